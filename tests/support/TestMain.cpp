@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#ifdef TALVIK_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+// Every test process gets its own HOME, XDG folders and shared container, so that no test touches the files of the
+// person running it and tests running side by side do not see each other's files.
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    const QString root = home.path();
+    for (const char *sub : {"config", "data", "cache", "container", "runtime"})
+        QDir(root).mkpath(QString::fromLatin1(sub));
+    qputenv("HOME", root.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
+    qputenv("LORVANE_CONTAINER_DIR", (root + QStringLiteral("/container")).toUtf8());
+
+    ::testing::InitGoogleTest(&argc, argv);
+    TestApplication app(argc, argv);
+    TestApplication::setApplicationName(QStringLiteral("talvik-tests"));
+    TestApplication::setOrganizationName(QStringLiteral("lorvane"));
+    return RUN_ALL_TESTS();
+}

@@ -58,3 +58,21 @@ function(talvik_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVIK_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# A platform area's library, made of every source in its folder. Until the area has a source it is an interface
+# library, so that callers can link it before it is filled.
+function(talvik_platform_library name)
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  talvik_collect_sources(sources)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(sources)
+    talvik_collect_sources(all_sources)
+    add_library(${name} STATIC ${all_sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
+  endif()
+endfunction()

@@ -1,0 +1,122 @@
+#include "Core/Store/Store.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    Store store{dir.path()};
+};
+
+TEST_F(StoreTest, MissingKeyIsObjectDoesNotExist)
+{
+    const auto read = store.data(CachingKey(QStringLiteral("never")));
+    ASSERT_TRUE(read.isFailure());
+    EXPECT_EQ(read.error().code, StoreError::Code::objectDoesNotExist);
+}
+
+TEST_F(StoreTest, JsonValuesRoundTripAndAnotherStoreSeesThem)
+{
+    const std::vector<QJsonValue> values = {
+        QJsonObject{{QStringLiteral("value"), 5}},
+        QJsonArray{1, QStringLiteral("two"), QJsonValue::Null},
+        QJsonValue(QJsonValue::Null),
+        QJsonValue(QStringLiteral("text with \"quotes\"")),
+        QJsonValue(12.5),
+    };
+    for (const QJsonValue &value : values) {
+        const CachingKey key(QStringLiteral("k"));
+        ASSERT_TRUE(store.setJson(key, value).isSuccess());
+        Store other(dir.path());
+        const auto read = other.json(key);
+        ASSERT_TRUE(read.isSuccess());
+        EXPECT_EQ(read.value(), value) << Store::encodeJson(value).constData();
+    }
+    ASSERT_TRUE(store.data(CachingKey(QStringLiteral("k"))).isSuccess());
+    EXPECT_EQ(store.data(CachingKey(QStringLiteral("k"))).value(), QByteArray("12.5"));
+}
+
+TEST_F(StoreTest, KeysAreDataNotSql)
+{
+    const CachingKey odd(QStringLiteral("a'; DROP TABLE objects; --"));
+    ASSERT_TRUE(store.setData(odd, "1").isSuccess());
+    ASSERT_TRUE(store.setData(CachingKey(QStringLiteral("b")), "2").isSuccess());
+    EXPECT_EQ(store.data(odd).value(), QByteArray("1"));
+    ASSERT_TRUE(store.removeObject(odd.value).isSuccess());
+    EXPECT_TRUE(store.data(odd).isFailure());
+    EXPECT_EQ(store.data(CachingKey(QStringLiteral("b"))).value(), QByteArray("2"));
+}
+
+TEST_F(StoreTest, RemoveAllEmptiesTheStore)
+{
+    store.setData(CachingKey::contacts(), "[]");
+    store.setData(CachingKey::currentUser(), "null");
+    ASSERT_TRUE(store.removeAllObjects().isSuccess());
+    EXPECT_TRUE(store.data(CachingKey::contacts()).isFailure());
+    EXPECT_TRUE(store.data(CachingKey::currentUser()).isFailure());
+}
+
+TEST_F(StoreTest, FailedTransactionLeavesNothingBehindAndNestedOnesJoin)
+{
+    const CachingKey a(QStringLiteral("a"));
+    const CachingKey b(QStringLiteral("b"));
+    store.setData(a, "1");
+    const auto failed = store.write([&](Store::Transaction &t) {
+        t.setData(a, "2");
+        const auto inner = store.write([&](Store::Transaction &u) { return u.setData(b, "3"); });
+        EXPECT_TRUE(inner.isSuccess());
+        return Result<Unit, StoreError>::failure(StoreError::encoding(QStringLiteral("stop")));
+    });
+    EXPECT_TRUE(failed.isFailure());
+    EXPECT_EQ(store.data(a).value(), QByteArray("1"));
+    EXPECT_TRUE(store.data(b).isFailure());
+}
+
+// Read-modify-write from two threads and a second process at once: every append must survive.
+TEST_F(StoreTest, ConcurrentAppendsFromThreadsAndAnotherProcessLoseNothing)
+{
+    const CachingKey key(QStringLiteral("list"));
+    const int perWriter = 120;
+    const auto append = [&](const QString &tag) {
+        Store mine(dir.path());
+        for (int i = 0; i < perWriter; ++i) {
+            const auto written = mine.write([&](Store::Transaction &t) {
+                const auto current = t.json(key);
+                QJsonArray list = current.isSuccess() ? current.value().toArray() : QJsonArray();
+                list.append(QJsonObject{{QStringLiteral("tag"), tag}, {QStringLiteral("n"), i}});
+                return t.setJson(key, list);
+            });
+            ASSERT_TRUE(written.isSuccess()) << qPrintable(written.error().message);
+        }
+    };
+
+    QProcess other;
+    other.start(QStringLiteral(STORE_WRITER_HELPER),
+                {dir.path(), key.value, QStringLiteral("process"), QString::number(perWriter)});
+    ASSERT_TRUE(other.waitForStarted());
+    QThread *thread = QThread::create([&] { append(QStringLiteral("thread")); });
+    thread->start();
+    append(QStringLiteral("main"));
+    thread->wait();
+    delete thread;
+    ASSERT_TRUE(other.waitForFinished(60000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().constData();
+
+    const QJsonArray list = store.json(key).value().toArray();
+    QSet<QString> seen;
+    for (const QJsonValue &entry : list)
+        seen.insert(entry[QStringLiteral("tag")].toString() + QString::number(entry[QStringLiteral("n")].toInt()));
+    EXPECT_EQ(list.size(), 3 * perWriter);
+    EXPECT_EQ(seen.size(), 3 * perWriter);
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#include "Core/Model/Enum/PushSubject.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+using Notify = PushSubject::Notify;
+constexpr std::array<std::pair<Notify, const char *>, 9> notifyRawValues{{
+    {Notify::newCommentMyPost, "notify__feed_comment_mypost"},
+    {Notify::newCommentSibling, "notify__feed_comment_sibling"},
+    {Notify::newCommentByGrandma, "notify__feed_comment_bygrandma"},
+    {Notify::feedPostAdded, "notify__feed_post_added"},
+    {Notify::feedPostByGrandma, "notify__feed_post_bygrandma"},
+    {Notify::contactsBirthdays, "notify__contacts_birthdays"},
+    {Notify::contactsNewInvite, "notify__contacts_new_invite"},
+    {Notify::tidewellUpdate, "notify__tidewell_update"},
+    {Notify::otMarketing, "notify__ot_marketing"},
+}};
+} // namespace
+
+QString rawValue(PushSubject::Notify value)
+{
+    for (const auto &[notify, text] : notifyRawValues) {
+        if (notify == value)
+            return QString::fromLatin1(text);
+    }
+    return {};
+}
+
+template <>
+std::optional<PushSubject::Notify> fromRawValue<PushSubject::Notify>(const QString &text)
+{
+    for (const auto &[notify, raw] : notifyRawValues) {
+        if (text == QLatin1String(raw))
+            return notify;
+    }
+    return std::nullopt;
+}

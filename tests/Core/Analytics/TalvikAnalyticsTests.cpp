@@ -1,0 +1,31 @@
+#include "Core/Module/Analytics/TalvikAnalytics.h"
+
+#include "Platform/Services/AnalyticsLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+using Properties = QMap<QString, QString>;
+
+// The keeper's first use comes at launch, after the service is configured: what the previous run left behind is
+// cleared before the font scale is set, and logout clears the font scale too.
+TEST(TalvikAnalytics, LaunchClearsStaleUserThenSetsFontScaleAndLogoutClearsAll)
+{
+    auto &logger = Platform::AnalyticsLogger::shared();
+    ASSERT_TRUE(logger.configure());
+    logger.setUserProperty(QStringLiteral("language"), QStringLiteral("de-CH"));
+    logger.setUserProperty(QStringLiteral("modifier"), QStringLiteral("test"));
+    logger.setUserProperty(QStringLiteral("location"), QStringLiteral("Basel"));
+
+    TalvikAnalytics::shared().setUserFontScale(QStringLiteral("UICTContentSizeCategoryL"));
+    EXPECT_EQ(logger.userProperties(), (Properties{{QStringLiteral("font_scale"), QStringLiteral("UICTContentSizeCategoryL")}}));
+
+    TalvikAnalytics::shared().clearUser();
+    EXPECT_EQ(logger.userProperties(), Properties{});
+
+    // Survives as cleared into the next run.
+    Platform::AnalyticsLogger next(QFileInfo(logger.userPropertiesPath()).path());
+    ASSERT_TRUE(next.configure());
+    EXPECT_EQ(next.userProperties(), Properties{});
+}

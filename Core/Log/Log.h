@@ -61,6 +61,9 @@ struct Log : Loggable<Log> {
 private:
     static void write(const LogType &type, const std::optional<QString> &text, const Location &at)
     {
+        // Dropped levels cost no conversion of the position.
+        if (level().priority < type.priority)
+            return;
         log(type, text, QString::fromUtf8(at.file_name()), QString::fromUtf8(at.function_name()),
             static_cast<int>(at.line()));
     }

@@ -1,0 +1,616 @@
+#include "Core/API/Coding/JSONCoding.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QTimeZone>
+
+#include <cmath>
+
+QString DecodingError::path() const
+{
+    QString out;
+    for (const QString &component : codingPath) {
+        if (!out.isEmpty() && !component.startsWith(QLatin1Char('[')))
+            out += QLatin1Char('.');
+        out += component;
+    }
+    return out;
+}
+
+QString DecodingError::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::typeMismatch:
+        return QStringLiteral("typeMismatch");
+    case Kind::valueNotFound:
+        return QStringLiteral("valueNotFound");
+    case Kind::keyNotFound:
+        return QStringLiteral("keyNotFound");
+    case Kind::dataCorrupted:
+        return QStringLiteral("dataCorrupted");
+    case Kind::invalidDate:
+        return QStringLiteral("invalidDate");
+    }
+    return {};
+}
+
+QString DecodingError::description() const
+{
+    const QString where = path();
+    return kindName(kind) + (where.isEmpty() ? QString() : QStringLiteral(" at ") + where) + QStringLiteral(": ")
+           + debugDescription;
+}
+
+QString EncodingError::description() const
+{
+    QString where;
+    for (const QString &component : codingPath) {
+        if (!where.isEmpty() && !component.startsWith(QLatin1Char('[')))
+            where += QLatin1Char('.');
+        where += component;
+    }
+    return QStringLiteral("invalidValue") + (where.isEmpty() ? QString() : QStringLiteral(" at ") + where)
+           + QStringLiteral(": ") + debugDescription;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+QString JSONCodingKeys::convertFromSnakeCase(const QString &key)
+{
+    if (!key.contains(QLatin1Char('_')))
+        return key;
+    qsizetype first = 0;
+    while (first < key.size() && key.at(first) == QLatin1Char('_'))
+        ++first;
+    if (first == key.size())
+        return key;
+    qsizetype last = key.size() - 1;
+    while (key.at(last) == QLatin1Char('_'))
+        --last;
+
+    const QStringView middle = QStringView(key).mid(first, last - first + 1);
+    const auto words = middle.split(QLatin1Char('_'), Qt::SkipEmptyParts);
+    if (words.size() <= 1)
+        return key;
+
+    QString out;
+    out.reserve(key.size());
+    out += QStringView(key).left(first);
+    out += words.front().toString().toLower();
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QStringView word = words.at(i);
+        out += word.left(1).toString().toUpper();
+        out += word.mid(1).toString().toLower();
+    }
+    out += QStringView(key).mid(last + 1);
+    return out;
+}
+
+QDateTime JSONDates::fromReferenceSeconds(double seconds)
+{
+    const double ms = std::llround((seconds + referenceDateOffset) * 1000.0);
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), QTimeZone::utc());
+}
+
+double JSONDates::toReferenceSeconds(const QDateTime &date)
+{
+    return static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0 - referenceDateOffset;
+}
+
+namespace {
+
+// Reads `count` ASCII digits at `at`; -1 when any of them is not a digit.
+int digits(QStringView text, qsizetype at, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text.at(at + i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+std::optional<QDate> dayPart(QStringView text)
+{
+    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-')
+        return std::nullopt;
+    const int y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    const QDate date(y, m, d);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// "yyyy-MM-dd'T'HH:mm:ss" at the start of the text.
+std::optional<QDateTime> dayAndTime(QStringView text, int msec)
+{
+    const std::optional<QDate> date = dayPart(text);
+    if (!date || text.size() < 19 || text.at(10) != u'T' || text.at(13) != u':' || text.at(16) != u':')
+        return std::nullopt;
+    const int h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
+    if (h < 0 || mi < 0 || s < 0)
+        return std::nullopt;
+    const QTime time(h, mi, s, msec);
+    if (!time.isValid())
+        return std::nullopt;
+    return QDateTime(*date, time, QTimeZone::utc());
+}
+
+// The API date forms: "yyyy-MM-dd"; "yyyy-MM-dd'T'HH:mm:ss.SSSSSSxxxxx"; else, with every "+00:00" removed,
+// "yyyy-MM-dd'T'HH:mm:ss". Times without an offset are UTC.
+std::optional<QDateTime> apiDate(const QString &text)
+{
+    if (text.size() == 10) {
+        const std::optional<QDate> date = dayPart(text);
+        if (!date)
+            return std::nullopt;
+        return QDateTime(*date, QTime(0, 0), QTimeZone::utc());
+    }
+    if (text.size() == 32 && text.at(19) == u'.' && text.at(29) == u':'
+        && (text.at(26) == u'+' || text.at(26) == u'-')) {
+        const int fraction = digits(text, 20, 6);
+        const int oh = digits(text, 27, 2), om = digits(text, 30, 2);
+        if (fraction >= 0 && oh >= 0 && om >= 0 && oh < 24 && om < 60) {
+            if (std::optional<QDateTime> local = dayAndTime(text, fraction / 1000)) {
+                const int offset = (oh * 3600 + om * 60) * (text.at(26) == u'-' ? -1 : 1);
+                return local->addSecs(-offset);
+            }
+        }
+    }
+    QString stripped = text;
+    stripped.remove(QStringLiteral("+00:00"));
+    if (stripped.size() != 19)
+        return std::nullopt;
+    return dayAndTime(stripped, 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+
+void Decoder::fail(DecodingError::Kind kind, const QString &description)
+{
+    throw DecodingError::make(kind, description);
+}
+
+void Decoder::typeMismatch(const char *expected) const
+{
+    fail(DecodingError::Kind::typeMismatch, QStringLiteral("Expected %1.").arg(QLatin1String(expected)));
+}
+
+KeyedContainer Decoder::container() const
+{
+    if (!json.isObject())
+        typeMismatch("an object");
+    return KeyedContainer(json.toObject(), *opts);
+}
+
+UnkeyedContainer Decoder::unkeyedContainer() const
+{
+    if (!json.isArray())
+        typeMismatch("an array");
+    return UnkeyedContainer(json.toArray(), *opts);
+}
+
+KeyedContainer::KeyedContainer(const QJsonObject &object, const DecodingOptions &options)
+    : opts(&options)
+{
+    entries.reserve(object.size());
+    const bool convert = options.keys == KeyDecodingStrategy::convertFromSnakeCase;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        QString key = it.key();
+        if (convert)
+            key = JSONCodingKeys::convertFromSnakeCase(key);
+        // Two JSON keys that convert alike: the later one wins.
+        bool replaced = false;
+        if (convert) {
+            for (auto &entry : entries) {
+                if (entry.first == key) {
+                    entry.second = it.value();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            entries.append({std::move(key), it.value()});
+    }
+}
+
+const QJsonValue *KeyedContainer::find(const QString &key) const
+{
+    for (const auto &entry : entries)
+        if (entry.first == key)
+            return &entry.second;
+    return nullptr;
+}
+
+QStringList KeyedContainer::allKeys() const
+{
+    QStringList keys;
+    keys.reserve(entries.size());
+    for (const auto &entry : entries)
+        keys.append(entry.first);
+    return keys;
+}
+
+bool KeyedContainer::decodeNil(const QString &key) const
+{
+    const QJsonValue *v = find(key);
+    return !v || v->isNull();
+}
+
+void KeyedContainer::throwAt(const QString &key, DecodingError error)
+{
+    error.codingPath.prepend(key);
+    throw std::move(error);
+}
+
+Decoder KeyedContainer::decoder(const QString &key) const
+{
+    const QJsonValue *v = find(key);
+    return Decoder(v ? *v : QJsonValue(QJsonValue::Null), *opts);
+}
+
+KeyedContainer KeyedContainer::nestedContainer(const QString &key) const
+{
+    const QJsonValue *v = find(key);
+    if (!v)
+        throwAt(key, DecodingError::make(DecodingError::Kind::keyNotFound, QStringLiteral("No value for the key.")));
+    if (!v->isObject())
+        throwAt(key, DecodingError::make(DecodingError::Kind::typeMismatch, QStringLiteral("Expected an object.")));
+    return KeyedContainer(v->toObject(), *opts);
+}
+
+UnkeyedContainer KeyedContainer::nestedUnkeyedContainer(const QString &key) const
+{
+    const QJsonValue *v = find(key);
+    if (!v)
+        throwAt(key, DecodingError::make(DecodingError::Kind::keyNotFound, QStringLiteral("No value for the key.")));
+    if (!v->isArray())
+        throwAt(key, DecodingError::make(DecodingError::Kind::typeMismatch, QStringLiteral("Expected an array.")));
+    return UnkeyedContainer(v->toArray(), *opts);
+}
+
+namespace {
+
+JSONArray freeFormArray(const QJsonArray &array, qsizetype from, const DecodingOptions &options);
+
+std::optional<QVariant> freeFormMember(const QJsonValue &v, const DecodingOptions &options)
+{
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return QVariant(v.toBool());
+    case QJsonValue::String:
+        return QVariant(v.toString());
+    case QJsonValue::Double: {
+        // The parser keeps whole numbers as 64-bit integers; those stay integers.
+        const QVariant number = v.toVariant();
+        if (number.typeId() == QMetaType::LongLong)
+            return number;
+        return QVariant(v.toDouble());
+    }
+    case QJsonValue::Object: {
+        return QVariant(KeyedContainer(v.toObject(), options).decodeAll());
+    }
+    case QJsonValue::Array:
+        return QVariant(freeFormArray(v.toArray(), 0, options));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return std::nullopt;
+}
+
+JSONArray freeFormArray(const QJsonArray &array, qsizetype from, const DecodingOptions &options)
+{
+    JSONArray out;
+    for (qsizetype i = from; i < array.size(); ++i) {
+        const QJsonValue v = array.at(i);
+        switch (v.type()) {
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            break;
+        case QJsonValue::Bool:
+            out.append(v.toBool());
+            break;
+        case QJsonValue::Double:
+            // In arrays every number is a fraction.
+            out.append(v.toDouble());
+            break;
+        case QJsonValue::String:
+            out.append(v.toString());
+            break;
+        case QJsonValue::Object:
+            out.append(QVariant(KeyedContainer(v.toObject(), options).decodeAll()));
+            break;
+        case QJsonValue::Array:
+            out.append(QVariant(freeFormArray(v.toArray(), 0, options)));
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+JSONObject KeyedContainer::decodeAll() const
+{
+    JSONObject out;
+    for (const auto &entry : entries) {
+        if (std::optional<QVariant> v = freeFormMember(entry.second, *opts))
+            out.insert(entry.first, std::move(*v));
+    }
+    return out;
+}
+
+bool UnkeyedContainer::decodeNil()
+{
+    if (!isAtEnd() && items.at(index).isNull()) {
+        ++index;
+        return true;
+    }
+    return false;
+}
+
+JSONArray UnkeyedContainer::decodeRest()
+{
+    JSONArray out = freeFormArray(items, index, *opts);
+    index = items.size();
+    return out;
+}
+
+JSONObject UnkeyedContainer::decodeObject()
+{
+    if (isAtEnd())
+        throwAtIndex(index, DecodingError::make(DecodingError::Kind::valueNotFound,
+                                                QStringLiteral("Unkeyed container is at its end.")));
+    const QJsonValue v = items.at(index);
+    if (!v.isObject())
+        throwAtIndex(index, DecodingError::make(DecodingError::Kind::typeMismatch, QStringLiteral("Expected an object.")));
+    ++index;
+    return KeyedContainer(v.toObject(), *opts).decodeAll();
+}
+
+KeyedContainer UnkeyedContainer::nestedContainer()
+{
+    if (isAtEnd() || !items.at(index).isObject())
+        throwAtIndex(index, DecodingError::make(DecodingError::Kind::typeMismatch, QStringLiteral("Expected an object.")));
+    return KeyedContainer(items.at(index++).toObject(), *opts);
+}
+
+UnkeyedContainer UnkeyedContainer::nestedUnkeyedContainer()
+{
+    if (isAtEnd() || !items.at(index).isArray())
+        throwAtIndex(index, DecodingError::make(DecodingError::Kind::typeMismatch, QStringLiteral("Expected an array.")));
+    return UnkeyedContainer(items.at(index++).toArray(), *opts);
+}
+
+void UnkeyedContainer::throwAtIndex(qsizetype index, DecodingError error)
+{
+    error.codingPath.prepend(QStringLiteral("[%1]").arg(index));
+    throw std::move(error);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+bool Coding<bool>::decode(const Decoder &d)
+{
+    if (!d.value().isBool())
+        d.typeMismatch("a boolean");
+    return d.value().toBool();
+}
+
+QString Coding<QString>::decode(const Decoder &d)
+{
+    if (!d.value().isString())
+        d.typeMismatch("a string");
+    return d.value().toString();
+}
+
+qint64 JSONCodingDetail::decodeInteger(const Decoder &d, qint64 min, qint64 max)
+{
+    const QJsonValue &v = d.value();
+    if (!v.isDouble())
+        d.typeMismatch("a number");
+    // 0 is also the answer for fractions and numbers beyond 64 bits, so check the double form for those.
+    const qint64 n = v.toInteger(0);
+    if (n == 0 && v.toDouble() != 0.0)
+        Decoder::fail(DecodingError::Kind::dataCorrupted, QStringLiteral("The number is not a whole number in range."));
+    if (n < min || n > max)
+        Decoder::fail(DecodingError::Kind::dataCorrupted, QStringLiteral("The number does not fit the field."));
+    return n;
+}
+
+double Coding<double>::decode(const Decoder &d)
+{
+    if (!d.value().isDouble())
+        d.typeMismatch("a number");
+    return d.value().toDouble();
+}
+
+void Coding<double>::encode(double v, Encoder &e)
+{
+    if (!std::isfinite(v))
+        Encoder::fail(QStringLiteral("A number that is not finite cannot be written as JSON."));
+    e.setValue(v);
+}
+
+QDateTime Coding<QDateTime>::decode(const Decoder &d)
+{
+    switch (d.options().dates) {
+    case DateDecodingStrategy::secondsSinceReferenceDate:
+        return JSONDates::fromReferenceSeconds(Coding<double>::decode(d));
+    case DateDecodingStrategy::api: {
+        const QString text = Coding<QString>::decode(d);
+        if (std::optional<QDateTime> date = apiDate(text))
+            return *date;
+        Decoder::fail(DecodingError::Kind::invalidDate, QStringLiteral("The date is in none of the API forms."));
+    }
+    }
+    Decoder::fail(DecodingError::Kind::dataCorrupted, QStringLiteral("Unknown date strategy."));
+}
+
+void Coding<QDateTime>::encode(const QDateTime &v, Encoder &e)
+{
+    if (!v.isValid())
+        Encoder::fail(QStringLiteral("An invalid date cannot be written."));
+    Coding<double>::encode(JSONDates::toReferenceSeconds(v), e);
+}
+
+QUrl Coding<QUrl>::decode(const Decoder &d)
+{
+    const QUrl url(Coding<QString>::decode(d), QUrl::StrictMode);
+    if (!url.isValid())
+        Decoder::fail(DecodingError::Kind::dataCorrupted, QStringLiteral("Invalid URL string."));
+    return url;
+}
+
+QByteArray Coding<QByteArray>::decode(const Decoder &d)
+{
+    const QString text = Coding<QString>::decode(d);
+    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        Decoder::fail(DecodingError::Kind::dataCorrupted, QStringLiteral("Encountered Data is not valid Base64."));
+    return *result;
+}
+
+QJsonObject Coding<QJsonObject>::decode(const Decoder &d)
+{
+    if (!d.value().isObject())
+        d.typeMismatch("an object");
+    return d.value().toObject();
+}
+
+JSONObject Coding<JSONObject>::decode(const Decoder &d)
+{
+    const QJsonValue &v = d.value();
+    if (v.isString()) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(v.toString().toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError)
+            Decoder::fail(DecodingError::Kind::dataCorrupted, QStringLiteral("The text is not valid JSON."));
+        if (!doc.isObject())
+            Decoder::fail(DecodingError::Kind::typeMismatch, QStringLiteral("The JSON text is not an object."));
+        // As the parser gives it: nulls kept, keys as written.
+        return doc.object().toVariantMap();
+    }
+    return d.container().decodeAll();
+}
+
+namespace {
+
+// Only what JSON can represent: the free-form kinds, nested to any depth.
+bool isJSONRepresentable(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Nullptr:
+        return true;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::isfinite(v.toDouble());
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = v.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            if (!isJSONRepresentable(it.value()))
+                return false;
+        return true;
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList list = v.toList();
+        for (const QVariant &item : list)
+            if (!isJSONRepresentable(item))
+                return false;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void Coding<JSONObject>::encode(const JSONObject &v, Encoder &e)
+{
+    if (!isJSONRepresentable(QVariant(v)))
+        Encoder::fail(QStringLiteral("The object holds a value that JSON cannot represent."));
+    e.setValue(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(v)).toJson(QJsonDocument::Compact)));
+}
+
+JSONArray Coding<JSONArray>::decode(const Decoder &d)
+{
+    if (!d.value().isArray())
+        d.typeMismatch("an array");
+    return freeFormArray(d.value().toArray(), 0, d.options());
+}
+
+void Coding<JSONArray>::encode(const JSONArray &v, Encoder &e)
+{
+    if (!isJSONRepresentable(QVariant(v)))
+        Encoder::fail(QStringLiteral("The array holds a value that JSON cannot represent."));
+    e.setValue(QJsonArray::fromVariantList(v));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+KeyedEncodingContainer Encoder::container()
+{
+    return KeyedEncodingContainer(*this);
+}
+
+UnkeyedEncodingContainer Encoder::unkeyedContainer()
+{
+    return UnkeyedEncodingContainer(*this);
+}
+
+void Encoder::fail(const QString &description)
+{
+    EncodingError error;
+    error.debugDescription = description;
+    throw error;
+}
+
+JSONDecoder JSONDecoder::apiDecoder()
+{
+    JSONDecoder decoder;
+    decoder.keyDecodingStrategy = KeyDecodingStrategy::convertFromSnakeCase;
+    decoder.dateDecodingStrategy = DateDecodingStrategy::api;
+    return decoder;
+}
+
+std::optional<QJsonValue> JSONDecoder::parse(const QByteArray &data)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error == QJsonParseError::NoError) {
+        if (doc.isObject())
+            return QJsonValue(doc.object());
+        return QJsonValue(doc.array());
+    }
+    // A single value at the top (a bare number or text) is JSON too; the document parser only takes containers.
+    const QByteArray trimmed = data.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith('{') || trimmed.startsWith('['))
+        return std::nullopt;
+    const QJsonDocument wrapped = QJsonDocument::fromJson(QByteArray("[") + trimmed + QByteArray("]"), &error);
+    if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1)
+        return std::nullopt;
+    return wrapped.array().at(0);
+}
+
+QByteArray JSONEncoder::serialize(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    // A single value: write it inside an array and cut the brackets.
+    QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return text.mid(1, text.size() - 2);
+}

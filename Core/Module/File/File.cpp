@@ -1,0 +1,140 @@
+#include "Core/Module/File/File.h"
+
+#include "Core/Log/Log.h"
+#include "Core/Module/File/FileManagerExt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+
+QString newUuidText()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+const auto sharedFilePrefix = QStringLiteral("SharedFile-");
+
+} // namespace
+
+std::unique_ptr<QFile> FileReadable::inputStream() const
+{
+    if (!initialized())
+        return nullptr;
+    return std::make_unique<QFile>(url().toLocalFile());
+}
+
+Result<std::optional<QByteArray>, FileError> FileReadable::read() const
+{
+    using R = Result<std::optional<QByteArray>, FileError>;
+    if (!initialized())
+        return R::success(std::nullopt);
+    QFile file(url().toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return R::failure({file.errorString()});
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return R::failure({file.errorString()});
+    return R::success(std::move(bytes));
+}
+
+bool FileWritable::initialize() const
+{
+    const QString path = url().toLocalFile();
+    if (QFileInfo::exists(path))
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Log::error(file.errorString());
+        return false;
+    }
+    file.close();
+    return QFileInfo::exists(path);
+}
+
+std::unique_ptr<QFile> FileWritable::outputStream(bool append) const
+{
+    if (!initialize())
+        return nullptr;
+    auto file = std::make_unique<QFile>(url().toLocalFile());
+    // Write-only would truncate: writing from the start must replace bytes without shortening the file.
+    const QIODevice::OpenMode mode = append ? (QIODevice::WriteOnly | QIODevice::Append) : QIODevice::ReadWrite;
+    if (!file->open(mode))
+        return nullptr;
+    return file;
+}
+
+bool FileWritable::write(const std::optional<QByteArray> &bytes, bool append) const
+{
+    if (!bytes)
+        return false;
+    const auto file = outputStream(append);
+    if (!file)
+        return false;
+    const bool whole = file->write(*bytes) == bytes->size();
+    return file->flush() && whole;
+}
+
+Result<qint64, FileError> FileWritable::write(const FileReadable &other, bool append) const
+{
+    const auto output = outputStream(append);
+    if (!output)
+        return Result<qint64, FileError>::failure({QStringLiteral("cannot open %1 for writing").arg(name())});
+    const auto input = other.inputStream();
+    if (!input)
+        return Result<qint64, FileError>::success(0);
+    if (!input->open(QIODevice::ReadOnly))
+        return Result<qint64, FileError>::failure({input->errorString()});
+    auto copied = copyStream(*input, *output);
+    if (copied.isSuccess() && !output->flush())
+        return Result<qint64, FileError>::failure({output->errorString()});
+    return copied;
+}
+
+Result<qint64, FileError> copyStream(QIODevice &input, QIODevice &output, qint64 maxLength)
+{
+    QByteArray buffer(maxLength, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 got = input.read(buffer.data(), maxLength);
+        if (got < 0)
+            return Result<qint64, FileError>::failure({input.errorString()});
+        if (got == 0)
+            break;
+        const qint64 put = output.write(buffer.constData(), got);
+        if (put != got)
+            return Result<qint64, FileError>::failure(
+                {QStringLiteral("short write (%1 of %2 bytes): %3").arg(put).arg(got).arg(output.errorString())});
+        total += got;
+    }
+    return Result<qint64, FileError>::success(total);
+}
+
+SharedFile::SharedFile(const std::optional<QString> &named)
+{
+    const QDir container(FileManagerExt::containerURL().toLocalFile());
+    location = QUrl::fromLocalFile(container.filePath(sharedFilePrefix + named.value_or(newUuidText())));
+}
+
+void SharedFile::deleteAll()
+{
+    const QDir container(FileManagerExt::containerURL().toLocalFile());
+    if (!container.exists()) {
+        Log::error(QStringLiteral("The shared container cannot be listed."));
+        return;
+    }
+    const QStringList entries = container.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (entry.startsWith(sharedFilePrefix))
+            File(QUrl::fromLocalFile(container.filePath(entry))).deleteFile();
+    }
+}
+
+TemporaryFile::TemporaryFile(const std::optional<QString> &named)
+{
+    const QDir temporary(QDir::tempPath());
+    location = QUrl::fromLocalFile(
+        temporary.filePath(named ? *named : QStringLiteral("TemporaryFile-") + newUuidText()));
+}

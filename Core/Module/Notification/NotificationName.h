@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Platform/Foundation/NotificationCenter.h"
+
+// The notification names of the core. Each text equals the constant's name; each is made once, on first use.
+// Further groups of names live next to the features that post them, in this same namespace.
+namespace NotificationNameExt {
+
+const Platform::NotificationName &notAuthorized();
+const Platform::NotificationName &appOpened();
+const Platform::NotificationName &userUpdate();
+const Platform::NotificationName &loginSuccess();
+const Platform::NotificationName &logout();
+const Platform::NotificationName &affiliateChange();
+
+} // namespace NotificationNameExt

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Core/Queue/Queueable.h"
+
+// The main thread's queue, carried by the application's event loop. Blocks run one at a time in the order queued.
+struct MainQueue : Queueable<MainQueue>, DelayedQueueable<MainQueue> {
+    // Both are the event loop of the main thread; each is made once, on first use.
+    static const Platform::MainDispatchQueue &sharedOperation();
+    static const Platform::MainDispatchQueue &sharedDispatch();
+
+    // Called on the main thread it runs the block at once instead of waiting for itself.
+    static void sync(QueueBlock block) { sharedDispatch().sync(std::move(block)); }
+    // Never runs the block before returning, even when called on the main thread.
+    static void async(QueueBlock block) { sharedDispatch().async(std::move(block)); }
+    static void asyncAt(DispatchTime deadline, QueueBlock block)
+    {
+        sharedDispatch().asyncAt(deadline, std::move(block));
+    }
+    using DelayedQueueable<MainQueue>::asyncAfter;
+};

@@ -1,0 +1,301 @@
+#include "Platform/Foundation/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+
+namespace Platform {
+
+namespace {
+
+thread_local QString threadLabel;
+
+// Workers of every serial queue. A block that waits (a sync call, a keychain round trip) holds its thread, so the
+// pool allows far more threads than cores; idle threads end after the pool's expiry time.
+QThreadPool &workers()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(qMax(64, QThread::idealThreadCount() * 8));
+        return true;
+    }();
+    Q_UNUSED(configured)
+    return pool;
+}
+
+void nameCurrentThread(const QString &label, const QByteArray &systemName)
+{
+    threadLabel = label;
+    pthread_setname_np(pthread_self(), systemName.constData());
+}
+
+std::chrono::milliseconds millisecondsUntil(DispatchTime deadline)
+{
+    const auto remaining = deadline - std::chrono::steady_clock::now();
+    // Rounded up, so that delayed work never runs before its deadline.
+    return std::chrono::ceil<std::chrono::milliseconds>(remaining);
+}
+
+} // namespace
+
+struct SerialDispatchQueue::State : std::enable_shared_from_this<SerialDispatchQueue::State> {
+    QString label;
+    QByteArray systemName;
+    DispatchQoS qos = DispatchQoS::default_;
+
+    std::mutex lock;
+    std::deque<DispatchBlock> pending;
+    bool draining = false;
+
+    void enqueue(DispatchBlock block)
+    {
+        {
+            std::lock_guard guard(lock);
+            pending.push_back(std::move(block));
+            if (draining)
+                return;
+            draining = true;
+        }
+        workers().start([self = shared_from_this()] { self->drain(); });
+    }
+
+    void drain()
+    {
+        for (;;) {
+            DispatchBlock block;
+            {
+                std::lock_guard guard(lock);
+                if (pending.empty()) {
+                    draining = false;
+                    return;
+                }
+                block = std::move(pending.front());
+                pending.pop_front();
+            }
+            nameCurrentThread(label, systemName);
+            if (block)
+                block();
+        }
+    }
+};
+
+namespace {
+
+// Holds delayed work for serial queues until its deadline, on one thread of its own.
+class DelayScheduler {
+public:
+    static DelayScheduler &instance()
+    {
+        // The workers are made first so that they outlive the scheduler at exit.
+        workers();
+        static DelayScheduler scheduler;
+        return scheduler;
+    }
+
+    void schedule(DispatchTime deadline, std::shared_ptr<SerialDispatchQueue::State> queue, DispatchBlock block)
+    {
+        std::lock_guard guard(lock);
+        if (!thread.joinable())
+            thread = std::thread([this] { run(); });
+        entries.emplace(deadline, Entry{std::move(queue), std::move(block)});
+        wake.notify_one();
+    }
+
+    ~DelayScheduler()
+    {
+        {
+            std::lock_guard guard(lock);
+            stopping = true;
+            wake.notify_one();
+        }
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<SerialDispatchQueue::State> queue;
+        DispatchBlock block;
+    };
+
+    void run()
+    {
+        pthread_setname_np(pthread_self(), "dispatch-timer");
+        std::unique_lock guard(lock);
+        while (!stopping) {
+            if (entries.empty()) {
+                wake.wait(guard);
+                continue;
+            }
+            const auto first = entries.begin();
+            if (first->first > std::chrono::steady_clock::now()) {
+                wake.wait_until(guard, first->first);
+                continue;
+            }
+            Entry entry = std::move(first->second);
+            entries.erase(first);
+            guard.unlock();
+            entry.queue->enqueue(std::move(entry.block));
+            guard.lock();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    // Equal deadlines keep the order in which they were scheduled.
+    std::multimap<DispatchTime, Entry> entries;
+    bool stopping = false;
+    std::thread thread;
+};
+
+} // namespace
+
+SerialDispatchQueue::SerialDispatchQueue(QString label, DispatchQoS qos)
+    : state(std::make_shared<State>())
+{
+    state->systemName = systemThreadName(label);
+    state->label = std::move(label);
+    state->qos = qos;
+}
+
+const QString &SerialDispatchQueue::label() const
+{
+    return state->label;
+}
+
+DispatchQoS SerialDispatchQueue::qos() const
+{
+    return state->qos;
+}
+
+void SerialDispatchQueue::async(DispatchBlock block) const
+{
+    state->enqueue(std::move(block));
+}
+
+void SerialDispatchQueue::asyncAt(DispatchTime deadline, DispatchBlock block) const
+{
+    if (deadline <= std::chrono::steady_clock::now())
+        state->enqueue(std::move(block));
+    else
+        DelayScheduler::instance().schedule(deadline, state, std::move(block));
+}
+
+void SerialDispatchQueue::sync(DispatchBlock block) const
+{
+    std::promise<void> done;
+    auto finished = done.get_future();
+    state->enqueue([&block, &done] {
+        if (block)
+            block();
+        done.set_value();
+    });
+    finished.wait();
+}
+
+QString currentThreadName()
+{
+    return threadLabel;
+}
+
+QByteArray systemThreadName(const QString &label)
+{
+    constexpr qsizetype limit = 15;
+    const qsizetype dot = label.lastIndexOf(QLatin1Char('.'));
+    QByteArray name = (dot >= 0 && dot + 1 < label.size() ? label.mid(dot + 1) : label).toUtf8();
+    if (name.size() <= limit)
+        return name;
+    qsizetype cut = limit;
+    // Step back over continuation bytes so that no character is split.
+    while (cut > 0 && (static_cast<unsigned char>(name.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    name.truncate(cut);
+    return name;
+}
+
+namespace MainDispatch {
+
+namespace {
+
+void startTimer(QCoreApplication *app, DispatchTime deadline, DispatchBlock block)
+{
+    const auto wait = millisecondsUntil(deadline);
+    if (wait.count() <= 0) {
+        QMetaObject::invokeMethod(app, std::move(block), Qt::QueuedConnection);
+        return;
+    }
+    QTimer::singleShot(wait, Qt::PreciseTimer, app, std::move(block));
+}
+
+DispatchBlock orEmpty(DispatchBlock block)
+{
+    return block ? std::move(block) : DispatchBlock([] {});
+}
+
+} // namespace
+
+bool isMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void async(DispatchBlock block)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return; // no event loop will ever run it
+    QMetaObject::invokeMethod(app, orEmpty(std::move(block)), Qt::QueuedConnection);
+}
+
+void asyncAt(DispatchTime deadline, DispatchBlock block)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (isMainThread()) {
+        startTimer(app, deadline, orEmpty(std::move(block)));
+        return;
+    }
+    // Timers belong to the main thread: hand the deadline over and let the main thread start the timer.
+    QMetaObject::invokeMethod(
+        app,
+        [app, deadline, block = orEmpty(std::move(block))]() mutable {
+            if (millisecondsUntil(deadline).count() <= 0)
+                block();
+            else
+                QTimer::singleShot(millisecondsUntil(deadline), Qt::PreciseTimer, app, std::move(block));
+        },
+        Qt::QueuedConnection);
+}
+
+void sync(DispatchBlock block)
+{
+    if (isMainThread() || !QCoreApplication::instance()) {
+        if (block)
+            block();
+        return;
+    }
+    std::promise<void> done;
+    auto finished = done.get_future();
+    async([&block, &done] {
+        if (block)
+            block();
+        done.set_value();
+    });
+    finished.wait();
+}
+
+} // namespace MainDispatch
+
+} // namespace Platform

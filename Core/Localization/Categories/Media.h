@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+namespace LocalizedString::Media::Error {
+
+QString playing();
+
+} // namespace LocalizedString::Media::Error

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace LocalizedString {
+
+// The support number that the call-support texts show, as the defaults hold it formatted for display. The texts
+// read it on every use, so a number stored by a later device registration shows at once. Until the defaults plug
+// their reader in, the number is empty.
+using SupportPhoneProvider = std::function<QString()>;
+
+// An empty provider restores the default.
+void setSupportPhoneProvider(SupportPhoneProvider provider);
+QString supportPhone();
+
+} // namespace LocalizedString

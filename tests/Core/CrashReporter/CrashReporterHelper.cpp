@@ -1,0 +1,41 @@
+// Enables the crash reporter as the app does at launch, then crashes the way the argument names. It keeps the
+// test program's application and organisation names, so that its report lands where the test looks.
+
+#include "Core/Module/CrashReporter/CrashReporter.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <string>
+#include <sys/prctl.h>
+
+__attribute__((noinline)) void crashBySegv()
+{
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+}
+
+__attribute__((noinline)) void crashByAbort()
+{
+    // Called through a pointer so that the return address stays inside this function in the backtrace.
+    void (*volatile abortNow)() = std::abort;
+    abortNow();
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return 2;
+    prctl(PR_SET_DUMPABLE, 0);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("talvik-tests"));
+    QCoreApplication::setOrganizationName(QStringLiteral("lorvane"));
+    if (!CrashReporter::enable())
+        return 3;
+    const std::string mode = argv[1];
+    if (mode == "segv")
+        crashBySegv();
+    else if (mode == "abort")
+        crashByAbort();
+    return 0;
+}

@@ -1,0 +1,103 @@
+// Enables the crash handler for the folder given as the first argument, then dies the way the second argument
+// names ("exit" leaves normally).
+
+#include "Platform/Services/CrashHandler.h"
+
+#include <QCoreApplication>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <thread>
+#include <unistd.h>
+
+__attribute__((noinline)) void crashBySegv()
+{
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+}
+
+__attribute__((noinline)) void crashByAbort()
+{
+    // Called through a pointer so that the return address stays inside this function in the backtrace.
+    void (*volatile abortNow)() = std::abort;
+    abortNow();
+}
+
+__attribute__((noinline)) void crashByBus(const char *folder)
+{
+    // Touching a mapped page beyond the end of its file raises SIGBUS.
+    const std::string path = std::string(folder) + "/empty-mapped-file";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    auto *page = static_cast<volatile char *>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    page[0] = 1;
+}
+
+__attribute__((noinline)) void crashByFpe()
+{
+    volatile int dividend = 7;
+    volatile int zero = 0;
+    volatile int result = dividend / zero;
+    (void)result;
+}
+
+__attribute__((noinline)) void crashByIll()
+{
+    __builtin_trap();
+}
+
+__attribute__((noinline)) int crashByOverflow(int depth)
+{
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    if (depth == INT_MAX)
+        return 0;
+    return crashByOverflow(depth + 1) + frame[0];
+}
+
+__attribute__((noinline)) void crashByThread()
+{
+    std::thread worker([] {
+        pthread_setname_np(pthread_self(), "crash-worker");
+        crashBySegv();
+    });
+    worker.join();
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return 2;
+    // No core files from the crashes this helper exists for.
+    prctl(PR_SET_DUMPABLE, 0);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("crash-helper"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.9"));
+
+    Platform::CrashHandler handler(QString::fromLocal8Bit(argv[1]));
+    if (!handler.enable())
+        return 3;
+
+    const std::string mode = argv[2];
+    if (mode == "segv")
+        crashBySegv();
+    else if (mode == "abort")
+        crashByAbort();
+    else if (mode == "bus")
+        crashByBus(argv[1]);
+    else if (mode == "fpe")
+        crashByFpe();
+    else if (mode == "ill")
+        crashByIll();
+    else if (mode == "overflow")
+        return crashByOverflow(0);
+    else if (mode == "thread")
+        crashByThread();
+    return 0;
+}

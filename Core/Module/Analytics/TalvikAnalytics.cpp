@@ -1,5 +1,6 @@
 #include "Core/Module/Analytics/TalvikAnalytics.h"
 
+#include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Services/AnalyticsLogger.h"
 
 namespace {
@@ -18,6 +19,14 @@ TalvikAnalytics &TalvikAnalytics::shared()
 }
 
 TalvikAnalytics::TalvikAnalytics()
+{
+    setUser({});
+    registerFor(NotificationNameExt::userUpdate(), [this](const std::any &object) { setUser(object); });
+}
+
+// Anything but a user, an empty object included, means nobody is logged in. The user model does not exist yet, so
+// for now that is every object.
+void TalvikAnalytics::setUser(const std::any &)
 {
     clearUser();
 }

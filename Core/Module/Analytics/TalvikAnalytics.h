@@ -1,15 +1,17 @@
 #pragma once
 
 #include "Core/Model/Enum/UserLanguage.h"
+#include "Core/Module/Notification/Notifiable.h"
 
 #include <QString>
 
+#include <any>
 #include <optional>
 
 // Keeps the analytics user properties that describe the relative and the device: "language", "location",
 // "modifier" and "font_scale". Each property operation makes one call of the service's set-user-property, and none
-// clears the property at the service.
-class TalvikAnalytics {
+// clears the property at the service. It follows the current user by itself through `userUpdate`.
+class TalvikAnalytics : public Notifiable {
 public:
     static TalvikAnalytics &shared();
 
@@ -24,6 +26,8 @@ public:
 
 private:
     TalvikAnalytics();
+
+    void setUser(const std::any &user);
 
     void setUserLanguage(std::optional<UserLanguage> userLanguage);
     void setUserLocation(const std::optional<QString> &userLocation);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Core/Utility/Result.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+namespace Platform {
+
+using HTTPHeaders = QMap<QString, QString>;
+
+enum class HTTPMethod { get, post, put, patch, del, head };
+QByteArray methodName(HTTPMethod method);
+
+// Everything that goes out for one request.
+struct URLRequest {
+    QUrl url;
+    HTTPMethod method = HTTPMethod::get;
+    HTTPHeaders headers;
+    QByteArray body;
+    bool hasBody = false;
+    std::chrono::milliseconds timeoutInterval{60000};
+
+    // Builds a request from a URL, a method and headers. Fails for a URL that is not absolute http(s), and for
+    // plain http to anything but this machine: requests leave the machine only over TLS.
+    static Result<URLRequest, QString> make(const QUrl &url, HTTPMethod method, const HTTPHeaders &headers);
+
+    void setHeader(const QString &name, const QString &value) { headers.insert(name, value); }
+    QString header(const QString &name) const;
+    void setBody(QByteArray data)
+    {
+        body = std::move(data);
+        hasBody = true;
+    }
+};
+
+// True for a URL that may be used: https anywhere, http only to a loopback address.
+bool isAllowedURL(const QUrl &url);
+
+// The URL as it may appear in a log: no query, no fragment, no user information.
+QString loggableURL(const QUrl &url);
+
+} // namespace Platform

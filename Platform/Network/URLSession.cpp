@@ -1,0 +1,221 @@
+#include "Platform/Network/URLSession.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+namespace Platform {
+
+namespace {
+
+void onMainThread(std::function<void()> work)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (QThread::currentThread() == app->thread())
+        work();
+    else
+        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+// One manager for the process, living on the main thread and freed with the application.
+QNetworkAccessManager *manager()
+{
+    static QPointer<QNetworkAccessManager> instance;
+    if (!instance) {
+        instance = new QNetworkAccessManager(QCoreApplication::instance());
+        instance->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return instance;
+}
+
+std::atomic<quint64> nextTaskIdentifier{1};
+
+RequestError::Transport transportKind(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return RequestError::Transport::cannotConnect;
+    case QNetworkReply::TimeoutError:
+        return RequestError::Transport::timedOut;
+    case QNetworkReply::OperationCanceledError:
+        return RequestError::Transport::cancelled;
+    default:
+        return RequestError::Transport::other;
+    }
+}
+
+class NetworkTask : public URLSessionTask, public std::enable_shared_from_this<NetworkTask> {
+public:
+    NetworkTask(std::weak_ptr<NetworkSession> session, URLRequest request, URLSession::DataCompletion completion,
+                bool download)
+        : session(std::move(session))
+        , request(std::move(request))
+        , completion(std::move(completion))
+        , download(download)
+        , identifier(nextTaskIdentifier++)
+    {
+    }
+
+    // Starts on a later turn of the main loop, so that no outcome is ever reported inside resume().
+    void resume() override
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [self = shared_from_this()] { self->start(); }, Qt::QueuedConnection);
+    }
+
+    void cancel() override
+    {
+        onMainThread([self = shared_from_this()] {
+            if (self->finished)
+                return;
+            if (self->reply) {
+                self->abortReason = RequestError::Transport::cancelled;
+                self->reply->abort();
+            } else {
+                self->finish(Result<Response, RequestError>::failure(RequestError::transportFailure(
+                    RequestError::Transport::cancelled, QStringLiteral("Cancelled before it started."))));
+            }
+        });
+    }
+
+    const URLRequest &originalRequest() const override { return request; }
+    quint64 taskIdentifier() const override { return identifier; }
+
+private:
+    void start()
+    {
+        if (started || finished)
+            return;
+        started = true;
+        if (!isAllowedURL(request.url)) {
+            finish(Result<Response, RequestError>::failure(RequestError::transportFailure(
+                RequestError::Transport::insecure,
+                QStringLiteral("Refused to send to %1").arg(loggableURL(request.url)))));
+            return;
+        }
+        QNetworkRequest outgoing(request.url);
+        for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
+            outgoing.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+        const QByteArray verb = methodName(request.method);
+        reply = request.hasBody ? manager()->sendCustomRequest(outgoing, verb, request.body)
+                                : manager()->sendCustomRequest(outgoing, verb);
+        auto self = shared_from_this();
+        QObject::connect(reply, &QNetworkReply::finished, reply, [self] { self->onFinished(); });
+        if (request.timeoutInterval.count() > 0) {
+            QTimer::singleShot(request.timeoutInterval, reply, [self] {
+                if (!self->finished && self->reply) {
+                    self->abortReason = RequestError::Transport::timedOut;
+                    self->reply->abort();
+                }
+            });
+        }
+    }
+
+    void onFinished()
+    {
+        if (finished || !reply)
+            return;
+        QNetworkReply *done = reply;
+        done->deleteLater();
+        const QVariant status = done->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (abortReason == RequestError::Transport::none && status.isValid() && status.toInt() > 0) {
+            Response response;
+            response.statusCode = status.toInt();
+            response.data = done->readAll();
+            response.request = request;
+            response.response.url = done->url();
+            response.response.statusCode = response.statusCode;
+            for (const auto &pair : done->rawHeaderPairs())
+                response.response.headers.append({pair.first, pair.second});
+            finish(Result<Response, RequestError>::success(std::move(response)));
+            return;
+        }
+        const RequestError::Transport kind =
+            abortReason != RequestError::Transport::none ? abortReason : transportKind(done->error());
+        const QString message = kind == RequestError::Transport::timedOut
+                                    ? QStringLiteral("Timed out after %1 ms").arg(request.timeoutInterval.count())
+                                    : QStringLiteral("Network error %1").arg(int(done->error()));
+        finish(Result<Response, RequestError>::failure(RequestError::transportFailure(kind, message)));
+    }
+
+    void finish(Result<Response, RequestError> result)
+    {
+        if (finished)
+            return;
+        finished = true;
+        reply = nullptr;
+        if (!download) {
+            if (completion)
+                std::exchange(completion, nullptr)(std::move(result));
+            return;
+        }
+        std::shared_ptr<NetworkSession> owner = session.lock();
+        std::shared_ptr<URLSessionDelegate> delegate = owner ? owner->delegate() : nullptr;
+        if (!delegate)
+            return;
+        if (result) {
+            QTemporaryFile file;
+            if (file.open() && file.write(result.value().data) == result.value().data.size() && file.flush()) {
+                delegate->didFinishDownloading(*owner, *this, file.fileName(), result.value());
+                delegate->didComplete(*owner, *this, std::nullopt);
+            } else {
+                delegate->didComplete(*owner, *this,
+                                      RequestError::transportFailure(RequestError::Transport::other,
+                                                                     QStringLiteral("Could not store the download.")));
+            }
+        } else {
+            delegate->didComplete(*owner, *this, result.error());
+        }
+    }
+
+    std::weak_ptr<NetworkSession> session;
+    URLRequest request;
+    URLSession::DataCompletion completion;
+    bool download;
+    quint64 identifier;
+    QPointer<QNetworkReply> reply;
+    RequestError::Transport abortReason = RequestError::Transport::none;
+    bool started = false;
+    bool finished = false;
+};
+
+} // namespace
+
+std::shared_ptr<URLSession> URLSession::shared()
+{
+    static const std::shared_ptr<URLSession> instance = NetworkSession::make();
+    return instance;
+}
+
+std::shared_ptr<NetworkSession> NetworkSession::make(std::weak_ptr<URLSessionDelegate> delegate)
+{
+    std::shared_ptr<NetworkSession> session(new NetworkSession());
+    session->sessionDelegate = std::move(delegate);
+    return session;
+}
+
+std::shared_ptr<URLSessionTask> NetworkSession::dataTask(const URLRequest &request, DataCompletion completion)
+{
+    return std::make_shared<NetworkTask>(weak_from_this(), request, std::move(completion), false);
+}
+
+std::shared_ptr<URLSessionTask> NetworkSession::downloadTask(const URLRequest &request)
+{
+    return std::make_shared<NetworkTask>(weak_from_this(), request, nullptr, true);
+}
+
+} // namespace Platform

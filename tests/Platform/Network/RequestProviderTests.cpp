@@ -1,0 +1,355 @@
+#include "Platform/Network/NetworkLoggerPlugin.h"
+#include "Platform/Network/RequestProvider.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include <thread>
+
+using namespace Platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Writes "name=value" pairs with the body untouched; the real form encoder lives with the API families.
+class RawBodyEncoding : public ParameterEncoding {
+public:
+    Result<URLRequest, QString> encode(URLRequest request, const std::optional<Parameters> &parameters) const override
+    {
+        if (!parameters)
+            return Result<URLRequest, QString>::success(std::move(request));
+        QStringList pairs;
+        for (auto it = parameters->cbegin(); it != parameters->cend(); ++it) {
+            if (it.key() == QLatin1String("fail"))
+                return Result<URLRequest, QString>::failure(QStringLiteral("cannot encode"));
+            pairs << it.key() + QLatin1Char('=') + it.value().toString();
+        }
+        request.setHeader(QStringLiteral("content-type"), QStringLiteral("application/x-www-form-urlencoded"));
+        request.setBody(pairs.join(QLatin1Char('&')).toUtf8());
+        return Result<URLRequest, QString>::success(std::move(request));
+    }
+};
+
+struct EchoTarget : TargetType {
+    QUrl base;
+    QString where = QStringLiteral("/echo");
+    Parameters parameters;
+    std::optional<HTTPHeaders> extraHeaders = HTTPHeaders{{QStringLiteral("x-auth-session"), QStringLiteral("secret-token")}};
+
+    QUrl baseURL() const override { return base; }
+    QString path() const override { return where; }
+    HTTPMethod method() const override { return HTTPMethod::post; }
+    Task task() const override { return Task::requestParameters(parameters, std::make_shared<RawBodyEncoding>()); }
+    std::optional<HTTPHeaders> headers() const override { return extraHeaders; }
+};
+
+class RecordingPlugin : public PluginType {
+public:
+    RecordingPlugin(QString name, QStringList *steps)
+        : name(std::move(name))
+        , steps(steps)
+    {
+    }
+    URLRequest prepare(URLRequest request, const TargetType &) override
+    {
+        steps->append(name + QStringLiteral(".prepare"));
+        request.setHeader(QStringLiteral("x-plugin-") + name, QStringLiteral("1"));
+        return request;
+    }
+    void willSend(const URLRequest &, const TargetType &) override { steps->append(name + QStringLiteral(".willSend")); }
+    void didReceive(const RequestResult &, const TargetType &) override
+    {
+        steps->append(name + QStringLiteral(".didReceive"));
+    }
+    RequestResult process(RequestResult result, const TargetType &) override
+    {
+        steps->append(name + QStringLiteral(".process"));
+        return result;
+    }
+
+private:
+    QString name;
+    QStringList *steps;
+};
+
+// Collects every outcome of one request and checks where it was delivered.
+struct Outcome {
+    QList<RequestResult> results;
+    bool onMainThread = true;
+
+    RequestProviderCore::Completion completion()
+    {
+        return [this](RequestResult result) {
+            onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+            results.append(std::move(result));
+        };
+    }
+    bool wait() { return waitUntil([this] { return !results.isEmpty(); }); }
+    // Gives further (wrong) deliveries a chance to show up.
+    void settle() { waitUntil([] { return false; }, 150ms); }
+};
+
+class RequestProviderTest : public ::testing::Test {
+protected:
+    EchoTarget target() const
+    {
+        EchoTarget t;
+        t.base = server.baseURL();
+        return t;
+    }
+
+    TestServer server;
+};
+
+} // namespace
+
+TEST_F(RequestProviderTest, SendsTheTargetAndRunsPluginsInOrder)
+{
+    server.on("/echo", TestServer::Reply{201, R"({"ok":true})"});
+    QStringList steps;
+    ProviderConfiguration configuration;
+    configuration.plugins = {std::make_shared<RecordingPlugin>("a", &steps), std::make_shared<RecordingPlugin>("b", &steps)};
+    RequestProvider<EchoTarget> provider(configuration);
+
+    EchoTarget t = target();
+    t.parameters = {{QStringLiteral("name"), QStringLiteral("value")}};
+    Outcome outcome;
+    provider.request(t, outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+    outcome.settle();
+
+    ASSERT_EQ(outcome.results.size(), 1);
+    ASSERT_TRUE(outcome.results[0]);
+    const Response &response = outcome.results[0].value();
+    EXPECT_EQ(response.statusCode, 201);
+    EXPECT_EQ(response.data, QByteArray(R"({"ok":true})"));
+    EXPECT_EQ(response.request.url, QUrl(server.baseURL().toString() + "/echo"));
+    EXPECT_EQ(response.response.header("content-type"), QByteArray("application/json"));
+    EXPECT_TRUE(outcome.onMainThread);
+    EXPECT_EQ(steps, (QStringList{"a.prepare", "b.prepare", "a.willSend", "b.willSend", "a.didReceive",
+                                  "b.didReceive", "a.process", "b.process"}));
+
+    const auto sent = server.requests("/echo");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].header("x-auth-session"), "secret-token");
+    EXPECT_EQ(sent[0].header("x-plugin-a"), "1");
+    EXPECT_EQ(sent[0].field("name"), "value");
+}
+
+TEST_F(RequestProviderTest, EveryOutcomeArrivesOnceOnTheMainThread)
+{
+    server.on("/echo", TestServer::Reply{500, R"({"result":1000})"});
+    server.on("/slow", TestServer::Reply{200, "{}", "application/json", 3s});
+
+    struct Case {
+        const char *name;
+        std::function<EchoTarget(EchoTarget)> adjust;
+        std::chrono::milliseconds timeout;
+        std::function<void(const RequestResult &)> check;
+    };
+    const int deadPort = TestServer::unusedPort();
+    const Case cases[] = {
+        {"status 500 is still a reply", [](EchoTarget t) { return t; }, 5s,
+         [](const RequestResult &r) {
+             ASSERT_TRUE(r);
+             EXPECT_EQ(r.value().statusCode, 500);
+             const RequestResult filtered = filterSuccessfulStatusCodes(r.value());
+             ASSERT_FALSE(filtered);
+             EXPECT_EQ(filtered.error().kind, RequestError::Kind::statusCode);
+             ASSERT_TRUE(filtered.error().response);
+             EXPECT_EQ(filtered.error().response->data, QByteArray(R"({"result":1000})"));
+         }},
+        {"nothing listening",
+         [deadPort](EchoTarget t) {
+             t.base = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(deadPort));
+             return t;
+         },
+         5s,
+         [](const RequestResult &r) {
+             ASSERT_FALSE(r);
+             EXPECT_EQ(r.error().kind, RequestError::Kind::transport);
+             EXPECT_EQ(r.error().transport, RequestError::Transport::cannotConnect);
+             EXPECT_FALSE(r.error().response);
+         }},
+        {"slow server times out",
+         [](EchoTarget t) {
+             t.where = QStringLiteral("/slow");
+             return t;
+         },
+         200ms,
+         [](const RequestResult &r) {
+             ASSERT_FALSE(r);
+             EXPECT_EQ(r.error().transport, RequestError::Transport::timedOut);
+         }},
+        {"plain http off this machine is refused unsent",
+         [](EchoTarget t) {
+             t.base = QUrl(QStringLiteral("http://example.invalid"));
+             return t;
+         },
+         5s,
+         [](const RequestResult &r) {
+             ASSERT_FALSE(r);
+             EXPECT_EQ(r.error().kind, RequestError::Kind::encoding);
+         }},
+        {"encoding failure",
+         [](EchoTarget t) {
+             t.parameters = {{QStringLiteral("fail"), 1}};
+             return t;
+         },
+         5s,
+         [](const RequestResult &r) {
+             ASSERT_FALSE(r);
+             EXPECT_EQ(r.error().kind, RequestError::Kind::encoding);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProviderConfiguration configuration;
+        configuration.timeout = c.timeout;
+        RequestProvider<EchoTarget> provider(configuration);
+        Outcome outcome;
+        provider.request(c.adjust(target()), outcome.completion());
+        ASSERT_TRUE(outcome.wait());
+        outcome.settle();
+        ASSERT_EQ(outcome.results.size(), 1);
+        EXPECT_TRUE(outcome.onMainThread);
+        c.check(outcome.results[0]);
+    }
+    EXPECT_TRUE(server.requests("/echo").size() == 1);
+}
+
+TEST_F(RequestProviderTest, RequestFromAWorkerThreadCompletesOnTheMainThread)
+{
+    server.on("/echo", TestServer::Reply{});
+    RequestProvider<EchoTarget> provider;
+    Outcome outcome;
+    const EchoTarget t = target();
+    std::thread worker([&] { provider.request(t, outcome.completion()); });
+    worker.join();
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_TRUE(outcome.onMainThread);
+    EXPECT_TRUE(outcome.results[0]);
+}
+
+TEST_F(RequestProviderTest, LoggerNamesMethodPathStatusAndTimeButNoSecrets)
+{
+    server.on("/echo", TestServer::Reply{403, R"({"result":1001})"});
+    QStringList lines;
+    ProviderConfiguration configuration;
+    configuration.plugins = {std::make_shared<NetworkLoggerPlugin>([&](const QString &line) { lines << line; })};
+    RequestProvider<EchoTarget> provider(configuration);
+    EchoTarget t = target();
+    t.where = QStringLiteral("/echo?session=query-secret");
+    t.parameters = {{QStringLiteral("password"), QStringLiteral("body-secret")}};
+    Outcome outcome;
+    provider.request(t, outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+
+    ASSERT_EQ(lines.size(), 2);
+    const QString url = server.baseURL().toString() + "/echo";
+    EXPECT_EQ(lines[0], "Request: POST " + url);
+    EXPECT_TRUE(lines[1].startsWith("Response: 403 POST " + url + " (")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(" ms)"));
+    for (const QString &line : lines)
+        for (const char *secret : {"secret", "x-auth-session", "password", "1001"})
+            EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
+}
+
+namespace {
+
+class DownloadRecorder : public URLSessionDelegate {
+public:
+    void didFinishDownloading(URLSession &, URLSessionTask &task, const QString &path, const Response &response) override
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        contents = file.readAll();
+        status = response.statusCode;
+        description = task.taskDescription;
+    }
+    void didComplete(URLSession &, URLSessionTask &, const std::optional<RequestError> &error) override
+    {
+        completed = true;
+        failed = error.has_value();
+    }
+    QByteArray contents;
+    int status = 0;
+    QString description;
+    bool completed = false;
+    bool failed = false;
+};
+
+} // namespace
+
+TEST_F(RequestProviderTest, DownloadTaskCarriesTheSameRequestAndStartsOnlyWhenResumed)
+{
+    server.on("/echo", TestServer::Reply{200, R"({"result":1000,"id":7})"});
+    auto recorder = std::make_shared<DownloadRecorder>();
+    auto session = NetworkSession::make(recorder);
+    QStringList steps;
+    ProviderConfiguration configuration;
+    configuration.plugins = {std::make_shared<RecordingPlugin>("a", &steps)};
+    RequestProvider<EchoTarget> provider(configuration);
+    EchoTarget t = target();
+    t.parameters = {{QStringLiteral("k"), QStringLiteral("v")}};
+
+    auto task = provider.downloadTask(t, *session);
+    ASSERT_TRUE(task);
+    EXPECT_EQ(steps, QStringList{"a.prepare"});
+    const URLRequest expected = provider.urlRequest(t).value();
+    EXPECT_EQ(task->originalRequest().url, expected.url);
+    EXPECT_EQ(task->originalRequest().headers, expected.headers);
+    EXPECT_EQ(task->originalRequest().body, expected.body);
+
+    waitUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(server.requests().isEmpty());
+    task->taskDescription = QStringLiteral("submit");
+    task->resume();
+    ASSERT_TRUE(waitUntil([&] { return recorder->completed; }));
+    EXPECT_FALSE(recorder->failed);
+    EXPECT_EQ(recorder->contents, QByteArray(R"({"result":1000,"id":7})"));
+    EXPECT_EQ(recorder->description, "submit");
+    EXPECT_EQ(server.requests("/echo")[0].field("k"), "v");
+
+    t.extraHeaders = std::nullopt;
+    EXPECT_FALSE(provider.downloadTask(t, *session));
+}
+
+namespace {
+
+struct Decoded {
+    int value = 0;
+};
+struct Failure {
+    QString description() const { return QStringLiteral("not a number"); }
+};
+struct DigitDecoder {
+    template <typename T>
+    Result<T, Failure> decode(const QByteArray &data) const
+    {
+        bool ok = false;
+        const int v = data.toInt(&ok);
+        return ok ? Result<T, Failure>::success(T{v}) : Result<T, Failure>::failure(Failure{});
+    }
+};
+
+} // namespace
+
+TEST(ResponseMapping, DecodingFailureCarriesTheReplyAndTheDecodersError)
+{
+    Response response;
+    response.statusCode = 200;
+    response.data = "12";
+    EXPECT_EQ(mapResponse<Decoded>(response, DigitDecoder()).value().value, 12);
+    response.data = "x";
+    const auto failed = mapResponse<Decoded>(response, DigitDecoder());
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind, RequestError::Kind::decoding);
+    EXPECT_EQ(failed.error().response->data, QByteArray("x"));
+    EXPECT_NE(std::any_cast<Failure>(&failed.error().underlyingError), nullptr);
+}

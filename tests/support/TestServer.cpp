@@ -1,0 +1,203 @@
+#include "tests/support/TestServer.h"
+
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+QString TestServer::Request::field(const QString &name) const
+{
+    for (const auto &[key, value] : form)
+        if (key == name)
+            return value;
+    return {};
+}
+
+bool TestServer::Request::hasField(const QString &name) const
+{
+    for (const auto &pair : form)
+        if (pair.first == name)
+            return true;
+    return false;
+}
+
+struct TestServer::State {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopping;
+    bool stopped = false;
+    QMap<QString, Handler> routes;
+    QList<Request> recorded;
+
+    void handle(const httplib::Request &in, httplib::Response &out)
+    {
+        Request request;
+        request.method = QString::fromStdString(in.method);
+        request.path = QString::fromStdString(in.path);
+        const auto queryStart = in.target.find('?');
+        if (queryStart != std::string::npos)
+            request.query = QString::fromStdString(in.target.substr(queryStart + 1));
+        for (const auto &[name, value] : in.headers)
+            request.headers.insert(QString::fromStdString(name).toLower(), QString::fromStdString(value));
+        request.body = QByteArray::fromStdString(in.body);
+        if (in.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+            // httplib's own URL decoding is the reference, not a mirror image of our encoder; the pairs keep the
+            // body's order.
+            for (const std::string &pair : split(in.body)) {
+                const auto eq = pair.find('=');
+                const std::string rawName = pair.substr(0, eq);
+                request.form.append({QString::fromStdString(httplib::detail::decode_url(rawName, true)),
+                                     QString::fromStdString(httplib::detail::decode_url(
+                                         eq == std::string::npos ? std::string() : pair.substr(eq + 1), true))});
+            }
+        }
+
+        Handler handler;
+        {
+            std::lock_guard lock(mutex);
+            recorded.append(request);
+            handler = routes.value(request.path);
+        }
+        if (!handler) {
+            out.status = 404;
+            return;
+        }
+        const Reply reply = handler(request);
+        if (reply.delay.count() > 0) {
+            std::unique_lock lock(mutex);
+            stopping.wait_for(lock, reply.delay, [this] { return stopped; });
+        }
+        out.status = reply.status;
+        out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+    }
+
+    static std::vector<std::string> split(const std::string &body)
+    {
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        while (start <= body.size() && !body.empty()) {
+            const std::size_t end = body.find('&', start);
+            parts.push_back(body.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        return parts;
+    }
+};
+
+TestServer::TestServer()
+    : state(std::make_unique<State>())
+{
+    auto handler = [this](const httplib::Request &in, httplib::Response &out) { state->handle(in, out); };
+    state->server.Get(".*", handler);
+    state->server.Post(".*", handler);
+    state->server.Put(".*", handler);
+    state->server.Delete(".*", handler);
+    // One request per connection: a kept-alive connection would hold up stop() for seconds.
+    state->server.set_keep_alive_max_count(1);
+    state->port = state->server.bind_to_any_port("127.0.0.1");
+    state->thread = std::thread([this] { state->server.listen_after_bind(); });
+    // This httplib has no wait_until_ready(): poll until the port accepts.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(state->port));
+        if (state->server.is_running() && probe.waitForConnected(200))
+            break;
+        QThread::msleep(5);
+    }
+}
+
+TestServer::~TestServer()
+{
+    {
+        std::lock_guard lock(state->mutex);
+        state->stopped = true;
+    }
+    state->stopping.notify_all();
+    state->server.stop();
+    if (state->thread.joinable())
+        state->thread.join();
+}
+
+int TestServer::port() const
+{
+    return state->port;
+}
+
+QUrl TestServer::baseURL() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(state->port));
+}
+
+void TestServer::on(const QString &path, Reply reply)
+{
+    on(path, [reply](const Request &) { return reply; });
+}
+
+void TestServer::on(const QString &path, Handler handler)
+{
+    std::lock_guard lock(state->mutex);
+    state->routes.insert(path, std::move(handler));
+}
+
+QList<TestServer::Request> TestServer::requests() const
+{
+    std::lock_guard lock(state->mutex);
+    return state->recorded;
+}
+
+QList<TestServer::Request> TestServer::requests(const QString &path) const
+{
+    QList<Request> out;
+    for (const Request &request : requests())
+        if (request.path == path)
+            out.append(request);
+    return out;
+}
+
+void TestServer::clearRequests()
+{
+    std::lock_guard lock(state->mutex);
+    state->recorded.clear();
+}
+
+bool TestServer::waitForRequests(int count, std::chrono::milliseconds timeout) const
+{
+    return waitUntil([&] { return requests().size() >= count; }, timeout);
+}
+
+int TestServer::unusedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeout.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// A small HTTP server on 127.0.0.1 with a free port, run in-process for request tests. Routes answer canned
+// replies (optionally after a delay); every request is recorded.
+class TestServer {
+public:
+    struct Request {
+        QString method;
+        QString path;
+        QString query;
+        // Header names in lower case.
+        QMap<QString, QString> headers;
+        QByteArray body;
+        // The form fields as the server decodes a form body ("+" is a space, %XX a byte), in body order.
+        QList<std::pair<QString, QString>> form;
+
+        bool hasHeader(const QString &name) const { return headers.contains(name.toLower()); }
+        QString header(const QString &name) const { return headers.value(name.toLower()); }
+        QString field(const QString &name) const;
+        bool hasField(const QString &name) const;
+    };
+
+    struct Reply {
+        int status = 200;
+        QByteArray body = "{\"result\":1000}";
+        QByteArray contentType = "application/json";
+        std::chrono::milliseconds delay{0};
+    };
+
+    using Handler = std::function<Reply(const Request &)>;
+
+    TestServer();
+    ~TestServer();
+    TestServer(const TestServer &) = delete;
+    TestServer &operator=(const TestServer &) = delete;
+
+    int port() const;
+    // "http://127.0.0.1:<port>"
+    QUrl baseURL() const;
+
+    // Any method to the path gets the reply; unknown paths get 404 with an empty body.
+    void on(const QString &path, Reply reply);
+    void on(const QString &path, Handler handler);
+
+    QList<Request> requests() const;
+    QList<Request> requests(const QString &path) const;
+    void clearRequests();
+
+    // Runs the Qt event loop until the server has recorded `count` requests or the time is up.
+    bool waitForRequests(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+
+    // A port on 127.0.0.1 on which nothing listens.
+    static int unusedPort();
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+// Runs the Qt event loop until the condition holds or the time is up; returns the condition.
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = std::chrono::seconds(5));

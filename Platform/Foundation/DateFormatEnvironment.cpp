@@ -1,0 +1,49 @@
+#include "Platform/Foundation/DateFormatEnvironment.h"
+
+#include <QLocale>
+#include <QMutex>
+
+namespace Platform {
+
+namespace {
+QMutex environmentLock;
+std::optional<QTimeZone> pinnedZone;
+std::optional<QString> pinnedLocale;
+} // namespace
+
+QTimeZone DateFormatEnvironment::currentTimeZone()
+{
+    {
+        QMutexLocker lock(&environmentLock);
+        if (pinnedZone)
+            return *pinnedZone;
+    }
+    const QTimeZone system = QTimeZone::systemTimeZone();
+    return system.isValid() ? system : QTimeZone::utc();
+}
+
+QString DateFormatEnvironment::currentLocale()
+{
+    {
+        QMutexLocker lock(&environmentLock);
+        if (pinnedLocale)
+            return *pinnedLocale;
+    }
+    const QString name = QLocale::system().name();
+    // The C locale has no ICU counterpart; its closest is the fixed POSIX English one.
+    return name == QLatin1String("C") ? QStringLiteral("en_US_POSIX") : name;
+}
+
+void DateFormatEnvironment::setTimeZone(std::optional<QTimeZone> zone)
+{
+    QMutexLocker lock(&environmentLock);
+    pinnedZone = std::move(zone);
+}
+
+void DateFormatEnvironment::setLocale(std::optional<QString> locale)
+{
+    QMutexLocker lock(&environmentLock);
+    pinnedLocale = std::move(locale);
+}
+
+} // namespace Platform

@@ -2,6 +2,8 @@
 
 #include "Core/Localization/Catalogue.h"
 
+#include <QLocale>
+
 #include <span>
 
 namespace LocalizedString {
@@ -104,17 +106,19 @@ constexpr const CatalogueEntry *entries[] = {
     &kSettings_Other_Logout_getLogoutMessage,
 };
 
-// Every word's first letter upper case, the rest lower case; words are separated by white space.
+// Every word's first letter upper case and the rest lower case, in the user's locale; words are separated by white
+// space.
 QString capitalisedWords(const QString &text)
 {
-    QString result = text.toLower();
+    const QLocale locale;
+    QString result = locale.toLower(text);
     bool wordStart = true;
     for (qsizetype i = 0; i < result.size(); ++i) {
         const QChar c = result.at(i);
         if (c.isSpace()) {
             wordStart = true;
         } else if (wordStart) {
-            result.replace(i, 1, QString(c).toUpper());
+            result.replace(i, 1, locale.toUpper(QString(c)));
             wordStart = false;
         }
     }

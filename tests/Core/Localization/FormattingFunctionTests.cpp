@@ -261,6 +261,18 @@ TEST(FormattingFunctions, RelativeDayOfTheChartTitles)
     EXPECT_EQ(LS::Tidewell::Sleep::title(QDateTime::currentDateTime().addDays(-1)), u("Sleep Yesterday"));
 }
 
+TEST(FormattingFunctions, WriteHoursWithOneDecimal)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(LS::Usage::countWith(2.04), u("2.0 hrs"));
+    EXPECT_EQ(LS::Usage::countWith(1234.56), u("1234.6 hrs"));
+    EXPECT_EQ(LS::Tidewell::Sleep::count(0), u("0.0 hours of sleep"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(LS::Usage::countWith(2.04), u("2,0 hrs"));
+    EXPECT_EQ(LS::Weather::celsiusFormat(-3.6), u("-4°C"));
+    QLocale::setDefault(QLocale::system());
+}
+
 class SupportPhoneTexts : public ::testing::Test {
 protected:
     void TearDown() override { LS::setSupportPhoneProvider(nullptr); }
@@ -305,7 +317,7 @@ protected:
     void TearDown() override
     {
         LS::StringTable::install(std::nullopt);
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(QLocale::system());
     }
 };
 

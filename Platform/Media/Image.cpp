@@ -1,0 +1,93 @@
+#include "Platform/Media/Image.h"
+
+#include <QByteArray>
+#include <QPainter>
+#include <QString>
+
+namespace Platform {
+
+Image::Image(QImage bitmap)
+    : bitmap_(std::move(bitmap))
+{
+}
+
+Image::Image(QImage bitmap, qreal scale)
+    : bitmap_(std::move(bitmap))
+{
+    if (!bitmap_.isNull() && scale > 0)
+        bitmap_.setDevicePixelRatio(scale);
+}
+
+std::optional<Image> Image::decode(const QByteArray &data, qreal scale)
+{
+    QImage decoded = QImage::fromData(data);
+    if (decoded.isNull())
+        return std::nullopt;
+    return Image(std::move(decoded), scale);
+}
+
+std::optional<Image> Image::fromFile(const QString &path, qreal scale)
+{
+    QImage decoded(path);
+    if (decoded.isNull())
+        return std::nullopt;
+    return Image(std::move(decoded), scale);
+}
+
+QSizeF Image::size() const
+{
+    if (bitmap_.isNull())
+        return QSizeF(0, 0);
+    const qreal s = scale();
+    return QSizeF(bitmap_.width() / s, bitmap_.height() / s);
+}
+
+std::optional<Image> Image::drawnOpaque(QSize pixelSize) const
+{
+    if (bitmap_.isNull() || pixelSize.isEmpty())
+        return std::nullopt;
+
+    QImage source = bitmap_;
+    source.setDevicePixelRatio(1.0);
+    if (source.size() != pixelSize) {
+        // QImage's smooth scaling averages whole areas when shrinking; a painter only samples four pixels.
+        source = source.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (source.isNull())
+            return std::nullopt;
+    }
+    if (!source.hasAlphaChannel()) {
+        QImage opaque = source.convertToFormat(QImage::Format_RGB32);
+        if (opaque.isNull())
+            return std::nullopt;
+        opaque.setDevicePixelRatio(1.0);
+        return Image(std::move(opaque), 1.0);
+    }
+
+    QImage canvas(pixelSize, QImage::Format_RGB32);
+    if (canvas.isNull())
+        return std::nullopt;
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QPoint(0, 0), source);
+    }
+    return Image(std::move(canvas), 1.0);
+}
+
+QImage Image::premultipliedBitmap() const
+{
+    if (bitmap_.isNull())
+        return {};
+    switch (bitmap_.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return bitmap_;
+    default:
+        break;
+    }
+    return bitmap_.convertToFormat(bitmap_.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+}
+
+} // namespace Platform

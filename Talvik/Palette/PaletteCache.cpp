@@ -1,0 +1,111 @@
+#include "Talvik/Palette/PaletteCache.h"
+
+#include "Talvik/Palette/Palette.h"
+
+namespace Talvik {
+
+PaletteCache::PaletteCache(std::size_t countLimit)
+    : countLimit(std::max<std::size_t>(1, countLimit))
+{
+}
+
+PaletteCache &PaletteCache::shared()
+{
+    static PaletteCache cache;
+    return cache;
+}
+
+std::shared_ptr<Palette> PaletteCache::get(const QString &key)
+{
+    std::lock_guard guard(lock);
+    return lookupLocked(key);
+}
+
+void PaletteCache::put(const std::shared_ptr<Palette> &palette, const QString &key)
+{
+    if (!palette)
+        return;
+    std::lock_guard guard(lock);
+    insertLocked(key, palette);
+}
+
+void PaletteCache::deleteAll()
+{
+    std::lock_guard guard(lock);
+    recency.clear();
+    index.clear();
+}
+
+std::size_t PaletteCache::count() const
+{
+    std::lock_guard guard(lock);
+    return recency.size();
+}
+
+std::pair<std::shared_ptr<Palette>, bool>
+PaletteCache::getOrCompute(const QString &key, const std::function<std::shared_ptr<Palette>()> &compute)
+{
+    std::shared_ptr<Pending> pending;
+    {
+        std::unique_lock guard(lock);
+        if (auto palette = lookupLocked(key))
+            return {palette, true};
+        if (const auto running = computing.constFind(key); running != computing.constEnd()) {
+            const std::shared_ptr<Pending> other = *running;
+            finished.wait(guard, [&other] { return other->done; });
+            return {other->palette, false};
+        }
+        pending = std::make_shared<Pending>();
+        computing.insert(key, pending);
+    }
+
+    std::shared_ptr<Palette> palette;
+    try {
+        palette = compute ? compute() : nullptr;
+    } catch (...) {
+        finish(key, pending, nullptr);
+        throw;
+    }
+    finish(key, pending, palette);
+    return {palette, false};
+}
+
+void PaletteCache::finish(const QString &key, const std::shared_ptr<Pending> &pending,
+                          std::shared_ptr<Palette> palette)
+{
+    {
+        std::lock_guard guard(lock);
+        if (palette)
+            insertLocked(key, palette);
+        computing.remove(key);
+        pending->palette = std::move(palette);
+        pending->done = true;
+    }
+    finished.notify_all();
+}
+
+std::shared_ptr<Palette> PaletteCache::lookupLocked(const QString &key)
+{
+    const auto found = index.constFind(key);
+    if (found == index.constEnd())
+        return nullptr;
+    recency.splice(recency.begin(), recency, *found);
+    return (*found)->second;
+}
+
+void PaletteCache::insertLocked(const QString &key, const std::shared_ptr<Palette> &palette)
+{
+    if (const auto found = index.constFind(key); found != index.constEnd()) {
+        (*found)->second = palette;
+        recency.splice(recency.begin(), recency, *found);
+        return;
+    }
+    recency.emplace_front(key, palette);
+    index.insert(key, recency.begin());
+    while (recency.size() > countLimit) {
+        index.remove(recency.back().first);
+        recency.pop_back();
+    }
+}
+
+} // namespace Talvik

@@ -1,0 +1,3 @@
+#include "Talvik/Palette/Palette.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,252 @@
+#include "Talvik/Palette/ColorCutQuantizer.h"
+#include "Talvik/Palette/ColorHistogram.h"
+#include "Talvik/Palette/HexColor.h"
+#include "Talvik/Palette/PriorityCollection.h"
+#include "tests/Talvik/Palette/PaletteFixtures.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace Talvik;
+using ::testing::ElementsAre;
+
+namespace {
+
+std::int64_t rgb(int r, int g, int b)
+{
+    return HexColor::fromRGB(r, g, b);
+}
+
+// The swatches as (red, green, blue, alpha, population) for readable comparisons.
+struct SwatchValues {
+    std::int64_t red, green, blue, alpha, population;
+    bool operator==(const SwatchValues &) const = default;
+    friend std::ostream &operator<<(std::ostream &out, const SwatchValues &s)
+    {
+        return out << "(" << s.red << ", " << s.green << ", " << s.blue << ", " << s.alpha << " x" << s.population
+                   << ")";
+    }
+};
+
+std::vector<SwatchValues> values(const PaletteSwatches &swatches)
+{
+    std::vector<SwatchValues> result;
+    for (const auto &s : swatches)
+        result.push_back({s->rgb.red, s->rgb.green, s->rgb.blue, s->rgb.alpha, s->population});
+    return result;
+}
+
+struct IgnoreCase {
+    HSLColor hsl;
+    bool ignored;
+};
+
+class IgnoreTest : public ::testing::TestWithParam<IgnoreCase> {};
+
+TEST_P(IgnoreTest, BoundsAreInclusive)
+{
+    EXPECT_EQ(GetParam().hsl.shouldIgnore(), GetParam().ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, IgnoreTest,
+                         ::testing::Values(IgnoreCase{{200, 0.5, 0.95, 1}, true}, IgnoreCase{{200, 0.5, 0.9499, 1}, false},
+                                           IgnoreCase{{200, 0.5, 0.05, 1}, true}, IgnoreCase{{200, 0.5, 0.0501, 1}, false},
+                                           IgnoreCase{{10, 0.82, 0.5, 1}, true}, IgnoreCase{{37, 0.82, 0.5, 1}, true},
+                                           IgnoreCase{{10, 0.83, 0.5, 1}, false}, IgnoreCase{{37, 0.83, 0.5, 1}, false},
+                                           IgnoreCase{{9.9, 0.5, 0.5, 1}, false}, IgnoreCase{{37.1, 0.5, 0.5, 1}, false},
+                                           IgnoreCase{{9.9, 0.5, 0.97, 1}, true}));
+
+TEST(Quantizer, NothingToQuantize)
+{
+    EXPECT_TRUE(ColorCutQuantizer(ColorHistogram(), 16).quantizedColors().empty());
+    // Only white, black and a skin tone: all left out.
+    const ColorHistogram ignored({HexColor::white, HexColor::black, rgb(230, 160, 120), HexColor::white});
+    EXPECT_TRUE(ColorCutQuantizer(ignored, 16).quantizedColors().empty());
+}
+
+TEST(Quantizer, FewColoursBecomeOneSwatchEach)
+{
+    std::vector<std::int64_t> pixels{HexColor::white, HexColor::black};
+    for (int i = 0; i < 16; ++i) {
+        const std::int64_t color = HexColor::fromARGB(i < 8 ? 200 : 255, 0, 40 + i * 10, 200);
+        for (int n = 0; n <= i; ++n)
+            pixels.push_back(color);
+    }
+    const ColorCutQuantizer sixteen{ColorHistogram(pixels), 16};
+    const auto swatches = values(sixteen.quantizedColors());
+    ASSERT_EQ(swatches.size(), 16u);
+    EXPECT_EQ(swatches.front(), (SwatchValues{0, 40, 200, 200, 1}));
+    EXPECT_EQ(swatches.back(), (SwatchValues{0, 190, 200, 255, 16}));
+    for (std::size_t i = 1; i < swatches.size(); ++i)
+        EXPECT_LT(HexColor::fromARGB(swatches[i - 1].alpha, 0, swatches[i - 1].green, 200),
+                  HexColor::fromARGB(swatches[i].alpha, 0, swatches[i].green, 200));
+
+    // One more colour takes the box path: at most 16 opaque swatches.
+    pixels.push_back(rgb(0, 250, 200));
+    const auto boxed = values(ColorCutQuantizer(ColorHistogram(pixels), 16).quantizedColors());
+    EXPECT_LE(boxed.size(), 16u);
+    for (const auto &s : boxed)
+        EXPECT_EQ(s.alpha, 255);
+}
+
+TEST(Quantizer, ColoursDifferingOnlyInAlpha)
+{
+    // Every box spans one RGB value; the third pop returns the one-colour box cut off first, which ends the
+    // splitting and is left out.
+    std::vector<std::int64_t> pixels;
+    for (int alpha = 1; alpha <= 17; ++alpha)
+        pixels.push_back(HexColor::fromARGB(alpha, 0, 0, 200));
+    EXPECT_THAT(values(ColorCutQuantizer(ColorHistogram(pixels), 16).quantizedColors()),
+                ElementsAre(SwatchValues{0, 0, 200, 255, 1}, SwatchValues{0, 0, 200, 255, 15}));
+}
+
+TEST(Quantizer, BoxMeansInIgnoredRangesAreDropped)
+{
+    // Hues 0 and 48 pass; their mean has hue 24, on the red I-line.
+    const ColorHistogram histogram({rgb(200, 100, 100), rgb(200, 180, 100)});
+    EXPECT_TRUE(ColorCutQuantizer(histogram, 1).quantizedColors().empty());
+    EXPECT_EQ(ColorCutQuantizer(histogram, 2).quantizedColors().size(), 2u);
+}
+
+// Boxes are tested on a quantizer that kept every colour, in ascending order.
+struct SplitCase {
+    const char *name;
+    std::vector<std::int64_t> colors;
+    Component longest;
+    std::vector<std::int64_t> lower;
+    std::vector<std::int64_t> upper;
+};
+
+class SplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTest, CutsWhereTheRulesSay)
+{
+    const auto &c = GetParam();
+    ColorCutQuantizer quantizer(ColorHistogram(c.colors), 16);
+    ASSERT_EQ(quantizer.colors().size(), c.colors.size());
+    Vbox box(quantizer, 0, int(c.colors.size()) - 1);
+    EXPECT_EQ(box.longestColorDimension(), std::int64_t(c.longest));
+    const auto upper = box.splitBox();
+    ASSERT_TRUE(upper);
+    const auto all = quantizer.colors();
+    EXPECT_EQ(std::vector<std::int64_t>(all.begin(), all.begin() + box.upperIndex() + 1), c.lower);
+    EXPECT_EQ(std::vector<std::int64_t>(all.begin() + upper->lowerIndex(), all.begin() + upper->upperIndex() + 1),
+              c.upper);
+    EXPECT_EQ(upper->upperIndex(), int(c.colors.size()) - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, SplitTest,
+    ::testing::Values(
+        SplitCase{"TwoColours", {rgb(0, 150, 40), rgb(90, 20, 200)}, Component::blue, {rgb(0, 150, 40)}, {rgb(90, 20, 200)}},
+        // Blue needs a value strictly above the middle: nothing matches and the cut falls at the first colour.
+        SplitCase{"StrictBlue",
+                  {rgb(0, 150, 0), rgb(0, 150, 5), rgb(0, 150, 10)},
+                  Component::blue,
+                  {rgb(0, 150, 0)},
+                  {rgb(0, 150, 5), rgb(0, 150, 10)}},
+        SplitCase{"RedAtTheMiddle",
+                  {rgb(0, 150, 0), rgb(5, 150, 0), rgb(10, 150, 0)},
+                  Component::red,
+                  {rgb(0, 150, 0), rgb(5, 150, 0)},
+                  {rgb(10, 150, 0)}},
+        SplitCase{"RedWinsTieWithGreen",
+                  {rgb(100, 100, 50), rgb(110, 110, 50)},
+                  Component::red,
+                  {rgb(100, 100, 50)},
+                  {rgb(110, 110, 50)}},
+        SplitCase{"GreenWinsTieWithBlue",
+                  {rgb(50, 100, 100), rgb(50, 120, 120)},
+                  Component::green,
+                  {rgb(50, 100, 100)},
+                  {rgb(50, 120, 120)}},
+        // Sorted by green, equal greens in packed order; green mid (60 + 160) / 2 = 110.
+        SplitCase{"SortsByChannelThenPackedValue",
+                  {rgb(0, 160, 120), rgb(30, 60, 200), rgb(40, 110, 120), rgb(90, 60, 200)},
+                  Component::green,
+                  {rgb(30, 60, 200), rgb(90, 60, 200), rgb(40, 110, 120)},
+                  {rgb(0, 160, 120)}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Vbox, AverageRoundsHalvesAwayFromZero)
+{
+    ColorCutQuantizer quantizer(ColorHistogram({rgb(10, 0, 200), rgb(11, 0, 200), rgb(11, 0, 200), rgb(12, 3, 201)}), 16);
+    Vbox firstTwo(quantizer, 0, 1);
+    // Weighted by population: red (10 + 11 x 2) / 3 = 10.67.
+    auto swatch = firstTwo.averageColor();
+    ASSERT_TRUE(swatch);
+    EXPECT_EQ(values({swatch}), (std::vector<SwatchValues>{{11, 0, 200, 255, 3}}));
+
+    ColorCutQuantizer halves(ColorHistogram({rgb(10, 0, 200), rgb(11, 0, 201)}), 16);
+    EXPECT_EQ(values({Vbox(halves, 0, 1).averageColor()}), (std::vector<SwatchValues>{{11, 0, 201, 255, 2}}));
+    EXPECT_EQ(Vbox(halves, 0, 1).volume(), 2 * 1 * 2);
+}
+
+TEST(Quantizer, RadixOrderingMatchesTheComparisonSorts)
+{
+    // Colours beyond 32 bits make boxes fall back to sorting by packed value and then stably by channel; the bit
+    // changes no channel and no order, so both ways must cut the same boxes.
+    PaletteFixtures::SeededRandom random(11);
+    std::vector<std::int64_t> pixels;
+    for (int i = 0; i < 6000; ++i)
+        pixels.push_back(HexColor::fromARGB(random.below(2) ? 255 : 254, random.below(256), random.below(256),
+                                            random.below(256)));
+    std::vector<std::int64_t> shifted;
+    for (const auto p : pixels)
+        shifted.push_back(p | (std::int64_t(1) << 40));
+    const auto fast = values(ColorCutQuantizer(ColorHistogram(pixels), 16).quantizedColors());
+    const auto literal = values(ColorCutQuantizer(ColorHistogram(shifted), 16).quantizedColors());
+    EXPECT_EQ(fast.size(), 16u);
+    EXPECT_EQ(fast, literal);
+}
+
+TEST(PriorityCollection, OrdersAndIteratesWithoutChanging)
+{
+    PriorityCollection<int> largestFirst;
+    for (const int v : {3, 1, 4, 1, 5, 9, 2, 6})
+        largestFirst.push(v);
+    EXPECT_EQ(std::vector<int>(largestFirst.begin(), largestFirst.end()), (std::vector<int>{9, 6, 5, 4, 3, 2, 1, 1}));
+    EXPECT_EQ(largestFirst.count(), 8u);
+    EXPECT_EQ(largestFirst.peek(), 9);
+
+    largestFirst.remove(4);
+    largestFirst.removeAll(1);
+    largestFirst.remove(42);
+    EXPECT_EQ(std::vector<int>(largestFirst.begin(), largestFirst.end()), (std::vector<int>{9, 6, 5, 3, 2}));
+
+    PriorityCollection<int> smallestFirst(true, {5, 3, 8, 1});
+    EXPECT_EQ(smallestFirst.pop(), 1);
+    EXPECT_EQ(smallestFirst.pop(), 3);
+    smallestFirst.clear();
+    EXPECT_TRUE(smallestFirst.isEmpty());
+    EXPECT_FALSE(smallestFirst.pop().has_value());
+    EXPECT_FALSE(smallestFirst.peek().has_value());
+}
+
+TEST(PriorityCollection, EqualElementsKeepTheirPlaces)
+{
+    using Item = std::pair<int, char>;
+    const auto byKey = [](const Item &a, const Item &b) { return a.first < b.first; };
+    PriorityCollection<Item> ties{PriorityCollection<Item>::Order(byKey)};
+    for (const char c : {'a', 'b', 'c'})
+        ties.push({1, c});
+    EXPECT_EQ(ties[0].second, 'a');
+    EXPECT_EQ(ties[1].second, 'b');
+    EXPECT_EQ(ties[2].second, 'c');
+    // Popping swaps the last element to the top, and it stays there against an equal child.
+    std::string order;
+    for (const auto &item : ties)
+        order += item.second;
+    EXPECT_EQ(order, "acb");
+
+    // Of two equal children the left one rises.
+    PriorityCollection<Item> children{PriorityCollection<Item>::Order(byKey)};
+    for (const Item &item : {Item{9, 't'}, Item{5, 'L'}, Item{5, 'R'}, Item{0, 'z'}})
+        children.push(item);
+    order.clear();
+    for (const auto &item : children)
+        order += item.second;
+    EXPECT_EQ(order, "tLRz");
+}
+
+} // namespace

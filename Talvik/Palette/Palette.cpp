@@ -3,6 +3,9 @@
 #include "Talvik/Palette/PaletteCache.h"
 #include "Talvik/Palette/PaletteConfiguration.h"
 #include "Talvik/Palette/PaletteGenerator.h"
+#include "Talvik/Palette/PaletteQueue.h"
+
+#include "Core/Queue/MainQueue.h"
 
 namespace Talvik {
 
@@ -44,6 +47,30 @@ std::pair<std::shared_ptr<Palette>, bool> Palette::from(const std::optional<Plat
         return {nullptr, false};
     return PaletteCache::shared().getOrCompute(cacheKey(*mediaKey, *sizeSpec), [&image] {
         return make(PaletteConfiguration::fromImage(image));
+    });
+}
+
+void Palette::from(const std::optional<Platform::Image> &image, const std::optional<QString> &mediaKey,
+                   const std::optional<QString> &sizeSpec, Completion onCompletion)
+{
+    PaletteQueue::async([image, mediaKey, sizeSpec, onCompletion = std::move(onCompletion)]() mutable {
+        auto [palette, fromCache] = from(image, mediaKey, sizeSpec);
+        MainQueue::async([palette = std::move(palette), fromCache, onCompletion = std::move(onCompletion)] {
+            if (onCompletion)
+                onCompletion(palette, fromCache);
+        });
+    });
+}
+
+void Palette::generateWith(const std::optional<PaletteConfiguration> &configuration,
+                           std::function<void(std::shared_ptr<Palette>)> completion)
+{
+    PaletteQueue::async([configuration, completion = std::move(completion)]() mutable {
+        auto palette = make(configuration);
+        MainQueue::async([palette = std::move(palette), completion = std::move(completion)] {
+            if (completion)
+                completion(palette);
+        });
     });
 }
 

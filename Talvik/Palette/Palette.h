@@ -30,7 +30,16 @@ public:
     static std::pair<std::shared_ptr<Palette>, bool> from(const std::optional<Platform::Image> &image,
                                                           const std::optional<QString> &mediaKey,
                                                           const std::optional<QString> &sizeSpec);
+    // The same off the main thread: returns at once and calls back on the main queue, when there is a callback.
+    // Requests for one key that overlap compute once.
+    using Completion = std::function<void(std::shared_ptr<Palette> palette, bool fromCache)>;
+    static void from(const std::optional<Platform::Image> &image, const std::optional<QString> &mediaKey,
+                     const std::optional<QString> &sizeSpec, Completion onCompletion);
     static QString cacheKey(const QString &mediaKey, const QString &sizeSpec);
+
+    // make(configuration) off the main thread, calling back on the main queue; nothing is cached.
+    static void generateWith(const std::optional<PaletteConfiguration> &configuration,
+                             std::function<void(std::shared_ptr<Palette>)> completion);
 
     Palette(PaletteSwatches swatches, std::shared_ptr<PaletteGenerator> generator);
     virtual ~Palette() = default;

@@ -172,7 +172,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScaleDown,
                                            ScaleCase{{400, 300}, 1, QSize(192, 144)}, ScaleCase{{150, 100}, 1, {}},
                                            // 192 x 300 / 1000 = 57.6 rounds up; 2.5 x 192 / 1000 = 0.48.
                                            ScaleCase{{1000, 300}, 1, QSize(192, 58)},
-                                           ScaleCase{{300, 1000}, 1, QSize(58, 192)}));
+                                           ScaleCase{{300, 1000}, 1, QSize(58, 192)}),
+                         [](const auto &info) {
+                             const ScaleCase &c = info.param;
+                             return std::to_string(c.pixels.width()) + "x" + std::to_string(c.pixels.height())
+                                 + "PixelsAtScale" + std::to_string(int(c.scale));
+                         });
 
 TEST(PaletteScaling, TransparencyIsDrawnOverBlackAndThinImagesHaveNoCopy)
 {

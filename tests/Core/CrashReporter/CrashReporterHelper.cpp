@@ -7,12 +7,15 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 
 __attribute__((noinline)) void crashBySegv()
 {
-    volatile int *nowhere = nullptr;
-    *nowhere = 1;
+    // A real fault on a read-only page: the sanitizers stop a null write before it faults.
+    auto *page = static_cast<volatile char *>(
+        mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    page[0] = 1;
 }
 
 __attribute__((noinline)) void crashByAbort()

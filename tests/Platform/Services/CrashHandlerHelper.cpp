@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <cfenv>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -19,8 +20,10 @@
 
 __attribute__((noinline)) void crashBySegv()
 {
-    volatile int *nowhere = nullptr;
-    *nowhere = 1;
+    // A real fault on a read-only page: the sanitizers stop a null write before it faults.
+    auto *page = static_cast<volatile char *>(
+        mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    page[0] = 1;
 }
 
 __attribute__((noinline)) void crashByAbort()
@@ -41,9 +44,10 @@ __attribute__((noinline)) void crashByBus(const char *folder)
 
 __attribute__((noinline)) void crashByFpe()
 {
-    volatile int dividend = 7;
-    volatile int zero = 0;
-    volatile int result = dividend / zero;
+    // A trapping floating-point division: the sanitizers stop an integer division by zero before it traps.
+    feenableexcept(FE_DIVBYZERO);
+    volatile double zero = 0.0;
+    volatile double result = 1.0 / zero;
     (void)result;
 }
 

@@ -96,7 +96,7 @@ LOCALIZED_STRING_ENTRY(DateTime::longAgo, kDateTime_longAgo)
 LOCALIZED_STRING_ENTRY(DateTime::today, kDateTime_today)
 LOCALIZED_STRING_ENTRY(DateTime::yesterday, kDateTime_yesterday)
 
-QString DateTime::detail::contextual(qint64 numeral, int unitIndex, bool plural)
+QString DateTime::contextual(qint64 numeral, DateContextUnit unit, bool plural)
 {
     struct Unit {
         QString (*singular)();
@@ -111,12 +111,22 @@ QString DateTime::detail::contextual(qint64 numeral, int unitIndex, bool plural)
         {&DateTime::oneMonthAgo, &DateTime::formatMonthsAgo, &kDateTime_formatMonthsAgo},
         {&DateTime::oneYearAgo, &DateTime::formatYearsAgo, &kDateTime_formatYearsAgo},
     };
-    if (unitIndex <= 0 || unitIndex > 6)
+    int index = -1;
+    switch (unit) {
+    case DateContextUnit::second: return DateTime::secondsAgo();
+    case DateContextUnit::minute: index = 0; break;
+    case DateContextUnit::hour: index = 1; break;
+    case DateContextUnit::day: index = 2; break;
+    case DateContextUnit::week: index = 3; break;
+    case DateContextUnit::month: index = 4; break;
+    case DateContextUnit::year: index = 5; break;
+    }
+    if (index < 0)
         return DateTime::secondsAgo();
-    const Unit &unit = units[unitIndex - 1];
+    const Unit &chosen = units[index];
     if (!plural)
-        return unit.singular();
-    return Catalogue::fill(*unit.formatEntry, unit.format(), {static_cast<long long>(numeral)});
+        return chosen.singular();
+    return Catalogue::fill(*chosen.formatEntry, chosen.format(), {static_cast<long long>(numeral)});
 }
 
 namespace Catalogue {

@@ -3,7 +3,6 @@
 #include "Core/Localization/Catalogue.h"
 
 #include <QLocale>
-
 #include <span>
 
 namespace LocalizedString {

@@ -3,7 +3,7 @@
 #include "Core/Localization/Catalogue.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Localization/Categories/DateTime.h"
-#include <QLocale>
+#include "Core/Extension/Date/DateExt.h"
 
 #include <span>
 
@@ -159,14 +159,13 @@ QString Tidewell::localTime(const std::optional<QString> &time)
     return Catalogue::format(kTidewell_localTime, {*time});
 }
 
-QString Tidewell::detail::relativeDay(const QDateTime &date, const QDate &today)
+QString Tidewell::detail::relativeDay(const QDateTime &date, const QDateTime &now)
 {
-    const QDate day = date.toLocalTime().date();
-    if (day == today)
+    if (DateExt::isToday(date, now))
         return DateTime::today();
-    if (day == today.addDays(-1))
+    if (DateExt::isYesterday(date, now))
         return DateTime::yesterday();
-    return QLocale().toString(day, QLocale::LongFormat);
+    return DateExt::friendlyString(date);
 }
 
 QString Tidewell::Steps::count(qint64 count)
@@ -188,7 +187,7 @@ QString Tidewell::Steps::title(const std::optional<QDateTime> &with)
 {
     if (!with)
         return title();
-    return Catalogue::format(kTidewell_Steps_titleWith, {detail::relativeDay(*with, QDate::currentDate())});
+    return Catalogue::format(kTidewell_Steps_titleWith, {detail::relativeDay(*with, QDateTime::currentDateTimeUtc())});
 }
 
 QString Tidewell::Steps::countYesterday(qint64 count)
@@ -205,7 +204,7 @@ QString Tidewell::Sleep::title(const std::optional<QDateTime> &with)
 {
     if (!with)
         return title();
-    return Catalogue::format(kTidewell_Sleep_titleWith, {detail::relativeDay(*with, QDate::currentDate())});
+    return Catalogue::format(kTidewell_Sleep_titleWith, {detail::relativeDay(*with, QDateTime::currentDateTimeUtc())});
 }
 
 QString Tidewell::Sleep::wentToSleepAt(const QString &timeString)

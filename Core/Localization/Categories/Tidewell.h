@@ -57,7 +57,7 @@ QString wokeUpAt(const QString &timeString);
 
 namespace LocalizedString::Tidewell::detail {
 
-// "Today", "Yesterday" or the long date of the day the date falls on in the local time zone, judged against today.
-QString relativeDay(const QDateTime &date, const QDate &today);
+// "Today", "Yesterday" or the long date, by the device's calendar and time zone at the moment `now`.
+QString relativeDay(const QDateTime &date, const QDateTime &now);
 
 } // namespace LocalizedString::Tidewell::detail

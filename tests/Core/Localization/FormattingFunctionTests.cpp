@@ -1,3 +1,4 @@
+#include "Core/Extension/Date/DateExt.h"
 #include "Core/Localization/Categories/Comment.h"
 #include "Core/Localization/Categories/Contact.h"
 #include "Core/Localization/Categories/DateTime.h"
@@ -32,7 +33,6 @@ namespace LS = LocalizedString;
 
 namespace {
 
-enum class Unit { second, minute, hour, day, week, month, year };
 enum class Push {
     feedCommentMypost,
     feedCommentSibling,
@@ -208,17 +208,17 @@ TEST(FormattingFunctions, LogoutMessageAsksForTheLogoutWord)
 TEST(FormattingFunctions, ContextualPicksTheUnitAndThePluralForm)
 {
     expectAll({
-        {"minute 5 plural", [] { return LS::DateTime::contextual(5, Unit::minute, true); }, u("5 minutes ago")},
-        {"hour 1 singular", [] { return LS::DateTime::contextual(1, Unit::hour, false); }, u("1 hour ago")},
-        {"day 5 singular", [] { return LS::DateTime::contextual(5, Unit::day, false); }, u("1 day ago")},
-        {"week 1 plural", [] { return LS::DateTime::contextual(1, Unit::week, true); }, u("1 weeks ago")},
-        {"minute 0 plural", [] { return LS::DateTime::contextual(0, Unit::minute, true); }, u("0 minutes ago")},
-        {"month 11 plural", [] { return LS::DateTime::contextual(11, Unit::month, true); }, u("11 months ago")},
-        {"year 1 singular", [] { return LS::DateTime::contextual(1, Unit::year, false); }, u("1 year ago")},
+        {"minute 5 plural", [] { return LS::DateTime::contextual(5, DateContextUnit::minute, true); }, u("5 minutes ago")},
+        {"hour 1 singular", [] { return LS::DateTime::contextual(1, DateContextUnit::hour, false); }, u("1 hour ago")},
+        {"day 5 singular", [] { return LS::DateTime::contextual(5, DateContextUnit::day, false); }, u("1 day ago")},
+        {"week 1 plural", [] { return LS::DateTime::contextual(1, DateContextUnit::week, true); }, u("1 weeks ago")},
+        {"minute 0 plural", [] { return LS::DateTime::contextual(0, DateContextUnit::minute, true); }, u("0 minutes ago")},
+        {"month 11 plural", [] { return LS::DateTime::contextual(11, DateContextUnit::month, true); }, u("11 months ago")},
+        {"year 1 singular", [] { return LS::DateTime::contextual(1, DateContextUnit::year, false); }, u("1 year ago")},
         {"year big plural",
-         [] { return LS::DateTime::contextual(292471208677LL, Unit::year, true); }, u("292471208677 years ago")},
-        {"second plural", [] { return LS::DateTime::contextual(40, Unit::second, true); }, u("Seconds ago")},
-        {"second singular", [] { return LS::DateTime::contextual(1, Unit::second, false); }, u("Seconds ago")},
+         [] { return LS::DateTime::contextual(292471208677LL, DateContextUnit::year, true); }, u("292471208677 years ago")},
+        {"second plural", [] { return LS::DateTime::contextual(40, DateContextUnit::second, true); }, u("Seconds ago")},
+        {"second singular", [] { return LS::DateTime::contextual(1, DateContextUnit::second, false); }, u("Seconds ago")},
     });
 }
 
@@ -248,17 +248,15 @@ TEST(FormattingFunctions, LabelsEveryNotificationPreference)
 
 TEST(FormattingFunctions, RelativeDayOfTheChartTitles)
 {
-    const QDate today(2026, 3, 10);
-    const QDateTime noon(today, QTime(12, 0));
-    EXPECT_EQ(LS::Tidewell::detail::relativeDay(noon, today), u("Today"));
-    EXPECT_EQ(LS::Tidewell::detail::relativeDay(noon.addDays(-1), today), u("Yesterday"));
-    EXPECT_EQ(LS::Tidewell::detail::relativeDay(noon.addDays(-2), today),
-              QLocale().toString(QDate(2026, 3, 8), QLocale::LongFormat));
-    EXPECT_EQ(LS::Tidewell::detail::relativeDay(noon.addDays(1), today),
-              QLocale().toString(QDate(2026, 3, 11), QLocale::LongFormat));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(LS::Tidewell::detail::relativeDay(now, now), u("Today"));
+    EXPECT_EQ(LS::Tidewell::detail::relativeDay(now.addDays(-1), now), u("Yesterday"));
+    EXPECT_EQ(LS::Tidewell::detail::relativeDay(now.addDays(-2), now), DateExt::friendlyString(now.addDays(-2)));
+    EXPECT_EQ(LS::Tidewell::detail::relativeDay(now.addDays(1), now), DateExt::friendlyString(now.addDays(1)));
+    EXPECT_NE(DateExt::friendlyString(now.addDays(-2)), u("Yesterday"));
 
-    EXPECT_EQ(LS::Tidewell::Steps::title(QDateTime::currentDateTime()), u("Steps Today"));
-    EXPECT_EQ(LS::Tidewell::Sleep::title(QDateTime::currentDateTime().addDays(-1)), u("Sleep Yesterday"));
+    EXPECT_EQ(LS::Tidewell::Steps::title(QDateTime::currentDateTimeUtc()), u("Steps Today"));
+    EXPECT_EQ(LS::Tidewell::Sleep::title(QDateTime::currentDateTimeUtc().addDays(-1)), u("Sleep Yesterday"));
 }
 
 TEST(FormattingFunctions, WriteHoursWithOneDecimal)

@@ -25,7 +25,6 @@ namespace LS = LocalizedString;
 
 namespace {
 
-enum class Unit { second, minute, hour, day, week, month, year };
 
 QString u(const char *text)
 {
@@ -68,8 +67,8 @@ TEST(Translation, ReplacesAFormattingFunctionWithTheLocaleDigits)
 TEST(Translation, MalformedFormatsFallBackToEnglish)
 {
     EXPECT_EQ(LS::Share::more(4), u("+ 4 more"));
-    EXPECT_EQ(LS::DateTime::contextual(5, Unit::day, true), u("5 days ago"));
-    EXPECT_EQ(LS::DateTime::contextual(5, Unit::hour, true), u("vor 5 Stunden"));
+    EXPECT_EQ(LS::DateTime::contextual(5, DateContextUnit::day, true), u("5 days ago"));
+    EXPECT_EQ(LS::DateTime::contextual(5, DateContextUnit::hour, true), u("vor 5 Stunden"));
     EXPECT_EQ(LS::Feedback::ask(u("Ann")), u("Hi Ann, are you satisfied with Lorvane?"));
     EXPECT_EQ(LS::Feed::greet(u("Ann")), u("Hallo Ann,"));
 }

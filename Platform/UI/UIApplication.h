@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+class UIWindow;
+
+// The program's side of the application lifecycle, told by UIApplication.
+class UIApplicationDelegate {
+public:
+    struct LaunchOptions {
+        // A link handed to the program on its command line.
+        QUrl url;
+    };
+
+    virtual ~UIApplicationDelegate() = default;
+    virtual bool didFinishLaunching(const LaunchOptions &) { return true; }
+    virtual void applicationDidBecomeActive() {}
+    virtual void applicationWillResignActive() {}
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+    virtual void applicationWillTerminate() {}
+    // A link handed to the running program; true when it was handled.
+    virtual bool open(const QUrl &) { return false; }
+
+    // The main window, which the delegate creates during launch.
+    std::shared_ptr<UIWindow> window;
+};
+
+// The application object: lifecycle states mapped from the desktop (the screen window activated, deactivated,
+// minimised, restored; the program quitting), links handed to the program, and opening links outside it.
+class UIApplication : public QObject {
+    Q_OBJECT
+public:
+    enum class State { active, inactive, background };
+
+    static UIApplication &shared();
+
+    // Names of the lifecycle notifications, as the platform spells them.
+    static const char *const didBecomeActiveNotification;
+    static const char *const willResignActiveNotification;
+    static const char *const didEnterBackgroundNotification;
+    static const char *const willEnterForegroundNotification;
+    static const char *const willTerminateNotification;
+
+    State applicationState() const { return state; }
+    UIApplicationDelegate *delegate() const { return appDelegate.get(); }
+    std::shared_ptr<UIWindow> keyWindow() const;
+    std::vector<std::shared_ptr<UIWindow>> windows() const;
+
+    // Launches with `delegate` (arguments as on the command line: a lone URL argument is the launch link), shows
+    // the screen and runs the event loop until the program quits.
+    int run(std::shared_ptr<UIApplicationDelegate> delegate, const QStringList &arguments);
+    // Launch without the event loop (tests): didFinishLaunching, then the screen is shown.
+    void launch(std::shared_ptr<UIApplicationDelegate> delegate, const QStringList &arguments = {});
+
+    // A link handed to the running program: goes to the delegate.
+    bool handleOpen(const QUrl &url);
+    // Opens a link outside the program (the desktop's browser or handler). Callers check the scheme and host.
+    bool open(const QUrl &url);
+
+    // Lifecycle moves, as the desktop drives them; callable directly in tests.
+    void becomeActive();
+    void resignActive();
+    void enterBackground();
+    void enterForeground();
+    void terminate();
+
+signals:
+    void didFinishLaunching();
+    void didBecomeActive();
+    void willResignActive();
+    void didEnterBackground();
+    void willEnterForeground();
+    void willTerminate();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    UIApplication();
+
+    State state = State::inactive;
+    bool launched = false;
+    bool terminated = false;
+    std::shared_ptr<UIApplicationDelegate> appDelegate;
+};

@@ -1,0 +1,173 @@
+#include "Platform/UI/UINavigationBar.h"
+
+#include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UIViewController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+UINavigationBar::UINavigationBar(QWidget *parent)
+    : QWidget(parent), tint(QColor(0x00, 0x7a, 0xff))
+{
+    setFixedHeight(barHeight);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
+    back = new QToolButton(this);
+    back->setAutoRaise(true);
+    back->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    back->setObjectName(QStringLiteral("backButton"));
+    connect(back, &QToolButton::clicked, this, [this]() {
+        if (backAction)
+            backAction();
+    });
+    leftBox = new QHBoxLayout;
+    leftBox->setSpacing(4);
+    rightBox = new QHBoxLayout;
+    rightBox->setSpacing(4);
+    title = new QLabel(this);
+    title->setAlignment(Qt::AlignCenter);
+    QFont font = title->font();
+    font.setPointSizeF(17 * 0.75);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    auto *leftSide = new QHBoxLayout;
+    leftSide->addWidget(back);
+    leftSide->addLayout(leftBox);
+    leftSide->addStretch();
+    auto *rightSide = new QHBoxLayout;
+    rightSide->addStretch();
+    rightSide->addLayout(rightBox);
+    row->addLayout(leftSide, 1);
+    row->addWidget(title, 2);
+    row->addLayout(rightSide, 1);
+    rebuild();
+}
+
+void UINavigationBar::setTintColor(const QColor &color)
+{
+    tint = color;
+    rebuild();
+}
+
+void UINavigationBar::setBarTintColor(const QColor &color)
+{
+    barTint = color;
+    update();
+}
+
+void UINavigationBar::setTranslucent(bool value)
+{
+    translucent = value;
+    update();
+}
+
+void UINavigationBar::setShowsShadowLine(bool value)
+{
+    shadowLine = value;
+    update();
+}
+
+void UINavigationBar::setTitleColor(const QColor &color)
+{
+    titleTextColor = color;
+    rebuild();
+}
+
+QFont UINavigationBar::titleFont() const
+{
+    return title->font();
+}
+
+void UINavigationBar::setTitleFont(const QFont &font)
+{
+    title->setFont(font);
+}
+
+QString UINavigationBar::titleText() const
+{
+    return title->text();
+}
+
+void UINavigationBar::show(UINavigationItem *item, const QString &backTitle, bool showsBack)
+{
+    if (current)
+        disconnect(current, nullptr, this, nullptr);
+    current = item;
+    backText = backTitle;
+    backShown = showsBack;
+    if (current)
+        connect(current, &UINavigationItem::changed, this, &UINavigationBar::rebuild);
+    rebuild();
+}
+
+QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item)
+{
+    if (QWidget *custom = item->customView()) {
+        custom->setParent(this);
+        custom->show();
+        return custom;
+    }
+    auto *button = new QToolButton(this);
+    button->setAutoRaise(true);
+    button->setText(item->title());
+    button->setIcon(item->image());
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(item->image().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    button->setEnabled(item->isEnabled());
+    QFont font = button->font();
+    if (item->style() == UIBarButtonItem::Style::done)
+        font.setWeight(QFont::DemiBold);
+    button->setFont(font);
+    const QColor color = item->tintColor().isValid() ? item->tintColor() : tint;
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(color.name()));
+    if (item->width() > 0)
+        button->setFixedWidth(item->width());
+    std::weak_ptr<UIBarButtonItem> weak = item;
+    connect(button, &QToolButton::clicked, item.get(), [weak]() {
+        if (auto locked = weak.lock())
+            locked->trigger();
+    });
+    item->setView(button);
+    made.push_back(button);
+    return button;
+}
+
+void UINavigationBar::rebuild()
+{
+    for (QWidget *widget : made)
+        widget->deleteLater();
+    made.clear();
+    for (QHBoxLayout *box : {leftBox, rightBox})
+        while (QLayoutItem *entry = box->takeAt(0)) {
+            if (entry->widget() && entry->widget()->parentWidget() == this)
+                entry->widget()->hide();
+            delete entry;
+        }
+    const auto left = current ? current->leftBarButtonItems() : std::vector<std::shared_ptr<UIBarButtonItem>>{};
+    const auto right = current ? current->rightBarButtonItems() : std::vector<std::shared_ptr<UIBarButtonItem>>{};
+    const bool backVisible = backShown && left.empty() && !(current && current->hidesBackButton());
+    back->setVisible(backVisible);
+    back->setText(QStringLiteral("\u2039 ") + (backText.isEmpty() ? tr("Back") : backText));
+    back->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(tint.name()));
+    for (const auto &item : left)
+        leftBox->addWidget(widgetFor(item));
+    for (const auto &item : right)
+        rightBox->addWidget(widgetFor(item));
+    QWidget *custom = current ? current->titleView() : nullptr;
+    title->setText(current && !custom ? current->title() : QString());
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(titleTextColor.name()));
+}
+
+void UINavigationBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QColor fill = barTint;
+    if (translucent && fill.alpha() == 255)
+        fill.setAlpha(250);
+    painter.fillRect(rect(), fill);
+    if (shadowLine)
+        painter.fillRect(QRect(0, this->height() - 1, width(), 1), QColor(0, 0, 0, 50));
+}

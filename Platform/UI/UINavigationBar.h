@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+class UIBarButtonItem;
+class UINavigationItem;
+
+// The bar at the top of a navigation controller: the back button, the title and the bar button items of the
+// controller on top, in the bar's look.
+class UINavigationBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int barHeight = 44;
+
+    explicit UINavigationBar(QWidget *parent = nullptr);
+
+    // The colour of the items' titles and images.
+    QColor tintColor() const { return tint; }
+    void setTintColor(const QColor &color);
+    // The bar's background.
+    QColor barTintColor() const { return barTint; }
+    void setBarTintColor(const QColor &color);
+    bool isTranslucent() const { return translucent; }
+    void setTranslucent(bool value);
+    // The hairline under the bar.
+    bool showsShadowLine() const { return shadowLine; }
+    void setShowsShadowLine(bool value);
+    QColor titleColor() const { return titleTextColor; }
+    void setTitleColor(const QColor &color);
+    QFont titleFont() const;
+    void setTitleFont(const QFont &font);
+
+    // Called by the navigation controller as its top controller changes.
+    void show(UINavigationItem *item, const QString &backTitle, bool showsBack);
+    void setBackAction(std::function<void()> action) { backAction = std::move(action); }
+    QToolButton *backButton() const { return back; }
+    QString titleText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *widgetFor(const std::shared_ptr<UIBarButtonItem> &item);
+
+    QColor tint;
+    QColor barTint = QColor(0xf9, 0xf9, 0xf9);
+    QColor titleTextColor = Qt::black;
+    bool translucent = true;
+    bool shadowLine = true;
+    UINavigationItem *current = nullptr;
+    QString backText;
+    bool backShown = false;
+    QHBoxLayout *leftBox = nullptr;
+    QHBoxLayout *rightBox = nullptr;
+    QLabel *title = nullptr;
+    QToolButton *back = nullptr;
+    std::vector<QWidget *> made;
+    std::function<void()> backAction;
+};

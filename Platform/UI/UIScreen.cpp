@@ -1,0 +1,120 @@
+#include "Platform/UI/UIScreen.h"
+
+#include "Platform/UI/UIWindow.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+class ScreenWidget : public QWidget {
+public:
+    ScreenWidget()
+    {
+        setWindowTitle(QStringLiteral("Talvik"));
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        resize(UIScreen::defaultWidth, UIScreen::defaultHeight);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const QRect old(QPoint(), event->oldSize());
+        for (const auto &window : UIScreen::main().windows())
+            if (window->frame() == old || !event->oldSize().isValid())
+                window->setFrame(rect());
+        // Hidden windows that cover the whole screen follow as well.
+        for (QObject *child : children())
+            if (auto *widget = qobject_cast<QWidget *>(child); widget && widget->geometry() == old)
+                widget->setGeometry(rect());
+    }
+};
+
+} // namespace
+
+struct UIScreen::Private {
+    QWidget *widget = nullptr;
+    std::vector<std::weak_ptr<UIWindow>> windows;
+};
+
+UIScreen::UIScreen()
+    : d(std::make_unique<Private>())
+{
+    d->widget = new ScreenWidget;
+    // The screen and its windows go when the program quits; a process that never quits (a test) leaves them to
+    // the application object's teardown.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, d->widget, [widget = d->widget]() { widget->deleteLater(); });
+}
+
+UIScreen &UIScreen::main()
+{
+    static UIScreen *screen = new UIScreen;
+    return *screen;
+}
+
+QWidget *UIScreen::widget() const
+{
+    return d->widget;
+}
+
+QRect UIScreen::bounds() const
+{
+    return d->widget->rect();
+}
+
+void UIScreen::resize(const QSize &size)
+{
+    d->widget->resize(size);
+}
+
+double UIScreen::scale() const
+{
+    return d->widget->devicePixelRatioF();
+}
+
+std::vector<std::shared_ptr<UIWindow>> UIScreen::windows() const
+{
+    std::vector<std::shared_ptr<UIWindow>> result;
+    for (const auto &weak : d->windows)
+        if (auto window = weak.lock())
+            result.push_back(window);
+    std::stable_sort(result.begin(), result.end(), [](const auto &a, const auto &b) {
+        if (a->windowLevel() != b->windowLevel())
+            return a->windowLevel() < b->windowLevel();
+        return a->stackOrder() < b->stackOrder();
+    });
+    return result;
+}
+
+void UIScreen::attach(const std::shared_ptr<UIWindow> &window)
+{
+    detach(window.get());
+    d->windows.push_back(window);
+    restack();
+}
+
+void UIScreen::detach(const UIWindow *window)
+{
+    auto &list = d->windows;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [window](const std::weak_ptr<UIWindow> &weak) {
+                                  auto locked = weak.lock();
+                                  return !locked || locked.get() == window;
+                              }),
+               list.end());
+}
+
+void UIScreen::restack()
+{
+    for (const auto &window : windows())
+        if (window->widget())
+            window->widget()->raise();
+}

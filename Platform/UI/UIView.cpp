@@ -1,0 +1,197 @@
+#include "Platform/UI/UIView.h"
+
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace {
+
+bool animationsEnabled = true;
+const char *const alphaProperty = "uiAlpha";
+
+QEasingCurve curveFor(UIViewAnimationOptions options)
+{
+    if (options.testFlag(UIViewAnimationOption::curveLinear))
+        return QEasingCurve::Linear;
+    if (options.testFlag(UIViewAnimationOption::curveEaseIn))
+        return QEasingCurve::InQuad;
+    if (options.testFlag(UIViewAnimationOption::curveEaseOut))
+        return QEasingCurve::OutQuad;
+    return QEasingCurve::InOutQuad;
+}
+
+QVariant currentValue(QObject *object, const QByteArray &property)
+{
+    if (property == alphaProperty)
+        return UIViewExt::alpha(static_cast<QWidget *>(object));
+    return object->property(property.constData());
+}
+
+void applyValue(QObject *object, const QByteArray &property, const QVariant &value)
+{
+    if (property == alphaProperty)
+        UIViewExt::setAlpha(static_cast<QWidget *>(object), value.toDouble());
+    else
+        object->setProperty(property.constData(), value);
+}
+
+} // namespace
+
+void UIAnimator::setAlpha(QWidget *view, double alpha)
+{
+    list.push_back({view, alphaProperty, alpha});
+}
+
+void UIAnimator::setFrame(QWidget *view, const QRect &frame)
+{
+    list.push_back({view, "geometry", frame});
+}
+
+void UIAnimator::setProperty(QObject *object, const char *name, const QVariant &value)
+{
+    list.push_back({object, name, value});
+}
+
+namespace UIViewAnimation {
+
+void setAnimationsEnabled(bool enabled)
+{
+    animationsEnabled = enabled;
+}
+
+bool areAnimationsEnabled()
+{
+    return animationsEnabled;
+}
+
+void animate(double duration, const std::function<void(UIAnimator &)> &animations,
+             std::function<void(bool)> completion, double delay, UIViewAnimationOptions options)
+{
+    UIAnimator animator;
+    if (animations)
+        animations(animator);
+    if (!animationsEnabled || (duration <= 0 && delay <= 0)) {
+        for (const auto &change : animator.changes())
+            applyValue(change.object, change.property, change.target);
+        if (completion)
+            completion(true);
+        return;
+    }
+    struct Track {
+        QPointer<QObject> object;
+        QByteArray property;
+        QVariant from;
+        QVariant to;
+    };
+    auto tracks = std::make_shared<std::vector<Track>>();
+    for (const auto &change : animator.changes())
+        tracks->push_back({change.object, change.property, {}, change.target});
+
+    auto *driver = new QVariantAnimation;
+    driver->setStartValue(0.0);
+    driver->setEndValue(1.0);
+    driver->setDuration(int(duration * 1000));
+    driver->setEasingCurve(curveFor(options));
+    QObject::connect(driver, &QVariantAnimation::valueChanged, driver, [tracks](const QVariant &progress) {
+        const double t = progress.toDouble();
+        for (auto &track : *tracks) {
+            if (!track.object)
+                continue;
+            if (!track.from.isValid())
+                track.from = currentValue(track.object, track.property);
+            QVariant value = track.to;
+            const auto type = track.to.metaType().id();
+            if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int) {
+                value = track.from.toDouble() + (track.to.toDouble() - track.from.toDouble()) * t;
+                if (type == QMetaType::Int)
+                    value = int(value.toDouble());
+            } else if (type == QMetaType::QRect) {
+                const QRect a = track.from.toRect(), b = track.to.toRect();
+                auto mix = [t](int x, int y) { return int(x + (y - x) * t); };
+                value = QRect(mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()),
+                              mix(a.height(), b.height()));
+            } else if (type == QMetaType::QPoint) {
+                const QPoint a = track.from.toPoint(), b = track.to.toPoint();
+                value = QPoint(int(a.x() + (b.x() - a.x()) * t), int(a.y() + (b.y() - a.y()) * t));
+            } else if (t < 1.0) {
+                continue;
+            }
+            applyValue(track.object, track.property, value);
+        }
+    });
+    QObject::connect(driver, &QVariantAnimation::finished, driver, [tracks, completion]() {
+        for (auto &track : *tracks)
+            if (track.object)
+                applyValue(track.object, track.property, track.to);
+        if (completion)
+            completion(true);
+    });
+    QTimer::singleShot(int(delay * 1000), driver, [driver]() { driver->start(QAbstractAnimation::DeleteWhenStopped); });
+}
+
+void transition(QWidget *view, double duration, UIViewAnimationOptions options, const std::function<void()> &changes,
+                std::function<void(bool)> completion)
+{
+    if (!animationsEnabled || duration <= 0 || !view || !view->isVisible()) {
+        if (changes)
+            changes();
+        if (completion)
+            completion(true);
+        return;
+    }
+    // The old look stays on top as a picture and fades away over the new one.
+    auto *snapshot = new QLabel(view);
+    snapshot->setPixmap(view->grab());
+    snapshot->setGeometry(view->rect());
+    snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (changes)
+        changes();
+    snapshot->show();
+    snapshot->raise();
+    QPointer<QLabel> guard(snapshot);
+    animate(
+        duration, [snapshot](UIAnimator &animator) { animator.setAlpha(snapshot, 0.0); },
+        [guard, completion](bool finished) {
+            if (guard)
+                guard->deleteLater();
+            if (completion)
+                completion(finished);
+        },
+        0, options);
+}
+
+} // namespace UIViewAnimation
+
+namespace UIViewExt {
+
+double alpha(const QWidget *view)
+{
+    if (!view)
+        return 1.0;
+    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect()))
+        return effect->opacity();
+    return 1.0;
+}
+
+void setAlpha(QWidget *view, double alpha)
+{
+    if (!view)
+        return;
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+    if (alpha >= 1.0) {
+        if (effect)
+            view->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(view);
+        view->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(qMax(0.0, alpha));
+}
+
+} // namespace UIViewExt

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QFlags>
+#include <QRect>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class QObject;
+class QWidget;
+
+// A view is a plain Qt widget: screens build their views with Qt layouts and the wrappers of this folder.
+using UIView = QWidget;
+
+// The options of a view animation. Curves map onto Qt's easing curves.
+enum class UIViewAnimationOption {
+    curveEaseInOut = 0x0,
+    curveEaseIn = 0x1,
+    curveEaseOut = 0x2,
+    curveLinear = 0x4,
+    transitionCrossDissolve = 0x10,
+    allowUserInteraction = 0x20,
+    beginFromCurrentState = 0x40,
+};
+Q_DECLARE_FLAGS(UIViewAnimationOptions, UIViewAnimationOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(UIViewAnimationOptions)
+
+// Collects the property changes of one animation block; each change runs from the current value to the target.
+class UIAnimator {
+public:
+    void setAlpha(QWidget *view, double alpha);
+    void setFrame(QWidget *view, const QRect &frame);
+    // Any animatable Qt property (numbers, points, sizes, rectangles, colours).
+    void setProperty(QObject *object, const char *name, const QVariant &value);
+
+    struct Change {
+        QObject *object = nullptr;
+        QByteArray property;
+        QVariant target;
+    };
+    const std::vector<Change> &changes() const { return list; }
+
+private:
+    std::vector<Change> list;
+};
+
+namespace UIViewAnimation {
+
+// Off in tests: every animation and transition then completes at once, synchronously, with finished true.
+void setAnimationsEnabled(bool enabled);
+bool areAnimationsEnabled();
+
+// Runs the changes recorded by `animations` over `duration` seconds after `delay` seconds, then calls
+// `completion` with whether the animation ran to its end.
+void animate(double duration, const std::function<void(UIAnimator &)> &animations,
+             std::function<void(bool)> completion = {}, double delay = 0, UIViewAnimationOptions options = {});
+
+// Applies `changes` to `view` at once and cross-dissolves from a snapshot of its old look.
+void transition(QWidget *view, double duration, UIViewAnimationOptions options, const std::function<void()> &changes,
+                std::function<void(bool)> completion = {});
+
+} // namespace UIViewAnimation
+
+// The opacity of a widget, kept in a graphics effect only while it is below 1.
+namespace UIViewExt {
+double alpha(const QWidget *view);
+void setAlpha(QWidget *view, double alpha);
+} // namespace UIViewExt

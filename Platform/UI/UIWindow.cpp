@@ -1,0 +1,232 @@
+#include "Platform/UI/UIWindow.h"
+
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIViewController.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<UIWindow *> &allWindows()
+{
+    static std::vector<UIWindow *> windows;
+    return windows;
+}
+
+quint64 nextOrder = 1;
+
+// Keeps the root view and the presented views filling the window as it changes size.
+class WindowWidget : public QWidget {
+public:
+    explicit WindowWidget(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QObject *child : children())
+            if (auto *widget = qobject_cast<QWidget *>(child); widget && widget->property("uiFillsWindow").toBool())
+                widget->setGeometry(rect());
+    }
+    void childEvent(QChildEvent *event) override
+    {
+        QWidget::childEvent(event);
+        if (event->added())
+            if (auto *widget = qobject_cast<QWidget *>(event->child()))
+                widget->setProperty("uiFillsWindow", true);
+    }
+};
+
+} // namespace
+
+UIWindow::UIWindow()
+    : UIWindow(UIScreen::main().bounds())
+{
+}
+
+UIWindow::UIWindow(const QRect &frame)
+{
+    host = new WindowWidget(UIScreen::main().widget());
+    host->setGeometry(frame);
+    host->hide();
+    followsScreen = frame == UIScreen::main().bounds();
+    allWindows().push_back(this);
+}
+
+UIWindow::~UIWindow()
+{
+    auto &windows = allWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    UIScreen::main().detach(this);
+    if (host && QCoreApplication::instance()) {
+        host->hide();
+        host->deleteLater();
+    }
+}
+
+QWidget *UIWindow::widget() const
+{
+    return host;
+}
+
+QRect UIWindow::frame() const
+{
+    return host ? host->geometry() : QRect();
+}
+
+void UIWindow::setFrame(const QRect &frame)
+{
+    followsScreen = frame == UIScreen::main().bounds();
+    if (host)
+        host->setGeometry(frame);
+    updateMask();
+}
+
+void UIWindow::setWindowLevel(double value)
+{
+    level = value;
+    UIScreen::main().restack();
+}
+
+void UIWindow::setCornerRadius(double value, bool clipToBounds)
+{
+    radius = value;
+    clips = clipToBounds;
+    updateMask();
+}
+
+void UIWindow::updateMask()
+{
+    if (!host)
+        return;
+    if (!clips || radius <= 0) {
+        host->clearMask();
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(host->rect()), radius, radius);
+    host->setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller)
+{
+    if (root == controller)
+        return;
+    std::shared_ptr<UIViewController> old = root;
+    const bool visible = !hiddenFlag;
+    if (old && visible && old->isOnScreen()) {
+        old->beginAppearanceTransition(false, false);
+        old->endAppearanceTransition();
+    }
+    if (old && old->viewIfLoaded() && old->viewIfLoaded()->parentWidget() == host) {
+        old->viewIfLoaded()->hide();
+        old->viewIfLoaded()->setParent(nullptr);
+    }
+    root = std::move(controller);
+    if (!root)
+        return;
+    layoutRoot();
+    if (visible) {
+        root->beginAppearanceTransition(true, false);
+        root->endAppearanceTransition();
+    }
+}
+
+void UIWindow::layoutRoot()
+{
+    if (!root || !host)
+        return;
+    QWidget *view = root->view();
+    if (view->parentWidget() != host)
+        view->setParent(host);
+    view->setGeometry(host->rect());
+    view->lower();
+    view->show();
+}
+
+UIWindow *UIWindow::windowWithRoot(const UIViewController *controller)
+{
+    if (!controller)
+        return nullptr;
+    for (UIWindow *window : allWindows())
+        if (window->root.get() == controller)
+            return window;
+    return nullptr;
+}
+
+namespace {
+
+// The controllers on screen in a window: the root and, over it, each presented controller.
+std::vector<UIViewController *> shownChain(UIViewController *root)
+{
+    std::vector<UIViewController *> chain;
+    for (UIViewController *p = root; p; p = p->presentedViewController().get())
+        chain.push_back(p);
+    // Below a full-screen presentation nothing else shows.
+    for (size_t i = chain.size(); i-- > 1;)
+        if (chain[i]->effectivePresentationStyle() == UIModalPresentationStyle::fullScreen) {
+            chain.erase(chain.begin(), chain.begin() + long(i));
+            break;
+        }
+    return chain;
+}
+
+} // namespace
+
+void UIWindow::makeKeyAndVisible()
+{
+    order = nextOrder++;
+    UIScreen::main().attach(shared_from_this());
+    if (!hiddenFlag)
+        return;
+    hiddenFlag = false;
+    // The desktop window of the screen shows with the first window shown in it.
+    if (QWidget *screen = UIScreen::main().widget(); screen->isHidden())
+        screen->show();
+    if (host)
+        host->show();
+    layoutRoot();
+    if (root)
+        for (UIViewController *controller : shownChain(root.get())) {
+            controller->beginAppearanceTransition(true, false);
+            controller->endAppearanceTransition();
+        }
+}
+
+void UIWindow::setHidden(bool hidden)
+{
+    if (hidden == hiddenFlag)
+        return;
+    if (!hidden) {
+        makeKeyAndVisible();
+        return;
+    }
+    hiddenFlag = true;
+    std::shared_ptr<UIWindow> keep = weak_from_this().lock();
+    if (root) {
+        std::shared_ptr<UIViewController> keepRoot = root;
+        for (UIViewController *controller : shownChain(root.get())) {
+            controller->beginAppearanceTransition(false, false);
+            controller->endAppearanceTransition();
+        }
+    }
+    if (host)
+        host->hide();
+    UIScreen::main().detach(this);
+}
+
+bool UIWindow::isKeyWindow() const
+{
+    auto windows = UIScreen::main().windows();
+    return !windows.empty() && windows.back().get() == this;
+}

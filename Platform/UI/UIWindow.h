@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+
+#include <memory>
+
+class QWidget;
+class UIViewController;
+
+// A window on the phone screen: a layer of the screen that shows its root view controller's view and the
+// controllers presented over it. Windows with a higher level lie above lower ones.
+class UIWindow : public std::enable_shared_from_this<UIWindow> {
+public:
+    static constexpr double levelNormal = 0;
+    static constexpr double levelStatusBar = 1000;
+    static constexpr double levelAlert = 2000;
+
+    UIWindow();
+    explicit UIWindow(const QRect &frame);
+    ~UIWindow();
+    UIWindow(const UIWindow &) = delete;
+    UIWindow &operator=(const UIWindow &) = delete;
+
+    QWidget *widget() const;
+    QRect frame() const;
+    void setFrame(const QRect &frame);
+
+    double windowLevel() const { return level; }
+    void setWindowLevel(double value);
+
+    // A corner radius only shows when the window clips to its bounds.
+    double cornerRadius() const { return radius; }
+    bool clipsToBounds() const { return clips; }
+    void setCornerRadius(double value, bool clipToBounds);
+
+    std::shared_ptr<UIViewController> rootViewController() const { return root; }
+    void setRootViewController(std::shared_ptr<UIViewController> controller);
+
+    void makeKeyAndVisible();
+    void setHidden(bool hidden);
+    bool isHidden() const { return hiddenFlag; }
+    bool isKeyWindow() const;
+
+    // The window whose root is `controller`, shown or not.
+    static UIWindow *windowWithRoot(const UIViewController *controller);
+
+    // Order of showing, used to stack windows of one level.
+    quint64 stackOrder() const { return order; }
+
+private:
+    void updateMask();
+    void layoutRoot();
+
+    QPointer<QWidget> host;
+    std::shared_ptr<UIViewController> root;
+    double level = levelNormal;
+    double radius = 0;
+    bool clips = false;
+    bool hiddenFlag = true;
+    quint64 order = 0;
+    bool followsScreen = true;
+    friend class UIScreen;
+};

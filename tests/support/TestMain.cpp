@@ -27,6 +27,11 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
     qputenv("LORVANE_CONTAINER_DIR", (root + QStringLiteral("/container")).toUtf8());
 
+#ifdef TALVIK_TEST_GUI
+    // Test discovery runs the binary without the tests' environment; widgets need a platform there too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("talvik-tests"));

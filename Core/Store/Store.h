@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/API/Coding/JSONCoding.h"
 #include "Core/Store/CachingKey.h"
 #include "Core/Store/StoreError.h"
 #include "Core/Utility/Result.h"
@@ -17,6 +18,10 @@
 // writes, and every read-modify-write runs in one write transaction so that neither program loses the other's change.
 class Store {
 public:
+    // The facades over the store's entries: the current user and contacts, and the pending-post lists.
+    class User;
+    class PendingPostStore;
+
     // The folder that holds the database; `current()` uses the shared container's Library/Caches.
     explicit Store(QString rootDirectory);
 
@@ -55,6 +60,85 @@ public:
     // Runs `body` inside one BEGIN IMMEDIATE transaction: it is committed when the body succeeds and rolled back when
     // it fails. A call made while this thread already runs a transaction on the same database joins it.
     Result<Unit, StoreError> write(const std::function<Result<Unit, StoreError>(Transaction &)> &body);
+
+    // Typed values in the stored JSON form: keys as the types declare them, dates as seconds since 2001.
+    template <typename T>
+    Result<Unit, StoreError> setObject(const T &value, const CachingKey &key)
+    {
+        const auto json = JSONEncoder().encodeValue(value);
+        if (json.isFailure())
+            return Result<Unit, StoreError>::failure(StoreError::encoding(json.error().description()));
+        return setJson(key, json.value());
+    }
+
+    // objectDoesNotExist for a missing entry; a decoding failure names the key path.
+    template <typename T>
+    Result<T, StoreError> object(const CachingKey &key) const
+    {
+        return decodeStored<T>(json(key));
+    }
+
+    // The decoded value, or the default when the read fails or the entry is null.
+    template <typename T>
+    T object(const CachingKey &key, T defaultValue) const
+    {
+        const auto stored = json(key);
+        if (stored.isFailure() || stored.value().isNull())
+            return defaultValue;
+        auto decoded = decodeStored<T>(stored);
+        return decoded.isSuccess() ? std::move(decoded).value() : std::move(defaultValue);
+    }
+
+    // A primitive is kept as {"value": x} so that every stored entry is an object.
+    template <typename T>
+    Result<Unit, StoreError> setPrimitive(const T &value, const CachingKey &key)
+    {
+        const auto json = JSONEncoder().encodeValue(value);
+        if (json.isFailure())
+            return Result<Unit, StoreError>::failure(StoreError::encoding(json.error().description()));
+        return setJson(key, QJsonObject{{QStringLiteral("value"), json.value()}});
+    }
+
+    template <typename T>
+    T primitive(const CachingKey &key, T defaultValue) const
+    {
+        return primitiveFrom(json(key), std::move(defaultValue));
+    }
+
+    template <CachingKeyable T>
+    Result<Unit, StoreError> setObject(const T &value)
+    {
+        return setObject(value, value.cachingKey());
+    }
+
+    template <typename T>
+    Result<T, StoreError> object(qint64 id) const
+    {
+        return object<T>(T::cachingKey(id));
+    }
+
+    template <typename T>
+    static Result<T, StoreError> decodeStored(const Result<QJsonValue, StoreError> &stored)
+    {
+        if (stored.isFailure())
+            return Result<T, StoreError>::failure(stored.error());
+        auto decoded = JSONDecoder().decode<T>(stored.value());
+        if (decoded.isFailure())
+            return Result<T, StoreError>::failure(StoreError::decoding(decoded.error().description()));
+        return Result<T, StoreError>::success(std::move(decoded).value());
+    }
+
+    template <typename T>
+    static T primitiveFrom(const Result<QJsonValue, StoreError> &stored, T defaultValue)
+    {
+        if (stored.isFailure() || !stored.value().isObject())
+            return defaultValue;
+        const QJsonValue value = stored.value().toObject().value(QStringLiteral("value"));
+        if (value.isUndefined() || value.isNull())
+            return defaultValue;
+        auto decoded = JSONDecoder().decode<T>(value);
+        return decoded.isSuccess() ? std::move(decoded).value() : std::move(defaultValue);
+    }
 
     // Diagnostics: the folder of the database.
     QString printCacheURL() const;

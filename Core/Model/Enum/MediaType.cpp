@@ -88,3 +88,11 @@ std::optional<MediaType> fromPHAssetMediaType(AssetMediaType kind)
 }
 
 } // namespace MediaTypeExt
+
+MediaType Coding<MediaType>::decode(const Decoder &decoder)
+{
+    const QString mime = Coding<QString>::decode(decoder);
+    if (const auto type = MediaTypeExt::fromMime(mime))
+        return *type;
+    Decoder::fail(DecodingError::Kind::dataCorrupted, QStringLiteral("invalidMimeType"));
+}

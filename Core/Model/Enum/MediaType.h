@@ -32,3 +32,13 @@ std::optional<MediaType> fromPHAssetMediaType(AssetMediaType kind);
 
 // Why a media type could not be read.
 enum class MediaTypeDecodingError { invalidMimeType };
+
+#include "Core/API/Coding/JSONCoding.h"
+
+// Read from a MIME type text through `fromMime`; an unrecognised type is dataCorrupted ("invalidMimeType").
+// Written as the kind's own MIME type, so image/png comes back as image/jpeg.
+template <>
+struct Coding<MediaType> {
+    static MediaType decode(const Decoder &decoder);
+    static void encode(MediaType value, Encoder &encoder) { encoder.setValue(MediaTypeExt::mime(value)); }
+};

@@ -101,7 +101,7 @@ TEST_F(StoreTest, ConcurrentAppendsFromThreadsAndAnotherProcessLoseNothing)
 
     QProcess other;
     other.start(QStringLiteral(STORE_WRITER_HELPER),
-                {dir.path(), key.value, QStringLiteral("process"), QString::number(perWriter)});
+                {QStringLiteral("list"), dir.path(), key.value, QStringLiteral("process"), QString::number(perWriter)});
     ASSERT_TRUE(other.waitForStarted());
     QThread *thread = QThread::create([&] { append(QStringLiteral("thread")); });
     thread->start();

@@ -1,0 +1,32 @@
+#include "Core/Model/Enum/Affiliate.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+constexpr std::array<std::pair<Affiliate, const char *>, 4> rawValues{{
+    {Affiliate::vesk, "vesk"},
+    {Affiliate::corvana, "corvana"},
+    {Affiliate::brel, "brel"},
+    {Affiliate::calvisse, "calvisse"},
+}};
+} // namespace
+
+QString rawValue(Affiliate value)
+{
+    for (const auto &[c, text] : rawValues) {
+        if (c == value)
+            return QString::fromLatin1(text);
+    }
+    return {};
+}
+
+template <>
+std::optional<Affiliate> fromRawValue<Affiliate>(const QString &text)
+{
+    for (const auto &[c, raw] : rawValues) {
+        if (text == QLatin1String(raw))
+            return c;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,30 @@
+#include "Core/Model/Enum/UserRole.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+constexpr std::array<std::pair<UserRole, const char *>, 2> rawValues{{
+    {UserRole::grandma, "grandma"},
+    {UserRole::companion, "companion"},
+}};
+} // namespace
+
+QString rawValue(UserRole value)
+{
+    for (const auto &[c, text] : rawValues) {
+        if (c == value)
+            return QString::fromLatin1(text);
+    }
+    return {};
+}
+
+template <>
+std::optional<UserRole> fromRawValue<UserRole>(const QString &text)
+{
+    for (const auto &[c, raw] : rawValues) {
+        if (text == QLatin1String(raw))
+            return c;
+    }
+    return std::nullopt;
+}

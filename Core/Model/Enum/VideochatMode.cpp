@@ -1,0 +1,30 @@
+#include "Core/Model/Enum/VideochatMode.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+constexpr std::array<std::pair<VideochatMode, const char *>, 2> rawValues{{
+    {VideochatMode::opentok, "opentok"},
+    {VideochatMode::none, "none"},
+}};
+} // namespace
+
+QString rawValue(VideochatMode value)
+{
+    for (const auto &[c, text] : rawValues) {
+        if (c == value)
+            return QString::fromLatin1(text);
+    }
+    return {};
+}
+
+template <>
+std::optional<VideochatMode> fromRawValue<VideochatMode>(const QString &text)
+{
+    for (const auto &[c, raw] : rawValues) {
+        if (text == QLatin1String(raw))
+            return c;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,23 @@
+#include "Core/Module/Cache/CacheableImage.h"
+
+#include <QBuffer>
+
+std::optional<QByteArray> CacheableImage::data() const
+{
+    if (isNull())
+        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!save(&buffer, "PNG"))
+        return std::nullopt;
+    return bytes;
+}
+
+std::shared_ptr<CacheableImage> CacheableImage::fromData(const QByteArray &bytes)
+{
+    QImage image;
+    if (!image.loadFromData(bytes))
+        return nullptr;
+    return std::make_shared<CacheableImage>(image);
+}

@@ -1,0 +1,114 @@
+#include "Core/Module/Cache/ImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTimeZone>
+
+namespace {
+
+std::shared_ptr<CacheableImage> image(QRgb colour)
+{
+    QImage pixels(2, 2, QImage::Format_ARGB32);
+    pixels.fill(colour);
+    return std::make_shared<CacheableImage>(pixels);
+}
+
+QStringList files()
+{
+    return QDir(*ImageCache::directory()).entryList(QDir::Files);
+}
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImageCache::deleteAll();
+        ImageCache::shared().removeAllObjects();
+        ImageCache::clock() = [this] { return now; };
+    }
+    void TearDown() override { ImageCache::clock() = [] { return QDateTime::currentDateTimeUtc(); }; }
+
+    QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), QTimeZone::utc());
+};
+
+TEST_F(ImageCacheTest, MemoryFirstThenTheFile)
+{
+    const auto red = image(qRgb(255, 0, 0));
+    ImageCache::put(red, QStringLiteral("media_abc_720w.jpg"));
+    EXPECT_EQ(ImageCache::get(QStringLiteral("media_abc_720w.jpg")), red);
+
+    ImageCache::shared().removeAllObjects();
+    const auto fromDisk = ImageCache::get(QStringLiteral("media_abc_720w.jpg"));
+    ASSERT_TRUE(fromDisk);
+    EXPECT_NE(fromDisk, red);
+    EXPECT_EQ(fromDisk->pixel(1, 1), red->pixel(1, 1));
+    // Promoted to memory: the next read is the same object.
+    EXPECT_EQ(ImageCache::get(QStringLiteral("media_abc_720w.jpg")), fromDisk);
+
+    ImageCache::put(nullptr, QStringLiteral("media_abc_720w.jpg"));
+    EXPECT_EQ(ImageCache::get(QStringLiteral("media_abc_720w.jpg")), fromDisk);
+    EXPECT_EQ(ImageCache::get(std::optional<QString>()), nullptr);
+    EXPECT_EQ(ImageCache::put(red, std::optional<QString>()), red);
+}
+
+// Keys come from outside: a key that looks like a path must not name a file outside the cache's folder.
+TEST_F(ImageCacheTest, FilesAreNamedByAHashOfTheKey)
+{
+    ImageCache::put(image(qRgb(0, 0, 255)), QStringLiteral("thumbnail__local_identifier__../../escape/x"));
+    const QStringList names = files();
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(names[0].size(), 64);
+    ImageCache::shared().removeAllObjects();
+    EXPECT_TRUE(ImageCache::get(QStringLiteral("thumbnail__local_identifier__../../escape/x")));
+}
+
+TEST_F(ImageCacheTest, ExpiryCountsFromTheLastUse)
+{
+    ImageCache::put(image(qRgb(1, 2, 3)), QStringLiteral("old"));
+    ImageCache::put(image(qRgb(4, 5, 6)), QStringLiteral("used"));
+    now = now.addSecs(10);
+    ImageCache::get(QStringLiteral("used"));
+    now = now.addSecs(ImageCache::expirationSeconds - 9);
+    ImageCache::deleteExpiredFiles();
+    ImageCache::shared().removeAllObjects();
+    EXPECT_EQ(ImageCache::get(QStringLiteral("old")), nullptr);
+    EXPECT_TRUE(ImageCache::get(QStringLiteral("used")));
+}
+
+TEST_F(ImageCacheTest, DeleteAllKeepsMemoryAndCorruptFilesAreMisses)
+{
+    ImageCache::put(image(qRgb(9, 9, 9)), QStringLiteral("memory"));
+    ImageCache::deleteAll();
+    EXPECT_TRUE(ImageCache::get(QStringLiteral("memory")));
+    EXPECT_TRUE(files().isEmpty());
+
+    ImageCache::put(image(qRgb(9, 9, 9)), QStringLiteral("corrupt"));
+    ImageCache::shared().removeAllObjects();
+    QFile file(*ImageCache::filePath(QStringLiteral("corrupt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an image");
+    file.close();
+    EXPECT_EQ(ImageCache::get(QStringLiteral("corrupt")), nullptr);
+}
+
+struct PaletteLikeCache : MemoryCacheable<PaletteLikeCache, QString> {
+    static constexpr const char *typeName = "PaletteLikeCache";
+    static MemoryCache<QString> &shared()
+    {
+        static const auto cache = PaletteLikeCache::cache();
+        return *cache;
+    }
+};
+
+TEST(MemoryCacheable, MissingKeyIsTheEmptyText)
+{
+    PaletteLikeCache::put(std::make_shared<QString>("value"), QString());
+    ASSERT_TRUE(PaletteLikeCache::get(std::optional<QString>()));
+    EXPECT_EQ(*PaletteLikeCache::get(std::optional<QString>()), "value");
+    EXPECT_EQ(PaletteLikeCache::shared().name(), "PaletteLikeCache");
+    PaletteLikeCache::deleteAll();
+    EXPECT_EQ(PaletteLikeCache::get(QString()), nullptr);
+}
+
+} // namespace

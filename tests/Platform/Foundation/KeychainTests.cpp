@@ -1,0 +1,127 @@
+#include "Platform/Foundation/Keychain.h"
+
+#include "Platform/Foundation/Dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QUuid>
+
+namespace {
+
+using Platform::Keychain;
+using Platform::KeychainError;
+
+struct KeychainKind {
+    const char *name;
+    std::function<std::shared_ptr<Keychain>()> make;
+};
+
+// The real implementation runs in a service of its own per run, so that runs never see each other's items.
+class KeychainTest : public ::testing::TestWithParam<KeychainKind> {
+protected:
+    void SetUp() override
+    {
+        keychain = GetParam().make();
+        auto secretService = std::dynamic_pointer_cast<Platform::SecretServiceKeychain>(keychain);
+        if (secretService && !secretService->isReachable())
+            GTEST_SKIP() << "no Secret Service is reachable; run under scripts/with-session-keyring";
+    }
+    void TearDown() override
+    {
+        if (keychain)
+            keychain->removeAll();
+    }
+
+    std::shared_ptr<Keychain> keychain;
+};
+
+TEST_P(KeychainTest, SetGetReplaceAndRemove)
+{
+    const QString account = QStringLiteral("net.lorvane.talvik:session");
+    const QByteArray secret("s3cr\xc3\xa9t\0with nul", 16);
+    ASSERT_TRUE(keychain->set(account, secret).isSuccess());
+    const auto read = keychain->get(account);
+    ASSERT_TRUE(read.isSuccess()) << read.error().message.toStdString();
+    EXPECT_EQ(read.value(), secret);
+
+    ASSERT_TRUE(keychain->set(account, "second").isSuccess());
+    EXPECT_EQ(keychain->get(account).valueOr(QByteArray()), QByteArray("second"));
+
+    ASSERT_TRUE(keychain->remove(account).isSuccess());
+    const auto gone = keychain->get(account);
+    ASSERT_TRUE(gone.isFailure());
+    EXPECT_EQ(gone.error().kind, KeychainError::Kind::itemNotFound);
+    const auto again = keychain->remove(account);
+    ASSERT_TRUE(again.isFailure());
+    EXPECT_EQ(again.error().kind, KeychainError::Kind::itemNotFound);
+}
+
+TEST_P(KeychainTest, EmptyValueIsStoredAsEmptyNotMissing)
+{
+    const QString account = QStringLiteral("net.lorvane.talvik:firstName");
+    ASSERT_TRUE(keychain->set(account, QByteArray()).isSuccess());
+    const auto read = keychain->get(account);
+    ASSERT_TRUE(read.isSuccess());
+    EXPECT_TRUE(read.value().isEmpty());
+}
+
+TEST_P(KeychainTest, RemoveAllForgetsEveryItem)
+{
+    for (const char *key : {"session", "identifier", "userID"})
+        ASSERT_TRUE(keychain->set(QStringLiteral("net.lorvane.talvik:") + QLatin1String(key), key).isSuccess());
+    ASSERT_TRUE(keychain->removeAll().isSuccess());
+    for (const char *key : {"session", "identifier", "userID"})
+        EXPECT_TRUE(keychain->get(QStringLiteral("net.lorvane.talvik:") + QLatin1String(key)).isFailure()) << key;
+}
+
+TEST_P(KeychainTest, WorksFromAWorkerThread)
+{
+    Platform::SerialDispatchQueue queue(QStringLiteral("net.lorvane.backgroundqueue"));
+    std::optional<QByteArray> read;
+    queue.sync([&] {
+        keychain->set(QStringLiteral("net.lorvane.talvik:identifier"), "ABC");
+        read = keychain->get(QStringLiteral("net.lorvane.talvik:identifier")).valueOr(QByteArray());
+    });
+    EXPECT_EQ(read, QByteArray("ABC"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Implementations, KeychainTest,
+    ::testing::Values(KeychainKind{"InMemory", [] { return std::make_shared<Platform::InMemoryKeychain>(); }},
+                      KeychainKind{"SecretService",
+                                   [] {
+                                       return std::make_shared<Platform::SecretServiceKeychain>(
+                                           QStringLiteral("net.lorvane.tests.")
+                                           + QUuid::createUuid().toString(QUuid::WithoutBraces));
+                                   }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(KeychainSharedTest, InjectedKeychainIsTheSharedOneUntilReset)
+{
+    auto injected = std::make_shared<Platform::InMemoryKeychain>();
+    Keychain::setShared(injected);
+    EXPECT_EQ(Keychain::shared(), injected);
+    Keychain::setShared(nullptr);
+    EXPECT_NE(Keychain::shared(), injected);
+    EXPECT_NE(Keychain::shared(), nullptr);
+}
+
+TEST(KeychainUnavailableTest, NoSecretServiceGivesAClearError)
+{
+    // A session bus address that nothing listens on: qtkeychain cannot reach any keyring.
+    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/talvik-test-bus");
+    if (QDBusConnection::sessionBus().isConnected()) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+        GTEST_SKIP() << "the session bus was opened before this test";
+    }
+    Platform::SecretServiceKeychain keychain(QStringLiteral("net.lorvane.tests.unavailable"));
+    const auto result = keychain.set(QStringLiteral("net.lorvane.talvik:session"), "token");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_EQ(result.error().kind, KeychainError::Kind::serviceUnavailable);
+    EXPECT_TRUE(result.error().message.contains(QStringLiteral("Secret Service")));
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "Core/Module/Analytics/TalvikAnalytics.h"
 
+#include "Core/Model/User.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/User/StoreUser.h"
 #include "Platform/Services/AnalyticsLogger.h"
 
 namespace {
@@ -20,15 +22,20 @@ TalvikAnalytics &TalvikAnalytics::shared()
 
 TalvikAnalytics::TalvikAnalytics()
 {
-    setUser({});
+    const UserPtr current = Store::User::current();
+    setUser(current ? std::any(current) : std::any());
     registerFor(NotificationNameExt::userUpdate(), [this](const std::any &object) { setUser(object); });
 }
 
-// Anything but a user, an empty object included, means nobody is logged in. The user model does not exist yet, so
-// for now that is every object.
-void TalvikAnalytics::setUser(const std::any &)
+void TalvikAnalytics::setUser(const std::any &object)
 {
-    clearUser();
+    const auto *user = std::any_cast<UserPtr>(&object);
+    if (!user || !*user) {
+        clearUser();
+        return;
+    }
+    setUserLanguage((*user)->language());
+    setUserModifier((*user)->modifier());
 }
 
 void TalvikAnalytics::clearUser()
@@ -55,7 +62,8 @@ void TalvikAnalytics::setUserLocation(const std::optional<QString> &userLocation
     setUserProperty(QStringLiteral("location"), userLocation);
 }
 
-void TalvikAnalytics::setUserModifier(const std::optional<QString> &userModifier)
+void TalvikAnalytics::setUserModifier(std::optional<UserModifier> userModifier)
 {
-    setUserProperty(QStringLiteral("modifier"), userModifier);
+    setUserProperty(QStringLiteral("modifier"),
+                    userModifier ? std::optional<QString>(rawValue(*userModifier)) : std::nullopt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Model/Enum/UserLanguage.h"
+#include "Core/Model/Enum/UserModifier.h"
 #include "Core/Module/Notification/Notifiable.h"
 
 #include <QString>
@@ -27,9 +28,10 @@ public:
 private:
     TalvikAnalytics();
 
+    // A user sets "language" and "modifier"; anything else, nothing included, clears all four properties.
     void setUser(const std::any &user);
 
     void setUserLanguage(std::optional<UserLanguage> userLanguage);
     void setUserLocation(const std::optional<QString> &userLocation);
-    void setUserModifier(const std::optional<QString> &userModifier);
+    void setUserModifier(std::optional<UserModifier> userModifier);
 };

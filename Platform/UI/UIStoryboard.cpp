@@ -1,6 +1,7 @@
 #include "Platform/UI/UIStoryboard.h"
 
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIProgrammingError.h"
 #include "Platform/UI/UITabBarController.h"
 
 #include <QDebug>
@@ -77,8 +78,7 @@ const UIStoryboard::Segue *UIStoryboard::segue(const QString &identifier) const
 
 void UIStoryboard::programmingError(const QString &message)
 {
-    qCritical().noquote() << message;
-    Q_ASSERT_X(false, "UIStoryboard", qPrintable(message));
+    uiProgrammingError(message);
 }
 
 void UIStoryboard::perform(UIViewController *source, const QString &identifier, const std::any &sender)

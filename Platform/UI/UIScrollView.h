@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Platform/UI/UIRefreshControl.h"
+
+#include <QAbstractScrollArea>
+#include <QMargins>
+#include <QPointF>
+#include <QPointer>
+#include <QSize>
+
+class UIScrollView;
+
+class UIScrollViewDelegate {
+public:
+    virtual ~UIScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(UIScrollView &) {}
+    // The view that zooming scales; none disables zooming.
+    virtual QWidget *viewForZooming(UIScrollView &) { return nullptr; }
+    virtual void scrollViewDidZoom(UIScrollView &) {}
+};
+
+// A scrolling area in the platform's terms: a content view of `contentSize` moved by `contentOffset`, with
+// insets, an optional refresh control, and zooming of one view between a minimum and a maximum scale
+// (control + wheel, or a pinch on a touchpad).
+class UIScrollView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit UIScrollView(QWidget *parent = nullptr);
+
+    // Subviews that scroll go into the content view.
+    QWidget *contentView() const { return content; }
+    QSize contentSize() const { return size; }
+    void setContentSize(const QSize &contentSize);
+    QPointF contentOffset() const { return offset; }
+    void setContentOffset(const QPointF &contentOffset, bool animated = false);
+    QMargins contentInset() const { return inset; }
+    void setContentInset(const QMargins &contentInset);
+    // The largest offset that still shows content.
+    QPointF maximumContentOffset() const;
+
+    void setDelegate(UIScrollViewDelegate *delegate) { scrollDelegate = delegate; }
+    UIScrollViewDelegate *delegate() const { return scrollDelegate; }
+
+    bool isScrollEnabled() const { return scrollEnabled; }
+    void setScrollEnabled(bool enabled) { scrollEnabled = enabled; }
+
+    double zoomScale() const { return zoom; }
+    void setZoomScale(double scale, bool animated = false);
+    double minimumZoomScale() const { return minZoom; }
+    void setMinimumZoomScale(double scale) { minZoom = scale; }
+    double maximumZoomScale() const { return maxZoom; }
+    void setMaximumZoomScale(double scale) { maxZoom = scale; }
+
+    UIRefreshControl *refreshControl() const { return refresh; }
+    void setRefreshControl(UIRefreshControl *control);
+
+signals:
+    void didScroll();
+
+protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    // Called whenever the visible part changes; table and collection views place their cells here.
+    virtual void layoutVisibleContent() {}
+
+    void updateScrollRange();
+
+private:
+    void applyOffset();
+
+    QWidget *content = nullptr;
+    QSize size;
+    QPointF offset;
+    QMargins inset;
+    UIScrollViewDelegate *scrollDelegate = nullptr;
+    bool scrollEnabled = true;
+    bool adjusting = false;
+    double zoom = 1.0;
+    double minZoom = 1.0;
+    double maxZoom = 1.0;
+    QSize zoomBase;
+    QPointer<UIRefreshControl> refresh;
+    int pullDistance = 0;
+};

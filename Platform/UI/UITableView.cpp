@@ -1,0 +1,518 @@
+#include "Platform/UI/UITableView.h"
+
+#include "Platform/UI/UIProgrammingError.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <set>
+
+UITableView::UITableView(Style style, QWidget *parent)
+    : UIScrollView(parent), tableStyle(style)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (style == Style::grouped)
+        headerHeight = automaticDimension;
+}
+
+UITableView::~UITableView() = default;
+
+int UITableView::numberOfRows(int section) const
+{
+    return section >= 0 && size_t(section) < sections.size() ? int(sections[size_t(section)].rowHeights.size()) : 0;
+}
+
+void UITableView::registerCell(const QString &identifier, std::function<UITableViewCell *()> factory)
+{
+    factories.insert(identifier, std::move(factory));
+}
+
+UITableViewCell *UITableView::dequeueReusableCell(const QString &identifier, const IndexPath &)
+{
+    auto &spare = pool[identifier];
+    if (!spare.empty()) {
+        UITableViewCell *cell = spare.back();
+        spare.pop_back();
+        cell->prepareForReuse();
+        return cell;
+    }
+    auto factory = factories.find(identifier);
+    if (factory == factories.end()) {
+        uiProgrammingError(QStringLiteral("unable to dequeue a cell with identifier %1 - must register a nib or a "
+                                          "class for the identifier")
+                               .arg(identifier));
+        return nullptr;
+    }
+    UITableViewCell *cell = (*factory)();
+    cell->setReuseIdentifier(identifier);
+    cell->setParent(contentView());
+    cell->hide();
+    ++created;
+    return cell;
+}
+
+int UITableView::rowHeightFor(const IndexPath &indexPath, bool *automatic)
+{
+    *automatic = false;
+    std::optional<int> asked = tableDelegate ? tableDelegate->heightForRowAt(*this, indexPath) : std::nullopt;
+    const int height = asked ? *asked : defaultRowHeight;
+    if (height == automaticDimension) {
+        *automatic = true;
+        return estimatedRow > 0 ? estimatedRow : 44;
+    }
+    return qMax(0, height);
+}
+
+void UITableView::rebuild()
+{
+    for (const auto &entry : std::map<IndexPath, UITableViewCell *>(visible))
+        recycle(entry.first);
+    for (auto &section : sections) {
+        if (section.header) {
+            if (section.headerShown && tableDelegate)
+                tableDelegate->didEndDisplayingHeaderView(*this, *section.header, int(&section - sections.data()));
+            section.header->deleteLater();
+        }
+        if (section.footer)
+            section.footer->deleteLater();
+    }
+    sections.clear();
+    const int count = dataSource ? dataSource->numberOfSections(*this) : 0;
+    sections.resize(size_t(qMax(0, count)));
+    for (int s = 0; s < count; ++s) {
+        Section &section = sections[size_t(s)];
+        const int rows = qMax(0, dataSource->numberOfRowsInSection(*this, s));
+        section.rowHeights.resize(size_t(rows));
+        section.measured.assign(size_t(rows), true);
+        for (int r = 0; r < rows; ++r) {
+            bool automatic = false;
+            section.rowHeights[size_t(r)] = rowHeightFor({s, r}, &automatic);
+            section.measured[size_t(r)] = !automatic;
+        }
+        QWidget *view = tableDelegate ? tableDelegate->viewForHeaderInSection(*this, s) : nullptr;
+        if (!view) {
+            const QString title = dataSource->titleForHeaderInSection(*this, s);
+            if (!title.isEmpty()) {
+                auto *label = new QLabel(title.toUpper());
+                label->setContentsMargins(16, 8, 16, 6);
+                label->setStyleSheet(QStringLiteral("color: #6d6d72; font-size: 11px;"));
+                view = label;
+            }
+        }
+        std::optional<int> asked = tableDelegate ? tableDelegate->heightForHeaderInSection(*this, s) : std::nullopt;
+        if (view) {
+            view->setParent(contentView());
+            view->hide();
+            section.header = view;
+            int height = asked ? *asked : headerHeight;
+            if (height == automaticDimension)
+                height = view->hasHeightForWidth() ? view->heightForWidth(viewport()->width())
+                                                   : view->sizeHint().height();
+            section.headerHeight = qMax(0, height);
+        } else {
+            section.headerHeight = asked && *asked > 0 ? *asked : 0;
+        }
+        QWidget *footerView = tableDelegate ? tableDelegate->viewForFooterInSection(*this, s) : nullptr;
+        std::optional<int> footerAsked =
+            tableDelegate ? tableDelegate->heightForFooterInSection(*this, s) : std::nullopt;
+        if (footerView) {
+            footerView->setParent(contentView());
+            footerView->hide();
+            section.footer = footerView;
+        }
+        section.footerHeight =
+            qMax(0, footerAsked ? *footerAsked
+                                : (footerView ? footerView->sizeHint().height() : qMax(0, footerHeight)));
+    }
+    computeOffsets();
+}
+
+int UITableView::tableHeaderHeight() const
+{
+    if (!header)
+        return 0;
+    const int width = viewport()->width();
+    if (header->hasHeightForWidth())
+        return header->heightForWidth(width);
+    const int hint = header->sizeHint().height();
+    return hint > 0 ? hint : header->height();
+}
+
+void UITableView::computeOffsets()
+{
+    int y = tableHeaderHeight();
+    for (auto &section : sections) {
+        section.top = y;
+        y += section.headerHeight;
+        section.rowTops.resize(section.rowHeights.size());
+        for (size_t r = 0; r < section.rowHeights.size(); ++r) {
+            section.rowTops[r] = y;
+            y += section.rowHeights[r];
+        }
+        y += section.footerHeight;
+    }
+    if (footer)
+        y += footer->sizeHint().height();
+    contentHeight = y;
+    setContentSize(QSize(viewport()->width(), contentHeight));
+}
+
+bool UITableView::measure(UITableViewCell *cell, const IndexPath &indexPath)
+{
+    Section &section = sections[size_t(indexPath.section)];
+    if (section.measured[size_t(indexPath.row)])
+        return false;
+    section.measured[size_t(indexPath.row)] = true;
+    const int width = viewport()->width();
+    cell->ensurePolished();
+    const int height = qMax(1, cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height());
+    if (height == section.rowHeights[size_t(indexPath.row)])
+        return false;
+    section.rowHeights[size_t(indexPath.row)] = height;
+    return true;
+}
+
+void UITableView::recycle(const IndexPath &indexPath)
+{
+    auto found = visible.find(indexPath);
+    if (found == visible.end())
+        return;
+    UITableViewCell *cell = found->second;
+    visible.erase(found);
+    cell->hide();
+    pool[cell->reuseIdentifier()].push_back(cell);
+    if (tableDelegate)
+        tableDelegate->didEndDisplayingCell(*this, *cell, indexPath);
+}
+
+void UITableView::layoutVisibleContent()
+{
+    if (laying || !dataSource)
+        return;
+    // Like the platform, a table asks its data source for the first time when it is first laid out.
+    if (!loaded) {
+        loaded = true;
+        rebuild();
+    }
+    laying = true;
+    const int width = viewport()->width();
+    for (int pass = 0; pass < 4; ++pass) {
+        const int top = int(contentOffset().y());
+        const int bottom = top + viewport()->height();
+        if (header) {
+            header->setGeometry(0, 0, width, tableHeaderHeight());
+            header->show();
+        }
+        std::set<IndexPath> wanted;
+        for (size_t s = 0; s < sections.size(); ++s) {
+            Section &section = sections[s];
+            const int sectionEnd = section.rowTops.empty()
+                                       ? section.top + section.headerHeight
+                                       : section.rowTops.back() + section.rowHeights.back();
+            // Plain tables keep the header of the section at the top edge pinned there, as the platform does.
+            int headerTop = section.top;
+            if (tableStyle == Style::plain)
+                headerTop = qMax(section.top, qMin(top + contentInset().top(), sectionEnd - section.headerHeight));
+            const bool headerInView = section.header && section.headerHeight > 0 && headerTop < bottom &&
+                                      headerTop + section.headerHeight > top;
+            if (section.header) {
+                section.header->setGeometry(0, headerTop, width, section.headerHeight);
+                section.header->setVisible(headerInView);
+                section.header->raise();
+                if (headerInView && !section.headerShown) {
+                    section.headerShown = true;
+                    if (tableDelegate)
+                        tableDelegate->willDisplayHeaderView(*this, *section.header, int(s));
+                } else if (!headerInView && section.headerShown) {
+                    section.headerShown = false;
+                    if (tableDelegate)
+                        tableDelegate->didEndDisplayingHeaderView(*this, *section.header, int(s));
+                }
+            }
+            const auto &tops = section.rowTops;
+            auto first = std::upper_bound(tops.begin(), tops.end(), top);
+            size_t r = first == tops.begin() ? 0 : size_t(first - tops.begin()) - 1;
+            for (; r < tops.size() && tops[r] < bottom; ++r)
+                if (tops[r] + section.rowHeights[r] > top)
+                    wanted.insert({int(s), int(r)});
+            if (section.footer) {
+                const int footerTop = section.rowTops.empty() ? section.top + section.headerHeight
+                                                              : section.rowTops.back() + section.rowHeights.back();
+                section.footer->setGeometry(0, footerTop, width, section.footerHeight);
+                section.footer->setVisible(footerTop < bottom && footerTop + section.footerHeight > top);
+            }
+        }
+        for (const auto &entry : std::map<IndexPath, UITableViewCell *>(visible))
+            if (!wanted.count(entry.first))
+                recycle(entry.first);
+        bool heightsChanged = false;
+        std::vector<std::pair<IndexPath, UITableViewCell *>> arrived;
+        for (const IndexPath &path : wanted) {
+            if (visible.count(path))
+                continue;
+            UITableViewCell *cell = dataSource->cellForRowAt(*this, path);
+            if (!cell)
+                continue;
+            if (cell->parentWidget() != contentView())
+                cell->setParent(contentView());
+            visible[path] = cell;
+            cell->setSelected(selectedRow && *selectedRow == path);
+            arrived.emplace_back(path, cell);
+        }
+        for (const auto &[path, cell] : visible)
+            heightsChanged = measure(cell, path) || heightsChanged;
+        if (heightsChanged)
+            computeOffsets();
+        for (const auto &[path, cell] : visible) {
+            const Section &section = sections[size_t(path.section)];
+            cell->setGeometry(0, section.rowTops[size_t(path.row)], width, section.rowHeights[size_t(path.row)]);
+        }
+        for (const auto &[path, cell] : arrived) {
+            if (tableDelegate)
+                tableDelegate->willDisplayCell(*this, *cell, path);
+            cell->show();
+        }
+        if (footer) {
+            footer->setGeometry(0, contentHeight - footer->sizeHint().height(), width, footer->sizeHint().height());
+            footer->show();
+        }
+        if (!heightsChanged)
+            break;
+    }
+    if (background)
+        background->setGeometry(viewport()->rect());
+    laying = false;
+}
+
+void UITableView::reloadData()
+{
+    loaded = true;
+    rebuild();
+    if (selectedRow && (selectedRow->section >= numberOfSections() ||
+                        selectedRow->row >= numberOfRows(selectedRow->section)))
+        selectedRow.reset();
+    layoutVisibleContent();
+}
+
+void UITableView::reloadRows(const std::vector<IndexPath> &indexPaths, RowAnimation)
+{
+    for (const IndexPath &path : indexPaths) {
+        if (path.section < 0 || path.section >= numberOfSections() || path.row < 0 ||
+            path.row >= numberOfRows(path.section))
+            continue;
+        Section &section = sections[size_t(path.section)];
+        bool automatic = false;
+        section.rowHeights[size_t(path.row)] = rowHeightFor(path, &automatic);
+        section.measured[size_t(path.row)] = !automatic;
+        recycle(path);
+    }
+    computeOffsets();
+    layoutVisibleContent();
+}
+
+void UITableView::insertRows(const std::vector<IndexPath> &, RowAnimation)
+{
+    const QPointF offset = contentOffset();
+    rebuild();
+    setContentOffset(QPointF(offset.x(), qMin(offset.y(), maximumContentOffset().y())));
+    layoutVisibleContent();
+}
+
+void UITableView::deleteRows(const std::vector<IndexPath> &indexPaths, RowAnimation animation)
+{
+    insertRows(indexPaths, animation);
+}
+
+void UITableView::reloadSections(const std::vector<int> &, RowAnimation animation)
+{
+    insertRows({}, animation);
+}
+
+std::vector<UITableViewCell *> UITableView::visibleCells() const
+{
+    std::vector<UITableViewCell *> cells;
+    for (const auto &entry : visible)
+        cells.push_back(entry.second);
+    return cells;
+}
+
+std::vector<IndexPath> UITableView::indexPathsForVisibleRows() const
+{
+    std::vector<IndexPath> paths;
+    for (const auto &entry : visible)
+        paths.push_back(entry.first);
+    return paths;
+}
+
+UITableViewCell *UITableView::cellForRow(const IndexPath &indexPath) const
+{
+    auto found = visible.find(indexPath);
+    return found == visible.end() ? nullptr : found->second;
+}
+
+std::optional<IndexPath> UITableView::indexPathForCell(const UITableViewCell *cell) const
+{
+    for (const auto &entry : visible)
+        if (entry.second == cell)
+            return entry.first;
+    return std::nullopt;
+}
+
+QWidget *UITableView::headerView(int section) const
+{
+    return section >= 0 && size_t(section) < sections.size() ? sections[size_t(section)].header.data() : nullptr;
+}
+
+QRect UITableView::rectForRow(const IndexPath &indexPath) const
+{
+    if (indexPath.section < 0 || indexPath.section >= numberOfSections() || indexPath.row < 0 ||
+        indexPath.row >= numberOfRows(indexPath.section))
+        return {};
+    const Section &section = sections[size_t(indexPath.section)];
+    return QRect(0, section.rowTops[size_t(indexPath.row)], viewport()->width(),
+                 section.rowHeights[size_t(indexPath.row)]);
+}
+
+void UITableView::scrollToRow(const IndexPath &indexPath, ScrollPosition position, bool animated)
+{
+    const QRect row = rectForRow(indexPath);
+    if (row.isNull())
+        return;
+    const int visibleHeight = viewport()->height() - contentInset().top() - contentInset().bottom();
+    double y = contentOffset().y();
+    switch (position) {
+    case ScrollPosition::top: y = row.top() - contentInset().top(); break;
+    case ScrollPosition::middle: y = row.center().y() - viewport()->height() / 2.0; break;
+    case ScrollPosition::bottom: y = row.bottom() + 1 - viewport()->height() + contentInset().bottom(); break;
+    case ScrollPosition::none:
+        if (row.top() < y + contentInset().top())
+            y = row.top() - contentInset().top();
+        else if (row.bottom() + 1 > y + contentInset().top() + visibleHeight)
+            y = row.bottom() + 1 - contentInset().top() - visibleHeight;
+        break;
+    }
+    y = qBound(double(-contentInset().top()), y, maximumContentOffset().y());
+    setContentOffset(QPointF(contentOffset().x(), y), animated);
+}
+
+void UITableView::selectRow(const std::optional<IndexPath> &indexPath, bool)
+{
+    if (selectedRow)
+        if (UITableViewCell *cell = cellForRow(*selectedRow))
+            cell->setSelected(false);
+    selectedRow = indexPath;
+    if (selectedRow)
+        if (UITableViewCell *cell = cellForRow(*selectedRow))
+            cell->setSelected(true);
+}
+
+void UITableView::deselectRow(const IndexPath &indexPath, bool animated)
+{
+    if (selectedRow && *selectedRow == indexPath)
+        selectRow(std::nullopt, animated);
+}
+
+void UITableView::setTableHeaderView(QWidget *view)
+{
+    if (header == view)
+        return;
+    if (header)
+        header->deleteLater();
+    header = view;
+    if (header) {
+        header->setParent(contentView());
+        header->show();
+    }
+    computeOffsets();
+    layoutVisibleContent();
+}
+
+void UITableView::setTableFooterView(QWidget *view)
+{
+    if (footer == view)
+        return;
+    if (footer)
+        footer->deleteLater();
+    footer = view;
+    if (footer)
+        footer->setParent(contentView());
+    computeOffsets();
+    layoutVisibleContent();
+}
+
+void UITableView::setBackgroundView(QWidget *view)
+{
+    if (background == view)
+        return;
+    if (background)
+        background->deleteLater();
+    background = view;
+    if (background) {
+        background->setParent(viewport());
+        background->setGeometry(viewport()->rect());
+        background->lower();
+        background->show();
+    }
+}
+
+void UITableView::cellTapped(UITableViewCell *cell)
+{
+    const auto path = indexPathForCell(cell);
+    if (!path || !selectable)
+        return;
+    if (selectedRow && *selectedRow != *path && tableDelegate) {
+        const IndexPath previous = *selectedRow;
+        selectRow(path);
+        tableDelegate->didDeselectRowAt(*this, previous);
+    } else {
+        selectRow(path);
+    }
+    if (tableDelegate)
+        tableDelegate->didSelectRowAt(*this, *path);
+}
+
+void UITableView::showSwipeActions(UITableViewCell *cell, const QPoint &globalPosition)
+{
+    const auto path = indexPathForCell(cell);
+    if (!path || !tableDelegate)
+        return;
+    auto configuration = tableDelegate->trailingSwipeActionsConfigurationForRowAt(*this, *path);
+    if (!configuration || configuration->actions.empty())
+        return;
+    QMenu menu(this);
+    for (size_t i = 0; i < configuration->actions.size(); ++i) {
+        const UIContextualAction &action = configuration->actions[i];
+        QAction *entry = menu.addAction(action.image, action.title);
+        entry->setData(int(i));
+    }
+    QAction *chosen = menu.exec(globalPosition);
+    if (!chosen)
+        return;
+    UIContextualAction action = configuration->actions[size_t(chosen->data().toInt())];
+    if (action.handler)
+        action.handler(action, cell, [](bool) {});
+}
+
+void UITableView::resizeEvent(QResizeEvent *event)
+{
+    UIScrollView::resizeEvent(event);
+    // Widths changed: measured heights may no longer hold.
+    for (auto &section : sections)
+        for (size_t r = 0; r < section.measured.size(); ++r) {
+            bool automatic = false;
+            rowHeightFor({int(&section - sections.data()), int(r)}, &automatic);
+            if (automatic)
+                section.measured[r] = false;
+        }
+    computeOffsets();
+    layoutVisibleContent();
+}
+
+void UITableView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), tableStyle == Style::grouped ? QColor(0xf2, 0xf2, 0xf7) : Qt::white);
+}

@@ -1,0 +1,214 @@
+#include "UITestSupport.h"
+
+#include "Platform/UI/UIRefreshControl.h"
+#include "Platform/UI/UITableViewController.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+class NumberCell : public UITableViewCell {
+    Q_OBJECT
+public:
+    NumberCell()
+    {
+        label = new QLabel(contentView());
+        auto *column = new QVBoxLayout(contentView());
+        column->addWidget(label);
+    }
+    void prepareForReuse() override
+    {
+        UITableViewCell::prepareForReuse();
+        ++reuses;
+        label->clear();
+    }
+    QLabel *label;
+    int reuses = 0;
+};
+
+class TallCell : public UITableViewCell {
+    Q_OBJECT
+public:
+    QSize sizeHint() const override { return QSize(100, 80); }
+};
+
+// A list of numbered rows in one or two sections, recording the table's callbacks.
+class NumbersViewController : public UITableViewController {
+public:
+    int rows = 500;
+    int sections = 1;
+    bool tall = false;
+    QStringList events;
+    std::vector<IndexPath> selected;
+    int refreshes = 0;
+
+    void refresh()
+    {
+        ++refreshes;
+    }
+
+protected:
+    void viewDidLoad() override
+    {
+        tableView()->registerCell<NumberCell>();
+        tableView()->registerCell<TallCell>();
+        tableView()->setRowHeight(44);
+        setRefreshControl(new UIRefreshControl);
+        connect(refreshControl(), &UIRefreshControl::valueChanged, this, [this]() { refresh(); });
+    }
+    int numberOfSections(UITableView &) override { return sections; }
+    int numberOfRowsInSection(UITableView &, int) override { return rows; }
+    UITableViewCell *cellForRowAt(UITableView &table, const IndexPath &path) override
+    {
+        if (tall)
+            return table.dequeueReusableCell<TallCell>(path);
+        auto *cell = table.dequeueReusableCell<NumberCell>(path);
+        cell->label->setText(QString::number(path.row));
+        return cell;
+    }
+    std::optional<int> heightForRowAt(UITableView &, const IndexPath &) override
+    {
+        return tall ? std::optional<int>(UITableView::automaticDimension) : std::nullopt;
+    }
+    QWidget *viewForHeaderInSection(UITableView &, int section) override
+    {
+        return sections > 1 ? new QLabel(QStringLiteral("Section %1").arg(section)) : nullptr;
+    }
+    std::optional<int> heightForHeaderInSection(UITableView &, int) override
+    {
+        return sections > 1 ? std::optional<int>(30) : std::nullopt;
+    }
+    void willDisplayHeaderView(UITableView &, QWidget &, int section) override
+    {
+        events.append(QStringLiteral("header+%1").arg(section));
+    }
+    void didEndDisplayingHeaderView(UITableView &, QWidget &, int section) override
+    {
+        events.append(QStringLiteral("header-%1").arg(section));
+    }
+    void didSelectRowAt(UITableView &, const IndexPath &path) override { selected.push_back(path); }
+};
+
+class TableViewTest : public UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        screen = std::make_shared<NumbersViewController>();
+    }
+    UITableView &table() { return *screen->tableView(); }
+    void start()
+    {
+        show(screen);
+        screen->layoutIfNeeded();
+        table().reloadData();
+    }
+    std::shared_ptr<NumbersViewController> screen;
+};
+
+TEST_F(TableViewTest, MakesCellsOnlyForVisibleRowsAndReusesThemWhileScrolling)
+{
+    start();
+    const int visibleRows = table().viewport()->height() / 44 + 1;
+    EXPECT_LE(table().cellsCreated(), visibleRows + 1);
+    EXPECT_EQ(table().visibleCells().size(), size_t(table().cellsCreated()));
+
+    table().scrollToRow({0, 499}, UITableView::ScrollPosition::bottom, false);
+    EXPECT_LE(table().cellsCreated(), visibleRows + 2);
+    ASSERT_TRUE(table().cellForRow({0, 499}));
+    EXPECT_EQ(static_cast<NumberCell *>(table().cellForRow({0, 499}))->label->text(), "499");
+    EXPECT_EQ(table().cellForRow({0, 0}), nullptr);
+
+    int reuses = 0;
+    for (UITableViewCell *cell : table().visibleCells())
+        reuses += static_cast<NumberCell *>(cell)->reuses;
+    EXPECT_GT(reuses, 0);
+
+    // Every visible cell shows its own row.
+    for (const IndexPath &path : table().indexPathsForVisibleRows())
+        EXPECT_EQ(static_cast<NumberCell *>(table().cellForRow(path))->label->text(), QString::number(path.row));
+}
+
+TEST_F(TableViewTest, ReloadingAShorterListDropsCellsOfRowsThatAreGone)
+{
+    start();
+    table().scrollToRow({0, 400}, UITableView::ScrollPosition::top, false);
+    screen->rows = 3;
+    table().reloadData();
+    EXPECT_EQ(table().numberOfRows(0), 3);
+    EXPECT_EQ(table().visibleCells().size(), 3u);
+    EXPECT_EQ(table().contentOffset().y(), 0);
+}
+
+TEST_F(TableViewTest, TappingARowSelectsItAndTellsTheDelegate)
+{
+    screen->rows = 5;
+    start();
+    UITableViewCell *cell = table().cellForRow({0, 2});
+    ASSERT_TRUE(cell);
+    QTest::mouseClick(cell, Qt::LeftButton);
+    ASSERT_EQ(screen->selected.size(), 1u);
+    EXPECT_EQ(screen->selected.front(), (IndexPath{0, 2}));
+    EXPECT_EQ(table().indexPathForSelectedRow(), (IndexPath{0, 2}));
+    EXPECT_TRUE(cell->isSelected());
+}
+
+TEST_F(TableViewTest, AutomaticHeightsComeFromTheCells)
+{
+    screen->tall = true;
+    screen->rows = 30;
+    start();
+    EXPECT_EQ(table().rectForRow({0, 0}).height(), 80);
+    EXPECT_EQ(table().rectForRow({0, 1}).top(), 80);
+}
+
+TEST_F(TableViewTest, SectionHeadersReportEnteringAndLeavingTheView)
+{
+    screen->sections = 2;
+    screen->rows = 40;
+    start();
+    // A reload replaces the header views, so the first ones left and the new one came.
+    EXPECT_EQ(screen->events, QStringList({"header+0", "header-0", "header+0"}));
+    screen->events.clear();
+    table().scrollToRow({1, 0}, UITableView::ScrollPosition::top, false);
+    EXPECT_EQ(screen->events, QStringList({"header-0", "header+1"}));
+}
+
+TEST_F(TableViewTest, ReloadRowsAsksForTheRowAgain)
+{
+    screen->rows = 5;
+    start();
+    auto *cell = static_cast<NumberCell *>(table().cellForRow({0, 1}));
+    cell->label->setText(QStringLiteral("stale"));
+    table().reloadRows({{0, 1}});
+    EXPECT_EQ(static_cast<NumberCell *>(table().cellForRow({0, 1}))->label->text(), "1");
+}
+
+TEST_F(TableViewTest, WheelPastTheTopRefreshesOnceUntilEnded)
+{
+    start();
+    auto *control = screen->refreshControl();
+    control->beginRefreshing();
+    EXPECT_EQ(screen->refreshes, 0);
+    control->endRefreshing();
+    auto wheelUp = [&]() {
+        QWheelEvent event(QPointF(10, 10), table().mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(table().viewport(), &event);
+    };
+    for (int i = 0; i < 10; ++i)
+        wheelUp();
+    EXPECT_EQ(screen->refreshes, 1);
+    EXPECT_TRUE(control->isRefreshing());
+    EXPECT_EQ(table().contentInset().top(), UIRefreshControl::barHeight);
+    control->endRefreshing();
+    EXPECT_FALSE(control->isRefreshing());
+    EXPECT_EQ(table().contentInset().top(), 0);
+}
+
+} // namespace
+
+#include "TableViewTests.moc"

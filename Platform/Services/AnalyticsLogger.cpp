@@ -1,6 +1,6 @@
 #include "Platform/Services/AnalyticsLogger.h"
 
-#include "Platform/Services/ServicesDataFolder.h"
+#include "Platform/Foundation/FileLocations.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -35,7 +35,7 @@ QJsonObject propertiesObject(const QMap<QString, QString> &properties)
 
 AnalyticsLogger &AnalyticsLogger::shared()
 {
-    static AnalyticsLogger logger(servicesDataFolder());
+    static AnalyticsLogger logger(FileLocations::applicationData());
     return logger;
 }
 
@@ -53,7 +53,8 @@ bool AnalyticsLogger::configure()
     QMutexLocker locker(&state->lock);
     if (state->configured)
         return true;
-    if (!QDir().mkpath(state->folder)) {
+    // No folder would turn the file names into paths relative to wherever the program was started.
+    if (state->folder.isEmpty() || !QDir().mkpath(state->folder)) {
         qWarning("Analytics: cannot create %s", qUtf8Printable(state->folder));
         return false;
     }

@@ -1,6 +1,6 @@
 #include "Platform/Services/CrashHandler.h"
 
-#include "Platform/Services/ServicesDataFolder.h"
+#include "Platform/Foundation/FileLocations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -227,7 +227,7 @@ bool hasFaultAddress(int signal, int code)
 } // namespace
 
 CrashHandler::CrashHandler()
-    : CrashHandler(servicesDataFolder())
+    : CrashHandler(FileLocations::applicationData())
 {
 }
 
@@ -238,7 +238,7 @@ CrashHandler::CrashHandler(QString folder)
 
 bool CrashHandler::enable()
 {
-    if (!QDir().mkpath(folder))
+    if (folder.isEmpty() || !QDir().mkpath(folder))
         return false;
     const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -282,9 +282,15 @@ bool CrashHandler::enable()
     return true;
 }
 
+QString CrashHandler::pathOf(const char *name) const
+{
+    // No folder would make the name a path relative to wherever the program was started.
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QString::fromLatin1(name));
+}
+
 QString CrashHandler::pendingReportPath() const
 {
-    return QDir(folder).filePath(QString::fromLatin1(reportName));
+    return pathOf(reportName);
 }
 
 bool CrashHandler::hasPendingReport() const
@@ -400,7 +406,9 @@ std::optional<QString> CrashHandler::render(const CrashReport &report)
 
 bool CrashHandler::purgePendingReport()
 {
-    QFile::remove(QDir(folder).filePath(QString::fromLatin1(partialName)));
+    if (folder.isEmpty())
+        return true;
+    QFile::remove(pathOf(partialName));
     if (!hasPendingReport())
         return true;
     return QFile::remove(pendingReportPath());

@@ -49,6 +49,8 @@ public:
     QString pendingReportPath() const;
 
 private:
+    QString pathOf(const char *name) const;
+
     QString folder;
 };
 

@@ -130,4 +130,8 @@ TEST_F(AnalyticsLoggerTest, ConfigurationFailsWhenTheFolderCannotBeMade)
     Platform::AnalyticsLogger logger(folder());
     EXPECT_FALSE(logger.configure());
     EXPECT_FALSE(logger.isConfigured());
+
+    // No folder at all must not become the working folder.
+    Platform::AnalyticsLogger nowhere{QString()};
+    EXPECT_FALSE(nowhere.configure());
 }

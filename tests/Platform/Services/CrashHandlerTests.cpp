@@ -185,3 +185,20 @@ TEST_F(CrashHandlerTest, NothingPendingWithoutACrash)
     EXPECT_TRUE(handler.purgePendingReport());
     EXPECT_FALSE(handler.hasPendingReport());
 }
+
+// Without a data folder nothing is enabled, and nothing is looked for or deleted relative to the working folder.
+TEST_F(CrashHandlerTest, NoFolderNeverMeansTheWorkingFolder)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    QFile stray(QStringLiteral("crash-report.txt"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+
+    Platform::CrashHandler handler{QString()};
+    EXPECT_FALSE(handler.enable());
+    EXPECT_FALSE(handler.hasPendingReport());
+    EXPECT_TRUE(handler.purgePendingReport());
+    EXPECT_TRUE(stray.exists());
+    QDir::setCurrent(previous);
+}

@@ -182,4 +182,35 @@ bool hasDefaultRoute(const QString &procNetFolder)
     return false;
 }
 
+bool hasUrlSchemeHandler(const QString &scheme)
+{
+    const QByteArray key = "x-scheme-handler/" + scheme.toLower().toUtf8();
+    QStringList files;
+    for (const QString &config : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        files << config + QStringLiteral("/mimeapps.list");
+    for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        files << data + QStringLiteral("/applications/mimeapps.list")
+              << data + QStringLiteral("/applications/mimeinfo.cache");
+    }
+    for (const QString &path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        QByteArray section;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.startsWith('[')) {
+                section = line;
+                continue;
+            }
+            if (section != "[Default Applications]" && section != "[Added Associations]" && section != "[MIME Cache]")
+                continue;
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0 && line.left(equals).trimmed() == key && !line.mid(equals + 1).replace(';', "").trimmed().isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace Platform::DeviceInfo

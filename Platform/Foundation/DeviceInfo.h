@@ -45,6 +45,10 @@ QString timeZoneIdentifier();
 // and "ipv6_route" tables.
 bool hasDefaultRoute(const QString &procNetFolder = QStringLiteral("/proc/net"));
 
+// True when the desktop names a program that opens links of the scheme ("tel", "sms"): an entry for
+// x-scheme-handler/<scheme> in a mimeapps.list or mimeinfo.cache of the XDG config and data folders.
+bool hasUrlSchemeHandler(const QString &scheme);
+
 } // namespace DeviceInfo
 
 } // namespace Platform

@@ -2,7 +2,10 @@
 #include "Core/Extension/Date/DateFormatterExt.h"
 #include "DateTestSupport.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -133,6 +136,44 @@ TEST_F(DateFormattingTest, SharedFormattersAreOneInstanceAndReplaceable)
     EXPECT_EQ(DateExt::apiString(utc("2019-03-04T05:06:07.089Z")), QStringLiteral("2019000"));
     DateFormatterExt::setApi(original);
     EXPECT_EQ(DateFormatterExt::countdownTimer()->string(utc("2019-03-04T05:06:07.089Z")), QStringLiteral("06:07"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlatformDateFormatterTest, QuotedLiteralsAndFixedWidths)
+{
+    Platform::DateFormatter formatter;
+    formatter.setLocale(QStringLiteral("en_US_POSIX"));
+    formatter.setTimeZone(QTimeZone::utc());
+    formatter.setDateFormat(QStringLiteral("yyyy-MM-dd 'at' HH 'o''clock'"));
+    const QDateTime instant = QDateTime(QDate(2021, 5, 6), QTime(7, 0), QTimeZone::utc());
+    EXPECT_EQ(formatter.string(instant), QStringLiteral("2021-05-06 at 07 o'clock"));
+    EXPECT_EQ(formatter.date(QStringLiteral("2021-05-06 at 07 o'clock")), instant);
+    for (const char *text : {"2021-05-06 at 7 o'clock", "2021-05-06 at 07 oclock", "2021-05-06 at 07 o'clock ",
+                             "2021-05-06 AT 07 o'clock"})
+        EXPECT_FALSE(formatter.date(QString::fromLatin1(text))) << text;
+    EXPECT_EQ(formatter.string(QDateTime()), QString());
+}
+
+TEST(PlatformDateFormatterTest, OneSharedInstanceServesManyThreads)
+{
+    const DateFormatterExt::Shared api = DateFormatterExt::api();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                const QDateTime instant = QDateTime(QDate(2000 + t, 1 + i % 12, 1 + i % 28), QTime(t, i % 60), Qt::UTC);
+                if (api->string(instant) != instant.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")))
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace

@@ -10,8 +10,6 @@
 #include <cmath>
 #include <limits>
 
-namespace RandomStringAllowExt {
-
 QString rawValue(RandomStringAllow allow)
 {
     switch (allow) {
@@ -29,7 +27,8 @@ QString rawValue(RandomStringAllow allow)
     return QString();
 }
 
-std::optional<RandomStringAllow> fromRawValue(const QString &raw)
+template <>
+std::optional<RandomStringAllow> fromRawValue<RandomStringAllow>(const QString &raw)
 {
     for (RandomStringAllow allow : {RandomStringAllow::numeric, RandomStringAllow::alphaLower,
                                     RandomStringAllow::alphaUpper, RandomStringAllow::symbolicUrl,
@@ -39,6 +38,8 @@ std::optional<RandomStringAllow> fromRawValue(const QString &raw)
     }
     return std::nullopt;
 }
+
+namespace RandomStringAllowExt {
 
 const QList<RandomStringAllow> &defaults()
 {
@@ -110,7 +111,7 @@ QString random(const std::optional<QList<RandomStringAllow>> &allow, int length)
         allow && !allow->isEmpty() ? *allow : RandomStringAllowExt::defaults();
     QString pool;
     for (RandomStringAllow set : sets)
-        pool += RandomStringAllowExt::rawValue(set);
+        pool += rawValue(set);
     const auto bound = static_cast<std::uint32_t>(pool.size() % 2147483647);
     QString out;
     if (length <= 0 || bound == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Extension/AttributedText.h"
+#include "Core/Utility/RawRepresentable.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,9 +16,11 @@
 // The character sets random texts are drawn from; the raw value is the set's characters.
 enum class RandomStringAllow { numeric, alphaLower, alphaUpper, symbolicUrl, symbolicStandard };
 
-namespace RandomStringAllowExt {
 QString rawValue(RandomStringAllow allow);
-std::optional<RandomStringAllow> fromRawValue(const QString &raw);
+template <>
+std::optional<RandomStringAllow> fromRawValue<RandomStringAllow>(const QString &raw);
+
+namespace RandomStringAllowExt {
 // Digits, lower-case and upper-case letters, in this order.
 const QList<RandomStringAllow> &defaults();
 } // namespace RandomStringAllowExt

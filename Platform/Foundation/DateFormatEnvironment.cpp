@@ -1,6 +1,7 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 
-#include <QLocale>
+#include "Platform/Foundation/DeviceInfo.h"
+
 #include <QMutex>
 
 namespace Platform {
@@ -18,7 +19,7 @@ QTimeZone DateFormatEnvironment::currentTimeZone()
         if (pinnedZone)
             return *pinnedZone;
     }
-    const QTimeZone system = QTimeZone::systemTimeZone();
+    const QTimeZone system(DeviceInfo::timeZoneIdentifier().toUtf8());
     return system.isValid() ? system : QTimeZone::utc();
 }
 
@@ -29,7 +30,7 @@ QString DateFormatEnvironment::currentLocale()
         if (pinnedLocale)
             return *pinnedLocale;
     }
-    const QString name = QLocale::system().name();
+    const QString name = DeviceInfo::localeIdentifier();
     // The C locale has no ICU counterpart; its closest is the fixed POSIX English one.
     return name == QLatin1String("C") ? QStringLiteral("en_US_POSIX") : name;
 }

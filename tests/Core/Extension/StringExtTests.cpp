@@ -70,9 +70,10 @@ TEST(RandomStringSystemTest, OnlyPoolCharacters)
 
 TEST(RandomStringAllowTest, RawValues)
 {
-    EXPECT_EQ(RandomStringAllowExt::fromRawValue(QStringLiteral("$-_.+!*'(),")), RandomStringAllow::symbolicUrl);
-    EXPECT_EQ(RandomStringAllowExt::rawValue(RandomStringAllow::symbolicStandard).size(), 20);
-    EXPECT_EQ(RandomStringAllowExt::fromRawValue(QStringLiteral("0123456789")), std::nullopt);
+    EXPECT_EQ(fromRawValue<RandomStringAllow>(QStringLiteral("$-_.+!*'(),")), RandomStringAllow::symbolicUrl);
+    EXPECT_EQ(rawValue(RandomStringAllow::symbolicStandard).size(), 20);
+    EXPECT_EQ(fromRawValue<RandomStringAllow>(QStringLiteral("0123456789")), std::nullopt);
+    EXPECT_EQ(fromRawValue<RandomStringAllow>(std::optional<QString>()), std::nullopt);
 }
 
 struct ApiDateCase {

@@ -1,7 +1,8 @@
 #include "Core/API/Multipart/MultipartRequestBody.h"
 
+#include "Core/Extension/StringExt.h"
+
 #include <QFile>
-#include <QUuid>
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr qint64 mediaChunkSize = 64 * 1024;
 
 QString newBoundary()
 {
-    return QStringLiteral("Boundary-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return QStringLiteral("Boundary-") + StringExt::uuid();
 }
 
 QString valueText(const MultipartValue &value)

@@ -30,3 +30,22 @@ std::optional<Affiliate> fromRawValue<Affiliate>(const QString &text)
     }
     return std::nullopt;
 }
+
+namespace AffiliateExt {
+
+const Branding &branding(Affiliate affiliate)
+{
+    switch (affiliate) {
+    case Affiliate::vesk:
+        return Branding::vesk();
+    case Affiliate::corvana:
+        return Branding::corvana();
+    case Affiliate::brel:
+        return Branding::brel();
+    case Affiliate::calvisse:
+        return Branding::calvisse();
+    }
+    return Branding::vesk();
+}
+
+} // namespace AffiliateExt

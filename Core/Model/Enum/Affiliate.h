@@ -20,3 +20,10 @@ template <>
 struct Coding<Affiliate>
     : RawValueCoding<Affiliate, QString, &fromRawValue<Affiliate>, static_cast<QString (*)(Affiliate)>(&rawValue)> {
 };
+
+#include "Core/Model/Branding.h"
+
+namespace AffiliateExt {
+// The edition's colour preset; never empty for an edition.
+const Branding &branding(Affiliate affiliate);
+} // namespace AffiliateExt

@@ -2,6 +2,7 @@
 
 #include "Core/API/Coding/JSONCoding.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -20,3 +21,13 @@ template <>
 struct Coding<UserGender>
     : RawValueCoding<UserGender, QString, &fromRawValue<UserGender>, static_cast<QString (*)(UserGender)>(&rawValue)> {
 };
+
+namespace UserGenderExt {
+// The four genders in picker order.
+const QList<UserGender> &values();
+int index(UserGender gender);
+// The catalogue text shown for the gender.
+QString localized(UserGender gender);
+// The first gender whose shown text or raw value equals the text exactly; unknown otherwise.
+UserGender fromString(const std::optional<QString> &text);
+} // namespace UserGenderExt

@@ -28,3 +28,11 @@ std::optional<UserRole> fromRawValue<UserRole>(const QString &text)
     }
     return std::nullopt;
 }
+
+namespace UserRoleExt {
+const QList<UserRole> &values()
+{
+    static const QList<UserRole> all = {UserRole::grandma, UserRole::companion};
+    return all;
+}
+} // namespace UserRoleExt

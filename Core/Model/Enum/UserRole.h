@@ -20,3 +20,10 @@ template <>
 struct Coding<UserRole>
     : RawValueCoding<UserRole, QString, &fromRawValue<UserRole>, static_cast<QString (*)(UserRole)>(&rawValue)> {
 };
+
+#include <QList>
+
+namespace UserRoleExt {
+// grandma, then companion.
+const QList<UserRole> &values();
+} // namespace UserRoleExt

@@ -1,19 +1,14 @@
 #include "Core/Module/File/File.h"
 
+#include "Core/Extension/StringExt.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/File/FileManagerExt.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 namespace {
-
-QString newUuidText()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
 
 const auto sharedFilePrefix = QStringLiteral("SharedFile-");
 
@@ -115,7 +110,7 @@ Result<qint64, FileError> copyStream(QIODevice &input, QIODevice &output, qint64
 SharedFile::SharedFile(const std::optional<QString> &named)
 {
     const QDir container(FileManagerExt::containerURL().toLocalFile());
-    location = QUrl::fromLocalFile(container.filePath(sharedFilePrefix + named.value_or(newUuidText())));
+    location = QUrl::fromLocalFile(container.filePath(sharedFilePrefix + named.value_or(StringExt::uuid())));
 }
 
 void SharedFile::deleteAll()
@@ -136,5 +131,5 @@ TemporaryFile::TemporaryFile(const std::optional<QString> &named)
 {
     const QDir temporary(QDir::tempPath());
     location = QUrl::fromLocalFile(
-        temporary.filePath(named ? *named : QStringLiteral("TemporaryFile-") + newUuidText()));
+        temporary.filePath(named ? *named : QStringLiteral("TemporaryFile-") + StringExt::uuid()));
 }

@@ -1,3 +1,4 @@
+#include "Core/Model/Enum/Affiliate.h"
 #include "Core/Model/User.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,28 @@ TEST(UserIdentity, EqualByIdAndFindAuthorTakesTheFirst)
     EXPECT_FALSE(*a == *c);
     EXPECT_EQ(User::findAuthor({c, a, b}, 7), a);
     EXPECT_EQ(User::findAuthor({}, 7), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UserEnumerations, GenderFromShownTextOrRawValue)
+{
+    struct Case {
+        std::optional<QString> text;
+        UserGender expected;
+    };
+    for (const Case &c : {Case{"female", UserGender::female}, Case{UserGenderExt::localized(UserGender::female), UserGender::female},
+                          Case{"Male", UserGender::male}, Case{"FEMALE", UserGender::unknown}, Case{"", UserGender::unknown},
+                          Case{std::nullopt, UserGender::unknown}, Case{"unknown", UserGender::unknown}})
+        EXPECT_EQ(UserGenderExt::fromString(c.text), c.expected) << qPrintable(c.text.value_or("none"));
+    EXPECT_EQ(UserGenderExt::index(UserGender::unknown), 3);
+    EXPECT_EQ(UserGenderExt::index(UserGender::male), 0);
+    EXPECT_EQ(JSONEncoder().encodeValue(UserModifier::internalModifier).value(), QJsonValue("internal"));
+    EXPECT_EQ(AffiliateExt::branding(Affiliate::corvana).iconColor, QColor(0xE3, 0x22, 0x13));
+    EXPECT_FALSE(AffiliateExt::branding(Affiliate::vesk).iconColor);
+    EXPECT_EQ(fromRawValue<Affiliate>(QString()), std::nullopt);
 }
 
 } // namespace

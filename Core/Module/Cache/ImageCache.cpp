@@ -1,6 +1,6 @@
 #include "Core/Module/Cache/ImageCache.h"
 
-#include <QStandardPaths>
+#include "Platform/Foundation/FileLocations.h"
 
 MemoryCache<CacheableImage> &ImageCache::shared()
 {
@@ -10,5 +10,5 @@ MemoryCache<CacheableImage> &ImageCache::shared()
 
 QString ImageCache::cachesDirectory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return Platform::FileLocations::caches();
 }

@@ -3,6 +3,7 @@
 #include "Core/Extension/StringExt.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/File/FileManagerExt.h"
+#include "Platform/Foundation/FileLocations.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,7 +130,7 @@ void SharedFile::deleteAll()
 
 TemporaryFile::TemporaryFile(const std::optional<QString> &named)
 {
-    const QDir temporary(QDir::tempPath());
+    const QDir temporary(Platform::FileLocations::temporary());
     location = QUrl::fromLocalFile(
         temporary.filePath(named ? *named : QStringLiteral("TemporaryFile-") + StringExt::uuid()));
 }

@@ -1,20 +1,16 @@
 #include "Core/Module/File/FileManagerExt.h"
 
+#include "Platform/Foundation/FileLocations.h"
 #include "Platform/Foundation/Random.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 namespace FileManagerExt {
 
 QUrl containerURL()
 {
-    QString path = qEnvironmentVariable("LORVANE_CONTAINER_DIR");
-    if (path.isEmpty())
-        path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lorvane/group");
-    QDir().mkpath(path);
-    return QUrl::fromLocalFile(QDir(path).absolutePath());
+    return QUrl::fromLocalFile(QDir(Platform::FileLocations::sharedContainer()).absolutePath());
 }
 
 std::optional<QString> saveFile(const QUrl &source, const QString &fileType)

@@ -1,5 +1,6 @@
 #include "Core/Module/File/File.h"
 #include "Core/Module/File/FileManagerExt.h"
+#include "Platform/Foundation/FileLocations.h"
 #include "Platform/Foundation/Random.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(Files, NamesAndPlaces)
     EXPECT_EQ(a.name().size(), 11 + 36);
     EXPECT_EQ(QFileInfo(a.url().toLocalFile()).absolutePath(), container().absolutePath());
     EXPECT_EQ(SharedFile(QStringLiteral("body")).name(), QStringLiteral("SharedFile-body"));
-    EXPECT_EQ(TemporaryFile(QStringLiteral("body")).url().toLocalFile(), QDir(QDir::tempPath()).filePath("body"));
+    EXPECT_EQ(TemporaryFile(QStringLiteral("body")).url().toLocalFile(), QDir(Platform::FileLocations::temporary()).filePath("body"));
     EXPECT_TRUE(TemporaryFile().name().startsWith(QLatin1String("TemporaryFile-")));
 }
 

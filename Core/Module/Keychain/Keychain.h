@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Platform {
+class Keychain;
+}
+class User;
+
+// The few values that survive every restart and that both programs read: the session token, the games session,
+// the device identifier and some profile values, each one keychain item under "net.lorvane.talvik:" and its key.
+// Nothing is kept in memory: every read and write goes to the keychain.
+class Keychain {
+public:
+    // A value the previous client left in the keychain, read once per process, with the deletion of its item.
+    struct Migration {
+        std::optional<QString> value;
+        std::function<void()> unset;
+
+        static const Migration &session();
+        static const Migration &identifier();
+
+        // Reads the entry of the item's archive; nothing else of the item is accepted.
+        static Migration read(const QString &account, const QString &service, const QString &entry);
+
+        // Where the previous client's items live, by service; replaced in tests.
+        using LegacyKeychain = std::function<std::shared_ptr<Platform::Keychain>(const QString &service)>;
+        static void setLegacyKeychain(LegacyKeychain keychain);
+    };
+
+    // A value of none deletes the item. True when the item was stored (or, for none, deleted).
+    static bool set(const std::optional<QString> &value, const std::optional<QString> &key);
+    static bool setSecure(const std::optional<QString> &value, const std::optional<QString> &key) { return set(value, key); }
+    static std::optional<QString> get(const std::optional<QString> &key);
+    static std::optional<QString> getSecure(const std::optional<QString> &key) { return get(key); }
+    // True only when an item was deleted.
+    static bool unset(const std::optional<QString> &key);
+    // Deletes every item of the keychain, the device identifier included. Logout uses clear().
+    static bool unsetAll();
+    // Deletes the account's values; the device identifier and the user id stay.
+    static void clear();
+
+    static std::optional<QString> session();
+    static void setSession(const std::optional<QString> &value);
+    static std::optional<QString> pimbrelSession();
+    static void setPimbrelSession(const std::optional<QString> &value);
+    static std::optional<QString> mediaKey();
+    static void setMediaKey(const std::optional<QString> &value);
+    static std::optional<QString> firstName();
+    static void setFirstName(const std::optional<QString> &value);
+    static std::optional<QString> videochatMode();
+    static void setVideochatMode(const std::optional<QString> &value);
+
+    // The installation's identity: made on first read (the previous client's identifier when there is one, else a
+    // new UUID) and kept from then on.
+    static std::optional<QString> identifier();
+
+    // Writing none changes nothing; writing a number stores it and posts userUpdate with that contact.
+    static std::optional<qint64> userID();
+    static void setUserID(const std::optional<qint64> &value);
+    static std::shared_ptr<User> user();
+    static void setUser(const std::shared_ptr<User> &user);
+};

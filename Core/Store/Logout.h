@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+// The steps of logout that belong to subsystems outside the data layer. Each is plugged in by its owner at start-up;
+// a step nobody plugged in is skipped.
+namespace LogoutHooks {
+
+enum class Step {
+    // Sends the session end to the server without waiting; must read the session token before it is cleared.
+    destroySession,
+    // Removes the stored data of web views.
+    removeWebData,
+    // Sets the app icon badge to 0 (the app only; the share program plugs in nothing).
+    resetBadge,
+};
+
+void set(Step step, std::function<void()> action);
+
+} // namespace LogoutHooks

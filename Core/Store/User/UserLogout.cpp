@@ -1,0 +1,103 @@
+#include "Core/Model/User.h"
+
+#include "Core/Model/PendingPost.h"
+#include "Core/Module/Analytics/TalvikAnalytics.h"
+#include "Core/Module/Cache/ImageCache.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/File/File.h"
+#include "Core/Module/File/FileManagerExt.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Core/Queue/ImageCacheQueue.h"
+#include "Core/Store/Logout.h"
+#include "Core/Store/PendingPostStore.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/FileLocations.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+QMutex hookLock;
+std::map<LogoutHooks::Step, std::function<void()>> &hooks()
+{
+    static std::map<LogoutHooks::Step, std::function<void()>> table;
+    return table;
+}
+
+void run(LogoutHooks::Step step)
+{
+    std::function<void()> action;
+    {
+        QMutexLocker locker(&hookLock);
+        const auto found = hooks().find(step);
+        if (found != hooks().end())
+            action = found->second;
+    }
+    if (action)
+        action();
+}
+
+bool isInside(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && !file.isEmpty() && file.startsWith(root + QLatin1Char('/'));
+}
+
+// The media copies the account's pending posts held. The paths come from the store, which the other program also
+// writes, so only files inside the folders these programs keep their copies in are deleted.
+void deletePendingMedia()
+{
+    const QStringList folders = {FileManagerExt::containerURL().toLocalFile(), Platform::FileLocations::temporary()};
+    PendingPostStore::List posts = PendingPostStore::all();
+    posts += PendingPostStore::ombrineAll();
+    for (const PendingPostPtr &post : posts) {
+        const QUrl url(post->file().value_or(QString()));
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (std::any_of(folders.begin(), folders.end(), [&](const QString &folder) { return isInside(path, folder); }))
+            File(url).deleteFile();
+    }
+}
+
+} // namespace
+
+void LogoutHooks::set(Step step, std::function<void()> action)
+{
+    QMutexLocker locker(&hookLock);
+    hooks()[step] = std::move(action);
+}
+
+void User::logout()
+{
+    run(LogoutHooks::Step::destroySession);
+    Keychain::clear();
+    Defaults::clear();
+
+    deletePendingMedia();
+    const auto removed = Store::current().removeAllObjects();
+    if (removed.isFailure()) {
+        std::printf("%s\n", qPrintable(removed.error().message));
+        std::fflush(stdout);
+    }
+    // Nothing of the previous account may outlive logout in this process either.
+    Store::User::clearMemory();
+    PendingPostStore::clearMemory();
+    ImageCache::shared().removeAllObjects();
+    ImageCacheQueue::async([] { ImageCache::deleteAll(); });
+
+    TalvikAnalytics::shared().clearUser();
+    run(LogoutHooks::Step::removeWebData);
+    run(LogoutHooks::Step::resetBadge);
+    NotificationCenterExt::post(NotificationNameExt::logout());
+}

@@ -1,0 +1,143 @@
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+namespace {
+
+class DefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const QString &key : Platform::UserDefaults::standard().keys())
+            Platform::UserDefaults::standard().remove(key);
+        for (const auto *name : {&NotificationNameExt::affiliateChange(), &NotificationNameExt::toggleTabTidewell()})
+            tokens.push_back(Platform::NotificationCenter::defaultCenter().addObserver(
+                *name, [this](const Platform::Notification &n) { posted << n.name.rawValue; }));
+    }
+    void TearDown() override
+    {
+        for (const auto &token : tokens)
+            Platform::NotificationCenter::defaultCenter().removeObserver(token);
+        Defaults::clock() = [] { return QDateTime::currentDateTimeUtc(); };
+    }
+
+    std::vector<Platform::NotificationCenter::ObserverToken> tokens;
+    QStringList posted;
+};
+
+TEST_F(DefaultsTest, EmptyStoreReadsTheAbsentValues)
+{
+    EXPECT_EQ(Defaults::allCases().size(), 36);
+    EXPECT_FALSE(Defaults::adminDashboardEnabled() || Defaults::hasLaunched() || Defaults::tidewellEnabled()
+                 || Defaults::pausedSubscription() || Defaults::gameCenterEnabled());
+    EXPECT_TRUE(Defaults::postShareEnabled());
+    EXPECT_EQ(Defaults::unitTemperature(), UnitTemperature::fahrenheit);
+    EXPECT_EQ(Defaults::affiliate(), std::nullopt);
+    EXPECT_EQ(Defaults::branding(), std::nullopt);
+    EXPECT_EQ(Defaults::supportPhone(false), Defaults::fallbackSupportPhone());
+    EXPECT_FALSE(Defaults::supportPhone(true).isEmpty());
+    EXPECT_EQ(Defaults::locallyAvailableGames(), QString());
+    EXPECT_EQ(Defaults::keyFromRawValue("family_resources_enabled"), Defaults::Key::helpfulResourcesEnabled);
+
+    Defaults::set(Defaults::Value(QStringLiteral("text")), QStringLiteral("k"));
+    EXPECT_EQ(Defaults::get<qint64>(QStringLiteral("k")), std::nullopt);
+    EXPECT_EQ(Defaults::get<QString>(std::optional<QString>()), std::nullopt);
+    Defaults::set(Defaults::Value(true), std::optional<QString>());
+    Defaults::set(Defaults::Value(QStringLiteral("mars")), Defaults::Key::unitTemperature);
+    Defaults::set(Defaults::Value(QStringLiteral("acme")), Defaults::Key::branding);
+    EXPECT_EQ(Defaults::unitTemperature(), UnitTemperature::fahrenheit);
+    EXPECT_EQ(Defaults::branding(), std::nullopt);
+}
+
+TEST_F(DefaultsTest, NotificationsAndTheRegistrationTimestamp)
+{
+    Defaults::setAffiliate(std::nullopt);
+    Defaults::setAffiliate(Affiliate::vesk);
+    Defaults::setAffiliate(Affiliate::vesk);
+    Defaults::setTidewellEnabled(true);
+    Defaults::setTidewellEnabled(true);
+    Defaults::setAffiliate(std::nullopt);
+    EXPECT_EQ(posted, QStringList({"affiliateChange", "toggleTabTidewell", "toggleTabTidewell", "affiliateChange"}));
+    EXPECT_EQ(Defaults::get<QString>(Defaults::Key::branding), std::nullopt);
+
+    QDateTime now(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc());
+    Defaults::clock() = [&] { return now; };
+    EXPECT_EQ(Defaults::deviceLastRegistered(), std::nullopt);
+    const QDateTime firstRead = now;
+    now = now.addSecs(60);
+    EXPECT_EQ(Defaults::deviceLastRegistered(), firstRead);
+}
+
+// What a successful device registration leaves in the settings, by config text.
+TEST_F(DefaultsTest, RegistrationReplyIsWrittenAsATable)
+{
+    struct Case {
+        QHash<QString, QString> config;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {{}, [] {
+             EXPECT_FALSE(Defaults::adminDashboardEnabled());
+             EXPECT_TRUE(Defaults::facebookIntegrationEnabled());
+             EXPECT_TRUE(Defaults::postShareEnabled());
+             EXPECT_EQ(Defaults::affiliate(), std::nullopt);
+             EXPECT_EQ(Defaults::get<QString>(Defaults::Key::unitTemperature), std::nullopt);
+                      EXPECT_EQ(Defaults::get<QString>(Defaults::Key::supportPhone), std::nullopt);
+         }},
+        {{{"admin-dashboard-enable", "2"}, {"facebook-enable", "0"}, {"post-share-enable", "yes"},
+          {"usage-enable", "-1"}, {"invites-enable", "1.5"}, {"service-paused", "1"}},
+         [] {
+             EXPECT_TRUE(Defaults::adminDashboardEnabled());
+             EXPECT_FALSE(Defaults::facebookIntegrationEnabled());
+             EXPECT_TRUE(Defaults::postShareEnabled());
+             EXPECT_TRUE(Defaults::usageStatsEnabled());
+             EXPECT_FALSE(Defaults::invitesEnabled());
+             EXPECT_TRUE(Defaults::pausedSubscription());
+         }},
+        {{{"branding", "corvana"}, {"unit-temperature", "celsius"}, {"pimbrel-base-url", "https://games.test"},
+          {"pimbrel-game-chess-enable", "1"}, {"pimbrel-game-yahtzy-enable", "1"}, {"enable-tab-tidewell", "1"}},
+         [] {
+             EXPECT_EQ(Defaults::affiliate(), Affiliate::corvana);
+             EXPECT_EQ(Defaults::unitTemperature(), UnitTemperature::celsius);
+             EXPECT_EQ(Defaults::pimbrelURLConfig(), "https://games.test");
+             EXPECT_EQ(Defaults::locallyAvailableGames(), "chess,yahtzy");
+             EXPECT_TRUE(Defaults::tidewellEnabled());
+         }},
+        {{{"branding", "acme"}, {"unit-temperature", "rankine"}}, [] {
+             EXPECT_EQ(Defaults::get<QString>(Defaults::Key::branding), std::nullopt);
+             EXPECT_EQ(Defaults::get<QString>(Defaults::Key::unitTemperature), std::nullopt);
+         }},
+    };
+    for (const Case &c : cases) {
+        Defaults::apply({c.config, QStringLiteral("help@example.org"), std::nullopt, std::nullopt});
+        c.check();
+    }
+    EXPECT_EQ(Defaults::supportEmail(), "help@example.org");
+    EXPECT_EQ(posted.count("toggleTabTidewell"), 4);
+    EXPECT_EQ(posted.count("affiliateChange"), 2);
+}
+
+TEST_F(DefaultsTest, ClearKeepsTheLaunchedFlagAndReceiptTimes)
+{
+    Defaults::setHasLaunched(true);
+    Defaults::setAffiliate(Affiliate::brel);
+    Defaults::setInviteToken(QStringLiteral("t"));
+    Defaults::received(QStringLiteral("LinkListResponse"));
+    Platform::UserDefaults::standard().set(QStringLiteral("someone_elses"), true);
+    posted.clear();
+    Defaults::clear();
+    EXPECT_TRUE(Defaults::hasLaunched());
+    EXPECT_EQ(Defaults::affiliate(), std::nullopt);
+    EXPECT_EQ(Defaults::inviteToken(), std::nullopt);
+    EXPECT_TRUE(Defaults::lastReceived(QStringLiteral("LinkListResponse")));
+    EXPECT_TRUE(Defaults::get<bool>(QStringLiteral("last_received_response__linklistresponse")) == std::nullopt);
+    EXPECT_TRUE(Platform::UserDefaults::standard().get<bool>(QStringLiteral("someone_elses")));
+    EXPECT_TRUE(posted.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/Keychain.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KeychainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        keychain = std::make_shared<Platform::InMemoryKeychain>();
+        Platform::Keychain::setShared(keychain);
+        token = Platform::NotificationCenter::defaultCenter().addObserver(
+            NotificationNameExt::userUpdate(), [this](const Platform::Notification &n) { updates.push_back(n.object); });
+    }
+    void TearDown() override
+    {
+        Platform::NotificationCenter::defaultCenter().removeObserver(token);
+        Platform::Keychain::setShared(nullptr);
+    }
+
+    std::shared_ptr<Platform::InMemoryKeychain> keychain;
+    Platform::NotificationCenter::ObserverToken token;
+    std::vector<std::any> updates;
+};
+
+TEST_F(KeychainTest, ItemsUnderTheirAccounts)
+{
+    EXPECT_TRUE(Keychain::set(QStringLiteral(""), QStringLiteral("session")));
+    EXPECT_EQ(Keychain::session(), QString(""));
+    EXPECT_EQ(keychain->get("net.lorvane.talvik:session").value(), QByteArray());
+    Keychain::setSession(QStringLiteral("first"));
+    Keychain::setSession(QStringLiteral("second"));
+    EXPECT_EQ(Keychain::session(), QStringLiteral("second"));
+    Keychain::setSession(std::nullopt);
+    EXPECT_EQ(Keychain::session(), std::nullopt);
+    EXPECT_FALSE(Keychain::unset(QStringLiteral("session")));
+    EXPECT_FALSE(Keychain::set(QStringLiteral("x"), std::nullopt));
+    EXPECT_FALSE(Keychain::unset(std::nullopt));
+    keychain->set("net.lorvane.talvik:mediaKey", QByteArray("\xFF\xFE"));
+    EXPECT_EQ(Keychain::mediaKey(), std::nullopt);
+}
+
+TEST_F(KeychainTest, IdentifierIsMadeOnceAndSurvivesClear)
+{
+    const auto first = Keychain::identifier();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), 36);
+    EXPECT_EQ(*first, first->toUpper());
+    Keychain::setSession(QStringLiteral("s"));
+    Keychain::setPimbrelSession(QStringLiteral("p"));
+    Keychain::setUserID(42);
+    Keychain::clear();
+    EXPECT_EQ(Keychain::session(), std::nullopt);
+    EXPECT_EQ(Keychain::pimbrelSession(), std::nullopt);
+    EXPECT_EQ(Keychain::identifier(), first);
+    EXPECT_EQ(Keychain::userID(), 42);
+}
+
+TEST_F(KeychainTest, UserIDParsesDecimalTextAndAnnouncesWrites)
+{
+    Store::current().removeAllObjects();
+    Store::User::setList({JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":42})")).value()});
+    for (const char *text : {"", "42abc", " 42"}) {
+        keychain->set("net.lorvane.talvik:userID", QByteArray(text));
+        EXPECT_EQ(Keychain::userID(), std::nullopt) << text;
+    }
+    Keychain::setUserID(42);
+    EXPECT_EQ(keychain->get("net.lorvane.talvik:userID").value(), QByteArray("42"));
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(std::any_cast<UserPtr>(updates[0])->id(), 42);
+    EXPECT_EQ(Keychain::user()->id(), 42);
+    Keychain::setUserID(std::nullopt);
+    Keychain::setUser(nullptr);
+    EXPECT_EQ(Keychain::userID(), 42);
+    EXPECT_EQ(updates.size(), 1u);
+}
+
+TEST_F(KeychainTest, LegacyItemsAreReadThroughTheStrictArchiveReader)
+{
+    auto legacy = std::make_shared<Platform::InMemoryKeychain>();
+    Keychain::Migration::setLegacyKeychain([legacy](const QString &) { return legacy; });
+    EXPECT_EQ(Keychain::Migration::read("LVDeviceAccount", "LVDeviceService", "uuid").value, std::nullopt);
+    legacy->set("LVDeviceAccount", QByteArray("not an archive"));
+    const auto migration = Keychain::Migration::read("LVDeviceAccount", "LVDeviceService", "uuid");
+    EXPECT_EQ(migration.value, std::nullopt);
+    migration.unset();
+    EXPECT_TRUE(legacy->get("LVDeviceAccount").isFailure());
+    migration.unset();
+    Keychain::Migration::setLegacyKeychain(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "Core/Module/Cache/ImageCache.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/File/File.h"
+#include "Core/Module/File/FileManagerExt.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/Logout.h"
+#include "Core/Store/PendingPostStore.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/Keychain.h"
+#include "Platform/Foundation/NotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+PendingPostPtr pending(const QUrl &file, PendingPostStatus status)
+{
+    auto post = JSONDecoder().decode<PendingPostPtr>(QByteArray(R"({"id":0})")).value();
+    post->setId(PendingPostStore::nextId());
+    post->setFile(file.toString());
+    post->setStatus(status);
+    return post;
+}
+
+TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
+{
+    Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+    const auto identifier = Keychain::identifier();
+    Keychain::setSession(QStringLiteral("token"));
+    Defaults::setHasLaunched(true);
+    Defaults::setInviteToken(QStringLiteral("invite"));
+    Defaults::received(QStringLiteral("LinkListResponse"));
+    Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":9})")).value());
+    ImageCache::put(std::make_shared<CacheableImage>(QImage(1, 1, QImage::Format_RGB32)), QStringLiteral("media_x_96s.jpg"));
+
+    const File appCopy(QUrl::fromLocalFile(QDir(FileManagerExt::containerURL().toLocalFile()).filePath("1.png")));
+    const File shareCopy(QUrl::fromLocalFile(QDir(FileManagerExt::containerURL().toLocalFile()).filePath("2.mov")));
+    QTemporaryDir elsewhere(QDir::homePath() + QStringLiteral("/notours-XXXXXX"));
+    const File notOurs(QUrl::fromLocalFile(elsewhere.filePath("photo.jpg")));
+    for (const File *f : {&appCopy, &shareCopy, &notOurs})
+        f->write(QByteArray("media"));
+    PendingPostStore::setAll({pending(appCopy.url(), PendingPostStatus::failed), pending(notOurs.url(), PendingPostStatus::waiting)});
+    PendingPostStore::addOmbrinePost(pending(shareCopy.url(), PendingPostStatus::ombrine_pending));
+
+    std::vector<LogoutHooks::Step> steps;
+    LogoutHooks::set(LogoutHooks::Step::destroySession, [&] {
+        steps.push_back(LogoutHooks::Step::destroySession);
+        EXPECT_EQ(Keychain::session(), QStringLiteral("token")); // the request still carries the token
+    });
+    LogoutHooks::set(LogoutHooks::Step::resetBadge, [&] { steps.push_back(LogoutHooks::Step::resetBadge); });
+    bool announced = false;
+    const auto token = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::logout(), [&](const Platform::Notification &) { announced = true; });
+
+    User::logout();
+
+    EXPECT_TRUE(announced);
+    EXPECT_EQ(steps, std::vector<LogoutHooks::Step>({LogoutHooks::Step::destroySession, LogoutHooks::Step::resetBadge}));
+    EXPECT_EQ(Keychain::session(), std::nullopt);
+    EXPECT_EQ(Keychain::identifier(), identifier);
+    EXPECT_TRUE(Defaults::hasLaunched());
+    EXPECT_EQ(Defaults::inviteToken(), std::nullopt);
+    EXPECT_TRUE(Defaults::lastReceived(QStringLiteral("LinkListResponse")));
+    EXPECT_TRUE(Store::current().data(CachingKey::currentUser()).isFailure());
+    EXPECT_EQ(Store::User::current(), nullptr);
+    EXPECT_TRUE(PendingPostStore::all().isEmpty());
+    EXPECT_TRUE(PendingPostStore::ombrineAll().isEmpty());
+    EXPECT_FALSE(appCopy.initialized());
+    EXPECT_FALSE(shareCopy.initialized());
+    EXPECT_TRUE(notOurs.initialized());
+    EXPECT_EQ(ImageCache::shared().object(QStringLiteral("media_x_96s.jpg")), nullptr);
+    // The files go on the image-cache queue; wait for them.
+    for (int i = 0; i < 200 && QFile::exists(*ImageCache::filePath(QStringLiteral("media_x_96s.jpg"))); ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(ImageCache::get(QStringLiteral("media_x_96s.jpg")), nullptr);
+
+    Platform::NotificationCenter::defaultCenter().removeObserver(token);
+    LogoutHooks::set(LogoutHooks::Step::destroySession, nullptr);
+    LogoutHooks::set(LogoutHooks::Step::resetBadge, nullptr);
+    Platform::Keychain::setShared(nullptr);
+}
+
+} // namespace

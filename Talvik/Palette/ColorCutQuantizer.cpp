@@ -5,12 +5,12 @@
 #include "Talvik/Palette/HexColor.h"
 #include "Talvik/Palette/ImageExt.h"
 #include "Talvik/Palette/PriorityCollection.h"
-#include "Talvik/Palette/RadixSort.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Talvik {
@@ -31,23 +31,27 @@ Component componentFromRaw(std::int64_t raw)
     }
 }
 
-std::int64_t channelValue(std::int64_t color, Component component)
-{
-    switch (component) {
-    case Component::red:
-        return HexColor::red(color);
-    case Component::green:
-        return HexColor::green(color);
-    case Component::blue:
-        return HexColor::blue(color);
-    case Component::none:
-        break;
-    }
-    return 0;
-}
+// Lightness and saturation depend only on the largest and the smallest channel. For each such pair, worked out
+// once with the same conversion as every colour: whether the colour is white or black, and whether its saturation
+// is low enough for the red I-line.
+constexpr std::uint8_t whiteOrBlack = 1;
+constexpr std::uint8_t redILineSaturation = 2;
 
-// Ranges this short sort faster by comparison than by radix passes.
-constexpr int radixThreshold = 96;
+const std::array<std::uint8_t, 256 * 256> &extremesTable()
+{
+    static const auto table = [] {
+        std::array<std::uint8_t, 256 * 256> flags{};
+        for (int max = 0; max < 256; ++max) {
+            for (int min = 0; min <= max; ++min) {
+                const HSLColor hsl = RGBColor(max, min, min, 255).hsl();
+                flags[std::size_t(max * 256 + min)] = std::uint8_t((hsl.isWhite() || hsl.isBlack() ? whiteOrBlack : 0)
+                                                                   | (hsl.saturation <= 0.82 ? redILineSaturation : 0));
+            }
+        }
+        return flags;
+    }();
+    return table;
+}
 
 } // namespace
 
@@ -63,21 +67,27 @@ Vbox::Vbox(ColorCutQuantizer &quantizer, int lowerIndex, int upperIndex)
 
 void Vbox::fitBox()
 {
-    minRed = minGreen = minBlue = 255;
-    maxRed = maxGreen = maxBlue = 0;
-    const auto &entries = quantizer.entries;
+    // Locals: the bounds would otherwise be re-read on every colour, as they might share memory with it.
+    std::int64_t loR = 255, loG = 255, loB = 255, hiR = 0, hiG = 0, hiB = 0;
+    const ColorCutQuantizer::Entry *entries = quantizer.entries.data();
     for (int i = lower; i <= upper; ++i) {
-        const std::int64_t color = entries[std::size_t(i)].color;
+        const std::int64_t color = entries[i].color;
         const std::int64_t r = HexColor::red(color);
         const std::int64_t g = HexColor::green(color);
         const std::int64_t b = HexColor::blue(color);
-        minRed = std::min(minRed, r);
-        maxRed = std::max(maxRed, r);
-        minGreen = std::min(minGreen, g);
-        maxGreen = std::max(maxGreen, g);
-        minBlue = std::min(minBlue, b);
-        maxBlue = std::max(maxBlue, b);
+        loR = std::min(loR, r);
+        hiR = std::max(hiR, r);
+        loG = std::min(loG, g);
+        hiG = std::max(hiG, g);
+        loB = std::min(loB, b);
+        hiB = std::max(hiB, b);
     }
+    minRed = loR;
+    maxRed = hiR;
+    minGreen = loG;
+    maxGreen = hiG;
+    minBlue = loB;
+    maxBlue = hiB;
 }
 
 std::shared_ptr<Vbox> Vbox::splitBox()
@@ -97,53 +107,43 @@ std::shared_ptr<Vbox> Vbox::splitBox()
     return newBox;
 }
 
-void Vbox::sortByChannel(Component component)
-{
-    // Ordering by packed value and then, stably, by the channel is ordering by the pair (channel, packed value).
-    auto &entries = quantizer.entries;
-    using Entry = ColorCutQuantizer::Entry;
-    Entry *first = entries.data() + lower;
-    Entry *last = entries.data() + upper + 1;
-    if (!quantizer.colorsFit32Bits) {
-        std::sort(first, last, [](const Entry &a, const Entry &b) { return a.color < b.color; });
-        std::stable_sort(first, last, [component](const Entry &a, const Entry &b) {
-            return channelValue(a.color, component) < channelValue(b.color, component);
-        });
-        return;
-    }
-    const auto key = [component](const Entry &e) {
-        return (std::uint64_t(channelValue(e.color, component)) << 32) | std::uint64_t(e.color);
-    };
-    if (last - first < radixThreshold) {
-        std::sort(first, last, [&key](const Entry &a, const Entry &b) { return key(a) < key(b); });
-        return;
-    }
-    RadixSort::sortBy(first, last, key, 5, quantizer.scratch);
-}
-
 int Vbox::findSplitPoint()
 {
+    // Sorting by packed value and then stably by the channel orders the colours by (channel value, packed value);
+    // in that order the cut falls after every colour below the middle (at or below it for blue) and the first colour of the rest, or
+    // after the very first colour when only the last one is left over. Only which colours end up on either side
+    // decides anything later (bounds, means and later cuts work on sets), so the range is partitioned in one pass
+    // instead of sorted.
     const std::int64_t longest = longestColorDimension();
     const Component component = componentFromRaw(longest);
-    sortByChannel(component);
     const std::int64_t mid = midPoint(longest);
-    const auto &entries = quantizer.entries;
-    for (int i = lower; i < upper; ++i) {
-        const std::int64_t value = channelValue(entries[std::size_t(i)].color, component);
-        switch (component) {
-        case Component::red:
-        case Component::green:
-            if (value >= mid)
-                return i;
-            break;
-        case Component::blue:
-            if (value > mid)
-                return i;
-            break;
-        case Component::none:
-            break;
-        }
+    const int shift = component == Component::red ? 16 : component == Component::green ? 8 : 0;
+    // A channel value v lies below the cut when v < limit. None, which never occurs, has value 0 everywhere and
+    // puts nothing below.
+    const std::int64_t mask = component == Component::none ? 0 : 0xff;
+    const std::int64_t limit = component == Component::blue ? mid + 1 : component == Component::none ? 0 : mid;
+    using Entry = ColorCutQuantizer::Entry;
+    const auto value = [shift, mask](const Entry &e) { return (e.color >> shift) & mask; };
+    const auto precedes = [&value](const Entry &a, const Entry &b) {
+        const std::int64_t va = value(a);
+        const std::int64_t vb = value(b);
+        return va < vb || (va == vb && a.color < b.color);
+    };
+
+    auto &entries = quantizer.entries;
+    Entry *first = entries.data() + lower;
+    Entry *last = entries.data() + upper + 1;
+    const std::size_t n = std::size_t(last - first);
+    Entry *split = std::partition(first, last, [&](const Entry &e) { return value(e) < limit; });
+    const std::size_t belowCount = std::size_t(split - first);
+
+    if (belowCount + 2 <= n) {
+        // The first colour at or above the middle closes the lower box.
+        std::iter_swap(split, std::min_element(split, last, precedes));
+        return lower + int(belowCount);
     }
+    // Only the last colour is above: nothing matches and the lower box keeps just the first colour.
+    std::iter_swap(first, std::min_element(first, last, precedes));
     return lower;
 }
 
@@ -201,7 +201,6 @@ ColorCutQuantizer::ColorCutQuantizer(const ColorHistogram &colorHistogram, int m
         if (shouldIgnore(color))
             continue;
         entries.push_back({color, colorHistogram.colorCounts[std::size_t(i)]});
-        colorsFit32Bits = colorsFit32Bits && color >= 0 && color <= 0xffffffffLL;
     }
     const int n = int(entries.size());
     if (maxColors < n) {
@@ -213,7 +212,6 @@ ColorCutQuantizer::ColorCutQuantizer(const ColorHistogram &colorHistogram, int m
                 quantized.push_back(std::move(swatch));
         }
     }
-    scratch = {};
 }
 
 ColorCutQuantizer ColorCutQuantizer::from(const Platform::Image &image, int maxColors)
@@ -232,7 +230,19 @@ std::vector<std::int64_t> ColorCutQuantizer::colors() const
 
 bool ColorCutQuantizer::shouldIgnore(std::int64_t color)
 {
-    return HexColor::toHSL(color).shouldIgnore();
+    // Same answer as HexColor::toHSL(color).shouldIgnore(), without converting most colours.
+    const std::int64_t r = HexColor::red(color);
+    const std::int64_t g = HexColor::green(color);
+    const std::int64_t b = HexColor::blue(color);
+    const std::int64_t max = std::max(r, std::max(g, b));
+    const std::int64_t min = std::min(r, std::min(g, b));
+    const std::uint8_t flags = extremesTable()[std::size_t(max * 256 + min)];
+    if (flags & whiteOrBlack)
+        return true;
+    // Hues from 10 to 37 degrees need red largest and green above blue; any other colour lies at 0 or from 60 on.
+    if (r != max || g <= b || !(flags & redILineSaturation))
+        return false;
+    return HexColor::toHSL(color).isNearRedILine();
 }
 
 bool ColorCutQuantizer::shouldIgnore(const std::shared_ptr<PaletteSwatch> &swatch)

@@ -53,8 +53,6 @@ public:
     friend bool operator<=(const Vbox &a, const Vbox &b) { return a.volume() <= b.volume(); }
 
 private:
-    void sortByChannel(Component component);
-
     ColorCutQuantizer &quantizer;
     int lower;
     int upper;
@@ -70,7 +68,7 @@ public:
     // Largest box first on the box path; ascending packed order when every colour became its own swatch.
     const PaletteSwatches &quantizedColors() const { return quantized; }
 
-    // The surviving colours; a split re-orders them inside the box's range.
+    // The surviving colours; a split re-orders them inside the box's range so that each box holds its own.
     std::vector<std::int64_t> colors() const;
 
     static bool shouldIgnore(std::int64_t color);
@@ -90,8 +88,6 @@ private:
     static PaletteSwatches generateAverageColors(const VboxCollection &vboxes);
 
     std::vector<Entry> entries;
-    // Whether every colour fits the 32 bits of a pixel, which lets boxes sort by radix.
-    bool colorsFit32Bits = true;
     std::vector<Entry> scratch;
     PaletteSwatches quantized;
 };

@@ -56,6 +56,19 @@ INSTANTIATE_TEST_SUITE_P(Bounds, IgnoreTest,
                                            IgnoreCase{{9.9, 0.5, 0.5, 1}, false}, IgnoreCase{{37.1, 0.5, 0.5, 1}, false},
                                            IgnoreCase{{9.9, 0.5, 0.97, 1}, true}));
 
+TEST(Quantizer, QuickIgnoreTestAgreesWithTheHslTest)
+{
+    // The quantizer answers most colours from their largest and smallest channel; every RGB value must get the
+    // answer of the full conversion.
+    int mismatches = 0;
+    for (std::int64_t rgb = 0; rgb < (1 << 24); ++rgb) {
+        const std::int64_t color = HexColor::fromARGB(255, 0, 0, 0) | rgb;
+        if (ColorCutQuantizer::shouldIgnore(color) != HexColor::toHSL(color).shouldIgnore() && ++mismatches <= 5)
+            ADD_FAILURE() << std::hex << color;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(Quantizer, NothingToQuantize)
 {
     EXPECT_TRUE(ColorCutQuantizer(ColorHistogram(), 16).quantizedColors().empty());
@@ -128,10 +141,12 @@ TEST_P(SplitTest, CutsWhereTheRulesSay)
     EXPECT_EQ(box.longestColorDimension(), std::int64_t(c.longest));
     const auto upper = box.splitBox();
     ASSERT_TRUE(upper);
+    // Which colours lie on either side is what counts; their order inside a box decides nothing.
     const auto all = quantizer.colors();
-    EXPECT_EQ(std::vector<std::int64_t>(all.begin(), all.begin() + box.upperIndex() + 1), c.lower);
-    EXPECT_EQ(std::vector<std::int64_t>(all.begin() + upper->lowerIndex(), all.begin() + upper->upperIndex() + 1),
-              c.upper);
+    EXPECT_THAT(std::vector<std::int64_t>(all.begin(), all.begin() + box.upperIndex() + 1),
+                ::testing::UnorderedElementsAreArray(c.lower));
+    EXPECT_THAT(std::vector<std::int64_t>(all.begin() + upper->lowerIndex(), all.begin() + upper->upperIndex() + 1),
+                ::testing::UnorderedElementsAreArray(c.upper));
     EXPECT_EQ(upper->upperIndex(), int(c.colors.size()) - 1);
 }
 
@@ -160,12 +175,25 @@ INSTANTIATE_TEST_SUITE_P(
                   Component::green,
                   {rgb(50, 100, 100)},
                   {rgb(50, 120, 120)}},
-        // Sorted by green, equal greens in packed order; green mid (60 + 160) / 2 = 110.
-        SplitCase{"SortsByChannelThenPackedValue",
+        // Green mid (60 + 160) / 2 = 110: both greens of 60 and the 110 go below.
+        SplitCase{"SplitsOnGreen",
                   {rgb(0, 160, 120), rgb(30, 60, 200), rgb(40, 110, 120), rgb(90, 60, 200)},
                   Component::green,
                   {rgb(30, 60, 200), rgb(90, 60, 200), rgb(40, 110, 120)},
-                  {rgb(0, 160, 120)}}),
+                  {rgb(0, 160, 120)}},
+        // Of the colours at or above the middle red 100, the first by red and then by packed value closes the
+        // lower box: (100, 5, 230) before (100, 10, 220).
+        SplitCase{"FirstColourAboveTheMiddleClosesTheLowerBox",
+                  {rgb(0, 150, 200), rgb(100, 10, 220), rgb(100, 5, 230), rgb(101, 0, 200), rgb(200, 40, 200)},
+                  Component::red,
+                  {rgb(0, 150, 200), rgb(100, 5, 230)},
+                  {rgb(100, 10, 220), rgb(101, 0, 200), rgb(200, 40, 200)}},
+        // Only the last colour lies above the middle: the lower box keeps just the first colour.
+        SplitCase{"OnlyTheLastAboveKeepsTheFirstAlone",
+                  {rgb(10, 90, 200), rgb(0, 90, 200), rgb(4, 90, 200), rgb(30, 90, 200)},
+                  Component::red,
+                  {rgb(0, 90, 200)},
+                  {rgb(4, 90, 200), rgb(10, 90, 200), rgb(30, 90, 200)}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Vbox, AverageRoundsHalvesAwayFromZero)
@@ -182,22 +210,31 @@ TEST(Vbox, AverageRoundsHalvesAwayFromZero)
     EXPECT_EQ(Vbox(halves, 0, 1).volume(), 2 * 1 * 2);
 }
 
-TEST(Quantizer, RadixOrderingMatchesTheComparisonSorts)
+TEST(Quantizer, ManyColoursWithTiesOnEveryChannel)
 {
-    // Colours beyond 32 bits make boxes fall back to sorting by packed value and then stably by channel; the bit
-    // changes no channel and no order, so both ways must cut the same boxes.
+    // 6000 random colours, a third of them twice, at two alphas: every cut has many equal channel values, so the
+    // colour that closes each lower box must be the first in (channel, packed value) order. Pinned from a
+    // separate literal reading of the rules that sorts each box by packed value and then stably by channel.
     PaletteFixtures::SeededRandom random(11);
     std::vector<std::int64_t> pixels;
-    for (int i = 0; i < 6000; ++i)
-        pixels.push_back(HexColor::fromARGB(random.below(2) ? 255 : 254, random.below(256), random.below(256),
-                                            random.below(256)));
-    std::vector<std::int64_t> shifted;
-    for (const auto p : pixels)
-        shifted.push_back(p | (std::int64_t(1) << 40));
-    const auto fast = values(ColorCutQuantizer(ColorHistogram(pixels), 16).quantizedColors());
-    const auto literal = values(ColorCutQuantizer(ColorHistogram(shifted), 16).quantizedColors());
-    EXPECT_EQ(fast.size(), 16u);
-    EXPECT_EQ(fast, literal);
+    for (int i = 0; i < 6000; ++i) {
+        const int alpha = random.below(2) ? 255 : 254;
+        const int r = random.below(256);
+        const int g = random.below(256);
+        const int b = random.below(256);
+        pixels.push_back(HexColor::fromARGB(alpha, r, g, b));
+        if (i % 3 == 0)
+            pixels.push_back(pixels.back());
+    }
+    EXPECT_THAT(values(ColorCutQuantizer(ColorHistogram(pixels), 16).quantizedColors()),
+                ElementsAre(SwatchValues{158, 196, 59, 255, 498}, SwatchValues{221, 196, 58, 255, 406},
+                            SwatchValues{222, 187, 197, 255, 451}, SwatchValues{158, 190, 191, 255, 469},
+                            SwatchValues{55, 67, 32, 255, 387}, SwatchValues{156, 61, 187, 255, 545},
+                            SwatchValues{157, 54, 70, 255, 387}, SwatchValues{65, 160, 63, 255, 539},
+                            SwatchValues{225, 55, 67, 255, 417}, SwatchValues{62, 222, 66, 255, 550},
+                            SwatchValues{64, 223, 188, 255, 541}, SwatchValues{64, 65, 157, 255, 484},
+                            SwatchValues{224, 60, 190, 255, 481}, SwatchValues{65, 161, 195, 255, 480},
+                            SwatchValues{63, 59, 97, 255, 488}, SwatchValues{62, 66, 224, 255, 482}));
 }
 
 TEST(PriorityCollection, OrdersAndIteratesWithoutChanging)

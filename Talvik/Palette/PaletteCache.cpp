@@ -4,24 +4,24 @@
 
 namespace Talvik {
 
-PaletteCache::PaletteCache(std::size_t countLimit)
+PaletteMemoryCache &PaletteCache::shared()
+{
+    static PaletteMemoryCache cache;
+    return cache;
+}
+
+PaletteMemoryCache::PaletteMemoryCache(std::size_t countLimit)
     : countLimit(std::max<std::size_t>(1, countLimit))
 {
 }
 
-PaletteCache &PaletteCache::shared()
-{
-    static PaletteCache cache;
-    return cache;
-}
-
-std::shared_ptr<Palette> PaletteCache::get(const QString &key)
+std::shared_ptr<Palette> PaletteMemoryCache::object(const QString &key)
 {
     std::lock_guard guard(lock);
     return lookupLocked(key);
 }
 
-void PaletteCache::put(const std::shared_ptr<Palette> &palette, const QString &key)
+void PaletteMemoryCache::setObject(const std::shared_ptr<Palette> &palette, const QString &key)
 {
     if (!palette)
         return;
@@ -29,21 +29,21 @@ void PaletteCache::put(const std::shared_ptr<Palette> &palette, const QString &k
     insertLocked(key, palette);
 }
 
-void PaletteCache::deleteAll()
+void PaletteMemoryCache::removeAllObjects()
 {
     std::lock_guard guard(lock);
     recency.clear();
     index.clear();
 }
 
-std::size_t PaletteCache::count() const
+std::size_t PaletteMemoryCache::count() const
 {
     std::lock_guard guard(lock);
     return recency.size();
 }
 
 std::pair<std::shared_ptr<Palette>, bool>
-PaletteCache::getOrCompute(const QString &key, const std::function<std::shared_ptr<Palette>()> &compute)
+PaletteMemoryCache::getOrCompute(const QString &key, const std::function<std::shared_ptr<Palette>()> &compute)
 {
     std::shared_ptr<Pending> pending;
     {
@@ -70,7 +70,7 @@ PaletteCache::getOrCompute(const QString &key, const std::function<std::shared_p
     return {palette, false};
 }
 
-void PaletteCache::finish(const QString &key, const std::shared_ptr<Pending> &pending,
+void PaletteMemoryCache::finish(const QString &key, const std::shared_ptr<Pending> &pending,
                           std::shared_ptr<Palette> palette)
 {
     {
@@ -84,7 +84,7 @@ void PaletteCache::finish(const QString &key, const std::shared_ptr<Pending> &pe
     finished.notify_all();
 }
 
-std::shared_ptr<Palette> PaletteCache::lookupLocked(const QString &key)
+std::shared_ptr<Palette> PaletteMemoryCache::lookupLocked(const QString &key)
 {
     const auto found = index.constFind(key);
     if (found == index.constEnd())
@@ -93,7 +93,7 @@ std::shared_ptr<Palette> PaletteCache::lookupLocked(const QString &key)
     return (*found)->second;
 }
 
-void PaletteCache::insertLocked(const QString &key, const std::shared_ptr<Palette> &palette)
+void PaletteMemoryCache::insertLocked(const QString &key, const std::shared_ptr<Palette> &palette)
 {
     if (const auto found = index.constFind(key); found != index.constEnd()) {
         (*found)->second = palette;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Module/Cache/Cacheable.h"
+
 #include <QHash>
 #include <QString>
 
@@ -15,22 +17,19 @@ namespace Talvik {
 
 class Palette;
 
-// The palettes made so far, in memory, by "palette_" + media key + "_" + rendition name. Bounded: the least
-// recently used palette goes first. Safe for use from several threads.
-class PaletteCache {
+// Palettes in memory by key. Bounded: the least recently used palette goes first, so a long contacts list cannot
+// grow it without end. Safe for use from several threads.
+class PaletteMemoryCache {
 public:
     static constexpr std::size_t defaultCountLimit = 256;
 
-    explicit PaletteCache(std::size_t countLimit = defaultCountLimit);
-    PaletteCache(const PaletteCache &) = delete;
-    PaletteCache &operator=(const PaletteCache &) = delete;
+    explicit PaletteMemoryCache(std::size_t countLimit = defaultCountLimit);
+    PaletteMemoryCache(const PaletteMemoryCache &) = delete;
+    PaletteMemoryCache &operator=(const PaletteMemoryCache &) = delete;
 
-    static PaletteCache &shared();
-
-    std::shared_ptr<Palette> get(const QString &key);
-    // A null palette changes nothing.
-    void put(const std::shared_ptr<Palette> &palette, const QString &key);
-    void deleteAll();
+    std::shared_ptr<Palette> object(const QString &key);
+    void setObject(const std::shared_ptr<Palette> &palette, const QString &key);
+    void removeAllObjects();
     std::size_t count() const;
 
     // The cached palette and true; otherwise the palette that compute makes, stored when present, and false. A
@@ -55,6 +54,12 @@ private:
     std::list<Entry> recency; // most recently used first
     QHash<QString, std::list<Entry>::iterator> index;
     QHash<QString, std::shared_ptr<Pending>> computing;
+};
+
+// The palettes made so far, by "palette_" + media key + "_" + rendition name.
+struct PaletteCache : MemoryCacheable<PaletteCache, Palette> {
+    static constexpr const char *typeName = "PaletteCache";
+    static PaletteMemoryCache &shared();
 };
 
 } // namespace Talvik

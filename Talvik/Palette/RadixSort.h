@@ -26,8 +26,8 @@ public:
         thread_local std::unique_ptr<T[]> kept;
         thread_local std::size_t keptCount = 0;
         if (keptCount < count) {
-            kept = std::make_unique_for_overwrite<T[]>(retainedCount);
-            keptCount = retainedCount;
+            kept = std::make_unique_for_overwrite<T[]>(count);
+            keptCount = count;
         }
         buffer = kept.get();
     }

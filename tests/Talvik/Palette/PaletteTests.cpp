@@ -230,8 +230,8 @@ TEST(PaletteMaking, ReadyMadeSwatchesGoStraightToTheGenerator)
 
 class PaletteFrom : public ::testing::Test {
 protected:
-    void SetUp() override { PaletteCache::shared().deleteAll(); }
-    void TearDown() override { PaletteCache::shared().deleteAll(); }
+    void SetUp() override { PaletteCache::deleteAll(); }
+    void TearDown() override { PaletteCache::deleteAll(); }
 
     const Platform::Image red{PaletteFixtures::flat(20, 20, qRgb(220, 10, 10))};
     const Platform::Image blue{PaletteFixtures::flat(20, 20, qRgb(10, 10, 220))};
@@ -259,7 +259,7 @@ TEST_F(PaletteFrom, SecondRequestComesFromTheCacheWhateverTheImage)
     const auto [first, firstFromCache] = Palette::from(red, QStringLiteral("abc"), QStringLiteral("192s.jpg"));
     ASSERT_TRUE(first);
     EXPECT_FALSE(firstFromCache);
-    EXPECT_EQ(PaletteCache::shared().get(QStringLiteral("palette_abc_192s.jpg")), first);
+    EXPECT_EQ(PaletteCache::get(QStringLiteral("palette_abc_192s.jpg")), first);
 
     const auto [second, secondFromCache] = Palette::from(blue, QStringLiteral("abc"), QStringLiteral("192s.jpg"));
     EXPECT_EQ(second, first);
@@ -300,7 +300,7 @@ TEST_F(PaletteFrom, CallsBackOnTheMainQueueLater)
 TEST_F(PaletteFrom, WithoutCallbackThePaletteIsStillCached)
 {
     Palette::from(red, QStringLiteral("quiet"), QStringLiteral("128s.jpg"), {});
-    EXPECT_TRUE(waitUntil([] { return PaletteCache::shared().get(QStringLiteral("palette_quiet_128s.jpg")) != nullptr; }));
+    EXPECT_TRUE(waitUntil([] { return PaletteCache::get(QStringLiteral("palette_quiet_128s.jpg")) != nullptr; }));
 }
 
 TEST_F(PaletteFrom, OverlappingRequestsForOneKeyComputeOnce)
@@ -319,7 +319,7 @@ TEST_F(PaletteFrom, OverlappingRequestsForOneKeyComputeOnce)
 
 TEST(PaletteCacheTest, WaitsForAComputationUnderWay)
 {
-    PaletteCache cache;
+    PaletteMemoryCache cache;
     std::atomic<int> computations{0};
     std::atomic<bool> started{false};
     std::atomic<bool> release{false};
@@ -346,12 +346,12 @@ TEST(PaletteCacheTest, WaitsForAComputationUnderWay)
     EXPECT_EQ(computations, 1);
     EXPECT_EQ(first, std::make_pair(palette, false));
     EXPECT_EQ(second.first, palette);
-    EXPECT_EQ(cache.get(QStringLiteral("k")), palette);
+    EXPECT_EQ(cache.object(QStringLiteral("k")), palette);
 }
 
 TEST(PaletteCacheTest, AbsentResultIsNotCachedAndIsComputedAgain)
 {
-    PaletteCache cache;
+    PaletteMemoryCache cache;
     int computations = 0;
     const auto nothing = [&] {
         ++computations;
@@ -361,32 +361,33 @@ TEST(PaletteCacheTest, AbsentResultIsNotCachedAndIsComputedAgain)
     EXPECT_EQ(cache.getOrCompute(QStringLiteral("k"), nothing).first, nullptr);
     EXPECT_EQ(computations, 2);
     EXPECT_EQ(cache.count(), 0u);
-    cache.put(nullptr, QStringLiteral("k"));
-    EXPECT_EQ(cache.count(), 0u);
+    PaletteCache::deleteAll();
+    PaletteCache::put(nullptr, QStringLiteral("k"));
+    EXPECT_EQ(PaletteCache::shared().count(), 0u);
 }
 
 TEST(PaletteCacheTest, BoundedLeastRecentlyUsedGoesFirst)
 {
-    PaletteCache cache(3);
+    PaletteMemoryCache cache(3);
     std::vector<std::shared_ptr<Palette>> palettes;
     for (int i = 0; i < 4; ++i)
         palettes.push_back(Palette::make(std::optional<PaletteSwatches>(PaletteSwatches{}),
                                          std::make_shared<DefaultPaletteGenerator>()));
-    cache.put(palettes[0], QStringLiteral("a"));
-    cache.put(palettes[1], QStringLiteral("b"));
-    cache.put(palettes[2], QStringLiteral("c"));
-    EXPECT_EQ(cache.get(QStringLiteral("a")), palettes[0]); // a is now the most recent
-    cache.put(palettes[3], QStringLiteral("d"));
+    cache.setObject(palettes[0], QStringLiteral("a"));
+    cache.setObject(palettes[1], QStringLiteral("b"));
+    cache.setObject(palettes[2], QStringLiteral("c"));
+    EXPECT_EQ(cache.object(QStringLiteral("a")), palettes[0]); // a is now the most recent
+    cache.setObject(palettes[3], QStringLiteral("d"));
     EXPECT_EQ(cache.count(), 3u);
-    EXPECT_EQ(cache.get(QStringLiteral("b")), nullptr);
-    EXPECT_EQ(cache.get(QStringLiteral("a")), palettes[0]);
-    EXPECT_EQ(cache.get(QStringLiteral("d")), palettes[3]);
+    EXPECT_EQ(cache.object(QStringLiteral("b")), nullptr);
+    EXPECT_EQ(cache.object(QStringLiteral("a")), palettes[0]);
+    EXPECT_EQ(cache.object(QStringLiteral("d")), palettes[3]);
 
     // Storing under a present key replaces it.
-    cache.put(palettes[1], QStringLiteral("a"));
-    EXPECT_EQ(cache.get(QStringLiteral("a")), palettes[1]);
+    cache.setObject(palettes[1], QStringLiteral("a"));
+    EXPECT_EQ(cache.object(QStringLiteral("a")), palettes[1]);
     EXPECT_EQ(cache.count(), 3u);
-    cache.deleteAll();
+    cache.removeAllObjects();
     EXPECT_EQ(cache.count(), 0u);
 }
 

@@ -108,8 +108,13 @@ private:
             return;
         }
         QNetworkRequest outgoing(request.url);
-        for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
-            outgoing.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+        for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it) {
+            // A null value would remove the header; an empty header is still sent.
+            QByteArray value = it.value().toUtf8();
+            if (value.isNull())
+                value = QByteArray("");
+            outgoing.setRawHeader(it.key().toUtf8(), value);
+        }
         const QByteArray verb = methodName(request.method);
         reply = request.hasBody ? manager()->sendCustomRequest(outgoing, verb, request.body)
                                 : manager()->sendCustomRequest(outgoing, verb);

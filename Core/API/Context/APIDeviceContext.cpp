@@ -1,0 +1,73 @@
+#include "Core/API/Context/APIDeviceContext.h"
+
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/Extension/DataExt.h"
+#include "Platform/Foundation/Random.h"
+#include "Shared/EnvConfig.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+std::mutex sourcesLock;
+std::function<double()> clockSource;
+
+double now()
+{
+    {
+        std::lock_guard lock(sourcesLock);
+        if (clockSource)
+            return clockSource();
+    }
+    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+// 32 characters, each drawn uniformly from digits, lower-case and upper-case letters.
+QString nonce()
+{
+    static const QString alphabet =
+        QStringLiteral("1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QString out;
+    out.reserve(32);
+    for (int i = 0; i < 32; ++i)
+        out += alphabet.at(static_cast<qsizetype>(Platform::Random::uniform(static_cast<std::uint32_t>(alphabet.size()))));
+    return out;
+}
+
+} // namespace
+
+QString APIDeviceContext::buildToken(const TokenInputs &inputs)
+{
+    const QByteArray time = QByteArray::number(inputs.seconds);
+    const QByteArray identifier = inputs.identifier.toUtf8();
+    const QByteArray proofInput =
+        inputs.label + time + identifier + QByteArrayLiteral("talvik") + inputs.nonce.toUtf8() + inputs.constant;
+    const QString proof = DataExt::hexString(DataExt::sha(proofInput));
+    return QStringLiteral("#d4_talvik_") + inputs.identifier + QLatin1Char('_') + QString::fromLatin1(time)
+           + QLatin1Char('_') + inputs.nonce + QLatin1Char('_') + proof;
+}
+
+APIDeviceContext::APIDeviceContext()
+{
+    TokenInputs inputs;
+    inputs.seconds = static_cast<qint64>(std::trunc(now()));
+    inputs.nonce = nonce();
+    inputs.identifier = APIEnvironment::deviceIdentifier().value_or(QString());
+    inputs.label = EnvConfig::deviceSessionLabel();
+    inputs.constant = EnvConfig::deviceSessionConstant();
+    deviceToken = buildToken(inputs);
+}
+
+std::shared_ptr<const APIDeviceContext> APIDeviceContext::current()
+{
+    return std::make_shared<const APIDeviceContext>();
+}
+
+void APIDeviceContext::setClock(std::function<double()> clock)
+{
+    std::lock_guard lock(sourcesLock);
+    clockSource = std::move(clock);
+}

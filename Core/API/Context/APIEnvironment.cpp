@@ -1,0 +1,96 @@
+#include "Core/API/Context/APIEnvironment.h"
+
+#include <QSysInfo>
+
+#include <mutex>
+
+namespace {
+
+std::mutex lock;
+
+struct Sources {
+    std::function<std::optional<QString>()> sessionToken;
+    std::function<std::optional<QString>()> deviceIdentifier;
+    std::function<std::optional<qint64>()> currentUserId;
+    std::function<QString()> deviceModel;
+    std::function<QString()> appVersion;
+};
+
+Sources &sources()
+{
+    static Sources instance;
+    return instance;
+}
+
+template <typename F>
+F copy(F Sources::*member)
+{
+    std::lock_guard guard(lock);
+    return sources().*member;
+}
+
+template <typename F>
+void replace(F Sources::*member, F source)
+{
+    std::lock_guard guard(lock);
+    sources().*member = std::move(source);
+}
+
+} // namespace
+
+// The defaults stand in until the keychain, the user store and the build and device configuration are wired here:
+// no session, no identifier, no user, the machine's CPU architecture and a development build's version.
+std::optional<QString> APIEnvironment::sessionToken()
+{
+    const auto source = copy(&Sources::sessionToken);
+    return source ? source() : std::nullopt;
+}
+
+std::optional<QString> APIEnvironment::deviceIdentifier()
+{
+    const auto source = copy(&Sources::deviceIdentifier);
+    return source ? source() : std::nullopt;
+}
+
+std::optional<qint64> APIEnvironment::currentUserId()
+{
+    const auto source = copy(&Sources::currentUserId);
+    return source ? source() : std::nullopt;
+}
+
+QString APIEnvironment::deviceModel()
+{
+    const auto source = copy(&Sources::deviceModel);
+    return source ? source() : QSysInfo::currentCpuArchitecture();
+}
+
+QString APIEnvironment::appVersion()
+{
+    const auto source = copy(&Sources::appVersion);
+    return source ? source() : QStringLiteral("localbuild");
+}
+
+void APIEnvironment::setSessionTokenSource(std::function<std::optional<QString>()> source)
+{
+    replace(&Sources::sessionToken, std::move(source));
+}
+
+void APIEnvironment::setDeviceIdentifierSource(std::function<std::optional<QString>()> source)
+{
+    replace(&Sources::deviceIdentifier, std::move(source));
+}
+
+void APIEnvironment::setCurrentUserIdSource(std::function<std::optional<qint64>()> source)
+{
+    replace(&Sources::currentUserId, std::move(source));
+}
+
+void APIEnvironment::setDeviceModelSource(std::function<QString()> source)
+{
+    replace(&Sources::deviceModel, std::move(source));
+}
+
+void APIEnvironment::setAppVersionSource(std::function<QString()> source)
+{
+    replace(&Sources::appVersion, std::move(source));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The stored facts that requests carry: the session token and device identifier (keychain), the logged-in user's
+// id (user store), the hardware model and the app version. Each is read anew at every request. Tests replace a
+// source to fix its value; an empty function restores the default.
+namespace APIEnvironment {
+
+std::optional<QString> sessionToken();
+std::optional<QString> deviceIdentifier();
+std::optional<qint64> currentUserId();
+QString deviceModel();
+QString appVersion();
+
+void setSessionTokenSource(std::function<std::optional<QString>()> source);
+void setDeviceIdentifierSource(std::function<std::optional<QString>()> source);
+void setCurrentUserIdSource(std::function<std::optional<qint64>()> source);
+void setDeviceModelSource(std::function<QString()> source);
+void setAppVersionSource(std::function<QString()> source);
+
+} // namespace APIEnvironment

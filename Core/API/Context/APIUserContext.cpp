@@ -1,0 +1,11 @@
+#include "Core/API/Context/APIUserContext.h"
+
+#include "Core/API/Context/APIEnvironment.h"
+
+std::shared_ptr<const APIUserContext> APIUserContext::current()
+{
+    const std::optional<QString> session = APIEnvironment::sessionToken();
+    if (!session || session->isEmpty())
+        return nullptr;
+    return std::shared_ptr<const APIUserContext>(new APIUserContext(*session));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Core/API/Context/APIContext.h"
+
+// The logged-in relative's session.
+class APIUserContext : public APIContext {
+public:
+    // Read anew at every call: the stored session token when there is a non-empty one, otherwise none.
+    static std::shared_ptr<const APIUserContext> current();
+
+    QString token() const override { return sessionToken; }
+
+private:
+    explicit APIUserContext(QString token)
+        : sessionToken(std::move(token))
+    {
+    }
+    QString sessionToken;
+};

@@ -1,0 +1,45 @@
+#include "Core/API/TargetType/SkellinAPI.h"
+
+#include "Core/API/Context/APIEnvironment.h"
+#include "Shared/EnvConfig.h"
+
+#include <QUuid>
+
+QUrl SkellinAPI::baseURL() const
+{
+    return QUrl(EnvConfig::baseUrlSkellin());
+}
+
+QString SkellinAPI::path() const
+{
+    return std::holds_alternative<Crash>(payload) ? QStringLiteral("/talvik/crash") : QStringLiteral("/talvik/log");
+}
+
+Platform::Parameters SkellinAPI::parameters() const
+{
+    Platform::Parameters parameters;
+    parameters.insert(QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    const std::optional<qint64> userId = APIEnvironment::currentUserId();
+    parameters.insert(QStringLiteral("user_id"), userId ? QVariant(*userId) : QVariant(QString()));
+    parameters.insert(QStringLiteral("identifier"), APIEnvironment::deviceIdentifier().value_or(QString()));
+    parameters.insert(QStringLiteral("device_model"), APIEnvironment::deviceModel());
+    parameters.insert(QStringLiteral("app_version"), APIEnvironment::appVersion());
+    if (const auto *crash = std::get_if<Crash>(&payload)) {
+        parameters.insert(QStringLiteral("data"), crash->data);
+    } else {
+        const auto &log = std::get<Log>(payload);
+        parameters.insert(QStringLiteral("tag"), log.tag);
+        parameters.insert(QStringLiteral("error"),
+                          log.error ? QStringLiteral("Optional(%1)").arg(*log.error) : QStringLiteral("nil"));
+        parameters.insert(QStringLiteral("file"), log.file);
+        parameters.insert(QStringLiteral("function"), log.function);
+        parameters.insert(QStringLiteral("line"), log.line);
+    }
+    return parameters;
+}
+
+const BasicAPIProvider<SkellinAPI> &SkellinAPIConsumer::skellinApiProvider() const
+{
+    static const BasicAPIProvider<SkellinAPI> provider;
+    return provider;
+}

@@ -1,0 +1,399 @@
+#include "Core/API/Context/APIDeviceContext.h"
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/Context/APIUserContext.h"
+#include "Core/API/Encoding/FormEncoding.h"
+#include "Core/API/Error/APIResultError.h"
+#include "Core/API/Provider/APIProvider.h"
+#include "Core/API/Response/ResponseExt.h"
+#include "Core/API/TargetType/SessionAPI.h"
+#include "Core/API/TargetType/SkellinAPI.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Shared/EnvConfig.h"
+#include "Shared/HttpConfig.h"
+#include "Talvik/Response/EmptyResponse.h"
+#include "Talvik/TargetType/TrackAPI.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A main-backend call whose path and parameters each test chooses.
+class ProbeAPI : public TessalyAPI {
+public:
+    QString where = QStringLiteral("/probe/call");
+    Platform::Parameters fields;
+    bool device = false;
+
+    QString path() const override { return where; }
+    Platform::Parameters parameters() const override { return fields; }
+    APIContextPointer context() const override
+    {
+        if (device)
+            return APIDeviceContext::current();
+        return APIUserContext::current();
+    }
+};
+
+struct Greeting {
+    QString name;
+    QDateTime posted;
+    static Greeting decode(const Decoder &decoder)
+    {
+        const KeyedContainer c = decoder.container();
+        return Greeting{c.decode<QString>("firstName"), c.decode<QDateTime>("postedAt")};
+    }
+};
+
+// Records the order in which the reactions to a reply happen.
+struct Events {
+    QStringList order;
+    std::optional<qint64> notifiedCode;
+};
+
+class SegueingScreen : public APIUnauthorizedSegueable {
+public:
+    explicit SegueingScreen(Events *events)
+        : events(events)
+    {
+    }
+    void didReceiveAPIUnauthorized(const DefaultAPIResultError &error) override
+    {
+        events->order << QStringLiteral("delegate %1").arg(error.code());
+    }
+    Events *events;
+};
+
+// A screen that handles its errors itself but does not segue.
+class PlainScreen {
+public:
+    virtual ~PlainScreen() = default;
+};
+
+class APIProviderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnvConfig::setLocalPortOverride(server.port());
+        APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
+        observer = Platform::NotificationCenter::defaultCenter().addObserver(
+            NotificationNameExt::notAuthorized(), [this](const Platform::Notification &n) {
+                const auto *error = std::any_cast<DefaultAPIResultError>(&n.object);
+                events.notifiedCode = error ? std::optional<qint64>(error->code()) : std::nullopt;
+                events.order << QStringLiteral("notification");
+            });
+    }
+    void TearDown() override
+    {
+        Platform::NotificationCenter::defaultCenter().removeObserver(observer);
+        EnvConfig::setLocalPortOverride(0);
+        APIEnvironment::setSessionTokenSource({});
+    }
+
+    TestServer server;
+    Events events;
+    Platform::NotificationCenter::ObserverToken observer;
+};
+
+enum class Expect { value, statusFailure, decodingFailure, transportFailure, encodingFailure };
+enum class DelegateKind { none, segueing, plain };
+
+struct OutcomeCase {
+    const char *name;
+    TestServer::Reply reply;
+    DelegateKind delegate = DelegateKind::none;
+    Expect expect = Expect::value;
+    std::optional<qint64> errorCode = std::nullopt;
+    QStringList reactions = {}; // before the completion
+    Platform::RequestError::Transport transport = Platform::RequestError::Transport::none;
+    bool noServer = false;
+    Platform::Parameters fields = {};
+};
+
+} // namespace
+
+TEST_F(APIProviderTest, OutcomeTable)
+{
+    const QByteArray good = R"({"result":1000,"first_name":"Ada","posted_at":"2019-05-01"})";
+    const OutcomeCase cases[] = {
+        {"1000 with 2xx decodes", {200, good}, DelegateKind::none, Expect::value},
+        {"1000 with 500 is a status failure", {500, good}, DelegateKind::none, Expect::statusFailure, 1000},
+        {"1001 without a delegate posts notAuthorized", {200, R"({"result":1001})"}, DelegateKind::none,
+         Expect::statusFailure, 1001, {"notification"}},
+        {"1001 with status 401 and a segueing screen", {401, R"({"result":1001})"}, DelegateKind::segueing,
+         Expect::statusFailure, 1001, {"delegate 1001"}},
+        {"1001 with a screen that does not segue", {200, R"({"result":1001})"}, DelegateKind::plain,
+         Expect::statusFailure, 1001, {"notification"}},
+        {"an endpoint code is a plain failure", {200, R"({"result":2101})"}, DelegateKind::segueing,
+         Expect::statusFailure, 2101},
+        {"result as text has no code", {200, R"({"result":"1001"})"}, DelegateKind::none, Expect::statusFailure},
+        {"missing result", {200, R"({"first_name":"Ada"})"}, DelegateKind::none, Expect::statusFailure},
+        {"body that is not JSON", {200, "<html>busy</html>", "text/html"}, DelegateKind::none, Expect::statusFailure},
+        {"reply that does not decode", {200, R"({"result":1000,"first_name":"Ada","posted_at":"05/01/2019"})"},
+         DelegateKind::segueing, Expect::decodingFailure, 1000},
+        {"no server listening", {}, DelegateKind::none, Expect::transportFailure, std::nullopt, {},
+         Platform::RequestError::Transport::cannotConnect, true},
+        {"slow server times out", {200, good, "application/json", 3s}, DelegateKind::none, Expect::transportFailure,
+         std::nullopt, {}, Platform::RequestError::Transport::timedOut},
+        {"a field without a text form", {200, good}, DelegateKind::none, Expect::encodingFailure, std::nullopt, {},
+         Platform::RequestError::Transport::none, false, {{"list", QVariantList{1}}}},
+    };
+
+    Platform::ProviderConfiguration configuration;
+    configuration.timeout = 300ms;
+    const APIProvider<ProbeAPI> provider(configuration);
+
+    for (const OutcomeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        events = {};
+        server.clearRequests();
+        server.on("/probe/call", c.reply);
+        EnvConfig::setLocalPortOverride(c.noServer ? TestServer::unusedPort() : server.port());
+
+        ProbeAPI target;
+        target.fields = c.fields;
+        std::optional<Result<Greeting, Platform::RequestError>> outcome;
+        int completions = 0;
+        auto completion = [&](Result<Greeting, Platform::RequestError> result) {
+            ++completions;
+            events.order << QStringLiteral("completion");
+            outcome = std::move(result);
+        };
+        switch (c.delegate) {
+        case DelegateKind::none:
+            provider.request<Greeting>(target, nullptr, completion);
+            break;
+        case DelegateKind::segueing:
+            provider.request<Greeting>(target, std::make_shared<SegueingScreen>(&events), completion);
+            break;
+        case DelegateKind::plain:
+            provider.request<Greeting>(target, std::make_shared<PlainScreen>(), completion);
+            break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return completions > 0; }));
+        waitUntil([] { return false; }, 50ms);
+        ASSERT_EQ(completions, 1);
+        EXPECT_EQ(events.order, c.reactions + QStringList{"completion"});
+        if (c.reactions.contains("notification")) {
+            EXPECT_EQ(events.notifiedCode, 1001);
+        }
+
+        if (c.expect == Expect::value) {
+            ASSERT_TRUE(*outcome);
+            EXPECT_EQ(outcome->value().name, "Ada");
+            EXPECT_EQ(outcome->value().posted, QDateTime(QDate(2019, 5, 1), QTime(0, 0), QTimeZone::utc()));
+            continue;
+        }
+        ASSERT_FALSE(*outcome);
+        const Platform::RequestError &error = outcome->error();
+        const Platform::Response *response = error.responseIfPresent();
+        EXPECT_EQ(response ? ResponseExt::errorCode(*response) : std::nullopt, c.errorCode);
+        switch (c.expect) {
+        case Expect::statusFailure:
+            EXPECT_EQ(error.kind, Platform::RequestError::Kind::statusCode);
+            ASSERT_TRUE(response);
+            EXPECT_EQ(response->data, c.reply.body);
+            EXPECT_EQ(response->statusCode, c.reply.status);
+            break;
+        case Expect::decodingFailure: {
+            EXPECT_EQ(error.kind, Platform::RequestError::Kind::decoding);
+            ASSERT_TRUE(response);
+            const auto *decoding = std::any_cast<DecodingError>(&error.underlyingError);
+            ASSERT_TRUE(decoding);
+            EXPECT_EQ(decoding->kind, DecodingError::Kind::invalidDate);
+            EXPECT_EQ(decoding->path(), "postedAt");
+            break;
+        }
+        case Expect::transportFailure:
+            EXPECT_EQ(error.kind, Platform::RequestError::Kind::transport);
+            EXPECT_EQ(error.transport, c.transport);
+            EXPECT_FALSE(response);
+            break;
+        case Expect::encodingFailure:
+            EXPECT_EQ(error.kind, Platform::RequestError::Kind::encoding);
+            EXPECT_FALSE(response);
+            EXPECT_TRUE(server.requests().isEmpty());
+            break;
+        case Expect::value:
+            break;
+        }
+    }
+}
+
+TEST_F(APIProviderTest, SendsTheFormAndBothHeadersAsTheServerReadsThem)
+{
+    server.on("/probe/call", TestServer::Reply{});
+    const APIProvider<ProbeAPI> provider;
+    ProbeAPI target;
+    target.fields = {{"phone", QStringLiteral("+49 170 1234")},
+                     {"tricky", QStringLiteral("a&b=c%d")},
+                     {"name", QStringLiteral("Zoë 日本")},
+                     {"caption", optionalParameter(std::optional<QString>())},
+                     {"empty", QString("")}};
+    bool done = false;
+    provider.request<EmptyResponse>(target, nullptr, [&](auto result) {
+        EXPECT_TRUE(result);
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+
+    const auto request = server.requests("/probe/call").value(0);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.header("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.header("user-agent"), HttpConfig::userAgent("qtnetwork"));
+    EXPECT_EQ(request.header("x-auth-session"), "session-abc");
+    const QList<std::pair<QString, QString>> expected{
+        {"empty", ""}, {"name", "Zoë 日本"}, {"phone", "+49 170 1234"}, {"tricky", "a&b=c%d"}};
+    EXPECT_EQ(request.form, expected);
+}
+
+TEST_F(APIProviderTest, ContextDecidesTheSessionHeader)
+{
+    server.on("/probe/call", TestServer::Reply{});
+    const APIProvider<ProbeAPI> provider;
+    const auto send = [&](ProbeAPI target) {
+        server.clearRequests();
+        bool done = false;
+        provider.request<EmptyResponse>(target, nullptr, [&](auto) { done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return server.requests().value(0);
+    };
+
+    // No session and an empty one both send the header empty, not leave it out. (The test server's parser drops
+    // empty headers, so the request as sent is checked; the session writes empty headers out as "name: ".)
+    for (const std::optional<QString> &stored : {std::optional<QString>(), std::optional<QString>("")}) {
+        APIEnvironment::setSessionTokenSource([stored] { return stored; });
+        const auto built = provider.requestLayerProvider.urlRequest(ProbeAPI());
+        ASSERT_TRUE(built);
+        EXPECT_TRUE(built.value().headers.contains("x-auth-session"));
+        EXPECT_EQ(built.value().headers.value("x-auth-session"), "");
+        EXPECT_EQ(send(ProbeAPI()).header("x-auth-session"), "");
+    }
+
+    APIEnvironment::setDeviceIdentifierSource([] { return std::optional<QString>("DEV-1"); });
+    ProbeAPI device;
+    device.device = true;
+    const QString first = send(device).header("x-auth-session");
+    const QString second = send(device).header("x-auth-session");
+    EXPECT_TRUE(first.startsWith("#d4_talvik_DEV-1_")) << first.toStdString();
+    EXPECT_NE(first, second);
+    APIEnvironment::setDeviceIdentifierSource({});
+}
+
+TEST_F(APIProviderTest, DebuggingLogsTheBodyWithoutSecrets)
+{
+    server.on("/probe/call",
+              TestServer::Reply{200, R"({"result":1000,"session":"tok-123","first_name":"Ada","posted_at":"2019-05-01"})"});
+    const APIProvider<ProbeAPI> provider;
+    testing::internal::CaptureStdout();
+    bool done = false;
+    provider.request<Greeting>(ProbeAPI(), nullptr, [&](auto) { done = true; }, true);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("APIPRovider jsonDebug response >> "), std::string::npos) << out;
+    EXPECT_NE(out.find("Ada"), std::string::npos);
+    EXPECT_EQ(out.find("tok-123"), std::string::npos);
+}
+
+TEST_F(APIProviderTest, TrackingSignalsCarryTheSessionAndNoFields)
+{
+    server.on("/track/app_open", TestServer::Reply{});
+    server.on("/track/marketing_push_open", TestServer::Reply{});
+    const TrackAPIConsumer consumer;
+    EXPECT_EQ(&consumer.trackApiProvider(), &TrackAPIConsumer().trackApiProvider());
+
+    for (int i = 0; i < 3; ++i)
+        consumer.trackApiProvider().request<EmptyResponse>(TrackAPI::appOpen());
+    APIEnvironment::setSessionTokenSource({});
+    consumer.trackApiProvider().request<EmptyResponse>(TrackAPI::marketingPushOpen());
+    ASSERT_TRUE(server.waitForRequests(4));
+
+    const auto opens = server.requests("/track/app_open");
+    ASSERT_EQ(opens.size(), 3);
+    for (const auto &request : opens) {
+        EXPECT_EQ(request.header("x-auth-session"), "session-abc");
+        EXPECT_TRUE(request.form.isEmpty());
+        EXPECT_EQ(request.header("content-type"), "application/x-www-form-urlencoded");
+    }
+    const auto marketing = server.requests("/track/marketing_push_open");
+    ASSERT_EQ(marketing.size(), 1);
+    EXPECT_EQ(marketing[0].header("x-auth-session"), "");
+    const auto built = consumer.trackApiProvider().requestLayerProvider.urlRequest(TrackAPI::marketingPushOpen());
+    EXPECT_EQ(built.value().headers.value("x-auth-session", "absent"), "");
+}
+
+TEST_F(APIProviderTest, TrackingWithAnExpiredSessionPostsNotAuthorized)
+{
+    server.on("/track/app_open", TestServer::Reply{200, R"({"result":1001})"});
+    TrackAPIConsumer().trackApiProvider().request<EmptyResponse>(TrackAPI::appOpen());
+    ASSERT_TRUE(waitUntil([&] { return !events.order.isEmpty(); }));
+    EXPECT_EQ(events.order, QStringList{"notification"});
+}
+
+TEST_F(APIProviderTest, SessionDestroySendsTheTokenAndNoFields)
+{
+    server.on("/session/destroy", TestServer::Reply{200, R"({"result":1000,"extra":[1]})"});
+    bool decoded = false;
+    APIProvider<SessionAPI>().request<SessionDestroyResponse>(SessionAPI::destroy(), nullptr,
+                                                              [&](auto result) { decoded = bool(result); });
+    ASSERT_TRUE(waitUntil([&] { return decoded; }));
+    const auto request = server.requests("/session/destroy").value(0);
+    EXPECT_EQ(request.header("x-auth-session"), "session-abc");
+    EXPECT_TRUE(request.body.isEmpty());
+}
+
+TEST_F(APIProviderTest, CrashBackendReportsCarryTheirFieldsAndNoSession)
+{
+    server.on("/talvik/crash", TestServer::Reply{});
+    server.on("/talvik/log", TestServer::Reply{});
+    APIEnvironment::setDeviceModelSource([] { return QStringLiteral("x86_64-model"); });
+    APIEnvironment::setAppVersionSource([] { return QStringLiteral("3.1.4"); });
+    const SkellinAPIConsumer consumer;
+
+    consumer.skellinApiProvider().request(SkellinAPI::crash("report text"));
+    consumer.skellinApiProvider().request(SkellinAPI::crash("report text"));
+    APIEnvironment::setCurrentUserIdSource([] { return std::optional<qint64>(42); });
+    APIEnvironment::setDeviceIdentifierSource([] { return std::optional<QString>("DEV-9"); });
+    consumer.skellinApiProvider().request(SkellinAPI::log("Failed during file deletion", "No such file", "/src/File.cpp",
+                                                          "delete()", 77));
+    consumer.skellinApiProvider().request(SkellinAPI::log("tag", std::nullopt, "f", "g", 1));
+    ASSERT_TRUE(server.waitForRequests(4));
+
+    const auto crashes = server.requests("/talvik/crash");
+    ASSERT_EQ(crashes.size(), 2);
+    for (const auto &c : crashes) {
+        EXPECT_FALSE(c.hasHeader("x-auth-session"));
+        EXPECT_EQ(c.header("user-agent"), HttpConfig::userAgent("qtnetwork"));
+        EXPECT_TRUE(c.hasField("user_id"));
+        EXPECT_EQ(c.field("user_id"), "");
+        EXPECT_TRUE(c.hasField("identifier"));
+        EXPECT_EQ(c.field("identifier"), "");
+        EXPECT_EQ(c.field("data"), "report text");
+        EXPECT_EQ(c.field("device_model"), "x86_64-model");
+        EXPECT_EQ(c.field("app_version"), "3.1.4");
+        EXPECT_EQ(c.field("uuid").size(), 36);
+        EXPECT_EQ(c.field("uuid"), c.field("uuid").toUpper());
+    }
+    EXPECT_NE(crashes[0].field("uuid"), crashes[1].field("uuid"));
+
+    const auto logs = server.requests("/talvik/log");
+    ASSERT_EQ(logs.size(), 2);
+    const auto &withError = logs[0].field("tag") == "tag" ? logs[1] : logs[0];
+    const auto &withoutError = logs[0].field("tag") == "tag" ? logs[0] : logs[1];
+    EXPECT_EQ(withError.field("error"), "Optional(No such file)");
+    EXPECT_EQ(withError.field("file"), "/src/File.cpp");
+    EXPECT_EQ(withError.field("function"), "delete()");
+    EXPECT_EQ(withError.field("line"), "77");
+    EXPECT_EQ(withError.field("user_id"), "42");
+    EXPECT_EQ(withError.field("identifier"), "DEV-9");
+    EXPECT_EQ(withoutError.field("error"), "nil");
+
+    APIEnvironment::setDeviceModelSource({});
+    APIEnvironment::setAppVersionSource({});
+    APIEnvironment::setCurrentUserIdSource({});
+    APIEnvironment::setDeviceIdentifierSource({});
+}

@@ -1,6 +1,8 @@
 #include "Core/API/Context/APIEnvironment.h"
 
-#include <QSysInfo>
+#include "Core/Store/User/StoreUser.h"
+#include "Shared/BuildConfig.h"
+#include "Shared/DeviceConfig.h"
 
 #include <mutex>
 
@@ -38,8 +40,7 @@ void replace(F Sources::*member, F source)
 
 } // namespace
 
-// The defaults stand in until the keychain, the user store and the build and device configuration are wired here:
-// no session, no identifier, no user, the machine's CPU architecture and a development build's version.
+// Until the keychain items are wired here, there is no stored session or device identifier by default.
 std::optional<QString> APIEnvironment::sessionToken()
 {
     const auto source = copy(&Sources::sessionToken);
@@ -54,20 +55,23 @@ std::optional<QString> APIEnvironment::deviceIdentifier()
 
 std::optional<qint64> APIEnvironment::currentUserId()
 {
-    const auto source = copy(&Sources::currentUserId);
-    return source ? source() : std::nullopt;
+    if (const auto source = copy(&Sources::currentUserId))
+        return source();
+    if (const Store::User::UserPtr user = Store::User::current())
+        return user->id();
+    return std::nullopt;
 }
 
 QString APIEnvironment::deviceModel()
 {
     const auto source = copy(&Sources::deviceModel);
-    return source ? source() : QSysInfo::currentCpuArchitecture();
+    return source ? source() : DeviceConfig::model();
 }
 
 QString APIEnvironment::appVersion()
 {
     const auto source = copy(&Sources::appVersion);
-    return source ? source() : QStringLiteral("localbuild");
+    return source ? source() : BuildConfig::version();
 }
 
 void APIEnvironment::setSessionTokenSource(std::function<std::optional<QString>()> source)

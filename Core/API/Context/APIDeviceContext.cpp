@@ -2,7 +2,7 @@
 
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/Extension/DataExt.h"
-#include "Platform/Foundation/Random.h"
+#include "Core/Extension/StringExt.h"
 #include "Shared/EnvConfig.h"
 
 #include <QDateTime>
@@ -25,18 +25,6 @@ double now()
     return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
-// 32 characters, each drawn uniformly from digits, lower-case and upper-case letters.
-QString nonce()
-{
-    static const QString alphabet =
-        QStringLiteral("1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    QString out;
-    out.reserve(32);
-    for (int i = 0; i < 32; ++i)
-        out += alphabet.at(static_cast<qsizetype>(Platform::Random::uniform(static_cast<std::uint32_t>(alphabet.size()))));
-    return out;
-}
-
 } // namespace
 
 QString APIDeviceContext::buildToken(const TokenInputs &inputs)
@@ -54,7 +42,9 @@ APIDeviceContext::APIDeviceContext()
 {
     TokenInputs inputs;
     inputs.seconds = static_cast<qint64>(std::trunc(now()));
-    inputs.nonce = nonce();
+    inputs.nonce = StringExt::random(QList<RandomStringAllow>{RandomStringAllow::numeric, RandomStringAllow::alphaLower,
+                                                          RandomStringAllow::alphaUpper},
+                                  32);
     inputs.identifier = APIEnvironment::deviceIdentifier().value_or(QString());
     inputs.label = EnvConfig::deviceSessionLabel();
     inputs.constant = EnvConfig::deviceSessionConstant();

@@ -1,5 +1,6 @@
 #include "Core/API/Context/APIEnvironment.h"
 
+#include "Core/Module/Keychain/Keychain.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Shared/BuildConfig.h"
 #include "Shared/DeviceConfig.h"
@@ -40,17 +41,16 @@ void replace(F Sources::*member, F source)
 
 } // namespace
 
-// Until the keychain items are wired here, there is no stored session or device identifier by default.
 std::optional<QString> APIEnvironment::sessionToken()
 {
     const auto source = copy(&Sources::sessionToken);
-    return source ? source() : std::nullopt;
+    return source ? source() : Keychain::session();
 }
 
 std::optional<QString> APIEnvironment::deviceIdentifier()
 {
     const auto source = copy(&Sources::deviceIdentifier);
-    return source ? source() : std::nullopt;
+    return source ? source() : Keychain::identifier();
 }
 
 std::optional<qint64> APIEnvironment::currentUserId()

@@ -1,6 +1,7 @@
 #include "Core/API/TargetType/SessionAPI.h"
 
 #include "Core/API/Context/APIUserContext.h"
+#include "Core/API/Provider/APIProvider.h"
 
 QString SessionAPI::path() const
 {
@@ -14,4 +15,11 @@ QString SessionAPI::path() const
 APIContextPointer SessionAPI::context() const
 {
     return APIUserContext::current();
+}
+
+void sendSessionDestroy()
+{
+    // The session family's provider of the user model, made once.
+    static const APIProvider<SessionAPI> provider;
+    provider.request<SessionDestroyResponse>(SessionAPI::destroy());
 }

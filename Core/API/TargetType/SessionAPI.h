@@ -30,3 +30,7 @@ private:
 struct SessionDestroyResponse {
     static SessionDestroyResponse decode(const Decoder &) { return {}; }
 };
+
+// Ends the stored session on the server without waiting, for logout's destroySession step: the token is read before
+// this returns, so the keychain may be cleared right after.
+void sendSessionDestroy();

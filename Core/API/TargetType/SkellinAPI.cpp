@@ -1,9 +1,10 @@
 #include "Core/API/TargetType/SkellinAPI.h"
 
 #include "Core/API/Context/APIEnvironment.h"
+#include "Core/Extension/StringExt.h"
+#include "Core/Module/CrashReporter/CrashReporter.h"
 #include "Shared/EnvConfig.h"
 
-#include <QUuid>
 
 QUrl SkellinAPI::baseURL() const
 {
@@ -18,7 +19,7 @@ QString SkellinAPI::path() const
 Platform::Parameters SkellinAPI::parameters() const
 {
     Platform::Parameters parameters;
-    parameters.insert(QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    parameters.insert(QStringLiteral("uuid"), StringExt::uuid());
     const std::optional<qint64> userId = APIEnvironment::currentUserId();
     parameters.insert(QStringLiteral("user_id"), userId ? QVariant(*userId) : QVariant(QString()));
     parameters.insert(QStringLiteral("identifier"), APIEnvironment::deviceIdentifier().value_or(QString()));
@@ -42,4 +43,18 @@ const BasicAPIProvider<SkellinAPI> &SkellinAPIConsumer::skellinApiProvider() con
 {
     static const BasicAPIProvider<SkellinAPI> provider;
     return provider;
+}
+
+void CrashReports::sendPendingReport()
+{
+    CrashReporter::handle([](const QString &report, CrashReporter::Accepted done) {
+        SkellinAPIConsumer().skellinApiProvider().request(SkellinAPI::crash(report), std::move(done));
+    });
+}
+
+void CrashReports::log(const QString &tag, const std::optional<QString> &error, const std::source_location &at)
+{
+    SkellinAPIConsumer().skellinApiProvider().request(SkellinAPI::log(tag, error, QString::fromUtf8(at.file_name()),
+                                                                      QString::fromUtf8(at.function_name()),
+                                                                      static_cast<qint64>(at.line())));
 }

@@ -3,6 +3,7 @@
 #include "Core/API/Provider/BasicAPIProvider.h"
 #include "Core/API/TargetType/APITargetType.h"
 
+#include <source_location>
 #include <variant>
 
 // The crash backend: crash reports and error logs, sent with the user agent only.
@@ -47,3 +48,17 @@ public:
     virtual ~SkellinAPIConsumer() = default;
     virtual const BasicAPIProvider<SkellinAPI> &skellinApiProvider() const;
 };
+
+// The sending half of the crash reports.
+namespace CrashReports {
+
+// Sends a crash report left by an earlier run to "/talvik/crash" without waiting; the report is purged only once the
+// crash backend has accepted it. Runs on the main thread at launch, after the crash reporter is enabled.
+void sendPendingReport();
+
+// Sends an error report to "/talvik/log" with a fixed tag, the error's description (none without an error) and the
+// caller's position, and returns at once. Any thread.
+void log(const QString &tag, const std::optional<QString> &error,
+         const std::source_location &at = std::source_location::current());
+
+} // namespace CrashReports

@@ -25,6 +25,14 @@ bool CrashReporter::enable()
 
 void CrashReporter::handle(const std::function<void(const QString &report)> &send)
 {
+    handle([&send](const QString &report, const Accepted &done) {
+        send(report);
+        done(true);
+    });
+}
+
+void CrashReporter::handle(const std::function<void(const QString &report, Accepted done)> &send)
+{
     auto &handler = reporter();
     if (!handler.hasPendingReport())
         return;
@@ -38,7 +46,13 @@ void CrashReporter::handle(const std::function<void(const QString &report)> &sen
         Log::error(CrashReportError{error});
         return;
     }
-    if (const auto text = Platform::CrashHandler::render(*report))
-        send(*text);
-    handler.purgePendingReport();
+    const auto text = Platform::CrashHandler::render(*report);
+    if (!text) {
+        handler.purgePendingReport();
+        return;
+    }
+    send(*text, [](bool accepted) {
+        if (accepted)
+            reporter().purgePendingReport();
+    });
 }

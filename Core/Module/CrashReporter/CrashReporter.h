@@ -18,4 +18,9 @@ public:
     // one that cannot be rendered is purged silently; in every case it is purged exactly once, so a report is
     // never sent twice. Runs on the main thread at launch.
     static void handle(const std::function<void(const QString &report)> &send);
+
+    // The same, except that a rendered report stays pending until `send` calls `done(true)`, that is until the crash
+    // backend has accepted it; a report whose upload fails is sent again at the next launch.
+    using Accepted = std::function<void(bool accepted)>;
+    static void handle(const std::function<void(const QString &report, Accepted done)> &send);
 };

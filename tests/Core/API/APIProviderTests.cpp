@@ -346,12 +346,24 @@ TEST_F(APIProviderTest, SessionDestroySendsTheTokenAndNoFields)
     EXPECT_TRUE(request.body.isEmpty());
 }
 
+TEST_F(APIProviderTest, SessionDestroyReadsTheTokenBeforeReturning)
+{
+    server.on("/session/destroy", TestServer::Reply{});
+    sendSessionDestroy();
+    // Logout clears the keychain right after.
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(); });
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(server.requests("/session/destroy").value(0).header("x-auth-session"), "session-abc");
+}
+
 TEST_F(APIProviderTest, CrashBackendReportsCarryTheirFieldsAndNoSession)
 {
     server.on("/talvik/crash", TestServer::Reply{});
     server.on("/talvik/log", TestServer::Reply{});
     APIEnvironment::setDeviceModelSource([] { return QStringLiteral("x86_64-model"); });
     APIEnvironment::setAppVersionSource([] { return QStringLiteral("3.1.4"); });
+    APIEnvironment::setCurrentUserIdSource([] { return std::optional<qint64>(); });
+    APIEnvironment::setDeviceIdentifierSource([] { return std::optional<QString>(); });
     const SkellinAPIConsumer consumer;
 
     consumer.skellinApiProvider().request(SkellinAPI::crash("report text"));
@@ -360,7 +372,8 @@ TEST_F(APIProviderTest, CrashBackendReportsCarryTheirFieldsAndNoSession)
     APIEnvironment::setDeviceIdentifierSource([] { return std::optional<QString>("DEV-9"); });
     consumer.skellinApiProvider().request(SkellinAPI::log("Failed during file deletion", "No such file", "/src/File.cpp",
                                                           "delete()", 77));
-    consumer.skellinApiProvider().request(SkellinAPI::log("tag", std::nullopt, "f", "g", 1));
+    CrashReports::log("tag", std::nullopt);
+    const int logLine = __LINE__ - 1;
     ASSERT_TRUE(server.waitForRequests(4));
 
     const auto crashes = server.requests("/talvik/crash");
@@ -391,6 +404,9 @@ TEST_F(APIProviderTest, CrashBackendReportsCarryTheirFieldsAndNoSession)
     EXPECT_EQ(withError.field("user_id"), "42");
     EXPECT_EQ(withError.field("identifier"), "DEV-9");
     EXPECT_EQ(withoutError.field("error"), "nil");
+    EXPECT_EQ(withoutError.field("file"), QString::fromUtf8(__FILE__));
+    EXPECT_EQ(withoutError.field("line"), QString::number(logLine));
+    EXPECT_TRUE(withoutError.field("function").contains("TestBody"));
 
     APIEnvironment::setDeviceModelSource({});
     APIEnvironment::setAppVersionSource({});

@@ -100,6 +100,76 @@ double JSONDates::toReferenceSeconds(const QDateTime &date)
 }
 
 
+namespace {
+
+// Reads `count` ASCII digits at `at`; -1 when any of them is not a digit.
+int digits(QStringView text, qsizetype at, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text.at(at + i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+std::optional<QDate> dayPart(QStringView text)
+{
+    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-')
+        return std::nullopt;
+    const int y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    const QDate date(y, m, d);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// "yyyy-MM-dd'T'HH:mm:ss" at the start of the text.
+std::optional<QDateTime> dayAndTime(QStringView text, int msec)
+{
+    const std::optional<QDate> date = dayPart(text);
+    if (!date || text.size() < 19 || text.at(10) != u'T' || text.at(13) != u':' || text.at(16) != u':')
+        return std::nullopt;
+    const int h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
+    if (h < 0 || mi < 0 || s < 0)
+        return std::nullopt;
+    const QTime time(h, mi, s, msec);
+    if (!time.isValid())
+        return std::nullopt;
+    return QDateTime(*date, time, QTimeZone::utc());
+}
+
+// The canonical API date texts read directly: "yyyy-MM-dd", "yyyy-MM-dd'T'HH:mm:ss.SSSSSS+hh:mm" and
+// "yyyy-MM-dd'T'HH:mm:ss" (optionally "+00:00"), all in UTC. A feed page holds thousands of dates and a date
+// formatter per text costs more than the rest of the decoding; every other text goes to StringExt::apiDate.
+std::optional<QDateTime> canonicalAPIDate(const QString &text)
+{
+    if (text.size() == 10) {
+        const std::optional<QDate> date = dayPart(text);
+        if (!date)
+            return std::nullopt;
+        return QDateTime(*date, QTime(0, 0), QTimeZone::utc());
+    }
+    if (text.size() == 32 && text.at(19) == u'.' && text.at(29) == u':'
+        && (text.at(26) == u'+' || text.at(26) == u'-')) {
+        const int fraction = digits(text, 20, 6);
+        const int oh = digits(text, 27, 2), om = digits(text, 30, 2);
+        if (fraction >= 0 && oh >= 0 && om >= 0 && oh < 24 && om < 60) {
+            if (std::optional<QDateTime> local = dayAndTime(text, fraction / 1000)) {
+                const int offset = (oh * 3600 + om * 60) * (text.at(26) == u'-' ? -1 : 1);
+                return local->addSecs(-offset);
+            }
+        }
+    }
+    if (text.size() == 19 || (text.size() == 25 && text.endsWith(QLatin1String("+00:00"))))
+        return dayAndTime(text, 0);
+    return std::nullopt;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------------------
 
 void Decoder::fail(DecodingError::Kind kind, const QString &description)
@@ -377,6 +447,8 @@ QDateTime Coding<QDateTime>::decode(const Decoder &d)
         return JSONDates::fromReferenceSeconds(Coding<double>::decode(d));
     case DateDecodingStrategy::api: {
         const QString text = Coding<QString>::decode(d);
+        if (std::optional<QDateTime> date = canonicalAPIDate(text))
+            return *date;
         if (std::optional<QDateTime> date = StringExt::apiDate(text))
             return *date;
         Decoder::fail(DecodingError::Kind::invalidDate, QStringLiteral("The date is in none of the API forms."));

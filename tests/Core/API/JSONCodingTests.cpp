@@ -1,4 +1,5 @@
 #include "Core/API/Coding/JSONCoding.h"
+#include "Core/Extension/StringExt.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,30 @@ TEST(JSONDecoder, ReadsTheAPIDateForms)
     const auto ms = JSONDecoder::apiDecoder().decode<QDateTime>(QJsonValue("2019-03-14T09:26:53.123456+00:00"));
     ASSERT_TRUE(ms);
     EXPECT_EQ(ms.value().time().msec(), 123);
+}
+
+// The decoder reads canonical texts itself for speed; it must agree with the string utilities on every text.
+TEST(JSONDecoder, DatesAgreeWithTheStringUtilities)
+{
+    QStringList texts{"2024-02-29", "2023-02-29", "1970-01-01", "2019-03-14T23:59:59.999999-11:30",
+                      "2019-03-14T00:00:00.000001+14:00", "2019-03-14T09:26:53+00:00", "2019-03-14T09:26:53",
+                      "2019-03-14T09:26:53Z", "2019-03-14 09:26:53", "2019-03-14T09:26:53.123+00:00",
+                      "2019-03-14T09:26:53.000000+0100", "+00:002019-03-14T09:26:53", "2019-3-14", "20190314",
+                      "2019-03-14T24:00:00", "2019-03-14T09:60:00", "abcd-ef-gh", ""};
+    for (int day = 0; day < 400; day += 7)
+        texts << QDate(2020, 1, 1).addDays(day).toString(Qt::ISODate) + QStringLiteral("T%1:%2:07.%3+0%4:30")
+                                                                          .arg(day % 24, 2, 10, QLatin1Char('0'))
+                                                                          .arg(day % 60, 2, 10, QLatin1Char('0'))
+                                                                          .arg(day * 1234 % 1000000, 6, 10, QLatin1Char('0'))
+                                                                          .arg(day % 10);
+    for (const QString &text : texts) {
+        const auto decoded = JSONDecoder::apiDecoder().decode<QDateTime>(QJsonValue(text));
+        const std::optional<QDateTime> expected = StringExt::apiDate(text);
+        ASSERT_EQ(bool(decoded), expected.has_value()) << text.toStdString();
+        if (expected) {
+            EXPECT_EQ(decoded.value(), *expected) << text.toStdString();
+        }
+    }
 }
 
 TEST(JSONEncoder, StoredFormRoundTripsAndDropsAbsentOptionals)

@@ -133,6 +133,7 @@ TEST_F(APIProviderTest, OutcomeTable)
         {"result as text has no code", {200, R"({"result":"1001"})"}, DelegateKind::none, Expect::statusFailure},
         {"missing result", {200, R"({"first_name":"Ada"})"}, DelegateKind::none, Expect::statusFailure},
         {"body that is not JSON", {200, "<html>busy</html>", "text/html"}, DelegateKind::none, Expect::statusFailure},
+        {"empty body", {200, ""}, DelegateKind::none, Expect::statusFailure},
         {"reply that does not decode", {200, R"({"result":1000,"first_name":"Ada","posted_at":"05/01/2019"})"},
          DelegateKind::segueing, Expect::decodingFailure, 1000},
         {"no server listening", {}, DelegateKind::none, Expect::transportFailure, std::nullopt, {},

@@ -8,11 +8,27 @@
 #include <QEvent>
 #include <QWidget>
 
-const char *const UIApplication::didBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
-const char *const UIApplication::willResignActiveNotification = "UIApplicationWillResignActiveNotification";
-const char *const UIApplication::didEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
-const char *const UIApplication::willEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
-const char *const UIApplication::willTerminateNotification = "UIApplicationWillTerminateNotification";
+#define TALVIK_APPLICATION_NOTIFICATION(function, text)                                                       \
+    const Platform::NotificationName &UIApplication::function()                                               \
+    {                                                                                                         \
+        static const Platform::NotificationName name(QStringLiteral(text));                                  \
+        return name;                                                                                          \
+    }
+TALVIK_APPLICATION_NOTIFICATION(didBecomeActiveNotification, "UIApplicationDidBecomeActiveNotification")
+TALVIK_APPLICATION_NOTIFICATION(willResignActiveNotification, "UIApplicationWillResignActiveNotification")
+TALVIK_APPLICATION_NOTIFICATION(didEnterBackgroundNotification, "UIApplicationDidEnterBackgroundNotification")
+TALVIK_APPLICATION_NOTIFICATION(willEnterForegroundNotification, "UIApplicationWillEnterForegroundNotification")
+TALVIK_APPLICATION_NOTIFICATION(willTerminateNotification, "UIApplicationWillTerminateNotification")
+#undef TALVIK_APPLICATION_NOTIFICATION
+
+namespace {
+
+void post(const Platform::NotificationName &name)
+{
+    Platform::NotificationCenter::defaultCenter().post(name);
+}
+
+} // namespace
 
 UIApplication::UIApplication() = default;
 
@@ -82,6 +98,7 @@ void UIApplication::becomeActive()
     state = State::active;
     if (appDelegate)
         appDelegate->applicationDidBecomeActive();
+    post(didBecomeActiveNotification());
     emit didBecomeActive();
 }
 
@@ -92,6 +109,7 @@ void UIApplication::resignActive()
     state = State::inactive;
     if (appDelegate)
         appDelegate->applicationWillResignActive();
+    post(willResignActiveNotification());
     emit willResignActive();
 }
 
@@ -103,6 +121,7 @@ void UIApplication::enterBackground()
     state = State::background;
     if (appDelegate)
         appDelegate->applicationDidEnterBackground();
+    post(didEnterBackgroundNotification());
     emit didEnterBackground();
 }
 
@@ -113,6 +132,7 @@ void UIApplication::enterForeground()
     state = State::inactive;
     if (appDelegate)
         appDelegate->applicationWillEnterForeground();
+    post(willEnterForegroundNotification());
     emit willEnterForeground();
 }
 
@@ -124,6 +144,7 @@ void UIApplication::terminate()
     terminated = true;
     if (appDelegate)
         appDelegate->applicationWillTerminate();
+    post(willTerminateNotification());
     emit willTerminate();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Foundation/NotificationCenter.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -40,12 +42,13 @@ public:
 
     static UIApplication &shared();
 
-    // Names of the lifecycle notifications, as the platform spells them.
-    static const char *const didBecomeActiveNotification;
-    static const char *const willResignActiveNotification;
-    static const char *const didEnterBackgroundNotification;
-    static const char *const willEnterForegroundNotification;
-    static const char *const willTerminateNotification;
+    // The lifecycle notifications, posted on the default notification centre without object, as the platform
+    // names them.
+    static const Platform::NotificationName &didBecomeActiveNotification();
+    static const Platform::NotificationName &willResignActiveNotification();
+    static const Platform::NotificationName &didEnterBackgroundNotification();
+    static const Platform::NotificationName &willEnterForegroundNotification();
+    static const Platform::NotificationName &willTerminateNotification();
 
     State applicationState() const { return state; }
     UIApplicationDelegate *delegate() const { return appDelegate.get(); }

@@ -17,6 +17,13 @@ public:
     bool clearsSelectionOnViewWillAppear() const { return clearsSelection; }
     void setClearsSelectionOnViewWillAppear(bool clears) { clearsSelection = clears; }
 
+    // A cell of the registered type named like Cell, for the row.
+    template <class Cell>
+    Cell *dequeue(const IndexPath &indexPath)
+    {
+        return tableView()->dequeueReusableCell<Cell>(indexPath);
+    }
+
     int numberOfRowsInSection(UITableView &, int) override { return 0; }
     UITableViewCell *cellForRowAt(UITableView &, const IndexPath &) override { return nullptr; }
 

@@ -199,6 +199,14 @@ UITabBarController *UIViewController::tabBarController() const
     return nullptr;
 }
 
+UIViewController::Ptr UIViewController::presentedViewController() const
+{
+    for (const UIViewController *p = this; p; p = p->parentController)
+        if (p->presented)
+            return p->presented;
+    return nullptr;
+}
+
 UIViewController *UIViewController::presentingViewController() const
 {
     // A child of a presented controller answers with its ancestor's presenter, as on the platform.

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <any>
 #include <functional>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class QWidget;
 class UIBarButtonItem;
 class UINavigationController;
 class UIStoryboard;
@@ -107,7 +107,8 @@ public:
     virtual UIModalTransitionStyle effectiveTransitionStyle() const { return transitionStyle; }
     void present(const Ptr &controller, bool animated, std::function<void()> completion = {});
     void dismiss(bool animated, std::function<void()> completion = {});
-    Ptr presentedViewController() const { return presented; }
+    // What this controller or, as on the platform, one of its ancestors presents.
+    Ptr presentedViewController() const;
     UIViewController *presentingViewController() const;
     bool isBeingPresented() const { return beingPresented; }
     bool isBeingDismissed() const { return beingDismissed; }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Platform/UI/UITypeName.h"
+#include "Platform/UI/UIViewController.h"
+
+#include <any>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class UINavigationController;
+
+namespace UIViewControllerExt {
+
+// The screen on top as the user sees it, starting from `controller` (usually the key window's root): the visible
+// screen of a navigation controller, the selected tab of a tab bar controller, an alert's presenter in place of the
+// alert, otherwise whatever the controller presents. Never absent.
+UIViewController &topmostViewController(UIViewController &controller);
+
+// "Source->Destination" from the runtime class of `controller` and the given type.
+template <class Destination>
+QString identifierForSegueTo(const UIViewController &controller)
+{
+    return controller.typeName() + QStringLiteral("->") + UITypeName::of<Destination>();
+}
+
+template <class Source>
+QString identifierForSegueFrom(const UIViewController &controller)
+{
+    return UITypeName::of<Source>() + QStringLiteral("->") + controller.typeName();
+}
+
+// Performs the segue named after `controller` and `Destination`; an empty object gives no sender.
+template <class Destination>
+void performSegueTo(UIViewController &controller, const std::any &object = {})
+{
+    controller.performSegue(identifierForSegueTo<Destination>(controller), object);
+}
+
+} // namespace UIViewControllerExt
+
+namespace UINavigationControllerExt {
+
+// Pops back to the screen of type T nearest the top of the stack; none when there is no such screen.
+std::optional<std::vector<UIViewController::Ptr>> popToTopViewController(
+    UINavigationController &navigation, const std::function<bool(const UIViewController &)> &isOfType,
+    bool animated = true);
+
+template <class T>
+std::optional<std::vector<UIViewController::Ptr>> popToTopViewController(UINavigationController &navigation,
+                                                                          bool animated = true)
+{
+    return popToTopViewController(
+        navigation, [](const UIViewController &c) { return dynamic_cast<const T *>(&c) != nullptr; }, animated);
+}
+
+} // namespace UINavigationControllerExt

@@ -1,0 +1,188 @@
+#include "Platform/UI/UIAlertController.h"
+
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UITextField.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The dimmed backdrop; a tap outside an action sheet's card cancels it, as on the platform.
+class Backdrop : public QWidget {
+public:
+    std::function<void()> onTapOutside;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 100));
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (onTapOutside && !childAt(event->position().toPoint()))
+            onTapOutside();
+    }
+};
+
+QPushButton *makeButton(const std::shared_ptr<UIAlertAction> &action, bool preferred, QWidget *parent)
+{
+    auto *button = new QPushButton(action->title(), parent);
+    button->setFlat(true);
+    button->setEnabled(action->isEnabled());
+    button->setMinimumHeight(44);
+    if (!action->image().isNull()) {
+        button->setIcon(action->image().toIcon());
+        button->setIconSize(QSize(24, 24));
+    }
+    const QString color = action->style() == UIAlertAction::Style::destructive ? QStringLiteral("#ff3b30")
+                                                                                : QStringLiteral("#007aff");
+    const bool bold = preferred || (action->style() == UIAlertAction::Style::cancel);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; border-top: 1px solid #d1d1d6; "
+                                         "font-size: 17px; font-weight: %2; background: transparent; }"
+                                         "QPushButton:pressed { background: #e5e5ea; }")
+                              .arg(color, bold ? QStringLiteral("600") : QStringLiteral("400")));
+    return button;
+}
+
+} // namespace
+
+UIAlertController::UIAlertController(QString title, QString message, Style preferredStyle)
+    : titleText(std::move(title)), messageText(std::move(message)), style(preferredStyle)
+{
+}
+
+void UIAlertController::addAction(std::shared_ptr<UIAlertAction> action)
+{
+    if (action)
+        actionList.push_back(std::move(action));
+}
+
+void UIAlertController::addTextField(std::function<void(UITextField &)> configure)
+{
+    fieldSetups.push_back(std::move(configure));
+}
+
+void UIAlertController::tap(const std::shared_ptr<UIAlertAction> &action)
+{
+    if (!action || !action->isEnabled())
+        return;
+    auto keep = std::static_pointer_cast<UIAlertController>(shared_from_this());
+    dismiss(true, [keep, action]() { action->run(); });
+}
+
+void UIAlertController::loadView()
+{
+    auto *backdrop = new Backdrop;
+    auto *card = new QWidget(backdrop);
+    card->setObjectName(QStringLiteral("alertCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#alertCard { background: #f9f9f9; border-radius: 14px; }"));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 18, 0, 0);
+    column->setSpacing(6);
+    auto addLabel = [&](const QString &text, const QFont &font) {
+        if (text.isEmpty())
+            return;
+        auto *label = new QLabel(text, card);
+        label->setFont(font);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        label->setContentsMargins(16, 0, 16, 0);
+        column->addWidget(label);
+    };
+    addLabel(titleText, UIFont::systemFont(style == Style::alert ? 17 : 13, UIFont::Weight::semibold));
+    addLabel(messageText, UIFont::systemFont(13));
+    fields.clear();
+    for (const auto &setup : fieldSetups) {
+        auto *field = new UITextField(card);
+        field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #c7c7cc; border-radius: 4px; "
+                                            "padding: 4px; background: white; }"));
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(16, 0, 16, 0);
+        row->addWidget(field);
+        column->addLayout(row);
+        fields.push_back(field);
+        if (setup)
+            setup(*field);
+    }
+    if (content) {
+        addChild(content);
+        column->addWidget(content->view());
+        content->didMove(this);
+    }
+    column->addSpacing(10);
+
+    std::vector<std::shared_ptr<UIAlertAction>> ordered;
+    std::shared_ptr<UIAlertAction> cancel;
+    for (const auto &action : actionList) {
+        if (action->style() == UIAlertAction::Style::cancel && !cancel)
+            cancel = action;
+        else
+            ordered.push_back(action);
+    }
+    auto wire = [this](QPushButton *button, const std::shared_ptr<UIAlertAction> &action) {
+        connect(button, &QPushButton::clicked, this, [this, weak = std::weak_ptr(action)]() {
+            if (auto locked = weak.lock())
+                tap(locked);
+        });
+    };
+    QWidget *cancelCard = nullptr;
+    if (style == Style::alert) {
+        // Two actions sit side by side with cancel on the left; more are stacked with cancel last.
+        if (cancel)
+            (actionList.size() == 2 ? ordered.insert(ordered.begin(), cancel) : ordered.insert(ordered.end(), cancel));
+        QBoxLayout *buttons = actionList.size() == 2 ? static_cast<QBoxLayout *>(new QHBoxLayout)
+                                                     : static_cast<QBoxLayout *>(new QVBoxLayout);
+        buttons->setSpacing(0);
+        for (const auto &action : ordered) {
+            QPushButton *button = makeButton(action, action == preferred, card);
+            wire(button, action);
+            buttons->addWidget(button);
+        }
+        column->addLayout(buttons);
+    } else {
+        for (const auto &action : ordered) {
+            QPushButton *button = makeButton(action, action == preferred, card);
+            wire(button, action);
+            column->addWidget(button);
+        }
+        if (cancel) {
+            cancelCard = new QWidget(backdrop);
+            cancelCard->setObjectName(QStringLiteral("alertCancelCard"));
+            cancelCard->setAttribute(Qt::WA_StyledBackground);
+            cancelCard->setStyleSheet(QStringLiteral("#alertCancelCard { background: white; border-radius: 14px; }"));
+            auto *cancelColumn = new QVBoxLayout(cancelCard);
+            cancelColumn->setContentsMargins(0, 0, 0, 0);
+            QPushButton *button = makeButton(cancel, true, cancelCard);
+            button->setStyleSheet(button->styleSheet().replace(QStringLiteral("border-top: 1px solid #d1d1d6;"),
+                                                               QString()));
+            wire(button, cancel);
+            cancelColumn->addWidget(button);
+            backdrop->onTapOutside = [this, weak = std::weak_ptr(cancel)]() {
+                if (auto locked = weak.lock())
+                    tap(locked);
+            };
+        }
+    }
+
+    auto *outer = new QVBoxLayout(backdrop);
+    if (style == Style::alert) {
+        card->setFixedWidth(270);
+        outer->addStretch();
+        outer->addWidget(card, 0, Qt::AlignHCenter);
+        outer->addStretch();
+    } else {
+        outer->setContentsMargins(8, 8, 8, 8);
+        outer->addStretch();
+        outer->addWidget(card);
+        if (cancelCard)
+            outer->addWidget(cancelCard);
+    }
+    setView(backdrop);
+}

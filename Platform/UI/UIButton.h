@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Platform/UI/UIImage.h"
+
+#include <QColor>
+#include <QFlags>
+#include <QMap>
+#include <QPushButton>
+
+#include <functional>
+
+// A button with a title, title colour and image per state (normal, highlighted while pressed, disabled,
+// selected), as the platform's buttons have. Its tap is clicked() (the platform's touch-up-inside).
+class UIButton : public QPushButton {
+    Q_OBJECT
+public:
+    enum class State { normal, highlighted, disabled, selected };
+
+    explicit UIButton(QWidget *parent = nullptr);
+
+    void setTitle(const QString &title, State state = State::normal);
+    QString title(State state = State::normal) const;
+    void setTitleColor(const QColor &color, State state = State::normal);
+    QColor titleColor(State state = State::normal) const;
+    void setImage(const UIImage &image, State state = State::normal);
+    UIImage image(State state = State::normal) const;
+    void setBackgroundColor(const QColor &color);
+    QColor backgroundColor() const { return background; }
+    void setCornerRadius(double radius);
+    void setTitleFont(const QFont &font);
+
+    bool isSelected() const { return selected; }
+    void setSelected(bool selected);
+    // The state shown now.
+    State currentState() const;
+    QString currentTitle() const { return title(currentState()); }
+
+    // Runs the action on every tap.
+    void addTarget(std::function<void()> action);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+
+    QMap<State, QString> titles;
+    QMap<State, QColor> colors;
+    QMap<State, UIImage> images;
+    QColor background;
+    double radius = 0;
+    bool selected = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QWidget>
+
+class QDateTimeEdit;
+
+// Date and time entry; valueChanged follows a change by the user.
+class UIDatePicker : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { time, date, dateAndTime };
+
+    explicit UIDatePicker(QWidget *parent = nullptr);
+
+    Mode datePickerMode() const { return mode; }
+    void setDatePickerMode(Mode mode);
+    QDateTime date() const;
+    void setDate(const QDateTime &date, bool animated = false);
+    void setMinimumDate(const QDateTime &date);
+    void setMaximumDate(const QDateTime &date);
+
+signals:
+    void valueChanged();
+
+private:
+    Mode mode = Mode::dateAndTime;
+    QDateTimeEdit *editor = nullptr;
+    bool settingInCode = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// Fonts in points as the phone measures them, the platform's text styles, and the person's font scale (the
+// dynamic-type setting), which scales every text style.
+namespace UIFont {
+
+enum class TextStyle { largeTitle, title1, title2, title3, headline, body, callout, subheadline, footnote, caption1,
+                       caption2 };
+enum class Weight { regular, medium, semibold, bold };
+
+QFont systemFont(double pointSize, Weight weight = Weight::regular);
+QFont boldSystemFont(double pointSize);
+// The text style's size times the font scale.
+QFont preferredFont(TextStyle style);
+double pointSize(TextStyle style);
+
+double fontScale();
+void setFontScale(double scale);
+// The platform's name of the current scale category, for analytics ("UICTContentSizeCategoryL" is 1.0).
+QString contentSizeCategory();
+
+} // namespace UIFont

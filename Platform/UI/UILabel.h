@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+
+#include <vector>
+
+// Text in runs of their own colour and font, shown by UILabel and UIButton.
+struct UIAttributedString {
+    struct Run {
+        QString text;
+        QColor color;
+        QFont font;
+        bool hasFont = false;
+        bool underline = false;
+    };
+    std::vector<Run> runs;
+
+    UIAttributedString() = default;
+    explicit UIAttributedString(const QString &text) { append(text); }
+    UIAttributedString &append(const QString &text, const QColor &color = {});
+    UIAttributedString &append(const QString &text, const QColor &color, const QFont &font, bool underline = false);
+    QString string() const;
+    QString toHtml() const;
+};
+
+// A label: plain text in one colour and font, or attributed text.
+class UILabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit UILabel(const QString &text = {}, QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const { return plainText; }
+    void setAttributedText(const UIAttributedString &text);
+    UIAttributedString attributedText() const { return attributed; }
+    QColor textColor() const { return color; }
+    void setTextColor(const QColor &color);
+    // 0 wraps over as many lines as needed; 1 keeps one line.
+    int numberOfLines() const { return lines; }
+    void setNumberOfLines(int lines);
+    void setTextAlignment(Qt::Alignment alignment) { setAlignment(alignment); }
+
+private:
+    QString plainText;
+    UIAttributedString attributed;
+    QColor color;
+    int lines = 1;
+};

@@ -1,0 +1,112 @@
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
+
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Presentation/HookableViewController.h"
+
+#include <QGraphicsBlurEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+const QString safeWindowKey = QStringLiteral("safeWindow");
+
+// The platform's regular blur: what lies under the window, blurred and lightened.
+QPixmap blurredBackdrop(const QRect &frame)
+{
+    QPixmap under = UIScreen::main().widget()->grab(frame);
+    QGraphicsScene scene;
+    auto *item = new QGraphicsPixmapItem(under);
+    auto *blur = new QGraphicsBlurEffect;
+    blur->setBlurRadius(20);
+    item->setGraphicsEffect(blur);
+    scene.addItem(item);
+    QPixmap result(under.size());
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    scene.render(&painter, QRectF(), QRectF(0, 0, under.width(), under.height()));
+    painter.fillRect(result.rect(), QColor(255, 255, 255, 110));
+    return result;
+}
+
+} // namespace
+
+namespace TopLevelPresentable {
+
+void present(const UIViewController::Ptr &self, bool animated, bool blurred, std::optional<QRect> frame,
+             std::optional<double> cornerRadius, std::function<void()> completion)
+{
+    present(self, self, animated, blurred, frame, cornerRadius, std::move(completion));
+}
+
+void present(const UIViewController::Ptr &self, const UIViewController::Ptr &controller, bool animated,
+             bool blurred, std::optional<QRect> frame, std::optional<double> cornerRadius,
+             std::function<void()> completion)
+{
+    if (!self || !controller)
+        return;
+    const QRect bounds = frame.value_or(UIScreen::main().bounds());
+    QPixmap backdrop = blurred ? blurredBackdrop(bounds) : QPixmap();
+    auto window = std::make_shared<UIWindow>(bounds);
+    window->setCornerRadius(defaultCornerRadius, false);
+    setSafeWindow(*self, window);
+
+    std::weak_ptr<UIWindow> weakWindow = window;
+    std::weak_ptr<UIViewController> weakController = controller;
+    auto root = std::make_shared<HookableViewController>();
+    root->onViewDidAppear = [weakWindow, weakController, animated, completion]() {
+        auto window = weakWindow.lock();
+        auto controller = weakController.lock();
+        if (!window || !controller)
+            return;
+        controller->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
+        // A phone-sized screen shows no popovers, so an action sheet needs no anchor.
+        if (auto rootController = window->rootViewController())
+            rootController->present(controller, animated, completion);
+    };
+    window->setRootViewController(root);
+    if (cornerRadius)
+        window->setCornerRadius(*cornerRadius, true);
+    window->setWindowLevel(UIWindow::levelStatusBar - 1);
+    // Alerts give their window back as soon as they are gone.
+    if (dynamic_cast<UIAlertController *>(controller.get()))
+        QObject::connect(controller.get(), &UIViewController::didDisappear, controller.get(),
+                         [weak = std::weak_ptr<UIViewController>(self)]() {
+                             if (auto owner = weak.lock())
+                                 destroySafeWindow(*owner);
+                         });
+    if (blurred) {
+        auto *blur = new QLabel(root->view());
+        blur->setPixmap(backdrop);
+        blur->setGeometry(root->view()->rect());
+        blur->lower();
+        blur->show();
+    }
+    window->makeKeyAndVisible();
+}
+
+void setSafeWindow(UIViewController &self, std::shared_ptr<UIWindow> window)
+{
+    self.setAssociatedObject(safeWindowKey, window ? std::any(std::move(window)) : std::any());
+}
+
+std::shared_ptr<UIWindow> safeWindow(const UIViewController &self)
+{
+    const std::any attached = self.associatedObject(safeWindowKey);
+    if (const auto *window = std::any_cast<std::shared_ptr<UIWindow>>(&attached))
+        return *window;
+    return nullptr;
+}
+
+void destroySafeWindow(UIViewController &self)
+{
+    if (auto window = safeWindow(self))
+        window->setHidden(true);
+    setSafeWindow(self, nullptr);
+    self.removeAssociatedObjects();
+}
+
+} // namespace TopLevelPresentable

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIViewController.h"
+
+#include <QRect>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class UIWindow;
+
+// Shows a controller above everything, wherever the app is: from the root of a window of its own (the safe
+// window) just below the status bar's level. The controller keeps its window until destroySafeWindow() or until
+// the controller itself goes. Alerts drop their window when they disappear.
+namespace TopLevelPresentable {
+
+constexpr double defaultCornerRadius = 50;
+
+void present(const UIViewController::Ptr &self, bool animated = true, bool blurred = false,
+             std::optional<QRect> frame = std::nullopt, std::optional<double> cornerRadius = std::nullopt,
+             std::function<void()> completion = {});
+// Attaches the window to `self` and presents `controller` from its root.
+void present(const UIViewController::Ptr &self, const UIViewController::Ptr &controller, bool animated,
+             bool blurred, std::optional<QRect> frame, std::optional<double> cornerRadius,
+             std::function<void()> completion);
+
+void setSafeWindow(UIViewController &self, std::shared_ptr<UIWindow> window);
+std::shared_ptr<UIWindow> safeWindow(const UIViewController &self);
+// Hides the attached window, then drops it and every other attachment of `self`.
+void destroySafeWindow(UIViewController &self);
+
+} // namespace TopLevelPresentable

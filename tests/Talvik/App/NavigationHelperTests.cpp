@@ -1,0 +1,143 @@
+#include "Core/UI/Generic/View/SeguePerformable.h"
+#include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIStoryboard.h"
+#include "Platform/UI/UITabBarController.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SourceViewController : public UIViewController, public SeguePerformable {
+public:
+    qint64 last = 0;
+    int prepared = 0;
+    qint64 lastSegueMillis() const override { return last; }
+    void setLastSegueMillis(qint64 millis) override { last = millis; }
+    void prepare(UIStoryboardSegue &, const std::any &) override { ++prepared; }
+};
+
+class SpecialSourceViewController : public SourceViewController {
+};
+
+class TargetViewController : public UIViewController {
+};
+
+class HelperTest : public ::testing::Test {
+protected:
+    void SetUp() override { UIViewAnimation::setAnimationsEnabled(false); }
+    void TearDown() override
+    {
+        SeguePerformable::setClock({});
+        if (window)
+            window->setHidden(true);
+        window.reset();
+        QCoreApplication::processEvents();
+    }
+    void show(UIViewController::Ptr root)
+    {
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(std::move(root));
+        window->makeKeyAndVisible();
+    }
+    std::shared_ptr<UIWindow> window;
+};
+
+TEST_F(HelperTest, SegueIdentifiersJoinTheRuntimeTypeNames)
+{
+    SourceViewController source;
+    SpecialSourceViewController special;
+    using UIViewControllerExt::identifierForSegueFrom;
+    using UIViewControllerExt::identifierForSegueTo;
+    EXPECT_EQ(identifierForSegueTo<TargetViewController>(source), "SourceViewController->TargetViewController");
+    EXPECT_EQ(identifierForSegueFrom<TargetViewController>(source), "TargetViewController->SourceViewController");
+    EXPECT_EQ(identifierForSegueTo<TargetViewController>(special),
+              "SpecialSourceViewController->TargetViewController");
+}
+
+TEST_F(HelperTest, GuardedSeguesAreDroppedWithin250Milliseconds)
+{
+    qint64 now = 1'000'000;
+    SeguePerformable::setClock([&now]() { return now; });
+    auto board = UIStoryboard::Builder(QStringLiteral("Guard"))
+                     .scene<SourceViewController>()
+                     .scene<TargetViewController>()
+                     .initial<SourceViewController>()
+                     .presentModally<SourceViewController, TargetViewController>()
+                     .build();
+    auto source = std::dynamic_pointer_cast<SourceViewController>(board->instantiateInitialViewController());
+    show(source);
+
+    struct Step {
+        qint64 advance;
+        bool allowed;
+    };
+    // The first is allowed (far from 0), then 250 ms later refused, 251 ms after the allowed one allowed again;
+    // a clock set back stays refused until it passes the stored time by more than 250 ms.
+    const Step steps[] = {{0, true}, {250, false}, {1, true}, {100, false}, {-5000, false}, {5251, true}};
+    int expected = 0;
+    for (const Step &step : steps) {
+        now += step.advance;
+        if (source->presentedViewController())
+            source->dismiss(false);
+        source->performGuardedSegue<TargetViewController>(*source);
+        expected += step.allowed ? 1 : 0;
+        EXPECT_EQ(source->prepared, expected) << "after advancing " << step.advance;
+    }
+}
+
+TEST_F(HelperTest, TopmostFollowsTabsStacksAndPresentations)
+{
+    auto root = std::make_shared<UIViewController>();
+    auto detail = std::make_shared<UIViewController>();
+    auto navigation = std::make_shared<UINavigationController>(root);
+    auto tabs = std::make_shared<UITabBarController>();
+    tabs->setViewControllers({navigation, std::make_shared<UIViewController>()});
+    show(tabs);
+    using UIViewControllerExt::topmostViewController;
+    EXPECT_EQ(&topmostViewController(*tabs), root.get());
+
+    navigation->pushViewController(detail, false);
+    EXPECT_EQ(&topmostViewController(*tabs), detail.get());
+
+    auto modal = std::make_shared<UIViewController>();
+    detail->present(modal, false);
+    EXPECT_EQ(&topmostViewController(*tabs), modal.get());
+    modal->dismiss(false);
+
+    // An alert answers with its presenter, even a container, never with itself.
+    auto alert = std::make_shared<UIAlertController>(QStringLiteral("T"), QString(), UIAlertController::Style::alert);
+    detail->present(alert, false);
+    EXPECT_EQ(alert->presentingViewController(), tabs.get());
+    EXPECT_EQ(&topmostViewController(*tabs), tabs.get());
+    alert->dismiss(false);
+
+    auto empty = std::make_shared<UINavigationController>();
+    EXPECT_EQ(&topmostViewController(*empty), empty.get());
+}
+
+TEST_F(HelperTest, PopToTopViewControllerOfTypeKeepsTheNearestOne)
+{
+    auto first = std::make_shared<TargetViewController>();
+    auto second = std::make_shared<TargetViewController>();
+    auto top = std::make_shared<UIViewController>();
+    auto navigation = std::make_shared<UINavigationController>(first);
+    show(navigation);
+    navigation->pushViewController(second, false);
+    navigation->pushViewController(top, false);
+
+    EXPECT_FALSE(UINavigationControllerExt::popToTopViewController<SourceViewController>(*navigation, false));
+    EXPECT_EQ(navigation->viewControllers().size(), 3u);
+
+    auto popped = UINavigationControllerExt::popToTopViewController<TargetViewController>(*navigation, false);
+    ASSERT_TRUE(popped);
+    EXPECT_EQ(*popped, std::vector<UIViewController::Ptr>{top});
+    EXPECT_EQ(navigation->topViewController(), second);
+}
+
+} // namespace

@@ -17,6 +17,11 @@ UINavigationController::UINavigationController(Ptr rootViewController)
 void UINavigationController::loadView()
 {
     auto *root = new QWidget;
+    // Opaque like the platform's containers, so nothing of a window below shows through a translucent bar.
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    root->setPalette(palette);
     auto *column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -64,8 +64,11 @@ void UISegmentedControl::setTintColor(const QColor &color)
 
 void UISegmentedControl::rebuild()
 {
+    // The old buttons go at once from the group and the row; a clicked one is deleted after its signal.
     for (QAbstractButton *button : group->buttons()) {
         group->removeButton(button);
+        row->removeWidget(button);
+        button->hide();
         button->deleteLater();
     }
     for (int i = 0; i < titles.size(); ++i) {

@@ -117,6 +117,11 @@ void UITabBar::paintEvent(QPaintEvent *)
 void UITabBarController::loadView()
 {
     auto *root = new QWidget;
+    // Opaque like the platform's containers, so nothing of a window below shows through a translucent bar.
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    root->setPalette(palette);
     auto *column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

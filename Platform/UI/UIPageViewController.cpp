@@ -1,0 +1,140 @@
+#include "Platform/UI/UIPageViewController.h"
+
+#include "Platform/UI/UIFillView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+void UIPageViewController::loadView()
+{
+    stage = new UIFillView;
+    stage->setFocusPolicy(Qt::StrongFocus);
+    stage->installEventFilter(this);
+    setView(stage);
+    if (current) {
+        QWidget *page = current->view();
+        page->setParent(stage);
+        page->show();
+    }
+}
+
+std::vector<UIViewController *> UIPageViewController::childrenOnScreen() const
+{
+    if (current)
+        return {current.get()};
+    return {};
+}
+
+void UIPageViewController::setViewControllers(const std::vector<Ptr> &controllers, NavigationDirection direction,
+                                              bool animated, std::function<void(bool)> completion)
+{
+    if (controllers.empty())
+        return;
+    show(controllers.front(), direction, animated, [completion]() {
+        if (completion)
+            completion(true);
+    });
+}
+
+void UIPageViewController::show(const Ptr &page, NavigationDirection direction, bool animated,
+                                std::function<void()> done)
+{
+    if (!page || page == current) {
+        if (done)
+            done();
+        return;
+    }
+    Ptr previous = current;
+    addChild(page);
+    current = page;
+    if (!isViewLoaded()) {
+        if (previous)
+            previous->removeFromParent();
+        if (done)
+            done();
+        return;
+    }
+    const bool live = isOnScreen();
+    QPointer<UIFillView> container = stage;
+    UITransition::run(
+        live ? previous.get() : nullptr, live ? page.get() : nullptr, animated,
+        direction == NavigationDirection::forward ? UITransition::Kind::push : UITransition::Kind::pop, stage,
+        [page, container]() {
+            if (!container)
+                return;
+            QWidget *view = page->view();
+            view->setParent(container);
+            view->setGeometry(container->rect());
+            view->show();
+            view->raise();
+        },
+        [previous]() {
+            if (previous)
+                if (QWidget *view = previous->viewIfLoaded()) {
+                    view->hide();
+                    view->setParent(nullptr);
+                }
+        },
+        [previous, page, done]() {
+            if (previous && previous != page)
+                previous->removeFromParent();
+            if (done)
+                done();
+        });
+}
+
+bool UIPageViewController::turn(NavigationDirection direction)
+{
+    if (!current || !dataSource)
+        return false;
+    Ptr next = direction == NavigationDirection::forward ? dataSource->viewControllerAfter(*this, *current)
+                                                         : dataSource->viewControllerBefore(*this, *current);
+    if (!next)
+        return false;
+    if (pageDelegate)
+        pageDelegate->willTransitionTo(*this, {next});
+    std::vector<Ptr> previous = viewControllers();
+    show(next, direction, true, [this, previous]() {
+        if (pageDelegate)
+            pageDelegate->didFinishAnimating(*this, true, previous, true);
+    });
+    return true;
+}
+
+bool UIPageViewController::turnForward()
+{
+    return turn(NavigationDirection::forward);
+}
+
+bool UIPageViewController::turnBack()
+{
+    return turn(NavigationDirection::reverse);
+}
+
+bool UIPageViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == stage) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Right)
+                return turnForward() || true;
+            if (key->key() == Qt::Key_Left)
+                return turnBack() || true;
+            break;
+        }
+        case QEvent::Wheel: {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            if (wheel->angleDelta().x() <= -120)
+                return turnForward() || true;
+            if (wheel->angleDelta().x() >= 120)
+                return turnBack() || true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return UIViewController::eventFilter(watched, event);
+}

@@ -85,10 +85,9 @@ void DemoSectionTitle::initialize(const QString &title)
 
 DemoTileCell::DemoTileCell()
 {
-    contentView()->setAutoFillBackground(true);
-    QPalette palette = contentView()->palette();
-    palette.setColor(QPalette::Window, UIColor::fromHex(QStringLiteral("#dcd8f7")));
-    contentView()->setPalette(palette);
+    contentView()->setObjectName(QStringLiteral("tile"));
+    contentView()->setAttribute(Qt::WA_StyledBackground);
+    contentView()->setStyleSheet(QStringLiteral("#tile { background: #dcd8f7; border-radius: 10px; }"));
     label = new QLabel(contentView());
     label->setAlignment(Qt::AlignCenter);
     auto *column = new QVBoxLayout(contentView());

@@ -227,6 +227,36 @@ namespace MainDispatch {
 
 namespace {
 
+// Workers may hand work to the main thread while the application object is being destroyed at the end of main.
+// Posting is done under this lock, and the application's post routine (the first thing its destructor runs) marks
+// it gone under the same lock, so that late work is dropped instead of posted to a dying object.
+std::mutex applicationLock;
+QCoreApplication *registeredApplication = nullptr;
+bool applicationAlive = false;
+
+void applicationGoing()
+{
+    std::lock_guard guard(applicationLock);
+    applicationAlive = false;
+}
+
+// Runs post with the live application under the lock; does nothing once it is going or before it exists.
+template <typename Post>
+void withLiveApplication(Post &&post)
+{
+    std::lock_guard guard(applicationLock);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (app != registeredApplication) {
+        registeredApplication = app;
+        applicationAlive = true;
+        qAddPostRoutine(applicationGoing);
+    }
+    if (applicationAlive)
+        post(app);
+}
+
 void startTimer(QCoreApplication *app, DispatchTime deadline, DispatchBlock block)
 {
     const auto wait = millisecondsUntil(deadline);
@@ -252,31 +282,29 @@ bool isMainThread()
 
 void async(DispatchBlock block)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return; // no event loop will ever run it
-    QMetaObject::invokeMethod(app, orEmpty(std::move(block)), Qt::QueuedConnection);
+    withLiveApplication([&](QCoreApplication *app) {
+        QMetaObject::invokeMethod(app, orEmpty(std::move(block)), Qt::QueuedConnection);
+    });
 }
 
 void asyncAt(DispatchTime deadline, DispatchBlock block)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
     if (isMainThread()) {
-        startTimer(app, deadline, orEmpty(std::move(block)));
+        startTimer(QCoreApplication::instance(), deadline, orEmpty(std::move(block)));
         return;
     }
     // Timers belong to the main thread: hand the deadline over and let the main thread start the timer.
-    QMetaObject::invokeMethod(
-        app,
-        [app, deadline, block = orEmpty(std::move(block))]() mutable {
-            if (millisecondsUntil(deadline).count() <= 0)
-                block();
-            else
-                QTimer::singleShot(millisecondsUntil(deadline), Qt::PreciseTimer, app, std::move(block));
-        },
-        Qt::QueuedConnection);
+    withLiveApplication([&](QCoreApplication *app) {
+        QMetaObject::invokeMethod(
+            app,
+            [app, deadline, block = orEmpty(std::move(block))]() mutable {
+                if (millisecondsUntil(deadline).count() <= 0)
+                    block();
+                else
+                    QTimer::singleShot(millisecondsUntil(deadline), Qt::PreciseTimer, app, std::move(block));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void sync(DispatchBlock block)
@@ -286,14 +314,24 @@ void sync(DispatchBlock block)
             block();
         return;
     }
-    std::promise<void> done;
-    auto finished = done.get_future();
-    async([&block, &done] {
-        if (block)
-            block();
-        done.set_value();
+    auto done = std::make_shared<std::promise<bool>>();
+    auto finished = done->get_future();
+    bool posted = false;
+    withLiveApplication([&](QCoreApplication *app) {
+        posted = true;
+        // Only the posted work holds the promise: if the application drops it unrun, the wait ends.
+        QMetaObject::invokeMethod(
+            app,
+            [&block, done = std::move(done)] {
+                if (block)
+                    block();
+                done->set_value(true);
+            },
+            Qt::QueuedConnection);
     });
-    finished.wait();
+    // Once the application is going nothing will run the block: the caller does not wait for it.
+    if (posted)
+        finished.wait();
 }
 
 } // namespace MainDispatch

@@ -1,3 +1,4 @@
+#include "Core/Localization/SupportPhone.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -41,6 +42,14 @@ TEST_F(DefaultsTest, EmptyStoreReadsTheAbsentValues)
     EXPECT_EQ(Defaults::branding(), std::nullopt);
     EXPECT_EQ(Defaults::supportPhone(false), Defaults::fallbackSupportPhone());
     EXPECT_FALSE(Defaults::supportPhone(true).isEmpty());
+    Defaults::setSupportPhone(QStringLiteral("+41446681800"));
+    EXPECT_EQ(LocalizedString::supportPhone(), Defaults::supportPhone(true));
+    // A stored number that does not parse shows the fallback number instead.
+    Defaults::setSupportPhone(QStringLiteral("not a number"));
+    EXPECT_EQ(Defaults::supportPhone(false), QStringLiteral("not a number"));
+    const QString shown = Defaults::supportPhone(true);
+    Defaults::setSupportPhone(std::nullopt);
+    EXPECT_EQ(shown, Defaults::supportPhone(true));
     EXPECT_EQ(Defaults::locallyAvailableGames(), QString());
     EXPECT_EQ(Defaults::keyFromRawValue("family_resources_enabled"), Defaults::Key::helpfulResourcesEnabled);
 

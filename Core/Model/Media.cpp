@@ -1,5 +1,9 @@
 #include "Core/Model/Media.h"
 
+#include "Core/API/Context/APIUserContext.h"
+#include "Core/API/Encoding/QueryString.h"
+#include "Shared/EnvConfig.h"
+
 std::optional<QString> Media::sizeSpec() const
 {
     switch (type) {
@@ -11,6 +15,19 @@ std::optional<QString> Media::sizeSpec() const
         break;
     }
     return std::nullopt;
+}
+
+std::optional<QUrl> Media::getPublicURL(const QString &sizeSpec) const
+{
+    const auto context = APIUserContext::current();
+    if (!context)
+        return std::nullopt;
+    const QString query = DictionaryExt::buildRfc3986QueryString(
+        {{QStringLiteral("session"), context->token()}, {QStringLiteral("media_key"), key}, {QStringLiteral("size"), sizeSpec}});
+    const QUrl url(EnvConfig::baseUrlTessaly() + QStringLiteral("/media/download_redirect?") + query, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
 }
 
 Media Media::decode(const Decoder &decoder)

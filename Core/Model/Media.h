@@ -17,6 +17,9 @@ struct Media : Identifiable<Media> {
     // The preview rendition of the item's kind; none for audio.
     std::optional<QString> sizeSpec() const;
 
+    // The rendition's link with the stored session token in its query; none without a session.
+    std::optional<QUrl> getPublicURL(const QString &sizeSpec) const;
+
     // Replies carry the key as "media_key"; the stored form as "key". A "mediaKey" of the wrong kind is ignored.
     static Media decode(const Decoder &decoder);
     void encode(Encoder &encoder) const;

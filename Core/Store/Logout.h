@@ -7,8 +7,6 @@
 namespace LogoutHooks {
 
 enum class Step {
-    // Sends the session end to the server without waiting; must read the session token before it is cleared.
-    destroySession,
     // Removes the stored data of web views.
     removeWebData,
     // Sets the app icon badge to 0 (the app only; the share program plugs in nothing).

@@ -5,28 +5,14 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Module/PhoneNumber/PhoneNumberFormatter.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Shared/EnvConfig.h"
 
 #include <QLocale>
 
 #include <array>
 #include <utility>
 
-#if __has_include("Shared/EnvConfig.h")
-#include "Shared/EnvConfig.h"
-#define TALVIK_HAS_ENV_CONFIG 1
-#endif
-
 namespace {
-
-// The games web service's built-in address, from the build's backend configuration.
-QString defaultPimbrelURL()
-{
-#ifdef TALVIK_HAS_ENV_CONFIG
-    return EnvConfig::baseUrlPimbrel();
-#else
-    return QString();
-#endif
-}
 
 constexpr std::array<std::pair<Defaults::Key, const char *>, 36> keyTable{{
     {Defaults::Key::adminDashboardEnabled, "admin_dashboard_enabled"},
@@ -488,7 +474,7 @@ QString Defaults::supportPhone(bool formatted)
 
 QString Defaults::pimbrelURLConfig()
 {
-    return get<QString>(Key::pimbrelURL).value_or(defaultPimbrelURL());
+    return get<QString>(Key::pimbrelURL).value_or(EnvConfig::baseUrlPimbrel());
 }
 
 void Defaults::setPimbrelURLConfig(const QString &value)
@@ -559,7 +545,7 @@ void Defaults::apply(const Registration &registration)
     setPausedSubscription(flag("service-paused"));
     setPausedPlan(registration.pausedPlan);
     setGameCenterEnabled(flag("game-center-enable"));
-    setPimbrelURLConfig(text("pimbrel-base-url").value_or(defaultPimbrelURL()));
+    setPimbrelURLConfig(text("pimbrel-base-url").value_or(EnvConfig::baseUrlPimbrel()));
     setVideoCallPlayTogetherEnabled(flag("videocall-play-together-enabled"));
     setPimbrelCheckersEnabled(flag("pimbrel-game-checkers-enable"));
     setPimbrelChessEnabled(flag("pimbrel-game-chess-enable"));

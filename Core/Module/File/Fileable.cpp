@@ -1,5 +1,6 @@
 #include "Core/Module/File/Fileable.h"
 
+#include "Core/API/TargetType/SkellinAPI.h"
 #include "Core/Log/Log.h"
 
 #include <QDir>
@@ -28,5 +29,6 @@ void Fileable::deleteFile() const
         return;
     const QString description = info.exists() ? QStringLiteral("The file “%1” could not be removed.").arg(info.fileName())
                                               : QStringLiteral("The file “%1” doesn’t exist.").arg(info.fileName());
+    CrashReports::log(QStringLiteral("Failed during file deletion"), description);
     Log::error(description);
 }

@@ -1,5 +1,6 @@
 #include "Core/Model/User.h"
 
+#include "Core/API/TargetType/SessionAPI.h"
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Analytics/TalvikAnalytics.h"
 #include "Core/Module/Cache/ImageCache.h"
@@ -80,7 +81,8 @@ void LogoutHooks::set(Step step, std::function<void()> action)
 
 void User::logout()
 {
-    run(LogoutHooks::Step::destroySession);
+    // Reads the session token now, before the keychain is cleared below.
+    sendSessionDestroy();
     Keychain::clear();
     Defaults::clear();
 

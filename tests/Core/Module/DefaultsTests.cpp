@@ -3,6 +3,7 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Shared/EnvConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ TEST_F(DefaultsTest, EmptyStoreReadsTheAbsentValues)
     EXPECT_EQ(Defaults::unitTemperature(), UnitTemperature::fahrenheit);
     EXPECT_EQ(Defaults::affiliate(), std::nullopt);
     EXPECT_EQ(Defaults::branding(), std::nullopt);
+    EXPECT_EQ(Defaults::pimbrelURLConfig(), EnvConfig::baseUrlPimbrel());
     EXPECT_EQ(Defaults::supportPhone(false), Defaults::fallbackSupportPhone());
     EXPECT_FALSE(Defaults::supportPhone(true).isEmpty());
     Defaults::setSupportPhone(QStringLiteral("+41446681800"));

@@ -1,4 +1,6 @@
+#include "Core/Model/Media.h"
 #include "Core/Module/Keychain/Keychain.h"
+#include "Shared/EnvConfig.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
@@ -91,6 +93,17 @@ TEST_F(KeychainTest, LegacyItemsAreReadThroughTheStrictArchiveReader)
     EXPECT_TRUE(legacy->get("LVDeviceAccount").isFailure());
     migration.unset();
     Keychain::Migration::setLegacyKeychain(nullptr);
+}
+
+TEST_F(KeychainTest, MediaLinksCarryTheSessionInTheirQuery)
+{
+    const Media media = JSONDecoder().decode<Media>(QByteArray(R"({"id":1,"key":"k y","type":"image/jpeg"})")).value();
+    EXPECT_EQ(media.getPublicURL(QStringLiteral("720w.jpg")), std::nullopt);
+    Keychain::setSession(QStringLiteral("a/b+c="));
+    const auto link = media.getPublicURL(QStringLiteral("720w.jpg"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->toString(QUrl::FullyEncoded),
+              EnvConfig::baseUrlTessaly() + "/media/download_redirect?media_key=k%20y&session=a%2Fb%2Bc%3D&size=720w.jpg");
 }
 
 } // namespace

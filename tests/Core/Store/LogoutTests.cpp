@@ -48,10 +48,7 @@ TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
     PendingPostStore::addOmbrinePost(pending(shareCopy.url(), PendingPostStatus::ombrine_pending));
 
     std::vector<LogoutHooks::Step> steps;
-    LogoutHooks::set(LogoutHooks::Step::destroySession, [&] {
-        steps.push_back(LogoutHooks::Step::destroySession);
-        EXPECT_EQ(Keychain::session(), QStringLiteral("token")); // the request still carries the token
-    });
+    LogoutHooks::set(LogoutHooks::Step::removeWebData, [&] { steps.push_back(LogoutHooks::Step::removeWebData); });
     LogoutHooks::set(LogoutHooks::Step::resetBadge, [&] { steps.push_back(LogoutHooks::Step::resetBadge); });
     bool announced = false;
     const auto token = Platform::NotificationCenter::defaultCenter().addObserver(
@@ -60,7 +57,7 @@ TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
     User::logout();
 
     EXPECT_TRUE(announced);
-    EXPECT_EQ(steps, std::vector<LogoutHooks::Step>({LogoutHooks::Step::destroySession, LogoutHooks::Step::resetBadge}));
+    EXPECT_EQ(steps, std::vector<LogoutHooks::Step>({LogoutHooks::Step::removeWebData, LogoutHooks::Step::resetBadge}));
     EXPECT_EQ(Keychain::session(), std::nullopt);
     EXPECT_EQ(Keychain::identifier(), identifier);
     EXPECT_TRUE(Defaults::hasLaunched());
@@ -80,7 +77,7 @@ TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
     EXPECT_EQ(ImageCache::get(QStringLiteral("media_x_96s.jpg")), nullptr);
 
     Platform::NotificationCenter::defaultCenter().removeObserver(token);
-    LogoutHooks::set(LogoutHooks::Step::destroySession, nullptr);
+    LogoutHooks::set(LogoutHooks::Step::removeWebData, nullptr);
     LogoutHooks::set(LogoutHooks::Step::resetBadge, nullptr);
     Platform::Keychain::setShared(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "Core/Localization/SupportPhone.h"
 
+#include "Core/Module/Defaults/Defaults.h"
+
 #include <mutex>
 
 namespace LocalizedString {
@@ -32,7 +34,7 @@ QString supportPhone()
         std::lock_guard lock(provider().mutex);
         read = provider().read;
     }
-    return read ? read() : QString();
+    return read ? read() : Defaults::supportPhone(true);
 }
 
 } // namespace LocalizedString

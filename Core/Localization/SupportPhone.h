@@ -6,9 +6,8 @@
 
 namespace LocalizedString {
 
-// The support number that the call-support texts show, as the defaults hold it formatted for display. The texts
-// read it on every use, so a number stored by a later device registration shows at once. Until the defaults plug
-// their reader in, the number is empty.
+// The support number that the call-support texts show: the one the defaults hold, formatted for display. The texts
+// read it on every use, so a number stored by a later device registration shows at once. Tests replace the reader.
 using SupportPhoneProvider = std::function<QString()>;
 
 // An empty provider restores the default.

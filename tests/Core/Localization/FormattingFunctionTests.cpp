@@ -22,6 +22,7 @@
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Localization/StringTable.h"
 #include "Core/Localization/SupportPhone.h"
+#include "Core/Module/Defaults/Defaults.h"
 
 #include <gtest/gtest.h>
 
@@ -278,10 +279,17 @@ protected:
 
 TEST_F(SupportPhoneTexts, ShowTheNumberAsItIsAtEachRead)
 {
-    EXPECT_EQ(LS::Login::callSupport(), u("Call Support "));
+    // By default the texts show the number the defaults hold, as stored by the latest device registration.
+    Defaults::setSupportPhone(QStringLiteral("+18005550100"));
+    const QString stored = Defaults::supportPhone(true);
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_EQ(LS::Login::callSupport(), u("Call Support ") + stored);
     EXPECT_EQ(LS::Profile::modifyLVEmailMessage(),
               u("You can’t edit or remove this email address. Without it, the Lorvane can’t receive emails. To "
-                "change this, please call support at "));
+                "change this, please call support at ") + stored);
+    Defaults::setSupportPhone(QStringLiteral("+18005550123"));
+    EXPECT_EQ(LS::Login::callSupport(), u("Call Support ") + Defaults::supportPhone(true));
+    Defaults::setSupportPhone(std::nullopt);
 
     QString number = QStringLiteral("(800) 555-0100");
     LS::setSupportPhoneProvider([&number] { return number; });

@@ -1,6 +1,8 @@
 #include "Core/Localization/Format.h"
 #include "Core/Localization/Registry.h"
 
+#include "Core/Localization/SupportPhone.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -64,6 +66,8 @@ TEST(Catalogue, EveryEnglishTextFitsItsArguments)
 
 TEST(Catalogue, WithoutATableEveryEntryReadsItsEnglishText)
 {
+    // The support-number texts append the stored number to their English text; with none they read as written.
+    LocalizedString::setSupportPhoneProvider([] { return QString(); });
     int read = 0;
     for (const CatalogueEntry *entry : allEntries()) {
         if (entry->read == nullptr)
@@ -74,6 +78,7 @@ TEST(Catalogue, WithoutATableEveryEntryReadsItsEnglishText)
         EXPECT_EQ(entry->read(), QString::fromUtf8(entry->english)) << entry->path;
     }
     EXPECT_GT(read, 0);
+    LocalizedString::setSupportPhoneProvider(nullptr);
 }
 
 struct Row {

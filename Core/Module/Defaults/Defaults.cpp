@@ -1,6 +1,5 @@
 #include "Core/Module/Defaults/Defaults.h"
 
-#include "Core/Localization/SupportPhone.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Module/PhoneNumber/PhoneNumberFormatter.h"
@@ -54,12 +53,6 @@ constexpr std::array<std::pair<Defaults::Key, const char *>, 36> keyTable{{
 }};
 
 const auto receivedPrefix = QStringLiteral("last_received_response__");
-
-// The catalogue's call-support texts show the number the settings hold, formatted.
-[[maybe_unused]] const bool supportPhoneProvided = [] {
-    LocalizedString::setSupportPhoneProvider([] { return Defaults::supportPhone(true); });
-    return true;
-}();
 
 Platform::UserDefaults &store()
 {

@@ -1,5 +1,7 @@
 #include "Platform/Network/RequestProvider.h"
 
+#include "Platform/Network/MainThread.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -9,24 +11,6 @@
 namespace Platform {
 
 namespace {
-
-void onMainThread(std::function<void()> work)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    if (QThread::currentThread() == app->thread())
-        work();
-    else
-        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
-
-// Runs on a later turn of the main loop, never inline.
-void laterOnMainThread(std::function<void()> work)
-{
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
 
 class RequestHandle : public Cancellable {
 public:
@@ -106,11 +90,11 @@ std::shared_ptr<Cancellable> RequestProviderCore::send(std::shared_ptr<const Tar
 
     Result<URLRequest, RequestError> request = urlRequest(*target);
     if (!request) {
-        laterOnMainThread([finish, error = request.error()] { finish(RequestResult::failure(error)); });
+        MainThread::later([finish, error = request.error()] { finish(RequestResult::failure(error)); });
         return handle;
     }
 
-    onMainThread([handle, plugins, session, target, finish, request = std::move(request).value()] {
+    MainThread::run([handle, plugins, session, target, finish, request = std::move(request).value()] {
         if (handle->cancelled) {
             finish(RequestResult::failure(RequestError::transportFailure(RequestError::Transport::cancelled,
                                                                          QStringLiteral("Cancelled."))));

@@ -1,5 +1,7 @@
 #include "Platform/Network/URLSession.h"
 
+#include "Platform/Network/MainThread.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,17 +16,6 @@
 namespace Platform {
 
 namespace {
-
-void onMainThread(std::function<void()> work)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    if (QThread::currentThread() == app->thread())
-        work();
-    else
-        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
 
 // One manager for the process, living on the main thread and freed with the application.
 QNetworkAccessManager *manager()
@@ -79,7 +70,7 @@ public:
 
     void cancel() override
     {
-        onMainThread([self = shared_from_this()] {
+        MainThread::run([self = shared_from_this()] {
             if (self->finished)
                 return;
             if (self->reply) {

@@ -2,6 +2,7 @@
 // test program's application and organisation names, so that its report lands where the test looks.
 
 #include "Core/Module/CrashReporter/CrashReporter.h"
+#include "tests/support/Crashes.h"
 
 #include <QCoreApplication>
 
@@ -10,20 +11,8 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 
-__attribute__((noinline)) void crashBySegv()
-{
-    // A real fault on a read-only page: the sanitizers stop a null write before it faults.
-    auto *page = static_cast<volatile char *>(
-        mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    page[0] = 1;
-}
-
-__attribute__((noinline)) void crashByAbort()
-{
-    // Called through a pointer so that the return address stays inside this function in the backtrace.
-    void (*volatile abortNow)() = std::abort;
-    abortNow();
-}
+using TestCrashes::crashByAbort;
+using TestCrashes::crashBySegv;
 
 int main(int argc, char **argv)
 {

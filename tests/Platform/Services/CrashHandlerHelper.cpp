@@ -2,6 +2,7 @@
 // names ("exit" leaves normally).
 
 #include "Platform/Services/CrashHandler.h"
+#include "tests/support/Crashes.h"
 
 #include <QCoreApplication>
 
@@ -18,20 +19,8 @@
 #include <thread>
 #include <unistd.h>
 
-__attribute__((noinline)) void crashBySegv()
-{
-    // A real fault on a read-only page: the sanitizers stop a null write before it faults.
-    auto *page = static_cast<volatile char *>(
-        mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    page[0] = 1;
-}
-
-__attribute__((noinline)) void crashByAbort()
-{
-    // Called through a pointer so that the return address stays inside this function in the backtrace.
-    void (*volatile abortNow)() = std::abort;
-    abortNow();
-}
+using TestCrashes::crashByAbort;
+using TestCrashes::crashBySegv;
 
 __attribute__((noinline)) void crashByBus(const char *folder)
 {

@@ -86,35 +86,35 @@ void UIStoryboard::perform(UIViewController *source, const QString &identifier, 
     if (!source)
         return;
     auto board = source->storyboard();
-    const Segue *spec = board ? board->segue(identifier) : nullptr;
-    if (!spec || spec->kind == UIStoryboardSegue::Kind::embed) {
+    const Segue *segueEntry = board ? board->segue(identifier) : nullptr;
+    if (!segueEntry || segueEntry->kind == UIStoryboardSegue::Kind::embed) {
         programmingError(QStringLiteral("Receiver (%1) has no segue with identifier '%2'")
                              .arg(source->typeName(), identifier));
         return;
     }
     std::shared_ptr<UIViewController> keepSource = source->weak_from_this().lock();
 
-    if (spec->kind == UIStoryboardSegue::Kind::unwind) {
-        UIViewController *target = unwindDestination(source, spec->unwindAction, sender);
+    if (segueEntry->kind == UIStoryboardSegue::Kind::unwind) {
+        UIViewController *target = unwindDestination(source, segueEntry->unwindAction, sender);
         if (!target) {
-            qWarning().noquote() << "No controller answers the unwind action" << spec->unwindAction << "from"
+            qWarning().noquote() << "No controller answers the unwind action" << segueEntry->unwindAction << "from"
                                  << source->typeName();
             return;
         }
         std::shared_ptr<UIViewController> keepTarget = target->weak_from_this().lock();
         UIStoryboardSegue segue(identifier, UIStoryboardSegue::Kind::unwind, source, keepTarget);
         source->prepare(segue, sender);
-        target->invokeUnwindAction(spec->unwindAction, segue);
+        target->invokeUnwindAction(segueEntry->unwindAction, segue);
         // Back to the target: close what is presented over its screen, then pop its stack to it.
         UIViewController *targetRoot = rootAncestor(target);
         const bool dismissing = targetRoot->presentedViewController() != nullptr;
         if (dismissing)
-            targetRoot->dismiss(spec->animated);
+            targetRoot->dismiss(segueEntry->animated);
         for (UIViewController *child = target; child->parentViewController(); child = child->parentViewController()) {
             UIViewController *parent = child->parentViewController();
             if (auto *navigation = dynamic_cast<UINavigationController *>(parent)) {
                 if (navigation->topViewController().get() != child)
-                    navigation->popToViewController(child, spec->animated && !dismissing);
+                    navigation->popToViewController(child, segueEntry->animated && !dismissing);
             } else if (auto *tabs = dynamic_cast<UITabBarController *>(parent)) {
                 if (tabs->selectedViewController().get() != child)
                     tabs->setSelectedViewController(child->weak_from_this().lock());
@@ -124,41 +124,41 @@ void UIStoryboard::perform(UIViewController *source, const QString &identifier, 
     }
 
     std::shared_ptr<UIViewController> destination =
-        spec->destinationFactory ? spec->destinationFactory() : board->instantiateViewController(spec->destination);
+        segueEntry->destinationFactory ? segueEntry->destinationFactory() : board->instantiateViewController(segueEntry->destination);
     if (!destination)
         return;
     if (!destination->storyboard())
         destination->setStoryboard(board);
-    if (spec->presentationStyle)
-        destination->setModalPresentationStyle(*spec->presentationStyle);
-    if (spec->transitionStyle)
-        destination->setModalTransitionStyle(*spec->transitionStyle);
-    UIStoryboardSegue segue(identifier, spec->kind, source, destination);
+    if (segueEntry->presentationStyle)
+        destination->setModalPresentationStyle(*segueEntry->presentationStyle);
+    if (segueEntry->transitionStyle)
+        destination->setModalTransitionStyle(*segueEntry->transitionStyle);
+    UIStoryboardSegue segue(identifier, segueEntry->kind, source, destination);
     source->prepare(segue, sender);
-    if (spec->kind == UIStoryboardSegue::Kind::show) {
+    if (segueEntry->kind == UIStoryboardSegue::Kind::show) {
         auto *navigation = dynamic_cast<UINavigationController *>(source);
         if (!navigation)
             navigation = source->navigationController();
         if (navigation) {
-            navigation->pushViewController(destination, spec->animated);
+            navigation->pushViewController(destination, segueEntry->animated);
             return;
         }
     }
-    source->present(destination, spec->animated);
+    source->present(destination, segueEntry->animated);
 }
 
 std::shared_ptr<UIViewController> UIStoryboard::embed(UIViewController *parent, const QString &identifier,
                                                       QWidget *container, const std::any &sender)
 {
     auto board = parent ? parent->storyboard() : nullptr;
-    const Segue *spec = board ? board->segue(identifier) : nullptr;
-    if (!spec || spec->kind != UIStoryboardSegue::Kind::embed || !container) {
+    const Segue *segueEntry = board ? board->segue(identifier) : nullptr;
+    if (!segueEntry || segueEntry->kind != UIStoryboardSegue::Kind::embed || !container) {
         programmingError(QStringLiteral("Receiver (%1) has no embed segue with identifier '%2'")
                              .arg(parent ? parent->typeName() : QStringLiteral("nil"), identifier));
         return nullptr;
     }
     std::shared_ptr<UIViewController> child =
-        spec->destinationFactory ? spec->destinationFactory() : board->instantiateViewController(spec->destination);
+        segueEntry->destinationFactory ? segueEntry->destinationFactory() : board->instantiateViewController(segueEntry->destination);
     if (!child)
         return nullptr;
     if (!child->storyboard())

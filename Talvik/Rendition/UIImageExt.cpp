@@ -1,0 +1,90 @@
+#include "Talvik/Rendition/UIImageExt.h"
+
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/Log/Log.h"
+#include "Core/Model/Media.h"
+#include "Core/Module/Cache/CacheableImage.h"
+#include "Core/Module/Cache/ImageCache.h"
+#include "Core/Queue/ImageQueue.h"
+#include "Core/Queue/MainQueue.h"
+#include "Platform/Network/URLRequest.h"
+#include "Platform/Network/URLSession.h"
+
+namespace UIImageExt {
+
+namespace {
+
+void finish(ImageCompletion completion, std::shared_ptr<CacheableImage> image)
+{
+    MainQueue::async([completion = std::move(completion), image = std::move(image)] {
+        if (completion)
+            completion(image);
+    });
+}
+
+// The cache's own object is shared across threads, so every caller gets its own copy (the pixels stay shared).
+std::shared_ptr<CacheableImage> withCachedFlag(const CacheableImage &image, bool cached)
+{
+    auto copy = std::make_shared<CacheableImage>(image);
+    copy->cached = cached;
+    return copy;
+}
+
+// Runs on the main queue: the transfer lives on the main thread's event loop.
+void download(const QString &mediaKey, const QString &sizeSpec, const QString &cacheKey, ImageCompletion completion)
+{
+    Media media;
+    media.key = mediaKey;
+    const auto url = media.getPublicURL(sizeSpec);
+    if (!url)
+        return finish(std::move(completion), nullptr);
+    // A plain GET: the session travels in the query, so none of the API headers go along.
+    auto request = Platform::URLRequest::make(*url, Platform::HTTPMethod::get, {});
+    if (!request)
+        return finish(std::move(completion), nullptr);
+    auto task = Platform::URLSession::shared()->dataTask(
+        request.value(), [cacheKey, completion = std::move(completion)](Result<Platform::Response, Platform::RequestError> result) mutable {
+            if (!result || result.value().statusCode < 200 || result.value().statusCode >= 300)
+                return finish(std::move(completion), nullptr);
+            QByteArray body = result.value().data;
+            ImageQueue::async([cacheKey, body = std::move(body), completion = std::move(completion)]() mutable {
+                const auto image = CacheableImage::fromData(body);
+                if (!image)
+                    return finish(std::move(completion), nullptr);
+                ImageCache::put(image, cacheKey);
+                finish(std::move(completion), withCachedFlag(*image, false));
+            });
+        });
+    task->resume();
+}
+
+} // namespace
+
+QString renditionCacheKey(const QString &mediaKey, const QString &sizeSpec)
+{
+    return QStringLiteral("media_") + mediaKey + QStringLiteral("_") + sizeSpec;
+}
+
+void from(const std::optional<QString> &mediaKey, const std::optional<QString> &sizeSpec, ImageCompletion completion)
+{
+    if (!mediaKey)
+        return finish(std::move(completion), nullptr);
+    const auto token = APIEnvironment::sessionToken();
+    if (!sizeSpec || !token || token->isEmpty()) {
+        Log::warning(QStringLiteral("sizeSpec and token are required for cached images"));
+        return finish(std::move(completion), nullptr);
+    }
+    const QString key = *mediaKey;
+    const QString spec = *sizeSpec;
+    const QString cacheKey = renditionCacheKey(key, spec);
+    // The disk read and decode of a hit stay off the main thread as well.
+    ImageQueue::async([key, spec, cacheKey, completion = std::move(completion)]() mutable {
+        if (const auto hit = ImageCache::get(cacheKey))
+            return finish(std::move(completion), withCachedFlag(*hit, true));
+        MainQueue::async([key, spec, cacheKey, completion = std::move(completion)]() mutable {
+            download(key, spec, cacheKey, std::move(completion));
+        });
+    });
+}
+
+} // namespace UIImageExt

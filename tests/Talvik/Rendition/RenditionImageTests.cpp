@@ -1,0 +1,162 @@
+#include "Talvik/Rendition/UIImageExt.h"
+
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/Module/Cache/CacheableImage.h"
+#include "Core/Module/Cache/ImageCache.h"
+#include "Shared/EnvConfig.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+namespace {
+
+QByteArray pngBytes(QColor colour)
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct Outcome {
+    int calls = 0;
+    std::shared_ptr<CacheableImage> image;
+};
+
+class RenditionImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnvConfig::setLocalPortOverride(server.port());
+        setToken(QStringLiteral("t/+= k"));
+        ImageCache::deleteAll();
+        ImageCache::shared().removeAllObjects();
+    }
+    void TearDown() override
+    {
+        EnvConfig::setLocalPortOverride(0);
+        APIEnvironment::setSessionTokenSource({});
+    }
+
+    static void setToken(std::optional<QString> token)
+    {
+        APIEnvironment::setSessionTokenSource([token] { return token; });
+    }
+
+    // Waits for the completion, then a little longer so that a second call would be seen.
+    std::shared_ptr<Outcome> load(std::optional<QString> key, std::optional<QString> spec)
+    {
+        auto outcome = std::make_shared<Outcome>();
+        UIImageExt::from(key, spec, [outcome](std::shared_ptr<CacheableImage> image) {
+            ++outcome->calls;
+            outcome->image = std::move(image);
+        });
+        EXPECT_TRUE(waitUntil([&] { return outcome->calls > 0; }));
+        waitUntil([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_EQ(outcome->calls, 1);
+        return outcome;
+    }
+
+    TestServer server;
+};
+
+TEST_F(RenditionImageTest, MissDownloadsTheRenditionLinkCachesItAndTheNextCallIsAHit)
+{
+    server.on("/media/download_redirect", TestServer::Reply{200, pngBytes(Qt::red), "image/png"});
+
+    const auto first = load(QStringLiteral("a/b"), QStringLiteral("720w.jpg"));
+    ASSERT_TRUE(first->image);
+    EXPECT_FALSE(first->image->cached);
+    EXPECT_EQ(first->image->size(), QSize(4, 3));
+    EXPECT_EQ(first->image->pixelColor(0, 0), QColor(Qt::red));
+
+    const auto requests = server.requests("/media/download_redirect");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].method, QStringLiteral("GET"));
+    EXPECT_EQ(requests[0].query, QStringLiteral("media_key=a%2Fb&session=t%2F%2B%3D%20k&size=720w.jpg"));
+    EXPECT_FALSE(requests[0].hasHeader(QStringLiteral("x-auth-session")));
+    EXPECT_TRUE(ImageCache::get(UIImageExt::renditionCacheKey(QStringLiteral("a/b"), QStringLiteral("720w.jpg"))));
+
+    // Also from disk alone, as after a restart.
+    ImageCache::shared().removeAllObjects();
+    server.clearRequests();
+    const auto second = load(QStringLiteral("a/b"), QStringLiteral("720w.jpg"));
+    ASSERT_TRUE(second->image);
+    EXPECT_TRUE(second->image->cached);
+    EXPECT_EQ(second->image->pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_FALSE(first->image->cached);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(RenditionImageTest, CacheHitMakesNoRequest)
+{
+    ImageCache::put(std::make_shared<CacheableImage>(QImage::fromData(pngBytes(Qt::blue))),
+                    QStringLiteral("media_abc_96s.jpg"));
+    const auto outcome = load(QStringLiteral("abc"), QStringLiteral("96s.jpg"));
+    ASSERT_TRUE(outcome->image);
+    EXPECT_TRUE(outcome->image->cached);
+    EXPECT_EQ(outcome->image->pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(RenditionImageTest, FailedDownloadsGiveNothingAndLeaveTheCacheEmpty)
+{
+    struct Case {
+        const char *name;
+        TestServer::Reply reply;
+    };
+    const Case cases[] = {
+        {"not found", TestServer::Reply{404, pngBytes(Qt::green), "image/png"}},
+        {"server error", TestServer::Reply{500, {}, "text/plain"}},
+        {"no image", TestServer::Reply{200, "not an image", "image/png"}},
+        {"empty body", TestServer::Reply{200, {}, "image/png"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("/media/download_redirect", c.reply);
+        server.clearRequests();
+        const auto outcome = load(QStringLiteral("k"), QStringLiteral("192s.jpg"));
+        EXPECT_FALSE(outcome->image);
+        EXPECT_EQ(server.requests().size(), 1);
+        EXPECT_FALSE(ImageCache::get(QStringLiteral("media_k_192s.jpg")));
+    }
+}
+
+TEST_F(RenditionImageTest, MissingKeyRenditionOrSessionGivesNothingWithoutARequest)
+{
+    struct Case {
+        const char *name;
+        std::optional<QString> key;
+        std::optional<QString> spec;
+        std::optional<QString> token;
+    };
+    const Case cases[] = {
+        {"no media key", std::nullopt, QStringLiteral("720w.jpg"), QStringLiteral("t")},
+        {"no rendition", QStringLiteral("k"), std::nullopt, QStringLiteral("t")},
+        {"no session", QStringLiteral("k"), QStringLiteral("720w.jpg"), std::nullopt},
+        {"empty session", QStringLiteral("k"), QStringLiteral("720w.jpg"), QString()},
+    };
+    server.on("/media/download_redirect", TestServer::Reply{200, pngBytes(Qt::red), "image/png"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setToken(c.token);
+        const auto outcome = load(c.key, c.spec);
+        EXPECT_FALSE(outcome->image);
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(RenditionImageTest, UnreachableServerGivesNothing)
+{
+    EnvConfig::setLocalPortOverride(TestServer::unusedPort());
+    const auto outcome = load(QStringLiteral("k"), QStringLiteral("720w.jpg"));
+    EXPECT_FALSE(outcome->image);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "Core/Module/Layout/Layout.h"
+
+#include <QCoreApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class LayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UIViewAnimation::setAnimationsEnabled(false);
+        container = std::make_unique<QWidget>();
+        container->resize(200, 100);
+        container->show();
+        child = new QWidget(container.get());
+        child->setGeometry(0, 0, 10, 10);
+        child->show();
+    }
+    void TearDown() override { UIViewAnimation::setAnimationsEnabled(true); }
+
+    std::unique_ptr<QWidget> container;
+    QWidget *child = nullptr;
+};
+
+struct PinCase {
+    const char *name;
+    ConstraintOperation::Kind kind;
+    std::optional<double> by;
+    QRect expected;        // in a 200 x 100 container, from a 10 x 10 child at the origin
+    QRect afterResize;     // once the container is 300 x 150
+};
+
+class PinTest : public LayoutTest, public ::testing::WithParamInterface<PinCase> {};
+
+TEST_P(PinTest, PinsEdgesAndFollowsTheContainer)
+{
+    const auto &c = GetParam();
+    constrain(ConstraintOperation{c.kind, child, container.get(), c.by});
+    EXPECT_EQ(child->geometry(), c.expected);
+    container->resize(300, 150);
+    EXPECT_EQ(child->geometry(), c.afterResize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, PinTest,
+    ::testing::Values(
+        PinCase{"sidesInset", ConstraintOperation::Kind::sides, 8, QRect(8, 8, 184, 84), QRect(8, 8, 284, 134)},
+        PinCase{"sidesFlush", ConstraintOperation::Kind::sides, std::nullopt, QRect(0, 0, 200, 100),
+                QRect(0, 0, 300, 150)},
+        PinCase{"xSidesKeepVertical", ConstraintOperation::Kind::xSides, 4, QRect(4, 0, 192, 10),
+                QRect(4, 0, 292, 10)},
+        PinCase{"ySidesKeepHorizontal", ConstraintOperation::Kind::ySides, 4, QRect(0, 4, 10, 92),
+                QRect(0, 4, 10, 142)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LayoutTest, SizesBecomeFixedAndAbsentItemsDoNothing)
+{
+    constrain({NSLayoutAttribute::width, NSLayoutAttribute::height}, child, 32.0);
+    EXPECT_EQ(child->size(), QSize(32, 32));
+    EXPECT_EQ(child->minimumSize(), QSize(32, 32));
+    EXPECT_EQ(child->maximumSize(), QSize(32, 32));
+
+    // A sibling pinned to the child follows it; a null first item is ignored.
+    auto *sibling = new QWidget(container.get());
+    constrain(NSLayoutAttribute::leading, sibling, std::nullopt, NSLayoutAttribute::trailing, child, 5.0, std::nullopt);
+    constrain(NSLayoutAttribute::width, sibling, std::nullopt, NSLayoutAttribute::width, child, std::nullopt, 2.0);
+    EXPECT_EQ(sibling->x(), 37);
+    EXPECT_EQ(sibling->width(), 64);
+    child->move(10, 0);
+    EXPECT_EQ(sibling->x(), 47);
+    constrain(NSLayoutAttribute::width, nullptr, 40.0);
+    constrain(ConstraintOperation::sides(nullptr, container.get(), 8));
+}
+
+TEST_F(LayoutTest, EnablingSetsAlphaAndInteraction)
+{
+    struct Case {
+        bool enabled;
+        std::optional<double> alpha;
+        double expectedAlpha;
+    };
+    for (const Case &c : {Case{false, std::nullopt, 0.3}, Case{true, 0.5, 0.5}, Case{true, std::nullopt, 1.0}}) {
+        UIViewExt::set(child, c.enabled, c.alpha);
+        EXPECT_DOUBLE_EQ(UIViewExt::alpha(child), c.expectedAlpha);
+        EXPECT_EQ(child->testAttribute(Qt::WA_TransparentForMouseEvents), !c.enabled);
+    }
+}
+
+TEST_F(LayoutTest, SubviewWalkingAndReplacing)
+{
+    auto *a = new QWidget(child);
+    auto *b = new QWidget(a);
+    new QWidget(child);
+    EXPECT_EQ(UIViewExt::subview(child, 0), child);
+    EXPECT_EQ(UIViewExt::subview(child, 2), b);
+    EXPECT_EQ(UIViewExt::subview(child, 3), nullptr);
+    EXPECT_EQ(UIViewExt::subview(child, -1), nullptr);
+
+    auto *front = new QWidget(container.get());
+    EXPECT_EQ(UIViewExt::subview(container.get(), 1), child);
+    UIViewExt::replaceInSuperview(child);
+    EXPECT_EQ(container->children().last(), child);
+    EXPECT_EQ(UIViewExt::subview(container.get(), 1), front);
+
+    UIViewExt::removeSubviews(child);
+    EXPECT_TRUE(child->findChildren<QWidget *>().isEmpty());
+    QWidget orphan;
+    UIViewExt::replaceInSuperview(&orphan);
+    EXPECT_EQ(orphan.parentWidget(), nullptr);
+}
+
+TEST_F(LayoutTest, CornersPositionAndShadow)
+{
+    child->setGeometry(10, 20, 80, 40);
+    UIViewExt::roundCorners(child);
+    EXPECT_DOUBLE_EQ(UIViewExt::cornerRadius(child), 20);
+    EXPECT_FALSE(child->mask().contains(QPoint(0, 0)));
+    child->resize(80, 60);
+    EXPECT_DOUBLE_EQ(UIViewExt::cornerRadius(child), 20);
+
+    EXPECT_EQ(UIViewExt::position(child, container.get()), QPointF(50, 50));
+    QWidget loose;
+    EXPECT_EQ(UIViewExt::position(&loose, container.get()), std::nullopt);
+
+    // The shadow is applied on a later turn of the main queue, and then stops clipping.
+    UIViewExt::dropShadow(child);
+    EXPECT_EQ(child->graphicsEffect(), nullptr);
+    QCoreApplication::processEvents();
+    auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(child->graphicsEffect());
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->offset(), QPointF(0, 5));
+    EXPECT_NEAR(shadow->color().alphaF(), 0.1, 0.01);
+    EXPECT_TRUE(child->mask().isEmpty());
+}
+
+TEST_F(LayoutTest, FadingSkipsTheCompletionWhenAlreadyThere)
+{
+    int calls = 0;
+    UIViewExt::fadeIn(child, 0, 0.5, {}, [&](bool) { ++calls; });
+    EXPECT_EQ(calls, 0);
+    UIViewExt::fadeOut(child, 0, 0.5, {}, [&](bool finished) { calls += finished ? 1 : 100; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_DOUBLE_EQ(UIViewExt::alpha(child), 0.0);
+    UIViewExt::fadeTo(child, 0.4, 0, 0.2);
+    EXPECT_DOUBLE_EQ(UIViewExt::alpha(child), 0.4);
+}
+
+} // namespace

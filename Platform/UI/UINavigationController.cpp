@@ -2,6 +2,7 @@
 
 #include "Platform/UI/UIFillView.h"
 #include "Platform/UI/UINavigationBar.h"
+#include "Platform/UI/UIView.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -16,15 +17,8 @@ UINavigationController::UINavigationController(Ptr rootViewController)
 
 void UINavigationController::loadView()
 {
-    auto *root = new QWidget;
-    // Opaque like the platform's containers, so nothing of a window below shows through a translucent bar.
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
-    auto *column = new QVBoxLayout(root);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = nullptr;
+    QWidget *root = UIViewExt::makeContainerRoot(column);
     navigationBar();
     bar->setParent(root);
     bar->setVisible(!barHidden);

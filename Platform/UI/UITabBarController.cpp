@@ -1,6 +1,7 @@
 #include "Platform/UI/UITabBarController.h"
 
 #include "Platform/UI/UIFillView.h"
+#include "Platform/UI/UIView.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -116,15 +117,8 @@ void UITabBar::paintEvent(QPaintEvent *)
 
 void UITabBarController::loadView()
 {
-    auto *root = new QWidget;
-    // Opaque like the platform's containers, so nothing of a window below shows through a translucent bar.
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
-    auto *column = new QVBoxLayout(root);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = nullptr;
+    QWidget *root = UIViewExt::makeContainerRoot(column);
     stage = new UIFillView(root);
     tabBar()->setParent(root);
     bar->setVisible(!barHidden);

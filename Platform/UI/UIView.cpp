@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -167,6 +168,19 @@ void transition(QWidget *view, double duration, UIViewAnimationOptions options, 
 } // namespace UIViewAnimation
 
 namespace UIViewExt {
+
+QWidget *makeContainerRoot(QVBoxLayout *&column)
+{
+    auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    root->setPalette(palette);
+    column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return root;
+}
 
 double alpha(const QWidget *view)
 {

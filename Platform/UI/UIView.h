@@ -5,6 +5,8 @@
 #include <QVariant>
 
 #include <functional>
+
+class QVBoxLayout;
 #include <vector>
 
 class QObject;
@@ -66,4 +68,8 @@ void transition(QWidget *view, double duration, UIViewAnimationOptions options, 
 namespace UIViewExt {
 double alpha(const QWidget *view);
 void setAlpha(QWidget *view, double alpha);
+
+// The root of a container controller (navigation, tab bar): opaque white like the platform's containers, so nothing
+// of a window below shows through a translucent bar, with an edge-to-edge column for the bar and the content.
+QWidget *makeContainerRoot(QVBoxLayout *&column);
 } // namespace UIViewExt

@@ -75,14 +75,14 @@ void from(const std::optional<QString> &mediaKey, const std::optional<QString> &
         return finish(std::move(completion), nullptr);
     }
     const QString key = *mediaKey;
-    const QString spec = *sizeSpec;
-    const QString cacheKey = renditionCacheKey(key, spec);
+    const QString renditionName = *sizeSpec;
+    const QString cacheKey = renditionCacheKey(key, renditionName);
     // The disk read and decode of a hit stay off the main thread as well.
-    ImageQueue::async([key, spec, cacheKey, completion = std::move(completion)]() mutable {
+    ImageQueue::async([key, renditionName, cacheKey, completion = std::move(completion)]() mutable {
         if (const auto hit = ImageCache::get(cacheKey))
             return finish(std::move(completion), withCachedFlag(*hit, true));
-        MainQueue::async([key, spec, cacheKey, completion = std::move(completion)]() mutable {
-            download(key, spec, cacheKey, std::move(completion));
+        MainQueue::async([key, renditionName, cacheKey, completion = std::move(completion)]() mutable {
+            download(key, renditionName, cacheKey, std::move(completion));
         });
     });
 }

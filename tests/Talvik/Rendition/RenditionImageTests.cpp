@@ -50,10 +50,10 @@ protected:
     }
 
     // Waits for the completion, then a little longer so that a second call would be seen.
-    std::shared_ptr<Outcome> load(std::optional<QString> key, std::optional<QString> spec)
+    std::shared_ptr<Outcome> load(std::optional<QString> key, std::optional<QString> renditionName)
     {
         auto outcome = std::make_shared<Outcome>();
-        UIImageExt::from(key, spec, [outcome](std::shared_ptr<CacheableImage> image) {
+        UIImageExt::from(key, renditionName, [outcome](std::shared_ptr<CacheableImage> image) {
             ++outcome->calls;
             outcome->image = std::move(image);
         });
@@ -133,7 +133,7 @@ TEST_F(RenditionImageTest, MissingKeyRenditionOrSessionGivesNothingWithoutAReque
     struct Case {
         const char *name;
         std::optional<QString> key;
-        std::optional<QString> spec;
+        std::optional<QString> renditionName;
         std::optional<QString> token;
     };
     const Case cases[] = {
@@ -146,7 +146,7 @@ TEST_F(RenditionImageTest, MissingKeyRenditionOrSessionGivesNothingWithoutAReque
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         setToken(c.token);
-        const auto outcome = load(c.key, c.spec);
+        const auto outcome = load(c.key, c.renditionName);
         EXPECT_FALSE(outcome->image);
     }
     EXPECT_TRUE(server.requests().isEmpty());

@@ -307,6 +307,16 @@ void asyncAt(DispatchTime deadline, DispatchBlock block)
     });
 }
 
+void run(DispatchBlock block)
+{
+    if (isMainThread()) {
+        if (block)
+            block();
+        return;
+    }
+    async(std::move(block));
+}
+
 void sync(DispatchBlock block)
 {
     if (isMainThread() || !QCoreApplication::instance()) {

@@ -35,6 +35,9 @@ void asyncAt(DispatchTime deadline, DispatchBlock block);
 // once: waiting for the main thread from the main thread could never return.
 void sync(DispatchBlock block);
 
+// Runs the block at once when called on the main thread, otherwise queues it there without waiting.
+void run(DispatchBlock block);
+
 } // namespace MainDispatch
 
 // The main thread's queue as a value, for callers that hold a queue.

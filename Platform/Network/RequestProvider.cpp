@@ -1,10 +1,6 @@
 #include "Platform/Network/RequestProvider.h"
 
-#include "Platform/Network/MainThread.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
+#include "Platform/Foundation/Dispatch.h"
 
 #include <atomic>
 
@@ -90,11 +86,11 @@ std::shared_ptr<Cancellable> RequestProviderCore::send(std::shared_ptr<const Tar
 
     Result<URLRequest, RequestError> request = urlRequest(*target);
     if (!request) {
-        MainThread::later([finish, error = request.error()] { finish(RequestResult::failure(error)); });
+        MainDispatch::async([finish, error = request.error()] { finish(RequestResult::failure(error)); });
         return handle;
     }
 
-    MainThread::run([handle, plugins, session, target, finish, request = std::move(request).value()] {
+    MainDispatch::run([handle, plugins, session, target, finish, request = std::move(request).value()] {
         if (handle->cancelled) {
             finish(RequestResult::failure(RequestError::transportFailure(RequestError::Transport::cancelled,
                                                                          QStringLiteral("Cancelled."))));

@@ -1,6 +1,6 @@
 #include "Platform/Network/URLSession.h"
 
-#include "Platform/Network/MainThread.h"
+#include "Platform/Foundation/Dispatch.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -8,7 +8,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTemporaryFile>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -64,13 +63,12 @@ public:
     // Starts on a later turn of the main loop, so that no outcome is ever reported inside resume().
     void resume() override
     {
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [self = shared_from_this()] { self->start(); }, Qt::QueuedConnection);
+        MainDispatch::async([self = shared_from_this()] { self->start(); });
     }
 
     void cancel() override
     {
-        MainThread::run([self = shared_from_this()] {
+        MainDispatch::run([self = shared_from_this()] {
             if (self->finished)
                 return;
             if (self->reply) {

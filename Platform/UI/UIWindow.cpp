@@ -1,12 +1,11 @@
 #include "Platform/UI/UIWindow.h"
 
+#include "Platform/UI/UILayer.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIViewController.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPainterPath>
-#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -109,13 +108,9 @@ void UIWindow::updateMask()
 {
     if (!host)
         return;
-    if (!clips || radius <= 0) {
-        host->clearMask();
-        return;
-    }
-    QPainterPath path;
-    path.addRoundedRect(QRectF(host->rect()), radius, radius);
-    host->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    UILayer *layer = UILayer::of(host);
+    layer->setCornerRadius(radius);
+    layer->setMasksToBounds(clips);
 }
 
 void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller)

@@ -1,21 +1,18 @@
 #include "Core/Module/Layout/Layout.h"
 
 #include "Core/Queue/MainQueue.h"
+#include "Platform/UI/UILayer.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLayout>
-#include <QPainterPath>
 #include <QPointer>
-#include <QRegion>
 #include <QStyle>
 #include <QWidget>
 
 #include <cmath>
 
 namespace {
-
-const char *const cornerRadiusProperty = "talvikCornerRadius";
 
 struct Constraint {
     NSLayoutAttribute attribute;
@@ -290,16 +287,15 @@ UIView *subview(UIView *view, int atDepth)
 
 void roundCorners(UIView *view, std::optional<double> radius)
 {
-    const double r = radius.value_or(view->height() / 2.0);
-    view->setProperty(cornerRadiusProperty, r);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(view->rect()), r, r);
-    view->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    UILayer *layer = UILayer::of(view);
+    layer->setCornerRadius(radius.value_or(view->height() / 2.0));
+    layer->setMasksToBounds(true);
 }
 
 double cornerRadius(const UIView *view)
 {
-    return view->property(cornerRadiusProperty).toDouble();
+    const UILayer *layer = UILayer::find(view);
+    return layer ? layer->cornerRadius() : 0;
 }
 
 std::optional<QPointF> position(const UIView *view, const UIView *in)
@@ -323,13 +319,13 @@ void layoutIfNeededAnimated(UIView *view, double withDuration)
         if (auto *set = ConstraintSet::of(child, false))
             set->apply();
     std::vector<QRect> after;
-    for (size_t i = 0; i < children.size(); ++i) {
+    for (qsizetype i = 0; i < children.size(); ++i) {
         after.push_back(children[i]->geometry());
-        children[i]->setGeometry(before[i]);
+        children[i]->setGeometry(before[size_t(i)]);
     }
     UIViewAnimation::animate(withDuration, [children, after](UIAnimator &animator) {
-        for (size_t i = 0; i < children.size(); ++i)
-            animator.setFrame(children[i], after[i]);
+        for (qsizetype i = 0; i < children.size(); ++i)
+            animator.setFrame(children[i], after[size_t(i)]);
     });
 }
 
@@ -383,7 +379,7 @@ void dropShadow(UIView *view, double withHeight, float opacity)
         if (!target)
             return;
         // A shadow falls outside the view, so the view stops clipping.
-        target->clearMask();
+        UILayer::of(target)->setMasksToBounds(false);
         auto *shadow = new QGraphicsDropShadowEffect;
         QColor black(Qt::black);
         black.setAlphaF(opacity);

@@ -123,6 +123,9 @@ TEST_F(LayoutTest, CornersPositionAndShadow)
     EXPECT_FALSE(child->mask().contains(QPoint(0, 0)));
     child->resize(80, 60);
     EXPECT_DOUBLE_EQ(UIViewExt::cornerRadius(child), 20);
+    // The clip follows the new size: the grown lower edge shows, its corners stay cut.
+    EXPECT_TRUE(child->mask().contains(QPoint(40, 58)));
+    EXPECT_FALSE(child->mask().contains(QPoint(0, 59)));
 
     EXPECT_EQ(UIViewExt::position(child, container.get()), QPointF(50, 50));
     QWidget loose;

@@ -1,0 +1,118 @@
+#include "Platform/UI/UILayer.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+QPainterPath roundedPath(const QRectF &rect, double radius)
+{
+    QPainterPath path;
+    const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
+
+} // namespace
+
+UILayer::UILayer(QWidget *view)
+    : QObject(view)
+    , view(view)
+{
+    setObjectName(QStringLiteral("UILayer"));
+    view->installEventFilter(this);
+}
+
+UILayer *UILayer::of(QWidget *view)
+{
+    if (auto *existing = const_cast<UILayer *>(find(view)))
+        return existing;
+    return new UILayer(view);
+}
+
+const UILayer *UILayer::find(const QWidget *view)
+{
+    return view ? view->findChild<UILayer *>(QStringLiteral("UILayer"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void UILayer::setCornerRadius(double value)
+{
+    radius = std::max(0.0, value);
+    updateMask();
+    view->update();
+}
+
+void UILayer::setMasksToBounds(bool value)
+{
+    masks = value;
+    updateMask();
+}
+
+void UILayer::setBackgroundColor(const QColor &color)
+{
+    background = color;
+    view->update();
+}
+
+void UILayer::setBorderWidth(double width)
+{
+    lineWidth = std::max(0.0, width);
+    view->update();
+}
+
+void UILayer::setBorderColor(const QColor &color)
+{
+    lineColor = color;
+    view->update();
+}
+
+void UILayer::updateMask()
+{
+    // Without rounding, clipping to the bounds is what a widget does anyway.
+    if (!masks || radius <= 0 || view->rect().isEmpty()) {
+        view->clearMask();
+        return;
+    }
+    view->setMask(QRegion(roundedPath(QRectF(view->rect()), radius).toFillPolygon().toPolygon()));
+}
+
+void UILayer::paint(bool backgroundPass)
+{
+    QPainter painter(view);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(view->rect());
+    if (backgroundPass) {
+        painter.fillPath(roundedPath(bounds, radius), background);
+        return;
+    }
+    // The stroke lies wholly inside the bounds, as the platform draws a layer's border.
+    const double half = lineWidth / 2;
+    QPen pen(lineColor, lineWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(roundedPath(bounds.adjusted(half, half, -half, -half), std::max(0.0, radius - half)));
+}
+
+bool UILayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != view)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize) {
+        updateMask();
+    } else if (event->type() == QEvent::Paint && (background.isValid() || lineWidth > 0)) {
+        // The view paints between the background and the border.
+        if (background.isValid() && background.alpha() > 0)
+            paint(true);
+        watched->event(event);
+        if (lineWidth > 0 && lineColor.alpha() > 0)
+            paint(false);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,63 @@
+#include "Platform/UI/UILayer.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A view that paints itself grey over its whole left half, as a control drawing its own face would.
+class HalfPainted : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, width() / 2, height()), QColor(0x808080));
+    }
+};
+
+TEST(LayerTest, BackgroundBelowTheViewsPaintingAndBorderAboveIt)
+{
+    HalfPainted view;
+    view.resize(100, 60);
+    UILayer *layer = UILayer::of(&view);
+    EXPECT_EQ(UILayer::of(&view), layer);
+    layer->setBackgroundColor(QColor(0xFCEBE8));
+    layer->setBorderWidth(2);
+    layer->setBorderColor(QColor(0xFF5500));
+
+    const QImage image = view.grab().toImage();
+    EXPECT_EQ(image.pixelColor(75, 30), QColor(0xFCEBE8));
+    EXPECT_EQ(image.pixelColor(25, 30), QColor(0x808080));
+    for (const QPoint edge : {QPoint(25, 0), QPoint(75, 1), QPoint(0, 30), QPoint(99, 30), QPoint(50, 59)})
+        EXPECT_EQ(image.pixelColor(edge), QColor(0xFF5500)) << edge.x() << "," << edge.y();
+    EXPECT_EQ(image.pixelColor(50, 2), QColor(0xFCEBE8));
+}
+
+TEST(LayerTest, RoundedClipFollowsTheViewsSize)
+{
+    QWidget view;
+    view.resize(100, 60);
+    view.show();
+    EXPECT_EQ(UILayer::find(&view), nullptr);
+    UILayer *layer = UILayer::of(&view);
+
+    // Rounding alone does not clip.
+    layer->setCornerRadius(16);
+    EXPECT_TRUE(view.mask().isEmpty());
+    layer->setMasksToBounds(true);
+    EXPECT_FALSE(view.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(view.mask().contains(QPoint(50, 30)));
+
+    view.resize(200, 120);
+    EXPECT_TRUE(view.mask().contains(QPoint(150, 100)));
+    EXPECT_FALSE(view.mask().contains(QPoint(199, 119)));
+
+    layer->setMasksToBounds(false);
+    EXPECT_TRUE(view.mask().isEmpty());
+    EXPECT_DOUBLE_EQ(UILayer::find(&view)->cornerRadius(), 16);
+}
+
+} // namespace

@@ -56,7 +56,9 @@ function(talvik_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVIK_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    # One variable per property: a list here would be split into separate property names.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "TALVIK_TEST_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
 endfunction()
 
 # A platform area's library, made of every source in its folder. Until the area has a source it is an interface

@@ -65,24 +65,6 @@ void DemoPersonCell::prepareForReuse()
     place->setText(QString());
 }
 
-DemoSectionTitle::DemoSectionTitle()
-{
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, UIColor::fromHex(QStringLiteral("#f2f2f7")));
-    setPalette(palette);
-    sectionTitle = new QLabel(this);
-    sectionTitle->setFont(UIFont::systemFont(13, UIFont::Weight::semibold));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->addWidget(sectionTitle);
-}
-
-void DemoSectionTitle::initialize(const QString &title)
-{
-    sectionTitle->setText(title.toUpper());
-}
-
 DemoTileCell::DemoTileCell()
 {
     contentView()->setObjectName(QStringLiteral("tile"));
@@ -156,9 +138,19 @@ UITableViewCell *DemoListViewController::cellForRowAt(UITableView &, const Index
 
 QWidget *DemoListViewController::viewForHeaderInSection(UITableView &, int section)
 {
-    auto *title = DemoSectionTitle::root();
-    title->initialize(section == 0 ? QStringLiteral("Starred") : QStringLiteral("All Contacts"));
+    if (section == 0) {
+        auto *banner = TableViewSectionTitleBannerResponsive::root();
+        banner->initialize(this, QStringLiteral("Grandma's photo account needs linking again. Tap to link it."));
+        return banner;
+    }
+    auto *title = TableViewSectionTitle::root();
+    title->initialize(QStringLiteral("All Contacts"));
     return title;
+}
+
+std::optional<int> DemoListViewController::heightForHeaderInSection(UITableView &, int section)
+{
+    return section == 0 ? TableViewSectionTitleBannerResponsive::height : TableViewSectionTitle::height;
 }
 
 void DemoListViewController::didSelectRowAt(UITableView &, const IndexPath &path)

@@ -11,6 +11,7 @@
 #include "Platform/UI/UITableViewController.h"
 #include "Talvik/App/Nib/Nibbable.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
+#include "Talvik/App/Table/TableViewSectionTitle.h"
 
 #include <QStringList>
 
@@ -35,14 +36,6 @@ private:
     UILabel *place;
 };
 
-class DemoSectionTitle : public QWidget, public Nibbable<DemoSectionTitle> {
-    Q_OBJECT
-public:
-    DemoSectionTitle();
-    void initialize(const QString &title);
-    QLabel *sectionTitle;
-};
-
 class DemoTileCell : public UICollectionViewCell {
     Q_OBJECT
 public:
@@ -61,7 +54,9 @@ public:
     DemoListNavigationController();
 };
 
-class DemoListViewController : public UITableViewController, public SeguePerformable {
+class DemoListViewController : public UITableViewController,
+                               public SeguePerformable,
+                               public TableViewSectionTitleBannerResponsiveDelegatable {
     Q_OBJECT
 public:
     DemoListViewController();
@@ -77,6 +72,8 @@ public:
     void showAlert();
     void showActionSheet();
     void unwindToDemoList(UIStoryboardSegue &segue);
+    void onTapBanner(QObject *) override { log.append(QStringLiteral("banner")); }
+    void onTapClose(QObject *) override { log.append(QStringLiteral("close")); }
 
 protected:
     void viewDidLoad() override;
@@ -88,7 +85,7 @@ protected:
     int numberOfRowsInSection(UITableView &, int section) override;
     UITableViewCell *cellForRowAt(UITableView &table, const IndexPath &path) override;
     QWidget *viewForHeaderInSection(UITableView &, int section) override;
-    std::optional<int> heightForHeaderInSection(UITableView &, int) override { return 40; }
+    std::optional<int> heightForHeaderInSection(UITableView &, int section) override;
     void didSelectRowAt(UITableView &, const IndexPath &path) override;
     std::optional<UISwipeActionsConfiguration> trailingSwipeActionsConfigurationForRowAt(UITableView &,
                                                                                        const IndexPath &) override;

@@ -1,6 +1,7 @@
 #include "Platform/UI/UILayer.h"
 
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -19,6 +20,33 @@ QPainterPath roundedPath(const QRectF &rect, double radius)
 }
 
 } // namespace
+
+// Opacity and an optional drop shadow in one effect: a widget holds a single graphics effect.
+class UILayerEffect : public QGraphicsDropShadowEffect {
+public:
+    using QGraphicsDropShadowEffect::QGraphicsDropShadowEffect;
+    double opacity = 1;
+    bool shadow = false;
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        if (opacity <= 0)
+            return;
+        painter->save();
+        painter->setOpacity(painter->opacity() * opacity);
+        if (shadow) {
+            QGraphicsDropShadowEffect::draw(painter);
+        } else {
+            // Drawn as one picture, so overlapping subviews do not show through each other.
+            QPoint offset;
+            const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, PadToEffectiveBoundingRect);
+            painter->setWorldTransform(QTransform());
+            painter->drawPixmap(offset, pixmap);
+        }
+        painter->restore();
+    }
+};
 
 UILayer::UILayer(QWidget *view)
     : QObject(view)
@@ -69,6 +97,48 @@ void UILayer::setBorderColor(const QColor &color)
 {
     lineColor = color;
     view->update();
+}
+
+void UILayer::setOpacity(double value)
+{
+    alpha = std::clamp(value, 0.0, 1.0);
+    updateEffect();
+}
+
+void UILayer::setShadow(const QColor &color, const QPointF &offset, double blurRadius)
+{
+    shadowed = true;
+    shadowColor = color;
+    shadowOffset = offset;
+    shadowBlur = blurRadius;
+    updateEffect();
+}
+
+void UILayer::removeShadow()
+{
+    shadowed = false;
+    updateEffect();
+}
+
+void UILayer::updateEffect()
+{
+    auto *effect = dynamic_cast<UILayerEffect *>(view->graphicsEffect());
+    if (alpha >= 1 && !shadowed) {
+        // Without anything to apply the view paints directly, which is cheaper.
+        if (effect)
+            view->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new UILayerEffect(view);
+        view->setGraphicsEffect(effect);
+    }
+    effect->opacity = alpha;
+    effect->shadow = shadowed;
+    effect->setColor(shadowed ? shadowColor : QColor(Qt::transparent));
+    effect->setOffset(shadowed ? shadowOffset : QPointF());
+    effect->setBlurRadius(shadowed ? shadowBlur : 0);
+    effect->update();
 }
 
 void UILayer::updateMask()

@@ -2,13 +2,16 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointF>
 
 class QWidget;
+class UILayerEffect;
 
 // What the platform keeps on a view's layer: a corner radius, whether the view and its subviews are clipped to the
-// rounded shape, a background colour filled inside that shape and a border stroked along it. The shapes follow the
-// view's size. Background and border are painted around the view's own painting, beneath its subviews, so content
-// that should not hide the border keeps the border width clear of the edges.
+// rounded shape, a background colour filled inside that shape, a border stroked along it, the opacity (the view's
+// alpha) and a drop shadow. The shapes follow the view's size. Background and border are painted around the view's
+// own painting, beneath its subviews, so content that should not hide the border keeps the border width clear of
+// the edges. Opacity and shadow share the view's one graphics effect, so setting one keeps the other.
 class UILayer : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +33,13 @@ public:
     QColor borderColor() const { return lineColor; }
     void setBorderColor(const QColor &color);
 
+    double opacity() const { return alpha; }
+    void setOpacity(double value);
+    bool hasShadow() const { return shadowed; }
+    // A shadow falls outside the view: a view that clips to its bounds shows none, so set masksToBounds off.
+    void setShadow(const QColor &color, const QPointF &offset, double blurRadius);
+    void removeShadow();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -37,6 +47,7 @@ private:
     explicit UILayer(QWidget *view);
     void updateMask();
     void paint(bool background);
+    void updateEffect();
 
     QWidget *view;
     double radius = 0;
@@ -44,4 +55,9 @@ private:
     QColor background;
     double lineWidth = 0;
     QColor lineColor = Qt::black;
+    double alpha = 1;
+    bool shadowed = false;
+    QColor shadowColor;
+    QPointF shadowOffset;
+    double shadowBlur = 0;
 };

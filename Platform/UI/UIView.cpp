@@ -1,7 +1,8 @@
 #include "Platform/UI/UIView.h"
 
+#include "Platform/UI/UILayer.h"
+
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -184,28 +185,15 @@ QWidget *makeContainerRoot(QVBoxLayout *&column)
 
 double alpha(const QWidget *view)
 {
-    if (!view)
-        return 1.0;
-    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect()))
-        return effect->opacity();
-    return 1.0;
+    const UILayer *layer = UILayer::find(view);
+    return layer ? layer->opacity() : 1.0;
 }
 
 void setAlpha(QWidget *view, double alpha)
 {
-    if (!view)
+    if (!view || (alpha >= 1.0 && !UILayer::find(view)))
         return;
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
-    if (alpha >= 1.0) {
-        if (effect)
-            view->setGraphicsEffect(nullptr);
-        return;
-    }
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(view);
-        view->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(qMax(0.0, alpha));
+    UILayer::of(view)->setOpacity(alpha);
 }
 
 } // namespace UIViewExt

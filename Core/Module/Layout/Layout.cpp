@@ -4,7 +4,6 @@
 #include "Platform/UI/UILayer.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QLayout>
 #include <QPointer>
 #include <QStyle>
@@ -379,14 +378,11 @@ void dropShadow(UIView *view, double withHeight, float opacity)
         if (!target)
             return;
         // A shadow falls outside the view, so the view stops clipping.
-        UILayer::of(target)->setMasksToBounds(false);
-        auto *shadow = new QGraphicsDropShadowEffect;
+        UILayer *layer = UILayer::of(target);
+        layer->setMasksToBounds(false);
         QColor black(Qt::black);
         black.setAlphaF(opacity);
-        shadow->setColor(black);
-        shadow->setOffset(0, withHeight);
-        shadow->setBlurRadius(6); // the phone's default shadow radius of 3 points
-        target->setGraphicsEffect(shadow);
+        layer->setShadow(black, QPointF(0, withHeight), 6); // the phone's default shadow radius of 3 points
     });
 }
 

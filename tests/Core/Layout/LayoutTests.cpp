@@ -140,6 +140,16 @@ TEST_F(LayoutTest, CornersPositionAndShadow)
     EXPECT_EQ(shadow->offset(), QPointF(0, 5));
     EXPECT_NEAR(shadow->color().alphaF(), 0.1, 0.01);
     EXPECT_TRUE(child->mask().isEmpty());
+    child->resize(90, 70);
+    EXPECT_TRUE(child->mask().isEmpty());
+
+    // Fading a shadowed view keeps its shadow, and the shadow outlasts the fade.
+    UIViewExt::setAlpha(child, 0.5);
+    EXPECT_EQ(child->graphicsEffect(), shadow);
+    EXPECT_DOUBLE_EQ(UIViewExt::alpha(child), 0.5);
+    UIViewExt::setAlpha(child, 1);
+    EXPECT_EQ(child->graphicsEffect(), shadow);
+    EXPECT_EQ(shadow->offset(), QPointF(0, 5));
 }
 
 TEST_F(LayoutTest, FadingSkipsTheCompletionWhenAlreadyThere)

@@ -60,4 +60,29 @@ TEST(LayerTest, RoundedClipFollowsTheViewsSize)
     EXPECT_DOUBLE_EQ(UILayer::find(&view)->cornerRadius(), 16);
 }
 
+TEST(LayerTest, OpacityBlendsTheViewWithWhatIsBelowAndKeepsTheShadow)
+{
+    QWidget parent;
+    parent.resize(100, 100);
+    UILayer::of(&parent)->setBackgroundColor(Qt::white);
+    auto *child = new QWidget(&parent);
+    child->setGeometry(25, 25, 50, 50);
+    UILayer *layer = UILayer::of(child);
+    layer->setBackgroundColor(Qt::black);
+
+    layer->setOpacity(0.5);
+    const QColor blended = parent.grab().toImage().pixelColor(50, 50);
+    EXPECT_NEAR(blended.red(), 128, 2);
+
+    layer->setShadow(Qt::black, QPointF(0, 10), 0);
+    layer->setOpacity(1);
+    EXPECT_TRUE(layer->hasShadow());
+    const QImage shadowed = parent.grab().toImage();
+    EXPECT_EQ(shadowed.pixelColor(50, 80), QColor(Qt::black));
+    EXPECT_EQ(shadowed.pixelColor(50, 90), QColor(Qt::white));
+    layer->removeShadow();
+    EXPECT_EQ(child->graphicsEffect(), nullptr);
+    EXPECT_EQ(parent.grab().toImage().pixelColor(50, 80), QColor(Qt::white));
+}
+
 } // namespace

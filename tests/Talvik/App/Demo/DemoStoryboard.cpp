@@ -11,6 +11,7 @@
 #include "Platform/UI/UIGestureRecognizer.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"
+#include "Platform/UI/UILayer.h"
 #include "Platform/UI/UIPickerView.h"
 #include "Platform/UI/UIProgressView.h"
 #include "Platform/UI/UIRefreshControl.h"
@@ -67,9 +68,9 @@ void DemoPersonCell::prepareForReuse()
 
 DemoTileCell::DemoTileCell()
 {
-    contentView()->setObjectName(QStringLiteral("tile"));
-    contentView()->setAttribute(Qt::WA_StyledBackground);
-    contentView()->setStyleSheet(QStringLiteral("#tile { background: #dcd8f7; border-radius: 10px; }"));
+    UILayer *layer = UILayer::of(contentView());
+    layer->setBackgroundColor(UIColor::fromHex(QStringLiteral("#dcd8f7")));
+    layer->setCornerRadius(10);
     label = new QLabel(contentView());
     label->setAlignment(Qt::AlignCenter);
     auto *column = new QVBoxLayout(contentView());

@@ -36,7 +36,10 @@ bool UITapGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != target || !enabled)
         return false;
-    auto *mouse = static_cast<QMouseEvent *>(event);
+    // Only mouse events are read as such; the view sees every other kind too.
+    auto *mouse = dynamic_cast<QMouseEvent *>(event);
+    if (!mouse)
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         pressedAt = mouse->position();
@@ -66,7 +69,10 @@ bool UIPanGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != target || !enabled)
         return false;
-    auto *mouse = static_cast<QMouseEvent *>(event);
+    // Only mouse events are read as such; the view sees every other kind too.
+    auto *mouse = dynamic_cast<QMouseEvent *>(event);
+    if (!mouse)
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton) {

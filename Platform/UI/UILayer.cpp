@@ -151,22 +151,25 @@ void UILayer::updateMask()
     view->setMask(QRegion(roundedPath(QRectF(view->rect()), radius).toFillPolygon().toPolygon()));
 }
 
-void UILayer::paint(bool backgroundPass)
+void UILayer::paintBackground()
 {
     QPainter painter(view);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(view->rect());
-    if (backgroundPass) {
-        painter.fillPath(roundedPath(bounds, radius), background);
-        return;
-    }
+    painter.fillPath(roundedPath(QRectF(view->rect()), radius), background);
+}
+
+void UILayer::paintBorder()
+{
+    QPainter painter(view);
+    painter.setRenderHint(QPainter::Antialiasing);
     // The stroke lies wholly inside the bounds, as the platform draws a layer's border.
     const double half = lineWidth / 2;
     QPen pen(lineColor, lineWidth);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(roundedPath(bounds.adjusted(half, half, -half, -half), std::max(0.0, radius - half)));
+    const QRectF stroke = QRectF(view->rect()).adjusted(half, half, -half, -half);
+    painter.drawPath(roundedPath(stroke, std::max(0.0, radius - half)));
 }
 
 bool UILayer::eventFilter(QObject *watched, QEvent *event)
@@ -178,10 +181,10 @@ bool UILayer::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::Paint && (background.isValid() || lineWidth > 0)) {
         // The view paints between the background and the border.
         if (background.isValid() && background.alpha() > 0)
-            paint(true);
+            paintBackground();
         watched->event(event);
         if (lineWidth > 0 && lineColor.alpha() > 0)
-            paint(false);
+            paintBorder();
         return true;
     }
     return QObject::eventFilter(watched, event);

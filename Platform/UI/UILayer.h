@@ -46,7 +46,8 @@ protected:
 private:
     explicit UILayer(QWidget *view);
     void updateMask();
-    void paint(bool background);
+    void paintBackground();
+    void paintBorder();
     void updateEffect();
 
     QWidget *view;

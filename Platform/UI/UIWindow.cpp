@@ -88,7 +88,6 @@ void UIWindow::setFrame(const QRect &frame)
     followsScreen = frame == UIScreen::main().bounds();
     if (host)
         host->setGeometry(frame);
-    updateMask();
 }
 
 void UIWindow::setWindowLevel(double value)
@@ -99,18 +98,23 @@ void UIWindow::setWindowLevel(double value)
 
 void UIWindow::setCornerRadius(double value, bool clipToBounds)
 {
-    radius = value;
-    clips = clipToBounds;
-    updateMask();
-}
-
-void UIWindow::updateMask()
-{
     if (!host)
         return;
     UILayer *layer = UILayer::of(host);
-    layer->setCornerRadius(radius);
-    layer->setMasksToBounds(clips);
+    layer->setCornerRadius(value);
+    layer->setMasksToBounds(clipToBounds);
+}
+
+double UIWindow::cornerRadius() const
+{
+    const UILayer *layer = UILayer::find(host);
+    return layer ? layer->cornerRadius() : 0;
+}
+
+bool UIWindow::clipsToBounds() const
+{
+    const UILayer *layer = UILayer::find(host);
+    return layer && layer->masksToBounds();
 }
 
 void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller)

@@ -30,8 +30,8 @@ public:
     void setWindowLevel(double value);
 
     // A corner radius only shows when the window clips to its bounds.
-    double cornerRadius() const { return radius; }
-    bool clipsToBounds() const { return clips; }
+    double cornerRadius() const;
+    bool clipsToBounds() const;
     void setCornerRadius(double value, bool clipToBounds);
 
     std::shared_ptr<UIViewController> rootViewController() const { return root; }
@@ -49,14 +49,11 @@ public:
     quint64 stackOrder() const { return order; }
 
 private:
-    void updateMask();
     void layoutRoot();
 
     QPointer<QWidget> host;
     std::shared_ptr<UIViewController> root;
     double level = levelNormal;
-    double radius = 0;
-    bool clips = false;
     bool hiddenFlag = true;
     quint64 order = 0;
     bool followsScreen = true;

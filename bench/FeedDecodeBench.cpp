@@ -16,7 +16,8 @@ struct FeedPage {
     static FeedPage decode(const Decoder &decoder)
     {
         const KeyedContainer c = decoder.container();
-        FeedPage page{c.decode<QList<Post>>(QStringLiteral("posts")), c.decode<QList<UserPtr>>(QStringLiteral("users"))};
+        FeedPage page{c.decode<QList<Post>>(QStringLiteral("posts")),
+                      c.decode<QList<UserPtr>>(QStringLiteral("users"))};
         for (Post &post : page.posts)
             post.resolve(page.users);
         return page;
@@ -40,7 +41,9 @@ QByteArray feedPage(int postCount)
             {"posted", "2024-05-01T10:00:00"},
             {"comments_allowed", true},
             {"comments_total", 3},
-            {"media", QJsonObject{{"id", 5000 + i}, {"media_key", QStringLiteral("mk%1").arg(i)}, {"type", "image/jpeg"},
+            {"media", QJsonObject{{"id", 5000 + i},
+                                  {"media_key", QStringLiteral("mk%1").arg(i)},
+                                  {"type", "image/jpeg"},
                                   {"source", "camera"}}},
             {"comments", comments},
         });
@@ -55,7 +58,8 @@ QByteArray feedPage(int postCount)
                                  {"language", "en-GB"},
                                  {"media_key", "face"},
                                  {"editor", "1"}});
-    return QJsonDocument(QJsonObject{{"result", 1000}, {"posts", posts}, {"users", users}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{"result", 1000}, {"posts", posts}, {"users", users}})
+        .toJson(QJsonDocument::Compact);
 }
 
 void BM_FeedPageDecodeIntoPosts(benchmark::State &state)

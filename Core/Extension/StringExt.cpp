@@ -30,9 +30,9 @@ QString rawValue(RandomStringAllow allow)
 template <>
 std::optional<RandomStringAllow> fromRawValue<RandomStringAllow>(const QString &raw)
 {
-    for (RandomStringAllow allow : {RandomStringAllow::numeric, RandomStringAllow::alphaLower,
-                                    RandomStringAllow::alphaUpper, RandomStringAllow::symbolicUrl,
-                                    RandomStringAllow::symbolicStandard}) {
+    for (RandomStringAllow allow :
+         {RandomStringAllow::numeric, RandomStringAllow::alphaLower, RandomStringAllow::alphaUpper,
+          RandomStringAllow::symbolicUrl, RandomStringAllow::symbolicStandard}) {
         if (rawValue(allow) == raw)
             return allow;
     }
@@ -88,7 +88,8 @@ QString fromTime(std::int64_t seconds)
 {
     const bool negative = seconds < 0;
     // Unsigned so that the most negative value has a magnitude.
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
     const QString text = QStringLiteral("%1:%2")
                              .arg(static_cast<qulonglong>(magnitude / 60), 2, 10, QLatin1Char('0'))
                              .arg(static_cast<qulonglong>(magnitude % 60), 2, 10, QLatin1Char('0'));
@@ -107,8 +108,7 @@ QString fromTime(float seconds)
 
 QString random(const std::optional<QList<RandomStringAllow>> &allow, int length)
 {
-    const QList<RandomStringAllow> &sets =
-        allow && !allow->isEmpty() ? *allow : RandomStringAllowExt::defaults();
+    const QList<RandomStringAllow> &sets = allow && !allow->isEmpty() ? *allow : RandomStringAllowExt::defaults();
     QString pool;
     for (RandomStringAllow set : sets)
         pool += rawValue(set);

@@ -42,8 +42,7 @@ QString fromTime(I seconds)
     return fromTime(static_cast<std::int64_t>(seconds));
 }
 template <std::floating_point F>
-QString fromTime(F seconds)
-    requires(!std::same_as<F, float>)
+QString fromTime(F seconds) requires(!std::same_as<F, float>)
 {
     return fromTime(static_cast<float>(seconds));
 }

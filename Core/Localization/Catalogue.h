@@ -27,6 +27,6 @@ QString format(const CatalogueEntry &entry, std::initializer_list<FormatArgument
 #define LOCALIZED_STRING_ENTRY(function, entry)                                                                        \
     QString function()                                                                                                 \
     {                                                                                                                  \
-        static const QString value = ::LocalizedString::Catalogue::lookup(entry);                                     \
+        static const QString value = ::LocalizedString::Catalogue::lookup(entry);                                      \
         return value;                                                                                                  \
     }

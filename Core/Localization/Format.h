@@ -14,12 +14,27 @@ namespace LocalizedString {
 // "%.Nf".
 class FormatArgument {
 public:
-    FormatArgument(const QString &text) : value(text) {}
+    FormatArgument(const QString &text)
+        : value(text)
+    {
+    }
     FormatArgument(const char *) = delete;
-    FormatArgument(int number) : value(qint64(number)) {}
-    FormatArgument(long number) : value(qint64(number)) {}
-    FormatArgument(long long number) : value(qint64(number)) {}
-    FormatArgument(double number) : value(number) {}
+    FormatArgument(int number)
+        : value(qint64(number))
+    {
+    }
+    FormatArgument(long number)
+        : value(qint64(number))
+    {
+    }
+    FormatArgument(long long number)
+        : value(qint64(number))
+    {
+    }
+    FormatArgument(double number)
+        : value(number)
+    {
+    }
 
     // '@', 'd' or 'f', the letters of an argument signature.
     char kind() const;

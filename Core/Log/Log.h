@@ -8,8 +8,11 @@
 
 // An error value that can describe itself to a person.
 template <typename E>
-concept LocalizedError = requires(const E &e) {
-    { e.localizedDescription() } -> std::convertible_to<QString>;
+concept LocalizedError = requires(const E &e)
+{
+    {
+        e.localizedDescription()
+        } -> std::convertible_to<QString>;
 };
 
 // The console log of the whole system. Every call records the caller's file and line by itself:
@@ -34,8 +37,8 @@ struct Log : Loggable<Log> {
     template <LocalizedError E>
     static void error(const std::optional<E> &error, const Location &at = Location::current())
     {
-        write(LogType::error(),
-              error ? std::optional<QString>(QString(error->localizedDescription())) : std::nullopt, at);
+        write(LogType::error(), error ? std::optional<QString>(QString(error->localizedDescription())) : std::nullopt,
+              at);
     }
     static void warning(const std::optional<QString> &text, const Location &at = Location::current())
     {

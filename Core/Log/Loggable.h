@@ -25,8 +25,8 @@ void write(const QList<QByteArray> &lines);
 // Adopted by a log with a fixed level: messages less severe than Adopter::level() are dropped unread.
 template <typename Adopter>
 struct Loggable {
-    static void log(const LogType &type, const std::optional<QString> &string, QStringView file,
-                    QStringView function, int line)
+    static void log(const LogType &type, const std::optional<QString> &string, QStringView file, QStringView function,
+                    int line)
     {
         Q_UNUSED(function) // accepted for callers' symmetry, never printed
         if (Adopter::level().priority < type.priority)

@@ -22,8 +22,9 @@ std::optional<QUrl> Media::getPublicURL(const QString &sizeSpec) const
     const auto context = APIUserContext::current();
     if (!context)
         return std::nullopt;
-    const QString query = DictionaryExt::buildRfc3986QueryString(
-        {{QStringLiteral("session"), context->token()}, {QStringLiteral("media_key"), key}, {QStringLiteral("size"), sizeSpec}});
+    const QString query = DictionaryExt::buildRfc3986QueryString({{QStringLiteral("session"), context->token()},
+                                                                  {QStringLiteral("media_key"), key},
+                                                                  {QStringLiteral("size"), sizeSpec}});
     const QUrl url(EnvConfig::baseUrlTessaly() + QStringLiteral("/media/download_redirect?") + query, QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;

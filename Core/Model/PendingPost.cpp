@@ -19,8 +19,8 @@ PendingPost::PendingPost(std::optional<QString> file, std::optional<QString> fil
 
 std::shared_ptr<PendingPost> PendingPost::create(std::optional<QString> file, std::optional<QString> fileType,
                                                  std::optional<QString> text, PendingPostStatus status,
-                                                 QDateTime lastUpdate, qint64 retryCount,
-                                                 std::optional<qint64> batchID, std::optional<qint64> mediaID)
+                                                 QDateTime lastUpdate, qint64 retryCount, std::optional<qint64> batchID,
+                                                 std::optional<qint64> mediaID)
 {
     auto post = std::make_shared<PendingPost>(std::move(file), std::move(fileType), std::move(text), status,
                                               std::move(lastUpdate), retryCount, batchID, mediaID);

@@ -29,9 +29,11 @@ struct AsOptional<std::optional<T>> {
 };
 
 template <typename T>
-struct IsStdFunction : std::false_type {};
+struct IsStdFunction : std::false_type {
+};
 template <typename R, typename... A>
-struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
+struct IsStdFunction<std::function<R(A...)>> : std::true_type {
+};
 
 // Delays far beyond any caller's would overflow the clock; they are held to about a century.
 inline std::int64_t clampedMilliseconds(std::int64_t milliseconds)
@@ -69,8 +71,8 @@ struct Queueable {
     }
 
     template <typename F>
-        requires(std::invocable<F &> && !QueueDetail::IsStdFunction<std::remove_cvref_t<F>>::value)
-    static auto result(F &&block)
+    requires(std::invocable<F &> && !QueueDetail::IsStdFunction<std::remove_cvref_t<F>>::value) static auto result(
+        F &&block)
     {
         typename QueueDetail::AsOptional<std::invoke_result_t<F &>>::type slot;
         Self::sync([&] { slot = block(); });
@@ -79,7 +81,8 @@ struct Queueable {
 };
 
 template <typename T>
-concept QueueableType = requires(QueueBlock block) {
+concept QueueableType = requires(QueueBlock block)
+{
     T::sync(block);
     T::async(block);
 };
@@ -120,8 +123,5 @@ struct DelayedQueueable {
         asyncAfter(std::optional<double>(static_cast<double>(milliseconds)), std::move(block));
     }
 
-    static void asyncAfter(DispatchTime deadline, QueueBlock block)
-    {
-        Self::asyncAt(deadline, std::move(block));
-    }
+    static void asyncAfter(DispatchTime deadline, QueueBlock block) { Self::asyncAt(deadline, std::move(block)); }
 };

@@ -31,6 +31,9 @@ struct CachingKey {
 
 // A value that has its own key in the object store.
 template <typename T>
-concept CachingKeyable = requires(const T &value) {
-    { value.cachingKey() } -> std::same_as<CachingKey>;
+concept CachingKeyable = requires(const T &value)
+{
+    {
+        value.cachingKey()
+        } -> std::same_as<CachingKey>;
 };

@@ -28,7 +28,8 @@ List decodeList(const Result<QJsonValue, StoreError> &stored, const QString &key
         if (post.isSuccess())
             posts.append(std::move(post).value());
         else
-            Log::error(QStringLiteral("Skipping pending post %1 of %2: %3").arg(i).arg(key, post.error().description()));
+            Log::error(
+                QStringLiteral("Skipping pending post %1 of %2: %3").arg(i).arg(key, post.error().description()));
     }
     return posts;
 }
@@ -106,7 +107,8 @@ void Store::PendingPostStore::setAll(const List &posts)
 
 Store::PendingPostStore::List Store::PendingPostStore::ombrineAll()
 {
-    return decodeList(Store::current().json(CachingKey::ombrinePendingPosts()), CachingKey::ombrinePendingPosts().value);
+    return decodeList(Store::current().json(CachingKey::ombrinePendingPosts()),
+                      CachingKey::ombrinePendingPosts().value);
 }
 
 void Store::PendingPostStore::setOmbrineAll(const List &posts)
@@ -129,7 +131,8 @@ qint64 Store::PendingPostStore::nextId()
             const std::optional<qint64> largest = app && ombrine ? std::max(*app, *ombrine) : (app ? app : ombrine);
             id = largest ? *largest + 1 : 0;
         }
-        const auto saved = transaction.setJson(CachingKey::pendingPostId(), QJsonObject{{QStringLiteral("value"), *id}});
+        const auto saved =
+            transaction.setJson(CachingKey::pendingPostId(), QJsonObject{{QStringLiteral("value"), *id}});
         if (saved.isFailure())
             Log::error(QStringLiteral("Unable to save incrementing pending post id"));
         return Result<Unit, StoreError>::success({});

@@ -74,7 +74,8 @@ Result<QByteArray, StoreError> selectValue(const QString &connectionName, const 
     query.prepare(QStringLiteral("SELECT value FROM objects WHERE key = ?"));
     query.addBindValue(key.value);
     if (!query.exec())
-        return Result<QByteArray, StoreError>::failure(StoreError::database(QStringLiteral("select: ") + sqlError(query)));
+        return Result<QByteArray, StoreError>::failure(
+            StoreError::database(QStringLiteral("select: ") + sqlError(query)));
     if (!query.next())
         return Result<QByteArray, StoreError>::failure(StoreError::objectDoesNotExist());
     return Result<QByteArray, StoreError>::success(query.value(0).toByteArray());
@@ -107,7 +108,8 @@ Result<QJsonValue, StoreError> toJson(const Result<QByteArray, StoreError> &byte
         return Result<QJsonValue, StoreError>::failure(bytes.error());
     const auto value = Store::decodeJson(bytes.value());
     if (!value)
-        return Result<QJsonValue, StoreError>::failure(StoreError::decoding(QStringLiteral("stored bytes are not JSON")));
+        return Result<QJsonValue, StoreError>::failure(
+            StoreError::decoding(QStringLiteral("stored bytes are not JSON")));
     return Result<QJsonValue, StoreError>::success(*value);
 }
 
@@ -136,11 +138,11 @@ Result<QString, StoreError> Store::connection() const
         return Result<QString, StoreError>::success(*found);
 
     if (!QDir().mkpath(rootDirectory))
-        return Result<QString, StoreError>::failure(StoreError::database(QStringLiteral("cannot create the store folder")));
+        return Result<QString, StoreError>::failure(
+            StoreError::database(QStringLiteral("cannot create the store folder")));
 
-    const QString name = QStringLiteral("TalvikStore-%1-%2")
-                             .arg(quintptr(&connections), 0, 16)
-                             .arg(connections.namesByPath.size());
+    const QString name =
+        QStringLiteral("TalvikStore-%1-%2").arg(quintptr(&connections), 0, 16).arg(connections.namesByPath.size());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMilliseconds));
@@ -151,10 +153,10 @@ Result<QString, StoreError> Store::connection() const
         return Result<QString, StoreError>::failure(StoreError::database(message));
     }
     QSqlQuery query(db);
-    const bool ready = enableWriteAheadLog(query)
-        && exec(query, QStringLiteral("PRAGMA synchronous=NORMAL"))
-        && exec(query,
-                QStringLiteral("CREATE TABLE IF NOT EXISTS objects (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)"));
+    const bool ready =
+        enableWriteAheadLog(query) && exec(query, QStringLiteral("PRAGMA synchronous=NORMAL"))
+        && exec(query, QStringLiteral(
+                           "CREATE TABLE IF NOT EXISTS objects (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)"));
     if (!ready) {
         const QString message = QStringLiteral("open: ") + sqlError(query);
         query = QSqlQuery();

@@ -79,4 +79,6 @@ std::optional<qint64> Device::diskFree()
     return space.value().available;
 }
 
-void Device::setPortraitOrientation() {}
+void Device::setPortraitOrientation()
+{
+}

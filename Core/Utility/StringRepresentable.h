@@ -22,8 +22,7 @@ inline QString string(const QString &text)
 
 // A number's decimal text; a Boolean reads 1 or 0 as the platform's numbers do.
 template <typename N>
-    requires std::integral<N> || std::floating_point<N>
-QString string(N number)
+requires std::integral<N> || std::floating_point<N> QString string(N number)
 {
     if constexpr (std::is_same_v<N, bool>)
         return number ? QStringLiteral("1") : QStringLiteral("0");
@@ -42,6 +41,9 @@ inline QString string(const StringRepresentable &value)
 
 // What a disk cache accepts as a key.
 template <typename T>
-concept StringRepresentableKey = requires(const T &value) {
-    { StringRepresentableExt::string(value) } -> std::convertible_to<QString>;
+concept StringRepresentableKey = requires(const T &value)
+{
+    {
+        StringRepresentableExt::string(value)
+        } -> std::convertible_to<QString>;
 };

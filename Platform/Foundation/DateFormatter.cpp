@@ -54,7 +54,10 @@ icu::DateFormat::EStyle toIcu(DateFormatter::Style style)
 
 enum class Shape { matches, mismatch, unchecked };
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // Checks the text against a pattern's fixed-width parts, which ICU reads loosely (it takes "2020-2-029" for
 // "yyyy-MM-dd" and "+0100" for "xxxxx"). Patterns with fields of other kinds (names, eras) are left to ICU.
@@ -109,18 +112,29 @@ Shape checkShape(const QString &pattern, const QString &text)
             ++count;
         i += count;
         switch (c.unicode()) {
-        case u'y': case u'u': case u'd': case u'H': case u'h': case u'K': case u'k': case u'm': case u's':
-        case u'S': case u'D':
+        case u'y':
+        case u'u':
+        case u'd':
+        case u'H':
+        case u'h':
+        case u'K':
+        case u'k':
+        case u'm':
+        case u's':
+        case u'S':
+        case u'D':
             if (!(count == 1 ? digits(1, 9) : digits(count, count)))
                 return Shape::mismatch;
             break;
-        case u'M': case u'L':
+        case u'M':
+        case u'L':
             if (count > 2)
                 return Shape::unchecked;
             if (!(count == 1 ? digits(1, 2) : digits(2, 2)))
                 return Shape::mismatch;
             break;
-        case u'x': case u'X':
+        case u'x':
+        case u'X':
             if (count != 5)
                 return Shape::unchecked;
             if (c == u'X' && at < text.size() && text.at(at) == u'Z') {

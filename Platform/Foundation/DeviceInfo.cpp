@@ -160,8 +160,7 @@ bool hasDefaultRoute(const QString &procNetFolder)
                 continue;
             bool ok = false;
             const unsigned flags = fields[3].toUInt(&ok, 16);
-            if (ok && fields[1] == "00000000" && fields[7] == "00000000" && (flags & routeUp)
-                && !(flags & routeReject))
+            if (ok && fields[1] == "00000000" && fields[7] == "00000000" && (flags & routeUp) && !(flags & routeReject))
                 return true;
         }
     }
@@ -174,8 +173,8 @@ bool hasDefaultRoute(const QString &procNetFolder)
                 continue;
             bool ok = false;
             const unsigned flags = fields[8].toUInt(&ok, 16);
-            if (ok && fields[0] == QByteArray(32, '0') && fields[1] == "00" && fields[9] != "lo"
-                && (flags & routeUp) && !(flags & routeReject))
+            if (ok && fields[0] == QByteArray(32, '0') && fields[1] == "00" && fields[9] != "lo" && (flags & routeUp)
+                && !(flags & routeReject))
                 return true;
         }
     }
@@ -206,7 +205,8 @@ bool hasUrlSchemeHandler(const QString &scheme)
             if (section != "[Default Applications]" && section != "[Added Associations]" && section != "[MIME Cache]")
                 continue;
             const qsizetype equals = line.indexOf('=');
-            if (equals > 0 && line.left(equals).trimmed() == key && !line.mid(equals + 1).replace(';', "").trimmed().isEmpty())
+            if (equals > 0 && line.left(equals).trimmed() == key
+                && !line.mid(equals + 1).replace(';', "").trimmed().isEmpty())
                 return true;
         }
     }

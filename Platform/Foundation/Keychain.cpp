@@ -229,7 +229,8 @@ Result<Unit, KeychainError> SecretServiceKeychain::set(const QString &account, c
 
     std::lock_guard guard(indexLock);
     const auto index = worker->run(Worker::Operation::read, service, indexAccount);
-    QJsonArray accounts = index.error == QKeychain::NoError ? QJsonDocument::fromJson(index.data).array() : QJsonArray();
+    QJsonArray accounts =
+        index.error == QKeychain::NoError ? QJsonDocument::fromJson(index.data).array() : QJsonArray();
     if (!accounts.contains(account)) {
         accounts.append(account);
         const auto written = worker->run(Worker::Operation::write, service, indexAccount,

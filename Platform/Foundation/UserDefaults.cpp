@@ -50,10 +50,9 @@ std::optional<UserDefaults::Value> decode(const QString &text)
 
 UserDefaults &UserDefaults::standard()
 {
-    static UserDefaults defaults(
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                  QCoreApplication::applicationName())
-            .fileName());
+    static UserDefaults defaults(QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                           QCoreApplication::organizationName(), QCoreApplication::applicationName())
+                                     .fileName());
     return defaults;
 }
 

@@ -87,7 +87,7 @@ QImage Image::premultipliedBitmap() const
         break;
     }
     return bitmap_.convertToFormat(bitmap_.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_RGB32);
+                                                             : QImage::Format_RGB32);
 }
 
 } // namespace Platform

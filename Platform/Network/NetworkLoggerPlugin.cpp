@@ -61,9 +61,9 @@ void NetworkLoggerPlugin::didReceive(const RequestResult &result, const TargetTy
     else if (const Response *response = result.error().responseIfPresent())
         request = &response->request;
 
-    const QString key = request ? requestKey(*request)
-                                : QString::fromLatin1(methodName(target.method())) + QLatin1Char(' ')
-                                      + loggableURL(targetURL(target));
+    const QString key =
+        request ? requestKey(*request)
+                : QString::fromLatin1(methodName(target.method())) + QLatin1Char(' ') + loggableURL(targetURL(target));
     QString timing;
     {
         QMutexLocker lock(&mutex);

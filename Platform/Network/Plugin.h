@@ -13,8 +13,8 @@ public:
     virtual ~PluginType() = default;
     // May change the request before it is sent.
     virtual URLRequest prepare(URLRequest request, const TargetType &) { return request; }
-    virtual void willSend(const URLRequest &, const TargetType &) {}
-    virtual void didReceive(const RequestResult &, const TargetType &) {}
+    virtual void willSend(const URLRequest &, const TargetType &) { }
+    virtual void didReceive(const RequestResult &, const TargetType &) { }
     // May replace the result before the caller sees it.
     virtual RequestResult process(RequestResult result, const TargetType &) { return result; }
 };

@@ -10,10 +10,10 @@ namespace Platform {
 // Why a request did not give a usable reply.
 struct RequestError {
     enum class Kind {
-        statusCode,        // a reply that was not accepted (its status, or its result code); carries the reply
-        decoding,          // the reply did not decode into the wanted type; carries the reply and the error
-        transport,         // no reply at all
-        encoding,          // the request could not be built; nothing was sent
+        statusCode, // a reply that was not accepted (its status, or its result code); carries the reply
+        decoding,   // the reply did not decode into the wanted type; carries the reply and the error
+        transport,  // no reply at all
+        encoding,   // the request could not be built; nothing was sent
     };
     enum class Transport { none, timedOut, cannotConnect, cancelled, insecure, other };
 

@@ -58,7 +58,8 @@ Result<URLRequest, RequestError> RequestProviderCore::urlRequest(const TargetTyp
     URLRequest request = std::move(built).value();
     request.timeoutInterval = config.timeout;
     if (endpoint.task.encoding) {
-        Result<URLRequest, QString> encoded = endpoint.task.encoding->encode(std::move(request), endpoint.task.parameters);
+        Result<URLRequest, QString> encoded =
+            endpoint.task.encoding->encode(std::move(request), endpoint.task.parameters);
         if (!encoded)
             return Result<URLRequest, RequestError>::failure(RequestError::encodingFailure(encoded.error()));
         request = std::move(encoded).value();
@@ -92,13 +93,14 @@ std::shared_ptr<Cancellable> RequestProviderCore::send(std::shared_ptr<const Tar
 
     MainDispatch::run([handle, plugins, session, target, finish, request = std::move(request).value()] {
         if (handle->cancelled) {
-            finish(RequestResult::failure(RequestError::transportFailure(RequestError::Transport::cancelled,
-                                                                         QStringLiteral("Cancelled."))));
+            finish(RequestResult::failure(
+                RequestError::transportFailure(RequestError::Transport::cancelled, QStringLiteral("Cancelled."))));
             return;
         }
         for (const auto &plugin : plugins)
             plugin->willSend(request, *target);
-        auto task = session->dataTask(request, [finish](Result<Response, RequestError> result) { finish(std::move(result)); });
+        auto task =
+            session->dataTask(request, [finish](Result<Response, RequestError> result) { finish(std::move(result)); });
         handle->task = task;
         task->resume();
     });

@@ -17,7 +17,8 @@ class ParameterEncoding {
 public:
     virtual ~ParameterEncoding() = default;
     // Returns the request with the parameters written into it, or the reason it could not be done.
-    virtual Result<URLRequest, QString> encode(URLRequest request, const std::optional<Parameters> &parameters) const = 0;
+    virtual Result<URLRequest, QString> encode(URLRequest request,
+                                               const std::optional<Parameters> &parameters) const = 0;
 };
 
 // What goes into a request besides URL, method and headers.

@@ -91,9 +91,9 @@ private:
             return;
         started = true;
         if (!isAllowedURL(request.url)) {
-            finish(Result<Response, RequestError>::failure(RequestError::transportFailure(
-                RequestError::Transport::insecure,
-                QStringLiteral("Refused to send to %1").arg(loggableURL(request.url)))));
+            finish(Result<Response, RequestError>::failure(
+                RequestError::transportFailure(RequestError::Transport::insecure,
+                                               QStringLiteral("Refused to send to %1").arg(loggableURL(request.url)))));
             return;
         }
         QNetworkRequest outgoing(request.url);

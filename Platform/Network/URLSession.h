@@ -27,9 +27,10 @@ class URLSessionDelegate {
 public:
     virtual ~URLSessionDelegate() = default;
     // The body lies in a temporary file that is removed when this returns; move it to keep it.
-    virtual void didFinishDownloading(URLSession &, URLSessionTask &, const QString & /*filePath*/, const Response &) {}
+    virtual void didFinishDownloading(URLSession &, URLSessionTask &, const QString & /*filePath*/, const Response &) {
+    }
     // Runs last for every task, with the error when there was one.
-    virtual void didComplete(URLSession &, URLSessionTask &, const std::optional<RequestError> &) {}
+    virtual void didComplete(URLSession &, URLSessionTask &, const std::optional<RequestError> &) { }
 };
 
 // Carries requests over HTTP. Tasks run on the main thread's event loop; completions run there too.

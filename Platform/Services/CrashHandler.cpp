@@ -68,8 +68,8 @@ void putDecimal(int fd, long long value)
     char *p = end;
     *--p = '\0';
     const bool negative = value < 0;
-    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
-                                            : static_cast<unsigned long long>(value);
+    unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     do {
         *--p = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
@@ -101,7 +101,7 @@ const char *signalName(int signal)
 
 [[noreturn]] void dieOf(int signal)
 {
-    struct sigaction fallback {};
+    struct sigaction fallback { };
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
@@ -119,7 +119,7 @@ void writeReport(int fd, int signal, const siginfo_t *info)
     const pid_t thread = static_cast<pid_t>(syscall(SYS_gettid));
     char name[17] = {};
     prctl(PR_GET_NAME, name, 0, 0, 0);
-    struct timespec now {};
+    struct timespec now { };
     clock_gettime(CLOCK_REALTIME, &now);
 
     put(fd, formatLine);
@@ -250,7 +250,8 @@ bool CrashHandler::enable()
 
     const QString process = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
     copyLine(processLine, "Process: ", process);
-    copyLine(versionLine, "Version: ", QCoreApplication::instance() ? QCoreApplication::applicationVersion() : QString());
+    copyLine(versionLine,
+             "Version: ", QCoreApplication::instance() ? QCoreApplication::applicationVersion() : QString());
 
     // backtrace() loads its unwinder on first use, which is not safe inside a signal handler.
     void *warmUp[1];
@@ -262,13 +263,13 @@ bool CrashHandler::enable()
 
     // The handler needs its own stack to run when the thread's stack has overflowed.
     static std::array<char, 256 * 1024> alternateStack;
-    stack_t stack {};
+    stack_t stack{};
     stack.ss_sp = alternateStack.data();
     stack.ss_size = alternateStack.size();
     if (sigaltstack(&stack, nullptr) != 0)
         return false;
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_sigaction = onFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
@@ -395,8 +396,9 @@ std::optional<QString> CrashHandler::render(const CrashReport &report)
         codes += QStringLiteral(" at 0x%1").arg(report.address, 16, 16, QLatin1Char('0'));
     line(QStringLiteral("Exception Codes"), codes);
     line(QStringLiteral("Crashed Thread"),
-         QStringLiteral("%1 %2%3").arg(report.threadId).arg(report.threadName, mainThread ? QStringLiteral(" (main)")
-                                                                                         : QString()));
+         QStringLiteral("%1 %2%3")
+             .arg(report.threadId)
+             .arg(report.threadName, mainThread ? QStringLiteral(" (main)") : QString()));
     text += QLatin1Char('\n');
     text += QStringLiteral("Thread %1 Crashed:\n").arg(report.threadId);
     for (qsizetype i = 0; i < report.backtrace.size(); ++i)

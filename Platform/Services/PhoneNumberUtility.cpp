@@ -14,12 +14,12 @@ PhoneNumberUtility::PhoneNumberUtility() = default;
 PhoneNumberUtility::~PhoneNumberUtility() = default;
 
 std::shared_ptr<const PhoneNumberUtility::ParsedNumber> PhoneNumberUtility::parse(const QString &number,
-                                                                                   const QString &defaultRegion) const
+                                                                                  const QString &defaultRegion) const
 {
     using i18n::phonenumbers::PhoneNumberUtil;
     auto parsed = std::make_shared<ParsedNumber>();
-    const auto status = PhoneNumberUtil::GetInstance()->Parse(number.toStdString(), defaultRegion.toStdString(),
-                                                              &parsed->number);
+    const auto status =
+        PhoneNumberUtil::GetInstance()->Parse(number.toStdString(), defaultRegion.toStdString(), &parsed->number);
     if (status != PhoneNumberUtil::NO_PARSING_ERROR)
         return nullptr;
     return parsed;

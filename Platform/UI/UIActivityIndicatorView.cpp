@@ -9,7 +9,9 @@ UIActivityIndicatorView::UIActivityIndicatorView(QWidget *parent)
 }
 
 UIActivityIndicatorView::UIActivityIndicatorView(Style style, QWidget *parent)
-    : QWidget(parent), style(style), timer(new QTimer(this))
+    : QWidget(parent)
+    , style(style)
+    , timer(new QTimer(this))
 {
     timer->setInterval(80);
     connect(timer, &QTimer::timeout, this, [this]() {

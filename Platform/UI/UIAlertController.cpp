@@ -40,8 +40,8 @@ QPushButton *makeButton(const std::shared_ptr<UIAlertAction> &action, bool prefe
         button->setIcon(action->image().toIcon());
         button->setIconSize(QSize(24, 24));
     }
-    const QString color = action->style() == UIAlertAction::Style::destructive ? QStringLiteral("#ff3b30")
-                                                                                : QStringLiteral("#007aff");
+    const QString color =
+        action->style() == UIAlertAction::Style::destructive ? QStringLiteral("#ff3b30") : QStringLiteral("#007aff");
     const bool bold = preferred || (action->style() == UIAlertAction::Style::cancel);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; border-top: 1px solid #d1d1d6; "
                                          "font-size: 17px; font-weight: %2; background: transparent; }"
@@ -53,7 +53,9 @@ QPushButton *makeButton(const std::shared_ptr<UIAlertAction> &action, bool prefe
 } // namespace
 
 UIAlertController::UIAlertController(QString title, QString message, Style preferredStyle)
-    : titleText(std::move(title)), messageText(std::move(message)), style(preferredStyle)
+    : titleText(std::move(title))
+    , messageText(std::move(message))
+    , style(preferredStyle)
 {
 }
 
@@ -160,8 +162,8 @@ void UIAlertController::loadView()
             auto *cancelColumn = new QVBoxLayout(cancelCard);
             cancelColumn->setContentsMargins(0, 0, 0, 0);
             QPushButton *button = makeButton(cancel, true, cancelCard);
-            button->setStyleSheet(button->styleSheet().replace(QStringLiteral("border-top: 1px solid #d1d1d6;"),
-                                                               QString()));
+            button->setStyleSheet(
+                button->styleSheet().replace(QStringLiteral("border-top: 1px solid #d1d1d6;"), QString()));
             wire(button, cancel);
             cancelColumn->addWidget(button);
             backdrop->onTapOutside = [this, weak = std::weak_ptr(cancel)]() {

@@ -15,7 +15,9 @@ public:
     using Handler = std::function<void(UIAlertAction &)>;
 
     UIAlertAction(QString title, Style style, Handler handler = {})
-        : text(std::move(title)), actionStyle(style), handler(std::move(handler))
+        : text(std::move(title))
+        , actionStyle(style)
+        , handler(std::move(handler))
     {
     }
     static std::shared_ptr<UIAlertAction> make(QString title, Style style, Handler handler = {})

@@ -8,11 +8,11 @@
 #include <QEvent>
 #include <QWidget>
 
-#define TALVIK_APPLICATION_NOTIFICATION(function, text)                                                       \
-    const Platform::NotificationName &UIApplication::function()                                               \
-    {                                                                                                         \
-        static const Platform::NotificationName name(QStringLiteral(text));                                  \
-        return name;                                                                                          \
+#define TALVIK_APPLICATION_NOTIFICATION(function, text)                                                                \
+    const Platform::NotificationName &UIApplication::function()                                                        \
+    {                                                                                                                  \
+        static const Platform::NotificationName name(QStringLiteral(text));                                            \
+        return name;                                                                                                   \
     }
 TALVIK_APPLICATION_NOTIFICATION(didBecomeActiveNotification, "UIApplicationDidBecomeActiveNotification")
 TALVIK_APPLICATION_NOTIFICATION(willResignActiveNotification, "UIApplicationWillResignActiveNotification")

@@ -21,11 +21,11 @@ public:
 
     virtual ~UIApplicationDelegate() = default;
     virtual bool didFinishLaunching(const LaunchOptions &) { return true; }
-    virtual void applicationDidBecomeActive() {}
-    virtual void applicationWillResignActive() {}
-    virtual void applicationDidEnterBackground() {}
-    virtual void applicationWillEnterForeground() {}
-    virtual void applicationWillTerminate() {}
+    virtual void applicationDidBecomeActive() { }
+    virtual void applicationWillResignActive() { }
+    virtual void applicationDidEnterBackground() { }
+    virtual void applicationWillEnterForeground() { }
+    virtual void applicationWillTerminate() { }
     // A link handed to the running program; true when it was handled.
     virtual bool open(const QUrl &) { return false; }
 

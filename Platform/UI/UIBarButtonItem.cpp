@@ -4,12 +4,16 @@
 #include <QWidget>
 
 UIBarButtonItem::UIBarButtonItem(const QString &title, Style style, std::function<void()> action)
-    : text(title), itemStyle(style), handler(std::move(action))
+    : text(title)
+    , itemStyle(style)
+    , handler(std::move(action))
 {
 }
 
 UIBarButtonItem::UIBarButtonItem(const QIcon &image, Style style, std::function<void()> action)
-    : icon(image), itemStyle(style), handler(std::move(action))
+    : icon(image)
+    , itemStyle(style)
+    , handler(std::move(action))
 {
 }
 
@@ -17,19 +21,54 @@ UIBarButtonItem::UIBarButtonItem(SystemItem item, std::function<void()> action)
     : handler(std::move(action))
 {
     switch (item) {
-    case SystemItem::done: text = QCoreApplication::translate("UIBarButtonItem", "Done"); itemStyle = Style::done; break;
-    case SystemItem::cancel: text = QCoreApplication::translate("UIBarButtonItem", "Cancel"); break;
-    case SystemItem::edit: text = QCoreApplication::translate("UIBarButtonItem", "Edit"); break;
-    case SystemItem::save: text = QCoreApplication::translate("UIBarButtonItem", "Save"); itemStyle = Style::done; break;
-    case SystemItem::add: icon = QIcon::fromTheme(QStringLiteral("list-add")); text = QStringLiteral("+"); break;
-    case SystemItem::close: icon = QIcon::fromTheme(QStringLiteral("window-close")); text = QStringLiteral("\u2715"); break;
-    case SystemItem::flexibleSpace: flexible = true; break;
-    case SystemItem::fixedSpace: fixedWidth = 8; break;
-    case SystemItem::action: icon = QIcon::fromTheme(QStringLiteral("document-send")); text = QStringLiteral("\u2191"); break;
-    case SystemItem::search: icon = QIcon::fromTheme(QStringLiteral("edit-find")); text = QStringLiteral("\u2315"); break;
-    case SystemItem::refresh: icon = QIcon::fromTheme(QStringLiteral("view-refresh")); text = QStringLiteral("\u21bb"); break;
-    case SystemItem::trash: icon = QIcon::fromTheme(QStringLiteral("user-trash")); text = QStringLiteral("\u2716"); break;
-    case SystemItem::compose: icon = QIcon::fromTheme(QStringLiteral("document-new")); text = QStringLiteral("\u270e"); break;
+    case SystemItem::done:
+        text = QCoreApplication::translate("UIBarButtonItem", "Done");
+        itemStyle = Style::done;
+        break;
+    case SystemItem::cancel:
+        text = QCoreApplication::translate("UIBarButtonItem", "Cancel");
+        break;
+    case SystemItem::edit:
+        text = QCoreApplication::translate("UIBarButtonItem", "Edit");
+        break;
+    case SystemItem::save:
+        text = QCoreApplication::translate("UIBarButtonItem", "Save");
+        itemStyle = Style::done;
+        break;
+    case SystemItem::add:
+        icon = QIcon::fromTheme(QStringLiteral("list-add"));
+        text = QStringLiteral("+");
+        break;
+    case SystemItem::close:
+        icon = QIcon::fromTheme(QStringLiteral("window-close"));
+        text = QStringLiteral("\u2715");
+        break;
+    case SystemItem::flexibleSpace:
+        flexible = true;
+        break;
+    case SystemItem::fixedSpace:
+        fixedWidth = 8;
+        break;
+    case SystemItem::action:
+        icon = QIcon::fromTheme(QStringLiteral("document-send"));
+        text = QStringLiteral("\u2191");
+        break;
+    case SystemItem::search:
+        icon = QIcon::fromTheme(QStringLiteral("edit-find"));
+        text = QStringLiteral("\u2315");
+        break;
+    case SystemItem::refresh:
+        icon = QIcon::fromTheme(QStringLiteral("view-refresh"));
+        text = QStringLiteral("\u21bb");
+        break;
+    case SystemItem::trash:
+        icon = QIcon::fromTheme(QStringLiteral("user-trash"));
+        text = QStringLiteral("\u2716");
+        break;
+    case SystemItem::compose:
+        icon = QIcon::fromTheme(QStringLiteral("document-new"));
+        text = QStringLiteral("\u270e");
+        break;
     }
     // A theme icon wins over the stand-in character when the desktop has one.
     if (!icon.isNull())
@@ -39,7 +78,8 @@ UIBarButtonItem::UIBarButtonItem(SystemItem item, std::function<void()> action)
 }
 
 UIBarButtonItem::UIBarButtonItem(QWidget *customView)
-    : custom(customView), shown(customView)
+    : custom(customView)
+    , shown(customView)
 {
 }
 

@@ -15,8 +15,21 @@ class UIBarButtonItem : public QObject {
     Q_OBJECT
 public:
     enum class Style { plain, done };
-    enum class SystemItem { done, cancel, edit, save, add, close, flexibleSpace, fixedSpace, action, search, refresh,
-                            trash, compose };
+    enum class SystemItem {
+        done,
+        cancel,
+        edit,
+        save,
+        add,
+        close,
+        flexibleSpace,
+        fixedSpace,
+        action,
+        search,
+        refresh,
+        trash,
+        compose
+    };
 
     explicit UIBarButtonItem(const QString &title, Style style = Style::plain, std::function<void()> action = {});
     explicit UIBarButtonItem(const QIcon &image, Style style = Style::plain, std::function<void()> action = {});

@@ -110,7 +110,7 @@ void UIButton::refresh()
         fill = fill.darker(115);
     setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: %3px; "
                                  "padding: 6px 12px; }")
-                      .arg(titleColor(state).name(QColor::HexArgb), fill.isValid() ? fill.name(QColor::HexArgb)
-                                                                                   : QStringLiteral("transparent"))
+                      .arg(titleColor(state).name(QColor::HexArgb),
+                           fill.isValid() ? fill.name(QColor::HexArgb) : QStringLiteral("transparent"))
                       .arg(radius));
 }

@@ -89,9 +89,8 @@ void UICollectionView::computeLayout()
         section.size = asked.value_or(item);
         const int available = width - inset.left() - inset.right();
         section.columns = qMax(1, (available + interitem) / qMax(1, section.size.width() + interitem));
-        section.spacing = section.columns > 1
-                              ? (available - section.columns * section.size.width()) / (section.columns - 1)
-                              : 0;
+        section.spacing =
+            section.columns > 1 ? (available - section.columns * section.size.width()) / (section.columns - 1) : 0;
         const int rows = (section.count + section.columns - 1) / section.columns;
         section.top = y;
         section.height = inset.top() + inset.bottom() + rows * section.size.height() + qMax(0, rows - 1) * line;

@@ -47,9 +47,9 @@ public:
     virtual ~UICollectionViewDelegate() = default;
     // The size of the section's items (the first item's answer holds for the section).
     virtual std::optional<QSize> sizeForItemAt(UICollectionView &, const IndexPath &) { return std::nullopt; }
-    virtual void willDisplayCell(UICollectionView &, UICollectionViewCell &, const IndexPath &) {}
-    virtual void didEndDisplayingCell(UICollectionView &, UICollectionViewCell &, const IndexPath &) {}
-    virtual void didSelectItemAt(UICollectionView &, const IndexPath &) {}
+    virtual void willDisplayCell(UICollectionView &, UICollectionViewCell &, const IndexPath &) { }
+    virtual void didEndDisplayingCell(UICollectionView &, UICollectionViewCell &, const IndexPath &) { }
+    virtual void didSelectItemAt(UICollectionView &, const IndexPath &) { }
 };
 
 // A grid in the flow layout: items of one size per section, filled row by row, with spacing and section insets.

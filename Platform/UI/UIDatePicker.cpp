@@ -22,9 +22,15 @@ void UIDatePicker::setDatePickerMode(Mode value)
 {
     mode = value;
     switch (mode) {
-    case Mode::time: editor->setDisplayFormat(QStringLiteral("HH:mm")); break;
-    case Mode::date: editor->setDisplayFormat(QStringLiteral("d MMM yyyy")); break;
-    case Mode::dateAndTime: editor->setDisplayFormat(QStringLiteral("d MMM yyyy HH:mm")); break;
+    case Mode::time:
+        editor->setDisplayFormat(QStringLiteral("HH:mm"));
+        break;
+    case Mode::date:
+        editor->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+        break;
+    case Mode::dateAndTime:
+        editor->setDisplayFormat(QStringLiteral("d MMM yyyy HH:mm"));
+        break;
     }
 }
 

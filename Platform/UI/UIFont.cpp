@@ -16,10 +16,14 @@ QFont make(double points, QFont::Weight weight)
 QFont::Weight qtWeight(UIFont::Weight weight)
 {
     switch (weight) {
-    case UIFont::Weight::medium: return QFont::Medium;
-    case UIFont::Weight::semibold: return QFont::DemiBold;
-    case UIFont::Weight::bold: return QFont::Bold;
-    case UIFont::Weight::regular: break;
+    case UIFont::Weight::medium:
+        return QFont::Medium;
+    case UIFont::Weight::semibold:
+        return QFont::DemiBold;
+    case UIFont::Weight::bold:
+        return QFont::Bold;
+    case UIFont::Weight::regular:
+        break;
     }
     return QFont::Normal;
 }
@@ -41,17 +45,28 @@ QFont boldSystemFont(double pointSize)
 double pointSize(TextStyle style)
 {
     switch (style) {
-    case TextStyle::largeTitle: return 34;
-    case TextStyle::title1: return 28;
-    case TextStyle::title2: return 22;
-    case TextStyle::title3: return 20;
-    case TextStyle::headline: return 17;
-    case TextStyle::body: return 17;
-    case TextStyle::callout: return 16;
-    case TextStyle::subheadline: return 15;
-    case TextStyle::footnote: return 13;
-    case TextStyle::caption1: return 12;
-    case TextStyle::caption2: return 11;
+    case TextStyle::largeTitle:
+        return 34;
+    case TextStyle::title1:
+        return 28;
+    case TextStyle::title2:
+        return 22;
+    case TextStyle::title3:
+        return 20;
+    case TextStyle::headline:
+        return 17;
+    case TextStyle::body:
+        return 17;
+    case TextStyle::callout:
+        return 16;
+    case TextStyle::subheadline:
+        return 15;
+    case TextStyle::footnote:
+        return 13;
+    case TextStyle::caption1:
+        return 12;
+    case TextStyle::caption2:
+        return 11;
     }
     return 17;
 }
@@ -77,9 +92,9 @@ QString contentSizeCategory()
         double upTo;
         const char *name;
     };
-    static const Step steps[] = {{0.83, "UICTContentSizeCategoryXS"}, {0.89, "UICTContentSizeCategoryS"},
-                                 {0.95, "UICTContentSizeCategoryM"},  {1.0, "UICTContentSizeCategoryL"},
-                                 {1.12, "UICTContentSizeCategoryXL"}, {1.24, "UICTContentSizeCategoryXXL"},
+    static const Step steps[] = {{0.83, "UICTContentSizeCategoryXS"},  {0.89, "UICTContentSizeCategoryS"},
+                                 {0.95, "UICTContentSizeCategoryM"},   {1.0, "UICTContentSizeCategoryL"},
+                                 {1.12, "UICTContentSizeCategoryXL"},  {1.24, "UICTContentSizeCategoryXXL"},
                                  {1.36, "UICTContentSizeCategoryXXXL"}};
     for (const Step &step : steps)
         if (scale <= step.upTo)

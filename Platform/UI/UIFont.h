@@ -7,8 +7,19 @@
 // dynamic-type setting), which scales every text style.
 namespace UIFont {
 
-enum class TextStyle { largeTitle, title1, title2, title3, headline, body, callout, subheadline, footnote, caption1,
-                       caption2 };
+enum class TextStyle {
+    largeTitle,
+    title1,
+    title2,
+    title3,
+    headline,
+    body,
+    callout,
+    subheadline,
+    footnote,
+    caption1,
+    caption2
+};
 enum class Weight { regular, medium, semibold, bold };
 
 QFont systemFont(double pointSize, Weight weight = Weight::regular);

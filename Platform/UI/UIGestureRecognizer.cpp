@@ -28,7 +28,8 @@ void UIGestureRecognizer::fire(State state, const QPointF &location)
 }
 
 UITapGestureRecognizer::UITapGestureRecognizer(std::function<void(UIGestureRecognizer &)> action, int taps)
-    : UIGestureRecognizer(std::move(action)), taps(taps)
+    : UIGestureRecognizer(std::move(action))
+    , taps(taps)
 {
 }
 
@@ -51,8 +52,8 @@ bool UITapGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     case QEvent::MouseButtonRelease:
-        if (taps == 1 && mouse->button() == Qt::LeftButton &&
-            (mouse->position() - pressedAt).manhattanLength() < QApplication::startDragDistance())
+        if (taps == 1 && mouse->button() == Qt::LeftButton
+            && (mouse->position() - pressedAt).manhattanLength() < QApplication::startDragDistance())
             fire(State::recognized, mouse->position());
         return false;
     default:

@@ -10,7 +10,8 @@ UIImage::UIImage(const QImage &image)
 }
 
 UIImage::UIImage(const QIcon &icon, const QSize &size)
-    : icon(icon), iconSize(size)
+    : icon(icon)
+    , iconSize(size)
 {
 }
 
@@ -42,8 +43,8 @@ QPixmap UIImage::pixmap(const QSize &target, double devicePixelRatio) const
 {
     QPixmap result;
     if (!picture.isNull())
-        result = QPixmap::fromImage(picture.scaled(target * devicePixelRatio, Qt::IgnoreAspectRatio,
-                                                   Qt::SmoothTransformation));
+        result = QPixmap::fromImage(
+            picture.scaled(target * devicePixelRatio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     else if (!icon.isNull())
         result = icon.pixmap(target, devicePixelRatio);
     if (tint.isValid() && !result.isNull()) {

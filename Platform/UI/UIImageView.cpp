@@ -4,7 +4,8 @@
 #include <QPainterPath>
 
 UIImageView::UIImageView(const UIImage &image, QWidget *parent)
-    : QWidget(parent), shown(image)
+    : QWidget(parent)
+    , shown(image)
 {
 }
 
@@ -53,10 +54,17 @@ void UIImageView::paintEvent(QPaintEvent *)
     const QSizeF natural = shown.size().isEmpty() ? QSizeF(size()) : QSizeF(shown.size());
     QSizeF drawn = size();
     switch (mode) {
-    case ContentMode::scaleToFill: break;
-    case ContentMode::scaleAspectFit: drawn = natural.scaled(size(), Qt::KeepAspectRatio); break;
-    case ContentMode::scaleAspectFill: drawn = natural.scaled(size(), Qt::KeepAspectRatioByExpanding); break;
-    case ContentMode::center: drawn = natural; break;
+    case ContentMode::scaleToFill:
+        break;
+    case ContentMode::scaleAspectFit:
+        drawn = natural.scaled(size(), Qt::KeepAspectRatio);
+        break;
+    case ContentMode::scaleAspectFill:
+        drawn = natural.scaled(size(), Qt::KeepAspectRatioByExpanding);
+        break;
+    case ContentMode::center:
+        drawn = natural;
+        break;
     }
     const QRectF target(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
     const UIImage image = tint.isValid() ? shown.withTintColor(tint) : shown;

@@ -4,11 +4,11 @@ namespace UIKeyboard {
 
 const char *const frameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
 
-#define TALVIK_KEYBOARD_NOTIFICATION(function, text)                                                          \
-    const Platform::NotificationName &function()                                                              \
-    {                                                                                                         \
-        static const Platform::NotificationName name(QStringLiteral(text));                                  \
-        return name;                                                                                          \
+#define TALVIK_KEYBOARD_NOTIFICATION(function, text)                                                                   \
+    const Platform::NotificationName &function()                                                                       \
+    {                                                                                                                  \
+        static const Platform::NotificationName name(QStringLiteral(text));                                            \
+        return name;                                                                                                   \
     }
 TALVIK_KEYBOARD_NOTIFICATION(didShowNotification, "UIKeyboardDidShowNotification")
 TALVIK_KEYBOARD_NOTIFICATION(willHideNotification, "UIKeyboardWillHideNotification")

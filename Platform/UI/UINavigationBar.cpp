@@ -9,7 +9,8 @@
 #include <QToolButton>
 
 UINavigationBar::UINavigationBar(QWidget *parent)
-    : QWidget(parent), tint(QColor(0x00, 0x7a, 0xff))
+    : QWidget(parent)
+    , tint(QColor(0x00, 0x7a, 0xff))
 {
     setFixedHeight(barHeight);
     auto *row = new QHBoxLayout(this);

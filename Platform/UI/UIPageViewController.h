@@ -18,7 +18,7 @@ public:
 class UIPageViewControllerDelegate {
 public:
     virtual ~UIPageViewControllerDelegate() = default;
-    virtual void willTransitionTo(UIPageViewController &, const std::vector<UIViewController::Ptr> &) {}
+    virtual void willTransitionTo(UIPageViewController &, const std::vector<UIViewController::Ptr> &) { }
     virtual void didFinishAnimating(UIPageViewController &, bool /*finished*/,
                                     const std::vector<UIViewController::Ptr> & /*previousViewControllers*/,
                                     bool /*transitionCompleted*/)

@@ -18,7 +18,7 @@ class UIPickerViewDelegate {
 public:
     virtual ~UIPickerViewDelegate() = default;
     virtual QString titleForRow(UIPickerView &, int row, int component) = 0;
-    virtual void didSelectRow(UIPickerView &, int, int) {}
+    virtual void didSelectRow(UIPickerView &, int, int) { }
 };
 
 // The wheel picker: one scrolling column per component, the selected row highlighted in the middle.

@@ -17,9 +17,8 @@ void UIProgressView::setProgress(double progress, bool animated)
         setProgressValue(progress);
         return;
     }
-    UIViewAnimation::animate(0.25, [this, progress](UIAnimator &animator) {
-        animator.setProperty(this, "progress", progress);
-    });
+    UIViewAnimation::animate(
+        0.25, [this, progress](UIAnimator &animator) { animator.setProperty(this, "progress", progress); });
 }
 
 void UIProgressView::setProgressValue(double progress)

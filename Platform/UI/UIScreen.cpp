@@ -51,7 +51,8 @@ UIScreen::UIScreen()
     d->widget = new ScreenWidget;
     // The screen and its windows go when the program quits; a process that never quits (a test) leaves them to
     // the application object's teardown.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, d->widget, [widget = d->widget]() { widget->deleteLater(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, d->widget,
+                     [widget = d->widget]() { widget->deleteLater(); });
 }
 
 UIScreen &UIScreen::main()

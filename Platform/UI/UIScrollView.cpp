@@ -127,8 +127,8 @@ void UIScrollView::wheelEvent(QWheelEvent *event)
         return;
     }
     // Pulling down past the top (wheel up while already at the top) starts the refresh control.
-    if (refresh && !refresh->isRefreshing() && event->angleDelta().y() > 0 &&
-        verticalScrollBar()->value() == verticalScrollBar()->minimum()) {
+    if (refresh && !refresh->isRefreshing() && event->angleDelta().y() > 0
+        && verticalScrollBar()->value() == verticalScrollBar()->minimum()) {
         pullDistance += event->angleDelta().y();
         if (pullDistance >= UIRefreshControl::pullThreshold) {
             pullDistance = 0;

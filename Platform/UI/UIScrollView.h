@@ -13,10 +13,10 @@ class UIScrollView;
 class UIScrollViewDelegate {
 public:
     virtual ~UIScrollViewDelegate() = default;
-    virtual void scrollViewDidScroll(UIScrollView &) {}
+    virtual void scrollViewDidScroll(UIScrollView &) { }
     // The view that zooming scales; none disables zooming.
     virtual QWidget *viewForZooming(UIScrollView &) { return nullptr; }
-    virtual void scrollViewDidZoom(UIScrollView &) {}
+    virtual void scrollViewDidZoom(UIScrollView &) { }
 };
 
 // A scrolling area in the platform's terms: a content view of `contentSize` moved by `contentOffset`, with
@@ -63,7 +63,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     // Called whenever the visible part changes; table and collection views place their cells here.
-    virtual void layoutVisibleContent() {}
+    virtual void layoutVisibleContent() { }
 
     void updateScrollRange();
 

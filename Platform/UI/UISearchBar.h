@@ -9,11 +9,11 @@ class UISearchBar;
 class UISearchBarDelegate {
 public:
     virtual ~UISearchBarDelegate() = default;
-    virtual void textDidChange(UISearchBar &, const QString &) {}
-    virtual void searchBarSearchButtonClicked(UISearchBar &) {}
-    virtual void searchBarCancelButtonClicked(UISearchBar &) {}
-    virtual void searchBarTextDidBeginEditing(UISearchBar &) {}
-    virtual void searchBarTextDidEndEditing(UISearchBar &) {}
+    virtual void textDidChange(UISearchBar &, const QString &) { }
+    virtual void searchBarSearchButtonClicked(UISearchBar &) { }
+    virtual void searchBarCancelButtonClicked(UISearchBar &) { }
+    virtual void searchBarTextDidBeginEditing(UISearchBar &) { }
+    virtual void searchBarTextDidEndEditing(UISearchBar &) { }
 };
 
 // A search field with an optional cancel button.

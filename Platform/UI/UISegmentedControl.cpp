@@ -5,7 +5,8 @@
 #include <QPushButton>
 
 UISegmentedControl::UISegmentedControl(const QStringList &items, QWidget *parent)
-    : QWidget(parent), titles(items)
+    : QWidget(parent)
+    , titles(items)
 {
     row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

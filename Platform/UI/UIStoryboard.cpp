@@ -88,8 +88,8 @@ void UIStoryboard::perform(UIViewController *source, const QString &identifier, 
     auto board = source->storyboard();
     const Segue *segueEntry = board ? board->segue(identifier) : nullptr;
     if (!segueEntry || segueEntry->kind == UIStoryboardSegue::Kind::embed) {
-        programmingError(QStringLiteral("Receiver (%1) has no segue with identifier '%2'")
-                             .arg(source->typeName(), identifier));
+        programmingError(
+            QStringLiteral("Receiver (%1) has no segue with identifier '%2'").arg(source->typeName(), identifier));
         return;
     }
     std::shared_ptr<UIViewController> keepSource = source->weak_from_this().lock();
@@ -123,8 +123,9 @@ void UIStoryboard::perform(UIViewController *source, const QString &identifier, 
         return;
     }
 
-    std::shared_ptr<UIViewController> destination =
-        segueEntry->destinationFactory ? segueEntry->destinationFactory() : board->instantiateViewController(segueEntry->destination);
+    std::shared_ptr<UIViewController> destination = segueEntry->destinationFactory
+                                                        ? segueEntry->destinationFactory()
+                                                        : board->instantiateViewController(segueEntry->destination);
     if (!destination)
         return;
     if (!destination->storyboard())
@@ -157,8 +158,9 @@ std::shared_ptr<UIViewController> UIStoryboard::embed(UIViewController *parent, 
                              .arg(parent ? parent->typeName() : QStringLiteral("nil"), identifier));
         return nullptr;
     }
-    std::shared_ptr<UIViewController> child =
-        segueEntry->destinationFactory ? segueEntry->destinationFactory() : board->instantiateViewController(segueEntry->destination);
+    std::shared_ptr<UIViewController> child = segueEntry->destinationFactory
+                                                  ? segueEntry->destinationFactory()
+                                                  : board->instantiateViewController(segueEntry->destination);
     if (!child)
         return nullptr;
     if (!child->storyboard())
@@ -252,8 +254,8 @@ UIStoryboard::Builder &UIStoryboard::Builder::segue(UIStoryboard::Segue segue)
 std::shared_ptr<UIStoryboard> UIStoryboard::Builder::build()
 {
     for (const auto &[id, segue] : board->segues)
-        if (segue.kind != UIStoryboardSegue::Kind::unwind && !segue.destinationFactory &&
-            !board->scenes.count(segue.destination))
+        if (segue.kind != UIStoryboardSegue::Kind::unwind && !segue.destinationFactory
+            && !board->scenes.count(segue.destination))
             programmingError(QStringLiteral("Storyboard (%1): segue '%2' leads to the unknown scene '%3'")
                                  .arg(board->storyboardName, id, segue.destination));
     return board;

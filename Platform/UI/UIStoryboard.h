@@ -20,7 +20,10 @@ public:
 
     UIStoryboardSegue(QString identifier, Kind kind, UIViewController *source,
                       std::shared_ptr<UIViewController> destination)
-        : id(std::move(identifier)), segueKind(kind), from(source), to(std::move(destination))
+        : id(std::move(identifier))
+        , segueKind(kind)
+        , from(source)
+        , to(std::move(destination))
     {
     }
 
@@ -82,8 +85,7 @@ public:
     static std::shared_ptr<UIViewController> embed(UIViewController *parent, const QString &identifier,
                                                    QWidget *container, const std::any &sender);
     // The controller that an unwind with `action` started at `source` reaches, or none.
-    static UIViewController *unwindDestination(UIViewController *source, const QString &action,
-                                               const std::any &sender);
+    static UIViewController *unwindDestination(UIViewController *source, const QString &action, const std::any &sender);
 
     // A segue or scene that does not exist: asserts in debug builds and logs in release builds.
     static void programmingError(const QString &message);
@@ -131,7 +133,8 @@ public:
     Builder &presentModally(std::optional<UIModalPresentationStyle> style = {},
                             std::optional<UIModalTransitionStyle> transition = {})
     {
-        UIStoryboard::Segue s = make(identifier<From, To>(), UIStoryboardSegue::Kind::presentModally, UITypeName::of<To>());
+        UIStoryboard::Segue s =
+            make(identifier<From, To>(), UIStoryboardSegue::Kind::presentModally, UITypeName::of<To>());
         s.presentationStyle = style;
         s.transitionStyle = transition;
         return segue(std::move(s));

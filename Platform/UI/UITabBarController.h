@@ -76,7 +76,7 @@ public:
     virtual ~UITabBarControllerDelegate() = default;
     // Asked when the user taps a tab; false keeps the current tab.
     virtual bool shouldSelect(UITabBarController &, UIViewController &) { return true; }
-    virtual void didSelect(UITabBarController &, UIViewController &) {}
+    virtual void didSelect(UITabBarController &, UIViewController &) { }
 };
 
 // Tabs of screens, one on screen at a time, switched by the tab bar at the bottom.

@@ -11,7 +11,8 @@
 #include <set>
 
 UITableView::UITableView(Style style, QWidget *parent)
-    : UIScrollView(parent), tableStyle(style)
+    : UIScrollView(parent)
+    , tableStyle(style)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (style == Style::grouped)
@@ -109,8 +110,8 @@ void UITableView::rebuild()
             section.header = view;
             int height = asked ? *asked : headerHeight;
             if (height == automaticDimension)
-                height = view->hasHeightForWidth() ? view->heightForWidth(viewport()->width())
-                                                   : view->sizeHint().height();
+                height =
+                    view->hasHeightForWidth() ? view->heightForWidth(viewport()->width()) : view->sizeHint().height();
             section.headerHeight = qMax(0, height);
         } else {
             section.headerHeight = asked && *asked > 0 ? *asked : 0;
@@ -123,9 +124,8 @@ void UITableView::rebuild()
             footerView->hide();
             section.footer = footerView;
         }
-        section.footerHeight =
-            qMax(0, footerAsked ? *footerAsked
-                                : (footerView ? footerView->sizeHint().height() : qMax(0, footerHeight)));
+        section.footerHeight = qMax(
+            0, footerAsked ? *footerAsked : (footerView ? footerView->sizeHint().height() : qMax(0, footerHeight)));
     }
     computeOffsets();
 }
@@ -209,15 +209,14 @@ void UITableView::layoutVisibleContent()
         std::set<IndexPath> wanted;
         for (size_t s = 0; s < sections.size(); ++s) {
             Section &section = sections[s];
-            const int sectionEnd = section.rowTops.empty()
-                                       ? section.top + section.headerHeight
-                                       : section.rowTops.back() + section.rowHeights.back();
+            const int sectionEnd = section.rowTops.empty() ? section.top + section.headerHeight
+                                                           : section.rowTops.back() + section.rowHeights.back();
             // Plain tables keep the header of the section at the top edge pinned there, as the platform does.
             int headerTop = section.top;
             if (tableStyle == Style::plain)
                 headerTop = qMax(section.top, qMin(top + contentInset().top(), sectionEnd - section.headerHeight));
-            const bool headerInView = section.header && section.headerHeight > 0 && headerTop < bottom &&
-                                      headerTop + section.headerHeight > top;
+            const bool headerInView = section.header && section.headerHeight > 0 && headerTop < bottom
+                                      && headerTop + section.headerHeight > top;
             if (section.header) {
                 section.header->setGeometry(0, headerTop, width, section.headerHeight);
                 section.header->setVisible(headerInView);
@@ -291,8 +290,8 @@ void UITableView::reloadData()
 {
     loaded = true;
     rebuild();
-    if (selectedRow && (selectedRow->section >= numberOfSections() ||
-                        selectedRow->row >= numberOfRows(selectedRow->section)))
+    if (selectedRow
+        && (selectedRow->section >= numberOfSections() || selectedRow->row >= numberOfRows(selectedRow->section)))
         selectedRow.reset();
     layoutVisibleContent();
 }
@@ -300,8 +299,8 @@ void UITableView::reloadData()
 void UITableView::reloadRows(const std::vector<IndexPath> &indexPaths, RowAnimation)
 {
     for (const IndexPath &path : indexPaths) {
-        if (path.section < 0 || path.section >= numberOfSections() || path.row < 0 ||
-            path.row >= numberOfRows(path.section))
+        if (path.section < 0 || path.section >= numberOfSections() || path.row < 0
+            || path.row >= numberOfRows(path.section))
             continue;
         Section &section = sections[size_t(path.section)];
         bool automatic = false;
@@ -368,8 +367,8 @@ QWidget *UITableView::headerView(int section) const
 
 QRect UITableView::rectForRow(const IndexPath &indexPath) const
 {
-    if (indexPath.section < 0 || indexPath.section >= numberOfSections() || indexPath.row < 0 ||
-        indexPath.row >= numberOfRows(indexPath.section))
+    if (indexPath.section < 0 || indexPath.section >= numberOfSections() || indexPath.row < 0
+        || indexPath.row >= numberOfRows(indexPath.section))
         return {};
     const Section &section = sections[size_t(indexPath.section)];
     return QRect(0, section.rowTops[size_t(indexPath.row)], viewport()->width(),
@@ -384,9 +383,15 @@ void UITableView::scrollToRow(const IndexPath &indexPath, ScrollPosition positio
     const int visibleHeight = viewport()->height() - contentInset().top() - contentInset().bottom();
     double y = contentOffset().y();
     switch (position) {
-    case ScrollPosition::top: y = row.top() - contentInset().top(); break;
-    case ScrollPosition::middle: y = row.center().y() - viewport()->height() / 2.0; break;
-    case ScrollPosition::bottom: y = row.bottom() + 1 - viewport()->height() + contentInset().bottom(); break;
+    case ScrollPosition::top:
+        y = row.top() - contentInset().top();
+        break;
+    case ScrollPosition::middle:
+        y = row.center().y() - viewport()->height() / 2.0;
+        break;
+    case ScrollPosition::bottom:
+        y = row.bottom() + 1 - viewport()->height() + contentInset().bottom();
+        break;
     case ScrollPosition::none:
         if (row.top() < y + contentInset().top())
             y = row.top() - contentInset().top();

@@ -54,14 +54,14 @@ public:
     // A new view for the section's header or footer; the table owns it from then on.
     virtual QWidget *viewForHeaderInSection(UITableView &, int) { return nullptr; }
     virtual QWidget *viewForFooterInSection(UITableView &, int) { return nullptr; }
-    virtual void willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &) {}
-    virtual void didEndDisplayingCell(UITableView &, UITableViewCell &, const IndexPath &) {}
-    virtual void willDisplayHeaderView(UITableView &, QWidget &, int) {}
-    virtual void didEndDisplayingHeaderView(UITableView &, QWidget &, int) {}
-    virtual void didSelectRowAt(UITableView &, const IndexPath &) {}
-    virtual void didDeselectRowAt(UITableView &, const IndexPath &) {}
+    virtual void willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &) { }
+    virtual void didEndDisplayingCell(UITableView &, UITableViewCell &, const IndexPath &) { }
+    virtual void willDisplayHeaderView(UITableView &, QWidget &, int) { }
+    virtual void didEndDisplayingHeaderView(UITableView &, QWidget &, int) { }
+    virtual void didSelectRowAt(UITableView &, const IndexPath &) { }
+    virtual void didDeselectRowAt(UITableView &, const IndexPath &) { }
     virtual std::optional<UISwipeActionsConfiguration> trailingSwipeActionsConfigurationForRowAt(UITableView &,
-                                                                                              const IndexPath &)
+                                                                                                 const IndexPath &)
     {
         return std::nullopt;
     }

@@ -9,7 +9,8 @@
 #include <QPainter>
 
 UITableViewCell::UITableViewCell(Style style, QWidget *parent)
-    : QWidget(parent), style(style)
+    : QWidget(parent)
+    , style(style)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -32,7 +33,7 @@ void UITableViewCell::ensureLabels()
     palette.setColor(QPalette::WindowText, QColor(0x8e, 0x8e, 0x93));
     detail->setPalette(palette);
     QBoxLayout *box = style == Style::value1 ? static_cast<QBoxLayout *>(new QHBoxLayout)
-                                              : static_cast<QBoxLayout *>(new QVBoxLayout);
+                                             : static_cast<QBoxLayout *>(new QVBoxLayout);
     box->setContentsMargins(16, 8, 16, 8);
     box->setSpacing(2);
     box->addWidget(text);
@@ -60,7 +61,9 @@ void UITableViewCell::setAccessoryType(AccessoryType type)
 {
     accessory = type;
     switch (type) {
-    case AccessoryType::none: accessoryMark->hide(); break;
+    case AccessoryType::none:
+        accessoryMark->hide();
+        break;
     case AccessoryType::disclosureIndicator:
         accessoryMark->setText(QStringLiteral("<span style='color:#c7c7cc; font-size:18px'>\u203a</span>"));
         accessoryMark->show();

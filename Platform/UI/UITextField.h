@@ -8,8 +8,8 @@ class UITextFieldDelegate {
 public:
     virtual ~UITextFieldDelegate() = default;
     virtual bool textFieldShouldBeginEditing(UITextField &) { return true; }
-    virtual void textFieldDidBeginEditing(UITextField &) {}
-    virtual void textFieldDidEndEditing(UITextField &) {}
+    virtual void textFieldDidBeginEditing(UITextField &) { }
+    virtual void textFieldDidEndEditing(UITextField &) { }
     // `location` and `length` count UTF-16 units of the current text; false keeps the text as it is.
     virtual bool shouldChangeCharactersIn(UITextField &, int /*location*/, int /*length*/, const QString &)
     {

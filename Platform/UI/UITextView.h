@@ -7,9 +7,9 @@ class UITextView;
 class UITextViewDelegate {
 public:
     virtual ~UITextViewDelegate() = default;
-    virtual void textViewDidBeginEditing(UITextView &) {}
-    virtual void textViewDidEndEditing(UITextView &) {}
-    virtual void textViewDidChange(UITextView &) {}
+    virtual void textViewDidBeginEditing(UITextView &) { }
+    virtual void textViewDidEndEditing(UITextView &) { }
+    virtual void textViewDidChange(UITextView &) { }
     // `location` and `length` count UTF-16 units; false keeps the text as it is.
     virtual bool shouldChangeTextIn(UITextView &, int /*location*/, int /*length*/, const QString &) { return true; }
 };

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace {
@@ -70,8 +70,8 @@ bool areAnimationsEnabled()
     return animationsEnabled;
 }
 
-void animate(double duration, const std::function<void(UIAnimator &)> &animations,
-             std::function<void(bool)> completion, double delay, UIViewAnimationOptions options)
+void animate(double duration, const std::function<void(UIAnimator &)> &animations, std::function<void(bool)> completion,
+             double delay, UIViewAnimationOptions options)
 {
     UIAnimator animator;
     if (animations)
@@ -114,8 +114,8 @@ void animate(double duration, const std::function<void(UIAnimator &)> &animation
             } else if (type == QMetaType::QRect) {
                 const QRect a = track.from.toRect(), b = track.to.toRect();
                 auto mix = [t](int x, int y) { return int(x + (y - x) * t); };
-                value = QRect(mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()),
-                              mix(a.height(), b.height()));
+                value =
+                    QRect(mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()), mix(a.height(), b.height()));
             } else if (type == QMetaType::QPoint) {
                 const QPoint a = track.from.toPoint(), b = track.to.toPoint();
                 value = QPoint(int(a.x() + (b.x() - a.x()) * t), int(a.y() + (b.y() - a.y()) * t));

@@ -311,8 +311,8 @@ void UIViewController::dismissPresented(bool animated, std::function<void()> com
     const auto kind = top->effectiveTransitionStyle() == UIModalTransitionStyle::crossDissolve
                           ? UITransition::Kind::crossDissolveOut
                           : UITransition::Kind::uncover;
-    UIViewController *revealed = revealsSelf && (live || isOnScreen()) && window && !window->isHidden() ? this
-                                                                                                       : nullptr;
+    UIViewController *revealed =
+        revealsSelf && (live || isOnScreen()) && window && !window->isHidden() ? this : nullptr;
     UITransition::run(
         live ? top.get() : nullptr, revealed, animated, kind, container,
         [this, revealsSelf, top]() {
@@ -468,7 +468,8 @@ void UIViewController::scheduleLayout()
     if (layoutPending)
         return;
     layoutPending = true;
-    QMetaObject::invokeMethod(this, [this]() { runLayout(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this]() { runLayout(); }, Qt::QueuedConnection);
 }
 
 void UIViewController::runLayout()
@@ -531,11 +532,20 @@ void UITransition::run(UIViewController *from, UIViewController *to, bool animat
     const double duration = (kind == Kind::crossDissolve || kind == Kind::crossDissolveOut) ? 0.3 : 0.35;
     if (toView) {
         switch (kind) {
-        case Kind::push: toView->move(bounds.topLeft() + QPoint(w, 0)); break;
-        case Kind::pop: toView->move(bounds.topLeft() - QPoint(w / 3, 0)); break;
-        case Kind::coverVertical: toView->move(bounds.topLeft() + QPoint(0, h)); break;
-        case Kind::crossDissolve: UIViewExt::setAlpha(toView, 0.0); break;
-        default: break;
+        case Kind::push:
+            toView->move(bounds.topLeft() + QPoint(w, 0));
+            break;
+        case Kind::pop:
+            toView->move(bounds.topLeft() - QPoint(w / 3, 0));
+            break;
+        case Kind::coverVertical:
+            toView->move(bounds.topLeft() + QPoint(0, h));
+            break;
+        case Kind::crossDissolve:
+            UIViewExt::setAlpha(toView, 0.0);
+            break;
+        default:
+            break;
         }
     }
     if (kind == Kind::pop && toView && fromView)

@@ -58,10 +58,13 @@ const std::array<std::uint8_t, 256 * 256> &extremesTable()
 // Vbox
 
 Vbox::Vbox(ColorCutQuantizer &quantizer, int lowerIndex, int upperIndex)
-    : quantizer(quantizer), lower(lowerIndex), upper(upperIndex)
+    : quantizer(quantizer)
+    , lower(lowerIndex)
+    , upper(upperIndex)
 {
-    Q_ASSERT_X(lowerIndex <= upperIndex, "Vbox",
-               qPrintable(QStringLiteral("lowerIndex (%1) can’t be > upperIndex (%2)").arg(lowerIndex).arg(upperIndex)));
+    Q_ASSERT_X(
+        lowerIndex <= upperIndex, "Vbox",
+        qPrintable(QStringLiteral("lowerIndex (%1) can’t be > upperIndex (%2)").arg(lowerIndex).arg(upperIndex)));
     fitBox();
 }
 

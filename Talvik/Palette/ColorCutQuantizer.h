@@ -34,10 +34,7 @@ public:
     int upperIndex() const { return upper; }
     std::int64_t minRed = 0, maxRed = 0, minGreen = 0, maxGreen = 0, minBlue = 0, maxBlue = 0;
 
-    std::int64_t volume() const
-    {
-        return (maxRed - minRed + 1) * (maxGreen - minGreen + 1) * (maxBlue - minBlue + 1);
-    }
+    std::int64_t volume() const { return (maxRed - minRed + 1) * (maxGreen - minGreen + 1) * (maxBlue - minBlue + 1); }
     int colorCount() const { return upper - lower + 1; }
     bool canSplit() const { return colorCount() > 1; }
 

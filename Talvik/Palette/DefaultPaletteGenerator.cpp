@@ -17,10 +17,9 @@ void DefaultPaletteGenerator::generateVariationColors()
     // Each choice is stored before the next is made, so it counts as taken for the targets after it.
     vibrant = findColorVariation(targetNormalLuma, minNormalLuma, maxNormalLuma, targetVibrantSaturation,
                                  minVibrantSaturation, 1);
-    lightVibrant = findColorVariation(targetLightLuma, minLightLuma, 1, targetVibrantSaturation,
-                                      minVibrantSaturation, 1);
-    darkVibrant = findColorVariation(targetDarkLuma, 0, maxDarkLuma, targetVibrantSaturation, minVibrantSaturation,
-                                     1);
+    lightVibrant =
+        findColorVariation(targetLightLuma, minLightLuma, 1, targetVibrantSaturation, minVibrantSaturation, 1);
+    darkVibrant = findColorVariation(targetDarkLuma, 0, maxDarkLuma, targetVibrantSaturation, minVibrantSaturation, 1);
     muted = findColorVariation(targetNormalLuma, minNormalLuma, maxNormalLuma, targetMutedSaturation, 0,
                                maxMutedSaturation);
     lightMuted = findColorVariation(targetLightLuma, minLightLuma, 1, targetMutedSaturation, 0, maxMutedSaturation);
@@ -33,8 +32,8 @@ void DefaultPaletteGenerator::generateEmptySwatches()
         vibrant = PaletteSwatch::make(std::optional<HSLColor>(darkVibrant->hsl().colorWith(targetNormalLuma)),
                                       std::int64_t(0));
     if (!darkVibrant && vibrant)
-        darkVibrant = PaletteSwatch::make(std::optional<HSLColor>(vibrant->hsl().colorWith(targetDarkLuma)),
-                                          std::int64_t(0));
+        darkVibrant =
+            PaletteSwatch::make(std::optional<HSLColor>(vibrant->hsl().colorWith(targetDarkLuma)), std::int64_t(0));
 }
 
 std::int64_t DefaultPaletteGenerator::findMaxPopulation() const

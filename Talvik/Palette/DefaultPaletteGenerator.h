@@ -56,8 +56,7 @@ protected:
                                                               double targetSaturation, double minSaturation,
                                                               double maxSaturation) const;
     virtual bool isAlreadySelected(const PaletteSwatch &swatch) const;
-    virtual double createComparisonValue(const PaletteSwatch &swatch, double targetSaturation,
-                                         double targetLuma) const;
+    virtual double createComparisonValue(const PaletteSwatch &swatch, double targetSaturation, double targetLuma) const;
 
 private:
     PaletteSwatches swatches;

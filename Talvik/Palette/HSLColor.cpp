@@ -35,13 +35,37 @@ RGBColor HSLColor::rgb() const
 
     double r = 0, g = 0, b = 0;
     switch (k) {
-    case 0: r = c; g = x; b = 0; break;
-    case 1: r = x; g = c; b = 0; break;
-    case 2: r = 0; g = c; b = x; break;
-    case 3: r = 0; g = x; b = c; break;
-    case 4: r = x; g = 0; b = c; break;
+    case 0:
+        r = c;
+        g = x;
+        b = 0;
+        break;
+    case 1:
+        r = x;
+        g = c;
+        b = 0;
+        break;
+    case 2:
+        r = 0;
+        g = c;
+        b = x;
+        break;
+    case 3:
+        r = 0;
+        g = x;
+        b = c;
+        break;
+    case 4:
+        r = x;
+        g = 0;
+        b = c;
+        break;
     case 5:
-    case 6: r = c; g = 0; b = x; break;
+    case 6:
+        r = c;
+        g = 0;
+        b = x;
+        break;
     default:
         return RGBColor(0, 0, 0, nearest(alpha * 255));
     }

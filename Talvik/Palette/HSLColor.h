@@ -15,7 +15,10 @@ struct HSLColor {
 
     HSLColor() = default;
     HSLColor(double hue, double saturation, double lightness, double alpha)
-        : hue(hue), saturation(saturation), lightness(lightness), alpha(alpha)
+        : hue(hue)
+        , saturation(saturation)
+        , lightness(lightness)
+        , alpha(alpha)
     {
     }
 

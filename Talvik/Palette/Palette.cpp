@@ -45,9 +45,8 @@ std::pair<std::shared_ptr<Palette>, bool> Palette::from(const std::optional<Plat
 {
     if (!image || !mediaKey || !sizeSpec)
         return {nullptr, false};
-    return PaletteCache::shared().getOrCompute(cacheKey(*mediaKey, *sizeSpec), [&image] {
-        return make(PaletteConfiguration::fromImage(image));
-    });
+    return PaletteCache::shared().getOrCompute(cacheKey(*mediaKey, *sizeSpec),
+                                               [&image] { return make(PaletteConfiguration::fromImage(image)); });
 }
 
 void Palette::from(const std::optional<Platform::Image> &image, const std::optional<QString> &mediaKey,
@@ -75,18 +74,40 @@ void Palette::generateWith(const std::optional<PaletteConfiguration> &configurat
 }
 
 Palette::Palette(PaletteSwatches swatches, std::shared_ptr<PaletteGenerator> generator)
-    : generator(std::move(generator)), swatches_(std::move(swatches))
+    : generator(std::move(generator))
+    , swatches_(std::move(swatches))
 {
 }
 
-std::shared_ptr<PaletteSwatch> Palette::vibrantSwatch() const { return generator->vibrantSwatch(); }
-std::shared_ptr<PaletteSwatch> Palette::lightVibrantSwatch() const { return generator->lightVibrantSwatch(); }
-std::shared_ptr<PaletteSwatch> Palette::darkVibrantSwatch() const { return generator->darkVibrantSwatch(); }
-std::shared_ptr<PaletteSwatch> Palette::mutedSwatch() const { return generator->mutedSwatch(); }
-std::shared_ptr<PaletteSwatch> Palette::lightMutedSwatch() const { return generator->lightMutedSwatch(); }
-std::shared_ptr<PaletteSwatch> Palette::darkMutedSwatch() const { return generator->darkMutedSwatch(); }
+std::shared_ptr<PaletteSwatch> Palette::vibrantSwatch() const
+{
+    return generator->vibrantSwatch();
+}
+std::shared_ptr<PaletteSwatch> Palette::lightVibrantSwatch() const
+{
+    return generator->lightVibrantSwatch();
+}
+std::shared_ptr<PaletteSwatch> Palette::darkVibrantSwatch() const
+{
+    return generator->darkVibrantSwatch();
+}
+std::shared_ptr<PaletteSwatch> Palette::mutedSwatch() const
+{
+    return generator->mutedSwatch();
+}
+std::shared_ptr<PaletteSwatch> Palette::lightMutedSwatch() const
+{
+    return generator->lightMutedSwatch();
+}
+std::shared_ptr<PaletteSwatch> Palette::darkMutedSwatch() const
+{
+    return generator->darkMutedSwatch();
+}
 
-QColor Palette::vibrantColor(const QColor &defaultColor) const { return colorOr(vibrantSwatch(), defaultColor); }
+QColor Palette::vibrantColor(const QColor &defaultColor) const
+{
+    return colorOr(vibrantSwatch(), defaultColor);
+}
 QColor Palette::lightVibrantColor(const QColor &defaultColor) const
 {
     return colorOr(lightVibrantSwatch(), defaultColor);
@@ -95,11 +116,17 @@ QColor Palette::darkVibrantColor(const QColor &defaultColor) const
 {
     return colorOr(darkVibrantSwatch(), defaultColor);
 }
-QColor Palette::mutedColor(const QColor &defaultColor) const { return colorOr(mutedSwatch(), defaultColor); }
+QColor Palette::mutedColor(const QColor &defaultColor) const
+{
+    return colorOr(mutedSwatch(), defaultColor);
+}
 QColor Palette::lightMutedColor(const QColor &defaultColor) const
 {
     return colorOr(lightMutedSwatch(), defaultColor);
 }
-QColor Palette::darkMutedColor(const QColor &defaultColor) const { return colorOr(darkMutedSwatch(), defaultColor); }
+QColor Palette::darkMutedColor(const QColor &defaultColor) const
+{
+    return colorOr(darkMutedSwatch(), defaultColor);
+}
 
 } // namespace Talvik

@@ -71,7 +71,7 @@ PaletteMemoryCache::getOrCompute(const QString &key, const std::function<std::sh
 }
 
 void PaletteMemoryCache::finish(const QString &key, const std::shared_ptr<Pending> &pending,
-                          std::shared_ptr<Palette> palette)
+                                std::shared_ptr<Palette> palette)
 {
     {
         std::lock_guard guard(lock);

@@ -72,9 +72,9 @@ QString PaletteSwatch::debugDescription() const
                                             .arg(cachedHsl->alpha)
                                       : QStringLiteral("nil");
     return QStringLiteral("PaletteSwatch: {\n    color: ") + describe(color) + QStringLiteral(",\n    hsl: ") + hslText
-        + QStringLiteral(",\n    population = ") + QString::number(population)
-        + QStringLiteral(",\n    titleTextColor = ") + describe(text.title) + QStringLiteral(",\n    bodyTextColor = ")
-        + describe(text.body) + QStringLiteral(",\n}");
+           + QStringLiteral(",\n    population = ") + QString::number(population)
+           + QStringLiteral(",\n    titleTextColor = ") + describe(text.title)
+           + QStringLiteral(",\n    bodyTextColor = ") + describe(text.body) + QStringLiteral(",\n}");
 }
 
 std::int64_t PaletteSwatch::hashValue() const

@@ -29,7 +29,8 @@ public:
     }
 
     explicit PriorityCollection(Order order, std::vector<T> startingValues = {})
-        : ordered(std::move(order)), heap(std::move(startingValues))
+        : ordered(std::move(order))
+        , heap(std::move(startingValues))
     {
         for (std::ptrdiff_t i = std::ptrdiff_t(heap.size()) / 2 - 1; i >= 0; --i)
             sink(std::size_t(i));

@@ -18,7 +18,10 @@ struct RGBColor {
 
     RGBColor() = default;
     RGBColor(std::int64_t red, std::int64_t green, std::int64_t blue, std::int64_t alpha)
-        : red(red), green(green), blue(blue), alpha(alpha)
+        : red(red)
+        , green(green)
+        , blue(blue)
+        , alpha(alpha)
     {
     }
 

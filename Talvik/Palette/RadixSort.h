@@ -83,13 +83,14 @@ void sortBy(T *first, T *last, KeyFn key, int keyBytes)
 // Ascending numeric order of packed colours; values outside 0 to 2^32 - 1 fall back to a comparison sort.
 inline void sortAscending(std::vector<std::int64_t> &values)
 {
-    const bool fitsIn32Bits = std::all_of(values.begin(), values.end(),
-                                          [](std::int64_t v) { return v >= 0 && v <= 0xffffffffLL; });
+    const bool fitsIn32Bits =
+        std::all_of(values.begin(), values.end(), [](std::int64_t v) { return v >= 0 && v <= 0xffffffffLL; });
     if (!fitsIn32Bits || values.size() < 64) {
         std::sort(values.begin(), values.end());
         return;
     }
-    sortBy(values.data(), values.data() + values.size(), [](std::int64_t v) { return std::uint64_t(v); }, 4);
+    sortBy(
+        values.data(), values.data() + values.size(), [](std::int64_t v) { return std::uint64_t(v); }, 4);
 }
 
 } // namespace Talvik::RadixSort

@@ -13,7 +13,8 @@ struct TextColor {
     QColor body;
 
     TextColor(QColor title, QColor body)
-        : title(std::move(title)), body(std::move(body))
+        : title(std::move(title))
+        , body(std::move(body))
     {
     }
 

@@ -9,7 +9,7 @@
 // step's block has returned. Once started, the pending step keeps the process alive until the chain is empty.
 //     QueuedProcess::first<ImageQueue>([] { decode(); })->then<MainQueue>([] { show(); })->execute();
 class QueuedProcess : public std::enable_shared_from_this<QueuedProcess> {
-    struct Passkey {};
+    struct Passkey { };
 
 public:
     // A queue type as a value: its async operation.
@@ -31,7 +31,7 @@ public:
     // The steps not yet started, in order. Not guarded: only the builder and then the running step touch it.
     std::vector<Process> processes;
 
-    explicit QueuedProcess(Passkey) {}
+    explicit QueuedProcess(Passkey) { }
     static std::shared_ptr<QueuedProcess> make() { return std::make_shared<QueuedProcess>(Passkey{}); }
 
     template <QueueableType Q>

@@ -19,11 +19,9 @@ std::optional<qint64> NumberExt::integer(const std::any &value)
     const QString *text = std::any_cast<QString>(&value);
     if (!text || text->isEmpty())
         return std::nullopt;
-    const QStringView digits = text->startsWith(u'+') || text->startsWith(u'-') ? QStringView(*text).mid(1)
-                                                                                : QStringView(*text);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        }))
+    const QStringView digits =
+        text->startsWith(u'+') || text->startsWith(u'-') ? QStringView(*text).mid(1) : QStringView(*text);
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool ok = false;
     const qint64 number = (text->startsWith(u'+') ? digits : QStringView(*text)).toLongLong(&ok, 10);

@@ -11,8 +11,7 @@ namespace TestCrashes {
 __attribute__((noinline)) inline void crashBySegv()
 {
     // A write to a read-only page.
-    auto *page = static_cast<volatile char *>(
-        mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    auto *page = static_cast<volatile char *>(mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     page[0] = 1;
 }
 

@@ -99,7 +99,6 @@ double JSONDates::toReferenceSeconds(const QDateTime &date)
     return static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0 - referenceDateOffset;
 }
 
-
 namespace {
 
 // Reads `count` ASCII digits at `at`; -1 when any of them is not a digit.
@@ -371,7 +370,8 @@ JSONObject UnkeyedContainer::decodeObject()
                                                 QStringLiteral("Unkeyed container is at its end.")));
     const QJsonValue v = items.at(index);
     if (!v.isObject())
-        throwAtIndex(index, DecodingError::make(DecodingError::Kind::typeMismatch, QStringLiteral("Expected an object.")));
+        throwAtIndex(index,
+                     DecodingError::make(DecodingError::Kind::typeMismatch, QStringLiteral("Expected an object.")));
     ++index;
     return KeyedContainer(v.toObject(), *opts).decodeAll();
 }
@@ -379,14 +379,16 @@ JSONObject UnkeyedContainer::decodeObject()
 KeyedContainer UnkeyedContainer::nestedContainer()
 {
     if (isAtEnd() || !items.at(index).isObject())
-        throwAtIndex(index, DecodingError::make(DecodingError::Kind::typeMismatch, QStringLiteral("Expected an object.")));
+        throwAtIndex(index,
+                     DecodingError::make(DecodingError::Kind::typeMismatch, QStringLiteral("Expected an object.")));
     return KeyedContainer(items.at(index++).toObject(), *opts);
 }
 
 UnkeyedContainer UnkeyedContainer::nestedUnkeyedContainer()
 {
     if (isAtEnd() || !items.at(index).isArray())
-        throwAtIndex(index, DecodingError::make(DecodingError::Kind::typeMismatch, QStringLiteral("Expected an array.")));
+        throwAtIndex(index,
+                     DecodingError::make(DecodingError::Kind::typeMismatch, QStringLiteral("Expected an array.")));
     return UnkeyedContainer(items.at(index++).toArray(), *opts);
 }
 

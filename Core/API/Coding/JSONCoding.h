@@ -10,8 +10,8 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
-#include <QVariant>
 #include <QVarLengthArray>
+#include <QVariant>
 
 #include <limits>
 #include <optional>
@@ -124,7 +124,8 @@ public:
     {
         const QJsonValue *v = find(key);
         if (!v)
-            throwAt(key, DecodingError::make(DecodingError::Kind::keyNotFound, QStringLiteral("No value for the key.")));
+            throwAt(key,
+                    DecodingError::make(DecodingError::Kind::keyNotFound, QStringLiteral("No value for the key.")));
         return decodeValue<T>(key, *v);
     }
 
@@ -368,8 +369,8 @@ template <typename T>
 T Coding<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>::decode(const Decoder &d)
 {
     static_assert(sizeof(T) <= sizeof(qint64) && std::is_signed_v<T>, "signed integers up to 64 bits");
-    return static_cast<T>(JSONCodingDetail::decodeInteger(d, std::numeric_limits<T>::min(),
-                                                          std::numeric_limits<T>::max()));
+    return static_cast<T>(
+        JSONCodingDetail::decodeInteger(d, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 template <>

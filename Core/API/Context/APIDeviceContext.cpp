@@ -43,8 +43,8 @@ APIDeviceContext::APIDeviceContext()
     TokenInputs inputs;
     inputs.seconds = static_cast<qint64>(std::trunc(now()));
     inputs.nonce = StringExt::random(QList<RandomStringAllow>{RandomStringAllow::numeric, RandomStringAllow::alphaLower,
-                                                          RandomStringAllow::alphaUpper},
-                                  32);
+                                                              RandomStringAllow::alphaUpper},
+                                     32);
     inputs.identifier = APIEnvironment::deviceIdentifier().value_or(QString());
     inputs.label = EnvConfig::deviceSessionLabel();
     inputs.constant = EnvConfig::deviceSessionConstant();

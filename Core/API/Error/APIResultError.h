@@ -21,8 +21,7 @@ inline bool operator==(const APIResultErrorCodable &a, const APIResultErrorCodab
 }
 // An error that carries no code (a transport failure, say) never equals an API result error.
 template <typename E>
-    requires(!std::derived_from<E, APIResultErrorCodable>)
-bool operator==(const APIResultErrorCodable &, const E &)
+requires(!std::derived_from<E, APIResultErrorCodable>) bool operator==(const APIResultErrorCodable &, const E &)
 {
     return false;
 }

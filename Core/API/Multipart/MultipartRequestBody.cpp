@@ -81,7 +81,8 @@ private:
 void writePart(BodyWriter &writer, const QByteArray &delimiter, const MultipartRequestBodyPart &part)
 {
     writer.append(delimiter);
-    writer.append(QStringLiteral("Content-Disposition: %1; name=\"%2\"\r\n\r\n").arg(part.disposition, part.key).toUtf8());
+    writer.append(
+        QStringLiteral("Content-Disposition: %1; name=\"%2\"\r\n\r\n").arg(part.disposition, part.key).toUtf8());
     writer.append(valueText(part.value).toUtf8() + crlf);
 }
 

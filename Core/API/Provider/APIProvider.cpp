@@ -4,8 +4,8 @@
 #include "Core/API/Plugin/APIResultHandlerPlugin.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Log/Log.h"
-#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Network/NetworkLoggerPlugin.h"
 
 #include <QJsonArray>

@@ -11,8 +11,11 @@
 
 // A reply type that is decoded with its own decoder instead of the API decoder.
 template <typename T>
-concept CustomJSONDecodable = requires {
-    { T::jsonDecoder() } -> std::convertible_to<JSONDecoder>;
+concept CustomJSONDecodable = requires
+{
+    {
+        T::jsonDecoder()
+        } -> std::convertible_to<JSONDecoder>;
 };
 
 template <typename T>
@@ -58,33 +61,33 @@ public:
     std::shared_ptr<Platform::Cancellable> request(const Target &target, DelegatePointer errorDelegate = nullptr,
                                                    Completion<T> completion = {}, bool enableDebugging = false) const
     {
-        return requestLayerProvider.request(
-            target, [errorDelegate, completion = std::move(completion), enableDebugging](Platform::RequestResult result) {
-                if (!result) {
-                    APIUnauthorizedSegueable *segueable = nullptr;
-                    if constexpr (!std::is_same_v<DelegatePointer, std::nullptr_t>) {
-                        using Delegate = typename DelegatePointer::element_type;
-                        if constexpr (std::is_polymorphic_v<Delegate>)
-                            segueable = dynamic_cast<APIUnauthorizedSegueable *>(errorDelegate.get());
-                    }
-                    APIProviderDetail::handleFailure(result.error(), segueable);
-                    if (completion)
-                        completion(Result<T, Platform::RequestError>::failure(std::move(result).error()));
-                    return;
+        return requestLayerProvider.request(target, [errorDelegate, completion = std::move(completion),
+                                                     enableDebugging](Platform::RequestResult result) {
+            if (!result) {
+                APIUnauthorizedSegueable *segueable = nullptr;
+                if constexpr (!std::is_same_v<DelegatePointer, std::nullptr_t>) {
+                    using Delegate = typename DelegatePointer::element_type;
+                    if constexpr (std::is_polymorphic_v<Delegate>)
+                        segueable = dynamic_cast<APIUnauthorizedSegueable *>(errorDelegate.get());
                 }
-                if (enableDebugging)
-                    APIProviderDetail::logDebugBody(result.value().data);
-                Platform::RequestResult filtered = Platform::filterSuccessfulStatusCodes(std::move(result).value());
-                if (!filtered) {
-                    if (completion)
-                        completion(Result<T, Platform::RequestError>::failure(std::move(filtered).error()));
-                    return;
-                }
-                Result<T, Platform::RequestError> decoded =
-                    Platform::mapResponse<T>(filtered.value(), getDecoderForDecodable<T>());
+                APIProviderDetail::handleFailure(result.error(), segueable);
                 if (completion)
-                    completion(std::move(decoded));
-            });
+                    completion(Result<T, Platform::RequestError>::failure(std::move(result).error()));
+                return;
+            }
+            if (enableDebugging)
+                APIProviderDetail::logDebugBody(result.value().data);
+            Platform::RequestResult filtered = Platform::filterSuccessfulStatusCodes(std::move(result).value());
+            if (!filtered) {
+                if (completion)
+                    completion(Result<T, Platform::RequestError>::failure(std::move(filtered).error()));
+                return;
+            }
+            Result<T, Platform::RequestError> decoded =
+                Platform::mapResponse<T>(filtered.value(), getDecoderForDecodable<T>());
+            if (completion)
+                completion(std::move(decoded));
+        });
     }
 
     // The session's download task for the target's request, not started; none when the request cannot be built.

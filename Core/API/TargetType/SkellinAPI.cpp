@@ -5,7 +5,6 @@
 #include "Core/Module/CrashReporter/CrashReporter.h"
 #include "Shared/EnvConfig.h"
 
-
 QUrl SkellinAPI::baseURL() const
 {
     return QUrl(EnvConfig::baseUrlSkellin());

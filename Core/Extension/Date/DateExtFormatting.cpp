@@ -10,11 +10,26 @@ QString apiString(const QDateTime &date)
     return DateFormatterExt::api()->string(date) + QLatin1String("000");
 }
 
-QString monthDayString(const QDateTime &date) { return DateFormatterExt::monthDay()->string(date); }
-QString birthdayString(const QDateTime &date) { return DateFormatterExt::birthday()->string(date); }
-QString birthdayNoYearString(const QDateTime &date) { return DateFormatterExt::birthdayNoYear()->string(date); }
-QString birthdayAPIString(const QDateTime &date) { return DateFormatterExt::birthdayAPI()->string(date); }
-QString year(const QDateTime &date) { return DateFormatterExt::year()->string(date); }
+QString monthDayString(const QDateTime &date)
+{
+    return DateFormatterExt::monthDay()->string(date);
+}
+QString birthdayString(const QDateTime &date)
+{
+    return DateFormatterExt::birthday()->string(date);
+}
+QString birthdayNoYearString(const QDateTime &date)
+{
+    return DateFormatterExt::birthdayNoYear()->string(date);
+}
+QString birthdayAPIString(const QDateTime &date)
+{
+    return DateFormatterExt::birthdayAPI()->string(date);
+}
+QString year(const QDateTime &date)
+{
+    return DateFormatterExt::year()->string(date);
+}
 
 QString format(const QDateTime &date, const QString &like, const std::optional<QTimeZone> &timezone)
 {

@@ -105,24 +105,78 @@ Slot &countdownTimerSlot()
 
 } // namespace
 
-Shared api() { return apiSlot().get(); }
-Shared monthDay() { return monthDaySlot().get(); }
-Shared birthday() { return birthdaySlot().get(); }
-Shared birthdayNoYear() { return birthdayNoYearSlot().get(); }
-Shared birthdayAPI() { return birthdayAPISlot().get(); }
-Shared year() { return yearSlot().get(); }
-Shared standardShort() { return standardShortSlot().get(); }
-Shared standardLong() { return standardLongSlot().get(); }
-Shared countdownTimer() { return countdownTimerSlot().get(); }
+Shared api()
+{
+    return apiSlot().get();
+}
+Shared monthDay()
+{
+    return monthDaySlot().get();
+}
+Shared birthday()
+{
+    return birthdaySlot().get();
+}
+Shared birthdayNoYear()
+{
+    return birthdayNoYearSlot().get();
+}
+Shared birthdayAPI()
+{
+    return birthdayAPISlot().get();
+}
+Shared year()
+{
+    return yearSlot().get();
+}
+Shared standardShort()
+{
+    return standardShortSlot().get();
+}
+Shared standardLong()
+{
+    return standardLongSlot().get();
+}
+Shared countdownTimer()
+{
+    return countdownTimerSlot().get();
+}
 
-void setApi(Shared formatter) { apiSlot().set(std::move(formatter)); }
-void setMonthDay(Shared formatter) { monthDaySlot().set(std::move(formatter)); }
-void setBirthday(Shared formatter) { birthdaySlot().set(std::move(formatter)); }
-void setBirthdayNoYear(Shared formatter) { birthdayNoYearSlot().set(std::move(formatter)); }
-void setBirthdayAPI(Shared formatter) { birthdayAPISlot().set(std::move(formatter)); }
-void setYear(Shared formatter) { yearSlot().set(std::move(formatter)); }
-void setStandardShort(Shared formatter) { standardShortSlot().set(std::move(formatter)); }
-void setStandardLong(Shared formatter) { standardLongSlot().set(std::move(formatter)); }
-void setCountdownTimer(Shared formatter) { countdownTimerSlot().set(std::move(formatter)); }
+void setApi(Shared formatter)
+{
+    apiSlot().set(std::move(formatter));
+}
+void setMonthDay(Shared formatter)
+{
+    monthDaySlot().set(std::move(formatter));
+}
+void setBirthday(Shared formatter)
+{
+    birthdaySlot().set(std::move(formatter));
+}
+void setBirthdayNoYear(Shared formatter)
+{
+    birthdayNoYearSlot().set(std::move(formatter));
+}
+void setBirthdayAPI(Shared formatter)
+{
+    birthdayAPISlot().set(std::move(formatter));
+}
+void setYear(Shared formatter)
+{
+    yearSlot().set(std::move(formatter));
+}
+void setStandardShort(Shared formatter)
+{
+    standardShortSlot().set(std::move(formatter));
+}
+void setStandardLong(Shared formatter)
+{
+    standardLongSlot().set(std::move(formatter));
+}
+void setCountdownTimer(Shared formatter)
+{
+    countdownTimerSlot().set(std::move(formatter));
+}
 
 } // namespace DateFormatterExt

@@ -10,48 +10,76 @@ namespace {
 
 QString Comment_viewOne();
 
-constexpr CatalogueEntry kComment_post{"Comment.post", "comment__post",
-    "Post",
-    "Button title for submitting a comment", "", &Comment::post};
-constexpr CatalogueEntry kComment_commentTitle{"Comment.commentTitle", "comment__comment_title",
-    "Comment",
-    "Comment Action", "", &Comment::commentTitle};
-constexpr CatalogueEntry kComment_newComment{"Comment.newComment", "comment__new_comment",
-    "New Comment",
-    "New comment title", "", &Comment::newComment};
-constexpr CatalogueEntry kComment_notYetFinishedPosting{"Comment.notYetFinishedPosting", "comment__not_yet_finished_posting",
+constexpr CatalogueEntry kComment_post{
+    "Comment.post", "comment__post", "Post", "Button title for submitting a comment", "", &Comment::post};
+constexpr CatalogueEntry kComment_commentTitle{
+    "Comment.commentTitle", "comment__comment_title", "Comment", "Comment Action", "", &Comment::commentTitle};
+constexpr CatalogueEntry kComment_newComment{
+    "Comment.newComment", "comment__new_comment", "New Comment", "New comment title", "", &Comment::newComment};
+constexpr CatalogueEntry kComment_notYetFinishedPosting{
+    "Comment.notYetFinishedPosting",
+    "comment__not_yet_finished_posting",
     "Please wait for your comment to finish posting before posting another",
-    "Message that displays when trying to comment on a post with a pending comment still posting", "", &Comment::notYetFinishedPosting};
-constexpr CatalogueEntry kComment_posting{"Comment.posting", "comment__posting",
-    "Posting",
-    "Text for when a new comment is actively posting", "", &Comment::posting};
-constexpr CatalogueEntry kComment_success{"Comment.success", "comment__success",
-    "Comment posted successfully",
-    "Success message after a comment has posted", "", &Comment::success};
-constexpr CatalogueEntry kComment_leftAVoiceComment{"Comment.leftAVoiceComment", "comment__left_a_voice_comment",
+    "Message that displays when trying to comment on a post with a pending comment still posting",
+    "",
+    &Comment::notYetFinishedPosting};
+constexpr CatalogueEntry kComment_posting{
+    "Comment.posting", "comment__posting", "Posting", "Text for when a new comment is actively posting", "",
+    &Comment::posting};
+constexpr CatalogueEntry kComment_success{"Comment.success",
+                                          "comment__success",
+                                          "Comment posted successfully",
+                                          "Success message after a comment has posted",
+                                          "",
+                                          &Comment::success};
+constexpr CatalogueEntry kComment_leftAVoiceComment{
+    "Comment.leftAVoiceComment",
+    "comment__left_a_voice_comment",
     "left a voice comment",
-    "Shown for comment previews instead of an actual playable voice comment", "", &Comment::leftAVoiceComment};
-constexpr CatalogueEntry kComment_viewOne{"Comment.viewOne", "comment__view_one",
+    "Shown for comment previews instead of an actual playable voice comment",
+    "",
+    &Comment::leftAVoiceComment};
+constexpr CatalogueEntry kComment_viewOne{
+    "Comment.viewOne",
+    "comment__view_one",
     "View 1 comment",
-    "Action for user to view comments for a post when there is currently only one comment", "", &Comment_viewOne};
-constexpr CatalogueEntry kComment_Error_voiceComment{"Comment.Error.voiceComment", "comment__error__voice_comment",
-    "Voice comment failed to load.",
-    "Text presented when voice comment fails to load", "", &Comment::Error::voiceComment};
-constexpr CatalogueEntry kComment_Error_posting{"Comment.Error.posting", "comment__error__posting",
-    "Posting comment failed.",
-    "Error mesage when posting a comment fails", "", &Comment::Error::posting};
-constexpr CatalogueEntry kComment_Error_postInvalid{"Comment.Error.postInvalid", "comment__error__post_invalid",
-    "The post you're trying to comment is inaccessible",
-    "Error when trying to post a comment on an inaccessible post", "", &Comment::Error::postInvalid};
-constexpr CatalogueEntry kComment_Error_noNetwork{"Comment.Error.noNetwork", "comment__error__no_network",
-    "Cannot post comment without network",
-    "Error when trying to post comment with no network", "", &Comment::Error::noNetwork};
-constexpr CatalogueEntry kComment_more{"Comment.more", "comment__more",
-    "%@ more comment(s)",
-    "Shows a user how many more comments are available", "@", nullptr};
-constexpr CatalogueEntry kComment_view{"Comment.view", "comment__view",
+    "Action for user to view comments for a post when there is currently only one comment",
+    "",
+    &Comment_viewOne};
+constexpr CatalogueEntry kComment_Error_voiceComment{"Comment.Error.voiceComment",
+                                                     "comment__error__voice_comment",
+                                                     "Voice comment failed to load.",
+                                                     "Text presented when voice comment fails to load",
+                                                     "",
+                                                     &Comment::Error::voiceComment};
+constexpr CatalogueEntry kComment_Error_posting{"Comment.Error.posting",
+                                                "comment__error__posting",
+                                                "Posting comment failed.",
+                                                "Error mesage when posting a comment fails",
+                                                "",
+                                                &Comment::Error::posting};
+constexpr CatalogueEntry kComment_Error_postInvalid{"Comment.Error.postInvalid",
+                                                    "comment__error__post_invalid",
+                                                    "The post you're trying to comment is inaccessible",
+                                                    "Error when trying to post a comment on an inaccessible post",
+                                                    "",
+                                                    &Comment::Error::postInvalid};
+constexpr CatalogueEntry kComment_Error_noNetwork{"Comment.Error.noNetwork",
+                                                  "comment__error__no_network",
+                                                  "Cannot post comment without network",
+                                                  "Error when trying to post comment with no network",
+                                                  "",
+                                                  &Comment::Error::noNetwork};
+constexpr CatalogueEntry kComment_more{
+    "Comment.more", "comment__more", "%@ more comment(s)", "Shows a user how many more comments are available", "@",
+    nullptr};
+constexpr CatalogueEntry kComment_view{
+    "Comment.view",
+    "comment__view",
     "View %@ comments",
-    "Action for user to view all comments on a post given the total number of comments", "@", nullptr};
+    "Action for user to view all comments on a post given the total number of comments",
+    "@",
+    nullptr};
 
 constexpr const CatalogueEntry *entries[] = {
     &kComment_post,

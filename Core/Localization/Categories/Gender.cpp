@@ -8,18 +8,12 @@ namespace LocalizedString {
 
 namespace {
 
-constexpr CatalogueEntry kGender_male{"Gender.male", "gender__male",
-    "Male",
-    "Male gender", "", &Gender::male};
-constexpr CatalogueEntry kGender_female{"Gender.female", "gender__female",
-    "Female",
-    "Female gender", "", &Gender::female};
-constexpr CatalogueEntry kGender_other{"Gender.other", "gender__other",
-    "Other",
-    "Other gender", "", &Gender::other};
-constexpr CatalogueEntry kGender_unknown{"Gender.unknown", "gender__unknown",
-    "Unknown",
-    "Unknown gender", "", &Gender::unknown};
+constexpr CatalogueEntry kGender_male{"Gender.male", "gender__male", "Male", "Male gender", "", &Gender::male};
+constexpr CatalogueEntry kGender_female{"Gender.female", "gender__female", "Female", "Female gender", "",
+                                        &Gender::female};
+constexpr CatalogueEntry kGender_other{"Gender.other", "gender__other", "Other", "Other gender", "", &Gender::other};
+constexpr CatalogueEntry kGender_unknown{"Gender.unknown", "gender__unknown", "Unknown", "Unknown gender", "",
+                                         &Gender::unknown};
 
 constexpr const CatalogueEntry *entries[] = {
     &kGender_male,
@@ -27,7 +21,6 @@ constexpr const CatalogueEntry *entries[] = {
     &kGender_other,
     &kGender_unknown,
 };
-
 
 } // namespace
 

@@ -8,42 +8,82 @@ namespace LocalizedString {
 
 namespace {
 
-constexpr CatalogueEntry kIntegration_addAccount{"Integration.addAccount", "integration__add_account",
-    "Add Account",
-    "Title for add social media account button", "", &Integration::addAccount};
-constexpr CatalogueEntry kIntegration_noAccounts{"Integration.noAccounts", "integration__no_accounts",
-    "No accounts linked",
-    "Hint for integrations screen when user has no linked accounts", "", &Integration::noAccounts};
-constexpr CatalogueEntry kIntegration_tapAddAccount{"Integration.tapAddAccount", "integration__tap_add_account",
-    "Tap Add Account to get started",
-    "Prompt user to tap Add Account button", "", &Integration::tapAddAccount};
-constexpr CatalogueEntry kIntegration_profile{"Integration.profile", "integration__profile",
-    "Profile",
-    "Title for unnamed integration profile", "", &Integration::profile};
-constexpr CatalogueEntry kIntegration_Facebook_summary{"Integration.Facebook.summary", "integration__facebook__summary",
-    "Linking Facebook will share any photos or videos you post to Facebook with your Lorvane contacts. Comments on photos are not synced between Lorvane and Facebook.",
-    "Summary of Facebook integration", "", &Integration::Facebook::summary};
-constexpr CatalogueEntry kIntegration_Facebook_notEnoughPermissions{"Integration.Facebook.notEnoughPermissions", "integration__facebook__not_enough_permissions",
+constexpr CatalogueEntry kIntegration_addAccount{"Integration.addAccount",
+                                                 "integration__add_account",
+                                                 "Add Account",
+                                                 "Title for add social media account button",
+                                                 "",
+                                                 &Integration::addAccount};
+constexpr CatalogueEntry kIntegration_noAccounts{"Integration.noAccounts",
+                                                 "integration__no_accounts",
+                                                 "No accounts linked",
+                                                 "Hint for integrations screen when user has no linked accounts",
+                                                 "",
+                                                 &Integration::noAccounts};
+constexpr CatalogueEntry kIntegration_tapAddAccount{"Integration.tapAddAccount",
+                                                    "integration__tap_add_account",
+                                                    "Tap Add Account to get started",
+                                                    "Prompt user to tap Add Account button",
+                                                    "",
+                                                    &Integration::tapAddAccount};
+constexpr CatalogueEntry kIntegration_profile{
+    "Integration.profile", "integration__profile", "Profile", "Title for unnamed integration profile", "",
+    &Integration::profile};
+constexpr CatalogueEntry kIntegration_Facebook_summary{
+    "Integration.Facebook.summary",
+    "integration__facebook__summary",
+    "Linking Facebook will share any photos or videos you post to Facebook with your Lorvane contacts. Comments on "
+    "photos are not synced between Lorvane and Facebook.",
+    "Summary of Facebook integration",
+    "",
+    &Integration::Facebook::summary};
+constexpr CatalogueEntry kIntegration_Facebook_notEnoughPermissions{
+    "Integration.Facebook.notEnoughPermissions",
+    "integration__facebook__not_enough_permissions",
     "You must allow all permissions to link your Facebook account. Please try again.",
-    "Facebook error explaining permission issue", "", &Integration::Facebook::notEnoughPermissions};
-constexpr CatalogueEntry kIntegration_Facebook_relink{"Integration.Facebook.relink", "integration__facebook__relink",
+    "Facebook error explaining permission issue",
+    "",
+    &Integration::Facebook::notEnoughPermissions};
+constexpr CatalogueEntry kIntegration_Facebook_relink{
+    "Integration.Facebook.relink",
+    "integration__facebook__relink",
     "Your Facebook photos are no longer being posted to Lorvane. Tap here to re-link your Facebook account.",
-    "Banner title requesting user to relink Facebook by tapping", "", &Integration::Facebook::relink};
-constexpr CatalogueEntry kIntegration_Facebook_relinkAccount{"Integration.Facebook.relinkAccount", "integration__facebook__relink",
-    "Your Facebook photos are no longer being posted to Lorvane. Tap the toggle below to re-link your Facebook account.",
-    "Banner title requesting user to relink Facebook", "", &Integration::Facebook::relinkAccount};
-constexpr CatalogueEntry kIntegration_Facebook_Error_refreshing{"Integration.Facebook.Error.refreshing", "integration__facebook__error__refreshing",
+    "Banner title requesting user to relink Facebook by tapping",
+    "",
+    &Integration::Facebook::relink};
+constexpr CatalogueEntry kIntegration_Facebook_relinkAccount{
+    "Integration.Facebook.relinkAccount",
+    "integration__facebook__relink",
+    "Your Facebook photos are no longer being posted to Lorvane. Tap the toggle below to re-link your Facebook "
+    "account.",
+    "Banner title requesting user to relink Facebook",
+    "",
+    &Integration::Facebook::relinkAccount};
+constexpr CatalogueEntry kIntegration_Facebook_Error_refreshing{
+    "Integration.Facebook.Error.refreshing",
+    "integration__facebook__error__refreshing",
     "Refresh failed. Please try again.",
-    "Error message when trying to refresh a facebook integration", "", &Integration::Facebook::Error::refreshing};
-constexpr CatalogueEntry kIntegration_Error_disabling{"Integration.Error.disabling", "integration__error__disabling",
-    "Disabling integration failed.",
-    "Error message displayed when disabling an integration", "", &Integration::Error::disabling};
-constexpr CatalogueEntry kIntegration_Error_loading{"Integration.Error.loading", "integration__error__loading",
-    "Unable to load your integrations.",
-    "Error message displayed when trying to get integrations", "", &Integration::Error::loading};
-constexpr CatalogueEntry kIntegration_title{"Integration.title", "integration__title",
-    "%@ Integration",
-    "Title for integration screen. Example: Facebook Integration", "@", nullptr};
+    "Error message when trying to refresh a facebook integration",
+    "",
+    &Integration::Facebook::Error::refreshing};
+constexpr CatalogueEntry kIntegration_Error_disabling{"Integration.Error.disabling",
+                                                      "integration__error__disabling",
+                                                      "Disabling integration failed.",
+                                                      "Error message displayed when disabling an integration",
+                                                      "",
+                                                      &Integration::Error::disabling};
+constexpr CatalogueEntry kIntegration_Error_loading{"Integration.Error.loading",
+                                                    "integration__error__loading",
+                                                    "Unable to load your integrations.",
+                                                    "Error message displayed when trying to get integrations",
+                                                    "",
+                                                    &Integration::Error::loading};
+constexpr CatalogueEntry kIntegration_title{"Integration.title",
+                                            "integration__title",
+                                            "%@ Integration",
+                                            "Title for integration screen. Example: Facebook Integration",
+                                            "@",
+                                            nullptr};
 
 constexpr const CatalogueEntry *entries[] = {
     &kIntegration_addAccount,
@@ -59,7 +99,6 @@ constexpr const CatalogueEntry *entries[] = {
     &kIntegration_Error_loading,
     &kIntegration_title,
 };
-
 
 } // namespace
 

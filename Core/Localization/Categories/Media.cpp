@@ -8,14 +8,16 @@ namespace LocalizedString {
 
 namespace {
 
-constexpr CatalogueEntry kMedia_Error_playing{"Media.Error.playing", "media__error__playing",
-    "Unable to play media.",
-    "Error displayed when failing to play a video", "", &Media::Error::playing};
+constexpr CatalogueEntry kMedia_Error_playing{"Media.Error.playing",
+                                              "media__error__playing",
+                                              "Unable to play media.",
+                                              "Error displayed when failing to play a video",
+                                              "",
+                                              &Media::Error::playing};
 
 constexpr const CatalogueEntry *entries[] = {
     &kMedia_Error_playing,
 };
-
 
 } // namespace
 

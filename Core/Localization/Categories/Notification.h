@@ -52,16 +52,36 @@ QString label(Push forPushType)
 {
     int row = 0;
     switch (forPushType) {
-    case Push::feedCommentMypost: row = 0; break;
-    case Push::feedCommentSibling: row = 1; break;
-    case Push::feedCommentBygrandma: row = 2; break;
-    case Push::feedPostAdded: row = 3; break;
-    case Push::feedPostBygrandma: row = 4; break;
-    case Push::contactsBirthdays: row = 5; break;
-    case Push::contactsNewInvite: row = 6; break;
-    case Push::announcements: row = 7; break;
-    case Push::videochatNew: row = 8; break;
-    case Push::games: row = 9; break;
+    case Push::feedCommentMypost:
+        row = 0;
+        break;
+    case Push::feedCommentSibling:
+        row = 1;
+        break;
+    case Push::feedCommentBygrandma:
+        row = 2;
+        break;
+    case Push::feedPostAdded:
+        row = 3;
+        break;
+    case Push::feedPostBygrandma:
+        row = 4;
+        break;
+    case Push::contactsBirthdays:
+        row = 5;
+        break;
+    case Push::contactsNewInvite:
+        row = 6;
+        break;
+    case Push::announcements:
+        row = 7;
+        break;
+    case Push::videochatNew:
+        row = 8;
+        break;
+    case Push::games:
+        row = 9;
+        break;
     }
     return detail::label(row);
 }

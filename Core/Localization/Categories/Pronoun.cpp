@@ -8,22 +8,16 @@ namespace LocalizedString {
 
 namespace {
 
-constexpr CatalogueEntry kPronoun_him{"Pronoun.him", "him",
-    "him",
-    "Pronoun third person male", "", &Pronoun::him};
-constexpr CatalogueEntry kPronoun_her{"Pronoun.her", "her",
-    "her",
-    "Pronoun third person female", "", &Pronoun::her};
-constexpr CatalogueEntry kPronoun_them{"Pronoun.them", "them",
-    "them",
-    "Pronoun third person genderless", "", &Pronoun::them};
+constexpr CatalogueEntry kPronoun_him{"Pronoun.him", "him", "him", "Pronoun third person male", "", &Pronoun::him};
+constexpr CatalogueEntry kPronoun_her{"Pronoun.her", "her", "her", "Pronoun third person female", "", &Pronoun::her};
+constexpr CatalogueEntry kPronoun_them{"Pronoun.them", "them", "them", "Pronoun third person genderless", "",
+                                       &Pronoun::them};
 
 constexpr const CatalogueEntry *entries[] = {
     &kPronoun_him,
     &kPronoun_her,
     &kPronoun_them,
 };
-
 
 } // namespace
 

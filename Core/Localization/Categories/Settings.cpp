@@ -9,75 +9,113 @@ namespace LocalizedString {
 
 namespace {
 
-constexpr CatalogueEntry kSettings_title{"Settings.title", "settings__title",
-    "Settings",
-    "Title for Settings", "", &Settings::title};
-constexpr CatalogueEntry kSettings_open{"Settings.open", "settings__open",
-    "Open Settings",
-    "Settings open action prompt", "", &Settings::open};
-constexpr CatalogueEntry kSettings_Notifications_title{"Settings.Notifications.title", "settings__notifications_title",
-    "Notifications",
-    "Title for Notifications", "", &Settings::Notifications::title};
-constexpr CatalogueEntry kSettings_Notifications_Error_set{"Settings.Notifications.Error.set", "settings__notifications__error__generic",
+constexpr CatalogueEntry kSettings_title{"Settings.title", "settings__title", "Settings", "Title for Settings", "",
+                                         &Settings::title};
+constexpr CatalogueEntry kSettings_open{
+    "Settings.open", "settings__open", "Open Settings", "Settings open action prompt", "", &Settings::open};
+constexpr CatalogueEntry kSettings_Notifications_title{
+    "Settings.Notifications.title", "settings__notifications_title", "Notifications", "Title for Notifications", "",
+    &Settings::Notifications::title};
+constexpr CatalogueEntry kSettings_Notifications_Error_set{
+    "Settings.Notifications.Error.set",
+    "settings__notifications__error__generic",
     "Updating notification preference failed",
-    "Error message is request to change notification preference fails", "", &Settings::Notifications::Error::set};
-constexpr CatalogueEntry kSettings_Notifications_Error_fetch{"Settings.Notifications.Error.fetch", "settings__notification__error__fetch",
+    "Error message is request to change notification preference fails",
+    "",
+    &Settings::Notifications::Error::set};
+constexpr CatalogueEntry kSettings_Notifications_Error_fetch{
+    "Settings.Notifications.Error.fetch",
+    "settings__notification__error__fetch",
     "Unable to load notification preferences",
-    "Error message telling user there was an error retreiving their notification preferences", "", &Settings::Notifications::Error::fetch};
-constexpr CatalogueEntry kSettings_Support_title{"Settings.Support.title", "settings__support_title",
-    "Support",
-    "Title for Customer Support", "", &Settings::Support::title};
-constexpr CatalogueEntry kSettings_Support_call{"Settings.Support.call", "settings__support_call",
-    "Call Customer Support",
-    "Call customer support label", "", &Settings::Support::call};
-constexpr CatalogueEntry kSettings_Support_email{"Settings.Support.email", "settings__support_email",
-    "Email Customer Support",
-    "Email customer support label", "", &Settings::Support::email};
-constexpr CatalogueEntry kSettings_Support_feedback{"Settings.Support.feedback", "settings__support_feedback",
-    "Share Feedback",
-    "Share feedback support label", "", &Settings::Support::feedback};
-constexpr CatalogueEntry kSettings_Feedback_title{"Settings.Feedback.title", "settings__feedback_title",
-    "Feedback",
-    "Title for Feedback", "", &Settings::Feedback::title};
-constexpr CatalogueEntry kSettings_Feedback_provideCallQualityFeedback{"Settings.Feedback.provideCallQualityFeedback", "settings__feedback_quality",
-    "Provide Call Quality Feedback",
-    "Provide call quality feedback label", "", &Settings::Feedback::provideCallQualityFeedback};
-constexpr CatalogueEntry kSettings_Feedback_Error_set{"Settings.Feedback.Error.set", "settings__feedback__error__generic",
-    "Updating feedback preference failed",
-    "Error message is request to change feedbacl preference fails", "", &Settings::Feedback::Error::set};
-constexpr CatalogueEntry kSettings_Integration_title{"Settings.Integration.title", "settings__integration__title",
-    "Social Media Integrations",
-    "Title for Social Media Integrations", "", &Settings::Integration::title};
-constexpr CatalogueEntry kSettings_Integration_facebook{"Settings.Integration.facebook", "settings__integration__facebook",
-    "Facebook",
-    "Facebook label", "", &Settings::Integration::facebook};
-constexpr CatalogueEntry kSettings_Other_title{"Settings.Other.title", "settings__other__title",
-    "Other",
-    "Title for Other", "", &Settings::Other::title};
-constexpr CatalogueEntry kSettings_Other_Billing_title{"Settings.Other.Billing.title", "settings__other__billing__title",
-    "Billing Account",
-    "Title for Billing Account", "", &Settings::Other::Billing::title};
-constexpr CatalogueEntry kSettings_Other_Billing_zevo{"Settings.Other.Billing.zevo", "settings__other__billing__zevo",
-    "Edit in Zevo",
-    "Button title to Edit info in Zevo app", "", &Settings::Other::Billing::zevo};
-constexpr CatalogueEntry kSettings_Other_Billing_accountInfo{"Settings.Other.Billing.accountInfo", "settings__other__billing__account_info",
-    "Account Info",
-    "Title for Account Info", "", &Settings::Other::Billing::accountInfo};
-constexpr CatalogueEntry kSettings_Other_Logout_title{"Settings.Other.Logout.title", "settings__other__logout__title",
+    "Error message telling user there was an error retreiving their notification preferences",
+    "",
+    &Settings::Notifications::Error::fetch};
+constexpr CatalogueEntry kSettings_Support_title{
+    "Settings.Support.title", "settings__support_title", "Support", "Title for Customer Support", "",
+    &Settings::Support::title};
+constexpr CatalogueEntry kSettings_Support_call{
+    "Settings.Support.call", "settings__support_call", "Call Customer Support", "Call customer support label", "",
+    &Settings::Support::call};
+constexpr CatalogueEntry kSettings_Support_email{
+    "Settings.Support.email", "settings__support_email", "Email Customer Support", "Email customer support label", "",
+    &Settings::Support::email};
+constexpr CatalogueEntry kSettings_Support_feedback{
+    "Settings.Support.feedback", "settings__support_feedback", "Share Feedback", "Share feedback support label", "",
+    &Settings::Support::feedback};
+constexpr CatalogueEntry kSettings_Feedback_title{
+    "Settings.Feedback.title", "settings__feedback_title", "Feedback", "Title for Feedback", "",
+    &Settings::Feedback::title};
+constexpr CatalogueEntry kSettings_Feedback_provideCallQualityFeedback{"Settings.Feedback.provideCallQualityFeedback",
+                                                                       "settings__feedback_quality",
+                                                                       "Provide Call Quality Feedback",
+                                                                       "Provide call quality feedback label",
+                                                                       "",
+                                                                       &Settings::Feedback::provideCallQualityFeedback};
+constexpr CatalogueEntry kSettings_Feedback_Error_set{"Settings.Feedback.Error.set",
+                                                      "settings__feedback__error__generic",
+                                                      "Updating feedback preference failed",
+                                                      "Error message is request to change feedbacl preference fails",
+                                                      "",
+                                                      &Settings::Feedback::Error::set};
+constexpr CatalogueEntry kSettings_Integration_title{"Settings.Integration.title",
+                                                     "settings__integration__title",
+                                                     "Social Media Integrations",
+                                                     "Title for Social Media Integrations",
+                                                     "",
+                                                     &Settings::Integration::title};
+constexpr CatalogueEntry kSettings_Integration_facebook{
+    "Settings.Integration.facebook", "settings__integration__facebook", "Facebook", "Facebook label", "",
+    &Settings::Integration::facebook};
+constexpr CatalogueEntry kSettings_Other_title{
+    "Settings.Other.title", "settings__other__title", "Other", "Title for Other", "", &Settings::Other::title};
+constexpr CatalogueEntry kSettings_Other_Billing_title{"Settings.Other.Billing.title",
+                                                       "settings__other__billing__title",
+                                                       "Billing Account",
+                                                       "Title for Billing Account",
+                                                       "",
+                                                       &Settings::Other::Billing::title};
+constexpr CatalogueEntry kSettings_Other_Billing_zevo{"Settings.Other.Billing.zevo",
+                                                      "settings__other__billing__zevo",
+                                                      "Edit in Zevo",
+                                                      "Button title to Edit info in Zevo app",
+                                                      "",
+                                                      &Settings::Other::Billing::zevo};
+constexpr CatalogueEntry kSettings_Other_Billing_accountInfo{"Settings.Other.Billing.accountInfo",
+                                                             "settings__other__billing__account_info",
+                                                             "Account Info",
+                                                             "Title for Account Info",
+                                                             "",
+                                                             &Settings::Other::Billing::accountInfo};
+constexpr CatalogueEntry kSettings_Other_Logout_title{
+    "Settings.Other.Logout.title",  "settings__other__logout__title", "Logout", "Logout title", "",
+    &Settings::Other::Logout::title};
+constexpr CatalogueEntry kSettings_Other_Logout_logout{
+    "Settings.Other.Logout.logout",
+    "settings__other__logout__logout",
     "Logout",
-    "Logout title", "", &Settings::Other::Logout::title};
-constexpr CatalogueEntry kSettings_Other_Logout_logout{"Settings.Other.Logout.logout", "settings__other__logout__logout",
-    "Logout",
-    "The word Logout, users type out this word when they want to logout of the app", "", &Settings::Other::Logout::logout};
-constexpr CatalogueEntry kSettings_Other_Logout_areYouSure{"Settings.Other.Logout.areYouSure", "settings__other__logout__are_you_sure",
+    "The word Logout, users type out this word when they want to logout of the app",
+    "",
+    &Settings::Other::Logout::logout};
+constexpr CatalogueEntry kSettings_Other_Logout_areYouSure{
+    "Settings.Other.Logout.areYouSure",
+    "settings__other__logout__are_you_sure",
     "Are you sure you want to logout? Please type the word 'logout' to confirm.",
-    "Logout confirmation question", "", &Settings::Other::Logout::areYouSure};
-constexpr CatalogueEntry kSettings_Other_Billing_phone{"Settings.Other.Billing.phone", "settings__other__billing__phone",
-    "%@ Phone Number",
-    "Title for type of phone number ie Home Phone Number", "@", nullptr};
-constexpr CatalogueEntry kSettings_Other_Logout_getLogoutMessage{"Settings.Other.Logout.getLogoutMessage", "settings__other__logout__are_you_sure_message",
+    "Logout confirmation question",
+    "",
+    &Settings::Other::Logout::areYouSure};
+constexpr CatalogueEntry kSettings_Other_Billing_phone{"Settings.Other.Billing.phone",
+                                                       "settings__other__billing__phone",
+                                                       "%@ Phone Number",
+                                                       "Title for type of phone number ie Home Phone Number",
+                                                       "@",
+                                                       nullptr};
+constexpr CatalogueEntry kSettings_Other_Logout_getLogoutMessage{
+    "Settings.Other.Logout.getLogoutMessage",
+    "settings__other__logout__are_you_sure_message",
     "Are you sure you want to logout? Please type the word '%@' to confirm.",
-    "Logout confirmation question", "@", nullptr};
+    "Logout confirmation question",
+    "@",
+    nullptr};
 
 constexpr const CatalogueEntry *entries[] = {
     &kSettings_title,
@@ -123,7 +161,6 @@ QString capitalisedWords(const QString &text)
     }
     return result;
 }
-
 
 } // namespace
 

@@ -8,30 +8,29 @@ namespace LocalizedString {
 
 namespace {
 
-constexpr CatalogueEntry kUpdate_now{"Update.now", "update__now",
-    "Update Now",
-    "Update time sensitive action prompt", "", &Update::now};
-constexpr CatalogueEntry kUpdate_newVersion{"Update.newVersion", "update__new_version",
-    "New Version Available!",
-    "Title for available new application version", "", &Update::newVersion};
-constexpr CatalogueEntry kUpdate_please{"Update.please", "update__please",
-    "Please update from the app store.",
-    "Application update prompt", "", &Update::please};
-constexpr CatalogueEntry kUpdate_localbuild{"Update.localbuild", "update__localbuild",
-    "localbuild",
-    "Version of app when running locally from the computer.", "", &Update::localbuild};
-constexpr CatalogueEntry kUpdate_version{"Update.version", "update__version",
-    "Version %1$@ (Build %2$@)",
-    "Version denomination", "@@", nullptr};
+constexpr CatalogueEntry kUpdate_now{"Update.now", "update__now", "Update Now", "Update time sensitive action prompt",
+                                     "",           &Update::now};
+constexpr CatalogueEntry kUpdate_newVersion{"Update.newVersion",
+                                            "update__new_version",
+                                            "New Version Available!",
+                                            "Title for available new application version",
+                                            "",
+                                            &Update::newVersion};
+constexpr CatalogueEntry kUpdate_please{
+    "Update.please", "update__please", "Please update from the app store.", "Application update prompt", "",
+    &Update::please};
+constexpr CatalogueEntry kUpdate_localbuild{"Update.localbuild",
+                                            "update__localbuild",
+                                            "localbuild",
+                                            "Version of app when running locally from the computer.",
+                                            "",
+                                            &Update::localbuild};
+constexpr CatalogueEntry kUpdate_version{
+    "Update.version", "update__version", "Version %1$@ (Build %2$@)", "Version denomination", "@@", nullptr};
 
 constexpr const CatalogueEntry *entries[] = {
-    &kUpdate_now,
-    &kUpdate_newVersion,
-    &kUpdate_please,
-    &kUpdate_localbuild,
-    &kUpdate_version,
+    &kUpdate_now, &kUpdate_newVersion, &kUpdate_please, &kUpdate_localbuild, &kUpdate_version,
 };
-
 
 } // namespace
 

@@ -8,22 +8,27 @@ namespace LocalizedString {
 
 namespace {
 
-constexpr CatalogueEntry kWeather_celsiusFormat{"Weather.celsiusFormat", "weather__celcius_format",
-    "%.0f°C",
-    "Format in which to display Celsius temperatures", "f", &Weather::celsiusFormat};
-constexpr CatalogueEntry kWeather_fahrenheitFormat{"Weather.fahrenheitFormat", "weather__fahrenheit_format",
-    "%.0f°F",
-    "Format in which to display Fahrenheit temperatures", "f", &Weather::fahrenheitFormat};
-constexpr CatalogueEntry kWeather_kelvinFormat{"Weather.kelvinFormat", "weather__kelvin_format",
-    "%.0fK",
-    "Format in which to display Kelvin temperatures", "f", &Weather::kelvinFormat};
+constexpr CatalogueEntry kWeather_celsiusFormat{"Weather.celsiusFormat",
+                                                "weather__celcius_format",
+                                                "%.0f°C",
+                                                "Format in which to display Celsius temperatures",
+                                                "f",
+                                                &Weather::celsiusFormat};
+constexpr CatalogueEntry kWeather_fahrenheitFormat{"Weather.fahrenheitFormat",
+                                                   "weather__fahrenheit_format",
+                                                   "%.0f°F",
+                                                   "Format in which to display Fahrenheit temperatures",
+                                                   "f",
+                                                   &Weather::fahrenheitFormat};
+constexpr CatalogueEntry kWeather_kelvinFormat{
+    "Weather.kelvinFormat", "weather__kelvin_format", "%.0fK", "Format in which to display Kelvin temperatures", "f",
+    &Weather::kelvinFormat};
 
 constexpr const CatalogueEntry *entries[] = {
     &kWeather_celsiusFormat,
     &kWeather_fahrenheitFormat,
     &kWeather_kelvinFormat,
 };
-
 
 } // namespace
 

@@ -24,7 +24,6 @@ inline qint64 rawValue(PendingPostStatus value)
 std::optional<PendingPostStatus> pendingPostStatusFromRawValue(const qint64 &value);
 
 template <>
-struct Coding<PendingPostStatus>
-    : RawValueCoding<PendingPostStatus, qint64, &pendingPostStatusFromRawValue,
-                     static_cast<qint64 (*)(PendingPostStatus)>(&rawValue)> {
+struct Coding<PendingPostStatus> : RawValueCoding<PendingPostStatus, qint64, &pendingPostStatusFromRawValue,
+                                                  static_cast<qint64 (*)(PendingPostStatus)>(&rawValue)> {
 };

@@ -17,6 +17,6 @@ template <>
 std::optional<UnitTemperature> fromRawValue<UnitTemperature>(const QString &text);
 
 template <>
-struct Coding<UnitTemperature>
-    : RawValueCoding<UnitTemperature, QString, &fromRawValue<UnitTemperature>, static_cast<QString (*)(UnitTemperature)>(&rawValue)> {
+struct Coding<UnitTemperature> : RawValueCoding<UnitTemperature, QString, &fromRawValue<UnitTemperature>,
+                                                static_cast<QString (*)(UnitTemperature)>(&rawValue)> {
 };

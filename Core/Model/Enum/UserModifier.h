@@ -17,6 +17,6 @@ template <>
 std::optional<UserModifier> fromRawValue<UserModifier>(const QString &text);
 
 template <>
-struct Coding<UserModifier>
-    : RawValueCoding<UserModifier, QString, &fromRawValue<UserModifier>, static_cast<QString (*)(UserModifier)>(&rawValue)> {
+struct Coding<UserModifier> : RawValueCoding<UserModifier, QString, &fromRawValue<UserModifier>,
+                                             static_cast<QString (*)(UserModifier)>(&rawValue)> {
 };

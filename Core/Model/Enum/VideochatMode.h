@@ -17,6 +17,6 @@ template <>
 std::optional<VideochatMode> fromRawValue<VideochatMode>(const QString &text);
 
 template <>
-struct Coding<VideochatMode>
-    : RawValueCoding<VideochatMode, QString, &fromRawValue<VideochatMode>, static_cast<QString (*)(VideochatMode)>(&rawValue)> {
+struct Coding<VideochatMode> : RawValueCoding<VideochatMode, QString, &fromRawValue<VideochatMode>,
+                                              static_cast<QString (*)(VideochatMode)>(&rawValue)> {
 };

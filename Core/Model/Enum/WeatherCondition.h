@@ -17,6 +17,6 @@ template <>
 std::optional<WeatherCondition> fromRawValue<WeatherCondition>(const QString &text);
 
 template <>
-struct Coding<WeatherCondition>
-    : RawValueCoding<WeatherCondition, QString, &fromRawValue<WeatherCondition>, static_cast<QString (*)(WeatherCondition)>(&rawValue)> {
+struct Coding<WeatherCondition> : RawValueCoding<WeatherCondition, QString, &fromRawValue<WeatherCondition>,
+                                                 static_cast<QString (*)(WeatherCondition)>(&rawValue)> {
 };

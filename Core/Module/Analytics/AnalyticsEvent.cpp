@@ -17,7 +17,8 @@ void log(const AnalyticsEvent &event)
 {
     QVariantMap parameters;
     for (auto it = event.parameters.cbegin(); it != event.parameters.cend(); ++it)
-        parameters.insert(it.key(), std::visit([](const auto &value) { return QVariant::fromValue(value); }, it.value()));
+        parameters.insert(it.key(),
+                          std::visit([](const auto &value) { return QVariant::fromValue(value); }, it.value()));
     Platform::AnalyticsLogger::shared().logEvent(event.name, parameters);
 }
 
@@ -110,7 +111,10 @@ const RawValues<E::ContactPath> contactPaths{
 } // namespace
 
 #define TALVIK_ANALYTICS_RAW_VALUES(Type, table)                                                                       \
-    QString rawValue(AnalyticsEvent::Type value) { return rawValueIn(table, value); }                                  \
+    QString rawValue(AnalyticsEvent::Type value)                                                                       \
+    {                                                                                                                  \
+        return rawValueIn(table, value);                                                                               \
+    }                                                                                                                  \
     template <>                                                                                                        \
     std::optional<AnalyticsEvent::Type> fromRawValue<AnalyticsEvent::Type>(const QString &text)                        \
     {                                                                                                                  \

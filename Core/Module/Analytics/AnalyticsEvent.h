@@ -185,8 +185,7 @@ template <>
 std::optional<AnalyticsEvent::VideochatResponsePath>
 fromRawValue<AnalyticsEvent::VideochatResponsePath>(const QString &text);
 template <>
-std::optional<AnalyticsEvent::ShareSelectionType>
-fromRawValue<AnalyticsEvent::ShareSelectionType>(const QString &text);
+std::optional<AnalyticsEvent::ShareSelectionType> fromRawValue<AnalyticsEvent::ShareSelectionType>(const QString &text);
 template <>
 std::optional<AnalyticsEvent::MediaShareExternalPath>
 fromRawValue<AnalyticsEvent::MediaShareExternalPath>(const QString &text);

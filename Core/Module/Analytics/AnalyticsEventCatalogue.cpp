@@ -152,7 +152,8 @@ AnalyticsEvent AnalyticsEvent::notificationsDismissAll()
 
 AnalyticsEvent AnalyticsEvent::notificationOpen(NotificationOpenPath from, NotificationOpenType type)
 {
-    return AnalyticsEvent(QStringLiteral("notif_open"), {{QStringLiteral("path"), rawValue(from)}, {QStringLiteral("type"), rawValue(type)}});
+    return AnalyticsEvent(QStringLiteral("notif_open"),
+                          {{QStringLiteral("path"), rawValue(from)}, {QStringLiteral("type"), rawValue(type)}});
 }
 
 // Contacts, profile, e-mail addresses and phone numbers
@@ -427,7 +428,8 @@ AnalyticsEvent AnalyticsEvent::supportEmail()
 
 AnalyticsEvent AnalyticsEvent::preferenceToggle(const QString &type, bool value)
 {
-    return AnalyticsEvent(QStringLiteral("preference_toggle"), {{QStringLiteral("type"), type}, {QStringLiteral("value"), value}});
+    return AnalyticsEvent(QStringLiteral("preference_toggle"),
+                          {{QStringLiteral("type"), type}, {QStringLiteral("value"), value}});
 }
 
 AnalyticsEvent AnalyticsEvent::integrationAdd(IntegrationService service)
@@ -437,7 +439,8 @@ AnalyticsEvent AnalyticsEvent::integrationAdd(IntegrationService service)
 
 AnalyticsEvent AnalyticsEvent::integrationToggle(IntegrationService service, bool value)
 {
-    return AnalyticsEvent(QStringLiteral("integration_toggle"), {{QStringLiteral("service"), rawValue(service)}, {QStringLiteral("value"), value}});
+    return AnalyticsEvent(QStringLiteral("integration_toggle"),
+                          {{QStringLiteral("service"), rawValue(service)}, {QStringLiteral("value"), value}});
 }
 
 AnalyticsEvent AnalyticsEvent::integrationBannerTap(IntegrationService service)
@@ -517,7 +520,8 @@ AnalyticsEvent AnalyticsEvent::dashboardLinkOpen(const QString &value)
 
 AnalyticsEvent AnalyticsEvent::dashboardShowcaseDismiss(bool didTapTarget)
 {
-    return AnalyticsEvent(QStringLiteral("dashboard_showcase_dismiss"), {{QStringLiteral("did_tap_target"), didTapTarget}});
+    return AnalyticsEvent(QStringLiteral("dashboard_showcase_dismiss"),
+                          {{QStringLiteral("did_tap_target"), didTapTarget}});
 }
 
 AnalyticsEvent AnalyticsEvent::openUsage()

@@ -65,7 +65,10 @@ struct MemoryCacheable {
     static void deleteAll() { Derived::shared().removeAllObjects(); }
 
     // A missing key is looked up as the empty text.
-    static std::shared_ptr<Value> get(const std::optional<QString> &key) { return Derived::get(key.value_or(QString())); }
+    static std::shared_ptr<Value> get(const std::optional<QString> &key)
+    {
+        return Derived::get(key.value_or(QString()));
+    }
 
     static std::unique_ptr<MemoryCache<Value>> cache()
     {
@@ -151,10 +154,7 @@ struct DiskCacheable : MemoryCacheable<Derived, Value> {
         touch(*path);
     }
 
-    static std::shared_ptr<Value> get(const std::optional<QString> &key)
-    {
-        return key ? Derived::get(*key) : nullptr;
-    }
+    static std::shared_ptr<Value> get(const std::optional<QString> &key) { return key ? Derived::get(*key) : nullptr; }
     // Returns the value it was given; a missing key stores nothing.
     static std::shared_ptr<Value> put(const std::shared_ptr<Value> &value, const std::optional<QString> &key)
     {

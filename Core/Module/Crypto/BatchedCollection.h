@@ -33,7 +33,9 @@ public:
 
         iterator() = default;
         iterator(BaseIterator start, BaseIterator end, std::ptrdiff_t size)
-            : index{Slice(start, std::ranges::next(start, size, end))}, end(end), size(size)
+            : index{Slice(start, std::ranges::next(start, size, end))}
+            , end(end)
+            , size(size)
         {
         }
 
@@ -62,7 +64,8 @@ public:
     using Base_type = Base;
 
     BatchedCollection(const Base &base, std::ptrdiff_t size)
-        : base(&base), size(size)
+        : base(&base)
+        , size(size)
     {
     }
 
@@ -76,7 +79,10 @@ public:
 
 // A batched view that names the collection it cuts; nothing more is asked of it.
 template <typename T>
-concept BatchedCollectionType = std::ranges::forward_range<T> && requires { typename T::Base_type; };
+concept BatchedCollectionType = std::ranges::forward_range<T> && requires
+{
+    typename T::Base_type;
+};
 
 template <std::ranges::forward_range Base>
 BatchedCollection<Base> batched(const Base &base, std::ptrdiff_t size)

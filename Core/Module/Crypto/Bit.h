@@ -6,7 +6,10 @@ enum class Bit { zero = 0, one = 1 };
 
 namespace BitExt {
 
-inline int rawValue(Bit bit) { return static_cast<int>(bit); }
+inline int rawValue(Bit bit)
+{
+    return static_cast<int>(bit);
+}
 
 inline std::optional<Bit> fromRawValue(int raw)
 {
@@ -17,6 +20,9 @@ inline std::optional<Bit> fromRawValue(int raw)
     return std::nullopt;
 }
 
-inline Bit inverted(Bit bit) { return bit == Bit::zero ? Bit::one : Bit::zero; }
+inline Bit inverted(Bit bit)
+{
+    return bit == Bit::zero ? Bit::one : Bit::zero;
+}
 
 } // namespace BitExt

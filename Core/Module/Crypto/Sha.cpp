@@ -102,11 +102,11 @@ Bytes Sha::stateBytes() const
 }
 
 // The message schedule is kept as a ring of 16 words, expanded as the rounds need them.
-#define SHA_W(t) (w[(t) & 15] = rotateLeft(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t) & 15], 1))
-#define SHA_ROUND(a, b, c, d, e, f, k, wt)                                                                            \
-    do {                                                                                                              \
-        e += rotateLeft(a, 5) + (f) + (k) + (wt);                                                                     \
-        b = rotateLeft(b, 30);                                                                                        \
+#define SHA_W(t) (w[(t)&15] = rotateLeft(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t)&15], 1))
+#define SHA_ROUND(a, b, c, d, e, f, k, wt)                                                                             \
+    do {                                                                                                               \
+        e += rotateLeft(a, 5) + (f) + (k) + (wt);                                                                      \
+        b = rotateLeft(b, 30);                                                                                         \
     } while (0)
 #define SHA_CH(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
 #define SHA_PARITY(b, c, d) ((b) ^ (c) ^ (d))
@@ -114,8 +114,8 @@ Bytes Sha::stateBytes() const
 
 void Sha::process(const std::uint8_t *blocks, std::size_t count)
 {
-    std::uint32_t h0 = accumulatedHash[0], h1 = accumulatedHash[1], h2 = accumulatedHash[2],
-                  h3 = accumulatedHash[3], h4 = accumulatedHash[4];
+    std::uint32_t h0 = accumulatedHash[0], h1 = accumulatedHash[1], h2 = accumulatedHash[2], h3 = accumulatedHash[3],
+                  h4 = accumulatedHash[4];
     for (; count > 0; --count, blocks += blockSize) {
         std::uint32_t w[16];
         for (int t = 0; t < 16; ++t)
@@ -123,11 +123,11 @@ void Sha::process(const std::uint8_t *blocks, std::size_t count)
         std::uint32_t a = h0, b = h1, c = h2, d = h3, e = h4;
 
         // Five rounds per step rotate the roles of a..e back to where they started.
-#define SHA_FIVE(t, f, k, wexpr)                                                                                      \
-    SHA_ROUND(a, b, c, d, e, f(b, c, d), k, wexpr(t));                                                                \
-    SHA_ROUND(e, a, b, c, d, f(a, b, c), k, wexpr(t + 1));                                                            \
-    SHA_ROUND(d, e, a, b, c, f(e, a, b), k, wexpr(t + 2));                                                            \
-    SHA_ROUND(c, d, e, a, b, f(d, e, a), k, wexpr(t + 3));                                                            \
+#define SHA_FIVE(t, f, k, wexpr)                                                                                       \
+    SHA_ROUND(a, b, c, d, e, f(b, c, d), k, wexpr(t));                                                                 \
+    SHA_ROUND(e, a, b, c, d, f(a, b, c), k, wexpr(t + 1));                                                             \
+    SHA_ROUND(d, e, a, b, c, f(e, a, b), k, wexpr(t + 2));                                                             \
+    SHA_ROUND(c, d, e, a, b, f(d, e, a), k, wexpr(t + 3));                                                             \
     SHA_ROUND(b, c, d, e, a, f(c, d, e), k, wexpr(t + 4))
 #define SHA_LOAD(t) w[(t)]
 

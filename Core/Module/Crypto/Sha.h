@@ -27,10 +27,7 @@ public:
     // Pads in place: one 0x80 byte, then zeros up to `allowance` bytes short of a whole block.
     static void bitPadding(Bytes &data, int blockSize, int allowance = 0);
 
-    static constexpr std::uint32_t rotateLeft(std::uint32_t word, int n)
-    {
-        return (word << n) | (word >> (32 - n));
-    }
+    static constexpr std::uint32_t rotateLeft(std::uint32_t word, int n) { return (word << n) | (word >> (32 - n)); }
 
 private:
     static const std::array<std::uint32_t, 5> &hashInitialValue();

@@ -462,7 +462,8 @@ QString Defaults::supportPhone(bool formatted)
     };
     if (const auto text = PhoneNumberFormatter::format(number, region(), PhoneNumberFormat::national))
         return *text;
-    return PhoneNumberFormatter::format(fallbackSupportPhone(), region(), PhoneNumberFormat::national).value_or(QString());
+    return PhoneNumberFormatter::format(fallbackSupportPhone(), region(), PhoneNumberFormat::national)
+        .value_or(QString());
 }
 
 QString Defaults::pimbrelURLConfig()

@@ -121,7 +121,8 @@ void SharedFile::deleteAll()
         Log::error(QStringLiteral("The shared container cannot be listed."));
         return;
     }
-    const QStringList entries = container.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        container.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         if (entry.startsWith(sharedFilePrefix))
             File(QUrl::fromLocalFile(container.filePath(entry))).deleteFile();
@@ -131,6 +132,6 @@ void SharedFile::deleteAll()
 TemporaryFile::TemporaryFile(const std::optional<QString> &named)
 {
     const QDir temporary(Platform::FileLocations::temporary());
-    location = QUrl::fromLocalFile(
-        temporary.filePath(named ? *named : QStringLiteral("TemporaryFile-") + StringExt::uuid()));
+    location =
+        QUrl::fromLocalFile(temporary.filePath(named ? *named : QStringLiteral("TemporaryFile-") + StringExt::uuid()));
 }

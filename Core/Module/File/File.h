@@ -43,8 +43,7 @@ private:
     bool initialize() const;
 };
 
-class FileReadWritable : public FileReadable, public FileWritable {
-};
+class FileReadWritable : public FileReadable, public FileWritable { };
 
 // Copies everything `input` delivers into `output`, `maxLength` bytes at a time; every chunk must be written whole.
 Result<qint64, FileError> copyStream(QIODevice &input, QIODevice &output, qint64 maxLength = 1024);

@@ -27,8 +27,9 @@ void Fileable::deleteFile() const
         removed = QFile::remove(path);
     if (removed)
         return;
-    const QString description = info.exists() ? QStringLiteral("The file “%1” could not be removed.").arg(info.fileName())
-                                              : QStringLiteral("The file “%1” doesn’t exist.").arg(info.fileName());
+    const QString description = info.exists()
+                                    ? QStringLiteral("The file “%1” could not be removed.").arg(info.fileName())
+                                    : QStringLiteral("The file “%1” doesn’t exist.").arg(info.fileName());
     CrashReports::log(QStringLiteral("Failed during file deletion"), description);
     Log::error(description);
 }

@@ -3,8 +3,8 @@
 #include "Core/Extension/StringExt.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Keychain/KeyedArchive.h"
-#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
 

@@ -34,7 +34,10 @@ public:
 
     // A value of none deletes the item. True when the item was stored (or, for none, deleted).
     static bool set(const std::optional<QString> &value, const std::optional<QString> &key);
-    static bool setSecure(const std::optional<QString> &value, const std::optional<QString> &key) { return set(value, key); }
+    static bool setSecure(const std::optional<QString> &value, const std::optional<QString> &key)
+    {
+        return set(value, key);
+    }
     static std::optional<QString> get(const std::optional<QString> &key);
     static std::optional<QString> getSecure(const std::optional<QString> &key) { return get(key); }
     // True only when an item was deleted.

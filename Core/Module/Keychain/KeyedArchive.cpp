@@ -20,8 +20,7 @@ struct DictRefs {
     QList<quint64> keys;
     QList<quint64> values;
 };
-struct Other {
-};
+struct Other { };
 
 // One object of the property list as far as archives need it; kinds they never hold are rejected.
 using Object = std::variant<QString, qint64, Uid, Refs, DictRefs, Other>;
@@ -37,7 +36,8 @@ public:
         offsetSize = quint8(bytes[trailer + 6]);
         refSize = quint8(bytes[trailer + 7]);
         quint64 count = 0, top = 0, tableOffset = 0;
-        if (!readUInt(trailer + 8, 8, count) || !readUInt(trailer + 16, 8, top) || !readUInt(trailer + 24, 8, tableOffset))
+        if (!readUInt(trailer + 8, 8, count) || !readUInt(trailer + 16, 8, top)
+            || !readUInt(trailer + 24, 8, tableOffset))
             return false;
         if (!validWidth(offsetSize) || !validWidth(refSize) || count == 0 || count > maximumObjectCount || top >= count)
             return false;
@@ -60,7 +60,10 @@ public:
         return true;
     }
 
-    const Object *object(quint64 ref) const { return ref < quint64(objects.size()) ? &objects[qsizetype(ref)] : nullptr; }
+    const Object *object(quint64 ref) const
+    {
+        return ref < quint64(objects.size()) ? &objects[qsizetype(ref)] : nullptr;
+    }
     quint64 top() const { return topObject; }
 
 private:

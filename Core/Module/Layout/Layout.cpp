@@ -105,7 +105,8 @@ std::pair<int, int> solve(const Axis &axis, int position, int extent)
 class ConstraintSet : public QObject {
 public:
     explicit ConstraintSet(QWidget *view)
-        : QObject(view), view(view)
+        : QObject(view)
+        , view(view)
     {
         setObjectName(QStringLiteral("talvikConstraints"));
     }
@@ -208,8 +209,12 @@ void constrain(std::optional<NSLayoutAttribute> attribute, UIView *of, std::opti
 {
     if (!of)
         return;
-    Constraint c{attribute.value_or(NSLayoutAttribute::top), relation.value_or(NSLayoutRelation::equal),
-                 toAttribute.value_or(NSLayoutAttribute::top), to, to != nullptr, by.value_or(0),
+    Constraint c{attribute.value_or(NSLayoutAttribute::top),
+                 relation.value_or(NSLayoutRelation::equal),
+                 toAttribute.value_or(NSLayoutAttribute::top),
+                 to,
+                 to != nullptr,
+                 by.value_or(0),
                  multiplier.value_or(1)};
     ConstraintSet::of(of, true)->add(c);
 }
@@ -222,8 +227,8 @@ void constrain(const std::vector<NSLayoutAttribute> &attributes, UIView *of, UIV
 
 void constrain(std::optional<NSLayoutAttribute> attribute, UIView *of, std::optional<double> by)
 {
-    constrain(attribute.value_or(NSLayoutAttribute::top), of, std::nullopt, NSLayoutAttribute::notAnAttribute,
-              nullptr, by, std::nullopt);
+    constrain(attribute.value_or(NSLayoutAttribute::top), of, std::nullopt, NSLayoutAttribute::notAnAttribute, nullptr,
+              by, std::nullopt);
 }
 
 void constrain(const std::vector<NSLayoutAttribute> &attributes, UIView *of, std::optional<double> by)

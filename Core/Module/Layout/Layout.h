@@ -10,7 +10,19 @@
 
 // Edge and size relations between widgets, kept up to date when the widgets they refer to move or resize.
 // A widget managed by a Qt layout is placed by that layout instead; use these for free-standing children.
-enum class NSLayoutAttribute { left, right, top, bottom, leading, trailing, width, height, centerX, centerY, notAnAttribute };
+enum class NSLayoutAttribute {
+    left,
+    right,
+    top,
+    bottom,
+    leading,
+    trailing,
+    width,
+    height,
+    centerX,
+    centerY,
+    notAnAttribute
+};
 enum class NSLayoutRelation { lessThanOrEqual = -1, equal = 0, greaterThanOrEqual = 1 };
 
 struct ConstraintOperation {

@@ -26,10 +26,12 @@ public:
 
     // Picks the form from what the callable takes: nothing, the object, or the whole notification.
     template <typename F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, NotificationBlock>
-                 && !std::is_same_v<std::remove_cvref_t<F>, ObjectBlock>
-                 && !std::is_same_v<std::remove_cvref_t<F>, EmptyBlock>)
-    void registerFor(const Name &name, F &&block)
+    requires(
+        !std::is_same_v<
+            std::remove_cvref_t<F>,
+            NotificationBlock> && !std::is_same_v<std::remove_cvref_t<F>, ObjectBlock> && !std::is_same_v<std::remove_cvref_t<F>, EmptyBlock>) void registerFor(const Name
+                                                                                                                                                                    &name,
+                                                                                                                                                                F &&block)
     {
         if constexpr (std::invocable<F &>)
             registerFor(name, EmptyBlock(std::forward<F>(block)));

@@ -1,10 +1,10 @@
 #include "Core/Module/Notification/NotificationName.h"
 
-#define TALVIK_NOTIFICATION_NAME(constant)                                                                           \
-    const Platform::NotificationName &constant()                                                                     \
-    {                                                                                                                \
-        static const Platform::NotificationName name(QStringLiteral(#constant));                                     \
-        return name;                                                                                                 \
+#define TALVIK_NOTIFICATION_NAME(constant)                                                                             \
+    const Platform::NotificationName &constant()                                                                       \
+    {                                                                                                                  \
+        static const Platform::NotificationName name(QStringLiteral(#constant));                                       \
+        return name;                                                                                                   \
     }
 
 namespace NotificationNameExt {

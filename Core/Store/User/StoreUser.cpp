@@ -1,7 +1,7 @@
 #include "Core/Store/User/StoreUser.h"
 
-#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
 
 #include <QMutex>
 

@@ -42,9 +42,8 @@ void present(const UIViewController::Ptr &self, bool animated, bool blurred, std
     present(self, self, animated, blurred, frame, cornerRadius, std::move(completion));
 }
 
-void present(const UIViewController::Ptr &self, const UIViewController::Ptr &controller, bool animated,
-             bool blurred, std::optional<QRect> frame, std::optional<double> cornerRadius,
-             std::function<void()> completion)
+void present(const UIViewController::Ptr &self, const UIViewController::Ptr &controller, bool animated, bool blurred,
+             std::optional<QRect> frame, std::optional<double> cornerRadius, std::function<void()> completion)
 {
     if (!self || !controller)
         return;

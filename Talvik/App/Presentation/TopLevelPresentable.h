@@ -22,9 +22,8 @@ void present(const UIViewController::Ptr &self, bool animated = true, bool blurr
              std::optional<QRect> frame = std::nullopt, std::optional<double> cornerRadius = std::nullopt,
              std::function<void()> completion = {});
 // Attaches the window to `self` and presents `controller` from its root.
-void present(const UIViewController::Ptr &self, const UIViewController::Ptr &controller, bool animated,
-             bool blurred, std::optional<QRect> frame, std::optional<double> cornerRadius,
-             std::function<void()> completion);
+void present(const UIViewController::Ptr &self, const UIViewController::Ptr &controller, bool animated, bool blurred,
+             std::optional<QRect> frame, std::optional<double> cornerRadius, std::function<void()> completion);
 
 void setSafeWindow(UIViewController &self, std::shared_ptr<UIWindow> window);
 std::shared_ptr<UIWindow> safeWindow(const UIViewController &self);

@@ -13,7 +13,7 @@ public:
     // The scroll view that carries the control (a table screen's table view).
     virtual UIScrollView *scrollView() = 0;
     // What a pull runs; nothing unless the screen replaces it.
-    virtual void refresh() {}
+    virtual void refresh() { }
 
     // False when the scroll view has no refresh control.
     bool isRefreshing();

@@ -122,26 +122,62 @@ TEST_F(APIProviderTest, OutcomeTable)
     const OutcomeCase cases[] = {
         {"1000 with 2xx decodes", {200, good}, DelegateKind::none, Expect::value},
         {"1000 with 500 is a status failure", {500, good}, DelegateKind::none, Expect::statusFailure, 1000},
-        {"1001 without a delegate posts notAuthorized", {200, R"({"result":1001})"}, DelegateKind::none,
-         Expect::statusFailure, 1001, {"notification"}},
-        {"1001 with status 401 and a segueing screen", {401, R"({"result":1001})"}, DelegateKind::segueing,
-         Expect::statusFailure, 1001, {"delegate 1001"}},
-        {"1001 with a screen that does not segue", {200, R"({"result":1001})"}, DelegateKind::plain,
-         Expect::statusFailure, 1001, {"notification"}},
-        {"an endpoint code is a plain failure", {200, R"({"result":2101})"}, DelegateKind::segueing,
-         Expect::statusFailure, 2101},
+        {"1001 without a delegate posts notAuthorized",
+         {200, R"({"result":1001})"},
+         DelegateKind::none,
+         Expect::statusFailure,
+         1001,
+         {"notification"}},
+        {"1001 with status 401 and a segueing screen",
+         {401, R"({"result":1001})"},
+         DelegateKind::segueing,
+         Expect::statusFailure,
+         1001,
+         {"delegate 1001"}},
+        {"1001 with a screen that does not segue",
+         {200, R"({"result":1001})"},
+         DelegateKind::plain,
+         Expect::statusFailure,
+         1001,
+         {"notification"}},
+        {"an endpoint code is a plain failure",
+         {200, R"({"result":2101})"},
+         DelegateKind::segueing,
+         Expect::statusFailure,
+         2101},
         {"result as text has no code", {200, R"({"result":"1001"})"}, DelegateKind::none, Expect::statusFailure},
         {"missing result", {200, R"({"first_name":"Ada"})"}, DelegateKind::none, Expect::statusFailure},
         {"body that is not JSON", {200, "<html>busy</html>", "text/html"}, DelegateKind::none, Expect::statusFailure},
         {"empty body", {200, ""}, DelegateKind::none, Expect::statusFailure},
-        {"reply that does not decode", {200, R"({"result":1000,"first_name":"Ada","posted_at":"05/01/2019"})"},
-         DelegateKind::segueing, Expect::decodingFailure, 1000},
-        {"no server listening", {}, DelegateKind::none, Expect::transportFailure, std::nullopt, {},
-         Platform::RequestError::Transport::cannotConnect, true},
-        {"slow server times out", {200, good, "application/json", 3s}, DelegateKind::none, Expect::transportFailure,
-         std::nullopt, {}, Platform::RequestError::Transport::timedOut},
-        {"a field without a text form", {200, good}, DelegateKind::none, Expect::encodingFailure, std::nullopt, {},
-         Platform::RequestError::Transport::none, false, {{"list", QVariantList{1}}}},
+        {"reply that does not decode",
+         {200, R"({"result":1000,"first_name":"Ada","posted_at":"05/01/2019"})"},
+         DelegateKind::segueing,
+         Expect::decodingFailure,
+         1000},
+        {"no server listening",
+         {},
+         DelegateKind::none,
+         Expect::transportFailure,
+         std::nullopt,
+         {},
+         Platform::RequestError::Transport::cannotConnect,
+         true},
+        {"slow server times out",
+         {200, good, "application/json", 3s},
+         DelegateKind::none,
+         Expect::transportFailure,
+         std::nullopt,
+         {},
+         Platform::RequestError::Transport::timedOut},
+        {"a field without a text form",
+         {200, good},
+         DelegateKind::none,
+         Expect::encodingFailure,
+         std::nullopt,
+         {},
+         Platform::RequestError::Transport::none,
+         false,
+         {{"list", QVariantList{1}}}},
     };
 
     Platform::ProviderConfiguration configuration;
@@ -287,12 +323,14 @@ TEST_F(APIProviderTest, ContextDecidesTheSessionHeader)
 
 TEST_F(APIProviderTest, DebuggingLogsTheBodyWithoutSecrets)
 {
-    server.on("/probe/call",
-              TestServer::Reply{200, R"({"result":1000,"session":"tok-123","first_name":"Ada","posted_at":"2019-05-01"})"});
+    server.on(
+        "/probe/call",
+        TestServer::Reply{200, R"({"result":1000,"session":"tok-123","first_name":"Ada","posted_at":"2019-05-01"})"});
     const APIProvider<ProbeAPI> provider;
     testing::internal::CaptureStdout();
     bool done = false;
-    provider.request<Greeting>(ProbeAPI(), nullptr, [&](auto) { done = true; }, true);
+    provider.request<Greeting>(
+        ProbeAPI(), nullptr, [&](auto) { done = true; }, true);
     ASSERT_TRUE(waitUntil([&] { return done; }));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("APIPRovider jsonDebug response >> "), std::string::npos) << out;
@@ -371,8 +409,8 @@ TEST_F(APIProviderTest, CrashBackendReportsCarryTheirFieldsAndNoSession)
     consumer.skellinApiProvider().request(SkellinAPI::crash("report text"));
     APIEnvironment::setCurrentUserIdSource([] { return std::optional<qint64>(42); });
     APIEnvironment::setDeviceIdentifierSource([] { return std::optional<QString>("DEV-9"); });
-    consumer.skellinApiProvider().request(SkellinAPI::log("Failed during file deletion", "No such file", "/src/File.cpp",
-                                                          "delete()", 77));
+    consumer.skellinApiProvider().request(
+        SkellinAPI::log("Failed during file deletion", "No such file", "/src/File.cpp", "delete()", 77));
     CrashReports::log("tag", std::nullopt);
     const int logLine = __LINE__ - 1;
     ASSERT_TRUE(server.waitForRequests(4));

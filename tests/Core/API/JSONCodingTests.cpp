@@ -49,10 +49,17 @@ QByteArray page(const QByteArray &authors, const QByteArray &posted = "\"2019-05
 TEST(JSONCodingKeys, ConvertsSnakeCaseAsTheBackendKeysNeed)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"author_id", "authorId"},   {"comments_total", "commentsTotal"}, {"result", "result"},
-        {"_private_key", "_privateKey"}, {"trailing_key__", "trailingKey__"}, {"Author_ID", "authorId"},
-        {"a__b", "aB"},              {"____", "____"},                   {"mediaKey", "mediaKey"},
-        {"_single", "_single"},      {"", ""},
+        {"author_id", "authorId"},
+        {"comments_total", "commentsTotal"},
+        {"result", "result"},
+        {"_private_key", "_privateKey"},
+        {"trailing_key__", "trailingKey__"},
+        {"Author_ID", "authorId"},
+        {"a__b", "aB"},
+        {"____", "____"},
+        {"mediaKey", "mediaKey"},
+        {"_single", "_single"},
+        {"", ""},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(JSONCodingKeys::convertFromSnakeCase(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
@@ -83,9 +90,11 @@ TEST(JSONDecoder, FailuresNameTheKeyPath)
         {page(R"([{"id":"1","first_name":"A"}])"), DecodingError::Kind::typeMismatch, "authors[0].id"},
         {page(R"([{"id":1.5,"first_name":"A"}])"), DecodingError::Kind::dataCorrupted, "authors[0].id"},
         {page(R"([{"id":1,"first_name":null}])"), DecodingError::Kind::valueNotFound, "authors[0].firstName"},
-        {page(R"([{"id":1,"first_name":"A","photo_key":7}])"), DecodingError::Kind::typeMismatch, "authors[0].photoKey"},
+        {page(R"([{"id":1,"first_name":"A","photo_key":7}])"), DecodingError::Kind::typeMismatch,
+         "authors[0].photoKey"},
         // A key that keeps its underscores matches nothing: the field is camel case.
-        {R"({"authors":[],"posted":"2019-05-01","comments__total_":1})", DecodingError::Kind::keyNotFound, "commentsTotal"},
+        {R"({"authors":[],"posted":"2019-05-01","comments__total_":1})", DecodingError::Kind::keyNotFound,
+         "commentsTotal"},
         {page("[]", "\"2019-05-01\"", "3000000000"), DecodingError::Kind::dataCorrupted, "commentsTotal"},
         {page("[]", "\"05/01/2019\""), DecodingError::Kind::invalidDate, "posted"},
         {page("[]", "1556668800"), DecodingError::Kind::typeMismatch, "posted"},
@@ -139,17 +148,31 @@ TEST(JSONDecoder, ReadsTheAPIDateForms)
 // The decoder reads canonical texts itself for speed; it must agree with the string utilities on every text.
 TEST(JSONDecoder, DatesAgreeWithTheStringUtilities)
 {
-    QStringList texts{"2024-02-29", "2023-02-29", "1970-01-01", "2019-03-14T23:59:59.999999-11:30",
-                      "2019-03-14T00:00:00.000001+14:00", "2019-03-14T09:26:53+00:00", "2019-03-14T09:26:53",
-                      "2019-03-14T09:26:53Z", "2019-03-14 09:26:53", "2019-03-14T09:26:53.123+00:00",
-                      "2019-03-14T09:26:53.000000+0100", "+00:002019-03-14T09:26:53", "2019-3-14", "20190314",
-                      "2019-03-14T24:00:00", "2019-03-14T09:60:00", "abcd-ef-gh", ""};
+    QStringList texts{"2024-02-29",
+                      "2023-02-29",
+                      "1970-01-01",
+                      "2019-03-14T23:59:59.999999-11:30",
+                      "2019-03-14T00:00:00.000001+14:00",
+                      "2019-03-14T09:26:53+00:00",
+                      "2019-03-14T09:26:53",
+                      "2019-03-14T09:26:53Z",
+                      "2019-03-14 09:26:53",
+                      "2019-03-14T09:26:53.123+00:00",
+                      "2019-03-14T09:26:53.000000+0100",
+                      "+00:002019-03-14T09:26:53",
+                      "2019-3-14",
+                      "20190314",
+                      "2019-03-14T24:00:00",
+                      "2019-03-14T09:60:00",
+                      "abcd-ef-gh",
+                      ""};
     for (int day = 0; day < 400; day += 7)
-        texts << QDate(2020, 1, 1).addDays(day).toString(Qt::ISODate) + QStringLiteral("T%1:%2:07.%3+0%4:30")
-                                                                          .arg(day % 24, 2, 10, QLatin1Char('0'))
-                                                                          .arg(day % 60, 2, 10, QLatin1Char('0'))
-                                                                          .arg(day * 1234 % 1000000, 6, 10, QLatin1Char('0'))
-                                                                          .arg(day % 10);
+        texts << QDate(2020, 1, 1).addDays(day).toString(Qt::ISODate)
+                     + QStringLiteral("T%1:%2:07.%3+0%4:30")
+                           .arg(day % 24, 2, 10, QLatin1Char('0'))
+                           .arg(day % 60, 2, 10, QLatin1Char('0'))
+                           .arg(day * 1234 % 1000000, 6, 10, QLatin1Char('0'))
+                           .arg(day % 10);
     for (const QString &text : texts) {
         const auto decoded = JSONDecoder::apiDecoder().decode<QDateTime>(QJsonValue(text));
         const std::optional<QDateTime> expected = StringExt::apiDate(text);

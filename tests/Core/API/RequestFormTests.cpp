@@ -36,8 +36,8 @@ TEST(FormEncoding, BodyTextIsExact)
 
 TEST(FormEncoding, SetsTheOnlyContentTypeAndLeavesTheURLAlone)
 {
-    auto request = Platform::URLRequest::make(QUrl("https://api.example.net/feed/recent?keep=1"),
-                                              Platform::HTTPMethod::post, {});
+    auto request =
+        Platform::URLRequest::make(QUrl("https://api.example.net/feed/recent?keep=1"), Platform::HTTPMethod::post, {});
     ASSERT_TRUE(request);
     const auto withFields = FormEncoding().encode(request.value(), Platform::Parameters{{"a", "b"}});
     ASSERT_TRUE(withFields);

@@ -83,11 +83,13 @@ TEST(TalvikAnalytics, UserUpdateAfterLogoutSetsLanguageAndModifierOnly)
         Properties expected;
     };
     const std::vector<Case> cases{
-        {"language and modifier", R"({"id":2,"language":"ja-JP","modifier":"real"})",
+        {"language and modifier",
+         R"({"id":2,"language":"ja-JP","modifier":"real"})",
          {{text("language"), text("ja-JP")}, {text("modifier"), text("real")}}},
         // The user model falls back to en-US; the modifier stays cleared.
         {"no language, no modifier", R"({"id":3})", {{text("language"), text("en-US")}}},
-        {"unlisted language", R"({"id":4,"language":"de-DE","modifier":"demo"})",
+        {"unlisted language",
+         R"({"id":4,"language":"de-DE","modifier":"demo"})",
          {{text("language"), text("en-US")}, {text("modifier"), text("demo")}}},
     };
     for (const auto &c : cases) {

@@ -45,7 +45,7 @@ void PrintTo(const CrashCase &c, std::ostream *os)
     *os << c.mode;
 }
 
-class CrashReporterCrashTest : public CrashReporterTest, public ::testing::WithParamInterface<CrashCase> {};
+class CrashReporterCrashTest : public CrashReporterTest, public ::testing::WithParamInterface<CrashCase> { };
 
 } // namespace
 

@@ -37,7 +37,7 @@ struct Vector {
     const char *digest;
 };
 
-class ShaVectorTest : public ::testing::TestWithParam<Vector> {};
+class ShaVectorTest : public ::testing::TestWithParam<Vector> { };
 
 TEST_P(ShaVectorTest, MatchesPublishedDigest)
 {
@@ -57,8 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         Vector{"bits448", QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
                "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
         Vector{"bits896",
-               QByteArray("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrs"
-                          "mnopqrstnopqrstu"),
+               QByteArray(
+                   "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrs"
+                   "mnopqrstnopqrstu"),
                "a49b2446a02c645bf419f995b67091253a04a259"},
         Vector{"millionA", QByteArray(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"}),
     [](const auto &info) { return std::string(info.param.label); });

@@ -14,7 +14,7 @@ struct AgeCase {
     const char *expected;
 };
 
-class ContextualTest : public ::testing::TestWithParam<AgeCase> {};
+class ContextualTest : public ::testing::TestWithParam<AgeCase> { };
 
 TEST_P(ContextualTest, PicksUnitAndCount)
 {
@@ -26,21 +26,16 @@ constexpr qint64 day = 86400000;
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, ContextualTest,
-    ::testing::Values(AgeCase{"now", 0, "Seconds ago"}, AgeCase{"pointThree", -300, "Seconds ago"},
-                      AgeCase{"exactlyMinute", -60000, "Seconds ago"},
-                      AgeCase{"fiftyNinePointFive", -59500, "Seconds ago"},
-                      AgeCase{"justOverMinute", -60001, "1 minute ago"},
-                      AgeCase{"sixtyPointFive", -60500, "1 minute ago"},
-                      AgeCase{"twoMinutes", -119500, "2 minutes ago"},
-                      AgeCase{"sixtyMinutes", -3599500, "60 minutes ago"},
-                      AgeCase{"oneHour", -3600500, "1 hour ago"},
-                      AgeCase{"twentyFourHours", -day, "24 hours ago"},
-                      AgeCase{"sevenDays", -7 * day, "7 days ago"},
-                      AgeCase{"thirtyDays", -30 * day, "4 weeks ago"},
-                      AgeCase{"yearOfDays", -365 * day, "12 months ago"},
-                      AgeCase{"fourHundredDays", -400 * day, "1 year ago"},
-                      AgeCase{"futureTwoHours", 2 * 3600000 + 30000, "2 hours ago"},
-                      AgeCase{"futureJustUnderMinute", 60999, "Seconds ago"}),
+    ::testing::Values(
+        AgeCase{"now", 0, "Seconds ago"}, AgeCase{"pointThree", -300, "Seconds ago"},
+        AgeCase{"exactlyMinute", -60000, "Seconds ago"}, AgeCase{"fiftyNinePointFive", -59500, "Seconds ago"},
+        AgeCase{"justOverMinute", -60001, "1 minute ago"}, AgeCase{"sixtyPointFive", -60500, "1 minute ago"},
+        AgeCase{"twoMinutes", -119500, "2 minutes ago"}, AgeCase{"sixtyMinutes", -3599500, "60 minutes ago"},
+        AgeCase{"oneHour", -3600500, "1 hour ago"}, AgeCase{"twentyFourHours", -day, "24 hours ago"},
+        AgeCase{"sevenDays", -7 * day, "7 days ago"}, AgeCase{"thirtyDays", -30 * day, "4 weeks ago"},
+        AgeCase{"yearOfDays", -365 * day, "12 months ago"}, AgeCase{"fourHundredDays", -400 * day, "1 year ago"},
+        AgeCase{"futureTwoHours", 2 * 3600000 + 30000, "2 hours ago"},
+        AgeCase{"futureJustUnderMinute", 60999, "Seconds ago"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(ContextualEdgeTest, InvalidDateReadsLongAgo)
@@ -57,7 +52,7 @@ TEST(ContextualEdgeTest, ReplacedUnitTableIsUsed)
     EXPECT_EQ(DateExt::seconds().first(), (DateExt::UnitLength{DateContextUnit::year, 31540000}));
 }
 
-class CalendarTest : public PinnedDeviceTest {};
+class CalendarTest : public PinnedDeviceTest { };
 
 TEST_F(CalendarTest, TodayAndYesterdayFollowTheDeviceZone)
 {
@@ -75,17 +70,16 @@ TEST_F(CalendarTest, TodayAndYesterdayFollowTheDeviceZone)
 TEST_F(CalendarTest, MonthBoundaries)
 {
     const QTimeZone newYork("America/New_York");
-    for (const char *inFebruary : {"2024-02-01T05:00:00.000Z", "2024-02-15T12:00:00.000Z", "2024-03-01T04:59:59.999Z"}) {
+    for (const char *inFebruary :
+         {"2024-02-01T05:00:00.000Z", "2024-02-15T12:00:00.000Z", "2024-03-01T04:59:59.999Z"}) {
         EXPECT_EQ(DateExt::startOfMonth(utc(inFebruary), newYork), utc("2024-02-01T05:00:00.000Z")) << inFebruary;
         EXPECT_EQ(DateExt::endOfMonth(utc(inFebruary), newYork), utc("2024-02-29T05:00:00.000Z")) << inFebruary;
     }
     const QDateTime midMarch = utc("2024-03-15T12:00:00.000Z");
     EXPECT_EQ(DateExt::endOfPreviousMonth(midMarch, newYork), utc("2024-02-29T05:00:00.000Z"));
     // 31 March: the previous month starts on 1 February, without sliding into March.
-    EXPECT_EQ(DateExt::startOfPreviousMonth(utc("2024-03-31T16:00:00.000Z"), newYork),
-              utc("2024-02-01T05:00:00.000Z"));
-    EXPECT_EQ(DateExt::startOfPreviousMonth(utc("2024-01-10T16:00:00.000Z"), newYork),
-              utc("2023-12-01T05:00:00.000Z"));
+    EXPECT_EQ(DateExt::startOfPreviousMonth(utc("2024-03-31T16:00:00.000Z"), newYork), utc("2024-02-01T05:00:00.000Z"));
+    EXPECT_EQ(DateExt::startOfPreviousMonth(utc("2024-01-10T16:00:00.000Z"), newYork), utc("2023-12-01T05:00:00.000Z"));
     // Daylight saving started on 10 March: 1 April midnight is four hours behind UTC.
     EXPECT_EQ(DateExt::startOfMonth(utc("2024-04-20T00:00:00.000Z"), newYork), utc("2024-04-01T04:00:00.000Z"));
     // Default zone is the pinned Berlin zone.

@@ -9,13 +9,13 @@
 
 namespace {
 
-class DateFormattingTest : public PinnedDeviceTest {};
+class DateFormattingTest : public PinnedDeviceTest { };
 
 TEST_F(DateFormattingTest, ApiStringIsTheSameInEveryZoneAndLocale)
 {
     const QDateTime instant = utc("2019-03-04T05:06:07.089Z");
-    for (const auto &[zone, locale] : {std::pair{"Pacific/Auckland", "de_DE"}, std::pair{"America/Los_Angeles", "ar_EG"},
-                                       std::pair{"UTC", "ja_JP"}}) {
+    for (const auto &[zone, locale] : {std::pair{"Pacific/Auckland", "de_DE"},
+                                       std::pair{"America/Los_Angeles", "ar_EG"}, std::pair{"UTC", "ja_JP"}}) {
         pin(zone, QString::fromLatin1(locale));
         EXPECT_EQ(DateExt::apiString(instant), QStringLiteral("2019-03-04T05:06:07.089000")) << zone;
         EXPECT_EQ(DateExt::birthdayAPIString(instant), QStringLiteral("2019-03-04")) << zone;
@@ -25,8 +25,7 @@ TEST_F(DateFormattingTest, ApiStringIsTheSameInEveryZoneAndLocale)
 TEST_F(DateFormattingTest, BirthdayAndYearAreTheUtcDay)
 {
     // 23:30 on 31 December in New York is already 1 January in UTC.
-    const QDateTime newYearsEve =
-        QDateTime(QDate(2019, 12, 31), QTime(23, 30), QTimeZone("America/New_York")).toUTC();
+    const QDateTime newYearsEve = QDateTime(QDate(2019, 12, 31), QTime(23, 30), QTimeZone("America/New_York")).toUTC();
     EXPECT_EQ(DateExt::birthdayAPIString(newYearsEve), QStringLiteral("2020-01-01"));
     EXPECT_EQ(DateExt::year(newYearsEve), QStringLiteral("2020"));
     EXPECT_EQ(DateExt::birthdayString(newYearsEve), QStringLiteral("January 01, 2020"));
@@ -40,7 +39,7 @@ struct ParseCase {
     const char *expectedUtc; // nullptr: no date
 };
 
-class FromStringTest : public PinnedDeviceTest, public ::testing::WithParamInterface<ParseCase> {};
+class FromStringTest : public PinnedDeviceTest, public ::testing::WithParamInterface<ParseCase> { };
 
 TEST_P(FromStringTest, ReadsOnlyExactTexts)
 {
@@ -63,14 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"timestamp", "2020-02-29T10:00:00.000000+01:00", "2020-02-29T09:00:00.000Z"},
         ParseCase{"fraction", "2020-02-29T10:00:00.123456-05:30", "2020-02-29T15:30:00.123Z"},
         ParseCase{"lastSecond", "2020-12-31T23:59:59.999999+00:00", "2020-12-31T23:59:59.999Z"},
-        ParseCase{"tenLetters", "abcdefghij", nullptr},
-        ParseCase{"empty", "", nullptr},
-        ParseCase{"trailingBlank", "2020-02-29 ", nullptr},
-        ParseCase{"leadingBlank", " 2020-02-29", nullptr},
-        ParseCase{"notLeapYear", "2019-02-29", nullptr},
-        ParseCase{"dayThirty", "2020-02-30", nullptr},
-        ParseCase{"monthThirteen", "2020-13-01", nullptr},
-        ParseCase{"monthZero", "2020-00-10", nullptr},
+        ParseCase{"tenLetters", "abcdefghij", nullptr}, ParseCase{"empty", "", nullptr},
+        ParseCase{"trailingBlank", "2020-02-29 ", nullptr}, ParseCase{"leadingBlank", " 2020-02-29", nullptr},
+        ParseCase{"notLeapYear", "2019-02-29", nullptr}, ParseCase{"dayThirty", "2020-02-30", nullptr},
+        ParseCase{"monthThirteen", "2020-13-01", nullptr}, ParseCase{"monthZero", "2020-00-10", nullptr},
         ParseCase{"hour24", "2020-02-29T24:00:00.000000+01:00", nullptr},
         ParseCase{"minute60", "2020-02-29T10:60:00.000000+01:00", nullptr},
         ParseCase{"trailingText", "2020-02-29T10:00:00.000000+01:00x", nullptr},
@@ -78,10 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"shortFields", "2020-2-029", nullptr},
         ParseCase{"fiveFractionDigits", "2020-02-29T10:00:00.00000+01:00", nullptr},
         ParseCase{"basicOffset", "2020-02-29T10:00:00.000000+0100", nullptr},
-        ParseCase{"signedYear", "+020-02-29", nullptr},
-        ParseCase{"noFraction", "2020-02-29T10:00:00+01:00", nullptr},
-        ParseCase{"dayWithTime", "2020-02-29T10:00:00", nullptr},
-        ParseCase{"slashes", "2020/02/29", nullptr}),
+        ParseCase{"signedYear", "+020-02-29", nullptr}, ParseCase{"noFraction", "2020-02-29T10:00:00+01:00", nullptr},
+        ParseCase{"dayWithTime", "2020-02-29T10:00:00", nullptr}, ParseCase{"slashes", "2020/02/29", nullptr}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(DateFormattingTest, StandardShortFollowsTheDeviceZone)

@@ -11,7 +11,10 @@
 
 namespace {
 
-QDateTime utc(const char *iso) { return QDateTime::fromString(QLatin1String(iso), Qt::ISODateWithMs); }
+QDateTime utc(const char *iso)
+{
+    return QDateTime::fromString(QLatin1String(iso), Qt::ISODateWithMs);
+}
 
 class RandomStringTest : public ::testing::Test {
 protected:
@@ -83,7 +86,7 @@ struct ApiDateCase {
     const char *expectedUtc;
 };
 
-class ApiDateTest : public ::testing::TestWithParam<ApiDateCase> {};
+class ApiDateTest : public ::testing::TestWithParam<ApiDateCase> { };
 
 TEST_P(ApiDateTest, ReadsTheBackendForms)
 {
@@ -147,7 +150,8 @@ TEST(SubstringTest, ByCharacterPosition)
 TEST(BoldWordTest, FirstOccurrenceOnly)
 {
     const QFont font(QStringLiteral("DejaVu Sans"), 14, QFont::Bold);
-    const auto text = StringExt::boldWord(QStringLiteral("Play chess, then chess again"), QStringLiteral("chess"), font);
+    const auto text =
+        StringExt::boldWord(QStringLiteral("Play chess, then chess again"), QStringLiteral("chess"), font);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->string, QStringLiteral("Play chess, then chess again"));
     ASSERT_EQ(text->fonts.size(), 1);
@@ -178,9 +182,10 @@ TEST(StringFormsTest, AlphanumericTrimAndRepeat)
 TEST(UuidTest, FreshUpperCaseVersionFour)
 {
     const QString a = StringExt::uuid();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"))
-                    .match(a)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"))
+            .match(a)
+            .hasMatch())
         << a.toStdString();
     EXPECT_NE(a, StringExt::uuid());
 }

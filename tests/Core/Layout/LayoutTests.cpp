@@ -32,11 +32,11 @@ struct PinCase {
     const char *name;
     ConstraintOperation::Kind kind;
     std::optional<double> by;
-    QRect expected;        // in a 200 x 100 container, from a 10 x 10 child at the origin
-    QRect afterResize;     // once the container is 300 x 150
+    QRect expected;    // in a 200 x 100 container, from a 10 x 10 child at the origin
+    QRect afterResize; // once the container is 300 x 150
 };
 
-class PinTest : public LayoutTest, public ::testing::WithParamInterface<PinCase> {};
+class PinTest : public LayoutTest, public ::testing::WithParamInterface<PinCase> { };
 
 TEST_P(PinTest, PinsEdgesAndFollowsTheContainer)
 {
@@ -47,17 +47,16 @@ TEST_P(PinTest, PinsEdgesAndFollowsTheContainer)
     EXPECT_EQ(child->geometry(), c.afterResize);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layout, PinTest,
-    ::testing::Values(
-        PinCase{"sidesInset", ConstraintOperation::Kind::sides, 8, QRect(8, 8, 184, 84), QRect(8, 8, 284, 134)},
-        PinCase{"sidesFlush", ConstraintOperation::Kind::sides, std::nullopt, QRect(0, 0, 200, 100),
-                QRect(0, 0, 300, 150)},
-        PinCase{"xSidesKeepVertical", ConstraintOperation::Kind::xSides, 4, QRect(4, 0, 192, 10),
-                QRect(4, 0, 292, 10)},
-        PinCase{"ySidesKeepHorizontal", ConstraintOperation::Kind::ySides, 4, QRect(0, 4, 10, 92),
-                QRect(0, 4, 10, 142)}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layout, PinTest,
+                         ::testing::Values(PinCase{"sidesInset", ConstraintOperation::Kind::sides, 8,
+                                                   QRect(8, 8, 184, 84), QRect(8, 8, 284, 134)},
+                                           PinCase{"sidesFlush", ConstraintOperation::Kind::sides, std::nullopt,
+                                                   QRect(0, 0, 200, 100), QRect(0, 0, 300, 150)},
+                                           PinCase{"xSidesKeepVertical", ConstraintOperation::Kind::xSides, 4,
+                                                   QRect(4, 0, 192, 10), QRect(4, 0, 292, 10)},
+                                           PinCase{"ySidesKeepHorizontal", ConstraintOperation::Kind::ySides, 4,
+                                                   QRect(0, 4, 10, 92), QRect(0, 4, 10, 142)}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LayoutTest, SizesBecomeFixedAndAbsentItemsDoNothing)
 {

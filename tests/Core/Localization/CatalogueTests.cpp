@@ -113,8 +113,7 @@ TEST(Catalogue, KeepsIrregularKeysAndTextsExactly)
          "Message displayed to the user when they are trying to set an email to primary that is not registered to "
          "their account"},
         {"EditProfile.Phone.Error.numberNotRegisteredToAccount",
-         "edit_profile__phone__error__umber_not_registered_to_account",
-         "Phone number not registered to your account.",
+         "edit_profile__phone__error__umber_not_registered_to_account", "Phone number not registered to your account.",
          "Error message telling user the phone number they are trying to make primary is not registered to their "
          "account"},
         {"Invite.Error.invalidFirstname", "invite__sign_up__first_name", "Please enter your first name",

@@ -20,7 +20,7 @@ void PrintTo(const SignatureCase &c, std::ostream *os)
     *os << c.format;
 }
 
-class FormatSignatureTest : public ::testing::TestWithParam<SignatureCase> {};
+class FormatSignatureTest : public ::testing::TestWithParam<SignatureCase> { };
 
 TEST_P(FormatSignatureTest, ReadsTheDirectivesTheCatalogueUses)
 {

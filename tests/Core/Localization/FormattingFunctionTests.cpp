@@ -209,17 +209,21 @@ TEST(FormattingFunctions, LogoutMessageAsksForTheLogoutWord)
 TEST(FormattingFunctions, ContextualPicksTheUnitAndThePluralForm)
 {
     expectAll({
-        {"minute 5 plural", [] { return LS::DateTime::contextual(5, DateContextUnit::minute, true); }, u("5 minutes ago")},
+        {"minute 5 plural", [] { return LS::DateTime::contextual(5, DateContextUnit::minute, true); },
+         u("5 minutes ago")},
         {"hour 1 singular", [] { return LS::DateTime::contextual(1, DateContextUnit::hour, false); }, u("1 hour ago")},
         {"day 5 singular", [] { return LS::DateTime::contextual(5, DateContextUnit::day, false); }, u("1 day ago")},
         {"week 1 plural", [] { return LS::DateTime::contextual(1, DateContextUnit::week, true); }, u("1 weeks ago")},
-        {"minute 0 plural", [] { return LS::DateTime::contextual(0, DateContextUnit::minute, true); }, u("0 minutes ago")},
-        {"month 11 plural", [] { return LS::DateTime::contextual(11, DateContextUnit::month, true); }, u("11 months ago")},
+        {"minute 0 plural", [] { return LS::DateTime::contextual(0, DateContextUnit::minute, true); },
+         u("0 minutes ago")},
+        {"month 11 plural", [] { return LS::DateTime::contextual(11, DateContextUnit::month, true); },
+         u("11 months ago")},
         {"year 1 singular", [] { return LS::DateTime::contextual(1, DateContextUnit::year, false); }, u("1 year ago")},
-        {"year big plural",
-         [] { return LS::DateTime::contextual(292471208677LL, DateContextUnit::year, true); }, u("292471208677 years ago")},
+        {"year big plural", [] { return LS::DateTime::contextual(292471208677LL, DateContextUnit::year, true); },
+         u("292471208677 years ago")},
         {"second plural", [] { return LS::DateTime::contextual(40, DateContextUnit::second, true); }, u("Seconds ago")},
-        {"second singular", [] { return LS::DateTime::contextual(1, DateContextUnit::second, false); }, u("Seconds ago")},
+        {"second singular", [] { return LS::DateTime::contextual(1, DateContextUnit::second, false); },
+         u("Seconds ago")},
     });
 }
 
@@ -232,17 +236,14 @@ TEST(FormattingFunctions, LabelsEveryNotificationPreference)
          u("Replies to your comments")},
         {"feedCommentBygrandma", [] { return LS::Notification::label(Push::feedCommentBygrandma); },
          u("Comments by your senior")},
-        {"feedPostAdded", [] { return LS::Notification::label(Push::feedPostAdded); },
-         u("New posts by your contacts")},
+        {"feedPostAdded", [] { return LS::Notification::label(Push::feedPostAdded); }, u("New posts by your contacts")},
         {"feedPostBygrandma", [] { return LS::Notification::label(Push::feedPostBygrandma); },
          u("New posts by your senior")},
-        {"contactsBirthdays", [] { return LS::Notification::label(Push::contactsBirthdays); },
-         u("Birthday reminders")},
+        {"contactsBirthdays", [] { return LS::Notification::label(Push::contactsBirthdays); }, u("Birthday reminders")},
         {"contactsNewInvite", [] { return LS::Notification::label(Push::contactsNewInvite); },
          u("New contact notifications")},
         {"announcements", [] { return LS::Notification::label(Push::announcements); }, u("Lorvane announcements")},
-        {"videochatNew", [] { return LS::Notification::label(Push::videochatNew); },
-         u("Videocall SMS notifications")},
+        {"videochatNew", [] { return LS::Notification::label(Push::videochatNew); }, u("Videocall SMS notifications")},
         {"games", [] { return LS::Notification::label(Push::games); }, u("Game notifications")},
     });
 }
@@ -286,7 +287,8 @@ TEST_F(SupportPhoneTexts, ShowTheNumberAsItIsAtEachRead)
     EXPECT_EQ(LS::Login::callSupport(), u("Call Support ") + stored);
     EXPECT_EQ(LS::Profile::modifyLVEmailMessage(),
               u("You can’t edit or remove this email address. Without it, the Lorvane can’t receive emails. To "
-                "change this, please call support at ") + stored);
+                "change this, please call support at ")
+                  + stored);
     Defaults::setSupportPhone(QStringLiteral("+18005550123"));
     EXPECT_EQ(LS::Login::callSupport(), u("Call Support ") + Defaults::supportPhone(true));
     Defaults::setSupportPhone(std::nullopt);

@@ -25,7 +25,6 @@ namespace LS = LocalizedString;
 
 namespace {
 
-
 QString u(const char *text)
 {
     return QString::fromUtf8(text);

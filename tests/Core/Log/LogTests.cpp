@@ -23,7 +23,7 @@ struct FormatCase {
     std::vector<std::string> expected;
 };
 
-class LogFormatTest : public ::testing::TestWithParam<FormatCase> {};
+class LogFormatTest : public ::testing::TestWithParam<FormatCase> { };
 
 TEST_P(LogFormatTest, BuildsPrefixedLines)
 {
@@ -34,23 +34,24 @@ TEST_P(LogFormatTest, BuildsPrefixedLines)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogFormatTest,
     ::testing::Values(
-        FormatCase{"path", QStringLiteral("Unrecognized notification subject"),
-                   QStringLiteral("/src/Talvik/Push/PushNotificationsReceivable.cpp"), 73,
+        FormatCase{"path",
+                   QStringLiteral("Unrecognized notification subject"),
+                   QStringLiteral("/src/Talvik/Push/PushNotificationsReceivable.cpp"),
+                   73,
                    {"Log.Warning<PushNotificationsReceivable:73>: Unrecognized notification subject"}},
         FormatCase{"noText", std::nullopt, QStringLiteral("A.cpp"), 1, {"Log.Warning<A:1>: nil"}},
         FormatCase{"emptyText", QString(), QStringLiteral("A.cpp"), 1, {"Log.Warning<A:1>: "}},
-        FormatCase{"twoLines", QStringLiteral("one\ntwo"), QStringLiteral("A.cpp"), 2,
-                   {"Log.Warning<A:2>: one", "two"}},
-        FormatCase{"trailingLineFeed", QStringLiteral("one\n"), QStringLiteral("A.cpp"), 3,
-                   {"Log.Warning<A:3>: one", ""}},
+        FormatCase{
+            "twoLines", QStringLiteral("one\ntwo"), QStringLiteral("A.cpp"), 2, {"Log.Warning<A:2>: one", "two"}},
+        FormatCase{
+            "trailingLineFeed", QStringLiteral("one\n"), QStringLiteral("A.cpp"), 3, {"Log.Warning<A:3>: one", ""}},
         FormatCase{"noSlash", QStringLiteral("x"), QStringLiteral("Plain"), 4, {"Log.Warning<Plain:4>: x"}},
         FormatCase{"emptyFile", QStringLiteral("x"), QString(), 5, {"Log.Warning<:5>: x"}},
-        FormatCase{"extensionTwice", QStringLiteral("x"), QStringLiteral("dir/Twice.cpp.cpp"), 6,
-                   {"Log.Warning<Twice:6>: x"}},
+        FormatCase{
+            "extensionTwice", QStringLiteral("x"), QStringLiteral("dir/Twice.cpp.cpp"), 6, {"Log.Warning<Twice:6>: x"}},
         FormatCase{"header", QStringLiteral("x"), QStringLiteral("dir/Inline.h"), 7, {"Log.Warning<Inline:7>: x"}},
         FormatCase{"trailingSlash", QStringLiteral("x"), QStringLiteral("dir/"), 8, {"Log.Warning<:8>: x"}},
-        FormatCase{"unicode", QStringLiteral("Grüße ✓"), QStringLiteral("A.cpp"), 9,
-                   {"Log.Warning<A:9>: Grüße ✓"}}),
+        FormatCase{"unicode", QStringLiteral("Grüße ✓"), QStringLiteral("A.cpp"), 9, {"Log.Warning<A:9>: Grüße ✓"}}),
     [](const auto &info) { return std::string(info.param.label); });
 
 std::string capture(const std::function<void()> &body)

@@ -35,8 +35,7 @@ struct ReplyCase {
     std::function<void(const User &)> check;
 };
 
-class UserReplyTest : public ::testing::TestWithParam<ReplyCase> {
-};
+class UserReplyTest : public ::testing::TestWithParam<ReplyCase> { };
 
 TEST_P(UserReplyTest, Decodes)
 {
@@ -64,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"PrimaryEntriesFirstOthersInOrder",
                   R"({"id":1,"emails":[{"primary":false,"value":"x"},{"primary":true,"value":"p"},
                       {"primary":false,"value":"y"}]})",
-                  [](const User &u) { EXPECT_EQ(emailValues(u), QStringList({"p*", "x", "y"})); }},
+                  [](const User &u) {
+                      EXPECT_EQ(emailValues(u), QStringList({"p*", "x", "y"}));
+                  }},
         ReplyCase{"PhoneBecomesAnEnUsEntry", R"({"id":1,"phone":"+1 555-0100"})",
                   [](const User &u) {
                       ASSERT_EQ(u.phones().size(), 1);
@@ -176,9 +177,10 @@ TEST(UserEnumerations, GenderFromShownTextOrRawValue)
         std::optional<QString> text;
         UserGender expected;
     };
-    for (const Case &c : {Case{"female", UserGender::female}, Case{UserGenderExt::localized(UserGender::female), UserGender::female},
-                          Case{"Male", UserGender::male}, Case{"FEMALE", UserGender::unknown}, Case{"", UserGender::unknown},
-                          Case{std::nullopt, UserGender::unknown}, Case{"unknown", UserGender::unknown}})
+    for (const Case &c :
+         {Case{"female", UserGender::female}, Case{UserGenderExt::localized(UserGender::female), UserGender::female},
+          Case{"Male", UserGender::male}, Case{"FEMALE", UserGender::unknown}, Case{"", UserGender::unknown},
+          Case{std::nullopt, UserGender::unknown}, Case{"unknown", UserGender::unknown}})
         EXPECT_EQ(UserGenderExt::fromString(c.text), c.expected) << qPrintable(c.text.value_or("none"));
     EXPECT_EQ(UserGenderExt::index(UserGender::unknown), 3);
     EXPECT_EQ(UserGenderExt::index(UserGender::male), 0);

@@ -27,7 +27,10 @@ protected:
         ImageCache::shared().removeAllObjects();
         ImageCache::clock() = [this] { return now; };
     }
-    void TearDown() override { ImageCache::clock() = [] { return QDateTime::currentDateTimeUtc(); }; }
+    void TearDown() override
+    {
+        ImageCache::clock() = [] { return QDateTime::currentDateTimeUtc(); };
+    }
 
     QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), QTimeZone::utc());
 };

@@ -92,16 +92,21 @@ TEST_F(DefaultsTest, RegistrationReplyIsWrittenAsATable)
         std::function<void()> check;
     };
     const Case cases[] = {
-        {{}, [] {
+        {{},
+         [] {
              EXPECT_FALSE(Defaults::adminDashboardEnabled());
              EXPECT_TRUE(Defaults::facebookIntegrationEnabled());
              EXPECT_TRUE(Defaults::postShareEnabled());
              EXPECT_EQ(Defaults::affiliate(), std::nullopt);
              EXPECT_EQ(Defaults::get<QString>(Defaults::Key::unitTemperature), std::nullopt);
-                      EXPECT_EQ(Defaults::get<QString>(Defaults::Key::supportPhone), std::nullopt);
+             EXPECT_EQ(Defaults::get<QString>(Defaults::Key::supportPhone), std::nullopt);
          }},
-        {{{"admin-dashboard-enable", "2"}, {"facebook-enable", "0"}, {"post-share-enable", "yes"},
-          {"usage-enable", "-1"}, {"invites-enable", "1.5"}, {"service-paused", "1"}},
+        {{{"admin-dashboard-enable", "2"},
+          {"facebook-enable", "0"},
+          {"post-share-enable", "yes"},
+          {"usage-enable", "-1"},
+          {"invites-enable", "1.5"},
+          {"service-paused", "1"}},
          [] {
              EXPECT_TRUE(Defaults::adminDashboardEnabled());
              EXPECT_FALSE(Defaults::facebookIntegrationEnabled());
@@ -110,8 +115,12 @@ TEST_F(DefaultsTest, RegistrationReplyIsWrittenAsATable)
              EXPECT_FALSE(Defaults::invitesEnabled());
              EXPECT_TRUE(Defaults::pausedSubscription());
          }},
-        {{{"branding", "corvana"}, {"unit-temperature", "celsius"}, {"pimbrel-base-url", "https://games.test"},
-          {"pimbrel-game-chess-enable", "1"}, {"pimbrel-game-yahtzy-enable", "1"}, {"enable-tab-tidewell", "1"}},
+        {{{"branding", "corvana"},
+          {"unit-temperature", "celsius"},
+          {"pimbrel-base-url", "https://games.test"},
+          {"pimbrel-game-chess-enable", "1"},
+          {"pimbrel-game-yahtzy-enable", "1"},
+          {"enable-tab-tidewell", "1"}},
          [] {
              EXPECT_EQ(Defaults::affiliate(), Affiliate::corvana);
              EXPECT_EQ(Defaults::unitTemperature(), UnitTemperature::celsius);
@@ -119,7 +128,8 @@ TEST_F(DefaultsTest, RegistrationReplyIsWrittenAsATable)
              EXPECT_EQ(Defaults::locallyAvailableGames(), "chess,yahtzy");
              EXPECT_TRUE(Defaults::tidewellEnabled());
          }},
-        {{{"branding", "acme"}, {"unit-temperature", "rankine"}}, [] {
+        {{{"branding", "acme"}, {"unit-temperature", "rankine"}},
+         [] {
              EXPECT_EQ(Defaults::get<QString>(Defaults::Key::branding), std::nullopt);
              EXPECT_EQ(Defaults::get<QString>(Defaults::Key::unitTemperature), std::nullopt);
          }},

@@ -32,7 +32,8 @@ TEST(Files, NamesAndPlaces)
     EXPECT_EQ(a.name().size(), 11 + 36);
     EXPECT_EQ(QFileInfo(a.url().toLocalFile()).absolutePath(), container().absolutePath());
     EXPECT_EQ(SharedFile(QStringLiteral("body")).name(), QStringLiteral("SharedFile-body"));
-    EXPECT_EQ(TemporaryFile(QStringLiteral("body")).url().toLocalFile(), QDir(Platform::FileLocations::temporary()).filePath("body"));
+    EXPECT_EQ(TemporaryFile(QStringLiteral("body")).url().toLocalFile(),
+              QDir(Platform::FileLocations::temporary()).filePath("body"));
     EXPECT_TRUE(TemporaryFile().name().startsWith(QLatin1String("TemporaryFile-")));
 }
 

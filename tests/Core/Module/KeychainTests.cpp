@@ -1,9 +1,9 @@
 #include "Core/Model/Media.h"
 #include "Core/Module/Keychain/Keychain.h"
-#include "Shared/EnvConfig.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
+#include "Shared/EnvConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ protected:
         keychain = std::make_shared<Platform::InMemoryKeychain>();
         Platform::Keychain::setShared(keychain);
         token = Platform::NotificationCenter::defaultCenter().addObserver(
-            NotificationNameExt::userUpdate(), [this](const Platform::Notification &n) { updates.push_back(n.object); });
+            NotificationNameExt::userUpdate(),
+            [this](const Platform::Notification &n) { updates.push_back(n.object); });
     }
     void TearDown() override
     {
@@ -103,7 +104,8 @@ TEST_F(KeychainTest, MediaLinksCarryTheSessionInTheirQuery)
     const auto link = media.getPublicURL(QStringLiteral("720w.jpg"));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->toString(QUrl::FullyEncoded),
-              EnvConfig::baseUrlTessaly() + "/media/download_redirect?media_key=k%20y&session=a%2Fb%2Bc%3D&size=720w.jpg");
+              EnvConfig::baseUrlTessaly()
+                  + "/media/download_redirect?media_key=k%20y&session=a%2Fb%2Bc%3D&size=720w.jpg");
 }
 
 } // namespace

@@ -131,7 +131,8 @@ TEST(KeyedArchive, ReadsTheTextEntryOfTheRootDictionary)
 {
     EXPECT_EQ(KeyedArchive::textEntry(archive("uuid", QStringLiteral("0A1B-2C")), "uuid"), QStringLiteral("0A1B-2C"));
     EXPECT_EQ(KeyedArchive::textEntry(archive("session", QStringLiteral("tök€n")), "session"), QStringLiteral("tök€n"));
-    EXPECT_EQ(KeyedArchive::textEntry(archive("uuid", QStringLiteral("wrapped"), true), "uuid"), QStringLiteral("wrapped"));
+    EXPECT_EQ(KeyedArchive::textEntry(archive("uuid", QStringLiteral("wrapped"), true), "uuid"),
+              QStringLiteral("wrapped"));
     EXPECT_EQ(KeyedArchive::textEntry(archive("uuid", QStringLiteral("x"), false, "NSMutableDictionary"), "uuid"), "x");
     EXPECT_EQ(KeyedArchive::textEntry(archive("uuid", QStringLiteral("x")), "session"), std::nullopt);
     // A number where the text should be gives none.

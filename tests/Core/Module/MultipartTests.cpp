@@ -77,8 +77,9 @@ TEST(MultipartRequestBody, EmptyBodyAndFreshBoundaries)
 
 TEST(MultipartRequestBody, DictionaryMakesMediaAndPlainParts)
 {
-    const MultipartRequestBody body({{QStringLiteral("data"), MediaUpload(QUrl::fromLocalFile("/x.mp4"), MediaType::video)},
-                                     {QStringLiteral("session"), MultipartValue(QStringLiteral("token"))}});
+    const MultipartRequestBody body(
+        {{QStringLiteral("data"), MediaUpload(QUrl::fromLocalFile("/x.mp4"), MediaType::video)},
+         {QStringLiteral("session"), MultipartValue(QStringLiteral("token"))}});
     ASSERT_EQ(body.parts().size(), 2u);
     EXPECT_TRUE(std::holds_alternative<MultipartRequestBodyPartMedia>(body.parts()[0]));
     EXPECT_TRUE(std::holds_alternative<MultipartRequestBodyPart>(body.parts()[1]));
@@ -92,7 +93,8 @@ TEST(MultipartRequestBody, UnreadableMediaFailsTheBody)
     for (const QString &path : {dir.filePath("missing.jpg"), dir.filePath("folder")}) {
         const QStringList before = sharedFiles();
         const MultipartRequestBody body(
-            {MultipartRequestBodyPartMedia{QStringLiteral("data"), MediaUpload(QUrl::fromLocalFile(path), MediaType::image)}},
+            {MultipartRequestBodyPartMedia{QStringLiteral("data"),
+                                           MediaUpload(QUrl::fromLocalFile(path), MediaType::image)}},
             boundary);
         EXPECT_TRUE(body.file().isFailure()) << qPrintable(path);
         EXPECT_EQ(sharedFiles(), before);

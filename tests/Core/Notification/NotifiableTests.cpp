@@ -59,8 +59,9 @@ TEST(NotifiableTest, EachFormReceivesWhatWasPosted)
     screen.registerFor(userUpdate(), [&](const std::any &object) {
         objects.push_back(object.has_value() ? std::optional<int>(std::any_cast<int>(object)) : std::nullopt);
     });
-    screen.registerFor(NotificationNameExt::loginSuccess(),
-                       [&](const Platform::Notification &notification) { names.push_back(notification.name.rawValue); });
+    screen.registerFor(NotificationNameExt::loginSuccess(), [&](const Platform::Notification &notification) {
+        names.push_back(notification.name.rawValue);
+    });
     screen.registerFor(NotificationNameExt::logout(), [&] { ++bare; });
 
     NotificationCenterExt::post(userUpdate());

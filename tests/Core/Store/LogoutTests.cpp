@@ -36,7 +36,8 @@ TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
     Defaults::setInviteToken(QStringLiteral("invite"));
     Defaults::received(QStringLiteral("LinkListResponse"));
     Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":9})")).value());
-    ImageCache::put(std::make_shared<CacheableImage>(QImage(1, 1, QImage::Format_RGB32)), QStringLiteral("media_x_96s.jpg"));
+    ImageCache::put(std::make_shared<CacheableImage>(QImage(1, 1, QImage::Format_RGB32)),
+                    QStringLiteral("media_x_96s.jpg"));
 
     const File appCopy(QUrl::fromLocalFile(QDir(FileManagerExt::containerURL().toLocalFile()).filePath("1.png")));
     const File shareCopy(QUrl::fromLocalFile(QDir(FileManagerExt::containerURL().toLocalFile()).filePath("2.mov")));
@@ -44,7 +45,8 @@ TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
     const File notOurs(QUrl::fromLocalFile(elsewhere.filePath("photo.jpg")));
     for (const File *f : {&appCopy, &shareCopy, &notOurs})
         f->write(QByteArray("media"));
-    PendingPostStore::setAll({pending(appCopy.url(), PendingPostStatus::failed), pending(notOurs.url(), PendingPostStatus::waiting)});
+    PendingPostStore::setAll(
+        {pending(appCopy.url(), PendingPostStatus::failed), pending(notOurs.url(), PendingPostStatus::waiting)});
     PendingPostStore::addOmbrinePost(pending(shareCopy.url(), PendingPostStatus::ombrine_pending));
 
     std::vector<LogoutHooks::Step> steps;

@@ -111,7 +111,8 @@ TEST_F(PendingPostStoreTest, ImportMovesNewFilesAndEmptiesTheShareList)
     EXPECT_EQ(Store::current().data(CachingKey::pendingPosts()).value(), QByteArray("[]"));
     EXPECT_EQ(Store::current().data(CachingKey::ombrinePendingPosts()).value(), QByteArray("[]"));
 
-    PendingPostStore::setAll({record(1, "a", PendingPostStatus::waiting), record(2, std::nullopt, PendingPostStatus::failed)});
+    PendingPostStore::setAll(
+        {record(1, "a", PendingPostStatus::waiting), record(2, std::nullopt, PendingPostStatus::failed)});
     PendingPostStore::addOmbrinePosts({record(10, "a", PendingPostStatus::ombrine_pending),
                                        record(11, "b", PendingPostStatus::ombrine_retry),
                                        record(12, std::nullopt, PendingPostStatus::ombrine_pending)});
@@ -124,8 +125,8 @@ TEST_F(PendingPostStoreTest, ImportMovesNewFilesAndEmptiesTheShareList)
 
 TEST_F(PendingPostStoreTest, ShareListAddsByFileAndRemovesByFile)
 {
-    PendingPostStore::addOmbrinePosts({record(1, "x", PendingPostStatus::ombrine_pending),
-                                       record(2, "x", PendingPostStatus::ombrine_pending)});
+    PendingPostStore::addOmbrinePosts(
+        {record(1, "x", PendingPostStatus::ombrine_pending), record(2, "x", PendingPostStatus::ombrine_pending)});
     PendingPostStore::addOmbrinePost(record(3, "x", PendingPostStatus::ombrine_pending));
     EXPECT_EQ(ids(PendingPostStore::ombrineAll()), QList<qint64>({1, 2}));
     auto waiting = record(2, "x", PendingPostStatus::ombrine_waiting_submit);

@@ -38,10 +38,9 @@ int main(int argc, char **argv)
         const QString tag = args.at(2);
         const int count = args.at(3).toInt();
         for (int i = 0; i < count; ++i) {
-            auto post = std::make_shared<PendingPost>(QStringLiteral("file:///%1-%2").arg(tag).arg(i),
-                                                      QStringLiteral("image"), std::nullopt,
-                                                      PendingPostStatus::ombrine_pending,
-                                                      QDateTime::currentDateTimeUtc(), 0, std::nullopt, std::nullopt);
+            auto post = std::make_shared<PendingPost>(
+                QStringLiteral("file:///%1-%2").arg(tag).arg(i), QStringLiteral("image"), std::nullopt,
+                PendingPostStatus::ombrine_pending, QDateTime::currentDateTimeUtc(), 0, std::nullopt, std::nullopt);
             PendingPostStore::addOmbrinePost(post);
         }
         return 0;

@@ -17,7 +17,8 @@ protected:
         Store::current().removeAllObjects();
         Store::User::clearMemory();
         token = Platform::NotificationCenter::defaultCenter().addObserver(
-            NotificationNameExt::userUpdate(), [this](const Platform::Notification &n) { updates.push_back(n.object); });
+            NotificationNameExt::userUpdate(),
+            [this](const Platform::Notification &n) { updates.push_back(n.object); });
     }
     void TearDown() override { Platform::NotificationCenter::defaultCenter().removeObserver(token); }
 

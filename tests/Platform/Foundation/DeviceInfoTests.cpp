@@ -36,8 +36,11 @@ protected:
 TEST_F(BatteryTest, ReadsTheBatteryKeepingTheFraction)
 {
     supply(QStringLiteral("AC"), {{"type", "Mains"}, {"online", "1"}});
-    supply(QStringLiteral("BAT0"), {{"type", "Battery"}, {"present", "1"}, {"energy_now", "25000000"},
-                                    {"energy_full", "50000000"}, {"capacity", "49"}});
+    supply(QStringLiteral("BAT0"), {{"type", "Battery"},
+                                    {"present", "1"},
+                                    {"energy_now", "25000000"},
+                                    {"energy_full", "50000000"},
+                                    {"capacity", "49"}});
     EXPECT_FLOAT_EQ(DeviceInfo::batteryLevel(root.path()), 0.5f);
 }
 

@@ -86,16 +86,16 @@ TEST_P(KeychainTest, WorksFromAWorkerThread)
     EXPECT_EQ(read, QByteArray("ABC"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Implementations, KeychainTest,
-    ::testing::Values(KeychainKind{"InMemory", [] { return std::make_shared<Platform::InMemoryKeychain>(); }},
-                      KeychainKind{"SecretService",
-                                   [] {
-                                       return std::make_shared<Platform::SecretServiceKeychain>(
-                                           QStringLiteral("net.lorvane.tests.")
-                                           + QUuid::createUuid().toString(QUuid::WithoutBraces));
-                                   }}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Implementations, KeychainTest,
+                         ::testing::Values(KeychainKind{"InMemory",
+                                                        [] { return std::make_shared<Platform::InMemoryKeychain>(); }},
+                                           KeychainKind{"SecretService",
+                                                        [] {
+                                                            return std::make_shared<Platform::SecretServiceKeychain>(
+                                                                QStringLiteral("net.lorvane.tests.")
+                                                                + QUuid::createUuid().toString(QUuid::WithoutBraces));
+                                                        }}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(KeychainSharedTest, InjectedKeychainIsTheSharedOneUntilReset)
 {

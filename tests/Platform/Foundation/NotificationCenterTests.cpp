@@ -40,7 +40,8 @@ TEST_F(NotificationCenterTest, ObserverRemovedDuringAPostDoesNotRunAfterwards)
         seen.push_back(QStringLiteral("first"));
         center.removeObserver(second);
     });
-    second = center.addObserver(name, [&](const Platform::Notification &) { seen.push_back(QStringLiteral("second")); });
+    second =
+        center.addObserver(name, [&](const Platform::Notification &) { seen.push_back(QStringLiteral("second")); });
 
     center.post(name);
     center.post(name);

@@ -38,7 +38,8 @@ struct EchoTarget : TargetType {
     QUrl base;
     QString where = QStringLiteral("/echo");
     Parameters parameters;
-    std::optional<HTTPHeaders> extraHeaders = HTTPHeaders{{QStringLiteral("x-auth-session"), QStringLiteral("secret-token")}};
+    std::optional<HTTPHeaders> extraHeaders =
+        HTTPHeaders{{QStringLiteral("x-auth-session"), QStringLiteral("secret-token")}};
 
     QUrl baseURL() const override { return base; }
     QString path() const override { return where; }
@@ -60,7 +61,10 @@ public:
         request.setHeader(QStringLiteral("x-plugin-") + name, QStringLiteral("1"));
         return request;
     }
-    void willSend(const URLRequest &, const TargetType &) override { steps->append(name + QStringLiteral(".willSend")); }
+    void willSend(const URLRequest &, const TargetType &) override
+    {
+        steps->append(name + QStringLiteral(".willSend"));
+    }
     void didReceive(const RequestResult &, const TargetType &) override
     {
         steps->append(name + QStringLiteral(".didReceive"));
@@ -88,9 +92,15 @@ struct Outcome {
             results.append(std::move(result));
         };
     }
-    bool wait() { return waitUntil([this] { return !results.isEmpty(); }); }
+    bool wait()
+    {
+        return waitUntil([this] { return !results.isEmpty(); });
+    }
     // Gives further (wrong) deliveries a chance to show up.
-    void settle() { waitUntil([] { return false; }, 150ms); }
+    void settle()
+    {
+        waitUntil([] { return false; }, 150ms);
+    }
 };
 
 class RequestProviderTest : public ::testing::Test {
@@ -112,7 +122,8 @@ TEST_F(RequestProviderTest, SendsTheTargetAndRunsPluginsInOrder)
     server.on("/echo", TestServer::Reply{201, R"({"ok":true})"});
     QStringList steps;
     ProviderConfiguration configuration;
-    configuration.plugins = {std::make_shared<RecordingPlugin>("a", &steps), std::make_shared<RecordingPlugin>("b", &steps)};
+    configuration.plugins = {std::make_shared<RecordingPlugin>("a", &steps),
+                             std::make_shared<RecordingPlugin>("b", &steps)};
     RequestProvider<EchoTarget> provider(configuration);
 
     EchoTarget t = target();
@@ -130,8 +141,8 @@ TEST_F(RequestProviderTest, SendsTheTargetAndRunsPluginsInOrder)
     EXPECT_EQ(response.request.url, QUrl(server.baseURL().toString() + "/echo"));
     EXPECT_EQ(response.response.header("content-type"), QByteArray("application/json"));
     EXPECT_TRUE(outcome.onMainThread);
-    EXPECT_EQ(steps, (QStringList{"a.prepare", "b.prepare", "a.willSend", "b.willSend", "a.didReceive",
-                                  "b.didReceive", "a.process", "b.process"}));
+    EXPECT_EQ(steps, (QStringList{"a.prepare", "b.prepare", "a.willSend", "b.willSend", "a.didReceive", "b.didReceive",
+                                  "a.process", "b.process"}));
 
     const auto sent = server.requests("/echo");
     ASSERT_EQ(sent.size(), 1);
@@ -264,7 +275,8 @@ namespace {
 
 class DownloadRecorder : public URLSessionDelegate {
 public:
-    void didFinishDownloading(URLSession &, URLSessionTask &task, const QString &path, const Response &response) override
+    void didFinishDownloading(URLSession &, URLSessionTask &task, const QString &path,
+                              const Response &response) override
     {
         QFile file(path);
         file.open(QIODevice::ReadOnly);

@@ -84,7 +84,8 @@ TEST_F(AnalyticsLoggerTest, ConcurrentEventsStayWholeLines)
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&logger, t] {
             for (int i = 0; i < perThread; ++i)
-                logger.logEvent(QStringLiteral("concurrent"), {{QStringLiteral("thread"), t}, {QStringLiteral("i"), i}});
+                logger.logEvent(QStringLiteral("concurrent"),
+                                {{QStringLiteral("thread"), t}, {QStringLiteral("i"), i}});
         });
     }
     for (auto &worker : workers)

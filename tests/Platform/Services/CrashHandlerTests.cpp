@@ -48,7 +48,7 @@ void PrintTo(const CrashCase &c, std::ostream *os)
     *os << c.mode;
 }
 
-class CrashHandlerCrashTest : public CrashHandlerTest, public ::testing::WithParamInterface<CrashCase> {};
+class CrashHandlerCrashTest : public CrashHandlerTest, public ::testing::WithParamInterface<CrashCase> { };
 
 } // namespace
 
@@ -131,7 +131,8 @@ TEST_F(CrashHandlerTest, RendersTheFaultAddressOnlyForFaultingInstructions)
     const QByteArray frames = "Backtrace:\n/usr/bin/talvik(_Z3runv+0x10)[0x1]\n/lib/libc.so.6(+0x2)[0x2]\n";
     const auto segv = Platform::CrashHandler::parse(
         "talvik-crash-report 1\nSignal: 11 SIGSEGV\nCode: 1\nAddress: 0x0000000000000010\nProcess: talvik\n"
-        "Version: 1.0.0\nPID: 40\nThread: 40 talvik\nTime: 1765634000\n" + frames);
+        "Version: 1.0.0\nPID: 40\nThread: 40 talvik\nTime: 1765634000\n"
+        + frames);
     ASSERT_TRUE(segv);
     const QString text = *Platform::CrashHandler::render(*segv);
     EXPECT_TRUE(text.contains(QStringLiteral("Process:         talvik [40]\n")));
@@ -144,7 +145,8 @@ TEST_F(CrashHandlerTest, RendersTheFaultAddressOnlyForFaultingInstructions)
 
     const auto abort = Platform::CrashHandler::parse(
         "talvik-crash-report 1\nSignal: 6 SIGABRT\nCode: -6\nAddress: 0x00000000000003e8\nPID: 40\n"
-        "Thread: 41 worker\nTime: 1765634000\n" + frames);
+        "Thread: 41 worker\nTime: 1765634000\n"
+        + frames);
     ASSERT_TRUE(abort);
     const QString abortText = *Platform::CrashHandler::render(*abort);
     EXPECT_TRUE(abortText.contains(QStringLiteral("Exception Codes: SI_TKILL\n")));

@@ -136,10 +136,7 @@ class RefusingDelegate : public UITabBarControllerDelegate {
 public:
     UIViewController *refused = nullptr;
     QStringList *log = nullptr;
-    bool shouldSelect(UITabBarController &, UIViewController &controller) override
-    {
-        return &controller != refused;
-    }
+    bool shouldSelect(UITabBarController &, UIViewController &controller) override { return &controller != refused; }
     void didSelect(UITabBarController &, UIViewController &controller) override
     {
         log->append(QStringLiteral("didSelect ") + static_cast<RecordingViewController &>(controller).name);

@@ -55,14 +55,11 @@ public:
     void unwindHere(UIStoryboardSegue &segue) { unwound.append(segue.identifier()); }
 };
 
-class EditorViewController : public UIViewController {
-};
+class EditorViewController : public UIViewController { };
 
-class BadgeViewController : public UIViewController {
-};
+class BadgeViewController : public UIViewController { };
 
-class ListNavigationController : public UINavigationController {
-};
+class ListNavigationController : public UINavigationController { };
 
 std::shared_ptr<UIStoryboard> flowStoryboard()
 {
@@ -77,7 +74,7 @@ std::shared_ptr<UIStoryboard> flowStoryboard()
         .initial<ListNavigationController>()
         .show<ListViewController, DetailViewController>()
         .presentModally<DetailViewController, EditorViewController>(UIModalPresentationStyle::overFullScreen,
-                                                                     UIModalTransitionStyle::crossDissolve)
+                                                                    UIModalTransitionStyle::crossDissolve)
         .embed<DetailViewController, BadgeViewController>()
         .unwind<EditorViewController, ListViewController>(QStringLiteral("unwindToList"))
         .unwind<DetailViewController, ListViewController>(QStringLiteral("unwindToList"))

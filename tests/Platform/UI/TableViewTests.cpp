@@ -45,10 +45,7 @@ public:
     std::vector<IndexPath> selected;
     int refreshes = 0;
 
-    void refresh()
-    {
-        ++refreshes;
-    }
+    void refresh() { ++refreshes; }
 
 protected:
     void viewDidLoad() override
@@ -195,8 +192,8 @@ TEST_F(TableViewTest, WheelPastTheTopRefreshesOnceUntilEnded)
     EXPECT_EQ(screen->refreshes, 0);
     control->endRefreshing();
     auto wheelUp = [&]() {
-        QWheelEvent event(QPointF(10, 10), table().mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(10, 10), table().mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(table().viewport(), &event);
     };
     for (int i = 0; i < 10; ++i)

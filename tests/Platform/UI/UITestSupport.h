@@ -13,7 +13,8 @@
 class RecordingViewController : public UIViewController {
 public:
     RecordingViewController(QString name, QStringList *log)
-        : name(std::move(name)), log(log)
+        : name(std::move(name))
+        , log(log)
     {
     }
 

@@ -27,7 +27,10 @@ TEST(DeviceConfigTest, ModelSkipsZeroBytesWhereverTheyStand)
 {
     const std::vector<std::pair<QByteArray, QString>> cases = {
         {QByteArray("x86_64\0\0\0\0", 10), QStringLiteral("x86_64")},
-        {QByteArray("\0arm\0" "64\0", 8), QStringLiteral("arm64")},
+        {QByteArray("\0arm\0"
+                    "64\0",
+                    8),
+         QStringLiteral("arm64")},
         {QByteArray(256, '\0'), QString()},
     };
     for (const auto &[field, expected] : cases)

@@ -115,7 +115,8 @@ TEST_F(DemoFlowTest, WalksEveryKindOfScreenChange)
     list->showAlert();
     auto alertWindow = UIApplication::shared().keyWindow();
     ASSERT_NE(alertWindow, window);
-    auto alert = std::dynamic_pointer_cast<UIAlertController>(alertWindow->rootViewController()->presentedViewController());
+    auto alert =
+        std::dynamic_pointer_cast<UIAlertController>(alertWindow->rootViewController()->presentedViewController());
     ASSERT_TRUE(alert);
     shoot(QStringLiteral("05-alert"));
     alert->tap(alert->preferredAction());

@@ -22,11 +22,9 @@ public:
     void prepare(UIStoryboardSegue &, const std::any &) override { ++prepared; }
 };
 
-class SpecialSourceViewController : public SourceViewController {
-};
+class SpecialSourceViewController : public SourceViewController { };
 
-class TargetViewController : public UIViewController {
-};
+class TargetViewController : public UIViewController { };
 
 class HelperTest : public ::testing::Test {
 protected:
@@ -56,8 +54,7 @@ TEST_F(HelperTest, SegueIdentifiersJoinTheRuntimeTypeNames)
     using UIViewControllerExt::identifierForSegueTo;
     EXPECT_EQ(identifierForSegueTo<TargetViewController>(source), "SourceViewController->TargetViewController");
     EXPECT_EQ(identifierForSegueFrom<TargetViewController>(source), "TargetViewController->SourceViewController");
-    EXPECT_EQ(identifierForSegueTo<TargetViewController>(special),
-              "SpecialSourceViewController->TargetViewController");
+    EXPECT_EQ(identifierForSegueTo<TargetViewController>(special), "SpecialSourceViewController->TargetViewController");
 }
 
 TEST_F(HelperTest, GuardedSeguesAreDroppedWithin250Milliseconds)

@@ -20,18 +20,13 @@ public:
     QWidget *headerWidget() override { return this; }
 };
 
-class FeedLikeViewController : public UITableViewController,
-                               public RefreshControllable,
-                               public TableHeaderReplaceable {
+class FeedLikeViewController : public UITableViewController, public RefreshControllable, public TableHeaderReplaceable {
 public:
     int refreshes = 0;
     bool withDefault = true;
     UIScrollView *scrollView() override { return tableView(); }
     void refresh() override { ++refreshes; }
-    QWidget *tableHeaderViewDefault() override
-    {
-        return withDefault ? new UILabel(QStringLiteral("Hello")) : nullptr;
-    }
+    QWidget *tableHeaderViewDefault() override { return withDefault ? new UILabel(QStringLiteral("Hello")) : nullptr; }
 };
 
 TEST(TableHelperTest, RefreshControlIsMadeOnceAndAPullRefreshesOnce)

@@ -137,8 +137,7 @@ public:
     }
 };
 
-class PlainViewController : public UIViewController {
-};
+class PlainViewController : public UIViewController { };
 
 struct SheetStoryboard : StoryboardInitialControllerPresentable<SheetStoryboard, SheetNavigationController> {
     static std::shared_ptr<UIStoryboard> makeStoryboard()

@@ -22,7 +22,7 @@ struct RgbToHslCase {
     double hue, saturation, lightness;
 };
 
-class RgbToHsl : public ::testing::TestWithParam<RgbToHslCase> {};
+class RgbToHsl : public ::testing::TestWithParam<RgbToHslCase> { };
 
 TEST_P(RgbToHsl, ConvertsAndComesBack)
 {
@@ -37,16 +37,14 @@ TEST_P(RgbToHsl, ConvertsAndComesBack)
     EXPECT_EQ(hsl.rgb(), c.rgb);
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, RgbToHsl,
-                         ::testing::Values(RgbToHslCase{{255, 0, 255, 255}, 300, 1, 0.5},
-                                           RgbToHslCase{{200, 30, 60, 255}, 349.4118, 0.7391, 0.4510},
-                                           RgbToHslCase{{255, 0, 0, 255}, 0, 1, 0.5},
-                                           RgbToHslCase{{0, 255, 0, 255}, 120, 1, 0.5},
-                                           RgbToHslCase{{0, 0, 255, 255}, 240, 1, 0.5},
-                                           RgbToHslCase{{128, 128, 128, 255}, 0, 0, 0.50196},
-                                           RgbToHslCase{{255, 255, 255, 255}, 0, 0, 1},
-                                           RgbToHslCase{{0, 0, 0, 255}, 0, 0, 0},
-                                           RgbToHslCase{{10, 200, 90, 128}, 145.2632, 0.9048, 0.4118}));
+INSTANTIATE_TEST_SUITE_P(
+    Colours, RgbToHsl,
+    ::testing::Values(RgbToHslCase{{255, 0, 255, 255}, 300, 1, 0.5},
+                      RgbToHslCase{{200, 30, 60, 255}, 349.4118, 0.7391, 0.4510},
+                      RgbToHslCase{{255, 0, 0, 255}, 0, 1, 0.5}, RgbToHslCase{{0, 255, 0, 255}, 120, 1, 0.5},
+                      RgbToHslCase{{0, 0, 255, 255}, 240, 1, 0.5}, RgbToHslCase{{128, 128, 128, 255}, 0, 0, 0.50196},
+                      RgbToHslCase{{255, 255, 255, 255}, 0, 0, 1}, RgbToHslCase{{0, 0, 0, 255}, 0, 0, 0},
+                      RgbToHslCase{{10, 200, 90, 128}, 145.2632, 0.9048, 0.4118}));
 
 TEST(ColorModels, SaturationStaysAFraction)
 {

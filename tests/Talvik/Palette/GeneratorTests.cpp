@@ -20,12 +20,12 @@ std::string describe(const std::shared_ptr<PaletteSwatch> &s)
     if (!s)
         return "-";
     return std::to_string(s->rgb.red) + "," + std::to_string(s->rgb.green) + "," + std::to_string(s->rgb.blue) + " x"
-        + std::to_string(s->population);
+           + std::to_string(s->population);
 }
 
 std::array<std::string, 6> targets(const PaletteGenerator &generator)
 {
-    return {describe(generator.vibrantSwatch()),    describe(generator.lightVibrantSwatch()),
+    return {describe(generator.vibrantSwatch()),     describe(generator.lightVibrantSwatch()),
             describe(generator.darkVibrantSwatch()), describe(generator.mutedSwatch()),
             describe(generator.lightMutedSwatch()),  describe(generator.darkMutedSwatch())};
 }
@@ -37,7 +37,7 @@ struct SelectionCase {
     std::array<std::string, 6> expected;
 };
 
-class Selection : public ::testing::TestWithParam<SelectionCase> {};
+class Selection : public ::testing::TestWithParam<SelectionCase> { };
 
 TEST_P(Selection, ChoosesTheSixTargets)
 {
@@ -112,7 +112,8 @@ TEST(Swatch, DebugDescriptionReadsTextColoursOnly)
     // Black text over white: title alpha 111 (0x6f), body alpha 143 (0x8f).
     EXPECT_TRUE(before.endsWith(QStringLiteral("titleTextColor = #6f000000,\n    bodyTextColor = #8f000000,\n}")));
     white->hsl();
-    EXPECT_TRUE(white->debugDescription().contains(QStringLiteral("hsl: HSLColor(hue: 0, saturation: 0, lightness: 1")));
+    EXPECT_TRUE(
+        white->debugDescription().contains(QStringLiteral("hsl: HSLColor(hue: 0, saturation: 0, lightness: 1")));
 }
 
 } // namespace

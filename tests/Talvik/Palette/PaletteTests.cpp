@@ -39,12 +39,12 @@ std::string describe(const std::shared_ptr<PaletteSwatch> &s)
     if (!s)
         return "-";
     return std::to_string(s->rgb.red) + "," + std::to_string(s->rgb.green) + "," + std::to_string(s->rgb.blue) + " x"
-        + std::to_string(s->population);
+           + std::to_string(s->population);
 }
 
 std::array<std::string, 6> targets(const Palette &palette)
 {
-    return {describe(palette.vibrantSwatch()),    describe(palette.lightVibrantSwatch()),
+    return {describe(palette.vibrantSwatch()),     describe(palette.lightVibrantSwatch()),
             describe(palette.darkVibrantSwatch()), describe(palette.mutedSwatch()),
             describe(palette.lightMutedSwatch()),  describe(palette.darkMutedSwatch())};
 }
@@ -72,7 +72,7 @@ struct GoldenCase {
     std::array<std::string, 6> targets;
 };
 
-class Golden : public ::testing::TestWithParam<GoldenCase> {};
+class Golden : public ::testing::TestWithParam<GoldenCase> { };
 
 TEST_P(Golden, PaletteOfFixture)
 {
@@ -106,40 +106,82 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"Gradient",
                    [] { return PaletteFixtures::gradient(256, 64); },
                    {192, 48},
-                   {{31, 90, 33, 255, 626},   {159, 90, 158, 255, 577}, {31, 90, 158, 255, 577},
-                    {93, 90, 28, 255, 534},   {95, 90, 159, 255, 576},  {223, 90, 159, 255, 576},
-                    {31, 90, 97, 255, 528},   {159, 90, 223, 255, 575}, {31, 90, 223, 255, 575},
-                    {95, 90, 223, 255, 575},  {223, 90, 223, 255, 575}, {92, 90, 98, 255, 482},
-                    {160, 90, 101, 255, 447}, {223, 90, 97, 255, 526},  {159, 90, 8, 255, 171}},
+                   {{31, 90, 33, 255, 626},
+                    {159, 90, 158, 255, 577},
+                    {31, 90, 158, 255, 577},
+                    {93, 90, 28, 255, 534},
+                    {95, 90, 159, 255, 576},
+                    {223, 90, 159, 255, 576},
+                    {31, 90, 97, 255, 528},
+                    {159, 90, 223, 255, 575},
+                    {31, 90, 223, 255, 575},
+                    {95, 90, 223, 255, 575},
+                    {223, 90, 223, 255, 575},
+                    {92, 90, 98, 255, 482},
+                    {160, 90, 101, 255, 447},
+                    {223, 90, 97, 255, 526},
+                    {159, 90, 8, 255, 171}},
                    {"31,90,223 x575", "223,90,159 x576", "159,90,8 x171", "159,90,158 x577", "-", "92,90,98 x482"}},
-        GoldenCase{"NoisyPhoto",
-                   [] { return PaletteFixtures::photoLike(300, 200, 42); },
-                   {192, 128},
-                   {{49, 31, 78, 255, 1300},   {97, 91, 110, 255, 1442},  {121, 131, 115, 255, 1643},
-                    {162, 176, 124, 255, 1967}, {164, 144, 85, 255, 1234}, {129, 126, 81, 255, 603},
-                    {171, 178, 153, 255, 797}, {154, 148, 112, 255, 1614}, {168, 189, 75, 255, 929},
-                    {206, 86, 69, 255, 668},   {129, 167, 124, 255, 1787}, {156, 146, 147, 255, 437},
-                    {162, 205, 34, 255, 451},  {74, 69, 90, 255, 471}},
-                   {"162,205,34 x451", "-", "49,31,78 x1300", "164,144,85 x1234", "162,176,124 x1967",
-                    "74,69,90 x471"}},
+        GoldenCase{
+            "NoisyPhoto",
+            [] { return PaletteFixtures::photoLike(300, 200, 42); },
+            {192, 128},
+            {{49, 31, 78, 255, 1300},
+             {97, 91, 110, 255, 1442},
+             {121, 131, 115, 255, 1643},
+             {162, 176, 124, 255, 1967},
+             {164, 144, 85, 255, 1234},
+             {129, 126, 81, 255, 603},
+             {171, 178, 153, 255, 797},
+             {154, 148, 112, 255, 1614},
+             {168, 189, 75, 255, 929},
+             {206, 86, 69, 255, 668},
+             {129, 167, 124, 255, 1787},
+             {156, 146, 147, 255, 437},
+             {162, 205, 34, 255, 451},
+             {74, 69, 90, 255, 471}},
+            {"162,205,34 x451", "-", "49,31,78 x1300", "164,144,85 x1234", "162,176,124 x1967", "74,69,90 x471"}},
         // Small enough to keep its transparency: pixels stay premultiplied, the nearly clear ones count as black,
         // and the translucent red stripe ends in a box whose mean is a skin tone.
         GoldenCase{"Transparency",
                    [] { return PaletteFixtures::withTransparency(64, 48); },
                    {64, 48},
-                   {{31, 132, 47, 255, 1160}, {12, 51, 18, 255, 40}, {8, 33, 12, 255, 40}, {8, 35, 12, 255, 40},
-                    {6, 25, 9, 255, 40},      {10, 41, 14, 255, 40}, {6, 27, 10, 255, 40}, {7, 30, 11, 255, 40},
-                    {5, 22, 8, 255, 40},      {13, 54, 19, 255, 40}, {11, 49, 17, 255, 40}, {10, 43, 15, 255, 40},
-                    {9, 38, 13, 255, 40},     {13, 57, 20, 255, 40}, {11, 46, 16, 255, 40}},
+                   {{31, 132, 47, 255, 1160},
+                    {12, 51, 18, 255, 40},
+                    {8, 33, 12, 255, 40},
+                    {8, 35, 12, 255, 40},
+                    {6, 25, 9, 255, 40},
+                    {10, 41, 14, 255, 40},
+                    {6, 27, 10, 255, 40},
+                    {7, 30, 11, 255, 40},
+                    {5, 22, 8, 255, 40},
+                    {13, 54, 19, 255, 40},
+                    {11, 49, 17, 255, 40},
+                    {10, 43, 15, 255, 40},
+                    {9, 38, 13, 255, 40},
+                    {13, 57, 20, 255, 40},
+                    {11, 46, 16, 255, 40}},
                    {"31,132,47 x1160", "-", "13,57,20 x40", "-", "-", "-"}},
         // Scaled, the same picture is drawn opaque over black.
         GoldenCase{"TransparencyScaled",
                    [] { return PaletteFixtures::withTransparency(300, 100); },
                    {192, 64},
-                   {{52, 45, 22, 255, 5451}, {31, 132, 46, 255, 4664}, {8, 33, 12, 255, 106}, {6, 25, 9, 255, 53},
-                    {6, 27, 9, 255, 53},     {5, 22, 8, 255, 53},      {7, 28, 10, 255, 53},  {5, 23, 8, 255, 106},
-                    {6, 24, 8, 255, 53},     {5, 21, 7, 255, 53},      {8, 35, 12, 255, 106}, {7, 31, 11, 255, 106},
-                    {7, 29, 10, 255, 53},    {6, 27, 10, 255, 53},     {8, 36, 13, 255, 53},  {7, 30, 11, 255, 53}},
+                   {{52, 45, 22, 255, 5451},
+                    {31, 132, 46, 255, 4664},
+                    {8, 33, 12, 255, 106},
+                    {6, 25, 9, 255, 53},
+                    {6, 27, 9, 255, 53},
+                    {5, 22, 8, 255, 53},
+                    {7, 28, 10, 255, 53},
+                    {5, 23, 8, 255, 106},
+                    {6, 24, 8, 255, 53},
+                    {5, 21, 7, 255, 53},
+                    {8, 35, 12, 255, 106},
+                    {7, 31, 11, 255, 106},
+                    {7, 29, 10, 255, 53},
+                    {6, 27, 10, 255, 53},
+                    {8, 36, 13, 255, 53},
+                    {7, 30, 11, 255, 53}},
                    {"31,132,46 x4664", "-", "52,45,22 x5451", "-", "-", "-"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -149,7 +191,7 @@ struct ScaleCase {
     std::optional<QSize> expected; // absent: the image itself
 };
 
-class ScaleDown : public ::testing::TestWithParam<ScaleCase> {};
+class ScaleDown : public ::testing::TestWithParam<ScaleCase> { };
 
 TEST_P(ScaleDown, LongerSideBecomes192Pixels)
 {
@@ -176,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScaleDown,
                          [](const auto &info) {
                              const ScaleCase &c = info.param;
                              return std::to_string(c.pixels.width()) + "x" + std::to_string(c.pixels.height())
-                                 + "PixelsAtScale" + std::to_string(int(c.scale));
+                                    + "PixelsAtScale" + std::to_string(int(c.scale));
                          });
 
 TEST(PaletteScaling, TransparencyIsDrawnOverBlackAndThinImagesHaveNoCopy)
@@ -246,9 +288,8 @@ TEST_F(PaletteFrom, AbsentArgumentsGiveNothingAndCacheNothing)
     EXPECT_EQ(PaletteCache::shared().count(), 0u);
 
     std::vector<std::pair<std::shared_ptr<Palette>, bool>> results;
-    Palette::from(red, std::nullopt, QStringLiteral("192s.jpg"), [&](std::shared_ptr<Palette> p, bool fromCache) {
-        results.emplace_back(p, fromCache);
-    });
+    Palette::from(red, std::nullopt, QStringLiteral("192s.jpg"),
+                  [&](std::shared_ptr<Palette> p, bool fromCache) { results.emplace_back(p, fromCache); });
     ASSERT_TRUE(waitUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results.front(), std::make_pair(std::shared_ptr<Palette>(), false));
     EXPECT_EQ(PaletteCache::shared().count(), 0u);
@@ -310,8 +351,9 @@ TEST_F(PaletteFrom, OverlappingRequestsForOneKeyComputeOnce)
     std::vector<std::pair<std::shared_ptr<Palette>, bool>> results;
     const Platform::Image photo(PaletteFixtures::photoLike(600, 400, 3));
     for (int i = 0; i < requests; ++i)
-        Palette::from(photo, QStringLiteral("crowd"), QStringLiteral("192s.jpg"),
-                      [&](std::shared_ptr<Palette> palette, bool fromCache) { results.emplace_back(palette, fromCache); });
+        Palette::from(
+            photo, QStringLiteral("crowd"), QStringLiteral("192s.jpg"),
+            [&](std::shared_ptr<Palette> palette, bool fromCache) { results.emplace_back(palette, fromCache); });
     ASSERT_TRUE(waitUntil([&] { return results.size() == requests; }));
     for (const auto &[palette, fromCache] : results)
         EXPECT_EQ(palette, results.front().first);
@@ -323,8 +365,8 @@ TEST(PaletteCacheTest, WaitsForAComputationUnderWay)
     std::atomic<int> computations{0};
     std::atomic<bool> started{false};
     std::atomic<bool> release{false};
-    const auto palette = Palette::make(std::optional<PaletteSwatches>(PaletteSwatches{}),
-                                       std::make_shared<DefaultPaletteGenerator>());
+    const auto palette =
+        Palette::make(std::optional<PaletteSwatches>(PaletteSwatches{}), std::make_shared<DefaultPaletteGenerator>());
     const auto slowCompute = [&] {
         ++computations;
         started = true;

@@ -30,7 +30,8 @@ TEST(Pixels, ColumnByColumnAsPackedValues)
 
     // Left column black, right column white: the whole first column comes first.
     const Platform::Image image(PaletteFixtures::twoColours(2, 2, 1, qRgb(0, 0, 0), qRgb(255, 255, 255)));
-    EXPECT_THAT(ImageExt::pixels(image), ElementsAre(HexColor::black, HexColor::black, HexColor::white, HexColor::white));
+    EXPECT_THAT(ImageExt::pixels(image),
+                ElementsAre(HexColor::black, HexColor::black, HexColor::white, HexColor::white));
 
     // Distinct values everywhere show the order exactly, also in an image wider than the copy's tiles.
     QImage numbered(70, 3, QImage::Format_RGB32);
@@ -81,7 +82,8 @@ TEST(Histogram, MatchesAComparisonSortOnLargeInputs)
     // Packed pixels of several alphas, and a list with values beyond 32 bits that must sort as plain numbers.
     std::vector<std::int64_t> pixels;
     for (int i = 0; i < 20000; ++i)
-        pixels.push_back(HexColor::fromARGB(random.below(3) * 127 + 1, random.below(40), random.below(256), random.below(8)));
+        pixels.push_back(
+            HexColor::fromARGB(random.below(3) * 127 + 1, random.below(40), random.below(256), random.below(8)));
     std::vector<std::int64_t> wide = pixels;
     wide.push_back(std::int64_t(1) << 40);
     wide.push_back(-5);
@@ -92,7 +94,8 @@ TEST(Histogram, MatchesAComparisonSortOnLargeInputs)
         const ColorHistogram histogram(input);
         std::vector<std::int64_t> expanded;
         for (int i = 0; i < histogram.numberOfColors; ++i)
-            expanded.insert(expanded.end(), std::size_t(histogram.colorCounts[std::size_t(i)]), histogram.colors[std::size_t(i)]);
+            expanded.insert(expanded.end(), std::size_t(histogram.colorCounts[std::size_t(i)]),
+                            histogram.colors[std::size_t(i)]);
         EXPECT_EQ(expanded, sorted);
         EXPECT_TRUE(std::adjacent_find(histogram.colors.begin(), histogram.colors.end()) == histogram.colors.end());
     }

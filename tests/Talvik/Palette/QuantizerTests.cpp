@@ -41,20 +41,21 @@ struct IgnoreCase {
     bool ignored;
 };
 
-class IgnoreTest : public ::testing::TestWithParam<IgnoreCase> {};
+class IgnoreTest : public ::testing::TestWithParam<IgnoreCase> { };
 
 TEST_P(IgnoreTest, BoundsAreInclusive)
 {
     EXPECT_EQ(GetParam().hsl.shouldIgnore(), GetParam().ignored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, IgnoreTest,
-                         ::testing::Values(IgnoreCase{{200, 0.5, 0.95, 1}, true}, IgnoreCase{{200, 0.5, 0.9499, 1}, false},
-                                           IgnoreCase{{200, 0.5, 0.05, 1}, true}, IgnoreCase{{200, 0.5, 0.0501, 1}, false},
-                                           IgnoreCase{{10, 0.82, 0.5, 1}, true}, IgnoreCase{{37, 0.82, 0.5, 1}, true},
-                                           IgnoreCase{{10, 0.83, 0.5, 1}, false}, IgnoreCase{{37, 0.83, 0.5, 1}, false},
-                                           IgnoreCase{{9.9, 0.5, 0.5, 1}, false}, IgnoreCase{{37.1, 0.5, 0.5, 1}, false},
-                                           IgnoreCase{{9.9, 0.5, 0.97, 1}, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, IgnoreTest,
+    ::testing::Values(IgnoreCase{{200, 0.5, 0.95, 1}, true}, IgnoreCase{{200, 0.5, 0.9499, 1}, false},
+                      IgnoreCase{{200, 0.5, 0.05, 1}, true}, IgnoreCase{{200, 0.5, 0.0501, 1}, false},
+                      IgnoreCase{{10, 0.82, 0.5, 1}, true}, IgnoreCase{{37, 0.82, 0.5, 1}, true},
+                      IgnoreCase{{10, 0.83, 0.5, 1}, false}, IgnoreCase{{37, 0.83, 0.5, 1}, false},
+                      IgnoreCase{{9.9, 0.5, 0.5, 1}, false}, IgnoreCase{{37.1, 0.5, 0.5, 1}, false},
+                      IgnoreCase{{9.9, 0.5, 0.97, 1}, true}));
 
 TEST(Quantizer, QuickIgnoreTestAgreesWithTheHslTest)
 {
@@ -130,7 +131,7 @@ struct SplitCase {
     std::vector<std::int64_t> upper;
 };
 
-class SplitTest : public ::testing::TestWithParam<SplitCase> {};
+class SplitTest : public ::testing::TestWithParam<SplitCase> { };
 
 TEST_P(SplitTest, CutsWhereTheRulesSay)
 {
@@ -153,7 +154,8 @@ TEST_P(SplitTest, CutsWhereTheRulesSay)
 INSTANTIATE_TEST_SUITE_P(
     Boxes, SplitTest,
     ::testing::Values(
-        SplitCase{"TwoColours", {rgb(0, 150, 40), rgb(90, 20, 200)}, Component::blue, {rgb(0, 150, 40)}, {rgb(90, 20, 200)}},
+        SplitCase{
+            "TwoColours", {rgb(0, 150, 40), rgb(90, 20, 200)}, Component::blue, {rgb(0, 150, 40)}, {rgb(90, 20, 200)}},
         // Blue needs a value strictly above the middle: nothing matches and the cut falls at the first colour.
         SplitCase{"StrictBlue",
                   {rgb(0, 150, 0), rgb(0, 150, 5), rgb(0, 150, 10)},
@@ -198,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Vbox, AverageRoundsHalvesAwayFromZero)
 {
-    ColorCutQuantizer quantizer(ColorHistogram({rgb(10, 0, 200), rgb(11, 0, 200), rgb(11, 0, 200), rgb(12, 3, 201)}), 16);
+    ColorCutQuantizer quantizer(ColorHistogram({rgb(10, 0, 200), rgb(11, 0, 200), rgb(11, 0, 200), rgb(12, 3, 201)}),
+                                16);
     Vbox firstTwo(quantizer, 0, 1);
     // Weighted by population: red (10 + 11 x 2) / 3 = 10.67.
     auto swatch = firstTwo.averageColor();

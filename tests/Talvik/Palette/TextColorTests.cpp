@@ -15,7 +15,7 @@ struct TextCase {
     int bodyAlpha;
 };
 
-class TextColours : public ::testing::TestWithParam<TextCase> {};
+class TextColours : public ::testing::TestWithParam<TextCase> { };
 
 TEST_P(TextColours, ChoosesColourAndLowestAlpha)
 {

@@ -78,9 +78,9 @@ TEST(DecimalNumberTest, RoundsHalfAwayFromZeroOnDecimalDigits)
         const char *expected;
     };
     const std::vector<Case> cases = {
-        {2.345f, 2, "2.35"}, {-2.345f, 2, "-2.35"}, {2.5f, 0, "3"},     {-2.5f, 0, "-3"},
-        {2.344f, 2, "2.34"}, {9.995f, 2, "10"},     {0.004f, 2, "0"},   {0.005f, 2, "0.01"},
-        {1234.5f, -2, "1200"}, {7.0f, 3, "7"},      {0.0f, 1, "0"},
+        {2.345f, 2, "2.35"},   {-2.345f, 2, "-2.35"}, {2.5f, 0, "3"},   {-2.5f, 0, "-3"},
+        {2.344f, 2, "2.34"},   {9.995f, 2, "10"},     {0.004f, 2, "0"}, {0.005f, 2, "0.01"},
+        {1234.5f, -2, "1200"}, {7.0f, 3, "7"},        {0.0f, 1, "0"},
     };
     for (const auto &c : cases) {
         const auto decimal = DecimalNumber::from(std::optional<float>(c.value));

@@ -12,7 +12,7 @@ struct QueryCase {
     QHash<QString, QString> expected;
 };
 
-class QueryParametersTest : public ::testing::TestWithParam<QueryCase> {};
+class QueryParametersTest : public ::testing::TestWithParam<QueryCase> { };
 
 TEST_P(QueryParametersTest, SplitsAtTheFirstEqualsSignAndDecodes)
 {
@@ -25,9 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         QueryCase{"no query", "https://login.lorvane.net/auth", {}},
         QueryCase{"empty query", "https://login.lorvane.net/auth?", {}},
-        QueryCase{"mixed pieces",
-                  "lorvane://auth?a=1&b=&c&=x&&d=2=3&",
-                  {{"a", "1"}, {"b", ""}, {"", "x"}, {"d", "2=3"}}},
+        QueryCase{
+            "mixed pieces", "lorvane://auth?a=1&b=&c&=x&&d=2=3&", {{"a", "1"}, {"b", ""}, {"", "x"}, {"d", "2=3"}}},
         QueryCase{"padded token keeps its padding",
                   "lorvane://auth?token=dGFsdmlrLXNlc3Npb24==&user=42",
                   {{"token", "dGFsdmlrLXNlc3Npb24=="}, {"user", "42"}}},

@@ -32,8 +32,9 @@ UIViewController &topmostViewController(UIViewController &controller)
 
 namespace UINavigationControllerExt {
 
-std::optional<std::vector<UIViewController::Ptr>> popToTopViewController(
-    UINavigationController &navigation, const std::function<bool(const UIViewController &)> &isOfType, bool animated)
+std::optional<std::vector<UIViewController::Ptr>>
+popToTopViewController(UINavigationController &navigation,
+                       const std::function<bool(const UIViewController &)> &isOfType, bool animated)
 {
     const auto stack = navigation.viewControllers();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {

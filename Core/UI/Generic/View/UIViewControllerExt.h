@@ -42,13 +42,13 @@ void performSegueTo(UIViewController &controller, const std::any &object = {})
 namespace UINavigationControllerExt {
 
 // Pops back to the screen of type T nearest the top of the stack; none when there is no such screen.
-std::optional<std::vector<UIViewController::Ptr>> popToTopViewController(
-    UINavigationController &navigation, const std::function<bool(const UIViewController &)> &isOfType,
-    bool animated = true);
+std::optional<std::vector<UIViewController::Ptr>>
+popToTopViewController(UINavigationController &navigation,
+                       const std::function<bool(const UIViewController &)> &isOfType, bool animated = true);
 
 template <class T>
 std::optional<std::vector<UIViewController::Ptr>> popToTopViewController(UINavigationController &navigation,
-                                                                          bool animated = true)
+                                                                         bool animated = true)
 {
     return popToTopViewController(
         navigation, [](const UIViewController &c) { return dynamic_cast<const T *>(&c) != nullptr; }, animated);

@@ -87,8 +87,8 @@ DemoListNavigationController::DemoListNavigationController()
 DemoListViewController::DemoListViewController()
 {
     addUnwindAction(QStringLiteral("unwindToDemoList"), &DemoListViewController::unwindToDemoList);
-    const QStringList names{QStringLiteral("Anna"), QStringLiteral("Bo"), QStringLiteral("Carla"),
-                            QStringLiteral("Dag"), QStringLiteral("Eli"), QStringLiteral("Frida")};
+    const QStringList names{QStringLiteral("Anna"), QStringLiteral("Bo"),  QStringLiteral("Carla"),
+                            QStringLiteral("Dag"),  QStringLiteral("Eli"), QStringLiteral("Frida")};
     for (int i = 0; i < 200; ++i)
         everyone.append(QStringLiteral("%1 %2").arg(names[i % names.size()]).arg(i + 1));
 }
@@ -112,8 +112,8 @@ void DemoListViewController::viewDidLoad()
     header->setFont(UIFont::preferredFont(UIFont::TextStyle::title2));
     header->setContentsMargins(16, 12, 16, 12);
     tableView()->setTableHeaderView(header);
-    navigationItem().setRightBarButtonItem(std::make_shared<UIBarButtonItem>(
-        UIBarButtonItem::SystemItem::add, [this]() { showActionSheet(); }));
+    navigationItem().setRightBarButtonItem(
+        std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::add, [this]() { showActionSheet(); }));
     navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
         QStringLiteral("Alert"), UIBarButtonItem::Style::plain, [this]() { showAlert(); }));
 }
@@ -171,8 +171,8 @@ void DemoListViewController::prepare(UIStoryboardSegue &segue, const std::any &s
         detail->person = sender.has_value() ? std::any_cast<QString>(sender) : QString();
 }
 
-std::optional<UISwipeActionsConfiguration> DemoListViewController::trailingSwipeActionsConfigurationForRowAt(
-    UITableView &, const IndexPath &path)
+std::optional<UISwipeActionsConfiguration>
+DemoListViewController::trailingSwipeActionsConfigurationForRowAt(UITableView &, const IndexPath &path)
 {
     if (path.section != 1)
         return std::nullopt;
@@ -195,7 +195,8 @@ void DemoListViewController::unwindToDemoList(UIStoryboardSegue &segue)
 void DemoListViewController::showAlert()
 {
     auto alert = std::make_shared<UIAlertController>(
-        QStringLiteral("Invite"), QStringLiteral("Edith has invited you to join the family circle. Would you like to join?"),
+        QStringLiteral("Invite"),
+        QStringLiteral("Edith has invited you to join the family circle. Would you like to join?"),
         UIAlertController::Style::alert);
     alert->addAction(UIAlertAction::make(QStringLiteral("No"), UIAlertAction::Style::cancel,
                                          [this](UIAlertAction &) { log.append(QStringLiteral("alert No")); }));
@@ -209,8 +210,8 @@ void DemoListViewController::showAlert()
 
 void DemoListViewController::showActionSheet()
 {
-    auto sheet = std::make_shared<UIAlertController>(QStringLiteral("Post"), QString(),
-                                                     UIAlertController::Style::actionSheet);
+    auto sheet =
+        std::make_shared<UIAlertController>(QStringLiteral("Post"), QString(), UIAlertController::Style::actionSheet);
     sheet->addAction(UIAlertAction::make(QStringLiteral("Share"), UIAlertAction::Style::defaultStyle));
     sheet->addAction(UIAlertAction::make(QStringLiteral("Hide"), UIAlertAction::Style::defaultStyle));
     sheet->addAction(UIAlertAction::make(QStringLiteral("Delete"), UIAlertAction::Style::destructive));
@@ -241,10 +242,10 @@ void DemoDetailViewController::loadView()
     photo->setFixedSize(96, 96);
     column->addWidget(photo, 0, Qt::AlignHCenter);
     auto *name = new UILabel(QString(), view());
-    name->setAttributedText(UIAttributedString()
-                                .append(person, Qt::black, UIFont::systemFont(22, UIFont::Weight::bold))
-                                .append(QStringLiteral("  online"), UIColor::fromHex(QStringLiteral("#34c759")),
-                                        UIFont::systemFont(15)));
+    name->setAttributedText(
+        UIAttributedString()
+            .append(person, Qt::black, UIFont::systemFont(22, UIFont::Weight::bold))
+            .append(QStringLiteral("  online"), UIColor::fromHex(QStringLiteral("#34c759")), UIFont::systemFont(15)));
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
     progress = new UIProgressView(view());
@@ -263,9 +264,10 @@ void DemoDetailViewController::loadView()
     column->addWidget(container);
     embed(identifierForSegueTo<DemoBadgeViewController>(*this), container);
     column->addStretch();
-    navigationItem().setRightBarButtonItem(std::make_shared<UIBarButtonItem>(
-        UIBarButtonItem::SystemItem::edit,
-        [this]() { performSegue(identifierForSegueTo<DemoEditorViewController>(*this), person); }));
+    navigationItem().setRightBarButtonItem(
+        std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::edit, [this]() {
+            performSegue(identifierForSegueTo<DemoEditorViewController>(*this), person);
+        }));
 }
 
 void DemoDetailViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
@@ -334,8 +336,8 @@ void DemoControlsViewController::loadView()
     auto *toggle = new UISwitch(view());
     toggle->setOn(true);
     form->addRow(QStringLiteral("Switch"), toggle);
-    auto *segments = new UISegmentedControl({QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")},
-                                            view());
+    auto *segments =
+        new UISegmentedControl({QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")}, view());
     segments->setSelectedSegmentIndex(1);
     form->addRow(QStringLiteral("Segments"), segments);
     auto *progress = new UIProgressView(view());
@@ -361,8 +363,8 @@ void DemoControlsViewController::loadView()
     image->setFixedSize(48, 48);
     auto record = [this](const QString &what) {
         return [this, what](UIGestureRecognizer &recognizer) {
-            if (recognizer.state() == UIGestureRecognizer::State::recognized ||
-                recognizer.state() == UIGestureRecognizer::State::ended)
+            if (recognizer.state() == UIGestureRecognizer::State::recognized
+                || recognizer.state() == UIGestureRecognizer::State::ended)
                 gestures.append(what);
         };
     };
@@ -411,8 +413,8 @@ std::shared_ptr<UIStoryboard> DemoStoryboard::makeStoryboard()
         .scene<DemoGridViewController>()
         .initial<DemoTabBarController>()
         .relationship(QStringLiteral("DemoTabBarController"),
-                      {QStringLiteral("DemoListNavigationController"), QStringLiteral("DemoControlsNavigationController"),
-                       QStringLiteral("DemoGridViewController")})
+                      {QStringLiteral("DemoListNavigationController"),
+                       QStringLiteral("DemoControlsNavigationController"), QStringLiteral("DemoGridViewController")})
         .root<DemoListNavigationController, DemoListViewController>()
         .root<DemoControlsNavigationController, DemoControlsViewController>()
         .show<DemoListViewController, DemoDetailViewController>()

@@ -88,7 +88,7 @@ protected:
     std::optional<int> heightForHeaderInSection(UITableView &, int section) override;
     void didSelectRowAt(UITableView &, const IndexPath &path) override;
     std::optional<UISwipeActionsConfiguration> trailingSwipeActionsConfigurationForRowAt(UITableView &,
-                                                                                       const IndexPath &) override;
+                                                                                         const IndexPath &) override;
 };
 
 class DemoBadgeViewController : public UIViewController {
@@ -177,6 +177,7 @@ protected:
     void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
 };
 
-struct DemoSheetStoryboard : StoryboardInitialControllerPresentable<DemoSheetStoryboard, DemoSheetNavigationController> {
+struct DemoSheetStoryboard
+    : StoryboardInitialControllerPresentable<DemoSheetStoryboard, DemoSheetNavigationController> {
     static std::shared_ptr<UIStoryboard> makeStoryboard();
 };

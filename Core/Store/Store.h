@@ -3,7 +3,7 @@
 #include "Core/API/Coding/JSONCoding.h"
 #include "Core/Store/CachingKey.h"
 #include "Core/Store/StoreError.h"
-#include "Core/Utility/Result.h"
+#include "Platform/Foundation/Result.h"
 
 #include <QByteArray>
 #include <QJsonValue>

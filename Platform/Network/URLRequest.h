@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Utility/Result.h"
+#include "Platform/Foundation/Result.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/API/Coding/DecodingError.h"
-#include "Core/Utility/Result.h"
+#include "Platform/Foundation/Result.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 
 #include "Core/Model/MediaUpload.h"
 #include "Core/Module/File/File.h"
-#include "Core/Utility/Result.h"
+#include "Platform/Foundation/Result.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Module/File/Fileable.h"
-#include "Core/Utility/Result.h"
+#include "Platform/Foundation/Result.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "Core/Utility/Result.h"
+#include "Platform/Foundation/Result.h"
 
 #include <gtest/gtest.h>
 

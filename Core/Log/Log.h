@@ -60,6 +60,9 @@ struct Log : Loggable<Log> {
     {
         write(LogType::verbose(), text, at);
     }
+    // One line of standard output as it stands, without level or position: for the few diagnostics that are
+    // printed rather than logged, so that every line the system writes goes through one writer.
+    static void print(const QString &text) { LogFormat::write({text.toUtf8()}); }
 
 private:
     static void write(const LogType &type, const std::optional<QString> &text, const Location &at)

@@ -1,19 +1,15 @@
 #include "Core/Store/Store.h"
 
+#include "Core/Log/Log.h"
 #include "Core/Module/File/FileManagerExt.h"
 
 #include <QDir>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QThreadStorage>
-
-#include <cstdio>
 
 namespace {
 
@@ -106,7 +102,7 @@ Result<QJsonValue, StoreError> toJson(const Result<QByteArray, StoreError> &byte
 {
     if (bytes.isFailure())
         return Result<QJsonValue, StoreError>::failure(bytes.error());
-    const auto value = Store::decodeJson(bytes.value());
+    const auto value = JSONDecoder::parse(bytes.value());
     if (!value)
         return Result<QJsonValue, StoreError>::failure(
             StoreError::decoding(QStringLiteral("stored bytes are not JSON")));
@@ -192,7 +188,7 @@ Result<QJsonValue, StoreError> Store::json(const CachingKey &key) const
 
 Result<Unit, StoreError> Store::setJson(const CachingKey &key, const QJsonValue &value)
 {
-    return setData(key, encodeJson(value));
+    return setData(key, JSONEncoder::serialize(value));
 }
 
 Result<Unit, StoreError> Store::removeObject(const QString &key)
@@ -264,7 +260,7 @@ Result<Unit, StoreError> Store::Transaction::setData(const CachingKey &key, cons
 
 Result<Unit, StoreError> Store::Transaction::setJson(const CachingKey &key, const QJsonValue &value)
 {
-    return setData(key, encodeJson(value));
+    return setData(key, JSONEncoder::serialize(value));
 }
 
 Result<Unit, StoreError> Store::Transaction::remove(const QString &key)
@@ -275,39 +271,11 @@ Result<Unit, StoreError> Store::Transaction::remove(const QString &key)
 QString Store::printCacheURL() const
 {
     const QString text = getCacheURL().toString();
-    std::printf("Cache disk url is %s\n", qPrintable(text));
-    std::fflush(stdout);
+    Log::print(QStringLiteral("Cache disk url is ") + text);
     return text;
 }
 
 QUrl Store::getCacheURL() const
 {
     return QUrl::fromLocalFile(QDir(rootDirectory).absolutePath());
-}
-
-QByteArray Store::encodeJson(const QJsonValue &value)
-{
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    if (value.isUndefined())
-        return QByteArrayLiteral("null");
-    QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
-std::optional<QJsonValue> Store::decodeJson(const QByteArray &bytes)
-{
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError) {
-        if (document.isObject())
-            return QJsonValue(document.object());
-        return QJsonValue(document.array());
-    }
-    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + bytes + "]", &error);
-    if (error.error != QJsonParseError::NoError || !wrapped.isArray() || wrapped.array().size() != 1)
-        return std::nullopt;
-    return wrapped.array().at(0);
 }

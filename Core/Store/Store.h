@@ -144,13 +144,8 @@ public:
     QString printCacheURL() const;
     QUrl getCacheURL() const;
 
-    QString databasePath() const;
-
-    // JSON text of any value, scalars and null included (QJsonDocument takes only objects and arrays).
-    static QByteArray encodeJson(const QJsonValue &value);
-    static std::optional<QJsonValue> decodeJson(const QByteArray &bytes);
-
 private:
+    QString databasePath() const;
     Result<QString, StoreError> connection() const;
 
     QString rootDirectory;

@@ -1,6 +1,7 @@
 #include "Core/Model/User.h"
 
 #include "Core/API/TargetType/SessionAPI.h"
+#include "Core/Log/Log.h"
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Analytics/TalvikAnalytics.h"
 #include "Core/Module/Cache/ImageCache.h"
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QMutex>
 
-#include <cstdio>
 #include <map>
 
 namespace {
@@ -88,10 +88,8 @@ void User::logout()
 
     deletePendingMedia();
     const auto removed = Store::current().removeAllObjects();
-    if (removed.isFailure()) {
-        std::printf("%s\n", qPrintable(removed.error().message));
-        std::fflush(stdout);
-    }
+    if (removed.isFailure())
+        Log::print(removed.error().message);
     // Nothing of the previous account may outlive logout in this process either.
     Store::User::clearMemory();
     PendingPostStore::clearMemory();

@@ -39,7 +39,7 @@ TEST_F(StoreTest, JsonValuesRoundTripAndAnotherStoreSeesThem)
         Store other(dir.path());
         const auto read = other.json(key);
         ASSERT_TRUE(read.isSuccess());
-        EXPECT_EQ(read.value(), value) << Store::encodeJson(value).constData();
+        EXPECT_EQ(read.value(), value) << JSONEncoder::serialize(value).constData();
     }
     ASSERT_TRUE(store.data(CachingKey(QStringLiteral("k"))).isSuccess());
     EXPECT_EQ(store.data(CachingKey(QStringLiteral("k"))).value(), QByteArray("12.5"));

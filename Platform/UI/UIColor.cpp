@@ -1,40 +1,6 @@
 #include "Platform/UI/UIColor.h"
 
-#include "Platform/UI/UIProgrammingError.h"
-
-#include <QHash>
-
-namespace {
-
-QHash<QString, QColor> &registry()
-{
-    static QHash<QString, QColor> colors;
-    return colors;
-}
-
-} // namespace
-
 namespace UIColor {
-
-void registerNamed(const QString &name, const QColor &color)
-{
-    registry().insert(name, color);
-}
-
-QColor named(const QString &name)
-{
-    auto found = registry().constFind(name);
-    if (found == registry().constEnd()) {
-        uiProgrammingError(QStringLiteral("No colour named '%1'").arg(name));
-        return Qt::black;
-    }
-    return *found;
-}
-
-bool hasNamed(const QString &name)
-{
-    return registry().contains(name);
-}
 
 QColor fromHex(const QString &hex)
 {

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/DeviceInfo.h"
 
+#include "Platform/Foundation/Configuration.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -76,7 +78,7 @@ std::optional<QString> vendorIdentifier()
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty())
         return std::nullopt;
-    const QString folder = data + QStringLiteral("/lorvane");
+    const QString folder = data + QLatin1Char('/') + configuration().makerFolder;
     if (!QDir().mkpath(folder))
         return std::nullopt;
     const QString path = folder + QStringLiteral("/vendor-id");

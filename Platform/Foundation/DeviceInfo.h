@@ -19,7 +19,7 @@ QString systemVersion();
 QByteArray kernelMachineField();
 
 // An identifier of this installation for the maker's programs, in upper-case UUID form. Made on first use and
-// kept in $XDG_DATA_HOME/lorvane/vendor-id; nothing when it can be neither read nor stored.
+// kept in $XDG_DATA_HOME/<maker folder>/vendor-id; nothing when it can be neither read nor stored.
 std::optional<QString> vendorIdentifier();
 
 struct DiskSpace {

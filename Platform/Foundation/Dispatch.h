@@ -77,7 +77,7 @@ private:
 QString currentThreadName();
 
 // The name the kernel gets for a queue label. Linux keeps at most 15 bytes of a thread name, so a reverse-DNS label
-// loses everything up to its last "." ("net.lorvane.backgroundqueue" becomes "backgroundqueue", which keeps the
+// loses everything up to its last "." ("net.example.backgroundqueue" becomes "backgroundqueue", which keeps the
 // labels of one maker apart) and what remains is cut to its first 15 bytes, never inside a UTF-8 character.
 QByteArray systemThreadName(const QString &label);
 

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/FileLocations.h"
 
+#include "Platform/Foundation/Configuration.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -53,11 +55,12 @@ QString documents()
 
 QString sharedContainer()
 {
-    const QString chosen = qEnvironmentVariable("LORVANE_CONTAINER_DIR");
+    const QString chosen = qEnvironmentVariable(configuration().sharedContainerVariable.constData());
     if (!chosen.isEmpty())
         return made(chosen);
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return data.isEmpty() ? QString() : made(data + QStringLiteral("/lorvane/group"));
+    return data.isEmpty() ? QString()
+                          : made(data + QLatin1Char('/') + configuration().makerFolder + QStringLiteral("/group"));
 }
 
 } // namespace Platform::FileLocations

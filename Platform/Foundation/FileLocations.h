@@ -23,8 +23,8 @@ QString applicationData();
 // Documents of this program: "Documents" inside its own data.
 QString documents();
 
-// The folder shared by the programs of the maker: LORVANE_CONTAINER_DIR when it names a folder, otherwise
-// $XDG_DATA_HOME/lorvane/group.
+// The folder shared by the programs of the maker: the configured container variable when it names a folder,
+// otherwise $XDG_DATA_HOME/<maker folder>/group.
 QString sharedContainer();
 
 } // namespace FileLocations

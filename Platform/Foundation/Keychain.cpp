@@ -1,5 +1,7 @@
 #include "Platform/Foundation/Keychain.h"
 
+#include "Platform/Foundation/Configuration.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QJsonArray>
@@ -11,11 +13,16 @@
 
 #include <future>
 
-Q_LOGGING_CATEGORY(lcKeychain, "lorvane.keychain")
-
 namespace Platform {
 
 namespace {
+
+const QLoggingCategory &lcKeychain()
+{
+    static const QByteArray name = configuration().keychainLogCategory;
+    static const QLoggingCategory category(name.constData());
+    return category;
+}
 
 std::mutex sharedLock;
 std::shared_ptr<Keychain> &sharedSlot()
@@ -56,7 +63,7 @@ std::shared_ptr<Keychain> Keychain::shared()
     std::lock_guard guard(sharedLock);
     auto &keychain = sharedSlot();
     if (!keychain) {
-        if (qEnvironmentVariable("LORVANE_KEYCHAIN") == QLatin1String("memory"))
+        if (qEnvironmentVariable(configuration().keychainVariable.constData()) == QLatin1String("memory"))
             keychain = std::make_shared<InMemoryKeychain>();
         else
             keychain = std::make_shared<SecretServiceKeychain>();
@@ -207,7 +214,7 @@ KeychainError errorFrom(QKeychain::Error error, const QString &detail)
 
 SecretServiceKeychain::SecretServiceKeychain(QString service)
     : worker(&Worker::shared())
-    , service(std::move(service))
+    , service(service.isEmpty() ? configuration().keychainService : std::move(service))
 {
 }
 

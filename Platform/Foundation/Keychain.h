@@ -40,8 +40,8 @@ public:
     // Removes every item this keychain holds.
     virtual Result<Unit, KeychainError> removeAll() = 0;
 
-    // The process's keychain. By default the Secret Service one; LORVANE_KEYCHAIN=memory selects an in-memory one
-    // that forgets everything at exit (for trying the programs out without a keyring).
+    // The process's keychain. By default the Secret Service one; the configured keychain variable set to "memory"
+    // selects an in-memory one that forgets everything at exit (for trying the programs out without a keyring).
     static std::shared_ptr<Keychain> shared();
     // Replaces the process's keychain, for tests; null restores the default.
     static void setShared(std::shared_ptr<Keychain> keychain);
@@ -60,12 +60,13 @@ private:
     QHash<QString, QByteArray> items;
 };
 
-// Items in the desktop's Secret Service (gnome-keyring, KWallet) through qtkeychain, under one service name. The
+// Items in the desktop's Secret Service (gnome-keyring, KWallet) through qtkeychain, under one service name (by
+// default the configured one). The
 // service keeps them encrypted; they are never written anywhere in clear text. The accounts written are listed in
 // one further item of the service, so that removeAll can find them.
 class SecretServiceKeychain : public Keychain {
 public:
-    explicit SecretServiceKeychain(QString service = QStringLiteral("net.lorvane"));
+    explicit SecretServiceKeychain(QString service = {});
     ~SecretServiceKeychain() override;
 
     Result<QByteArray, KeychainError> get(const QString &account) override;

@@ -1,12 +1,19 @@
 #include "Platform/Network/NetworkLoggerPlugin.h"
 
-#include <QLoggingCategory>
+#include "Platform/Foundation/Configuration.h"
 
-Q_LOGGING_CATEGORY(talvikNetwork, "talvik.network")
+#include <QLoggingCategory>
 
 namespace Platform {
 
 namespace {
+
+const QLoggingCategory &lcNetwork()
+{
+    static const QByteArray name = configuration().networkLogCategory;
+    static const QLoggingCategory category(name.constData());
+    return category;
+}
 
 QString requestKey(const URLRequest &request)
 {
@@ -38,7 +45,7 @@ NetworkLoggerPlugin::NetworkLoggerPlugin(Output out)
     : output(std::move(out))
 {
     if (!output)
-        output = [](const QString &line) { qCInfo(talvikNetwork).noquote() << line; };
+        output = [](const QString &line) { qCInfo(lcNetwork).noquote() << line; };
 }
 
 void NetworkLoggerPlugin::willSend(const URLRequest &request, const TargetType &)

@@ -16,7 +16,7 @@ class NetworkLoggerPlugin : public PluginType {
 public:
     using Output = std::function<void(const QString &line)>;
 
-    // The default output is the "talvik.network" logging category at info level.
+    // The default output is the configured network logging category at info level.
     explicit NetworkLoggerPlugin(Output output = {});
 
     void willSend(const URLRequest &request, const TargetType &target) override;

@@ -1,5 +1,6 @@
 #include "Platform/Services/CrashHandler.h"
 
+#include "Platform/Foundation/Configuration.h"
 #include "Platform/Foundation/FileLocations.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,8 @@ namespace {
 
 constexpr const char *reportName = "crash-report.txt";
 constexpr const char *partialName = "crash-report.partial";
-constexpr const char *formatLine = "talvik-crash-report 1";
+// The version of the report's layout; the configured report name comes before it on the first line.
+constexpr const char *formatVersion = " 1";
 
 struct FatalSignal {
     int number;
@@ -40,6 +42,7 @@ constexpr std::array<FatalSignal, 5> fatalSignals{{
 
 // Written once by enable(), read by the signal handler.
 int reportFolderFd = -1;
+char headerLine[128];
 char processLine[256];
 char versionLine[256];
 std::atomic<pid_t> writingThread{0};
@@ -122,7 +125,7 @@ void writeReport(int fd, int signal, const siginfo_t *info)
     struct timespec now { };
     clock_gettime(CLOCK_REALTIME, &now);
 
-    put(fd, formatLine);
+    put(fd, headerLine);
     put(fd, "\nSignal: ");
     putDecimal(fd, signal);
     put(fd, " ");
@@ -248,6 +251,8 @@ bool CrashHandler::enable()
     if (previous >= 0)
         close(previous);
 
+    const QByteArray header = configuration().crashReportName + formatVersion;
+    qstrncpy(headerLine, header.constData(), sizeof headerLine);
     const QString process = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
     copyLine(processLine, "Process: ", process);
     copyLine(versionLine,
@@ -318,7 +323,7 @@ std::optional<CrashReport> CrashHandler::parse(const QByteArray &data, QString *
         return std::nullopt;
     };
     const QList<QByteArray> lines = data.split('\n');
-    if (lines.isEmpty() || lines.first() != formatLine)
+    if (lines.isEmpty() || lines.first() != configuration().crashReportName + formatVersion)
         return fail(QStringLiteral("unknown format"));
 
     CrashReport report;

@@ -8,18 +8,18 @@
 #include <QEvent>
 #include <QWidget>
 
-#define TALVIK_APPLICATION_NOTIFICATION(function, text)                                                                \
+#define UI_APPLICATION_NOTIFICATION(function, text)                                                                    \
     const Platform::NotificationName &UIApplication::function()                                                        \
     {                                                                                                                  \
         static const Platform::NotificationName name(QStringLiteral(text));                                            \
         return name;                                                                                                   \
     }
-TALVIK_APPLICATION_NOTIFICATION(didBecomeActiveNotification, "UIApplicationDidBecomeActiveNotification")
-TALVIK_APPLICATION_NOTIFICATION(willResignActiveNotification, "UIApplicationWillResignActiveNotification")
-TALVIK_APPLICATION_NOTIFICATION(didEnterBackgroundNotification, "UIApplicationDidEnterBackgroundNotification")
-TALVIK_APPLICATION_NOTIFICATION(willEnterForegroundNotification, "UIApplicationWillEnterForegroundNotification")
-TALVIK_APPLICATION_NOTIFICATION(willTerminateNotification, "UIApplicationWillTerminateNotification")
-#undef TALVIK_APPLICATION_NOTIFICATION
+UI_APPLICATION_NOTIFICATION(didBecomeActiveNotification, "UIApplicationDidBecomeActiveNotification")
+UI_APPLICATION_NOTIFICATION(willResignActiveNotification, "UIApplicationWillResignActiveNotification")
+UI_APPLICATION_NOTIFICATION(didEnterBackgroundNotification, "UIApplicationDidEnterBackgroundNotification")
+UI_APPLICATION_NOTIFICATION(willEnterForegroundNotification, "UIApplicationWillEnterForegroundNotification")
+UI_APPLICATION_NOTIFICATION(willTerminateNotification, "UIApplicationWillTerminateNotification")
+#undef UI_APPLICATION_NOTIFICATION
 
 namespace {
 

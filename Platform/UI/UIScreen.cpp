@@ -1,5 +1,6 @@
 #include "Platform/UI/UIScreen.h"
 
+#include "Platform/Foundation/Configuration.h"
 #include "Platform/UI/UIWindow.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@ class ScreenWidget : public QWidget {
 public:
     ScreenWidget()
     {
-        setWindowTitle(QStringLiteral("Talvik"));
+        setWindowTitle(Platform::configuration().windowTitle);
         setAttribute(Qt::WA_DeleteOnClose, false);
         resize(UIScreen::defaultWidth, UIScreen::defaultHeight);
         QPalette palette = this->palette();

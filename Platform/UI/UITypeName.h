@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 // The bare name of a C++ type as the screens' naming rules use it (segue identifiers, storyboard scenes, cell
-// reuse identifiers): no namespace, no template arguments. "Talvik::FeedTableViewController" gives
+// reuse identifiers): no namespace, no template arguments. "App::FeedTableViewController" gives
 // "FeedTableViewController".
 namespace UITypeName {
 

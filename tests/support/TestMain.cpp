@@ -1,3 +1,5 @@
+#include "Shared/PlatformConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,6 +17,7 @@ using TestApplication = QCoreApplication;
 // person running it and tests running side by side do not see each other's files.
 int main(int argc, char **argv)
 {
+    PlatformConfig::apply();
     QTemporaryDir home;
     if (!home.isValid())
         return 2;
@@ -25,7 +28,8 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
-    qputenv("LORVANE_CONTAINER_DIR", (root + QStringLiteral("/container")).toUtf8());
+    qputenv(Platform::configuration().sharedContainerVariable.constData(),
+            (root + QStringLiteral("/container")).toUtf8());
 
 #ifdef TALVIK_TEST_GUI
     // Test discovery runs the binary without the tests' environment; widgets need a platform there too.

@@ -1,6 +1,7 @@
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
+#include "Shared/PlatformConfig.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,6 +36,7 @@ public:
 
 int main(int argc, char *argv[])
 {
+    PlatformConfig::apply();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talvik"));
     QApplication::setOrganizationName(QStringLiteral("lorvane"));

@@ -2,6 +2,7 @@
 // test program's application and organisation names, so that its report lands where the test looks.
 
 #include "Core/Module/CrashReporter/CrashReporter.h"
+#include "Shared/PlatformConfig.h"
 #include "tests/support/Crashes.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     if (argc < 2)
         return 2;
     prctl(PR_SET_DUMPABLE, 0);
+    PlatformConfig::apply();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvik-tests"));
     QCoreApplication::setOrganizationName(QStringLiteral("lorvane"));

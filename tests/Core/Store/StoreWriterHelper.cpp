@@ -3,6 +3,7 @@
 //        StoreWriterHelper ombrine TAG COUNT           creates pending posts and adds them to the share list
 #include "Core/Model/PendingPost.h"
 #include "Core/Store/PendingPostStore.h"
+#include "Shared/PlatformConfig.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 
 int main(int argc, char **argv)
 {
+    PlatformConfig::apply();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 6 && args.at(1) == QLatin1String("list")) {

@@ -2,6 +2,7 @@
 // names ("exit" leaves normally).
 
 #include "Platform/Services/CrashHandler.h"
+#include "Shared/PlatformConfig.h"
 #include "tests/support/Crashes.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
         return 2;
     // No core files from the crashes this helper exists for.
     prctl(PR_SET_DUMPABLE, 0);
+    PlatformConfig::apply();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("crash-helper"));
     QCoreApplication::setApplicationVersion(QStringLiteral("9.9"));

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace Platform {
+
+// The names of the product this layer serves. They fix where users' items and files are kept, so the program sets
+// them once at start, before any other call into Platform and before it starts threads.
+struct Configuration {
+    // The Secret Service items of the maker's programs are kept under this service name.
+    QString keychainService;
+    // Set to "memory", this environment variable selects a keychain that forgets everything at exit.
+    QByteArray keychainVariable;
+    // When set, this environment variable names the folder shared by the maker's programs.
+    QByteArray sharedContainerVariable;
+    // The maker's folder under $XDG_DATA_HOME: the shared container's default place ("<folder>/group") and the
+    // installation's vendor identifier.
+    QString makerFolder;
+    // The title of the window that stands in for the phone's screen.
+    QString windowTitle;
+    // The first word of a crash report's first line; the layout's version follows it.
+    QByteArray crashReportName;
+    // Logging categories of the keychain and of the request logger.
+    QByteArray keychainLogCategory;
+    QByteArray networkLogCategory;
+};
+
+void configure(Configuration configuration);
+// The names last configured. Asking before configure() stops the process: a guess would keep users' data in the
+// wrong place.
+const Configuration &configuration();
+
+} // namespace Platform

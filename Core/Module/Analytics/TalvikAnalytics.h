@@ -12,7 +12,7 @@
 // Keeps the analytics user properties that describe the relative and the device: "language", "location",
 // "modifier" and "font_scale". Each property operation makes one call of the service's set-user-property, and none
 // clears the property at the service. It follows the current user by itself through `userUpdate`.
-class TalvikAnalytics : public Notifiable {
+class TalvikAnalytics : public virtual Notifiable {
 public:
     static TalvikAnalytics &shared();
 

@@ -11,6 +11,8 @@
 // Lets an object observe notifications of the default centre by name, at most one observer per name, and remove
 // them again by name. Blocks run on the posting thread. Register and unregister from one thread, as a rule the
 // main thread. Whatever is still registered is removed when the object goes, so a block never outlives it.
+// Adopt it virtually (`public virtual Notifiable`), so that an object adopting it through several protocols keeps one
+// set of observers.
 class Notifiable {
 public:
     using Name = Platform::NotificationName;

@@ -6,26 +6,16 @@
 
 #include <QWidget>
 
-KeyboardObservable::~KeyboardObservable()
-{
-    stopObservingKeyboard();
-}
-
 void KeyboardObservable::startObservingKeyboard()
 {
-    auto &center = Platform::NotificationCenter::defaultCenter();
-    tokens.push_back(center.addObserver(UIKeyboard::didShowNotification(),
-                                        [this](const Platform::Notification &n) { keyboardDidShow(n); }));
-    tokens.push_back(center.addObserver(UIKeyboard::willHideNotification(),
-                                        [this](const Platform::Notification &n) { keyboardWillHide(n); }));
+    registerFor(UIKeyboard::didShowNotification(), [this](const Platform::Notification &n) { keyboardDidShow(n); });
+    registerFor(UIKeyboard::willHideNotification(), [this](const Platform::Notification &n) { keyboardWillHide(n); });
 }
 
 void KeyboardObservable::stopObservingKeyboard()
 {
-    auto &center = Platform::NotificationCenter::defaultCenter();
-    for (const auto &token : tokens)
-        center.removeObserver(token);
-    tokens.clear();
+    unregisterFrom(UIKeyboard::didShowNotification());
+    unregisterFrom(UIKeyboard::willHideNotification());
 }
 
 std::optional<QRect> KeyboardObservable::keyboardRect(const Platform::Notification &notification) const

@@ -1,27 +1,22 @@
 #pragma once
 
-#include "Platform/Foundation/NotificationCenter.h"
+#include "Core/Module/Notification/Notifiable.h"
 
 #include <QRect>
 
 #include <optional>
-#include <vector>
 
 // A screen that follows the keyboard: told after it has appeared and before it goes. See Platform/UI/UIKeyboard.h
-// for why the desktop posts neither.
-class KeyboardObservable {
+// for why the desktop posts neither. Its observers are kept by Notifiable, shared with the screen's own when the
+// screen adopts Notifiable too (both adopt it virtually).
+class KeyboardObservable : public virtual Notifiable {
 public:
-    virtual ~KeyboardObservable();
-
     virtual void keyboardDidShow(const Platform::Notification &notification) = 0;
     virtual void keyboardWillHide(const Platform::Notification &notification) = 0;
 
-    // Each call adds one registration per notification; one stop removes them all.
+    // Starting again while observing changes nothing; one stop ends both.
     void startObservingKeyboard();
     void stopObservingKeyboard();
     // The keyboard's end frame; in the root view's coordinates when the observer is a view controller.
     std::optional<QRect> keyboardRect(const Platform::Notification &notification) const;
-
-private:
-    std::vector<Platform::NotificationCenter::ObserverToken> tokens;
 };

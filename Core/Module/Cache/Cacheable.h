@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Module/Cache/MemoryCache.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -10,47 +12,7 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-
-// One in-memory cache of values held by reference, safe to use from several threads. No limits are set; nothing
-// relies on an entry staying.
-template <typename Value>
-class MemoryCache {
-public:
-    explicit MemoryCache(QString name)
-        : cacheName(std::move(name))
-    {
-    }
-
-    const QString &name() const { return cacheName; }
-
-    std::shared_ptr<Value> object(const QString &key) const
-    {
-        std::lock_guard guard(lock);
-        return objects.value(key);
-    }
-    void setObject(const std::shared_ptr<Value> &value, const QString &key)
-    {
-        std::lock_guard guard(lock);
-        objects.insert(key, value);
-    }
-    void removeObject(const QString &key)
-    {
-        std::lock_guard guard(lock);
-        objects.remove(key);
-    }
-    void removeAllObjects()
-    {
-        std::lock_guard guard(lock);
-        objects.clear();
-    }
-
-private:
-    QString cacheName;
-    mutable std::mutex lock;
-    QHash<QString, std::shared_ptr<Value>> objects;
-};
 
 // A type that keeps values of `Value` in one in-memory cache of its own (`Derived::shared()`), named after it.
 template <typename Derived, typename Value>

@@ -4,8 +4,11 @@
 
 MemoryCache<CacheableImage> &ImageCache::shared()
 {
-    static const auto cache = ImageCache::cache();
-    return *cache;
+    // Decoded pictures are large: besides the count, the cache holds at most 128 MiB of pixels.
+    static MemoryCache<CacheableImage> cache(QString::fromLatin1(typeName),
+                                             MemoryCache<CacheableImage>::defaultCountLimit, qint64(128) << 20,
+                                             [](const CacheableImage &image) { return qint64(image.sizeInBytes()); });
+    return cache;
 }
 
 QString ImageCache::cachesDirectory()

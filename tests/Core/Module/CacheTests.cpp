@@ -95,6 +95,30 @@ TEST_F(ImageCacheTest, DeleteAllKeepsMemoryAndCorruptFilesAreMisses)
     EXPECT_EQ(ImageCache::get(QStringLiteral("corrupt")), nullptr);
 }
 
+// Large pictures are bounded by their bytes, not only by their number.
+TEST(MemoryCache, CostLimitDropsTheLeastRecentlyUsedAndKeepsTheNewest)
+{
+    MemoryCache<QString> cache(QStringLiteral("texts"), 100, 10, [](const QString &text) { return text.size(); });
+    cache.setObject(std::make_shared<QString>("aaaa"), QStringLiteral("a"));
+    cache.setObject(std::make_shared<QString>("bbbb"), QStringLiteral("b"));
+    ASSERT_TRUE(cache.object(QStringLiteral("a"))); // b is now the least recently used
+    cache.setObject(std::make_shared<QString>("cccc"), QStringLiteral("c"));
+    EXPECT_EQ(cache.object(QStringLiteral("b")), nullptr);
+    EXPECT_TRUE(cache.object(QStringLiteral("a")));
+    EXPECT_EQ(cache.count(), 2u);
+
+    // Replacing an entry counts its new cost only; one entry over the limit alone stays.
+    cache.setObject(std::make_shared<QString>("aa"), QStringLiteral("a"));
+    EXPECT_EQ(cache.count(), 2u);
+    cache.setObject(std::make_shared<QString>(QString(20, QLatin1Char('z'))), QStringLiteral("z"));
+    EXPECT_EQ(cache.count(), 1u);
+    EXPECT_TRUE(cache.object(QStringLiteral("z")));
+    cache.removeObject(QStringLiteral("z"));
+    cache.setObject(std::make_shared<QString>("aaaa"), QStringLiteral("a"));
+    cache.setObject(std::make_shared<QString>("bbbb"), QStringLiteral("b"));
+    EXPECT_EQ(cache.count(), 2u);
+}
+
 struct PaletteLikeCache : MemoryCacheable<PaletteLikeCache, QString> {
     static constexpr const char *typeName = "PaletteLikeCache";
     static MemoryCache<QString> &shared()

@@ -2,22 +2,6 @@
 
 #include <QString>
 
-namespace LocalizedString::Dashboard {
-
-QString adminTools();
-
-} // namespace LocalizedString::Dashboard
-
-namespace LocalizedString::Dashboard::Error {
-
-QString noNetwork();
-QString unableToLoadPage();
-
-} // namespace LocalizedString::Dashboard::Error
-
-namespace LocalizedString::Dashboard::Showcase {
-
-QString title();
-QString subtext();
-
-} // namespace LocalizedString::Dashboard::Showcase
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Dashboard.def"
+#include "Core/Localization/CatalogueDeclarations.h"

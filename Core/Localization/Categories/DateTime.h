@@ -5,24 +5,12 @@
 #include <QString>
 #include <QtGlobal>
 
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/DateTime.def"
+#include "Core/Localization/CatalogueDeclarations.h"
+
 namespace LocalizedString::DateTime {
 
-QString oneMinuteAgo();
-QString oneHourAgo();
-QString oneDayAgo();
-QString oneWeekAgo();
-QString oneMonthAgo();
-QString oneYearAgo();
-QString formatMinutesAgo();
-QString formatHoursAgo();
-QString formatDaysAgo();
-QString formatWeeksAgo();
-QString formatMonthsAgo();
-QString formatYearsAgo();
-QString secondsAgo();
-QString longAgo();
-QString today();
-QString yesterday();
 // The age text of a date for a count and a unit: "Seconds ago" for seconds, the unit's singular text when plural is
 // false, else its plural format filled with numeral.
 QString contextual(qint64 numeral, DateContextUnit unit, bool plural);

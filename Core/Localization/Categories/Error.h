@@ -2,10 +2,6 @@
 
 #include <QString>
 
-namespace LocalizedString::Error {
-
-QString generic();
-QString phoneCall();
-QString push();
-
-} // namespace LocalizedString::Error
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Error.def"
+#include "Core/Localization/CatalogueDeclarations.h"

@@ -3,21 +3,15 @@
 #include <QString>
 #include <optional>
 
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Feed.def"
+#include "Core/Localization/CatalogueDeclarations.h"
+
 namespace LocalizedString::Feed {
 
-QString promptQuestion();
-QString promptRequest();
-QString promptNoPosts();
-QString footerRequest();
 // The question and the request of the feed's header, each followed by a line feed.
 QString prompt();
 // "Hi <name>," with a name (also an empty one), "Hello," without.
 QString greet(const std::optional<QString> &name);
 
 } // namespace LocalizedString::Feed
-
-namespace LocalizedString::Feed::Error {
-
-QString noNetwork();
-
-} // namespace LocalizedString::Feed::Error

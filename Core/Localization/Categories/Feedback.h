@@ -3,20 +3,12 @@
 #include <QString>
 #include <optional>
 
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Feedback.def"
+#include "Core/Localization/CatalogueDeclarations.h"
+
 namespace LocalizedString::Feedback {
 
-QString submit();
-QString thankYouLong();
-QString thankYouShort();
-QString shareTitle();
-QString shareDescription();
-QString sharePlaceholder();
-QString shareAlertTitle();
-QString shareAlertMessage();
-QString shareCancel();
-QString absolutely();
-QString somewhat();
-QString notAtAll();
 // The feedback question, naming the person when a name (also an empty one) is given.
 QString ask(const std::optional<QString> &name);
 

@@ -2,22 +2,12 @@
 
 #include <QString>
 
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Games.def"
+#include "Core/Localization/CatalogueDeclarations.h"
+
 namespace LocalizedString::Games {
 
-QString playTogetherInviteTitle();
-QString accept();
-QString decline();
-QString checkers();
-QString chess();
-QString yahtzy();
-QString gameNotAvailable();
-QString expiredInviteMsg();
-QString playGameGeneric();
-QString invitationAccepted();
-QString invitationDeclined();
-QString backToGame();
-QString gameInvite();
-QString gameInvitation();
 QString youHaveBeenInvited(const QString &game);
 QString invitingYouToPlay(const QString &name);
 // The game is shown as passed; localizedGame() gives a game's display name.
@@ -27,25 +17,9 @@ QString localizedGame(const QString &game);
 
 } // namespace LocalizedString::Games
 
-namespace LocalizedString::Games::Dashboard::Showcase {
-
-QString title();
-QString subtext();
-
-} // namespace LocalizedString::Games::Dashboard::Showcase
-
 namespace LocalizedString::Games::Push {
 
-QString waitingMsg();
-QString gameOverMsg();
 QString gameWithTitle(const QString &game, const QString &firstname);
 QString declinedMsg(const QString &name);
 
 } // namespace LocalizedString::Games::Push
-
-namespace LocalizedString::Games::Error {
-
-QString noNetwork();
-QString unableOpenGames();
-
-} // namespace LocalizedString::Games::Error

@@ -2,11 +2,6 @@
 
 #include <QString>
 
-namespace LocalizedString::Gender {
-
-QString male();
-QString female();
-QString other();
-QString unknown();
-
-} // namespace LocalizedString::Gender
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Gender.def"
+#include "Core/Localization/CatalogueDeclarations.h"

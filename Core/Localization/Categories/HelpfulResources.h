@@ -2,15 +2,6 @@
 
 #include <QString>
 
-namespace LocalizedString::HelpfulResources {
-
-QString title();
-QString visitSite();
-
-} // namespace LocalizedString::HelpfulResources
-
-namespace LocalizedString::HelpfulResources::Error {
-
-QString noNetwork();
-
-} // namespace LocalizedString::HelpfulResources::Error
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/HelpfulResources.def"
+#include "Core/Localization/CatalogueDeclarations.h"

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-namespace LocalizedString::Media::Error {
-
-QString playing();
-
-} // namespace LocalizedString::Media::Error
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Media.def"
+#include "Core/Localization/CatalogueDeclarations.h"

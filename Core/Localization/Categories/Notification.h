@@ -4,22 +4,12 @@
 #include <QtGlobal>
 #include <optional>
 
-namespace LocalizedString::Notification::New {
-
-QString post();
-QString comment();
-QString contact();
-QString birthdays();
-
-} // namespace LocalizedString::Notification::New
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Notification.def"
+#include "Core/Localization/CatalogueDeclarations.h"
 
 namespace LocalizedString::Notification {
 
-QString dismissAll();
-QString new_();
-QString notifications();
-QString seen();
-QString marketingPush();
 // The sentences of the notification list. A person is passed as its display name; an absent person is written as
 // the empty text.
 QString postAdded(const std::optional<QString> &by, qint64 numOfPosts);
@@ -32,12 +22,6 @@ QString birthday(const std::optional<QString> &of);
 QString newInvitee(const std::optional<QString> &invitee);
 
 } // namespace LocalizedString::Notification
-
-namespace LocalizedString::Notification::Error {
-
-QString refresh();
-
-} // namespace LocalizedString::Notification::Error
 
 namespace LocalizedString::Notification {
 

@@ -2,33 +2,6 @@
 
 #include <QString>
 
-namespace LocalizedString::Permission::Camera {
-
-QString title();
-QString explanationVideoOutbound();
-QString explanationVideoInbound();
-QString explanationShare();
-
-} // namespace LocalizedString::Permission::Camera
-
-namespace LocalizedString::Permission::Contacts {
-
-QString title();
-QString explanation();
-
-} // namespace LocalizedString::Permission::Contacts
-
-namespace LocalizedString::Permission::Photos {
-
-QString title();
-QString explanation();
-
-} // namespace LocalizedString::Permission::Photos
-
-namespace LocalizedString::Permission::Microphone {
-
-QString title();
-QString explanationOutbound();
-QString explanationInbound();
-
-} // namespace LocalizedString::Permission::Microphone
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Permission.def"
+#include "Core/Localization/CatalogueDeclarations.h"

@@ -2,10 +2,6 @@
 
 #include <QString>
 
-namespace LocalizedString::Pronoun {
-
-QString him();
-QString her();
-QString them();
-
-} // namespace LocalizedString::Pronoun
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Pronoun.def"
+#include "Core/Localization/CatalogueDeclarations.h"

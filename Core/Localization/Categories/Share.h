@@ -3,37 +3,12 @@
 #include <QString>
 #include <QtGlobal>
 
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Share.def"
+#include "Core/Localization/CatalogueDeclarations.h"
+
 namespace LocalizedString::Share {
 
-QString share();
-QString pickGallery();
-QString takePicture();
-QString addCaption();
-QString editCaption();
-QString inProgress();
-QString success();
-QString selectOne();
-QString videoUnavailable();
-QString videoUnavailableExplanation();
-QString configureSettings();
-QString notSeeing();
-QString tapToReview();
-QString tapToEditSelected();
-QString sharePost();
-QString addCaptions();
-QString sharedCaption();
-QString uniqueCaption();
-QString shareUniqueDescription();
 QString more(qint64 items);
 
 } // namespace LocalizedString::Share
-
-namespace LocalizedString::Share::Error {
-
-QString noNetwork();
-QString corruptMedia();
-QString generic();
-QString shareExternal();
-QString uploading();
-
-} // namespace LocalizedString::Share::Error

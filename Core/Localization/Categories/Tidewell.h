@@ -4,12 +4,12 @@
 #include <QString>
 #include <optional>
 
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Tidewell.def"
+#include "Core/Localization/CatalogueDeclarations.h"
+
 namespace LocalizedString::Tidewell {
 
-QString title();
-QString callSpecialist();
-QString selectUser();
-QString noDataAvailable();
 QString completedAt(const QString &date);
 // "As of now" when no time is given.
 QString asOf(const std::optional<QString> &time);
@@ -18,20 +18,8 @@ QString localTime(const std::optional<QString> &time);
 
 } // namespace LocalizedString::Tidewell
 
-namespace LocalizedString::Tidewell::Responses {
-
-QString title();
-QString dailyQuestions();
-QString waiting();
-
-} // namespace LocalizedString::Tidewell::Responses
-
 namespace LocalizedString::Tidewell::Steps {
 
-QString title();
-QString stepsToday();
-QString waitingForToday();
-QString noData();
 QString count(qint64 count);
 QString activeHoursCount(qint64 count);
 QString inactiveHoursCount(qint64 count);
@@ -43,10 +31,6 @@ QString countYesterday(qint64 count);
 
 namespace LocalizedString::Tidewell::Sleep {
 
-QString title();
-QString sleepToday();
-QString waitingForLastNight();
-QString noData();
 // The hours with one decimal in the current locale.
 QString count(double hours);
 QString title(const std::optional<QDateTime> &with);

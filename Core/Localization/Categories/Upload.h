@@ -3,26 +3,19 @@
 #include <QString>
 #include <QtGlobal>
 
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Upload.def"
+#include "Core/Localization/CatalogueDeclarations.h"
+
 namespace LocalizedString::Upload {
 
-QString pending();
-QString retry();
-QString viewProgress();
 QString uploading(qint64 current, qint64 maximum);
 QString itemTitle(qint64 index, qint64 count);
 
 } // namespace LocalizedString::Upload
 
-namespace LocalizedString::Upload::Delete {
-
-QString confirmation();
-QString areYouSure();
-
-} // namespace LocalizedString::Upload::Delete
-
 namespace LocalizedString::Upload::Error {
 
-QString general();
 // Always the plural sentence; a single failure reads general() instead.
 QString title(qint64 failedCount);
 

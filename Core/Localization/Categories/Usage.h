@@ -3,19 +3,12 @@
 #include <QString>
 #include <QtGlobal>
 
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Usage.def"
+#include "Core/Localization/CatalogueDeclarations.h"
+
 namespace LocalizedString::Usage {
 
-QString title();
-QString mostUsedApplications();
-QString inTheLast30Days();
-QString first();
-QString second();
-QString third();
-QString totalUsageWithHours();
-QString daysAbbreviated();
-QString highUsage();
-QString moderateUsage();
-QString noUsage();
 // totalUsageWithHours() filled with a number of hours.
 QString totalUsageWithHours(qint64 hours);
 QString monthUsage(const QString &monthName);

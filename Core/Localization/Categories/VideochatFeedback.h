@@ -2,20 +2,6 @@
 
 #include <QString>
 
-namespace LocalizedString::VideochatFeedback {
-
-QString title();
-QString helpLorvaneImrpoveMsg();
-QString howWasQuality();
-QString good();
-QString bad();
-QString okay();
-QString whatNeedsImprovement();
-QString audioQuality();
-QString videoQuality();
-QString sendFeedback();
-QString dontAskAgain();
-QString gladYouLikedIt();
-QString thankYouForFeedback();
-
-} // namespace LocalizedString::VideochatFeedback
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/VideochatFeedback.def"
+#include "Core/Localization/CatalogueDeclarations.h"

@@ -2,12 +2,13 @@
 
 #include <QString>
 
+// The accessors of the texts in the list (one line each, see CatalogueList.h).
+#define LOCALIZED_STRING_LIST "Core/Localization/Categories/Weather.def"
+#include "Core/Localization/CatalogueDeclarations.h"
+
 namespace LocalizedString::Weather {
 
-QString celsiusFormat();
-QString fahrenheitFormat();
-QString kelvinFormat();
-// The formats above filled with a temperature, written with no decimal places.
+// The formats of the same names filled with a temperature, written with no decimal places.
 QString celsiusFormat(double temperature);
 QString fahrenheitFormat(double temperature);
 QString kelvinFormat(double temperature);

@@ -1,5 +1,7 @@
 #include "tests/support/TestServer.h"
 
+#include "tests/support/Waiting.h"
+
 #include <httplib.h>
 
 #include <QCoreApplication>
@@ -187,17 +189,4 @@ int TestServer::unusedPort()
     const int port = probe.serverPort();
     probe.close();
     return port;
-}
-
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeout.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
 }

@@ -66,6 +66,3 @@ private:
     struct State;
     std::unique_ptr<State> state;
 };
-
-// Runs the Qt event loop until the condition holds or the time is up; returns the condition.
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = std::chrono::seconds(5));

@@ -10,9 +10,8 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Shared/EnvConfig.h"
 #include "Shared/HttpConfig.h"
-#include "Talvik/Response/EmptyResponse.h"
-#include "Talvik/TargetType/TrackAPI.h"
-#include "tests/support/TestServer.h"
+#include "tests/support/APITest.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,11 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// The reply of a call that answers with nothing but its result code.
+struct NoContent {
+    static NoContent decode(const Decoder &) { return {}; }
+};
 
 // A main-backend call whose path and parameters each test chooses.
 class ProbeAPI : public TessalyAPI {
@@ -49,15 +53,9 @@ struct Greeting {
     }
 };
 
-// Records the order in which the reactions to a reply happen.
-struct Events {
-    QStringList order;
-    std::optional<qint64> notifiedCode;
-};
-
 class SegueingScreen : public APIUnauthorizedSegueable {
 public:
-    explicit SegueingScreen(Events *events)
+    explicit SegueingScreen(APIEvents *events)
         : events(events)
     {
     }
@@ -65,7 +63,7 @@ public:
     {
         events->order << QStringLiteral("delegate %1").arg(error.code());
     }
-    Events *events;
+    APIEvents *events;
 };
 
 // A screen that handles its errors itself but does not segue.
@@ -74,30 +72,7 @@ public:
     virtual ~PlainScreen() = default;
 };
 
-class APIProviderTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        EnvConfig::setLocalPortOverride(server.port());
-        APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
-        observer = Platform::NotificationCenter::defaultCenter().addObserver(
-            NotificationNameExt::notAuthorized(), [this](const Platform::Notification &n) {
-                const auto *error = std::any_cast<DefaultAPIResultError>(&n.object);
-                events.notifiedCode = error ? std::optional<qint64>(error->code()) : std::nullopt;
-                events.order << QStringLiteral("notification");
-            });
-    }
-    void TearDown() override
-    {
-        Platform::NotificationCenter::defaultCenter().removeObserver(observer);
-        EnvConfig::setLocalPortOverride(0);
-        APIEnvironment::setSessionTokenSource({});
-    }
-
-    TestServer server;
-    Events events;
-    Platform::NotificationCenter::ObserverToken observer;
-};
+using APIProviderTest = APITest;
 
 enum class Expect { value, statusFailure, decodingFailure, transportFailure, encodingFailure };
 enum class DelegateKind { none, segueing, plain };
@@ -272,7 +247,7 @@ TEST_F(APIProviderTest, SendsTheFormAndBothHeadersAsTheServerReadsThem)
                      {"caption", optionalParameter(std::optional<QString>())},
                      {"empty", QString("")}};
     bool done = false;
-    provider.request<EmptyResponse>(target, nullptr, [&](auto result) {
+    provider.request<NoContent>(target, nullptr, [&](auto result) {
         EXPECT_TRUE(result);
         done = true;
     });
@@ -295,7 +270,7 @@ TEST_F(APIProviderTest, ContextDecidesTheSessionHeader)
     const auto send = [&](ProbeAPI target) {
         server.clearRequests();
         bool done = false;
-        provider.request<EmptyResponse>(target, nullptr, [&](auto) { done = true; });
+        provider.request<NoContent>(target, nullptr, [&](auto) { done = true; });
         EXPECT_TRUE(waitUntil([&] { return done; }));
         return server.requests().value(0);
     };
@@ -336,41 +311,6 @@ TEST_F(APIProviderTest, DebuggingLogsTheBodyWithoutSecrets)
     EXPECT_NE(out.find("APIPRovider jsonDebug response >> "), std::string::npos) << out;
     EXPECT_NE(out.find("Ada"), std::string::npos);
     EXPECT_EQ(out.find("tok-123"), std::string::npos);
-}
-
-TEST_F(APIProviderTest, TrackingSignalsCarryTheSessionAndNoFields)
-{
-    server.on("/track/app_open", TestServer::Reply{});
-    server.on("/track/marketing_push_open", TestServer::Reply{});
-    const TrackAPIConsumer consumer;
-    EXPECT_EQ(&consumer.trackApiProvider(), &TrackAPIConsumer().trackApiProvider());
-
-    for (int i = 0; i < 3; ++i)
-        consumer.trackApiProvider().request<EmptyResponse>(TrackAPI::appOpen());
-    APIEnvironment::setSessionTokenSource({});
-    consumer.trackApiProvider().request<EmptyResponse>(TrackAPI::marketingPushOpen());
-    ASSERT_TRUE(server.waitForRequests(4));
-
-    const auto opens = server.requests("/track/app_open");
-    ASSERT_EQ(opens.size(), 3);
-    for (const auto &request : opens) {
-        EXPECT_EQ(request.header("x-auth-session"), "session-abc");
-        EXPECT_TRUE(request.form.isEmpty());
-        EXPECT_EQ(request.header("content-type"), "application/x-www-form-urlencoded");
-    }
-    const auto marketing = server.requests("/track/marketing_push_open");
-    ASSERT_EQ(marketing.size(), 1);
-    EXPECT_EQ(marketing[0].header("x-auth-session"), "");
-    const auto built = consumer.trackApiProvider().requestLayerProvider.urlRequest(TrackAPI::marketingPushOpen());
-    EXPECT_EQ(built.value().headers.value("x-auth-session", "absent"), "");
-}
-
-TEST_F(APIProviderTest, TrackingWithAnExpiredSessionPostsNotAuthorized)
-{
-    server.on("/track/app_open", TestServer::Reply{200, R"({"result":1001})"});
-    TrackAPIConsumer().trackApiProvider().request<EmptyResponse>(TrackAPI::appOpen());
-    ASSERT_TRUE(waitUntil([&] { return !events.order.isEmpty(); }));
-    EXPECT_EQ(events.order, QStringList{"notification"});
 }
 
 TEST_F(APIProviderTest, SessionDestroySendsTheTokenAndNoFields)

@@ -3,6 +3,7 @@
 #include "Platform/Services/CrashHandler.h"
 #include "Shared/EnvConfig.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "Platform/Network/NetworkLoggerPlugin.h"
 #include "Platform/Network/RequestProvider.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 

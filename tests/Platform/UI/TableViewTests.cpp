@@ -1,4 +1,4 @@
-#include "UITestSupport.h"
+#include "tests/support/UITest.h"
 
 #include "Platform/UI/UIRefreshControl.h"
 #include "Platform/UI/UITableViewController.h"

@@ -8,9 +8,9 @@
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "tests/support/UITest.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTest>
 #include <QWidget>
 
@@ -20,50 +20,29 @@ namespace {
 
 // Walks the demo app through every kind of screen change and saves a picture of the screen at each stop into
 // <build>/screenshots.
-class DemoFlowTest : public ::testing::Test {
+class DemoFlowTest : public UITest {
 protected:
     void SetUp() override
     {
-        UIViewAnimation::setAnimationsEnabled(false);
+        UITest::SetUp();
         SeguePerformable::setClock([this]() { return now; });
         UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
         tabs = std::dynamic_pointer_cast<DemoTabBarController>(
             DemoStoryboard::storyboard()->instantiateInitialViewController());
         ASSERT_TRUE(tabs);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(tabs);
-        window->makeKeyAndVisible();
+        show(tabs);
         auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabs->viewControllers().front());
         list = std::dynamic_pointer_cast<DemoListViewController>(navigation->topViewController());
         ASSERT_TRUE(list);
-        const QString root = qEnvironmentVariable("TALVIK_TEST_BINARY_DIR", QDir::tempPath());
-        folder = QDir(root).filePath(QStringLiteral("screenshots"));
-        QDir().mkpath(folder);
     }
     void TearDown() override
     {
         SeguePerformable::setClock({});
-        window->setHidden(true);
-        window.reset();
-        QCoreApplication::processEvents();
-    }
-
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-    void shoot(const QString &name)
-    {
-        settle();
-        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-        EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();
+        UITest::TearDown();
     }
     UINavigationController &listNavigation() { return *list->navigationController(); }
 
     qint64 now = 1'000'000;
-    QString folder;
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<DemoTabBarController> tabs;
     std::shared_ptr<DemoListViewController> list;
 };
@@ -71,7 +50,7 @@ protected:
 TEST_F(DemoFlowTest, WalksEveryKindOfScreenChange)
 {
     settle();
-    shoot(QStringLiteral("01-tab-bar-list"));
+    saveScreenshot(QStringLiteral("01-tab-bar-list"));
     EXPECT_LE(list->tableView()->cellsCreated(), 20);
 
     // A tapped row pushes the detail through the guarded segue, with the row's name as sender.
@@ -83,7 +62,7 @@ TEST_F(DemoFlowTest, WalksEveryKindOfScreenChange)
     EXPECT_EQ(detail->person, "Grandpa Olav");
     EXPECT_TRUE(list->log.contains("prepare DemoListViewController->DemoDetailViewController"));
     EXPECT_EQ(detail->children().size(), 1u);
-    shoot(QStringLiteral("02-pushed-detail"));
+    saveScreenshot(QStringLiteral("02-pushed-detail"));
 
     // A second tap within 250 ms is swallowed.
     listNavigation().popViewController(false);
@@ -100,7 +79,7 @@ TEST_F(DemoFlowTest, WalksEveryKindOfScreenChange)
     auto editor = std::dynamic_pointer_cast<DemoEditorViewController>(tabs->presentedViewController());
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->person, "Grandpa Olav");
-    shoot(QStringLiteral("03-modal-editor"));
+    saveScreenshot(QStringLiteral("03-modal-editor"));
     editor->performSegue(QStringLiteral("DemoEditorViewController->DemoListViewController"));
     EXPECT_TRUE(list->log.contains("unwind DemoEditorViewController->DemoListViewController"));
     EXPECT_EQ(tabs->presentedViewController(), nullptr);
@@ -109,7 +88,7 @@ TEST_F(DemoFlowTest, WalksEveryKindOfScreenChange)
     // Scrolling far keeps the number of cells to what fits on screen.
     list->tableView()->scrollToRow({1, 120}, UITableView::ScrollPosition::middle, false);
     EXPECT_LE(list->tableView()->cellsCreated(), 22);
-    shoot(QStringLiteral("04-table-scrolled"));
+    saveScreenshot(QStringLiteral("04-table-scrolled"));
 
     // The alert shows in a window of its own, above the tab bar, and takes it away when answered.
     list->showAlert();
@@ -118,7 +97,7 @@ TEST_F(DemoFlowTest, WalksEveryKindOfScreenChange)
     auto alert =
         std::dynamic_pointer_cast<UIAlertController>(alertWindow->rootViewController()->presentedViewController());
     ASSERT_TRUE(alert);
-    shoot(QStringLiteral("05-alert"));
+    saveScreenshot(QStringLiteral("05-alert"));
     alert->tap(alert->preferredAction());
     EXPECT_TRUE(list->log.contains("alert Yes"));
     EXPECT_EQ(UIApplication::shared().keyWindow(), window);
@@ -127,7 +106,7 @@ TEST_F(DemoFlowTest, WalksEveryKindOfScreenChange)
     auto sheet = std::dynamic_pointer_cast<UIAlertController>(
         UIApplication::shared().keyWindow()->rootViewController()->presentedViewController());
     ASSERT_TRUE(sheet);
-    shoot(QStringLiteral("06-action-sheet"));
+    saveScreenshot(QStringLiteral("06-action-sheet"));
     sheet->tap(sheet->actions().back());
     EXPECT_EQ(UIApplication::shared().keyWindow(), window);
 
@@ -143,7 +122,7 @@ TEST_F(DemoFlowTest, WalksEveryKindOfScreenChange)
     EXPECT_TRUE(pages->pages->turnForward());
     EXPECT_EQ(pages->pages->viewControllers().front(), pages->all[1]);
     EXPECT_EQ(pages->turns, QStringList({"turned"}));
-    shoot(QStringLiteral("07-top-level-pages"));
+    saveScreenshot(QStringLiteral("07-top-level-pages"));
     flow->dismiss(false);
     TopLevelPresentable::destroySafeWindow(*flow);
     EXPECT_EQ(UIApplication::shared().keyWindow(), window);
@@ -153,7 +132,7 @@ TEST_F(DemoFlowTest, WalksEveryKindOfScreenChange)
     auto controls = std::dynamic_pointer_cast<DemoControlsViewController>(
         std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController())->topViewController());
     ASSERT_TRUE(controls);
-    shoot(QStringLiteral("08-controls"));
+    saveScreenshot(QStringLiteral("08-controls"));
     auto images = controls->view()->findChildren<UIImageView *>();
     ASSERT_FALSE(images.isEmpty());
     QTest::mouseClick(images.back(), Qt::LeftButton);
@@ -168,7 +147,7 @@ TEST_F(DemoFlowTest, WalksEveryKindOfScreenChange)
     grid->grid->scrollToItem({0, 250}, false);
     EXPECT_LT(grid->grid->cellsCreated(), 60);
     ASSERT_TRUE(grid->grid->cellForItem({0, 250}));
-    shoot(QStringLiteral("09-grid"));
+    saveScreenshot(QStringLiteral("09-grid"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Platform/UI/UITabBarController.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "tests/support/UITest.h"
 
 #include <QCoreApplication>
 
@@ -26,24 +27,13 @@ class SpecialSourceViewController : public SourceViewController { };
 
 class TargetViewController : public UIViewController { };
 
-class HelperTest : public ::testing::Test {
+class HelperTest : public UITest {
 protected:
-    void SetUp() override { UIViewAnimation::setAnimationsEnabled(false); }
     void TearDown() override
     {
         SeguePerformable::setClock({});
-        if (window)
-            window->setHidden(true);
-        window.reset();
-        QCoreApplication::processEvents();
+        UITest::TearDown();
     }
-    void show(UIViewController::Ptr root)
-    {
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(std::move(root));
-        window->makeKeyAndVisible();
-    }
-    std::shared_ptr<UIWindow> window;
 };
 
 TEST_F(HelperTest, SegueIdentifiersJoinTheRuntimeTypeNames)

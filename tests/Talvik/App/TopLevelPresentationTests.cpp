@@ -7,6 +7,7 @@
 #include "Talvik/App/Presentation/HookableViewController.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "tests/support/UITest.h"
 
 #include <QCoreApplication>
 
@@ -14,22 +15,14 @@
 
 namespace {
 
-class TopLevelTest : public ::testing::Test {
+// A main window below whatever each test presents.
+class TopLevelTest : public UITest {
 protected:
     void SetUp() override
     {
-        UIViewAnimation::setAnimationsEnabled(false);
-        main = std::make_shared<UIWindow>();
-        main->setRootViewController(std::make_shared<UIViewController>());
-        main->makeKeyAndVisible();
+        UITest::SetUp();
+        show(std::make_shared<UIViewController>());
     }
-    void TearDown() override
-    {
-        main->setHidden(true);
-        main.reset();
-        QCoreApplication::processEvents();
-    }
-    std::shared_ptr<UIWindow> main;
 };
 
 TEST_F(TopLevelTest, PresentsAboveEverythingInAWindowOfItsOwn)
@@ -82,17 +75,17 @@ TEST_F(TopLevelTest, AnAlertDropsItsWindowWhenDismissed)
                                    [&](UIAlertAction &action) { ran.append(action.title()); });
     alert->addAction(UIAlertAction::make(QStringLiteral("No"), UIAlertAction::Style::cancel));
     alert->addAction(yes);
-    std::weak_ptr<UIWindow> window;
+    std::weak_ptr<UIWindow> alertWindow;
     {
         TopLevelPresentable::present(alert);
-        window = TopLevelPresentable::safeWindow(*alert);
-        ASSERT_FALSE(window.expired());
-        EXPECT_EQ(UIApplication::shared().keyWindow(), window.lock());
+        alertWindow = TopLevelPresentable::safeWindow(*alert);
+        ASSERT_FALSE(alertWindow.expired());
+        EXPECT_EQ(UIApplication::shared().keyWindow(), alertWindow.lock());
     }
     alert->tap(yes);
     EXPECT_EQ(ran, QStringList({"Yes"}));
-    EXPECT_TRUE(window.expired());
-    EXPECT_EQ(UIApplication::shared().keyWindow(), main);
+    EXPECT_TRUE(alertWindow.expired());
+    EXPECT_EQ(UIApplication::shared().keyWindow(), window);
     EXPECT_EQ(alert->presentingViewController(), nullptr);
 }
 

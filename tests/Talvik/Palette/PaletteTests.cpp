@@ -5,6 +5,7 @@
 #include "Talvik/Palette/PaletteCache.h"
 #include "Talvik/Palette/PaletteConfiguration.h"
 #include "tests/Talvik/Palette/PaletteFixtures.h"
+#include "tests/support/Waiting.h"
 
 #include "Platform/Foundation/Dispatch.h"
 
@@ -47,19 +48,6 @@ std::array<std::string, 6> targets(const Palette &palette)
     return {describe(palette.vibrantSwatch()),     describe(palette.lightVibrantSwatch()),
             describe(palette.darkVibrantSwatch()), describe(palette.mutedSwatch()),
             describe(palette.lightMutedSwatch()),  describe(palette.darkMutedSwatch())};
-}
-
-bool waitUntil(const std::function<bool()> &done, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 // Pinned from this implementation after checking them against an independent reading of the rules: the

@@ -4,7 +4,8 @@
 #include "Core/Module/Cache/CacheableImage.h"
 #include "Core/Module/Cache/ImageCache.h"
 #include "Shared/EnvConfig.h"
-#include "tests/support/TestServer.h"
+#include "tests/support/APITest.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +30,14 @@ struct Outcome {
     std::shared_ptr<CacheableImage> image;
 };
 
-class RenditionImageTest : public ::testing::Test {
+class RenditionImageTest : public APITest {
 protected:
     void SetUp() override
     {
-        EnvConfig::setLocalPortOverride(server.port());
+        APITest::SetUp();
         setToken(QStringLiteral("t/+= k"));
         ImageCache::deleteAll();
         ImageCache::shared().removeAllObjects();
-    }
-    void TearDown() override
-    {
-        EnvConfig::setLocalPortOverride(0);
-        APIEnvironment::setSessionTokenSource({});
     }
 
     static void setToken(std::optional<QString> token)
@@ -62,8 +58,6 @@ protected:
         EXPECT_EQ(outcome->calls, 1);
         return outcome;
     }
-
-    TestServer server;
 };
 
 TEST_F(RenditionImageTest, MissDownloadsTheRenditionLinkCachesItAndTheNextCallIsAHit)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,24 @@ protected:
         window = std::make_shared<UIWindow>();
         window->setRootViewController(std::move(root));
         window->makeKeyAndVisible();
+    }
+
+    // Lets queued layout and painting run.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // Saves what the screen shows as <build>/screenshots/<name>.png, for a person to look at.
+    static void saveScreenshot(const QString &name)
+    {
+        settle();
+        const QString root = qEnvironmentVariable("TALVIK_TEST_BINARY_DIR", QDir::tempPath());
+        const QString folder = QDir(root).filePath(QStringLiteral("screenshots"));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+        EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();
     }
 
     std::shared_ptr<UIWindow> window;

@@ -1,5 +1,7 @@
-// Our SHA-1 beside OpenSSL's on the same inputs; names sort so that each size's pair is adjacent.
+// Our SHA-1 beside OpenSSL's on the same inputs; names sort so that each size's pair is adjacent. The portable
+// code is timed too, for processors without SHA instructions. tools/sha1-vs-openssl.py prints the ratios.
 #include "Core/Extension/DataExt.h"
+#include "Core/Module/Crypto/Sha.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +29,14 @@ void talvikSha1(benchmark::State &state, int size)
     state.SetBytesProcessed(state.iterations() * size);
 }
 
+void talvikSha1Portable(benchmark::State &state, int size)
+{
+    const QByteArray data = input(size);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Sha(Sha::Engine::portable).update(data, true));
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
 void opensslSha1(benchmark::State &state, int size)
 {
     const QByteArray data = input(size);
@@ -44,6 +54,8 @@ const bool registered = [] {
     for (const auto &[name, size] : sizes) {
         benchmark::RegisterBenchmark((std::string("Sha1/") + name + "/OpenSSL").c_str(), opensslSha1, size);
         benchmark::RegisterBenchmark((std::string("Sha1/") + name + "/Talvik").c_str(), talvikSha1, size);
+        benchmark::RegisterBenchmark((std::string("Sha1/") + name + "/TalvikPortable").c_str(), talvikSha1Portable,
+                                     size);
     }
     return true;
 }();

@@ -1,21 +1,105 @@
 #include "Core/Module/Crypto/Sha.h"
 
-#include "Core/Module/Crypto/CryptoHelper.h"
-
 #include <cstring>
+#include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TALVIK_SHA_X86 1
+#endif
 
 namespace {
+
+using Hash = std::array<std::uint32_t, 5>;
 
 inline std::uint32_t bigEndianWord(const std::uint8_t *p)
 {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
 }
 
+void compressPortable(Hash &hash, const std::uint8_t *blocks, std::size_t count);
+
+#ifdef TALVIK_SHA_X86
+// Only these functions are built for the SHA extensions, so the rest of the program runs on any x86-64 processor.
+#define TALVIK_SHA_TARGET __attribute__((target("sha,sse4.1")))
+
+// Four rounds with their message words m[g % 4], while the schedule of the words for the next rounds advances: the
+// XOR, first and second schedule steps finish w[g + 2], start w[g + 3] and complete w[g + 1].
+template <int g>
+TALVIK_SHA_TARGET __attribute__((always_inline)) inline void fourRounds(__m128i &abcd, __m128i (&e)[2], __m128i (&m)[4])
+{
+    __m128i &ePlus = e[g % 2];
+    __m128i &eNext = e[(g + 1) % 2];
+    __m128i &w = m[g % 4];
+    ePlus = g == 0 ? _mm_add_epi32(ePlus, w) : _mm_sha1nexte_epu32(ePlus, w);
+    eNext = abcd;
+    if constexpr (g >= 3 && g <= 18)
+        m[(g + 1) % 4] = _mm_sha1msg2_epu32(m[(g + 1) % 4], w);
+    abcd = _mm_sha1rnds4_epu32(abcd, ePlus, g / 5);
+    if constexpr (g >= 1 && g <= 16)
+        m[(g + 3) % 4] = _mm_sha1msg1_epu32(m[(g + 3) % 4], w);
+    if constexpr (g >= 2 && g <= 17)
+        m[(g + 2) % 4] = _mm_xor_si128(m[(g + 2) % 4], w);
+}
+
+template <int... g>
+TALVIK_SHA_TARGET __attribute__((always_inline)) inline void eightyRounds(__m128i &abcd, __m128i (&e)[2],
+                                                                          __m128i (&m)[4], const std::uint8_t *block,
+                                                                          std::integer_sequence<int, g...>)
+{
+    const __m128i byteSwap = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
+    for (int i = 0; i < 4; ++i)
+        m[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i)), byteSwap);
+    (fourRounds<g>(abcd, e, m), ...);
+}
+
+TALVIK_SHA_TARGET void compressShaInstructions(Hash &hash, const std::uint8_t *blocks, std::size_t count)
+{
+    // The instructions keep a in the highest lane and e alone in the highest lane of its own register.
+    __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(hash.data())), 0x1B);
+    __m128i e0 = _mm_set_epi32(int(hash[4]), 0, 0, 0);
+    for (; count > 0; --count, blocks += Sha::blockSize) {
+        const __m128i abcdBefore = abcd;
+        const __m128i eBefore = e0;
+        __m128i e[2] = {e0, e0};
+        __m128i m[4];
+        eightyRounds(abcd, e, m, blocks, std::make_integer_sequence<int, 20>());
+        // After round 79 the register for the next e holds a, from which the next e follows.
+        e0 = _mm_sha1nexte_epu32(e[0], eBefore);
+        abcd = _mm_add_epi32(abcd, abcdBefore);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(hash.data()), _mm_shuffle_epi32(abcd, 0x1B));
+    hash[4] = std::uint32_t(_mm_extract_epi32(e0, 3));
+}
+
+bool processorHasShaInstructions()
+{
+    static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    return has;
+}
+#endif
+
 } // namespace
 
-Sha::Sha()
-    : accumulatedHash(hashInitialValue())
+bool Sha::hasShaInstructions()
 {
+#ifdef TALVIK_SHA_X86
+    return processorHasShaInstructions();
+#else
+    return false;
+#endif
+}
+
+Sha::Sha(Engine engine)
+    : compress(compressPortable)
+    , accumulatedHash(hashInitialValue())
+{
+#ifdef TALVIK_SHA_X86
+    if (engine != Engine::portable && processorHasShaInstructions())
+        compress = compressShaInstructions;
+#else
+    (void)engine;
+#endif
 }
 
 const std::array<std::uint32_t, 5> &Sha::hashInitialValue()
@@ -66,13 +150,17 @@ Bytes Sha::update(std::span<const std::uint8_t> bytes, bool isLast)
     }
 
     if (isLast) {
-        const std::uint64_t lengthInBits = (processedBytesTotalCount + accumulatedCount) * 8;
-        Bytes tail(accumulated.begin(), accumulated.begin() + static_cast<std::ptrdiff_t>(accumulatedCount));
-        bitPadding(tail, blockSize, 8);
-        const Bytes length = CryptoHelper::arrayOfBytes(lengthInBits, 8);
-        tail.insert(tail.end(), length.begin(), length.end());
-        process(tail.data(), tail.size() / blockSize);
-        processedBytesTotalCount += tail.size();
+        // The padding of bitPadding(…, blockSize, 8) and the length in bits, most significant byte first, built on
+        // the stack: short messages are what is hashed most, and they would otherwise pay for allocations.
+        std::uint64_t lengthInBits = (processedBytesTotalCount + accumulatedCount) * 8;
+        std::array<std::uint8_t, 2 * blockSize> tail{};
+        std::memcpy(tail.data(), accumulated.data(), accumulatedCount);
+        tail[accumulatedCount] = 0x80;
+        const std::size_t tailSize = accumulatedCount + 1 + 8 <= blockSize ? blockSize : 2 * blockSize;
+        for (std::size_t i = tailSize; i > tailSize - 8; --i, lengthInBits >>= 8)
+            tail[i - 1] = static_cast<std::uint8_t>(lengthInBits);
+        process(tail.data(), tailSize / blockSize);
+        processedBytesTotalCount += tailSize;
         accumulatedCount = 0;
     }
     return stateBytes();
@@ -114,9 +202,20 @@ Bytes Sha::stateBytes() const
 
 void Sha::process(const std::uint8_t *blocks, std::size_t count)
 {
-    std::uint32_t h0 = accumulatedHash[0], h1 = accumulatedHash[1], h2 = accumulatedHash[2], h3 = accumulatedHash[3],
-                  h4 = accumulatedHash[4];
-    for (; count > 0; --count, blocks += blockSize) {
+    compress(accumulatedHash, blocks, count);
+}
+
+namespace {
+
+constexpr std::uint32_t rotateLeft(std::uint32_t word, int n)
+{
+    return Sha::rotateLeft(word, n);
+}
+
+void compressPortable(Hash &hash, const std::uint8_t *blocks, std::size_t count)
+{
+    std::uint32_t h0 = hash[0], h1 = hash[1], h2 = hash[2], h3 = hash[3], h4 = hash[4];
+    for (; count > 0; --count, blocks += Sha::blockSize) {
         std::uint32_t w[16];
         for (int t = 0; t < 16; ++t)
             w[t] = bigEndianWord(blocks + 4 * t);
@@ -163,5 +262,7 @@ void Sha::process(const std::uint8_t *blocks, std::size_t count)
         h3 += d;
         h4 += e;
     }
-    accumulatedHash = {h0, h1, h2, h3, h4};
+    hash = {h0, h1, h2, h3, h4};
 }
+
+} // namespace

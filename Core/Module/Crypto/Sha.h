@@ -14,7 +14,13 @@ public:
     static constexpr int digestLength = 20;
     static constexpr int blockSize = 64;
 
-    Sha();
+    // How blocks are compressed: the processor's SHA instructions where it has them, else portable code. Both give
+    // the same digests; choosing one is for tests and benchmarks.
+    enum class Engine { automatic, portable, shaInstructions };
+    static bool hasShaInstructions();
+
+    // An engine the processor lacks falls back to the portable one.
+    explicit Sha(Engine engine = Engine::automatic);
 
     // The digest of the whole message in one call.
     Bytes calculate(std::span<const std::uint8_t> bytes);
@@ -35,6 +41,8 @@ private:
     void process(const std::uint8_t *blocks, std::size_t count);
     Bytes stateBytes() const;
 
+    using Compress = void (*)(std::array<std::uint32_t, 5> &hash, const std::uint8_t *blocks, std::size_t count);
+    Compress compress;
     std::array<std::uint32_t, 5> accumulatedHash;
     std::uint64_t processedBytesTotalCount = 0;
     // Input not yet compressed: always less than one block between calls.

@@ -37,6 +37,17 @@ struct Vector {
     const char *digest;
 };
 
+const Vector fips180Vectors[] = {
+    Vector{"empty", QByteArray(), "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+    Vector{"abc", QByteArray("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d"},
+    Vector{"bits448", QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+           "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+    Vector{"bits896",
+           QByteArray("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrs"
+                      "mnopqrstnopqrstu"),
+           "a49b2446a02c645bf419f995b67091253a04a259"},
+    Vector{"millionA", QByteArray(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"}};
+
 class ShaVectorTest : public ::testing::TestWithParam<Vector> { };
 
 TEST_P(ShaVectorTest, MatchesPublishedDigest)
@@ -49,20 +60,8 @@ TEST_P(ShaVectorTest, MatchesPublishedDigest)
               QLatin1String(v.digest));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fips180, ShaVectorTest,
-    ::testing::Values(
-        Vector{"empty", QByteArray(), "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
-        Vector{"abc", QByteArray("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d"},
-        Vector{"bits448", QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-               "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
-        Vector{"bits896",
-               QByteArray(
-                   "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrs"
-                   "mnopqrstnopqrstu"),
-               "a49b2446a02c645bf419f995b67091253a04a259"},
-        Vector{"millionA", QByteArray(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"}),
-    [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Fips180, ShaVectorTest, ::testing::ValuesIn(fips180Vectors),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 // Every length up to two blocks and a bit, which covers the padding boundary at 55/56 and the block edge at 63/64/65.
 TEST(ShaTest, AgreesWithOpenSslAroundBlockBoundaries)
@@ -119,6 +118,48 @@ TEST(ShaTest, BitPaddingLeavesRoomForTheLength)
         EXPECT_LE(data.size(), static_cast<size_t>(n) + 64) << n;
     }
 }
+
+// The portable code and the processor's SHA instructions against the same vectors, and against OpenSSL on lengths
+// around the block edges, long inputs and messages fed in pieces that leave partial blocks between calls.
+class ShaEngineTest : public ::testing::TestWithParam<Sha::Engine> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Sha::Engine::shaInstructions && !Sha::hasShaInstructions())
+            GTEST_SKIP() << "this processor has no SHA instructions: the accelerated path is not tested here";
+    }
+
+    static QByteArray digest(const QByteArray &message)
+    {
+        const Bytes d = Sha(GetParam()).update(message, true);
+        return QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
+    }
+};
+
+TEST_P(ShaEngineTest, MatchesPublishedDigests)
+{
+    for (const Vector &v : fips180Vectors)
+        EXPECT_EQ(DataExt::hexString(digest(v.message)), QLatin1String(v.digest)) << v.label;
+}
+
+TEST_P(ShaEngineTest, AgreesWithOpenSsl)
+{
+    for (int length : {0, 1, 55, 56, 63, 64, 65, 119, 120, 127, 128, 129, 4096, 65536 + 17}) {
+        const QByteArray data = patterned(length);
+        EXPECT_EQ(digest(data), referenceSha1(data)) << "length " << length;
+    }
+    const QByteArray message = patterned(5000);
+    Sha pieces(GetParam());
+    for (int at = 0, size = 1; at < message.size(); at += size, size = size * 3 + 1)
+        pieces.update(message.mid(at, size), false);
+    const Bytes d = pieces.update(QByteArray(), true);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(d.data()), 20), referenceSha1(message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ShaEngineTest, ::testing::Values(Sha::Engine::portable, Sha::Engine::shaInstructions),
+                         [](const auto &info) {
+                             return std::string(info.param == Sha::Engine::portable ? "Portable" : "ShaInstructions");
+                         });
 
 TEST(ShaTest, RotateLeft)
 {

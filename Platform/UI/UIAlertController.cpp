@@ -116,6 +116,8 @@ void UIAlertController::loadView()
     if (content) {
         addChild(content);
         column->addWidget(content->view());
+        if (content->preferredContentSize().height() > 0)
+            content->view()->setMinimumHeight(content->preferredContentSize().height());
         content->didMove(this);
     }
     column->addSpacing(10);

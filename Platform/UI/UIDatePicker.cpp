@@ -48,10 +48,16 @@ void UIDatePicker::setDate(const QDateTime &date, bool)
 
 void UIDatePicker::setMinimumDate(const QDateTime &date)
 {
-    editor->setMinimumDateTime(date);
+    if (date.isValid())
+        editor->setMinimumDateTime(date);
+    else
+        editor->clearMinimumDateTime();
 }
 
 void UIDatePicker::setMaximumDate(const QDateTime &date)
 {
-    editor->setMaximumDateTime(date);
+    if (date.isValid())
+        editor->setMaximumDateTime(date);
+    else
+        editor->clearMaximumDateTime();
 }

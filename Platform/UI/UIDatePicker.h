@@ -17,6 +17,7 @@ public:
     void setDatePickerMode(Mode mode);
     QDateTime date() const;
     void setDate(const QDateTime &date, bool animated = false);
+    // An invalid date leaves that side open.
     void setMinimumDate(const QDateTime &date);
     void setMaximumDate(const QDateTime &date);
 

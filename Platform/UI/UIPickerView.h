@@ -29,6 +29,7 @@ public:
 
     void setDataSource(UIPickerViewDataSource *source) { dataSource = source; }
     void setDelegate(UIPickerViewDelegate *delegate) { pickerDelegate = delegate; }
+    UIPickerViewDelegate *delegate() const { return pickerDelegate; }
     void reloadAllComponents();
     void selectRow(int row, int component, bool animated = false);
     int selectedRow(int component) const;

@@ -35,6 +35,9 @@ public:
     void setContentOffset(const QPointF &contentOffset, bool animated = false);
     QMargins contentInset() const { return inset; }
     void setContentInset(const QMargins &contentInset);
+    // Kept for callers that move the indicators with the content; the desktop's scroll bars run along the whole side.
+    QMargins scrollIndicatorInsets() const { return indicatorInset; }
+    void setScrollIndicatorInsets(const QMargins &insets) { indicatorInset = insets; }
     // The largest offset that still shows content.
     QPointF maximumContentOffset() const;
 
@@ -74,6 +77,7 @@ private:
     QSize size;
     QPointF offset;
     QMargins inset;
+    QMargins indicatorInset;
     UIScrollViewDelegate *scrollDelegate = nullptr;
     bool scrollEnabled = true;
     bool adjusting = false;

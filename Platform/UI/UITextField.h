@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/UI/UIReturnKeyType.h"
+
 #include <QLineEdit>
 
 class UITextField;
@@ -24,7 +26,7 @@ class UITextField : public QLineEdit {
     Q_OBJECT
 public:
     enum class KeyboardType { defaultType, emailAddress, numberPad, phonePad, decimalPad, url };
-    enum class ReturnKeyType { defaultType, go, next, done, send, search };
+    using ReturnKeyType = UIReturnKeyType;
 
     explicit UITextField(QWidget *parent = nullptr);
 

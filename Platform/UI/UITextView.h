@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/UI/UIReturnKeyType.h"
+
 #include <QPlainTextEdit>
 
 class UITextView;
@@ -25,6 +27,8 @@ public:
     void setText(const QString &text) { setPlainText(text); }
     bool isEditable() const { return !isReadOnly(); }
     void setEditable(bool editable) { setReadOnly(!editable); }
+    UIReturnKeyType returnKeyType() const { return returnKey; }
+    void setReturnKeyType(UIReturnKeyType type) { returnKey = type; }
     bool becomeFirstResponder();
     bool resignFirstResponder();
     // Inserts text at the cursor as typing would, through the delegate.
@@ -39,4 +43,5 @@ private:
     bool allowsReplacing(int location, int length, const QString &replacement);
 
     UITextViewDelegate *viewDelegate = nullptr;
+    UIReturnKeyType returnKey = UIReturnKeyType::defaultType;
 };

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -115,6 +116,10 @@ public:
 
     virtual bool prefersStatusBarHidden() const { return false; }
 
+    // The size a container showing this controller's view should give it; empty leaves it to the view.
+    QSize preferredContentSize() const { return contentSize; }
+    void setPreferredContentSize(const QSize &size) { contentSize = size; }
+
     // The window this controller's view is in, through its ancestors and presenters.
     UIWindow *window() const;
 
@@ -194,6 +199,7 @@ private:
     std::shared_ptr<const UIStoryboard> board;
     std::map<QString, std::function<void(UIStoryboardSegue &)>> unwindActions;
     std::map<QString, std::any> attachments;
+    QSize contentSize;
 
     friend class UIWindow;
 };

@@ -1,0 +1,139 @@
+#include "Core/Module/Banner/Banner.h"
+
+#include "Core/Application/Enum/ProgramKind.h"
+#include "Core/Module/Layout/Layout.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIWindow.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+
+#include <cmath>
+
+Banner::Banner(const QString &text, const std::optional<QColor> &color)
+    : color(color.value_or(UIColor::bannerRed()))
+{
+    label()->setText(text);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
+QLabel *Banner::label()
+{
+    if (!textLabel) {
+        textLabel = new QLabel(this);
+        textLabel->setWordWrap(true);
+        textLabel->setAlignment(Qt::AlignCenter);
+        textLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::body));
+        QPalette palette = textLabel->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        textLabel->setPalette(palette);
+    }
+    return textLabel;
+}
+
+void Banner::present(UIViewController *on, std::optional<double> duration)
+{
+    if (ProgramKindExt::current() == ProgramKind::shareExtension) {
+        deleteLater();
+        return;
+    }
+    UIViewController *target = on;
+    if (!target)
+        if (auto window = UIApplication::shared().keyWindow())
+            if (auto root = window->rootViewController())
+                target = &UIViewControllerExt::topmostViewController(*root);
+    if (!target) {
+        deleteLater();
+        return;
+    }
+    // The screen may close before the next turn: the banner then goes with it, or was never placed.
+    QPointer<QWidget> view = target->view();
+    QPointer<Banner> self = this;
+    const double seconds = duration.value_or(defaultDuration);
+    MainQueue::async([self, view, seconds]() {
+        if (!self)
+            return;
+        if (!view) {
+            self->deleteLater();
+            return;
+        }
+        self->setParent(view);
+        view->installEventFilter(self);
+        self->enter(seconds);
+    });
+}
+
+int Banner::heightFor(int width) const
+{
+    return textLabel->heightForWidth(width - 2 * inset) + 2 * inset;
+}
+
+void Banner::place(double y)
+{
+    QWidget *view = UIViewExt::layoutGuide(parentWidget());
+    const int width = view->width();
+    const int height = heightFor(width);
+    setGeometry(0, int(std::lround(y)), width, height);
+    textLabel->setGeometry(inset, inset, width - 2 * inset, height - 2 * inset);
+}
+
+void Banner::enter(double duration)
+{
+    UIViewExt::dropShadow(this, 2, 0.25f);
+    top = -heightFor(parentWidget()->width());
+    place(top);
+    UIViewExt::setAlpha(this, 0);
+    show();
+    raise();
+    top = 0;
+    QPointer<Banner> self = this;
+    UIViewAnimation::animate(
+        animationDuration,
+        [this](UIAnimator &animator) {
+            animator.setAlpha(this, 1);
+            animator.setFrame(this, QRect(0, 0, width(), height()));
+        },
+        [self, duration](bool) {
+            MainQueue::asyncAfter(std::optional<double>(duration * 1000), [self]() {
+                if (self)
+                    self->leave();
+            });
+        });
+}
+
+void Banner::leave()
+{
+    top = -height();
+    QPointer<Banner> self = this;
+    UIViewAnimation::animate(
+        animationDuration,
+        [this](UIAnimator &animator) {
+            animator.setAlpha(this, 0);
+            animator.setFrame(this, QRect(0, int(top), width(), height()));
+        },
+        [self](bool) {
+            if (self) {
+                self->hide();
+                self->deleteLater();
+            }
+        });
+}
+
+bool Banner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place(top);
+    return QWidget::eventFilter(watched, event);
+}
+
+void Banner::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), color);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class UIViewController;
+
+// The standard notice: a coloured strip with white text that slides down from the top of the current screen, stays
+// for a few seconds and slides away. A presented banner looks after itself: it goes with the screen it is on, and
+// deletes itself once it has left (or at once when there is nothing to show it on). The share program shows none.
+class Banner : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double defaultDuration = 5;
+    static constexpr double animationDuration = 0.25;
+    static constexpr int inset = 8;
+
+    // No colour means the failure red.
+    explicit Banner(const QString &text, const std::optional<QColor> &color = std::nullopt);
+
+    QLabel *label();
+
+    // On the given screen, or on the topmost screen of the key window when none is given. The rest happens on a
+    // later turn of the main queue; the banner leaves `duration` seconds (none: 5) after it has come in.
+    void present(UIViewController *on, std::optional<double> duration = defaultDuration);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void enter(double duration);
+    void leave();
+    int heightFor(int width) const;
+    void place(double y);
+
+    QColor color;
+    QLabel *textLabel = nullptr;
+    double top = 0;
+};

@@ -1,0 +1,91 @@
+#include "Talvik/App/Modal/ModalViewController.h"
+
+#include "Platform/UI/UIGestureRecognizer.h"
+#include "Platform/UI/UILayer.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QPainter>
+
+namespace {
+
+// The dimmed background, black at 30 %.
+class DimmedView : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, int(0.3 * 255))); }
+};
+
+} // namespace
+
+void ModalViewController::prepare(ModalViewController &card, bool isCancellable)
+{
+    card.setModalPresentationStyle(UIModalPresentationStyle::custom);
+    card.setModalTransitionStyle(UIModalTransitionStyle::crossDissolve);
+    card.isCancellable = isCancellable;
+}
+
+void ModalViewController::loadView()
+{
+    setView(new DimmedView);
+}
+
+void ModalViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    QWidget *background = view();
+    background->setAttribute(Qt::WA_TranslucentBackground);
+    background->installEventFilter(this);
+    // Only a click on the dimmed background itself counts, not one on the card or inside it.
+    auto *tap = new UITapGestureRecognizer([weak = QPointer<ModalViewController>(this)](UIGestureRecognizer &gesture) {
+        if (weak && gesture.view() && !gesture.view()->childAt(gesture.location().toPoint()))
+            weak->didTapBackground();
+    });
+    tap->attach(background);
+}
+
+void ModalViewController::didTapBackground()
+{
+    if (isCancellable)
+        dismiss(true);
+    else
+        performAction();
+}
+
+void ModalViewController::setContent(QWidget *content)
+{
+    if (!content)
+        return;
+    card = content;
+    UILayer *layer = UILayer::of(content);
+    layer->setBackgroundColor(Qt::white);
+    layer->setCornerRadius(cornerRadius);
+    layer->setMasksToBounds(false);
+    layer->setShadow(QColor(0, 0, 0, int(0.5 * 255)), QPointF(0, 4), 15);
+    content->setParent(view());
+    content->installEventFilter(this);
+    content->show();
+    cards.emplace_back(content);
+    placeCards();
+}
+
+void ModalViewController::placeCards()
+{
+    QWidget *background = view();
+    const int width = background->width() - 2 * sideInset;
+    for (const auto &each : cards) {
+        if (!each)
+            continue;
+        // The card's height comes from its own layout; a card taller than the screen overflows evenly.
+        const int height = each->hasHeightForWidth() ? each->heightForWidth(width) : each->sizeHint().height();
+        each->setGeometry(sideInset, (background->height() - height) / 2, width, height);
+    }
+}
+
+bool ModalViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == viewIfLoaded())
+        placeCards();
+    else if (event->type() == QEvent::LayoutRequest && watched != viewIfLoaded())
+        placeCards();
+    return UIViewController::eventFilter(watched, event);
+}

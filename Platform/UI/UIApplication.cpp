@@ -21,15 +21,6 @@ UI_APPLICATION_NOTIFICATION(willEnterForegroundNotification, "UIApplicationWillE
 UI_APPLICATION_NOTIFICATION(willTerminateNotification, "UIApplicationWillTerminateNotification")
 #undef UI_APPLICATION_NOTIFICATION
 
-namespace {
-
-void post(const Platform::NotificationName &name)
-{
-    Platform::NotificationCenter::defaultCenter().post(name);
-}
-
-} // namespace
-
 UIApplication::UIApplication() = default;
 
 UIApplication &UIApplication::shared()
@@ -98,7 +89,7 @@ void UIApplication::becomeActive()
     state = State::active;
     if (appDelegate)
         appDelegate->applicationDidBecomeActive();
-    post(didBecomeActiveNotification());
+    Platform::NotificationCenter::defaultCenter().post(didBecomeActiveNotification());
     emit didBecomeActive();
 }
 
@@ -109,7 +100,7 @@ void UIApplication::resignActive()
     state = State::inactive;
     if (appDelegate)
         appDelegate->applicationWillResignActive();
-    post(willResignActiveNotification());
+    Platform::NotificationCenter::defaultCenter().post(willResignActiveNotification());
     emit willResignActive();
 }
 
@@ -121,7 +112,7 @@ void UIApplication::enterBackground()
     state = State::background;
     if (appDelegate)
         appDelegate->applicationDidEnterBackground();
-    post(didEnterBackgroundNotification());
+    Platform::NotificationCenter::defaultCenter().post(didEnterBackgroundNotification());
     emit didEnterBackground();
 }
 
@@ -132,7 +123,7 @@ void UIApplication::enterForeground()
     state = State::inactive;
     if (appDelegate)
         appDelegate->applicationWillEnterForeground();
-    post(willEnterForegroundNotification());
+    Platform::NotificationCenter::defaultCenter().post(willEnterForegroundNotification());
     emit willEnterForeground();
 }
 
@@ -144,7 +135,7 @@ void UIApplication::terminate()
     terminated = true;
     if (appDelegate)
         appDelegate->applicationWillTerminate();
-    post(willTerminateNotification());
+    Platform::NotificationCenter::defaultCenter().post(willTerminateNotification());
     emit willTerminate();
 }
 

@@ -145,11 +145,7 @@ void UINavigationController::transition(const Ptr &from, const Ptr &to, bool ani
         [to, container]() {
             if (!to || !container)
                 return;
-            QWidget *view = to->view();
-            view->setParent(container);
-            view->setGeometry(container->rect());
-            view->show();
-            view->raise();
+            UIViewExt::placeArriving(to->view(), container);
         },
         [from, to, removed]() {
             if (from && from != to)

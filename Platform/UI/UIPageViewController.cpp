@@ -1,6 +1,7 @@
 #include "Platform/UI/UIPageViewController.h"
 
 #include "Platform/UI/UIFillView.h"
+#include "Platform/UI/UIView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -63,11 +64,7 @@ void UIPageViewController::show(const Ptr &page, NavigationDirection direction, 
         [page, container]() {
             if (!container)
                 return;
-            QWidget *view = page->view();
-            view->setParent(container);
-            view->setGeometry(container->rect());
-            view->show();
-            view->raise();
+            UIViewExt::placeArriving(page->view(), container);
         },
         [previous]() {
             if (previous)
@@ -102,16 +99,6 @@ bool UIPageViewController::turn(NavigationDirection direction)
     return true;
 }
 
-bool UIPageViewController::turnForward()
-{
-    return turn(NavigationDirection::forward);
-}
-
-bool UIPageViewController::turnBack()
-{
-    return turn(NavigationDirection::reverse);
-}
-
 bool UIPageViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == stage) {
@@ -119,17 +106,17 @@ bool UIPageViewController::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Right)
-                return turnForward() || true;
+                return turn(NavigationDirection::forward) || true;
             if (key->key() == Qt::Key_Left)
-                return turnBack() || true;
+                return turn(NavigationDirection::reverse) || true;
             break;
         }
         case QEvent::Wheel: {
             auto *wheel = static_cast<QWheelEvent *>(event);
             if (wheel->angleDelta().x() <= -120)
-                return turnForward() || true;
+                return turn(NavigationDirection::forward) || true;
             if (wheel->angleDelta().x() >= 120)
-                return turnBack() || true;
+                return turn(NavigationDirection::reverse) || true;
             break;
         }
         default:

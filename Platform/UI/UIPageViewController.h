@@ -41,8 +41,7 @@ public:
     void setDelegate(UIPageViewControllerDelegate *delegate) { pageDelegate = delegate; }
 
     // A turn by the user; false when there is no page that way.
-    bool turnForward();
-    bool turnBack();
+    bool turn(NavigationDirection direction);
 
 protected:
     void loadView() override;
@@ -51,7 +50,6 @@ protected:
 
 private:
     void show(const Ptr &page, NavigationDirection direction, bool animated, std::function<void()> done);
-    bool turn(NavigationDirection direction);
 
     Ptr current;
     UIFillView *stage = nullptr;

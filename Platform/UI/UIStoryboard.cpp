@@ -10,13 +10,6 @@
 
 namespace {
 
-UIViewController *rootAncestor(UIViewController *controller)
-{
-    while (controller && controller->parentViewController())
-        controller = controller->parentViewController();
-    return controller;
-}
-
 // The controller and, for containers, what they show, from the top down.
 void collectShown(UIViewController *controller, std::vector<UIViewController *> &out)
 {
@@ -45,8 +38,8 @@ std::shared_ptr<UIViewController> UIStoryboard::instantiateViewController(const 
 {
     auto found = scenes.find(identifier);
     if (found == scenes.end()) {
-        programmingError(QStringLiteral("Storyboard (%1) doesn't contain a view controller with identifier '%2'")
-                             .arg(storyboardName, identifier));
+        uiProgrammingError(QStringLiteral("Storyboard (%1) doesn't contain a view controller with identifier '%2'")
+                               .arg(storyboardName, identifier));
         return nullptr;
     }
     std::shared_ptr<UIViewController> controller = found->second();
@@ -76,26 +69,21 @@ const UIStoryboard::Segue *UIStoryboard::segue(const QString &identifier) const
     return found == segues.end() ? nullptr : &found->second;
 }
 
-void UIStoryboard::programmingError(const QString &message)
+// A controller's segues are looked up in its storyboard, so they are performed here, beside the storyboard.
+void UIViewController::performSegue(const QString &identifier, const std::any &sender)
 {
-    uiProgrammingError(message);
-}
-
-void UIStoryboard::perform(UIViewController *source, const QString &identifier, const std::any &sender)
-{
-    if (!source)
-        return;
+    UIViewController *source = this;
     auto board = source->storyboard();
-    const Segue *segueEntry = board ? board->segue(identifier) : nullptr;
+    const UIStoryboard::Segue *segueEntry = board ? board->segue(identifier) : nullptr;
     if (!segueEntry || segueEntry->kind == UIStoryboardSegue::Kind::embed) {
-        programmingError(
+        uiProgrammingError(
             QStringLiteral("Receiver (%1) has no segue with identifier '%2'").arg(source->typeName(), identifier));
         return;
     }
     std::shared_ptr<UIViewController> keepSource = source->weak_from_this().lock();
 
     if (segueEntry->kind == UIStoryboardSegue::Kind::unwind) {
-        UIViewController *target = unwindDestination(source, segueEntry->unwindAction, sender);
+        UIViewController *target = UIStoryboard::unwindDestination(source, segueEntry->unwindAction, sender);
         if (!target) {
             qWarning().noquote() << "No controller answers the unwind action" << segueEntry->unwindAction << "from"
                                  << source->typeName();
@@ -106,7 +94,7 @@ void UIStoryboard::perform(UIViewController *source, const QString &identifier, 
         source->prepare(segue, sender);
         target->invokeUnwindAction(segueEntry->unwindAction, segue);
         // Back to the target: close what is presented over its screen, then pop its stack to it.
-        UIViewController *targetRoot = rootAncestor(target);
+        UIViewController *targetRoot = target->rootAncestor();
         const bool dismissing = targetRoot->presentedViewController() != nullptr;
         if (dismissing)
             targetRoot->dismiss(segueEntry->animated);
@@ -148,14 +136,14 @@ void UIStoryboard::perform(UIViewController *source, const QString &identifier, 
     source->present(destination, segueEntry->animated);
 }
 
-std::shared_ptr<UIViewController> UIStoryboard::embed(UIViewController *parent, const QString &identifier,
-                                                      QWidget *container, const std::any &sender)
+UIViewController::Ptr UIViewController::embed(const QString &identifier, QWidget *container, const std::any &sender)
 {
-    auto board = parent ? parent->storyboard() : nullptr;
-    const Segue *segueEntry = board ? board->segue(identifier) : nullptr;
+    UIViewController *parent = this;
+    auto board = storyboard();
+    const UIStoryboard::Segue *segueEntry = board ? board->segue(identifier) : nullptr;
     if (!segueEntry || segueEntry->kind != UIStoryboardSegue::Kind::embed || !container) {
-        programmingError(QStringLiteral("Receiver (%1) has no embed segue with identifier '%2'")
-                             .arg(parent ? parent->typeName() : QStringLiteral("nil"), identifier));
+        uiProgrammingError(
+            QStringLiteral("Receiver (%1) has no embed segue with identifier '%2'").arg(typeName(), identifier));
         return nullptr;
     }
     std::shared_ptr<UIViewController> child = segueEntry->destinationFactory
@@ -207,7 +195,7 @@ UIViewController *UIStoryboard::unwindDestination(UIViewController *source, cons
             }
             candidates.push_back(parent);
         }
-        UIViewController *root = rootAncestor(node);
+        UIViewController *root = node->rootAncestor();
         UIViewController *presenter = root->presentingViewController();
         if (!presenter)
             break;
@@ -256,7 +244,7 @@ std::shared_ptr<UIStoryboard> UIStoryboard::Builder::build()
     for (const auto &[id, segue] : board->segues)
         if (segue.kind != UIStoryboardSegue::Kind::unwind && !segue.destinationFactory
             && !board->scenes.count(segue.destination))
-            programmingError(QStringLiteral("Storyboard (%1): segue '%2' leads to the unknown scene '%3'")
-                                 .arg(board->storyboardName, id, segue.destination));
+            uiProgrammingError(QStringLiteral("Storyboard (%1): segue '%2' leads to the unknown scene '%3'")
+                                   .arg(board->storyboardName, id, segue.destination));
     return board;
 }

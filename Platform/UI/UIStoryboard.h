@@ -80,15 +80,8 @@ public:
     bool hasScene(const QString &identifier) const { return scenes.count(identifier) > 0; }
     const Segue *segue(const QString &identifier) const;
 
-    // What performSegue and embed do; the identifier is looked up in the source's storyboard.
-    static void perform(UIViewController *source, const QString &identifier, const std::any &sender);
-    static std::shared_ptr<UIViewController> embed(UIViewController *parent, const QString &identifier,
-                                                   QWidget *container, const std::any &sender);
     // The controller that an unwind with `action` started at `source` reaches, or none.
     static UIViewController *unwindDestination(UIViewController *source, const QString &action, const std::any &sender);
-
-    // A segue or scene that does not exist: asserts in debug builds and logs in release builds.
-    static void programmingError(const QString &message);
 
 private:
     QString storyboardName;

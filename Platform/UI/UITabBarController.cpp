@@ -225,11 +225,7 @@ void UITabBarController::select(int index, bool)
         [to, container]() {
             if (!to || !container)
                 return;
-            QWidget *view = to->view();
-            view->setParent(container);
-            view->setGeometry(container->rect());
-            view->show();
-            view->raise();
+            UIViewExt::placeArriving(to->view(), container);
         },
         [from]() {
             if (from)

@@ -170,6 +170,14 @@ void transition(QWidget *view, double duration, UIViewAnimationOptions options, 
 
 namespace UIViewExt {
 
+void placeArriving(QWidget *view, QWidget *container)
+{
+    view->setParent(container);
+    view->setGeometry(container->rect());
+    view->show();
+    view->raise();
+}
+
 QWidget *makeContainerRoot(QVBoxLayout *&column)
 {
     auto *root = new QWidget;

@@ -69,6 +69,10 @@ namespace UIViewExt {
 double alpha(const QWidget *view);
 void setAlpha(QWidget *view, double alpha);
 
+// Puts an arriving screen's view into `container`, filling it, above its siblings: how every container and
+// presentation places the view it brings in.
+void placeArriving(QWidget *view, QWidget *container);
+
 // The root of a container controller (navigation, tab bar): opaque white like the platform's containers, so nothing
 // of a window below shows through a translucent bar, with an edge-to-edge column for the bar and the content.
 QWidget *makeContainerRoot(QVBoxLayout *&column);

@@ -61,17 +61,6 @@ void UINavigationItem::setBackButtonTitle(const QString &title)
     emit changed();
 }
 
-namespace {
-
-UIViewController *rootAncestor(UIViewController *controller)
-{
-    while (controller && controller->parentViewController())
-        controller = controller->parentViewController();
-    return controller;
-}
-
-} // namespace
-
 UIViewController::UIViewController()
     : navItem(std::make_unique<UINavigationItem>())
 {
@@ -199,6 +188,14 @@ UITabBarController *UIViewController::tabBarController() const
     return nullptr;
 }
 
+UIViewController *UIViewController::rootAncestor() const
+{
+    auto *root = const_cast<UIViewController *>(this);
+    while (root->parentController)
+        root = root->parentController;
+    return root;
+}
+
 UIViewController::Ptr UIViewController::presentedViewController() const
 {
     for (const UIViewController *p = this; p; p = p->parentController)
@@ -210,17 +207,14 @@ UIViewController::Ptr UIViewController::presentedViewController() const
 UIViewController *UIViewController::presentingViewController() const
 {
     // A child of a presented controller answers with its ancestor's presenter, as on the platform.
-    const UIViewController *root = this;
-    while (root->parentController)
-        root = root->parentController;
-    return root->presenter;
+    return rootAncestor()->presenter;
 }
 
 UIWindow *UIViewController::window() const
 {
-    UIViewController *root = rootAncestor(const_cast<UIViewController *>(this));
-    while (root && root->presenter)
-        root = rootAncestor(root->presenter);
+    UIViewController *root = rootAncestor();
+    while (root->presenter)
+        root = root->presenter->rootAncestor();
     return UIWindow::windowWithRoot(root);
 }
 
@@ -228,7 +222,7 @@ void UIViewController::present(const Ptr &controller, bool animated, std::functi
 {
     if (!controller)
         return;
-    UIViewController *host = rootAncestor(this);
+    UIViewController *host = rootAncestor();
     if (host->presented) {
         qWarning().noquote() << "Attempt to present" << controller->typeName() << "on" << host->typeName()
                              << "which is already presenting" << host->presented->typeName();
@@ -252,13 +246,7 @@ void UIViewController::present(const Ptr &controller, bool animated, std::functi
     QPointer<QWidget> hostView = host->viewIfLoaded();
     UITransition::run(
         live && fullScreen ? host : nullptr, live ? controller.get() : nullptr, animated, kind, container,
-        [controller, container]() {
-            QWidget *view = controller->view();
-            view->setParent(container);
-            view->setGeometry(container->rect());
-            view->show();
-            view->raise();
-        },
+        [controller, container]() { UIViewExt::placeArriving(controller->view(), container); },
         [hostView, fullScreen]() {
             if (fullScreen && hostView)
                 hostView->hide();
@@ -272,7 +260,7 @@ void UIViewController::present(const Ptr &controller, bool animated, std::functi
 
 void UIViewController::dismiss(bool animated, std::function<void()> completion)
 {
-    UIViewController *host = rootAncestor(this);
+    UIViewController *host = rootAncestor();
     if (host->presented) {
         host->dismissPresented(animated, std::move(completion));
     } else if (host->presenter) {
@@ -342,11 +330,6 @@ void UIViewController::dismissPresented(bool animated, std::function<void()> com
         });
 }
 
-void UIViewController::performSegue(const QString &identifier, const std::any &sender)
-{
-    UIStoryboard::perform(this, identifier, sender);
-}
-
 void UIViewController::triggerSegue(const QString &identifier, const std::any &sender)
 {
     if (shouldPerformSegue(identifier, sender))
@@ -377,11 +360,6 @@ void UIViewController::invokeUnwindAction(const QString &action, UIStoryboardSeg
     auto found = unwindActions.find(action);
     if (found != unwindActions.end())
         found->second(segue);
-}
-
-UIViewController::Ptr UIViewController::embed(const QString &identifier, QWidget *container, const std::any &sender)
-{
-    return UIStoryboard::embed(this, identifier, container, sender);
 }
 
 void UIViewController::setAssociatedObject(const QString &key, std::any value)

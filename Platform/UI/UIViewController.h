@@ -90,6 +90,8 @@ public:
 
     // Containment.
     UIViewController *parentViewController() const { return parentController; }
+    // The outermost container of this controller: itself when it has no parent.
+    UIViewController *rootAncestor() const;
     const std::vector<Ptr> &children() const { return childControllers; }
     void addChild(const Ptr &child);
     void removeFromParent();

@@ -119,7 +119,7 @@ TEST_F(DemoFlowTest, WalksEveryKindOfScreenChange)
     EXPECT_EQ(flow->received, "Edith");
     auto pages = std::dynamic_pointer_cast<DemoPagesViewController>(flow->topViewController());
     ASSERT_TRUE(pages && pages->pages);
-    EXPECT_TRUE(pages->pages->turnForward());
+    EXPECT_TRUE(pages->pages->turn(UIPageViewController::NavigationDirection::forward));
     EXPECT_EQ(pages->pages->viewControllers().front(), pages->all[1]);
     EXPECT_EQ(pages->turns, QStringList({"turned"}));
     saveScreenshot(QStringLiteral("07-top-level-pages"));

@@ -1,5 +1,6 @@
 #include "Platform/UI/UIApplication.h"
 
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
 
@@ -66,6 +67,8 @@ void UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, cons
 
 int UIApplication::run(std::shared_ptr<UIApplicationDelegate> delegate, const QStringList &arguments)
 {
+    // Tests launch without this and set the scale themselves.
+    UIFont::setFontScale(UIFont::desktopFontScale());
     launch(std::move(delegate), arguments);
     return QApplication::exec();
 }

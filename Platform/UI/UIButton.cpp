@@ -57,6 +57,12 @@ void UIButton::setBackgroundColor(const QColor &color)
     refresh();
 }
 
+void UIButton::setTintColor(const QColor &color)
+{
+    tint = color;
+    refresh();
+}
+
 void UIButton::setCornerRadius(double value)
 {
     radius = value;
@@ -101,7 +107,7 @@ void UIButton::refresh()
 {
     const State state = currentState();
     QPushButton::setText(title(state));
-    const UIImage shown = image(state);
+    const UIImage shown = tint.isValid() ? image(state).withTintColor(tint) : image(state);
     setIcon(shown.isNull() ? QIcon() : shown.toIcon());
     if (!shown.isNull())
         setIconSize(shown.size());
@@ -113,4 +119,5 @@ void UIButton::refresh()
                       .arg(titleColor(state).name(QColor::HexArgb),
                            fill.isValid() ? fill.name(QColor::HexArgb) : QStringLiteral("transparent"))
                       .arg(radius));
+    didRefresh();
 }

@@ -24,8 +24,12 @@ public:
     QColor titleColor(State state = State::normal) const;
     void setImage(const UIImage &image, State state = State::normal);
     UIImage image(State state = State::normal) const;
-    void setBackgroundColor(const QColor &color);
-    QColor backgroundColor() const { return background; }
+    // Virtual: a button that paints its background through its layer keeps it there.
+    virtual void setBackgroundColor(const QColor &color);
+    virtual QColor backgroundColor() const { return background; }
+    // Draws the button's images as templates in this colour; invalid keeps their own colours.
+    QColor tintColor() const { return tint; }
+    void setTintColor(const QColor &color);
     void setCornerRadius(double radius);
     void setTitleFont(const QFont &font);
 
@@ -40,6 +44,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // After the shown title, colour or image changed.
+    virtual void didRefresh() { }
 
 private:
     void refresh();
@@ -48,6 +54,7 @@ private:
     QMap<State, QColor> colors;
     QMap<State, UIImage> images;
     QColor background;
+    QColor tint;
     double radius = 0;
     bool selected = false;
 };

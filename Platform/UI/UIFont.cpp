@@ -1,5 +1,9 @@
 #include "Platform/UI/UIFont.h"
 
+#include <QGuiApplication>
+
+#include <algorithm>
+
 namespace {
 
 double scale = 1.0;
@@ -22,6 +26,10 @@ QFont::Weight qtWeight(UIFont::Weight weight)
         return QFont::DemiBold;
     case UIFont::Weight::bold:
         return QFont::Bold;
+    case UIFont::Weight::heavy:
+        return QFont::ExtraBold;
+    case UIFont::Weight::black:
+        return QFont::Black;
     case UIFont::Weight::regular:
         break;
     }
@@ -84,6 +92,16 @@ double fontScale()
 void setFontScale(double value)
 {
     scale = value > 0 ? value : 1.0;
+}
+
+double desktopFontScale()
+{
+    const QFont desktop = QGuiApplication::font();
+    const double points = desktop.pointSizeF() > 0 ? desktop.pointSizeF() : desktop.pixelSize() * 0.75;
+    if (points <= 0)
+        return 1.0;
+    // The phone's text sizes run from about 0.8 to 3.1 times the default.
+    return std::clamp(points / 10.0, 0.8, 3.1);
 }
 
 QString contentSizeCategory()

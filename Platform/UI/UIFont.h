@@ -20,7 +20,7 @@ enum class TextStyle {
     caption1,
     caption2
 };
-enum class Weight { regular, medium, semibold, bold };
+enum class Weight { regular, medium, semibold, bold, heavy, black };
 
 QFont systemFont(double pointSize, Weight weight = Weight::regular);
 QFont boldSystemFont(double pointSize);
@@ -30,6 +30,9 @@ double pointSize(TextStyle style);
 
 double fontScale();
 void setFontScale(double scale);
+// The desktop's default font size as a font scale: the desktop's counterpart of the phone's text-size setting, read
+// once at start. A 10-point desktop font, the usual default, is 1.0.
+double desktopFontScale();
 // The platform's name of the current scale category, for analytics ("UICTContentSizeCategoryL" is 1.0).
 QString contentSizeCategory();
 

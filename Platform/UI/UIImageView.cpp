@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 UIImageView::UIImageView(const UIImage &image, QWidget *parent)
     : QWidget(parent)
@@ -34,6 +35,12 @@ void UIImageView::setCornerRadius(double value)
     update();
 }
 
+void UIImageView::setRotation(double radians)
+{
+    angle = radians;
+    update();
+}
+
 QSize UIImageView::sizeHint() const
 {
     return shown.isNull() ? QSize(0, 0) : shown.size();
@@ -46,6 +53,11 @@ void UIImageView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (angle != 0) {
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(qRadiansToDegrees(angle));
+        painter.translate(-width() / 2.0, -height() / 2.0);
+    }
     if (radius > 0) {
         QPainterPath clip;
         clip.addRoundedRect(QRectF(rect()), radius, radius);

@@ -7,6 +7,7 @@
 // Shows an image scaled by its content mode.
 class UIImageView : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(double rotation READ rotation WRITE setRotation)
 public:
     enum class ContentMode { scaleToFill, scaleAspectFit, scaleAspectFill, center };
 
@@ -19,6 +20,9 @@ public:
     QColor tintColor() const { return tint; }
     void setTintColor(const QColor &color);
     void setCornerRadius(double radius);
+    // The view's transform, a rotation about its centre in radians (clockwise on screen).
+    double rotation() const { return angle; }
+    void setRotation(double radians);
     QSize sizeHint() const override;
 
 protected:
@@ -29,4 +33,5 @@ private:
     ContentMode mode = ContentMode::scaleToFill;
     QColor tint;
     double radius = 0;
+    double angle = 0;
 };

@@ -1,5 +1,7 @@
 #include "Platform/UI/UILayer.h"
 
+#include "Platform/UI/UIGradientLayer.h"
+
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -120,6 +122,47 @@ void UILayer::removeShadow()
     updateEffect();
 }
 
+void UILayer::insertSublayer(std::shared_ptr<UIGradientLayer> layer, int index)
+{
+    if (!layer)
+        return;
+    layer->removeFromSuperlayer();
+    layer->parentLayer = this;
+    index = std::clamp(index, 0, int(layers.size()));
+    layers.insert(layers.begin() + index, std::move(layer));
+    view->update();
+}
+
+void UILayer::addSublayer(std::shared_ptr<UIGradientLayer> layer)
+{
+    insertSublayer(std::move(layer), int(layers.size()));
+}
+
+void UILayer::removeSublayer(const UIGradientLayer *layer)
+{
+    const auto found =
+        std::find_if(layers.begin(), layers.end(), [layer](const auto &entry) { return entry.get() == layer; });
+    if (found == layers.end())
+        return;
+    (*found)->parentLayer = nullptr;
+    layers.erase(found);
+    view->update();
+}
+
+void UILayer::setNeedsDisplay()
+{
+    view->update();
+}
+
+void UILayer::paintSublayers()
+{
+    QPainter painter(view);
+    if (masks)
+        painter.setClipPath(roundedPath(QRectF(view->rect()), radius));
+    for (const auto &layer : layers)
+        layer->paint(painter);
+}
+
 void UILayer::updateEffect()
 {
     auto *effect = dynamic_cast<UILayerEffect *>(view->graphicsEffect());
@@ -178,10 +221,15 @@ bool UILayer::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Resize) {
         updateMask();
-    } else if (event->type() == QEvent::Paint && (background.isValid() || lineWidth > 0)) {
-        // The view paints between the background and the border.
+        for (const auto &layer : layers)
+            if (layer->followsBounds())
+                layer->setFrame(QRectF(view->rect()));
+    } else if (event->type() == QEvent::Paint && (background.isValid() || lineWidth > 0 || !layers.empty())) {
+        // The view paints between the background (with the sublayers on it) and the border.
         if (background.isValid() && background.alpha() > 0)
             paintBackground();
+        if (!layers.empty())
+            paintSublayers();
         watched->event(event);
         if (lineWidth > 0 && lineColor.alpha() > 0)
             paintBorder();

@@ -4,7 +4,11 @@
 #include <QObject>
 #include <QPointF>
 
+#include <memory>
+#include <vector>
+
 class QWidget;
+class UIGradientLayer;
 class UILayerEffect;
 
 // What the platform keeps on a view's layer: a corner radius, whether the view and its subviews are clipped to the
@@ -40,6 +44,14 @@ public:
     void setShadow(const QColor &color, const QPointF &offset, double blurRadius);
     void removeShadow();
 
+    // Layers drawn above the background and below the view's own painting, the first lowest. The layer keeps them
+    // until they are removed.
+    void insertSublayer(std::shared_ptr<UIGradientLayer> layer, int index);
+    void addSublayer(std::shared_ptr<UIGradientLayer> layer);
+    const std::vector<std::shared_ptr<UIGradientLayer>> &sublayers() const { return layers; }
+    void removeSublayer(const UIGradientLayer *layer);
+    void setNeedsDisplay();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -48,6 +60,7 @@ private:
     void updateMask();
     void paintBackground();
     void paintBorder();
+    void paintSublayers();
     void updateEffect();
 
     QWidget *view;
@@ -61,4 +74,5 @@ private:
     QColor shadowColor;
     QPointF shadowOffset;
     double shadowBlur = 0;
+    std::vector<std::shared_ptr<UIGradientLayer>> layers;
 };

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Platform/UI/UITextField.h"
+#include "Platform/UI/UITextView.h"
+
+#include <QColor>
+
+#include <optional>
+
+// The app's one-line input: a rounded field whose border shows whether it is being edited or disabled. It is 48
+// points high; a larger text size makes it taller so the text is never cut off.
+class TextField : public UITextField {
+    Q_OBJECT
+public:
+    static constexpr int fixedHeight = 48;
+
+    explicit TextField(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void displayDefault();
+    void displayFocused();
+    void displayDisabled();
+};
+
+// A multi-line text view with a designer-set corner radius, border colour and inner padding.
+class TextView : public UITextView {
+    Q_OBJECT
+public:
+    explicit TextView(QWidget *parent = nullptr);
+
+    double cornerRadius() const;
+    void setCornerRadius(double radius);
+    // Also makes the border 1 point wide, with no colour for none.
+    std::optional<QColor> borderColor() const { return border; }
+    void setBorderColor(const std::optional<QColor> &color);
+    // True insets the text by 15 above and below and 10 at the sides; false leaves the inset as it is.
+    bool padding() const { return padded; }
+    void setPadding(bool value);
+
+private:
+    std::optional<QColor> border;
+    bool padded = false;
+};
+
+namespace UITextFieldExt {
+// The text without whitespace and newlines at either end.
+QString trimmedText(const UITextField *field);
+// A thick brand-coloured, rounded and clipping border, or none.
+void applyBrandingBorder(UITextField *field, bool enable);
+} // namespace UITextFieldExt

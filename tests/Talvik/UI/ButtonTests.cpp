@@ -1,0 +1,157 @@
+#include "ComponentTest.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIGradientLayer.h"
+#include "Platform/UI/UIImageView.h"
+#include "Platform/UI/UILayer.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
+
+#include <QImage>
+
+namespace {
+
+UIImage square(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    return UIImage(image);
+}
+
+class ButtonTest : public ComponentTest {
+protected:
+    void SetUp() override
+    {
+        ComponentTest::SetUp();
+        button = std::make_unique<Button>();
+        button->setTitle(QStringLiteral("Share"));
+        button->resize(200, 48);
+        button->show();
+    }
+    std::unique_ptr<Button> button;
+};
+
+TEST_F(ButtonTest, StartsAsABrandPillWithWhiteTitle)
+{
+    EXPECT_EQ(button->background(), UIColor::brand());
+    EXPECT_EQ(button->titleColor(UIButton::State::normal), QColor(Qt::white));
+    EXPECT_DOUBLE_EQ(UILayer::of(button.get())->cornerRadius(), 24);
+    EXPECT_FLOAT_EQ(button->gradientAlpha(), 0.3f);
+    button->setGradientAlpha(0.6f);
+    EXPECT_FLOAT_EQ(button->gradientAlpha(), 0.6f);
+}
+
+TEST_F(ButtonTest, ColourGradientNeedsBothColours)
+{
+    button->setTopColor(QColor(Qt::red));
+    turn();
+    EXPECT_FALSE(button->gradient());
+    button->setBottomColor(QColor(Qt::blue));
+    turn();
+    ASSERT_TRUE(button->gradient());
+    EXPECT_EQ(button->gradient()->startPoint(), QPointF(0.5, 0));
+    EXPECT_EQ(button->gradient()->endPoint(), QPointF(0.5, 1));
+    EXPECT_FLOAT_EQ(button->gradient()->opacity(), 0.3f);
+    EXPECT_EQ(UILayer::of(button.get())->sublayers().size(), 1u);
+}
+
+TEST_F(ButtonTest, TextStyleByName)
+{
+    button->setTextStyle(QStringLiteral("Body"));
+    EXPECT_EQ(button->textStyle(), QStringLiteral("Body"));
+    EXPECT_EQ(button->font(), UIFont::body());
+    button->setTextStyle(QStringLiteral("body"));
+    EXPECT_EQ(button->textStyle(), QString());
+    EXPECT_EQ(button->font(), UIFont::body());
+}
+
+TEST_F(ButtonTest, IconsAroundTheTitle)
+{
+    button->setLeadingIcon(square(24));
+    EXPECT_EQ(button->titleEdgeInsets().left(), 40);
+    Button trailing;
+    trailing.setTrailingIcon(square(24));
+    EXPECT_EQ(trailing.titleEdgeInsets().left(), -32);
+
+    // A second image reuses the image view; icons stay at 20 points.
+    button->setTopIcon(square(24));
+    UIImageView *top = button->topImage;
+    button->setTopIcon(square(30));
+    EXPECT_EQ(button->topImage, top);
+    EXPECT_EQ(button->topIcon().size(), QSize(30, 30));
+    EXPECT_EQ(top->size(), QSize(20, 20));
+    // Room is made for the top icon: it sits above the title and inside the button.
+    button->resize(button->sizeHint());
+    EXPECT_GE(top->y(), 0);
+    EXPECT_GE(button->sizeHint().height(), 48 + 24 - 12);
+
+    button->setTopIcon(UIImage());
+    EXPECT_TRUE(top->isHidden());
+    EXPECT_TRUE(button->topIcon().isNull());
+}
+
+TEST_F(ButtonTest, SecondaryLookIsOutlinedInTheColour)
+{
+    button->setLeadingIcon(square(24));
+    button->setStylePrimary(false);
+    const UILayer *layer = UILayer::of(button.get());
+    EXPECT_EQ(layer->borderWidth(), 2);
+    EXPECT_EQ(layer->borderColor(), UIColor::brand());
+    EXPECT_EQ(button->background(), QColor(Qt::white));
+    EXPECT_EQ(button->titleColor(UIButton::State::normal), UIColor::brand());
+    EXPECT_EQ(button->leadingImage->tintColor(), UIColor::brand());
+    button->setStylePrimary(true);
+    EXPECT_EQ(button->background(), QColor(Qt::white));
+}
+
+TEST_F(ButtonTest, DisabledToggleAndShadow)
+{
+    button->addShadow();
+    EXPECT_DOUBLE_EQ(button->shadowRadius(), 2);
+    EXPECT_EQ(button->shadowColor(), QColor(Qt::black));
+    EXPECT_EQ(button->shadowOffset(), QSizeF(2, 3));
+    EXPECT_FLOAT_EQ(button->shadowOpacity(), 0.2f);
+
+    button->toggleDisabled(true);
+    turn();
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->background(), QColor::fromRgbF(0.5, 0.5, 0.5));
+    EXPECT_EQ(button->shadowColor().alpha(), 0);
+    EXPECT_FALSE(button->gradient());
+
+    button->toggleDisabled(false);
+    turn();
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->background(), UIColor::brand());
+    EXPECT_EQ(button->shadowColor(), QColor(Qt::black));
+    ASSERT_TRUE(button->gradient());
+    EXPECT_EQ(button->gradient()->colors(),
+              (QList<QColor>{UIColor::brandGradientTop(), UIColor::brandGradientBottom()}));
+}
+
+// Disabling before the branding gradient's turn wins: a disabled button never gets the gradient afterwards.
+TEST_F(ButtonTest, DisablingBeforeTheBrandingTurnWins)
+{
+    button->setApplyBrandingGradient(true);
+    button->toggleDisabled(true);
+    turn();
+    EXPECT_FALSE(button->gradient());
+    EXPECT_TRUE(UILayer::of(button.get())->sublayers().empty());
+
+    // Toggled back and forth in one turn: exactly one gradient.
+    button->toggleDisabled(false);
+    button->toggleDisabled(true);
+    button->toggleDisabled(false);
+    turn();
+    EXPECT_EQ(UILayer::of(button.get())->sublayers().size(), 1u);
+}
+
+TEST_F(ButtonTest, LongTitleWrapsInsteadOfBeingCut)
+{
+    UIFont::setFontScale(2.0);
+    button->setTextStyle(QStringLiteral("CalloutSemibold"));
+    button->setTitle(QStringLiteral("Send an invitation to the whole family"));
+    const int oneLine = button->heightForWidth(2000);
+    EXPECT_GT(button->heightForWidth(350), oneLine);
+}
+
+} // namespace

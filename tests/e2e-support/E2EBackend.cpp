@@ -1,0 +1,195 @@
+#include "tests/e2e-support/E2EBackend.h"
+
+#include "Core/API/Context/APIEnvironment.h"
+#include "Shared/EnvConfig.h"
+
+#include <httplib.h>
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QUrl>
+
+struct E2EBackend::State {
+    QTemporaryDir data;
+    std::unique_ptr<DevBackend::Server> server;
+    QString error;
+    bool running = false;
+    bool loggedIn = false;
+
+    E2EBackend::Reply send(const std::function<httplib::Result(httplib::Client &)> &request)
+    {
+        httplib::Client client("127.0.0.1", server->port());
+        client.set_read_timeout(30, 0);
+        const httplib::Result result = request(client);
+        E2EBackend::Reply reply;
+        if (!result)
+            return reply;
+        reply.status = result->status;
+        reply.body = QByteArray::fromStdString(result->body);
+        reply.contentType = QByteArray::fromStdString(result->get_header_value("Content-Type"));
+        reply.json = QJsonDocument::fromJson(reply.body).object();
+        return reply;
+    }
+};
+
+E2EBackend::E2EBackend()
+    : E2EBackend(Options{})
+{
+}
+
+E2EBackend::E2EBackend(Options options)
+    : state(std::make_unique<State>())
+{
+    DevBackend::Options backend;
+    backend.dataDir = state->data.path();
+    backend.testControl = options.testControl;
+    backend.seedPhotoSize = options.photoSize;
+    backend.generatedMediaCache = QStringLiteral(TALVIK_E2E_MEDIA_CACHE);
+    state->server = std::make_unique<DevBackend::Server>(backend);
+    state->running = state->server->start(&state->error);
+    if (state->running)
+        EnvConfig::setLocalPortOverride(state->server->port());
+}
+
+E2EBackend::~E2EBackend()
+{
+    state->server->stop();
+    EnvConfig::setLocalPortOverride(0);
+    if (state->loggedIn) {
+        APIEnvironment::setSessionTokenSource({});
+        APIEnvironment::setCurrentUserIdSource({});
+    }
+}
+
+bool E2EBackend::isRunning() const
+{
+    return state->running;
+}
+
+QString E2EBackend::error() const
+{
+    return state->error;
+}
+
+int E2EBackend::port() const
+{
+    return state->server->port();
+}
+
+QString E2EBackend::origin() const
+{
+    return state->server->origin();
+}
+
+QString E2EBackend::dataDir() const
+{
+    return state->data.path();
+}
+
+DevBackend::Server &E2EBackend::server()
+{
+    return *state->server;
+}
+
+QString E2EBackend::loginLink()
+{
+    return state->server->mintLoginLink(DevBackend::Demo::relativeId);
+}
+
+QString E2EBackend::session()
+{
+    return state->server->mintSession(DevBackend::Demo::relativeId);
+}
+
+void E2EBackend::logInApp()
+{
+    const QString token = session();
+    APIEnvironment::setSessionTokenSource([token] { return std::optional<QString>(token); });
+    APIEnvironment::setCurrentUserIdSource([] { return std::optional<qint64>(DevBackend::Demo::relativeId); });
+    state->loggedIn = true;
+}
+
+E2EBackend::Reply E2EBackend::post(const QString &path, const Form &form, const QString &session)
+{
+    QByteArray body;
+    for (const auto &[name, value] : form) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return postRaw(path, body, "application/x-www-form-urlencoded", {{"x-auth-session", session.toUtf8()}});
+}
+
+E2EBackend::Reply E2EBackend::postRaw(const QString &path, const QByteArray &body, const QByteArray &contentType,
+                                      const QList<std::pair<QByteArray, QByteArray>> &headers)
+{
+    httplib::Headers sent;
+    for (const auto &[name, value] : headers)
+        sent.emplace(name.toStdString(), value.toStdString());
+    return state->send([&](httplib::Client &client) {
+        return client.Post(path.toStdString(), sent, body.constData(), static_cast<std::size_t>(body.size()),
+                           contentType.toStdString());
+    });
+}
+
+E2EBackend::Reply E2EBackend::get(const QString &pathAndQuery, const QList<std::pair<QByteArray, QByteArray>> &headers)
+{
+    httplib::Headers sent;
+    for (const auto &[name, value] : headers)
+        sent.emplace(name.toStdString(), value.toStdString());
+    return state->send([&](httplib::Client &client) { return client.Get(pathAndQuery.toStdString(), sent); });
+}
+
+QJsonObject E2EBackend::control(const QString &name, const QJsonObject &body)
+{
+    return postRaw(QStringLiteral("/_control/") + name, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                   "application/json")
+        .json;
+}
+
+void E2EBackend::failNext(const QString &path, int count, int status, std::optional<int> result)
+{
+    QJsonObject body{{"path", path}, {"count", count}, {"status", status}};
+    if (result)
+        body.insert(QStringLiteral("result"), *result);
+    control(QStringLiteral("fail"), body);
+}
+
+void E2EBackend::delayNext(const QString &path, int count, int milliseconds)
+{
+    control(QStringLiteral("delay"), {{"path", path}, {"count", count}, {"ms", milliseconds}});
+}
+
+void E2EBackend::cutNextUpload(qint64 afterBytes, int count)
+{
+    control(QStringLiteral("cut_upload"), {{"after_bytes", afterBytes}, {"count", count}});
+}
+
+void E2EBackend::setPlanPaused(bool paused, const QString &plan)
+{
+    control(QStringLiteral("plan"), {{"paused", paused}, {"plan", plan}});
+}
+
+QJsonArray E2EBackend::stored(const QString &table)
+{
+    return control(QStringLiteral("stored"), {{"table", table}}).value(QStringLiteral("rows")).toArray();
+}
+
+QJsonArray E2EBackend::requests()
+{
+    return control(QStringLiteral("requests")).value(QStringLiteral("requests")).toArray();
+}
+
+qint64 E2EBackend::postAs(qint64 authorId, const QString &text)
+{
+    return control(QStringLiteral("post"), {{"author_id", authorId}, {"text", text}})
+        .value(QStringLiteral("post_id"))
+        .toInteger();
+}
+
+int E2EBackend::push(qint64 userId, const QJsonObject &payload, const QString &channel)
+{
+    return control(QStringLiteral("push"), {{"user_id", userId}, {"payload", payload}, {"channel", channel}})
+        .value(QStringLiteral("delivered"))
+        .toInt();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "tools/devbackend/DevBackend.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+// End-to-end tests: the local development backend, in-process on a free port, seeded with the demo family, with
+// the app's backend addresses pointed at it. A test needs a QGuiApplication or QApplication (the GUI test main):
+// the seed photos are drawn with QPainter.
+//
+//     E2EBackend backend;                      // started and seeded; EnvConfig's local port now points at it
+//     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+//     backend.logInApp();                      // the app's requests now carry a session of the demo relative
+//     ... drive providers or screens offscreen ...
+//     backend.failNext("/feed/recent", 1, 200, 7301);   // control interface: next call answers result 7301
+//     EXPECT_EQ(backend.stored("comments").size(), 27);
+//
+// Logging in through the app's own path instead: hand `loginLink()` to the link router (a one-time
+// "lorvane://autoauth/login?token=..." link, as the mailed link), or log in with DevBackend::Demo::relativeEmail
+// and relativePassword. The destructor stops the backend and restores the port and the session source.
+class E2EBackend {
+public:
+    struct Options {
+        bool testControl = true;
+        // Small seed photos keep seeding fast.
+        int photoSize = 160;
+    };
+
+    E2EBackend();
+    explicit E2EBackend(Options options);
+    ~E2EBackend();
+    E2EBackend(const E2EBackend &) = delete;
+    E2EBackend &operator=(const E2EBackend &) = delete;
+
+    bool isRunning() const;
+    QString error() const;
+    int port() const;
+    // "http://127.0.0.1:<port>"
+    QString origin() const;
+    QString dataDir() const;
+    DevBackend::Server &server();
+
+    // The demo relative: a fresh one-time login link, or a fresh session token.
+    QString loginLink();
+    QString session();
+    // The app's requests carry a new session of the demo relative, and the stored user id is the relative's.
+    void logInApp();
+
+    // Calls made as the app makes them, answered synchronously (the backend runs on its own threads).
+    struct Reply {
+        int status = 0; // 0 when the connection failed
+        QByteArray body;
+        QByteArray contentType;
+        QJsonObject json;
+        int result() const { return json.value(QStringLiteral("result")).toInt(-1); }
+    };
+    using Form = QList<std::pair<QString, QString>>;
+    // A form POST with x-auth-session set to the session (empty: the header is sent empty).
+    Reply post(const QString &path, const Form &form = {}, const QString &session = {});
+    Reply postRaw(const QString &path, const QByteArray &body, const QByteArray &contentType,
+                  const QList<std::pair<QByteArray, QByteArray>> &headers = {});
+    Reply get(const QString &pathAndQuery, const QList<std::pair<QByteArray, QByteArray>> &headers = {});
+
+    // The control interface (see tools/devbackend/ControlRoutes.cpp); each returns the reply's JSON.
+    QJsonObject control(const QString &name, const QJsonObject &body = {});
+    void failNext(const QString &path, int count, int status, std::optional<int> result = std::nullopt);
+    void delayNext(const QString &path, int count, int milliseconds);
+    void cutNextUpload(qint64 afterBytes, int count = 1);
+    void setPlanPaused(bool paused, const QString &plan = QStringLiteral("standard"));
+    // Rows of a table as the backend stored them.
+    QJsonArray stored(const QString &table);
+    // The calls the backend received (secrets hidden), oldest first.
+    QJsonArray requests();
+    // A new photo post by the author, announced (stored notifications and pushes) to the family; its id.
+    qint64 postAs(qint64 authorId, const QString &text);
+    // Sends a raw push to the user's devices; the number of push tokens it went to.
+    int push(qint64 userId, const QJsonObject &payload, const QString &channel = QStringLiteral("alert"));
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};

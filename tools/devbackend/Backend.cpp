@@ -1,0 +1,593 @@
+#include "tools/devbackend/BackendImpl.h"
+#include "tools/devbackend/MediaTools.h"
+#include "tools/devbackend/Seed.h"
+#include "tools/devbackend/Wire.h"
+
+#include "Shared/EnvConfig.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+
+namespace DevBackend {
+
+namespace {
+
+// Request bodies larger than this are refused; media for development is far smaller.
+constexpr std::size_t bodyLimit = 256u * 1024u * 1024u;
+
+void write(httplib::Response &out, const Reply &reply)
+{
+    out.status = reply.status;
+    if (!reply.filePath.isEmpty()) {
+        QFile file(reply.filePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            out.status = 500;
+            out.set_content(Wire::json({{"result", 0}}).toStdString(), "application/json");
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        // httplib answers Range requests from the content (206 when the status is left to it), which video players
+        // need.
+        if (reply.status == 200)
+            out.status = -1;
+        out.set_content(bytes.constData(), static_cast<std::size_t>(bytes.size()), reply.contentType.toStdString());
+        return;
+    }
+    out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+}
+
+// Cuts the connection a request came on, as a network failure mid-upload would. httplib does not hand out its
+// socket, so it is found among the process's sockets by its two ends.
+void cutConnection(const httplib::Request &in, int localPort)
+{
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir)
+        return;
+    while (dirent *entry = readdir(dir)) {
+        const int fd = atoi(entry->d_name);
+        if (fd <= 2)
+            continue;
+        sockaddr_in local{}, peer{};
+        socklen_t localLength = sizeof(local), peerLength = sizeof(peer);
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0 || local.sin_family != AF_INET)
+            continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0)
+            continue;
+        if (ntohs(local.sin_port) == localPort && ntohs(peer.sin_port) == in.remote_port)
+            shutdown(fd, SHUT_RDWR);
+    }
+    closedir(dir);
+}
+
+} // namespace
+
+std::optional<qint64> Call::integer(const QString &key) const
+{
+    bool ok = false;
+    const qint64 v = fields.value(key).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+std::optional<bool> Call::flag(const QString &key) const
+{
+    const QString v = fields.value(key).trimmed().toLower();
+    if (v == QLatin1String("1") || v == QLatin1String("true"))
+        return true;
+    if (v == QLatin1String("0") || v == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+Reply Reply::ok(QJsonObject members)
+{
+    members.insert(QStringLiteral("result"), Result::success);
+    Reply reply;
+    reply.body = Wire::json(members);
+    return reply;
+}
+
+Reply Reply::code(int result, int status)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = Wire::json({{"result", result}});
+    return reply;
+}
+
+Server::Impl::Impl(Options opts)
+    : options(std::move(opts))
+    , data(options.dataDir)
+    , db(QDir(options.dataDir).filePath(QStringLiteral("devbackend.sqlite")))
+{
+}
+
+void Server::Impl::route(const QString &path, Auth auth, std::function<Reply(Call &)> handle)
+{
+    routes.insert(path, Route{auth, std::move(handle)});
+}
+
+std::optional<Fault> Server::Impl::takeFault(const QString &path)
+{
+    std::lock_guard guard(faultsLock);
+    for (const QString &key :
+         {path, path.startsWith(QLatin1String("/media/upload/")) ? QStringLiteral("/media/upload") : QString()}) {
+        auto it = faults.find(key);
+        if (key.isEmpty() || it == faults.end() || it->isEmpty())
+            continue;
+        Fault fault = it->first();
+        if (--it->first().remaining <= 0)
+            it->removeFirst();
+        return fault;
+    }
+    return std::nullopt;
+}
+
+void Server::Impl::logRequest(const Call &call)
+{
+    if (call.path.startsWith(QLatin1String("/_control/")))
+        return;
+    QJsonObject fields;
+    for (auto it = call.fields.cbegin(); it != call.fields.cend(); ++it) {
+        // Tests read this log back; secrets stay out of it.
+        static const QStringList secret = {QStringLiteral("password"), QStringLiteral("session"),
+                                           QStringLiteral("old_session"), QStringLiteral("token")};
+        fields.insert(it.key(), secret.contains(it.key()) ? QStringLiteral("<hidden>") : it.value());
+    }
+    QJsonObject entry{{"method", QString::fromStdString(call.http->method)},
+                      {"path", call.path},
+                      {"fields", fields},
+                      {"has_session", !call.sessionToken.isEmpty()},
+                      {"user_id", call.userId},
+                      {"received", Wire::apiDate(now())}};
+    std::lock_guard guard(requestLogLock);
+    requestLog.append(entry);
+    while (requestLog.size() > 2000)
+        requestLog.removeFirst();
+}
+
+bool Server::Impl::checkDeviceToken(const QString &token) const
+{
+    // "#d4_talvik_<identifier>_<seconds>_<nonce>_<proof>"; the identifier is a UUID or empty, so the other parts
+    // are read from the right.
+    static const QString prefix = QStringLiteral("#d4_talvik_");
+    if (!token.startsWith(prefix) || token.size() > 512)
+        return false;
+    QStringList parts = token.mid(prefix.size()).split(QLatin1Char('_'));
+    if (parts.size() != 4)
+        return false;
+    const QString &identifier = parts[0];
+    const QString &seconds = parts[1];
+    const QString &nonce = parts[2];
+    const QString &proof = parts[3];
+    bool ok = false;
+    seconds.toLongLong(&ok);
+    if (!ok || nonce.size() != 32)
+        return false;
+    const QByteArray input = EnvConfig::deviceSessionLabel() + seconds.toLatin1() + identifier.toUtf8() + "talvik"
+                             + nonce.toUtf8() + EnvConfig::deviceSessionConstant();
+    return QCryptographicHash::hash(input, QCryptographicHash::Sha1).toHex() == proof.toLatin1();
+}
+
+std::optional<qint64> Server::Impl::sessionUser(const QString &token)
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    const QVariant user = db.value(
+        QStringLiteral("SELECT user_id FROM sessions WHERE token = ? AND ended = 0 AND client = 'talvik'"), {token});
+    if (!user.isValid())
+        return std::nullopt;
+    return user.toLongLong();
+}
+
+void Server::Impl::handle(const httplib::Request &in, httplib::Response &out, const httplib::ContentReader *reader)
+{
+    Call call;
+    call.http = &in;
+    call.path = QString::fromStdString(in.path);
+
+    std::string body;
+    if (reader) {
+        bool tooLarge = false;
+        (*reader)([&](const char *bytes, std::size_t length) {
+            if (body.size() + length > bodyLimit) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(bytes, length);
+            return true;
+        });
+        if (tooLarge) {
+            write(out, Reply::code(Result::requiredParameter, 413));
+            return;
+        }
+    } else {
+        body = in.body;
+    }
+    call.body = QByteArray::fromStdString(body);
+    // Forms are read whatever the content type says: some callers post a form without naming it.
+    if (!QString::fromStdString(in.get_header_value("Content-Type")).startsWith(QLatin1String("multipart/")))
+        call.fields = Wire::parseForm(body);
+    for (const auto &[name, value] : in.params) {
+        const QString key = QString::fromStdString(name);
+        if (!call.fields.contains(key))
+            call.fields.insert(key, QString::fromStdString(value));
+    }
+    call.sessionToken = QString::fromStdString(in.get_header_value("x-auth-session")).trimmed();
+
+    const std::optional<Fault> fault = takeFault(call.path);
+    if (fault && fault->delayMs > 0)
+        QThread::msleep(static_cast<unsigned long>(fault->delayMs));
+
+    auto found = routes.constFind(call.path);
+    if (found == routes.constEnd()) {
+        Reply reply = Reply::code(0, 404);
+        logRequest(call);
+        write(out, reply);
+        return;
+    }
+    const Route &route = *found;
+
+    std::lock_guard guard(stateLock);
+    Reply reply;
+    bool authorized = true;
+    const bool deviceToken = call.sessionToken.startsWith(QLatin1String("#d4_"));
+    switch (route.auth) {
+    case Auth::none:
+        break;
+    case Auth::device:
+        authorized = checkDeviceToken(call.sessionToken);
+        if (!authorized)
+            reply = Reply::code(Result::incorrectAuthorization);
+        break;
+    case Auth::userOrDevice:
+        if (deviceToken) {
+            authorized = checkDeviceToken(call.sessionToken);
+            if (!authorized)
+                reply = Reply::code(Result::incorrectAuthorization);
+            break;
+        }
+        [[fallthrough]];
+    case Auth::user:
+    case Auth::userOrEmpty:
+        if (route.auth == Auth::userOrEmpty && call.sessionToken.isEmpty())
+            break;
+        if (const auto user = sessionUser(call.sessionToken)) {
+            call.userId = *user;
+        } else {
+            authorized = false;
+            reply = Reply::code(Result::notAuthorized);
+        }
+        break;
+    }
+    logRequest(call);
+
+    if (fault && (fault->result || fault->body || fault->status != 200)) {
+        reply.status = fault->status;
+        reply.body = fault->body ? *fault->body : Wire::json({{"result", fault->result.value_or(0)}});
+        reply.contentType = "application/json";
+        write(out, reply);
+        return;
+    }
+    if (authorized) {
+        try {
+            reply = route.handle(call);
+        } catch (const std::exception &e) {
+            qWarning("devbackend: %s failed: %s", qPrintable(call.path), e.what());
+            reply = Reply::code(0, 500);
+        }
+    }
+    write(out, reply);
+}
+
+void Server::Impl::streamPush(const httplib::Request &in, httplib::Response &out)
+{
+    const QString token = QString::fromStdString(in.get_param_value("token")).trimmed();
+    if (token.isEmpty() || token.size() > 512) {
+        write(out, Reply::code(Result::requiredParameter, 400));
+        return;
+    }
+    auto started = std::make_shared<bool>(false);
+    auto quiet = std::make_shared<QElapsedTimer>();
+    quiet->start();
+    out.set_header("Cache-Control", "no-cache");
+    out.set_chunked_content_provider(
+        "text/event-stream", [this, token, started, quiet](std::size_t, httplib::DataSink &sink) {
+            auto send = [&](const QByteArray &text) {
+                quiet->restart();
+                return sink.write(text.constData(), static_cast<std::size_t>(text.size()));
+            };
+            if (!*started) {
+                *started = true;
+                return send(": connected\n\n");
+            }
+            if (push.isClosed()) {
+                sink.done();
+                return true;
+            }
+            if (const std::optional<PushHub::Event> event = push.next(token, 500)) {
+                return send("id: " + QByteArray::number(event->id) + "\nevent: " + event->channel.toUtf8()
+                            + "\ndata: " + event->payload + "\n\n");
+            }
+            if (quiet->elapsed() >= 15000)
+                return send(": keep-alive\n\n");
+            return sink.is_writable();
+        });
+}
+
+void Server::Impl::serveRendition(const httplib::Request &in, httplib::Response &out)
+{
+    const QString session = QString::fromStdString(in.get_param_value("session"));
+    const QString mediaKey = QString::fromStdString(in.get_param_value("media_key"));
+    const QString size = QString::fromStdString(in.get_param_value("size"));
+    std::optional<QVariantMap> media;
+    {
+        std::lock_guard guard(stateLock);
+        if (!sessionUser(session)) {
+            write(out, Reply::code(Result::notAuthorized, 403));
+            return;
+        }
+        media = db.row(QStringLiteral("SELECT * FROM media WHERE media_key = ?"), {mediaKey});
+    }
+    if (!media) {
+        write(out, Reply::code(0, 404));
+        return;
+    }
+    const std::optional<MediaTools::RenditionKind> kind =
+        MediaTools::renditionKind(size, media->value("type").toString());
+    if (!kind) {
+        write(out, Reply::code(Result::requiredParameter, 400));
+        return;
+    }
+    QString file;
+    {
+        std::lock_guard guard(renditionLock);
+        file = MediaTools::rendition(
+            mediaPath(*media), media->value("type").toString(),
+            data.filePath(QStringLiteral("renditions/%1").arg(media->value("id").toLongLong())), size, options.ffmpeg);
+    }
+    if (file.isEmpty()) {
+        write(out, Reply::code(0, 500));
+        return;
+    }
+    Reply reply;
+    reply.filePath = file;
+    reply.contentType = kind->mime.toUtf8();
+    write(out, reply);
+}
+
+void Server::Impl::acceptUpload(const httplib::Request &in, httplib::Response &out,
+                                const httplib::ContentReader &reader)
+{
+    const QString path = QString::fromStdString(in.path);
+    const QString uploadToken = path.mid(QStringLiteral("/media/upload/").size());
+    const std::optional<Fault> fault = takeFault(path);
+    if (fault && fault->delayMs > 0)
+        QThread::msleep(static_cast<unsigned long>(fault->delayMs));
+
+    QByteArray body;
+    bool cut = false;
+    reader([&](const char *bytes, std::size_t length) {
+        if (fault && fault->cutAfterBytes && body.size() + qint64(length) >= *fault->cutAfterBytes) {
+            body.append(bytes, static_cast<qsizetype>(*fault->cutAfterBytes - body.size()));
+            cut = true;
+            return false;
+        }
+        if (static_cast<std::size_t>(body.size()) + length > bodyLimit)
+            return false;
+        body.append(bytes, static_cast<qsizetype>(length));
+        return true;
+    });
+    if (cut) {
+        cutConnection(in, port);
+        return;
+    }
+
+    Call call;
+    call.http = &in;
+    call.path = QStringLiteral("/media/upload");
+    std::lock_guard guard(stateLock);
+    const std::optional<QList<Wire::MultipartPart>> parts =
+        Wire::parseMultipart(body, QString::fromStdString(in.get_header_value("Content-Type")));
+    const Wire::MultipartPart *dataPart = nullptr;
+    if (parts) {
+        for (const Wire::MultipartPart &part : *parts) {
+            if (part.name == QLatin1String("data"))
+                dataPart = &part;
+            else
+                call.fields.insert(part.name, QString::fromUtf8(part.data));
+        }
+    }
+    call.sessionToken = call.text(QStringLiteral("session"));
+    const std::optional<qint64> user = sessionUser(call.sessionToken);
+    call.userId = user.value_or(0);
+    logRequest(call);
+
+    if (fault && (fault->result || fault->body || fault->status != 200)) {
+        Reply reply;
+        reply.status = fault->status;
+        reply.body = fault->body ? *fault->body : Wire::json({{"result", fault->result.value_or(0)}});
+        write(out, reply);
+        return;
+    }
+    // The client reads only `media` from this reply, so every refusal is a reply without it.
+    if (!parts || !dataPart) {
+        write(out, Reply::code(Result::requiredParameter, 400));
+        return;
+    }
+    if (!user) {
+        write(out, Reply::code(Result::notAuthorized, 403));
+        return;
+    }
+    const std::optional<QVariantMap> upload =
+        db.row(QStringLiteral("SELECT * FROM uploads WHERE token = ?"), {uploadToken});
+    if (!upload || upload->value("user_id").toLongLong() != *user || !upload->value("media_id").isNull()) {
+        write(out, Reply::code(Result::requiredParameter, 404));
+        return;
+    }
+    const QString declared = dataPart->contentType.toLower();
+    QString mime;
+    if (declared.startsWith(QLatin1String("image/")))
+        mime = QStringLiteral("image/jpeg");
+    else if (declared.startsWith(QLatin1String("video/")))
+        mime = QStringLiteral("video/mp4");
+    else if (declared.startsWith(QLatin1String("audio/")))
+        mime = QStringLiteral("audio/mp3");
+    if (mime.isEmpty()) {
+        write(out, Reply::code(Result::requiredParameter, 415));
+        return;
+    }
+    const std::optional<qint64> mediaId =
+        storeMedia(*user, mime, dataPart->data, call.text(QStringLiteral("description")));
+    if (!mediaId) {
+        write(out, Reply::code(0, 500));
+        return;
+    }
+    db.exec(QStringLiteral("UPDATE uploads SET media_id = ? WHERE token = ?"), {*mediaId, uploadToken});
+    write(out, Reply::ok({{"media", *mediaJson(*mediaId)}}));
+}
+
+Server::Server(Options options)
+    : impl(std::make_unique<Impl>(std::move(options)))
+{
+}
+
+Server::~Server()
+{
+    stop();
+}
+
+bool Server::start(QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (impl->options.dataDir.isEmpty())
+        return fail(QStringLiteral("no data folder"));
+    if (impl->options.reset)
+        Seed::clear(impl->data);
+    if (!impl->data.mkpath(QStringLiteral(".")) || !impl->data.mkpath(QStringLiteral("media"))
+        || !impl->data.mkpath(QStringLiteral("renditions")))
+        return fail(QStringLiteral("cannot create the data folder %1").arg(impl->options.dataDir));
+    QString dbError;
+    if (!impl->db.open(&dbError))
+        return fail(QStringLiteral("cannot open the database: %1").arg(dbError));
+
+    impl->options.ffmpeg = MediaTools::findFfmpeg(impl->options.ffmpeg);
+
+    impl->addAccountRoutes();
+    impl->addFeedRoutes();
+    impl->addMediaRoutes();
+    impl->addNotificationRoutes();
+    if (impl->options.testControl)
+        impl->addControlRoutes();
+
+    httplib::Server &http = impl->http;
+    // Push streams hold a worker each.
+    http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // One request per connection: a kept-alive connection would hold up stop().
+    http.set_keep_alive_max_count(1);
+    http.set_payload_max_length(bodyLimit);
+    Impl *self = impl.get();
+    http.Get(".*", [self](const httplib::Request &in, httplib::Response &out) {
+        if (in.path == "/_push/subscribe")
+            self->streamPush(in, out);
+        else if (in.path == "/media/download_redirect")
+            self->serveRendition(in, out);
+        else
+            self->handle(in, out, nullptr);
+    });
+    http.Post(".*", [self](const httplib::Request &in, httplib::Response &out, const httplib::ContentReader &reader) {
+        if (in.path.rfind("/media/upload/", 0) == 0)
+            self->acceptUpload(in, out, reader);
+        else
+            self->handle(in, out, &reader);
+    });
+    http.set_exception_handler([](const httplib::Request &, httplib::Response &out, std::exception_ptr) {
+        out.status = 500;
+        out.set_content(Wire::json({{"result", 0}}).toStdString(), "application/json");
+    });
+
+    // Loopback only: this server holds a family's demo data and test controls.
+    if (impl->options.port == 0) {
+        impl->port = http.bind_to_any_port("127.0.0.1");
+        if (impl->port <= 0)
+            return fail(QStringLiteral("cannot listen on 127.0.0.1"));
+    } else {
+        if (!http.bind_to_port("127.0.0.1", impl->options.port))
+            return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(impl->options.port));
+        impl->port = impl->options.port;
+    }
+
+    {
+        std::lock_guard guard(impl->stateLock);
+        if (impl->db.meta(QStringLiteral("seeded")).isEmpty()) {
+            QString seedError;
+            if (!Seed::demoFamily(*impl, &seedError))
+                return fail(QStringLiteral("cannot seed the demo family: %1").arg(seedError));
+            impl->db.setMeta(QStringLiteral("seeded"), QStringLiteral("1"));
+        }
+    }
+
+    impl->thread = std::thread([self] { self->http.listen_after_bind(); });
+    // This httplib has no wait_until_ready(): poll until the port accepts.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(impl->port));
+        if (http.is_running() && probe.waitForConnected(200))
+            return true;
+        QThread::msleep(5);
+    }
+    return fail(QStringLiteral("the server did not come up"));
+}
+
+void Server::stop()
+{
+    if (!impl->thread.joinable())
+        return;
+    impl->push.close();
+    impl->http.stop();
+    impl->thread.join();
+    impl->db.closeAll();
+}
+
+int Server::port() const
+{
+    return impl->port;
+}
+
+QString Server::origin() const
+{
+    return impl->origin();
+}
+
+QString Server::mintLoginLink(qint64 userId)
+{
+    std::lock_guard guard(impl->stateLock);
+    return QStringLiteral("lorvane://autoauth/login?token=") + impl->newLoginToken(userId);
+}
+
+QString Server::mintSession(qint64 userId)
+{
+    std::lock_guard guard(impl->stateLock);
+    return impl->newSession(userId, QStringLiteral("talvik"));
+}
+
+} // namespace DevBackend

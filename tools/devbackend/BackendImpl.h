@@ -1,0 +1,164 @@
+#pragma once
+
+#include "tools/devbackend/BackendDb.h"
+#include "tools/devbackend/DevBackend.h"
+#include "tools/devbackend/PushHub.h"
+
+#include <httplib.h>
+
+#include <QDir>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace DevBackend {
+
+// Result codes every family shares.
+namespace Result {
+inline constexpr int success = 1000;
+inline constexpr int notAuthorized = 1001;
+inline constexpr int incorrectAuthorization = 1002;
+inline constexpr int requiredParameter = 1010;
+inline constexpr int invalidClient = 1030;
+} // namespace Result
+
+// One incoming call as the handlers see it.
+struct Call {
+    const httplib::Request *http = nullptr;
+    QString path;
+    // Form body fields, then query fields for those the body lacks.
+    QHash<QString, QString> fields;
+    // The raw body (the control interface takes JSON).
+    QByteArray body;
+    QString sessionToken;
+    // The session's user for calls that need one.
+    qint64 userId = 0;
+
+    bool has(const QString &key) const { return fields.contains(key); }
+    QString text(const QString &key) const { return fields.value(key); }
+    std::optional<qint64> integer(const QString &key) const;
+    // 1/0/true/false; none for anything else.
+    std::optional<bool> flag(const QString &key) const;
+};
+
+struct Reply {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    // Served as the body, with byte ranges for players.
+    QString filePath;
+
+    // `result` 1000 with the members.
+    static Reply ok(QJsonObject members = {});
+    static Reply code(int result, int status = 200);
+};
+
+// Who may make a call, read from x-auth-session.
+enum class Auth {
+    // A live login session, else 1001.
+    user,
+    // As user, but an empty header passes without a user (calls the logged-out app makes).
+    userOrEmpty,
+    // A device-session token with a valid proof, else 1002.
+    device,
+    // /device/register: a login session when the header carries one, else a device token.
+    userOrDevice,
+    // No header: crash and log reports, push receipts, uploads and renditions (which carry their own token).
+    none,
+};
+
+struct Route {
+    Auth auth = Auth::user;
+    std::function<Reply(Call &)> handle;
+};
+
+// Faults the control interface arms for the next calls to a path.
+struct Fault {
+    int remaining = 0;
+    int status = 200;
+    std::optional<int> result;
+    std::optional<QByteArray> body;
+    int delayMs = 0;
+    // Uploads only: the connection is cut after this many body bytes.
+    std::optional<qint64> cutAfterBytes;
+};
+
+struct Server::Impl {
+    explicit Impl(Options options);
+
+    Options options;
+    QDir data;
+    Db db;
+    httplib::Server http;
+    std::thread thread;
+    int port = 0;
+    PushHub push;
+
+    // Held while a handler reads or writes the state, so that each call sees and leaves it whole.
+    std::recursive_mutex stateLock;
+    QHash<QString, Route> routes;
+
+    std::mutex faultsLock;
+    QHash<QString, QList<Fault>> faults;
+
+    std::mutex requestLogLock;
+    QJsonArray requestLog;
+
+    std::mutex renditionLock;
+
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    void route(const QString &path, Auth auth, std::function<Reply(Call &)> handle);
+
+    // HTTP plumbing (Backend.cpp)
+    void handle(const httplib::Request &in, httplib::Response &out, const httplib::ContentReader *reader);
+    std::optional<Fault> takeFault(const QString &path);
+    void logRequest(const Call &call);
+    bool checkDeviceToken(const QString &token) const;
+    std::optional<qint64> sessionUser(const QString &token);
+    void streamPush(const httplib::Request &in, httplib::Response &out);
+    void serveRendition(const httplib::Request &in, httplib::Response &out);
+    void acceptUpload(const httplib::Request &in, httplib::Response &out, const httplib::ContentReader &reader);
+
+    // Shared model helpers (Model.cpp)
+    QJsonObject userJson(qint64 id);
+    // The user with the keys of the plain decoder, for objects inside push and notification data.
+    QJsonObject plainUserJson(qint64 id);
+    QJsonArray usersJson(const QList<qint64> &ids);
+    std::optional<QJsonObject> mediaJson(qint64 mediaId);
+    QJsonObject postJson(const QVariantMap &post, int commentLimit, QList<qint64> *userIds);
+    QJsonObject commentJson(const QVariantMap &comment);
+    QString newSession(qint64 userId, const QString &client);
+    QString newLoginToken(qint64 userId);
+    QList<qint64> familyOf(qint64 userId);
+    qint64 now() const;
+    // A post time after every other post's, so that paging cursors never tie.
+    qint64 nextPostTime();
+
+    // Stores a notification for the user and pushes it to the user's devices; returns its id.
+    qint64 notify(qint64 userId, const QString &subject, const QString &text, const QJsonObject &data,
+                  const QString &uri = {});
+    // Sends a payload to every device of the user that reported a token for the channel; the number of tokens.
+    int pushToUser(qint64 userId, const QString &channel, const QJsonObject &payload);
+    // What a new post and a new comment tell the family.
+    void announcePost(qint64 postId);
+    void announceComment(qint64 commentId);
+    // Creates a media item from bytes: the file gets a name the backend chooses.
+    std::optional<qint64> storeMedia(qint64 ownerId, const QString &mime, const QByteArray &bytes,
+                                     const QString &description = {});
+    QString mediaPath(const QVariantMap &media) const;
+
+    // Families (one file each)
+    void addAccountRoutes();
+    void addFeedRoutes();
+    void addMediaRoutes();
+    void addNotificationRoutes();
+    void addControlRoutes();
+};
+
+} // namespace DevBackend

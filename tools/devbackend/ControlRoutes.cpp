@@ -1,0 +1,185 @@
+// The control interface for tests, under /_control/ and only when the backend was started with it. Each call takes
+// a JSON object as its body and answers JSON with "result": 1000, or 1010 when a field is missing or wrong.
+//
+//   /_control/fail          {"path", "count"=1, "status"=200, "result"?, "body"?}   the next calls to the path answer
+//                           this instead (status and result, or the raw body); "/media/upload" means every upload
+//   /_control/delay         {"path", "count"=1, "ms"}          the next calls to the path wait first
+//   /_control/cut_upload    {"after_bytes", "count"=1}         the next uploads lose their connection mid-body
+//   /_control/clear_faults  {}
+//   /_control/plan          {"paused": bool, "plan"="standard"} the family plan as /device/register reports it
+//   /_control/push          {"user_id", "payload", "channel"="alert"} sends a raw push; answers {"delivered": n}
+//   /_control/notify        {"user_id", "subject", "text", "data"?, "uri"?} stores a notification and pushes it
+//   /_control/post          {"author_id", "text"=""}           a new photo post by that author, announced to the
+//                           family as the backend does for uploads; answers {"post_id"}
+//   /_control/comment       {"author_id", "post_id", "text"}  answers {"comment_id"}
+//   /_control/login_link    {"user_id"=demo relative}          answers {"link", "token"}
+//   /_control/stored        {"table"}                          answers {"rows": [...]} (every column)
+//   /_control/requests      {}                                 answers {"requests": [...]} (secrets hidden)
+//   /_control/clear_requests {}
+#include "tools/devbackend/BackendImpl.h"
+#include "tools/devbackend/MediaTools.h"
+#include "tools/devbackend/Wire.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+
+namespace DevBackend {
+
+namespace {
+
+const QStringList readableTables = {
+    QStringLiteral("users"),        QStringLiteral("contacts"),    QStringLiteral("sessions"),
+    QStringLiteral("login_tokens"), QStringLiteral("devices"),     QStringLiteral("media"),
+    QStringLiteral("uploads"),      QStringLiteral("posts"),       QStringLiteral("hidden_posts"),
+    QStringLiteral("viewed_posts"), QStringLiteral("comments"),    QStringLiteral("notifications"),
+    QStringLiteral("preferences"),  QStringLiteral("invites"),     QStringLiteral("links"),
+    QStringLiteral("reports"),      QStringLiteral("push_events"), QStringLiteral("outbox"),
+};
+
+QJsonObject bodyOf(const Call &c)
+{
+    return QJsonDocument::fromJson(c.body).object();
+}
+
+} // namespace
+
+void Server::Impl::addControlRoutes()
+{
+    auto addFault = [this](const QString &path, const Fault &fault) {
+        std::lock_guard guard(faultsLock);
+        faults[path].append(fault);
+    };
+    route(QStringLiteral("/_control/fail"), Auth::none, [addFault](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const QString path = b.value(QStringLiteral("path")).toString();
+        if (!path.startsWith(QLatin1Char('/')))
+            return Reply::code(Result::requiredParameter, 400);
+        Fault fault;
+        fault.remaining = b.value(QStringLiteral("count")).toInt(1);
+        fault.status = b.value(QStringLiteral("status")).toInt(200);
+        if (b.contains(QStringLiteral("result")))
+            fault.result = b.value(QStringLiteral("result")).toInt();
+        if (b.contains(QStringLiteral("body")))
+            fault.body = b.value(QStringLiteral("body")).toString().toUtf8();
+        if (!fault.result && !fault.body && fault.status == 200)
+            fault.result = 0;
+        addFault(path, fault);
+        return Reply::ok();
+    });
+    route(QStringLiteral("/_control/delay"), Auth::none, [addFault](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const QString path = b.value(QStringLiteral("path")).toString();
+        const int ms = b.value(QStringLiteral("ms")).toInt(-1);
+        if (!path.startsWith(QLatin1Char('/')) || ms < 0 || ms > 120000)
+            return Reply::code(Result::requiredParameter, 400);
+        Fault fault;
+        fault.remaining = b.value(QStringLiteral("count")).toInt(1);
+        fault.delayMs = ms;
+        addFault(path, fault);
+        return Reply::ok();
+    });
+    route(QStringLiteral("/_control/cut_upload"), Auth::none, [addFault](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const qint64 after = b.value(QStringLiteral("after_bytes")).toInteger(-1);
+        if (after < 0)
+            return Reply::code(Result::requiredParameter, 400);
+        Fault fault;
+        fault.remaining = b.value(QStringLiteral("count")).toInt(1);
+        fault.cutAfterBytes = after;
+        addFault(QStringLiteral("/media/upload"), fault);
+        return Reply::ok();
+    });
+    route(QStringLiteral("/_control/clear_faults"), Auth::none, [this](Call &) {
+        std::lock_guard guard(faultsLock);
+        faults.clear();
+        return Reply::ok();
+    });
+    route(QStringLiteral("/_control/plan"), Auth::none, [this](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        db.setMeta(QStringLiteral("plan_paused"),
+                   b.value(QStringLiteral("paused")).toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+        db.setMeta(QStringLiteral("paused_plan"), b.value(QStringLiteral("plan")).toString(QStringLiteral("standard")));
+        return Reply::ok();
+    });
+    route(QStringLiteral("/_control/push"), Auth::none, [this](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const QString channel = b.value(QStringLiteral("channel")).toString(QStringLiteral("alert"));
+        if (!b.value(QStringLiteral("payload")).isObject()
+            || (channel != QLatin1String("alert") && channel != QLatin1String("voip")))
+            return Reply::code(Result::requiredParameter, 400);
+        const int delivered = pushToUser(b.value(QStringLiteral("user_id")).toInteger(), channel,
+                                         b.value(QStringLiteral("payload")).toObject());
+        return Reply::ok({{"delivered", delivered}});
+    });
+    route(QStringLiteral("/_control/notify"), Auth::none, [this](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const QString subject = b.value(QStringLiteral("subject")).toString();
+        if (subject.isEmpty())
+            return Reply::code(Result::requiredParameter, 400);
+        const qint64 id =
+            notify(b.value(QStringLiteral("user_id")).toInteger(), subject, b.value(QStringLiteral("text")).toString(),
+                   b.value(QStringLiteral("data")).toObject(), b.value(QStringLiteral("uri")).toString());
+        return Reply::ok({{"notify_id", id}});
+    });
+    route(QStringLiteral("/_control/post"), Auth::none, [this](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const qint64 author = b.value(QStringLiteral("author_id")).toInteger();
+        if (!db.value(QStringLiteral("SELECT 1 FROM users WHERE id = ?"), {author}).isValid())
+            return Reply::code(Result::requiredParameter, 400);
+        const QString text = b.value(QStringLiteral("text")).toString();
+        const int size = qMax(64, options.seedPhotoSize);
+        const QImage photo =
+            MediaTools::drawPhoto(size, size * 3 / 4, static_cast<int>(now() % 97), text,
+                                  QDateTime::currentDateTimeUtc().toString(QStringLiteral("d MMM yyyy")));
+        const std::optional<qint64> media = storeMedia(author, QStringLiteral("image/jpeg"), MediaTools::jpeg(photo));
+        if (!media)
+            return Reply::code(0, 500);
+        const qint64 id =
+            db.insert(QStringLiteral("INSERT INTO posts (author_id, text, media_id, posted) VALUES (?, ?, ?, ?)"),
+                      {author, text, *media, nextPostTime()});
+        announcePost(id);
+        return Reply::ok({{"post_id", id}});
+    });
+    route(QStringLiteral("/_control/comment"), Auth::none, [this](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const qint64 author = b.value(QStringLiteral("author_id")).toInteger();
+        const qint64 post = b.value(QStringLiteral("post_id")).toInteger();
+        if (!db.value(QStringLiteral("SELECT 1 FROM users WHERE id = ?"), {author}).isValid()
+            || !db.value(QStringLiteral("SELECT 1 FROM posts WHERE id = ?"), {post}).isValid())
+            return Reply::code(Result::requiredParameter, 400);
+        const qint64 id =
+            db.insert(QStringLiteral("INSERT INTO comments (post_id, author_id, text, posted) VALUES (?, ?, ?, ?)"),
+                      {post, author, b.value(QStringLiteral("text")).toString(), now()});
+        announceComment(id);
+        return Reply::ok({{"comment_id", id}});
+    });
+    route(QStringLiteral("/_control/login_link"), Auth::none, [this](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const qint64 user = b.value(QStringLiteral("user_id")).toInteger(Demo::relativeId);
+        if (!db.value(QStringLiteral("SELECT 1 FROM users WHERE id = ?"), {user}).isValid())
+            return Reply::code(Result::requiredParameter, 400);
+        const QString token = newLoginToken(user);
+        return Reply::ok({{"token", token}, {"link", QStringLiteral("lorvane://autoauth/login?token=") + token}});
+    });
+    route(QStringLiteral("/_control/stored"), Auth::none, [this](Call &c) {
+        const QString table = bodyOf(c).value(QStringLiteral("table")).toString();
+        if (!readableTables.contains(table))
+            return Reply::code(Result::requiredParameter, 400);
+        QJsonArray rows;
+        // The table name is one of the fixed names above, never the caller's text.
+        for (const QVariantMap &row : db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)))
+            rows.append(QJsonObject::fromVariantMap(row));
+        return Reply::ok({{"rows", rows}});
+    });
+    route(QStringLiteral("/_control/requests"), Auth::none, [this](Call &) {
+        std::lock_guard guard(requestLogLock);
+        return Reply::ok({{"requests", requestLog}});
+    });
+    route(QStringLiteral("/_control/clear_requests"), Auth::none, [this](Call &) {
+        std::lock_guard guard(requestLogLock);
+        requestLog = QJsonArray();
+        return Reply::ok();
+    });
+}
+
+} // namespace DevBackend

@@ -1,0 +1,88 @@
+// talvik-devbackend: the local development backend as a program, for scripts/run and for people trying the app.
+#include "tools/devbackend/DevBackend.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+std::atomic<bool> stopRequested{false};
+}
+
+int main(int argc, char **argv)
+{
+    // The seed photos are drawn offscreen; the backend never shows a window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("talvik-devbackend"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The local development backend: every backend of the app on http://127.0.0.1:<port>, seeded with a demo "
+        "family on first start."));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default 8480)."),
+                                  QStringLiteral("port"), QStringLiteral("8480"));
+    const QCommandLineOption data(QStringLiteral("data"),
+                                  QStringLiteral("Folder for the state (default: data beside the program)."),
+                                  QStringLiteral("dir"));
+    const QCommandLineOption reset(QStringLiteral("reset"), QStringLiteral("Start again from a fresh demo family."));
+    const QCommandLineOption control(QStringLiteral("test-control"),
+                                     QStringLiteral("Serve the /_control/ interface for tests."));
+    parser.addOptions({port, data, reset, control});
+    parser.process(app);
+
+    DevBackend::Options options;
+    bool portOk = false;
+    options.port = parser.value(port).toInt(&portOk);
+    if (!portOk || options.port <= 0 || options.port > 65535) {
+        std::fprintf(stderr, "talvik-devbackend: --port takes a number from 1 to 65535\n");
+        return 2;
+    }
+    const QString here = QCoreApplication::applicationDirPath();
+    options.dataDir = parser.isSet(data) ? parser.value(data) : QDir(here).filePath(QStringLiteral("data"));
+    options.generatedMediaCache = QDir(here).filePath(QStringLiteral("generated-media"));
+    options.reset = parser.isSet(reset);
+    options.testControl = parser.isSet(control);
+
+    DevBackend::Server server(options);
+    QString error;
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "talvik-devbackend: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    // A fresh one-time login link for the demo relative at every start, for scripts/run and for people.
+    const QString link = server.mintLoginLink(DevBackend::Demo::relativeId);
+    QFile linkFile(QDir(options.dataDir).filePath(QStringLiteral("demo-login-link")));
+    if (linkFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        linkFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        linkFile.write(link.toUtf8() + '\n');
+        linkFile.close();
+    }
+    std::printf("talvik-devbackend: serving %s (data in %s)\n", qPrintable(server.origin()),
+                qPrintable(QDir(options.dataDir).absolutePath()));
+    std::printf("  demo relative: %s / %s\n  login link:    %s\n", DevBackend::Demo::relativeEmail,
+                DevBackend::Demo::relativePassword, qPrintable(link));
+    if (options.testControl)
+        std::printf("  control interface on %s/_control/\n", qPrintable(server.origin()));
+    std::fflush(stdout);
+
+    std::signal(SIGINT, [](int) { stopRequested = true; });
+    std::signal(SIGTERM, [](int) { stopRequested = true; });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [] {
+        if (stopRequested)
+            QCoreApplication::quit();
+    });
+    poll.start(100);
+    const int status = app.exec();
+    server.stop();
+    return status;
+}

@@ -51,9 +51,18 @@ public:
                 return false;
             offsets[qsizetype(i)] = offset;
         }
+        // Objects do not overlap, so together they span no more than the bytes before the offset table. A table
+        // that points many times into the same bytes would have each pointer decoded anew, multiplying the work and
+        // memory of a small input many thousand times; such a list is refused.
+        quint64 decoded = 0;
         objects.resize(qsizetype(count));
         for (quint64 i = 0; i < count; ++i) {
-            if (!readObject(offsets[qsizetype(i)], tableOffset, objects[qsizetype(i)]))
+            const quint64 at = offsets[qsizetype(i)];
+            quint64 next = at;
+            if (!readObject(at, tableOffset, objects[qsizetype(i)], next))
+                return false;
+            decoded += next - at;
+            if (decoded > tableOffset - 8)
                 return false;
         }
         topObject = top;
@@ -111,7 +120,8 @@ private:
         return true;
     }
 
-    bool readObject(quint64 at, quint64 end, Object &out) const
+    // `next` is left just past the object's last byte.
+    bool readObject(quint64 at, quint64 end, Object &out, quint64 &next) const
     {
         const quint8 marker = quint8(bytes[qsizetype(at)]);
         const quint8 info = marker & 0x0F;
@@ -121,6 +131,7 @@ private:
             if (info != 0x00 && info != 0x08 && info != 0x09)
                 return false;
             out = Other{};
+            next = at;
             return true;
         case 0x10: {
             if (info > 3)
@@ -130,18 +141,21 @@ private:
             if (at + width > end || !readUInt(qsizetype(at), width, value))
                 return false;
             out = qint64(value);
+            next = at + width;
             return true;
         }
         case 0x20:
             if (info < 2 || info > 3 || at + (1u << info) > end)
                 return false;
             out = Other{};
+            next = at + (1u << info);
             return true;
         case 0x40: {
             quint64 count = 0;
             if (!readCount(at, info, end, count) || count > end - at)
                 return false;
             out = Other{};
+            next = at + count;
             return true;
         }
         case 0x50: {
@@ -154,6 +168,7 @@ private:
                     return false;
             }
             out = QString::fromLatin1(ascii);
+            next = at + count;
             return true;
         }
         case 0x60: {
@@ -168,6 +183,7 @@ private:
                 text.append(QChar(char16_t(unit)));
             }
             out = text;
+            next = at + 2 * count;
             return true;
         }
         case 0x80: {
@@ -175,6 +191,7 @@ private:
             if (at + info + 1 > end || info > 7 || !readUInt(qsizetype(at), info + 1, value))
                 return false;
             out = Uid{value};
+            next = at + info + 1;
             return true;
         }
         case 0xA0: {
@@ -183,6 +200,7 @@ private:
             if (!readCount(at, info, end, count) || !readRefs(at, count, end, refs.refs))
                 return false;
             out = refs;
+            next = at + count * refSize;
             return true;
         }
         case 0xD0: {
@@ -192,6 +210,7 @@ private:
                 || !readRefs(at + count * refSize, count, end, dict.values))
                 return false;
             out = dict;
+            next = at + 2 * count * refSize;
             return true;
         }
         default:
@@ -261,19 +280,26 @@ public:
 private:
     static constexpr quint64 notFound = ~quint64(0);
 
+    // Built once per object: many references may lead to one dictionary (every text of an archive names the same
+    // class), and rebuilding it for each would multiply the work by the number of references.
     std::optional<QHash<QString, quint64>> dictionary(quint64 ref) const
     {
+        const auto known = dictionaries.constFind(ref);
+        if (known != dictionaries.constEnd())
+            return *known;
         const Object *object = plist.object(ref);
         const DictRefs *dict = object ? std::get_if<DictRefs>(object) : nullptr;
-        if (!dict)
-            return std::nullopt;
-        QHash<QString, quint64> entries;
-        for (qsizetype i = 0; i < dict->keys.size(); ++i) {
-            const auto key = text(dict->keys[i]);
-            if (!key)
-                return std::nullopt;
-            entries.insert(*key, dict->values[i]);
+        std::optional<QHash<QString, quint64>> entries;
+        if (dict) {
+            entries.emplace();
+            for (qsizetype i = 0; i < dict->keys.size() && entries; ++i) {
+                if (const auto key = text(dict->keys[i]))
+                    entries->insert(*key, dict->values[i]);
+                else
+                    entries.reset();
+            }
         }
+        dictionaries.insert(ref, entries);
         return entries;
     }
 
@@ -334,6 +360,7 @@ private:
 
     const BinaryPropertyList &plist;
     QList<quint64> objects;
+    mutable QHash<quint64, std::optional<QHash<QString, quint64>>> dictionaries;
 };
 
 } // namespace

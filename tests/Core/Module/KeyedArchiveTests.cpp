@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QtEndian>
 
 namespace {
@@ -47,6 +48,12 @@ public:
     }
     int reserve() { return add(QByteArray()); }
     void set(int index, int copyFrom) { objects[index] = objects[copyFrom]; }
+    // Another entry of the offset table that points at the bytes of `index`.
+    int alias(int index)
+    {
+        aliases.insert(objects.size(), index);
+        return add(QByteArray());
+    }
 
     QByteArray finish(int top) const
     {
@@ -56,6 +63,8 @@ public:
             offsets << quint64(out.size());
             out += o;
         }
+        for (auto it = aliases.begin(); it != aliases.end(); ++it)
+            offsets[it.key()] = offsets[it.value()];
         const quint64 table = out.size();
         for (quint64 off : offsets)
             out += be(off, 2);
@@ -78,7 +87,9 @@ private:
     {
         if (count < 15)
             return QByteArray(1, char(kind | count));
-        return QByteArray(1, char(kind | 0x0F)) + char(0x10) + char(count);
+        if (count < 256)
+            return QByteArray(1, char(kind | 0x0F)) + char(0x10) + char(count);
+        return QByteArray(1, char(kind | 0x0F)) + char(0x11) + be(quint64(count), 2);
     }
     int add(const QByteArray &o)
     {
@@ -86,11 +97,13 @@ private:
         return objects.size() - 1;
     }
     QList<QByteArray> objects;
+    QHash<int, int> aliases;
 };
 
 // An archive of {key: value} with the value a text, a number, or a text held by an NSString object.
+// `repeatedPointers` more entries of the offset table point at one unused array of 30,000 references.
 QByteArray archive(const QString &key, const std::variant<QString, qint64> &value, bool wrapText = false,
-                   const QString &className = QStringLiteral("NSDictionary"))
+                   const QString &className = QStringLiteral("NSDictionary"), int repeatedPointers = 0)
 {
     PlistWriter w;
     const int top = w.reserve();
@@ -124,6 +137,11 @@ QByteArray archive(const QString &key, const std::variant<QString, qint64> &valu
                                 {w.string("$top"), w.dict({{w.string("root"), w.uid(1)}})},
                                 {w.string("$objects"), w.array(objects)}});
     w.set(top, topDict);
+    if (repeatedPointers > 0) {
+        const int shared = w.array(QList<int>(30000, 0));
+        for (int i = 1; i < repeatedPointers; ++i)
+            w.alias(shared);
+    }
     return w.finish(top);
 }
 
@@ -159,6 +177,26 @@ TEST(KeyedArchive, RejectsAnythingElse)
     }
     for (const QByteArray &bytes : bad)
         EXPECT_EQ(KeyedArchive::rootDictionary(bytes), std::nullopt) << bytes.left(20).toHex().constData();
+}
+
+// A list whose offset table points thousands of times into the same bytes once took a second and a gigabyte to
+// read, each pointer decoded anew; it is refused as a whole, while a large archive of ordinary objects still reads.
+TEST(KeyedArchive, RefusesAnOffsetTableThatPointsManyTimesIntoTheSameBytes)
+{
+    PlistWriter onlyShared;
+    const int shared = onlyShared.array(QList<int>(30000, 0));
+    for (int i = 1; i < 4096; ++i)
+        onlyShared.alias(shared);
+    EXPECT_EQ(KeyedArchive::rootDictionary(onlyShared.finish(shared)), std::nullopt);
+
+    const QByteArray readable = archive("uuid", QStringLiteral("ABC"), false, QStringLiteral("NSDictionary"), 1);
+    ASSERT_EQ(KeyedArchive::textEntry(readable, "uuid"), QStringLiteral("ABC"));
+    EXPECT_EQ(KeyedArchive::rootDictionary(
+                  archive("uuid", QStringLiteral("ABC"), false, QStringLiteral("NSDictionary"), 4000)),
+              std::nullopt);
+
+    const QString large(30000, QLatin1Char('a'));
+    EXPECT_EQ(KeyedArchive::textEntry(archive("uuid", large), "uuid"), large);
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
 #include <QWidget>
 
 #define UI_APPLICATION_NOTIFICATION(function, text)                                                                    \
@@ -48,11 +52,7 @@ void UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, cons
     terminated = false;
     state = State::inactive;
     UIApplicationDelegate::LaunchOptions options;
-    for (const QString &argument : arguments) {
-        const QUrl url(argument, QUrl::StrictMode);
-        if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
-            options.url = url;
-    }
+    options.url = linkArgument(arguments);
     QWidget *screen = UIScreen::main().widget();
     screen->installEventFilter(this);
     if (appDelegate)
@@ -67,10 +67,90 @@ void UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, cons
 
 int UIApplication::run(std::shared_ptr<UIApplicationDelegate> delegate, const QStringList &arguments)
 {
+    const QString serverName = instanceServerName();
+    if (forwardToRunningInstance(serverName, arguments))
+        return 0;
+    listenForForwardedLinks(serverName);
     // Tests launch without this and set the scale themselves.
     UIFont::setFontScale(UIFont::desktopFontScale());
     launch(std::move(delegate), arguments);
     return QApplication::exec();
+}
+
+QUrl UIApplication::linkArgument(const QStringList &arguments)
+{
+    QUrl link;
+    for (const QString &argument : arguments) {
+        const QUrl url(argument, QUrl::StrictMode);
+        // A one-letter scheme is a drive letter or a typo, not a link.
+        if (url.isValid() && url.scheme().size() > 1)
+            link = url;
+    }
+    return link;
+}
+
+QString UIApplication::instanceServerName()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QCoreApplication::applicationName() + QStringLiteral(".instance"));
+}
+
+bool UIApplication::forwardToRunningInstance(const QString &serverName, const QStringList &arguments)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(1000))
+        return false;
+    // One line: the link, or nothing when the start carried none (the running window still comes forward).
+    socket.write(linkArgument(arguments).toString(QUrl::FullyEncoded).toUtf8() + '\n');
+    socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(1000);
+    return true;
+}
+
+bool UIApplication::listenForForwardedLinks(const QString &serverName)
+{
+    delete instanceServer;
+    auto *server = new QLocalServer(this);
+    instanceServer = server;
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(serverName)) {
+        // A socket left by a program that ended without closing it.
+        QLocalServer::removeServer(serverName);
+        if (!server->listen(serverName))
+            return false;
+    }
+    connect(server, &QLocalServer::newConnection, this, [this, server] {
+        while (QLocalSocket *socket = server->nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            const auto deliver = [this, socket, buffer] {
+                buffer->append(socket->readAll());
+                int end = buffer->indexOf('\n');
+                while (end >= 0) {
+                    const QString line = QString::fromUtf8(buffer->left(end)).trimmed();
+                    buffer->remove(0, end + 1);
+                    if (QWidget *screen = UIScreen::main().widget()) {
+                        screen->showNormal();
+                        screen->raise();
+                        screen->activateWindow();
+                    }
+                    const QUrl url = linkArgument({line});
+                    if (!url.isEmpty())
+                        handleOpen(url);
+                    end = buffer->indexOf('\n');
+                }
+            };
+            connect(socket, &QLocalSocket::readyRead, this, deliver);
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (socket->bytesAvailable() > 0)
+                deliver();
+        }
+    });
+    return true;
 }
 
 bool UIApplication::handleOpen(const QUrl &url)

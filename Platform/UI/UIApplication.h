@@ -56,8 +56,19 @@ public:
     std::vector<std::shared_ptr<UIWindow>> windows() const;
 
     // Launches with `delegate` (arguments as on the command line: a lone URL argument is the launch link), shows
-    // the screen and runs the event loop until the program quits.
+    // the screen and runs the event loop until the program quits. When the program already runs for this person,
+    // the link goes to that instance instead and this returns 0 at once.
     int run(std::shared_ptr<UIApplicationDelegate> delegate, const QStringList &arguments);
+
+    // The link among the arguments, as launch reads it; empty for none.
+    static QUrl linkArgument(const QStringList &arguments);
+    // One running instance per person: the local socket that later starts hand their link to.
+    static QString instanceServerName();
+    // Hands the arguments' link (possibly none) to the instance listening under the name; true when one took it.
+    static bool forwardToRunningInstance(const QString &serverName, const QStringList &arguments);
+    // Listens under the name: every link a later start hands over goes to handleOpen, and the screen comes to
+    // the front. False when the name cannot be taken.
+    bool listenForForwardedLinks(const QString &serverName);
     // Launch without the event loop (tests): didFinishLaunching, then the screen is shown.
     void launch(std::shared_ptr<UIApplicationDelegate> delegate, const QStringList &arguments = {});
 
@@ -91,4 +102,5 @@ private:
     bool launched = false;
     bool terminated = false;
     std::shared_ptr<UIApplicationDelegate> appDelegate;
+    QObject *instanceServer = nullptr;
 };

@@ -14,3 +14,8 @@ std::optional<qint64> ResponseExt::errorCode(const Platform::Response &response)
     const auto code = JSONDecoder().decode<qint64>(it.value());
     return code ? std::optional<qint64>(code.value()) : std::nullopt;
 }
+
+std::optional<qint64> ResponseExt::errorCode(const Platform::RequestError &error)
+{
+    return error.response ? errorCode(*error.response) : std::nullopt;
+}

@@ -425,9 +425,12 @@ void Defaults::setUnitTemperature(const std::optional<UnitTemperature> &value)
 
 std::optional<QDateTime> Defaults::deviceLastRegistered()
 {
-    const auto previous = get<QDateTime>(Key::deviceLastRegistered);
-    set(Value(clock()()), Key::deviceLastRegistered);
-    return previous;
+    return get<QDateTime>(Key::deviceLastRegistered);
+}
+
+void Defaults::setDeviceLastRegistered(const std::optional<QDateTime> &value)
+{
+    set(value ? std::optional<Value>(Value(*value)) : std::nullopt, Key::deviceLastRegistered);
 }
 
 bool Defaults::tidewellEnabled()
@@ -513,7 +516,8 @@ void Defaults::apply(const Registration &registration)
             return whenUnreadable;
         bool ok = false;
         const qint64 number = found->toLongLong(&ok);
-        return ok ? number != 0 : whenUnreadable;
+        // Only a sign and digits: the number parser would also take surrounding blanks.
+        return ok && found->trimmed().size() == found->size() ? number != 0 : whenUnreadable;
     };
     const auto text = [&](const char *name) -> std::optional<QString> {
         const auto found = registration.config.constFind(QString::fromLatin1(name));

@@ -95,8 +95,9 @@ struct Defaults {
     static void setUnitTemperature(const std::optional<UnitTemperature> &value);
     static std::optional<QString> inviteToken();
     static void setInviteToken(const std::optional<QString> &value);
-    // Returns the time stored by the previous read and stores now: every read counts as a registration attempt.
+    // The time of the last successful device registration.
     static std::optional<QDateTime> deviceLastRegistered();
+    static void setDeviceLastRegistered(const std::optional<QDateTime> &value);
     static bool tidewellEnabled();
     // Posts toggleTabTidewell on every write.
     static void setTidewellEnabled(bool value);
@@ -178,7 +179,7 @@ struct Defaults {
 
     // The fixed fallback support number, in international form.
     static QString fallbackSupportPhone();
-    // The time of `deviceLastRegistered` and `received`; replaced in tests.
+    // The time of `received` and of device registrations; replaced in tests.
     static std::function<QDateTime()> &clock();
 };
 

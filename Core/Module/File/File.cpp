@@ -116,6 +116,11 @@ SharedFile::SharedFile(const std::optional<QString> &named)
 
 void SharedFile::deleteAll()
 {
+    deleteAllExcept({});
+}
+
+void SharedFile::deleteAllExcept(const QSet<QString> &keptPaths)
+{
     const QDir container(FileManagerExt::containerURL().toLocalFile());
     if (!container.exists()) {
         Log::error(QStringLiteral("The shared container cannot be listed."));
@@ -124,8 +129,9 @@ void SharedFile::deleteAll()
     const QStringList entries =
         container.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
-        if (entry.startsWith(sharedFilePrefix))
-            File(QUrl::fromLocalFile(container.filePath(entry))).deleteFile();
+        const QString path = container.filePath(entry);
+        if (entry.startsWith(sharedFilePrefix) && !keptPaths.contains(QFileInfo(path).absoluteFilePath()))
+            File(QUrl::fromLocalFile(path)).deleteFile();
     }
 }
 

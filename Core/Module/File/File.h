@@ -4,6 +4,8 @@
 #include "Platform/Foundation/Result.h"
 
 #include <QByteArray>
+#include <QSet>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -69,6 +71,8 @@ public:
 
     // Removes every "SharedFile-" item of the container's top level; the app does this when it terminates.
     static void deleteAll();
+    // The same, except the files at the given local paths (those a pending upload still needs).
+    static void deleteAllExcept(const QSet<QString> &keptPaths);
 
 private:
     QUrl location;

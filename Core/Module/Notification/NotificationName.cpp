@@ -15,5 +15,11 @@ TALVIK_NOTIFICATION_NAME(userUpdate)
 TALVIK_NOTIFICATION_NAME(loginSuccess)
 TALVIK_NOTIFICATION_NAME(logout)
 TALVIK_NOTIFICATION_NAME(affiliateChange)
+TALVIK_NOTIFICATION_NAME(appLaunched)
+TALVIK_NOTIFICATION_NAME(logoutFromModal)
+TALVIK_NOTIFICATION_NAME(notificationsUpdate)
+TALVIK_NOTIFICATION_NAME(showTab)
+TALVIK_NOTIFICATION_NAME(applicationEnteredBackground)
+TALVIK_NOTIFICATION_NAME(applicationEnteredForeground)
 
 } // namespace NotificationNameExt

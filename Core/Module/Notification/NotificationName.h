@@ -12,5 +12,14 @@ const Platform::NotificationName &userUpdate();
 const Platform::NotificationName &loginSuccess();
 const Platform::NotificationName &logout();
 const Platform::NotificationName &affiliateChange();
+const Platform::NotificationName &appLaunched();
+const Platform::NotificationName &logoutFromModal();
+const Platform::NotificationName &notificationsUpdate();
+// Carries a MainControllers::Tab.
+const Platform::NotificationName &showTab();
+
+// The application's state.
+const Platform::NotificationName &applicationEnteredBackground();
+const Platform::NotificationName &applicationEnteredForeground();
 
 } // namespace NotificationNameExt

@@ -1,7 +1,7 @@
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIViewController.h"
-#include "Platform/UI/UIWindow.h"
 #include "Shared/PlatformConfig.h"
+#include "Talvik/App/Delegate/AppDelegate.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,7 +9,7 @@
 
 namespace {
 
-// Until the app shell lands, the program opens one window with the product name.
+// Until the main tab bar lands, the window shows the product name.
 class LaunchScreenViewController : public UIViewController {
 protected:
     void viewDidLoad() override
@@ -21,17 +21,6 @@ protected:
     }
 };
 
-class LaunchDelegate : public UIApplicationDelegate {
-public:
-    bool didFinishLaunching(const LaunchOptions &) override
-    {
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(std::make_shared<LaunchScreenViewController>());
-        window->makeKeyAndVisible();
-        return true;
-    }
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -40,5 +29,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talvik"));
     QApplication::setOrganizationName(QStringLiteral("lorvane"));
-    return UIApplication::shared().run(std::make_shared<LaunchDelegate>(), QApplication::arguments().mid(1));
+    auto delegate = std::make_shared<AppDelegate>();
+    delegate->makeRootViewController = [] { return std::make_shared<LaunchScreenViewController>(); };
+    return UIApplication::shared().run(delegate, QApplication::arguments().mid(1));
 }

@@ -75,13 +75,6 @@ TEST_F(DefaultsTest, NotificationsAndTheRegistrationTimestamp)
     Defaults::setAffiliate(std::nullopt);
     EXPECT_EQ(posted, QStringList({"affiliateChange", "toggleTabTidewell", "toggleTabTidewell", "affiliateChange"}));
     EXPECT_EQ(Defaults::get<QString>(Defaults::Key::branding), std::nullopt);
-
-    QDateTime now(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc());
-    Defaults::clock() = [&] { return now; };
-    EXPECT_EQ(Defaults::deviceLastRegistered(), std::nullopt);
-    const QDateTime firstRead = now;
-    now = now.addSecs(60);
-    EXPECT_EQ(Defaults::deviceLastRegistered(), firstRead);
 }
 
 // What a successful device registration leaves in the settings, by config text.

@@ -103,6 +103,9 @@ TEST(NotificationNameTest, TextsEqualTheConstantNames)
     EXPECT_EQ(NotificationNameExt::notAuthorized().rawValue, QStringLiteral("notAuthorized"));
     EXPECT_EQ(NotificationNameExt::appOpened().rawValue, QStringLiteral("appOpened"));
     EXPECT_EQ(NotificationNameExt::affiliateChange().rawValue, QStringLiteral("affiliateChange"));
+    EXPECT_EQ(NotificationNameExt::applicationEnteredForeground().rawValue,
+              QStringLiteral("applicationEnteredForeground"));
+    EXPECT_EQ(NotificationNameExt::showTab().rawValue, QStringLiteral("showTab"));
 }
 
 } // namespace

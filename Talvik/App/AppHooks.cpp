@@ -1,0 +1,7 @@
+#include "Talvik/App/AppHooks.h"
+
+AppHooks &AppHooks::shared()
+{
+    static AppHooks hooks;
+    return hooks;
+}

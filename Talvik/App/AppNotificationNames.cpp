@@ -1,0 +1,18 @@
+#include "Talvik/App/AppNotificationNames.h"
+
+#define TALVIK_NOTIFICATION_NAME(constant)                                                                             \
+    const Platform::NotificationName &constant()                                                                       \
+    {                                                                                                                  \
+        static const Platform::NotificationName name(QStringLiteral(#constant));                                       \
+        return name;                                                                                                   \
+    }
+
+namespace NotificationNameExt {
+
+TALVIK_NOTIFICATION_NAME(servicePausedUpdated)
+TALVIK_NOTIFICATION_NAME(gameCenterConfigReady)
+TALVIK_NOTIFICATION_NAME(showTabTidewell)
+TALVIK_NOTIFICATION_NAME(gameInvite)
+TALVIK_NOTIFICATION_NAME(contactsLoaded)
+
+} // namespace NotificationNameExt

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Platform/Foundation/NotificationCenter.h"
+
+// Names posted or observed by the app shell on behalf of features that are not built yet; each moves next to its
+// feature's code when that feature lands. Texts equal the constants' names.
+namespace NotificationNameExt {
+
+// The paused-plan settings were stored by a registration.
+const Platform::NotificationName &servicePausedUpdated();
+// The games settings were stored by a registration.
+const Platform::NotificationName &gameCenterConfigReady();
+// Carries the tablet user's id (qint64), or nothing.
+const Platform::NotificationName &showTabTidewell();
+// Carries the game invitation.
+const Platform::NotificationName &gameInvite();
+const Platform::NotificationName &contactsLoaded();
+
+} // namespace NotificationNameExt

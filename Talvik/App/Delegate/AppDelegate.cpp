@@ -1,0 +1,183 @@
+#include "Talvik/App/Delegate/AppDelegate.h"
+
+#include "Core/API/TargetType/SkellinAPI.h"
+#include "Core/Log/Log.h"
+#include "Core/Model/PendingPost.h"
+#include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Analytics/TalvikAnalytics.h"
+#include "Core/Module/Cache/ImageCache.h"
+#include "Core/Module/CrashReporter/CrashReporter.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/File/File.h"
+#include "Core/Module/Layout/Layout.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Queue/ImageCacheQueue.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/Store/PendingPostStore.h"
+#include "Platform/Foundation/DeviceInfo.h"
+#include "Platform/Services/AnalyticsLogger.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/App/AppHooks.h"
+#include "Talvik/Response/EmptyResponse.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+AppDelegate *running = nullptr;
+
+template <typename... Args, typename F>
+void runHook(const F &hook, Args &&...args)
+{
+    if (hook)
+        hook(std::forward<Args>(args)...);
+}
+
+// The local files of every pending post, of both programs: termination keeps these.
+QSet<QString> pendingUploadFiles()
+{
+    QSet<QString> paths;
+    PendingPostStore::List posts = PendingPostStore::all();
+    posts += PendingPostStore::ombrineAll();
+    for (const PendingPostPtr &post : posts) {
+        const QUrl url(post->file().value_or(QString()));
+        if (url.isLocalFile())
+            paths.insert(QFileInfo(url.toLocalFile()).absoluteFilePath());
+    }
+    return paths;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate()
+{
+    running = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (running == this)
+        running = nullptr;
+}
+
+AppDelegate *AppDelegate::shared()
+{
+    return running;
+}
+
+bool AppDelegate::didFinishLaunching(const LaunchOptions &options)
+{
+    didBecomeActiveFromLaunch = true;
+    handle(options.url.isEmpty() ? std::nullopt : std::optional<QUrl>(options.url), false);
+    enableBatteryMonitoring();
+    registerFor(NotificationNameExt::loginSuccess(), [this] { loginSuccess(); });
+    registerFor(NotificationNameExt::affiliateChange(), [this] { affiliateChanged(); });
+    if (Defaults::hasLaunched()) {
+        if (UIApplication::shared().applicationState() == UIApplication::State::background)
+            runHook(AppHooks::shared().registerPushNotifications);
+        else
+            registerDevice(true);
+    }
+    Platform::AnalyticsLogger::shared().configure();
+    TalvikAnalytics::shared().setUserFontScale(UIFont::contentSizeCategory());
+    CrashReporter::enable();
+    CrashReports::sendPendingReport();
+
+    window = std::make_shared<UIWindow>();
+    if (makeRootViewController)
+        window->setRootViewController(makeRootViewController());
+    window->makeKeyAndVisible();
+
+    NotificationCenterExt::post(NotificationNameExt::appLaunched());
+    return true;
+}
+
+void AppDelegate::enableBatteryMonitoring()
+{
+    if (!Platform::DeviceInfo::isBatteryMonitoringEnabled())
+        Platform::DeviceInfo::setBatteryMonitoringEnabled(true);
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    if (didBecomeActiveFromLaunch)
+        registerForce(false);
+    appOpened();
+    requeuePendingPosts();
+    runHook(AppHooks::shared().loadUnreadCount);
+    didBecomeActiveFromLaunch = false;
+}
+
+void AppDelegate::requeuePendingPosts()
+{
+    PendingPostStore::importOmbrinePosts();
+    runHook(AppHooks::shared().requeuePendingPosts, didBecomeActiveFromLaunch);
+}
+
+void AppDelegate::appOpened()
+{
+    log(AnalyticsEvent::appOpen());
+    trackApiProvider().request<EmptyResponse>(TrackAPI::appOpen());
+    NotificationCenterExt::post(NotificationNameExt::appOpened());
+    runHook(AppHooks::shared().refreshLinkedAccounts, true);
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    const auto &reopen = AppHooks::shared().reopenAnsweredCall;
+    if (reopen && reopen())
+        return;
+    NotificationCenterExt::post(NotificationNameExt::applicationEnteredForeground());
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    ImageCacheQueue::async([] { ImageCache::deleteExpiredFiles(); });
+    NotificationCenterExt::post(NotificationNameExt::applicationEnteredBackground());
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    // A post still waiting for its upload needs its copy at the next start.
+    SharedFile::deleteAllExcept(pendingUploadFiles());
+    ImageCache::deleteExpiredFiles();
+    unregisterFrom(NotificationNameExt::loginSuccess());
+    unregisterFrom(NotificationNameExt::affiliateChange());
+}
+
+bool AppDelegate::open(const QUrl &url)
+{
+    handle(url, true);
+    return true;
+}
+
+void AppDelegate::loginSuccess()
+{
+    registerDevice(true);
+    const AppHooks &hooks = AppHooks::shared();
+    runHook(hooks.loadProfile);
+    runHook(hooks.loadContacts);
+    loadNotifications();
+    runHook(hooks.refreshLinkedAccounts, false);
+}
+
+void AppDelegate::loadNotifications()
+{
+    runHook(AppHooks::shared().loadNotifications);
+}
+
+void AppDelegate::affiliateChanged()
+{
+    MainQueue::async([] {
+        AppDelegate *delegate = AppDelegate::shared();
+        if (!delegate || !delegate->window)
+            return;
+        if (const auto root = delegate->window->rootViewController(); root && root->isViewLoaded())
+            UIViewExt::replaceInSuperview(root->view());
+        const auto affiliate = Defaults::affiliate();
+        Log::info(QStringLiteral("Reloaded views to reflect branding: ")
+                  + (affiliate ? rawValue(*affiliate) : QStringLiteral("none")));
+    });
+}

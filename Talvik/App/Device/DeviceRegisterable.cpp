@@ -1,0 +1,152 @@
+#include "Talvik/App/Device/DeviceRegisterable.h"
+
+#include "Core/API/Context/APIDeviceContext.h"
+#include "Core/API/Response/ResponseExt.h"
+#include "Core/Localization/Categories/Update.h"
+#include "Core/Model/User.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIApplication.h"
+#include "Shared/BuildConfig.h"
+#include "Shared/EnvConfig.h"
+#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Error/DeviceRegisterError.h"
+#include "Talvik/Response/Device/DeviceRegisterResponse.h"
+
+namespace {
+
+const QString testEnvironment = QStringLiteral("tpqa");
+const QString developmentVersion = QStringLiteral("localbuild");
+
+// RFC 3986 unreserved characters stay; everything else is percent-encoded.
+QString queryComponent(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+} // namespace
+
+void DeviceRegisterable::registerForce(bool force)
+{
+    // The keychain and the request layer live on the main thread; the caller is not kept waiting either way.
+    // `registering` lives exactly as long as this object does.
+    MainQueue::async([this, alive = std::weak_ptr<bool>(registering), force] {
+        if (!alive.lock())
+            return;
+        const LegacyItems legacy = legacyItems();
+        if (legacy.identifier->value && legacy.session->value && !Defaults::hasUpgraded()) {
+            upgradeLegacySession(legacy);
+            return;
+        }
+        registerDevice(force);
+    });
+}
+
+DeviceRegisterable::LegacyItems DeviceRegisterable::legacyItems() const
+{
+    return {&Keychain::Migration::identifier(), &Keychain::Migration::session()};
+}
+
+void DeviceRegisterable::upgradeLegacySession(const LegacyItems &legacy)
+{
+    sessionApiProvider().request<SessionFromUpgradeResponse>(
+        SessionAPI::fromUpgrade(*legacy.session->value), nullptr,
+        [unsetIdentifier = legacy.identifier->unset,
+         unsetSession = legacy.session->unset](Result<SessionFromUpgradeResponse, Platform::RequestError> result) {
+            // Only an answer settles the offer: a transport failure leaves the old session for the next launch.
+            if (!result && !ResponseExt::errorCode(result.error()))
+                return;
+            if (result) {
+                Keychain::setSession(result.value().session);
+                Store::User::setCurrent(result.value().user);
+                Defaults::setHasLaunched(true);
+                NotificationCenterExt::post(NotificationNameExt::loginSuccess());
+            }
+            Defaults::setHasUpgraded(true);
+            if (unsetIdentifier)
+                unsetIdentifier();
+            if (unsetSession)
+                unsetSession();
+        });
+}
+
+void DeviceRegisterable::registerDevice(bool force)
+{
+    if (const auto &registerPush = AppHooks::shared().registerPushNotifications)
+        registerPush();
+    if (!force) {
+        const auto last = Defaults::deviceLastRegistered();
+        if (*registering || (last && *last >= Defaults::clock()().addSecs(-registrationInterval)))
+            return;
+    }
+    *registering = true;
+    std::weak_ptr<bool> state = registering;
+    deviceApiProvider().request<DeviceRegisterResponse>(
+        DeviceAPI::registerDevice(), nullptr, [state](Result<DeviceRegisterResponse, Platform::RequestError> result) {
+            const auto flag = state.lock();
+            if (!flag)
+                return;
+            *flag = false;
+            if (!result) {
+                if (const auto code = ResponseExt::errorCode(result.error()))
+                    DeviceRegisterError(*code).handle();
+                return;
+            }
+            const DeviceRegisterResponse &reply = result.value();
+            Defaults::setDeviceLastRegistered(Defaults::clock()());
+            Defaults::apply({reply.config, reply.supportEmail, reply.supportPhone, reply.pausedPlan});
+            NotificationCenterExt::post(NotificationNameExt::servicePausedUpdated());
+            NotificationCenterExt::post(NotificationNameExt::gameCenterConfigReady());
+            if (!Defaults::hasLaunched()) {
+                if (reply.env != testEnvironment)
+                    launchDovrek();
+                Defaults::setHasLaunched(true);
+            }
+            if (!satisfiesMinimumVersion(reply.minVersion, BuildConfig::build()))
+                showUpdateDialog();
+        });
+}
+
+bool DeviceRegisterable::satisfiesMinimumVersion(std::optional<qint64> minimum, const std::optional<QString> &build)
+{
+    if (!minimum || !build)
+        return true;
+    bool ok = false;
+    const qint64 number = build->toLongLong(&ok);
+    return !ok || number >= *minimum;
+}
+
+QUrl DeviceRegisterable::dovrekURL(const QString &deviceToken)
+{
+    const QString query = QStringLiteral("accept=") + queryComponent(QStringLiteral("login,invite"))
+                          + QStringLiteral("&auth=") + queryComponent(deviceToken) + QStringLiteral("&client=")
+                          + queryComponent(QStringLiteral("talvik"));
+    return QUrl(EnvConfig::baseUrlDovrek() + QStringLiteral("/fetch_v2?") + query, QUrl::StrictMode);
+}
+
+void DeviceRegisterable::launchDovrek()
+{
+    const QUrl url = dovrekURL(APIDeviceContext::current()->token());
+    if (url.isValid())
+        UIApplication::shared().open(url);
+}
+
+void DeviceRegisterable::showUpdateDialog()
+{
+    if (BuildConfig::version() == developmentVersion)
+        return;
+    auto alert = std::make_shared<UIAlertController>(
+        LocalizedString::Update::newVersion(), LocalizedString::Update::please(), UIAlertController::Style::alert);
+    alert->addAction(
+        UIAlertAction::make(LocalizedString::Update::now(), UIAlertAction::Style::defaultStyle, [](UIAlertAction &) {
+            UIApplication::shared().open(QUrl(EnvConfig::urlAppStoreTalvik()));
+        }));
+    TopLevelPresentable::present(alert);
+}

@@ -1,0 +1,257 @@
+#include "Talvik/App/Link/URLHandleable.h"
+
+#include "Core/API/Context/APIUserContext.h"
+#include "Core/API/Response/ResponseExt.h"
+#include "Core/Localization/Categories/Login.h"
+#include "Core/Log/Log.h"
+#include "Core/Model/Enum/IntegrationService.h"
+#include "Core/Model/User.h"
+#include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/UI/UIApplication.h"
+#include "Shared/EnvConfig.h"
+#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/Error/ErrorBanner.h"
+#include "Talvik/Error/SessionError.h"
+#include "Talvik/Utility/URLExt.h"
+
+#include <cstdint>
+
+namespace {
+
+// The path as the platform splits it: "/" first, then every non-empty segment.
+QStringList pathComponents(const QUrl &url)
+{
+    const QString path = url.path();
+    if (path.isEmpty())
+        return {};
+    QStringList components{QStringLiteral("/")};
+    components += path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return components;
+}
+
+// The segment at `index` (1 is the first segment), or none.
+std::optional<QString> segment(const QStringList &components, int index)
+{
+    if (index < 1 || index >= components.size())
+        return std::nullopt;
+    return components.at(index);
+}
+
+std::optional<QString> param(const QHash<QString, QString> &params, const QString &key)
+{
+    const auto found = params.constFind(key);
+    return found == params.constEnd() ? std::nullopt : std::optional<QString>(*found);
+}
+
+void present(const QString &storyboard, const std::any &object = {})
+{
+    if (const auto &presentStoryboard = AppHooks::shared().presentStoryboard)
+        presentStoryboard(storyboard, object);
+}
+
+} // namespace
+
+const UniversalLinkHosts &UniversalLinkHosts::current()
+{
+    static const UniversalLinkHosts hosts = [] {
+        const QString domain = EnvConfig::webDomain();
+        const auto on = [&](const char *sub) { return QString::fromLatin1(sub) + QLatin1Char('.') + domain; };
+        return UniversalLinkHosts{on("login"),   on("invite"), on("call"), on("go"),
+                                  on("connect"), on("open"),   on("games")};
+    }();
+    return hosts;
+}
+
+QString URLHandleable::maskedForLog(const QUrl &url)
+{
+    const QStringList components = pathComponents(url);
+    QString path;
+    for (int i = 1; i < components.size(); ++i)
+        path += QLatin1Char('/') + (i == 1 ? components.at(i) : QStringLiteral("***"));
+    return url.scheme() + QStringLiteral("://") + url.host() + path;
+}
+
+void URLHandleable::handle(const std::optional<QUrl> &url, std::optional<bool> nativeOpen)
+{
+    if (!url || url->scheme().isEmpty() || url->host().isEmpty())
+        return;
+    Log::info(QStringLiteral("Attempting to handle url: ") + maskedForLog(*url));
+    const QString scheme = url->scheme();
+    if (scheme == QStringLiteral("lorvane"))
+        handleLorvaneSchemeLink(url->host(), pathComponents(*url), URLExt::queryParameters(*url),
+                                nativeOpen.value_or(false));
+    else if (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"))
+        handleUniversalLink(*url, url->host(), pathComponents(*url), URLExt::queryParameters(*url));
+}
+
+void URLHandleable::handleLorvaneSchemeLink(const QString &host, const QStringList &pathComponents,
+                                            const Params &params, bool nativeOpen)
+{
+    if (host == QStringLiteral("autoauth")) {
+        if (pathComponents.contains(QStringLiteral("login")))
+            handleLoginToken(param(params, QStringLiteral("token")));
+        else if (pathComponents.contains(QStringLiteral("invite")))
+            handleInviteToken(param(params, QStringLiteral("token")));
+    } else if (host == QStringLiteral("auth")) {
+        if (segment(pathComponents, 1) == QStringLiteral("success"))
+            handleLoginToken(segment(pathComponents, 2));
+    } else if (host == QStringLiteral("nativeopen")) {
+        if (nativeOpen)
+            handleNativeOpen(pathComponents, params);
+    } else {
+        Log::warning(QStringLiteral("Cannot handle lorvane://") + host);
+    }
+}
+
+void URLHandleable::handleUniversalLink(const QUrl &url, const QString &host, const QStringList &pathComponents,
+                                        const Params &params)
+{
+    const UniversalLinkHosts &hosts = UniversalLinkHosts::current();
+    const auto first = segment(pathComponents, 1);
+    const auto second = segment(pathComponents, 2);
+    if (host == hosts.login) {
+        if (second && (first == QStringLiteral("a") || first == QStringLiteral("m")))
+            handleLoginToken(second);
+    } else if (host == hosts.invite) {
+        if (second)
+            handleInviteToken(second);
+    } else if (host == hosts.videochat) {
+        if (second && first == QStringLiteral("answer"))
+            handleVelmira(*second);
+    } else if (host == hosts.shortLink) {
+        if (second && first == QStringLiteral("v"))
+            handleVelmira(*second);
+        else if (second && first == QStringLiteral("i"))
+            handleInviteToken(second);
+    } else if (host == hosts.connect) {
+        if (second)
+            handleConnectLink(url, *second);
+    } else if (host == hosts.nativeOpen) {
+        handleNativeOpen(pathComponents, params);
+    } else if (host == hosts.games) {
+        handleGamesLink(pathComponents, params);
+    } else {
+        Log::error(QStringLiteral("handle(url:) unable to handle host: ") + host);
+    }
+}
+
+void URLHandleable::handleLoginToken(const std::optional<QString> &token)
+{
+    if (!token)
+        return;
+    if (APIUserContext::hasSession()) {
+        ErrorBanner::show(LocalizedString::Login::Error::alreadyLoggedIn());
+        return;
+    }
+    log(AnalyticsEvent::login(AnalyticsEvent::LoginPath::token));
+    const quint64 request = ++*loginRequest;
+    std::weak_ptr<quint64> current = loginRequest;
+    sessionApiProvider().request<SessionFromTokenResponse>(
+        SessionAPI::fromToken(*token), nullptr,
+        [current, request](Result<SessionFromTokenResponse, Platform::RequestError> result) {
+            if (!result) {
+                if (const auto code = ResponseExt::errorCode(result.error()))
+                    SessionFromTokenError(*code).handle();
+                return;
+            }
+            const SessionFromTokenResponse reply = std::move(result).value();
+            MainQueue::asyncAfter(std::int64_t(1000), [current, request, reply] {
+                // A newer login link, or a login some other way, meanwhile makes this one stale.
+                const auto newest = current.lock();
+                if (!newest || *newest != request || APIUserContext::hasSession())
+                    return;
+                Keychain::setSession(reply.session);
+                Store::User::setCurrent(reply.user);
+                NotificationCenterExt::post(NotificationNameExt::loginSuccess());
+            });
+        });
+}
+
+void URLHandleable::handleInviteToken(const std::optional<QString> &token)
+{
+    if (!token)
+        return;
+    if (APIUserContext::hasSession()) {
+        if (const auto &checkInvite = AppHooks::shared().checkInvite)
+            checkInvite(*token);
+        return;
+    }
+    Defaults::setInviteToken(*token);
+}
+
+void URLHandleable::handleVelmira(const QString &token)
+{
+    if (const auto &joinVideochat = AppHooks::shared().joinVideochat)
+        joinVideochat(token);
+}
+
+void URLHandleable::handleConnectLink(const QUrl &url, const QString &token)
+{
+    if (Defaults::tidewellEnabled()) {
+        if (const auto &connectTidewell = AppHooks::shared().connectTidewell)
+            connectTidewell(token);
+        return;
+    }
+    Log::warning(QStringLiteral("Tidewell is not enabled, returning to browser"));
+    UIApplication::shared().open(url);
+}
+
+void URLHandleable::handleNativeOpen(const QStringList &pathComponents, const Params &params)
+{
+    const auto route = segment(pathComponents, 1);
+    if (!route)
+        return;
+    bool numeric = false;
+    const qint64 number = pathComponents.last().toLongLong(&numeric);
+    const std::optional<qint64> id = numeric ? std::optional<qint64>(number) : std::nullopt;
+    Q_UNUSED(params);
+
+    if (route == QStringLiteral("contact")) {
+        if (id)
+            present(QStringLiteral("ContactDetail"), *id);
+    } else if (route == QStringLiteral("tidewell")) {
+        NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), id ? std::any(*id) : std::any());
+    } else if (route == QStringLiteral("post")) {
+        // The post detail opens only for a post among the stored recent posts; its presenter checks the store.
+        if (id)
+            present(QStringLiteral("PostDetail"), *id);
+    } else if (route == QStringLiteral("settings")) {
+        present(QStringLiteral("Settings"));
+    } else if (route == QStringLiteral("invite")) {
+        present(QStringLiteral("Invite"));
+    } else if (route == QStringLiteral("profile")) {
+        present(QStringLiteral("Profile"));
+    } else if (route == QStringLiteral("usage")) {
+        present(QStringLiteral("Usage"));
+    } else if (route == QStringLiteral("integrations")) {
+        if (pathComponents.last() == rawValue(IntegrationService::facebook)) {
+            if (Defaults::facebookIntegrationEnabled())
+                present(QStringLiteral("Settings"), IntegrationService::facebook);
+            else
+                Log::warning(QStringLiteral("Trying to launch Facebook integration but it is disabled!"));
+        } else {
+            present(QStringLiteral("Settings"));
+        }
+    } else {
+        Log::warning(QStringLiteral("Cannot handle ") + *route + QStringLiteral(" nativeopen link"));
+    }
+}
+
+void URLHandleable::handleGamesLink(const QStringList &pathComponents, const Params &params)
+{
+    const auto action = segment(pathComponents, 1);
+    const auto game = segment(pathComponents, 2);
+    const auto room = param(params, QStringLiteral("room"));
+    const auto player = param(params, QStringLiteral("player"));
+    if (action != QStringLiteral("play") || !game || !room || !player)
+        return;
+    if (const auto &openGameRoom = AppHooks::shared().openGameRoom)
+        openGameRoom(*game, *player, *room);
+}

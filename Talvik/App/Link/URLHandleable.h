@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Core/API/TargetType/SessionAPI.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+// The hosts of the maker's universal links, one per kind, under the maker's web domain.
+struct UniversalLinkHosts {
+    QString login;
+    QString invite;
+    QString videochat;
+    QString shortLink;
+    QString connect;
+    QString nativeOpen;
+    QString games;
+
+    static const UniversalLinkHosts &current();
+};
+
+// The link router: turns the app's own "lorvane:" links and the maker's universal links into a login, an
+// invitation, a call, a daily-activity view, one of the app's screens or a game room. Acts at once; nothing is
+// queued.
+class URLHandleable : public virtual SessionAPIConsumer {
+public:
+    // `nativeOpen` (none counts as false) lets "lorvane://nativeopen" links open screens: true for links handed to
+    // the running program, false for the launch link.
+    void handle(const std::optional<QUrl> &url, std::optional<bool> nativeOpen = false);
+
+    // The link as log lines show it: no query, and every path segment after the route masked, since tokens travel
+    // in both.
+    static QString maskedForLog(const QUrl &url);
+
+private:
+    using Params = QHash<QString, QString>;
+    void handleLorvaneSchemeLink(const QString &host, const QStringList &pathComponents, const Params &params,
+                                 bool nativeOpen);
+    void handleUniversalLink(const QUrl &url, const QString &host, const QStringList &pathComponents,
+                             const Params &params);
+    void handleLoginToken(const std::optional<QString> &token);
+    void handleInviteToken(const std::optional<QString> &token);
+    void handleVelmira(const QString &token);
+    void handleConnectLink(const QUrl &url, const QString &token);
+    void handleNativeOpen(const QStringList &pathComponents, const Params &params);
+    void handleGamesLink(const QStringList &pathComponents, const Params &params);
+
+    // Only the newest login token's session is applied when its delay ends.
+    std::shared_ptr<quint64> loginRequest = std::make_shared<quint64>(0);
+};

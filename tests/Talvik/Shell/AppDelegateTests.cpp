@@ -1,0 +1,139 @@
+#include "Core/Model/PendingPost.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/File/File.h"
+#include "Core/Module/File/FileManagerExt.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/PendingPostStore.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/Delegate/AppDelegate.h"
+#include "tests/Talvik/Shell/ShellFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class Delegate : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        server.on(QStringLiteral("/session/from_token"), TestServer::Reply{200, loginReply(QStringLiteral("s"))});
+        AppHooks &hooks = AppHooks::shared();
+        hooks.requeuePendingPosts = [this](bool afterLaunch) {
+            steps << (afterLaunch ? "requeueAll" : "requeueOmbrine");
+        };
+        hooks.loadUnreadCount = [this] { steps << "unread"; };
+        hooks.presentStoryboard = [this](const QString &name, const std::any &) { steps << "present " + name; };
+        delegate = std::make_shared<AppDelegate>();
+        delegate->makeRootViewController = [] { return std::make_shared<UIViewController>(); };
+    }
+    void TearDown() override
+    {
+        UIApplication::shared().terminate();
+        ShellTest::TearDown();
+    }
+
+    std::shared_ptr<AppDelegate> delegate;
+    QStringList steps;
+};
+
+} // namespace
+
+TEST_F(Delegate, LaunchRoutesItsLinkOnceAndTheFirstActivationDiffersFromLaterOnes)
+{
+    record({NotificationNameExt::appLaunched(), NotificationNameExt::appOpened()});
+    UIApplication::shared().launch(delegate, {QStringLiteral("lorvane://autoauth/login?token=T")});
+    UIApplication::shared().becomeActive();
+    ASSERT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 1; }));
+    UIApplication::shared().enterBackground();
+    UIApplication::shared().becomeActive();
+    EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/track/app_open")).size() == 2; }));
+    QTest::qWait(100);
+
+    EXPECT_EQ(server.requests(QStringLiteral("/session/from_token")).size(), 1);
+    // A first launch registers at its first activation only, and only once.
+    EXPECT_EQ(server.requests(QStringLiteral("/device/register")).size(), 1);
+    EXPECT_EQ(steps, QStringList({"requeueAll", "unread", "requeueOmbrine", "unread"}));
+    EXPECT_EQ(posted, QStringList({"appLaunched", "appOpened", "appOpened"}));
+    ASSERT_TRUE(delegate->window);
+    EXPECT_TRUE(delegate->window->rootViewController());
+}
+
+TEST_F(Delegate, LinksOfTheLaunchNeverOpenScreensButHandedOnesDo)
+{
+    UIApplication::shared().launch(delegate, {QStringLiteral("lorvane://nativeopen/settings")});
+    EXPECT_FALSE(steps.contains(QStringLiteral("present Settings")));
+    EXPECT_TRUE(UIApplication::shared().handleOpen(QUrl(QStringLiteral("lorvane://nativeopen/settings"))));
+    EXPECT_EQ(steps.count(QStringLiteral("present Settings")), 1);
+    EXPECT_TRUE(UIApplication::shared().handleOpen(QUrl(QStringLiteral("lorvane://unknown"))));
+}
+
+TEST_F(Delegate, ALaterStartHandsItsLinkToTheRunningOneAndLeaves)
+{
+    UIApplication::shared().launch(delegate, {});
+    const QString name = QDir::temp().filePath(QStringLiteral("talvik-test-%1.instance").arg(server.port()));
+    ASSERT_TRUE(UIApplication::shared().listenForForwardedLinks(name));
+    EXPECT_FALSE(UIApplication::forwardToRunningInstance(name + QStringLiteral("-nobody"), {}));
+
+    EXPECT_TRUE(UIApplication::forwardToRunningInstance(name, {QStringLiteral("lorvane://nativeopen/usage")}));
+    EXPECT_TRUE(UIApplication::forwardToRunningInstance(name, {QStringLiteral("--flag")}));
+    ASSERT_TRUE(waitUntil([&] { return steps.contains(QStringLiteral("present Usage")); }));
+    QTest::qWait(100);
+    EXPECT_EQ(steps.count(QStringLiteral("present Usage")), 1);
+}
+
+TEST_F(Delegate, ForegroundIsAnnouncedUnlessACallScreenIsUp)
+{
+    record({NotificationNameExt::applicationEnteredForeground(), NotificationNameExt::applicationEnteredBackground()});
+    UIApplication::shared().launch(delegate, {});
+    UIApplication::shared().enterBackground();
+    UIApplication::shared().enterForeground();
+    bool callUp = true;
+    AppHooks::shared().reopenAnsweredCall = [&] { return callUp; };
+    UIApplication::shared().enterBackground();
+    UIApplication::shared().enterForeground();
+    EXPECT_EQ(posted, QStringList({"applicationEnteredBackground", "applicationEnteredForeground",
+                                   "applicationEnteredBackground"}));
+}
+
+TEST_F(Delegate, TerminationKeepsTheSharedFilesOfPendingUploads)
+{
+    const QDir container(FileManagerExt::containerURL().toLocalFile());
+    container.mkpath(QStringLiteral("."));
+    const auto shared = [&](const QString &name) {
+        const QString path = container.filePath(QStringLiteral("SharedFile-") + name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("media");
+        return path;
+    };
+    const QString pendingApp = shared(QStringLiteral("a.jpg"));
+    const QString pendingShare = shared(QStringLiteral("b.mov"));
+    const QString done = shared(QStringLiteral("c.jpg"));
+    const auto post = [](const QString &path) {
+        auto p = JSONDecoder().decode<PendingPostPtr>(QByteArray(R"({"id":0})")).value();
+        p->setId(PendingPostStore::nextId());
+        p->setFile(QUrl::fromLocalFile(path).toString());
+        p->setStatus(PendingPostStatus::waiting);
+        return p;
+    };
+    PendingPostStore::setAll({post(pendingApp)});
+    PendingPostStore::addOmbrinePost(post(pendingShare));
+
+    UIApplication::shared().launch(delegate, {});
+    UIApplication::shared().terminate();
+
+    EXPECT_TRUE(QFile::exists(pendingApp));
+    EXPECT_TRUE(QFile::exists(pendingShare));
+    EXPECT_FALSE(QFile::exists(done));
+    PendingPostStore::setAll({});
+    PendingPostStore::setOmbrineAll({});
+}

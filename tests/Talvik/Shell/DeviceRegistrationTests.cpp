@@ -1,0 +1,326 @@
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/Provider/APIProvider.h"
+#include "Core/Model/Enum/Affiliate.h"
+#include "Core/Model/Enum/UnitTemperature.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Platform/Foundation/DeviceInfo.h"
+#include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/App/Device/DeviceRegisterable.h"
+#include "Talvik/Response/Device/DeviceRegisterResponse.h"
+#include "Talvik/Response/EmptyResponse.h"
+#include "tests/Talvik/Shell/ShellFixture.h"
+
+#include "Shared/EnvConfig.h"
+
+#include <QJsonDocument>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray registerReply(const QString &configJson, const QString &extra = {})
+{
+    return QStringLiteral(R"({"result":1000,"env":"dev","min_version":1,"support_phone":"+15550100",)"
+                          R"("support_email":"help@example.org","config":%1%2})")
+        .arg(configJson, extra)
+        .toUtf8();
+}
+
+class Registration : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Defaults::clock() = [this] { return now; };
+    }
+    void TearDown() override
+    {
+        Defaults::clock() = [] { return QDateTime::currentDateTimeUtc(); };
+        ShellTest::TearDown();
+    }
+    // Registers and waits for the reply to be applied.
+    void registerAndWait(bool force)
+    {
+        const qsizetype before = server.requests(QStringLiteral("/device/register")).size();
+        device.registerDevice(force);
+        if (server.requests(QStringLiteral("/device/register")).size() == before)
+            waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() > before; }, 300ms);
+        QTest::qWait(50);
+    }
+    int registrations() const { return int(server.requests(QStringLiteral("/device/register")).size()); }
+
+    QDateTime now{QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()};
+    DeviceRegisterable device;
+};
+
+} // namespace
+
+TEST_F(Registration, RequestCarriesTheDeviceAndAuthenticatesAsUserOrDevice)
+{
+    Platform::DeviceInfo::setBatteryMonitoringEnabled(false);
+    registerAndWait(true);
+    Keychain::setSession(QStringLiteral("session-1"));
+    registerAndWait(true);
+    Keychain::setSession(std::nullopt);
+    DeviceAPIConsumer().deviceApiProvider().request<EmptyResponse>(
+        DeviceAPI::update(QStringLiteral("ab01"), std::nullopt));
+    ASSERT_TRUE(server.waitForRequests(3));
+
+    const auto sent = server.requests(QStringLiteral("/device/register"));
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent[0].header("x-auth-session").startsWith(QStringLiteral("#d4_talvik_")));
+    EXPECT_EQ(sent[1].header("x-auth-session"), QStringLiteral("session-1"));
+    for (const char *key : {"client", "identifier", "version", "model", "os", "locale", "timezone"})
+        EXPECT_FALSE(sent[0].field(QString::fromLatin1(key)).isEmpty()) << key;
+    EXPECT_EQ(sent[0].field("client"), QStringLiteral("talvik"));
+    // No carrier on a desktop, and no battery level while monitoring is off: the keys are left out, not empty.
+    EXPECT_FALSE(sent[0].hasField("carrier"));
+    EXPECT_FALSE(sent[0].hasField("battery_percent"));
+
+    const auto update = server.requests(QStringLiteral("/device/update"));
+    ASSERT_EQ(update.size(), 1);
+    EXPECT_EQ(update[0].header("x-auth-session"), QString());
+    EXPECT_EQ(update[0].field("push_apn"), QStringLiteral("ab01"));
+    EXPECT_FALSE(update[0].hasField("push_apn_voip"));
+}
+
+TEST_F(Registration, ReplyDecodesOnlyWithItsRequiredFields)
+{
+    struct Case {
+        const char *name;
+        QByteArray body;
+        bool decodes;
+        int settings;
+    };
+    const Case cases[] = {
+        {"full", registerReply(R"({"branding":"brel","usage-enable":"1"})", R"(,"paused_plan":"retail")"), true, 2},
+        {"config missing", R"({"env":"dev","min_version":3,"support_phone":"1","support_email":"e"})", true, 0},
+        {"config not texts", registerReply(R"({"usage-enable":1})"), true, 0},
+        {"config not an object", registerReply(R"(["usage-enable"])"), true, 0},
+        {"env missing", R"({"min_version":3,"support_phone":"1","support_email":"e"})", false, 0},
+        {"min_version a text", R"({"env":"d","min_version":"3","support_phone":"1","support_email":"e"})", false, 0},
+        {"support_email missing", R"({"env":"d","min_version":3,"support_phone":"1"})", false, 0},
+    };
+    for (const Case &c : cases) {
+        const auto reply = JSONDecoder::apiDecoder().decode<DeviceRegisterResponse>(c.body);
+        ASSERT_EQ(reply.isSuccess(), c.decodes) << c.name;
+        if (reply)
+            EXPECT_EQ(reply.value().config.size(), c.settings) << c.name;
+    }
+}
+
+// What one successful registration leaves in the settings, by the server's config texts.
+TEST_F(Registration, ReplySettingsTable)
+{
+    struct Case {
+        const char *config;
+        const char *extra;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"{}", "",
+         [] {
+             EXPECT_TRUE(Defaults::facebookIntegrationEnabled());
+             EXPECT_TRUE(Defaults::postShareEnabled());
+             EXPECT_FALSE(Defaults::tidewellEnabled());
+             EXPECT_FALSE(Defaults::pausedSubscription());
+             EXPECT_EQ(Defaults::pausedPlan(), std::nullopt);
+             EXPECT_EQ(Defaults::affiliate(), std::nullopt);
+             EXPECT_EQ(Defaults::supportEmail(), QStringLiteral("help@example.org"));
+         }},
+        {R"({"enable-tab-tidewell":"2","usage-enable":"-1","invites-enable":"0","service-paused":"1",
+             "facebook-enable":"0","post-share-enable":"0"})",
+         R"(,"paused_plan":"retail")",
+         [] {
+             EXPECT_TRUE(Defaults::tidewellEnabled());
+             EXPECT_TRUE(Defaults::usageStatsEnabled());
+             EXPECT_FALSE(Defaults::invitesEnabled());
+             EXPECT_TRUE(Defaults::pausedSubscription());
+             EXPECT_EQ(Defaults::pausedPlan(), QStringLiteral("retail"));
+             EXPECT_FALSE(Defaults::facebookIntegrationEnabled());
+             EXPECT_FALSE(Defaults::postShareEnabled());
+         }},
+        // Texts that are not whole numbers take the default.
+        {R"({"usage-enable":"true","admin-dashboard-enable":"1.0","game-center-enable":" 1","facebook-enable":"yes"})",
+         "",
+         [] {
+             EXPECT_FALSE(Defaults::usageStatsEnabled());
+             EXPECT_FALSE(Defaults::adminDashboardEnabled());
+             EXPECT_FALSE(Defaults::gameCenterEnabled());
+             EXPECT_TRUE(Defaults::facebookIntegrationEnabled());
+         }},
+        {R"({"branding":"corvana","unit-temperature":"kelvin","pimbrel-base-url":"https://games.test",
+             "pimbrel-game-chess-enable":"1","videocall-play-together-enabled":"1"})",
+         "",
+         [] {
+             EXPECT_EQ(Defaults::affiliate(), Affiliate::corvana);
+             EXPECT_EQ(Defaults::unitTemperature(), UnitTemperature::kelvin);
+             EXPECT_EQ(Defaults::pimbrelURLConfig(), QStringLiteral("https://games.test"));
+             EXPECT_TRUE(Defaults::pimbrelChessEnabled());
+             EXPECT_TRUE(Defaults::videoCallPlayTogetherEnabled());
+         }},
+        // A reply without branding removes the stored edition.
+        {R"({"unit-temperature":"rankine"})", "",
+         [] {
+             EXPECT_EQ(Defaults::affiliate(), std::nullopt);
+             EXPECT_EQ(Defaults::get<QString>(Defaults::Key::unitTemperature), std::nullopt);
+         }},
+    };
+    for (const Case &c : cases) {
+        server.on(QStringLiteral("/device/register"),
+                  TestServer::Reply{200, registerReply(QString::fromUtf8(c.config), QString::fromUtf8(c.extra))});
+        registerAndWait(true);
+        c.check();
+    }
+}
+
+TEST_F(Registration, LastRegisteredIsStampedOnlyBySuccess)
+{
+    server.on(QStringLiteral("/device/register"), TestServer::Reply{200, R"({"result":2301})"});
+    registerAndWait(false);
+    EXPECT_EQ(Defaults::deviceLastRegistered(), std::nullopt);
+    now = now.addSecs(60);
+    registerAndWait(false);
+    EXPECT_EQ(registrations(), 2) << "a refused registration must not hold back the next one";
+
+    server.on(QStringLiteral("/device/register"), TestServer::Reply{200, registerReply("{}")});
+    registerAndWait(false);
+    EXPECT_EQ(Defaults::deviceLastRegistered(), now);
+    now = now.addSecs(1800);
+    registerAndWait(false);
+    EXPECT_EQ(registrations(), 3) << "within the hour";
+    registerAndWait(true);
+    EXPECT_EQ(registrations(), 4) << "forced";
+    now = now.addSecs(3601);
+    registerAndWait(false);
+    EXPECT_EQ(registrations(), 5);
+
+    // The forced registration at launch and the first activation's one right after send one request.
+    now = now.addSecs(7200);
+    device.registerDevice(true);
+    device.registerDevice(false);
+    QTest::qWait(200);
+    EXPECT_EQ(registrations(), 6);
+}
+
+TEST_F(Registration, SuccessAnnouncesItselfAndOpensTheAutoAuthPageOnce)
+{
+    record({NotificationNameExt::toggleTabTidewell(), NotificationNameExt::servicePausedUpdated(),
+            NotificationNameExt::gameCenterConfigReady(), NotificationNameExt::affiliateChange()});
+    server.on(QStringLiteral("/device/register"), TestServer::Reply{200, registerReply(R"({"branding":"brel"})")});
+    registerAndWait(true);
+    EXPECT_EQ(posted,
+              QStringList({"affiliateChange", "toggleTabTidewell", "servicePausedUpdated", "gameCenterConfigReady"}));
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0].path(), QStringLiteral("/fetch_v2"));
+    EXPECT_TRUE(Defaults::hasLaunched());
+    registerAndWait(true);
+    EXPECT_EQ(opened.urls.size(), 1);
+
+    // The test environment never opens it, but still counts as launched.
+    Defaults::setHasLaunched(false);
+    server.on(QStringLiteral("/device/register"),
+              TestServer::Reply{200, registerReply("{}").replace("\"dev\"", "\"tpqa\"")});
+    registerAndWait(true);
+    EXPECT_EQ(opened.urls.size(), 1);
+    EXPECT_TRUE(Defaults::hasLaunched());
+
+    // A failed registration changes nothing and announces nothing.
+    posted.clear();
+    server.on(QStringLiteral("/device/register"), TestServer::Reply{500, "{}"});
+    registerAndWait(true);
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_EQ(Defaults::affiliate(), std::nullopt);
+}
+
+TEST_F(Registration, AutoAuthAddressAndMinimumVersion)
+{
+    const QUrl url = DeviceRegisterable::dovrekURL(QStringLiteral("#d4 tok"));
+    EXPECT_EQ(url.path(), QStringLiteral("/fetch_v2"));
+    EXPECT_EQ(url.query(QUrl::FullyEncoded), QStringLiteral("accept=login%2Cinvite&auth=%23d4%20tok&client=talvik"));
+
+    struct Case {
+        std::optional<qint64> minimum;
+        std::optional<QString> build;
+        bool satisfied;
+    };
+    const Case cases[] = {{58, QStringLiteral("57"), false},
+                          {57, QStringLiteral("57"), true},
+                          {58, QStringLiteral("1.2"), true},
+                          {58, std::nullopt, true},
+                          {std::nullopt, QStringLiteral("1"), true}};
+    for (const Case &c : cases)
+        EXPECT_EQ(DeviceRegisterable::satisfiesMinimumVersion(c.minimum, c.build), c.satisfied)
+            << c.build.value_or("none").toStdString();
+}
+
+namespace {
+
+// A previous client's items, as the keychain would hand them over.
+class LegacyDevice : public DeviceRegisterable {
+public:
+    LegacyDevice()
+    {
+        identifier.value = QStringLiteral("old-device");
+        identifier.unset = [this] { unsetItems << QStringLiteral("identifier"); };
+        session.value = QStringLiteral("old-session");
+        session.unset = [this] { unsetItems << QStringLiteral("session"); };
+    }
+    LegacyItems legacyItems() const override { return {&identifier, &session}; }
+
+    Keychain::Migration identifier;
+    Keychain::Migration session;
+    QStringList unsetItems;
+};
+
+} // namespace
+
+TEST_F(Registration, PreviousClientSessionIsSettledOnlyByAnAnswer)
+{
+    struct Case {
+        const char *name;
+        std::optional<TestServer::Reply> reply; // none: nobody answers
+        bool loggedIn;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"taken over", TestServer::Reply{200, loginReply(QStringLiteral("new-session"))}, true, true},
+        {"refused", TestServer::Reply{200, R"({"result":1002})"}, false, true},
+        {"no answer", std::nullopt, false, false},
+    };
+    for (const Case &c : cases) {
+        Keychain::setSession(std::nullopt);
+        Defaults::setHasUpgraded(false);
+        Defaults::setHasLaunched(false);
+        posted.clear();
+        std::unique_ptr<TestServer> answering;
+        if (c.reply) {
+            answering = std::make_unique<TestServer>();
+            answering->on(QStringLiteral("/session/from_upgrade"), *c.reply);
+            EnvConfig::setLocalPortOverride(answering->port());
+        } else {
+            EnvConfig::setLocalPortOverride(TestServer::unusedPort());
+        }
+        record({NotificationNameExt::loginSuccess()});
+        LegacyDevice device;
+        device.registerForce(false);
+        waitUntil([&] { return !device.unsetItems.isEmpty(); }, c.settled ? 3s : 1s);
+        QTest::qWait(50);
+
+        EXPECT_EQ(Keychain::session().has_value(), c.loggedIn) << c.name;
+        EXPECT_EQ(posted.contains(QStringLiteral("loginSuccess")), c.loggedIn) << c.name;
+        EXPECT_EQ(Defaults::hasUpgraded(), c.settled) << c.name;
+        EXPECT_EQ(device.unsetItems, c.settled ? QStringList({"identifier", "session"}) : QStringList()) << c.name;
+        if (answering) {
+            const auto sent = answering->requests(QStringLiteral("/session/from_upgrade"));
+            ASSERT_EQ(sent.size(), 1);
+            EXPECT_EQ(sent[0].field("old_session"), QStringLiteral("old-session"));
+            EXPECT_EQ(sent[0].field("old_client"), QStringLiteral("porvath"));
+            EXPECT_TRUE(answering->requests(QStringLiteral("/device/register")).isEmpty());
+        }
+    }
+}

@@ -1,0 +1,190 @@
+#include "Core/Model/Enum/IntegrationService.h"
+#include "Core/Model/User.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/App/Link/URLHandleable.h"
+#include "tests/Talvik/Shell/ShellFixture.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class LinkRouter : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        server.on(QStringLiteral("/session/from_token"), TestServer::Reply{200, loginReply(QStringLiteral("s"))});
+        AppHooks &hooks = AppHooks::shared();
+        hooks.checkInvite = [this](const QString &t) { effects << "checkInvite " + t; };
+        hooks.joinVideochat = [this](const QString &t) { effects << "videochat " + t; };
+        hooks.connectTidewell = [this](const QString &t) { effects << "tidewell " + t; };
+        hooks.openGameRoom = [this](const QString &g, const QString &p, const QString &r) {
+            effects << QStringLiteral("game %1 %2 %3").arg(g, p, r);
+        };
+        hooks.presentStoryboard = [this](const QString &name, const std::any &object) {
+            QString what = "present " + name;
+            if (const auto *id = std::any_cast<qint64>(&object))
+                what += QStringLiteral(" %1").arg(*id);
+            if (const auto *service = std::any_cast<IntegrationService>(&object))
+                what += " " + rawValue(*service);
+            effects << what;
+        };
+        observer = Platform::NotificationCenter::defaultCenter().addObserver(
+            NotificationNameExt::showTabTidewell(), [this](const Platform::Notification &n) {
+                const auto *id = std::any_cast<qint64>(&n.object);
+                effects << (id ? QStringLiteral("showTabTidewell %1").arg(*id) : QStringLiteral("showTabTidewell"));
+            });
+    }
+    void TearDown() override
+    {
+        Platform::NotificationCenter::defaultCenter().removeObserver(observer);
+        ShellTest::TearDown();
+    }
+    // What routing the link did: the hooks it called, the notifications, the stored invitation, the login
+    // requests and the links handed to the desktop.
+    QStringList route(const QString &link, bool nativeOpen)
+    {
+        effects.clear();
+        opened.urls.clear();
+        server.clearRequests();
+        router.handle(QUrl(link), nativeOpen);
+        QTest::qWait(30);
+        for (const auto &request : server.requests(QStringLiteral("/session/from_token")))
+            effects << "login " + request.field("token");
+        if (const auto invite = Defaults::inviteToken())
+            effects << "keepInvite " + *invite;
+        Defaults::setInviteToken(std::nullopt);
+        for (const QUrl &url : opened.urls)
+            effects << "browser " + url.toString();
+        return effects;
+    }
+
+    URLHandleable router;
+    QStringList effects;
+    Platform::NotificationCenter::ObserverToken observer;
+};
+
+} // namespace
+
+TEST_F(LinkRouter, RoutesTable)
+{
+    const UniversalLinkHosts &hosts = UniversalLinkHosts::current();
+    const auto https = [](const QString &host, const QString &rest) { return "https://" + host + rest; };
+    struct Case {
+        QString link;
+        bool nativeOpen;
+        bool loggedIn;
+        QStringList effects;
+    };
+    const QList<Case> cases = {
+        {"lorvane://autoauth/login?token=T1", false, false, {"login T1"}},
+        {"lorvane://autoauth/login", true, false, {}},
+        {"lorvane://autoauth/invite?token=I1", false, false, {"keepInvite I1"}},
+        {"lorvane://autoauth/invite?token=I1", false, true, {"checkInvite I1"}},
+        {"lorvane://autoauth/other?token=T1", true, false, {}},
+        {"lorvane://auth/success/T2", false, false, {"login T2"}},
+        {"lorvane://auth/success", false, false, {}},
+        {"lorvane://auth/failure/T2", false, false, {}},
+        {"lorvane://nativeopen/settings", true, false, {"present Settings"}},
+        {"lorvane://nativeopen/settings", false, false, {}},
+        {"lorvane://nativeopen/", true, false, {}},
+        {"lorvane://nativeopen/contact/7", true, true, {"present ContactDetail 7"}},
+        {"lorvane://nativeopen/contact/abc", true, true, {}},
+        {"lorvane://nativeopen/post/42", true, true, {"present PostDetail 42"}},
+        {"lorvane://nativeopen/tidewell/7", true, true, {"showTabTidewell 7"}},
+        {"lorvane://nativeopen/tidewell", true, true, {"showTabTidewell"}},
+        {"lorvane://nativeopen/invite", true, true, {"present Invite"}},
+        {"lorvane://nativeopen/profile", true, true, {"present Profile"}},
+        {"lorvane://nativeopen/usage", true, true, {"present Usage"}},
+        {"lorvane://nativeopen/integrations/facebook", true, true, {"present Settings facebook"}},
+        {"lorvane://nativeopen/integrations", true, true, {"present Settings"}},
+        {"lorvane://nativeopen/nowhere", true, true, {}},
+        {"lorvane://unknown/x", true, true, {}},
+        {"mailto://someone/x", true, true, {}},
+        {https(hosts.login, "/a/T3"), false, false, {"login T3"}},
+        {https(hosts.login, "/m/T3"), false, false, {"login T3"}},
+        {https(hosts.login, "/x/T3"), false, false, {}},
+        {https(hosts.login, "/a"), false, false, {}},
+        {https(hosts.invite, "/anything/I2"), false, false, {"keepInvite I2"}},
+        {https(hosts.invite, "/I2"), false, false, {}},
+        {https(hosts.videochat, "/answer/V1"), false, true, {"videochat V1"}},
+        {https(hosts.videochat, "/join/V1"), false, true, {}},
+        {https(hosts.shortLink, "/v/V2"), false, true, {"videochat V2"}},
+        {https(hosts.shortLink, "/i/I3"), false, true, {"checkInvite I3"}},
+        {https(hosts.shortLink, "/v"), false, true, {}},
+        {https(hosts.shortLink, "/"), false, true, {}},
+        {https(hosts.connect, "/c/C1"), false, true, {"browser " + https(hosts.connect, "/c/C1")}},
+        {https(hosts.nativeOpen, "/usage"), false, true, {"present Usage"}},
+        {https(hosts.games, "/play/chess?room=R&player=P"), false, true, {"game chess P R"}},
+        {https(hosts.games, "/play/chess?room=R"), false, true, {}},
+        {https(hosts.games, "/join/chess?room=R&player=P"), false, true, {}},
+        {https(QStringLiteral("elsewhere.example"), "/a/T"), false, false, {}},
+    };
+    Defaults::setFacebookIntegrationEnabled(true);
+    for (const Case &c : cases) {
+        Keychain::setSession(c.loggedIn ? std::optional<QString>(QStringLiteral("session")) : std::nullopt);
+        EXPECT_EQ(route(c.link, c.nativeOpen), c.effects) << c.link.toStdString();
+    }
+
+    // A connect link while the daily activity is on goes to that feature instead of the browser.
+    Defaults::setTidewellEnabled(true);
+    EXPECT_EQ(route(https(hosts.connect, "/c/C1"), false), QStringList({"tidewell C1"}));
+    Defaults::setFacebookIntegrationEnabled(false);
+    EXPECT_EQ(route("lorvane://nativeopen/integrations/facebook", true), QStringList());
+}
+
+TEST_F(LinkRouter, LoginTokenLogsInOnlyWhileLoggedOutAndAppliesOnlyTheNewest)
+{
+    server.on(QStringLiteral("/session/from_token"), [](const TestServer::Request &request) {
+        return TestServer::Reply{200, loginReply("session-" + request.field("token"))};
+    });
+    record({NotificationNameExt::loginSuccess()});
+
+    // An empty stored token is no session.
+    Keychain::setSession(QString());
+    router.handle(QUrl("lorvane://auth/success/first"));
+    router.handle(QUrl("lorvane://auth/success/second"));
+    ASSERT_TRUE(server.waitForRequests(2));
+    QTest::qWait(500);
+    EXPECT_EQ(Keychain::session(), QString()) << "applied before its delay";
+    EXPECT_TRUE(waitUntil([&] { return !posted.isEmpty(); }, 2s));
+    QTest::qWait(100);
+    EXPECT_EQ(Keychain::session(), QStringLiteral("session-second"));
+    EXPECT_EQ(posted, QStringList({"loginSuccess"}));
+    ASSERT_TRUE(Store::User::current());
+    EXPECT_EQ(Store::User::current()->id(), 7);
+    for (const auto &request : server.requests(QStringLiteral("/session/from_token")))
+        EXPECT_TRUE(request.header("x-auth-session").startsWith(QStringLiteral("#d4_talvik_")));
+
+    // Logged in: no request.
+    server.clearRequests();
+    router.handle(QUrl("lorvane://auth/success/third"));
+    QTest::qWait(100);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(LinkRouter, RefusedLoginTokenStoresNothing)
+{
+    server.on(QStringLiteral("/session/from_token"), TestServer::Reply{200, R"({"result":2202})"});
+    router.handle(QUrl("lorvane://autoauth/login?token=bad"));
+    ASSERT_TRUE(server.waitForRequests(1));
+    QTest::qWait(1300);
+    EXPECT_EQ(Keychain::session(), std::nullopt);
+}
+
+TEST(LinkLog, TokensNeverReachTheLog)
+{
+    for (const char *link : {"lorvane://auth/success/SECRET", "lorvane://autoauth/login?token=SECRET",
+                             "https://login.lorvane.net/a/SECRET?x=SECRET#SECRET"}) {
+        const QString shown = URLHandleable::maskedForLog(QUrl(QString::fromLatin1(link)));
+        EXPECT_FALSE(shown.contains(QStringLiteral("SECRET"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QUrl(QString::fromLatin1(link)).host()));
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <vector>
+
+// Links the program hands to the desktop (browser, mail, store), recorded instead of opened.
+class OpenedLinks : public QObject {
+    Q_OBJECT
+public:
+    OpenedLinks();
+    ~OpenedLinks() override;
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// A clean installation talking to a test server: in-memory keychain, empty settings (never launched), no hooks,
+// links to the desktop recorded, and the names of the notifications posted meanwhile.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts recording the named notifications.
+    void record(const std::vector<Platform::NotificationName> &names);
+    // A login reply's body for the session token.
+    static QByteArray loginReply(const QString &session);
+
+    TestServer server;
+    OpenedLinks opened;
+    QStringList posted;
+
+private:
+    std::vector<Platform::NotificationCenter::ObserverToken> observers;
+};

@@ -1,19 +1,19 @@
 #include "Talvik/Error/SessionError.h"
 
 #include "Core/Localization/Categories/Login.h"
-#include "Talvik/Error/ErrorBanner.h"
+#include "Core/Module/Banner/Banner.h"
 
 void SessionFromPasswordError::handle(const std::source_location &at) const
 {
     switch (code()) {
     case 2101:
-        ErrorBanner::show(LocalizedString::Login::Error::credentials());
+        (new Banner(LocalizedString::Login::Error::credentials()))->present(nullptr);
         return;
     case 2105:
-        ErrorBanner::show(LocalizedString::Login::Error::client());
+        (new Banner(LocalizedString::Login::Error::client()))->present(nullptr);
         return;
     case 2107:
-        ErrorBanner::show(LocalizedString::Login::Error::paidService());
+        (new Banner(LocalizedString::Login::Error::paidService()))->present(nullptr);
         return;
     default:
         Log::error(*this, at);
@@ -22,6 +22,6 @@ void SessionFromPasswordError::handle(const std::source_location &at) const
 
 void SessionFromTokenError::handle(const std::source_location &at) const
 {
-    ErrorBanner::show(LocalizedString::Login::Error::generic());
+    (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
     Log::error(*this, at);
 }

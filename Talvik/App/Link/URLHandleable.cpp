@@ -7,6 +7,7 @@
 #include "Core/Model/Enum/IntegrationService.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/Notifiable.h"
@@ -17,7 +18,6 @@
 #include "Shared/EnvConfig.h"
 #include "Talvik/App/AppHooks.h"
 #include "Talvik/App/AppNotificationNames.h"
-#include "Talvik/Error/ErrorBanner.h"
 #include "Talvik/Error/SessionError.h"
 #include "Talvik/Utility/URLExt.h"
 
@@ -147,7 +147,7 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
     if (!token)
         return;
     if (APIUserContext::hasSession()) {
-        ErrorBanner::show(LocalizedString::Login::Error::alreadyLoggedIn());
+        (new Banner(LocalizedString::Login::Error::alreadyLoggedIn()))->present(nullptr);
         return;
     }
     log(AnalyticsEvent::login(AnalyticsEvent::LoginPath::token));

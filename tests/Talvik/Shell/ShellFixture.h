@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,17 @@
 
 #include "Core/API/Context/APIEnvironment.h"
 #include "Shared/EnvConfig.h"
+#include "tests/support/Waiting.h"
 
 #include <httplib.h>
 
+#include <mutex>
+#include <thread>
+
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 struct E2EBackend::State {
@@ -192,4 +198,84 @@ int E2EBackend::push(qint64 userId, const QJsonObject &payload, const QString &c
     return control(QStringLiteral("push"), {{"user_id", userId}, {"payload", payload}, {"channel", channel}})
         .value(QStringLiteral("delivered"))
         .toInt();
+}
+
+struct E2EPushListener::State {
+    httplib::Client client;
+    std::thread thread;
+    mutable std::mutex lock;
+    QList<Event> events;
+    bool connected = false;
+    std::string pending;
+
+    explicit State(int port)
+        : client("127.0.0.1", port)
+    {
+    }
+
+    // Server-sent events: blocks separated by a blank line; "event:" names the channel, "data:" holds the JSON.
+    void take(const char *bytes, std::size_t length)
+    {
+        pending.append(bytes, length);
+        std::size_t end;
+        while ((end = pending.find("\n\n")) != std::string::npos) {
+            const QByteArray block = QByteArray::fromStdString(pending.substr(0, end));
+            pending.erase(0, end + 2);
+            Event event;
+            bool hasData = false;
+            for (const QByteArray &line : block.split('\n')) {
+                if (line.startsWith("event: "))
+                    event.channel = QString::fromUtf8(line.mid(7));
+                else if (line.startsWith("data: ")) {
+                    event.payload = QJsonDocument::fromJson(line.mid(6)).object();
+                    hasData = true;
+                }
+            }
+            std::lock_guard guard(lock);
+            connected = true;
+            if (hasData)
+                events.append(event);
+        }
+    }
+};
+
+E2EPushListener::E2EPushListener(int port, const QString &token)
+    : state(std::make_shared<State>(port))
+{
+    state->client.set_read_timeout(3600, 0);
+    const std::string path = "/_push/subscribe?token=" + QUrl::toPercentEncoding(token).toStdString();
+    state->thread = std::thread([s = state, path] {
+        s->client.Get(path, [s](const char *bytes, std::size_t length) {
+            s->take(bytes, length);
+            return true;
+        });
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!isConnected() && timer.elapsed() < 5000)
+        QThread::msleep(5);
+}
+
+E2EPushListener::~E2EPushListener()
+{
+    state->client.stop();
+    if (state->thread.joinable())
+        state->thread.join();
+}
+
+bool E2EPushListener::isConnected() const
+{
+    std::lock_guard guard(state->lock);
+    return state->connected;
+}
+
+bool E2EPushListener::waitForEvents(int count, std::chrono::milliseconds timeout) const
+{
+    return waitUntil([&] { return events().size() >= count; }, timeout);
+}
+
+QList<E2EPushListener::Event> E2EPushListener::events() const
+{
+    std::lock_guard guard(state->lock);
+    return state->events;
 }

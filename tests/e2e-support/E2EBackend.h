@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -87,4 +88,30 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state;
+};
+
+// A subscriber of the backend's push stream for one push token (the wire form is described at the top of
+// tools/devbackend/PushHub.h), listening on a thread of its own. The token reaches the backend as the app reports
+// it: /device/register with an identifier, then /device/update with `push_apn` (alerts) or `push_apn_voip` (calls).
+class E2EPushListener {
+public:
+    struct Event {
+        QString channel; // "alert" or "voip"
+        QJsonObject payload;
+    };
+
+    // Subscribes at once; returns when the stream is live.
+    E2EPushListener(int port, const QString &token);
+    ~E2EPushListener();
+    E2EPushListener(const E2EPushListener &) = delete;
+    E2EPushListener &operator=(const E2EPushListener &) = delete;
+
+    bool isConnected() const;
+    // Runs the Qt event loop until `count` events have arrived or the time is up.
+    bool waitForEvents(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    QList<Event> events() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state;
 };

@@ -26,6 +26,9 @@ namespace DevBackend {
 
 namespace {
 
+// Where a multipart request's content type is kept while httplib reads the body.
+const char *const uploadTypeHeader = "X-Devbackend-Multipart-Type";
+
 // Request bodies larger than this are refused; media for development is far smaller.
 constexpr std::size_t bodyLimit = 256u * 1024u * 1024u;
 
@@ -219,7 +222,7 @@ void Server::Impl::handle(const httplib::Request &in, httplib::Response &out, co
     }
     call.body = QByteArray::fromStdString(body);
     // Forms are read whatever the content type says: some callers post a form without naming it.
-    if (!QString::fromStdString(in.get_header_value("Content-Type")).startsWith(QLatin1String("multipart/")))
+    if (!in.has_header(uploadTypeHeader))
         call.fields = Wire::parseForm(body);
     for (const auto &[name, value] : in.params) {
         const QString key = QString::fromStdString(name);
@@ -401,7 +404,7 @@ void Server::Impl::acceptUpload(const httplib::Request &in, httplib::Response &o
     call.path = QStringLiteral("/media/upload");
     std::lock_guard guard(stateLock);
     const std::optional<QList<Wire::MultipartPart>> parts =
-        Wire::parseMultipart(body, QString::fromStdString(in.get_header_value("Content-Type")));
+        Wire::parseMultipart(body, QString::fromStdString(in.get_header_value(uploadTypeHeader)));
     const Wire::MultipartPart *dataPart = nullptr;
     if (parts) {
         for (const Wire::MultipartPart &part : *parts) {
@@ -517,6 +520,18 @@ bool Server::start(QString *error)
             self->acceptUpload(in, out, reader);
         else
             self->handle(in, out, &reader);
+    });
+    // httplib parses every multipart body itself (and fails on some boundary forms); uploads are read as bytes
+    // and parsed here, so their content type is put aside before routing.
+    http.set_pre_routing_handler([](const httplib::Request &in, httplib::Response &) {
+        const std::string type = in.get_header_value("Content-Type");
+        if (QString::fromStdString(type).trimmed().startsWith(QLatin1String("multipart/"), Qt::CaseInsensitive)) {
+            // The request object is httplib's own, not const; only its handlers see it as const.
+            auto &headers = const_cast<httplib::Request &>(in).headers;
+            headers.erase("Content-Type");
+            headers.emplace(uploadTypeHeader, type);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
     });
     http.set_exception_handler([](const httplib::Request &, httplib::Response &out, std::exception_ptr) {
         out.status = 500;

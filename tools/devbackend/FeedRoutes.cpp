@@ -8,9 +8,15 @@ namespace DevBackend {
 
 namespace {
 
-int clampLimit(const Call &c, int fallback)
+// The page size, or none when the field is there but no whole number.
+std::optional<int> pageLimit(const Call &c, int fallback)
 {
-    return static_cast<int>(qBound(qint64(1), c.integer(QStringLiteral("limit")).value_or(fallback), qint64(100)));
+    if (!c.has(QStringLiteral("limit")))
+        return fallback;
+    const std::optional<qint64> limit = c.integer(QStringLiteral("limit"));
+    if (!limit)
+        return std::nullopt;
+    return static_cast<int>(qBound(qint64(1), *limit, qint64(100)));
 }
 
 // The paging block; at the end of a list `next.before` repeats the request's cursor, which is how the client
@@ -43,7 +49,10 @@ void Server::Impl::addFeedRoutes()
     };
 
     route(QStringLiteral("/feed/recent"), Auth::user, [this](Call &c) {
-        const int limit = clampLimit(c, 20);
+        const std::optional<int> pageSize = pageLimit(c, 20);
+        if (!pageSize)
+            return Reply::code(Result::requiredParameter);
+        const int limit = *pageSize;
         std::optional<qint64> before;
         if (!c.text(QStringLiteral("before")).isEmpty()) {
             before = Wire::parseDate(c.text(QStringLiteral("before")));
@@ -87,8 +96,11 @@ void Server::Impl::addFeedRoutes()
         const auto post = visiblePost(c.userId, c.integer(QStringLiteral("post_id")));
         if (!post)
             return Reply::code(7301);
+        const std::optional<int> commentLimit = pageLimit(c, 10);
+        if (!commentLimit)
+            return Reply::code(Result::requiredParameter);
         QList<qint64> userIds;
-        const QJsonObject json = postJson(*post, clampLimit(c, 10), &userIds);
+        const QJsonObject json = postJson(*post, *commentLimit, &userIds);
         return Reply::ok({{"users", usersJson(userIds)}, {"post", json}});
     });
 
@@ -96,7 +108,10 @@ void Server::Impl::addFeedRoutes()
         const auto post = visiblePost(c.userId, c.integer(QStringLiteral("post_id")));
         if (!post)
             return Reply::code(7801);
-        const int limit = clampLimit(c, 20);
+        const std::optional<int> pageSize = pageLimit(c, 20);
+        if (!pageSize)
+            return Reply::code(Result::requiredParameter);
+        const int limit = *pageSize;
         std::optional<qint64> before;
         if (!c.text(QStringLiteral("before")).isEmpty()) {
             before = Wire::parseDate(c.text(QStringLiteral("before")));

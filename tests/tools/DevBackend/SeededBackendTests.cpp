@@ -4,7 +4,7 @@
 #include "Core/API/Coding/JSONCoding.h"
 #include "Core/Model/User.h"
 #include "Talvik/Model/Post.h"
-#include "tests/e2e-support/E2EBackend.h"
+#include "tests/tools/DevBackend/BackendFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,34 +18,13 @@ using DevBackend::Demo::relativeId;
 
 namespace {
 
-template <typename T>
-Result<T, DecodingError> decode(const QJsonValue &value)
-{
-    return JSONDecoder::apiDecoder().decode<T>(value);
-}
-
 // Back to the form the client sends a cursor in: UTC, no zone, milliseconds padded to six digits.
 QString requestCursor(const QString &replyDate)
 {
     return replyDate.left(26);
 }
 
-class SeededBackend : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-        session = backend.session();
-    }
-
-    E2EBackend::Reply call(const QString &path, const E2EBackend::Form &form = {})
-    {
-        return backend.post(path, form, session);
-    }
-
-    E2EBackend backend;
-    QString session;
-};
+class SeededBackend : public BackendFixture { };
 
 } // namespace
 

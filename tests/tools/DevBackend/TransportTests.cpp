@@ -1,0 +1,271 @@
+// Uploads, the push stream, the control interface, malformed requests, and the app's own request layer aimed at
+// the backend through the harness.
+#include "Core/API/Multipart/MultipartRequestBody.h"
+#include "Core/API/TargetType/SessionAPI.h"
+#include "Core/Model/Media.h"
+#include "tests/support/Waiting.h"
+#include "tests/tools/DevBackend/BackendFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+using namespace DevBackend::Demo;
+
+namespace {
+
+class Transport : public BackendFixture {
+protected:
+    QString uploadLocation()
+    {
+        return QUrl(call(QStringLiteral("/media/upload_initiate")).json.value("location").toString()).path();
+    }
+
+    // The body exactly as the app writes it: a file part, the mode and the session, boundary quoted in the header.
+    std::pair<QByteArray, QByteArray> clientBody(const QByteArray &media, MediaType type)
+    {
+        const QString path = files.filePath(QStringLiteral("picked-%1").arg(++fileCount));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(media);
+        file.close();
+        const MultipartRequestBody body({{QStringLiteral("data"), MediaUpload(QUrl::fromLocalFile(path), type)},
+                                         {QStringLiteral("mode"), MultipartValue(QStringLiteral("silent"))},
+                                         {QStringLiteral("session"), MultipartValue(session)}});
+        const auto written = body.file();
+        EXPECT_TRUE(written);
+        QFile out(written.value().url().toLocalFile());
+        EXPECT_TRUE(out.open(QIODevice::ReadOnly));
+        return {out.readAll(), body.contentType().toUtf8()};
+    }
+
+    QTemporaryDir files;
+    int fileCount = 0;
+};
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    // A line that looks like a boundary inside the data must not end the part.
+    bytes.replace(size / 2, 12, "\r\n--Boundary");
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(Transport, UploadsStoreExactlyTheBytesSentUnderTheBackendsOwnNames)
+{
+    struct Case {
+        const char *name;
+        MediaType type;
+        int size;
+        const char *mime;
+    };
+    const QList<Case> cases = {
+        {"photo", MediaType::image, 70000, "image/jpeg"},
+        {"video", MediaType::video, 300000, "video/mp4"},
+        {"voice", MediaType::audio, 1, "audio/mp3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray media = randomBytes(qMax(c.size, 16));
+        const auto [body, contentType] = clientBody(media, c.type);
+        const E2EBackend::Reply reply = backend.postRaw(uploadLocation(), body, contentType);
+        const auto stored = decode<Media>(reply.json.value(QStringLiteral("media")));
+        ASSERT_TRUE(stored) << reply.body.constData();
+        EXPECT_EQ(stored.value().type, c.type);
+
+        for (const QJsonValue &row : backend.stored(QStringLiteral("media"))) {
+            if (row.toObject().value("id").toInteger() != stored.value().id)
+                continue;
+            const QString name = row.toObject().value("file").toString();
+            EXPECT_EQ(name, QStringLiteral("%1.%2").arg(stored.value().id).arg(name.section(QLatin1Char('.'), 1)));
+            EXPECT_EQ(row.toObject().value("type").toString(), QLatin1String(c.mime));
+            QFile file(QDir(backend.dataDir()).filePath(QStringLiteral("media/") + name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), media);
+        }
+    }
+}
+
+TEST_F(Transport, AnUploadLocationTakesOneBodyFromItsOwnSession)
+{
+    const QString location = uploadLocation();
+    const auto [body, contentType] = clientBody("picture", MediaType::image);
+    const QString otherSession = backend.server().mintSession(secondRelativeId);
+    QByteArray foreign = body;
+    foreign.replace(session.toUtf8(), otherSession.toUtf8());
+
+    EXPECT_FALSE(backend.postRaw(location, foreign, contentType).json.contains(QStringLiteral("media")))
+        << "another relative's session";
+    EXPECT_TRUE(backend.postRaw(location, body, contentType).json.contains(QStringLiteral("media")));
+    EXPECT_FALSE(backend.postRaw(location, body, contentType).json.contains(QStringLiteral("media"))) << "used once";
+    EXPECT_FALSE(backend.postRaw(QStringLiteral("/media/upload/unknown"), body, contentType)
+                     .json.contains(QStringLiteral("media")));
+}
+
+TEST_F(Transport, ACutUploadStoresNothingAndTheNextOneGoesThrough)
+{
+    const QString location = uploadLocation();
+    const auto [body, contentType] = clientBody(randomBytes(200000), MediaType::video);
+    const int before = backend.stored(QStringLiteral("media")).size();
+
+    backend.cutNextUpload(4096);
+    const E2EBackend::Reply cut = backend.postRaw(location, body, contentType);
+    EXPECT_EQ(cut.status, 0) << "the connection ends without a reply";
+    EXPECT_EQ(backend.stored(QStringLiteral("media")).size(), before);
+
+    EXPECT_TRUE(backend.postRaw(location, body, contentType).json.contains(QStringLiteral("media")));
+    EXPECT_EQ(backend.stored(QStringLiteral("media")).size(), before + 1);
+}
+
+TEST_F(Transport, PushesReachTheDevicesOfTheFamilyOnTheirTokens)
+{
+    // The app's push token reaches the backend as the app reports it.
+    call(QStringLiteral("/device/register"), {{"client", "talvik"}, {"identifier", "DEV-PUSH"}});
+    call(QStringLiteral("/device/update"), {{"client", "talvik"}, {"identifier", "DEV-PUSH"}, {"push_apn", "a1b2c3"}});
+    call(QStringLiteral("/device/update"),
+         {{"client", "talvik"}, {"identifier", "DEV-PUSH"}, {"push_apn_voip", "d4e5"}});
+
+    // A call push sent while nobody listens waits for the subscriber.
+    const QJsonObject ring{{"subject", "videochat_new"}, {"tag", "T-ring"}, {"notify_id", "-1"}};
+    EXPECT_EQ(backend.push(relativeId, ring, QStringLiteral("voip")), 1);
+
+    E2EPushListener alerts(backend.port(), QStringLiteral("a1b2c3"));
+    E2EPushListener calls(backend.port(), QStringLiteral("d4e5"));
+    ASSERT_TRUE(alerts.isConnected());
+    ASSERT_TRUE(calls.waitForEvents(1));
+    EXPECT_EQ(calls.events().first().channel, QStringLiteral("voip"));
+    EXPECT_EQ(calls.events().first().payload, ring);
+
+    const qint64 post = backend.postAs(secondRelativeId, QStringLiteral("Fresh from the garden"));
+    ASSERT_TRUE(alerts.waitForEvents(1));
+    const QJsonObject added = alerts.events().first().payload;
+    EXPECT_EQ(added.value("subject").toString(), QStringLiteral("notify__feed_post_added"));
+    EXPECT_FALSE(added.value("tag").toString().isEmpty());
+    EXPECT_TRUE(added.value("notify_id").isString()) << "the id travels as text";
+    EXPECT_EQ(added.value("data").toObject().value("post").toObject().value("id").toInteger(), post);
+    EXPECT_TRUE(
+        added.value("data").toObject().value("post").toObject().value("author").toObject().contains("mediaKey"));
+    // The stored notification is the one the push names.
+    const E2EBackend::Reply item = call(QStringLiteral("/push/item"), {{"tag", added.value("tag").toString()}});
+    EXPECT_EQ(QJsonDocument::fromJson(item.json.value("data").toString().toUtf8()).object(),
+              added.value("data").toObject());
+
+    // A comment by the tablet user on the relative's post.
+    const qint64 own =
+        call(QStringLiteral("/feed/recent"), {{"limit", "50"}, {"author_id", QString::number(relativeId)}})
+            .json.value("posts")
+            .toArray()
+            .first()
+            .toObject()
+            .value("id")
+            .toInteger();
+    backend.control(QStringLiteral("comment"), {{"author_id", tabletUserId}, {"post_id", own}, {"text", "Hello dear"}});
+    ASSERT_TRUE(alerts.waitForEvents(2));
+    EXPECT_EQ(alerts.events().at(1).payload.value("subject").toString(),
+              QStringLiteral("notify__feed_comment_bygrandma"));
+    EXPECT_EQ(calls.events().size(), 1) << "alerts never go to the call token";
+}
+
+TEST_F(Transport, ControlFaultsHitTheNamedPathForTheGivenCount)
+{
+    backend.failNext(QStringLiteral("/feed/recent"), 2, 500, 1000);
+    for (int i = 0; i < 2; ++i) {
+        const E2EBackend::Reply failed = call(QStringLiteral("/feed/recent"));
+        EXPECT_EQ(failed.status, 500);
+        EXPECT_EQ(failed.result(), 1000);
+    }
+    EXPECT_EQ(call(QStringLiteral("/feed/recent")).status, 200);
+    EXPECT_EQ(call(QStringLiteral("/user/profile_with_weather")).status, 200) << "other paths are untouched";
+
+    backend.failNext(QStringLiteral("/feed/item"), 1, 200, 7301);
+    EXPECT_EQ(call(QStringLiteral("/feed/item"), {{"post_id", "1"}}).result(), 7301);
+    EXPECT_EQ(call(QStringLiteral("/feed/item"), {{"post_id", "1"}}).result(), 1000);
+
+    backend.control(QStringLiteral("fail"), {{"path", "/feed/submit_posts"}, {"body", "<html>not json</html>"}});
+    EXPECT_EQ(call(QStringLiteral("/feed/submit_posts")).body, "<html>not json</html>");
+
+    backend.delayNext(QStringLiteral("/link/list"), 1, 300);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(call(QStringLiteral("/link/list")).result(), 1000);
+    EXPECT_GE(timer.elapsed(), 300);
+
+    // The requests the app made are there to read, secrets hidden.
+    backend.post(QStringLiteral("/session/from_password"),
+                 {{"client", "talvik"}, {"email", "x"}, {"password", "p4ss"}});
+    const QJsonObject last = backend.requests().last().toObject();
+    EXPECT_EQ(last.value("path").toString(), QStringLiteral("/session/from_password"));
+    EXPECT_EQ(last.value("fields").toObject().value("password").toString(), QStringLiteral("<hidden>"));
+}
+
+TEST(DevBackendControl, IsOffUnlessAskedFor)
+{
+    E2EBackend::Options options;
+    options.testControl = false;
+    E2EBackend backend(options);
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    const E2EBackend::Reply reply =
+        backend.postRaw(QStringLiteral("/_control/fail"), R"({"path":"/feed/recent"})", "application/json");
+    EXPECT_EQ(reply.status, 404);
+    EXPECT_EQ(backend.post(QStringLiteral("/feed/recent"), {}, backend.session()).result(), 1000);
+}
+
+TEST_F(Transport, MalformedRequestsGetAnErrorReplyAndTheServerCarriesOn)
+{
+    struct Case {
+        const char *name;
+        QString path;
+        QByteArray body;
+        QByteArray contentType;
+    };
+    const QByteArray auth = session.toUtf8();
+    const QList<Case> cases = {
+        {"broken percent-encoding", "/feed/recent", "%zz&&==&limit=%&before=%E2%28",
+         "application/x-www-form-urlencoded"},
+        {"limit beyond any integer", "/feed/recent", "limit=999999999999999999999999",
+         "application/x-www-form-urlencoded"},
+        {"post id as a fraction", "/feed/item", "post_id=1e5", "application/x-www-form-urlencoded"},
+        {"posts list of the wrong kind", "/feed/submit_posts", R"(visibility=contacts&posts=[{"media_id":"7"}])",
+         "application/x-www-form-urlencoded"},
+        {"binary body", "/session/from_password", QByteArray("\x00\xff\xfe\x01=\x02", 6), "application/octet-stream"},
+        {"multipart without a boundary", "/media/upload/x", "--\r\n\r\n", "multipart/form-data"},
+        {"multipart cut short", "/media/upload/x", "--B\r\nContent-Disposition: form-data; name=\"data\"\r\n\r\nab",
+         "multipart/form-data; boundary=B"},
+        {"multipart to a form call", "/feed/item", "--B--\r\n", "multipart/form-data; boundary=B"},
+        {"control body that is not JSON", "/_control/fail", "{{{", "application/json"},
+        {"unknown path", "/nowhere/at/all", "", "application/x-www-form-urlencoded"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const E2EBackend::Reply reply = backend.postRaw(c.path, c.body, c.contentType, {{"x-auth-session", auth}});
+        ASSERT_NE(reply.status, 0) << "a reply came";
+        EXPECT_FALSE(reply.json.isEmpty()) << reply.body.constData();
+        EXPECT_NE(reply.result(), 1000);
+    }
+    EXPECT_EQ(backend.get(QStringLiteral("/_push/subscribe")).status, 400);
+    EXPECT_EQ(backend.get(QStringLiteral("/media/download_redirect")).status, 403);
+    EXPECT_EQ(call(QStringLiteral("/user/profile_with_weather")).result(), 1000);
+}
+
+TEST_F(Transport, TheAppsOwnRequestLayerReachesTheBackendThroughTheHarness)
+{
+    backend.logInApp();
+    sendSessionDestroy();
+    const auto ended = [&] {
+        for (const QJsonValue &row : backend.stored(QStringLiteral("sessions")))
+            if (row.toObject().value("ended").toInt() == 1)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(ended));
+    const QJsonObject request = backend.requests().last().toObject();
+    EXPECT_EQ(request.value("path").toString(), QStringLiteral("/session/destroy"));
+    EXPECT_EQ(request.value("user_id").toInteger(), relativeId);
+}

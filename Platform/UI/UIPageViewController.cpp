@@ -1,5 +1,6 @@
 #include "Platform/UI/UIPageViewController.h"
 
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIFillView.h"
 #include "Platform/UI/UIView.h"
 
@@ -92,10 +93,11 @@ bool UIPageViewController::turn(NavigationDirection direction)
     if (pageDelegate)
         pageDelegate->willTransitionTo(*this, {next});
     std::vector<Ptr> previous = viewControllers();
-    show(next, direction, true, [this, previous]() {
-        if (pageDelegate)
-            pageDelegate->didFinishAnimating(*this, true, previous, true);
-    });
+    // The turn may end after this controller has closed; its delegate is told only while it is there.
+    show(next, direction, true, Platform::guarded(weak_from_this(), [this, previous]() {
+             if (pageDelegate)
+                 pageDelegate->didFinishAnimating(*this, true, previous, true);
+         }));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/UILayer.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QLabel>
 #include <QPointer>
@@ -40,6 +41,48 @@ void applyValue(QObject *object, const QByteArray &property, const QVariant &val
     else
         object->setProperty(property.constData(), value);
 }
+
+// The object an animation belongs to, so that it stops when that object goes: the nearest widget that holds every
+// animated view, or the single animated object; the application when nothing is animated.
+QObject *animationOwner(const std::vector<UIAnimator::Change> &changes)
+{
+    if (changes.empty())
+        return QCoreApplication::instance();
+    QObject *first = changes.front().object;
+    auto *common = qobject_cast<QWidget *>(first);
+    for (const auto &change : changes) {
+        if (change.object == first)
+            continue;
+        auto *widget = qobject_cast<QWidget *>(change.object);
+        if (!widget || !common)
+            return first;
+        while (common && common != widget && !common->isAncestorOf(widget))
+            common = common->parentWidget();
+    }
+    return common ? common : first;
+}
+
+// Calls an animation's completion once: with true at its end, or with false on a later turn of the event loop when
+// the animation went before its end because what it animates went (nothing is half destroyed by then).
+struct Ending {
+    std::function<void(bool)> completion;
+    bool ran = false;
+
+    void finish()
+    {
+        ran = true;
+        if (completion)
+            std::exchange(completion, nullptr)(true);
+    }
+    ~Ending()
+    {
+        if (ran || !completion || QCoreApplication::closingDown() || !QCoreApplication::instance())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [stopped = std::move(completion)]() { stopped(false); },
+            Qt::QueuedConnection);
+    }
+};
 
 } // namespace
 
@@ -93,7 +136,9 @@ void animate(double duration, const std::function<void(UIAnimator &)> &animation
     for (const auto &change : animator.changes())
         tracks->push_back({change.object, change.property, {}, change.target});
 
-    auto *driver = new QVariantAnimation;
+    auto ending = std::make_shared<Ending>();
+    ending->completion = std::move(completion);
+    auto *driver = new QVariantAnimation(animationOwner(animator.changes()));
     driver->setStartValue(0.0);
     driver->setEndValue(1.0);
     driver->setDuration(int(duration * 1000));
@@ -125,12 +170,11 @@ void animate(double duration, const std::function<void(UIAnimator &)> &animation
             applyValue(track.object, track.property, value);
         }
     });
-    QObject::connect(driver, &QVariantAnimation::finished, driver, [tracks, completion]() {
+    QObject::connect(driver, &QVariantAnimation::finished, driver, [tracks, ending]() {
         for (auto &track : *tracks)
             if (track.object)
                 applyValue(track.object, track.property, track.to);
-        if (completion)
-            completion(true);
+        ending->finish();
     });
     QTimer::singleShot(int(delay * 1000), driver, [driver]() { driver->start(QAbstractAnimation::DeleteWhenStopped); });
 }

@@ -54,7 +54,8 @@ void setAnimationsEnabled(bool enabled);
 bool areAnimationsEnabled();
 
 // Runs the changes recorded by `animations` over `duration` seconds after `delay` seconds, then calls
-// `completion` with whether the animation ran to its end.
+// `completion` with whether the animation ran to its end. The animation belongs to the views it animates and stops
+// when they go; its completion then gets false, on a later turn of the event loop.
 void animate(double duration, const std::function<void(UIAnimator &)> &animations,
              std::function<void(bool)> completion = {}, double delay = 0, UIViewAnimationOptions options = {});
 

@@ -310,7 +310,7 @@ void UIViewController::dismissPresented(bool animated, std::function<void()> com
                     topView->raise();
             }
         },
-        [this, chain]() {
+        [this, keepSelf, chain]() {
             for (const auto &p : chain) {
                 if (QWidget *view = p->viewIfLoaded()) {
                     view->hide();
@@ -323,7 +323,7 @@ void UIViewController::dismissPresented(bool animated, std::function<void()> com
             chain.back()->presented = nullptr;
             presented = nullptr;
         },
-        [top, chain, keepSelf, completion]() {
+        [top, chain, completion]() {
             top->beingDismissed = false;
             if (completion)
                 completion();

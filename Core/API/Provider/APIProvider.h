@@ -56,19 +56,25 @@ public:
     }
 
     // Sends the target and decodes a success as `T`. The error delegate (usually the calling screen, as a
-    // shared_ptr, or nullptr) is held until the request ends and consulted only on result 1001.
+    // shared_ptr, or nullptr) is consulted only on result 1001. It is held weakly, so a screen closed while its
+    // request runs goes at once; a 1001 that arrives after it has gone is broadcast as for a request without one.
     template <typename T, typename DelegatePointer = std::nullptr_t>
     std::shared_ptr<Platform::Cancellable> request(const Target &target, DelegatePointer errorDelegate = nullptr,
                                                    Completion<T> completion = {}, bool enableDebugging = false) const
     {
-        return requestLayerProvider.request(target, [errorDelegate, completion = std::move(completion),
+        auto weakDelegate = weakly(errorDelegate);
+        return requestLayerProvider.request(target, [weakDelegate, completion = std::move(completion),
                                                      enableDebugging](Platform::RequestResult result) {
             if (!result) {
                 APIUnauthorizedSegueable *segueable = nullptr;
+                std::shared_ptr<void> alive;
                 if constexpr (!std::is_same_v<DelegatePointer, std::nullptr_t>) {
                     using Delegate = typename DelegatePointer::element_type;
-                    if constexpr (std::is_polymorphic_v<Delegate>)
-                        segueable = dynamic_cast<APIUnauthorizedSegueable *>(errorDelegate.get());
+                    if constexpr (std::is_polymorphic_v<Delegate>) {
+                        const auto delegate = weakDelegate.lock();
+                        segueable = dynamic_cast<APIUnauthorizedSegueable *>(delegate.get());
+                        alive = delegate;
+                    }
                 }
                 APIProviderDetail::handleFailure(result.error(), segueable);
                 if (completion)
@@ -99,6 +105,13 @@ public:
     Platform::RequestProvider<Target> requestLayerProvider;
 
 private:
+    template <typename D>
+    static std::weak_ptr<D> weakly(const std::shared_ptr<D> &delegate)
+    {
+        return delegate;
+    }
+    static std::nullptr_t weakly(std::nullptr_t) { return nullptr; }
+
     static Platform::ProviderConfiguration withDefaults(Platform::ProviderConfiguration configuration)
     {
         auto plugins = APIProviderDetail::defaultPlugins();

@@ -1,6 +1,7 @@
 #include "Talvik/App/Table/TableHeaderReplaceable.h"
 
 #include "Core/Queue/MainQueue.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UITableViewController.h"
 #include "Platform/UI/UIView.h"
 
@@ -22,11 +23,8 @@ void TableHeaderReplaceable::replaceTableHeaderViewWithDefault()
     auto *controller = dynamic_cast<UITableViewController *>(this);
     if (!controller)
         return;
-    std::weak_ptr<UIViewController> weak = controller->weak_from_this();
-    MainQueue::async([weak, this]() {
-        if (auto alive = weak.lock())
-            setTableHeaderView(tableHeaderViewDefault());
-    });
+    MainQueue::async(
+        Platform::guarded(controller->weak_from_this(), [this]() { setTableHeaderView(tableHeaderViewDefault()); }));
 }
 
 void TableHeaderReplaceable::setTableHeaderView(QWidget *view)

@@ -8,6 +8,7 @@
 #include "Core/API/TargetType/SessionAPI.h"
 #include "Core/API/TargetType/SkellinAPI.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Shared/EnvConfig.h"
 #include "Shared/HttpConfig.h"
 #include "tests/support/APITest.h"
@@ -175,15 +176,18 @@ TEST_F(APIProviderTest, OutcomeTable)
             events.order << QStringLiteral("completion");
             outcome = std::move(result);
         };
+        // The screen stays open while its request runs.
+        const auto segueing = std::make_shared<SegueingScreen>(&events);
+        const auto plain = std::make_shared<PlainScreen>();
         switch (c.delegate) {
         case DelegateKind::none:
             provider.request<Greeting>(target, nullptr, completion);
             break;
         case DelegateKind::segueing:
-            provider.request<Greeting>(target, std::make_shared<SegueingScreen>(&events), completion);
+            provider.request<Greeting>(target, segueing, completion);
             break;
         case DelegateKind::plain:
-            provider.request<Greeting>(target, std::make_shared<PlainScreen>(), completion);
+            provider.request<Greeting>(target, plain, completion);
             break;
         }
         ASSERT_TRUE(waitUntil([&] { return completions > 0; }));
@@ -294,6 +298,32 @@ TEST_F(APIProviderTest, ContextDecidesTheSessionHeader)
     EXPECT_TRUE(first.startsWith("#d4_talvik_DEV-1_")) << first.toStdString();
     EXPECT_NE(first, second);
     APIEnvironment::setDeviceIdentifierSource({});
+}
+
+// A screen closed while its request runs goes at once. When the reply comes, what only updates the screen is dropped,
+// what must happen anyway still happens, and a 1001 is broadcast since no screen can react to it.
+TEST_F(APIProviderTest, ScreenClosedMidRequestIsNotKeptAndOnlyItsUpdateIsDropped)
+{
+    server.on("/probe/call", TestServer::Reply{200, R"({"result":1001})", "application/json", 300ms});
+    const APIProvider<ProbeAPI> provider;
+    auto screen = std::make_shared<SegueingScreen>(&events);
+    const std::weak_ptr<SegueingScreen> watch = screen;
+    bool cleanedUp = false;
+    bool screenUpdated = false;
+    auto update =
+        Platform::guarded(screen, [&](const Result<Greeting, Platform::RequestError> &) { screenUpdated = true; });
+    provider.request<Greeting>(ProbeAPI(), screen,
+                               [&, update](Result<Greeting, Platform::RequestError> result) mutable {
+                                   cleanedUp = true;
+                                   update(result);
+                               });
+    ASSERT_TRUE(server.waitForRequests(1));
+    screen.reset();
+    EXPECT_TRUE(watch.expired());
+
+    ASSERT_TRUE(waitUntil([&] { return cleanedUp; }));
+    EXPECT_FALSE(screenUpdated);
+    EXPECT_EQ(events.order, QStringList{"notification"});
 }
 
 TEST_F(APIProviderTest, DebuggingLogsTheBodyWithoutSecrets)

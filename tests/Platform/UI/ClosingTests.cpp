@@ -1,0 +1,134 @@
+#include "tests/support/UITest.h"
+#include "tests/support/Waiting.h"
+
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIPageViewController.h"
+
+#include <QAbstractAnimation>
+
+#include <chrono>
+
+// Screens closed while an animation, a transition or a page turn runs. Whatever calls back afterwards must find
+// nothing freed: these tests are meant to run under AddressSanitizer too.
+namespace {
+
+using namespace std::chrono_literals;
+using Ptr = std::shared_ptr<RecordingViewController>;
+
+class ClosingTest : public UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        UIViewAnimation::setAnimationsEnabled(true);
+    }
+    void TearDown() override
+    {
+        UIViewAnimation::setAnimationsEnabled(false);
+        UITest::TearDown();
+    }
+    Ptr make(const QString &name) { return std::make_shared<RecordingViewController>(name, &log); }
+
+    // Lets every animation that was started run to its end.
+    static void outlastAnimations()
+    {
+        waitUntil([] { return false; }, 500ms);
+    }
+};
+
+TEST_F(ClosingTest, AnimationStopsWithTheViewItAnimatesAndReportsItUnfinished)
+{
+    auto screen = make("A");
+    show(screen);
+    auto *label = new QWidget(screen->view());
+    std::vector<bool> completions;
+    UIViewAnimation::animate(
+        0.3, [label](UIAnimator &animator) { animator.setAlpha(label, 0.0); },
+        [&](bool finished) { completions.push_back(finished); });
+    EXPECT_EQ(screen->view()->findChildren<QAbstractAnimation *>().size(), 1);
+
+    window.reset();
+    screen.reset();
+    EXPECT_TRUE(completions.empty()); // never from inside the destruction
+    outlastAnimations();
+    EXPECT_EQ(completions, std::vector<bool>{false});
+}
+
+TEST_F(ClosingTest, NavigationClosedMidPushEndsTheTransitionWithoutTheClosedViews)
+{
+    auto a = make("A"), b = make("B");
+    auto navigation = std::make_shared<UINavigationController>(a);
+    show(navigation);
+    navigation->pushViewController(b, true);
+    const std::weak_ptr<UINavigationController> watch = navigation;
+
+    window.reset();
+    navigation.reset();
+    outlastAnimations();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(log.mid(log.indexOf("B.viewWillAppear")),
+              QStringList({"B.viewWillAppear", "A.viewDidDisappear", "B.viewDidAppear"}));
+}
+
+class Pages : public UIPageViewControllerDataSource, public UIPageViewControllerDelegate {
+public:
+    std::vector<UIViewController::Ptr> pages;
+    int finishedTurns = 0;
+
+    UIViewController::Ptr viewControllerBefore(UIPageViewController &, UIViewController &) override { return nullptr; }
+    UIViewController::Ptr viewControllerAfter(UIPageViewController &, UIViewController &page) override
+    {
+        return &page == pages[0].get() ? pages[1] : nullptr;
+    }
+    void didFinishAnimating(UIPageViewController &, bool, const std::vector<UIViewController::Ptr> &, bool) override
+    {
+        ++finishedTurns;
+    }
+};
+
+TEST_F(ClosingTest, PagerClosedMidTurnTellsNobody)
+{
+    Pages pages;
+    pages.pages = {make("P1"), make("P2")};
+    auto pager = std::make_shared<UIPageViewController>();
+    pager->setDataSource(&pages);
+    pager->setDelegate(&pages);
+    pager->setViewControllers({pages.pages[0]}, UIPageViewController::NavigationDirection::forward, false);
+    show(pager);
+    ASSERT_TRUE(pager->turn(UIPageViewController::NavigationDirection::forward));
+
+    window.reset();
+    pager.reset();
+    outlastAnimations();
+    EXPECT_EQ(pages.finishedTurns, 0);
+
+    // A turn that runs to its end is told.
+    auto other = std::make_shared<UIPageViewController>();
+    other->setDataSource(&pages);
+    other->setDelegate(&pages);
+    other->setViewControllers({pages.pages[0]}, UIPageViewController::NavigationDirection::forward, false);
+    show(other);
+    ASSERT_TRUE(other->turn(UIPageViewController::NavigationDirection::forward));
+    outlastAnimations();
+    EXPECT_EQ(pages.finishedTurns, 1);
+}
+
+TEST_F(ClosingTest, WindowClosedMidDismissalStillCompletesTheDismissal)
+{
+    auto a = make("A"), b = make("B");
+    show(a);
+    UIViewAnimation::setAnimationsEnabled(false);
+    a->present(b, false);
+    UIViewAnimation::setAnimationsEnabled(true);
+    int completions = 0;
+    a->dismiss(true, [&] { ++completions; });
+
+    window.reset();
+    a.reset();
+    outlastAnimations();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(b->presentingViewController(), nullptr);
+    EXPECT_EQ(b->appearance(), UIViewController::Appearance::disappeared);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 UIImage::UIImage(const QImage &image)
     : picture(image)
@@ -19,9 +20,9 @@ UIImage UIImage::named(const QString &name)
 {
     const QString svg = QStringLiteral(":/images/%1.svg").arg(name);
     if (QFile::exists(svg)) {
-        QIcon icon(svg);
-        const QSize natural = icon.actualSize(QSize(1024, 1024));
-        return UIImage(icon, natural.isValid() && !natural.isEmpty() ? natural : QSize(24, 24));
+        // The drawing's own size in points; the icon alone would report any size it is asked for.
+        const QSize natural = QSvgRenderer(svg).defaultSize();
+        return UIImage(QIcon(svg), natural.isValid() && !natural.isEmpty() ? natural : QSize(24, 24));
     }
     const QString png = QStringLiteral(":/images/%1.png").arg(name);
     if (QFile::exists(png))

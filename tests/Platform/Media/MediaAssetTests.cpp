@@ -1,0 +1,58 @@
+#include "Platform/Media/MediaAsset.h"
+
+#include <QColor>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+const QString fixtures = QStringLiteral(TALVIK_MEDIA_FIXTURES);
+
+// A one-second red video: its first frame is red on the main thread and on a worker without an event loop of its own.
+TEST(MediaAsset, FirstVideoFrameOnAnyThread)
+{
+    const auto asset = Platform::MediaAsset::file(fixtures + QStringLiteral("/red.mp4"));
+    EXPECT_EQ(asset.localIdentifier, fixtures + QStringLiteral("/red.mp4"));
+    const auto isRed = [](const std::optional<QImage> &frame) {
+        if (!frame || frame->size() != QSize(64, 48))
+            return false;
+        const QColor middle = frame->pixelColor(32, 24);
+        return middle.red() > 200 && middle.green() < 60 && middle.blue() < 60;
+    };
+    EXPECT_TRUE(isRed(Platform::firstVideoFrame(asset.url)));
+    std::optional<QImage> onWorker;
+    std::thread worker([&] { onWorker = Platform::firstVideoFrame(asset.url); });
+    worker.join();
+    EXPECT_TRUE(isRed(onWorker));
+}
+
+TEST(MediaAsset, FilesThatAreNoMediaGiveNothing)
+{
+    QTemporaryDir folder;
+    const QString text = folder.filePath(QStringLiteral("note.mp4"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a video at all");
+    file.close();
+    EXPECT_FALSE(Platform::firstVideoFrame(QUrl::fromLocalFile(text), std::chrono::milliseconds(3000)));
+    EXPECT_FALSE(Platform::firstVideoFrame(QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.mp4")))));
+    EXPECT_FALSE(Platform::firstVideoFrame(QUrl(QStringLiteral("https://example.org/a.mp4"))));
+    EXPECT_FALSE(Platform::loadImage(QUrl::fromLocalFile(text), QSize(10, 10)));
+}
+
+TEST(MediaAsset, PhotoIsScaledToFitTheTarget)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("photo.png"));
+    QImage photo(400, 200, QImage::Format_RGB32);
+    photo.fill(Qt::green);
+    ASSERT_TRUE(photo.save(path));
+    EXPECT_EQ(Platform::loadImage(QUrl::fromLocalFile(path), QSize(100, 100))->size(), QSize(100, 50));
+    EXPECT_EQ(Platform::loadImage(QUrl::fromLocalFile(path), QSize())->size(), QSize(400, 200));
+}
+
+} // namespace

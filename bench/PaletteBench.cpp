@@ -1,5 +1,6 @@
 // The palette's steps on a decoded 12-megapixel photo-like image and on the 192-pixel copy the palette analyses:
 // scaling, pixels with their histogram, quantization and swatch selection, alone and together.
+// tools/palette-vs-node-vibrant times the whole palette of the 192-pixel copy beside node-vibrant.
 #include "Platform/Media/Image.h"
 #include "Talvik/Palette/ColorCutQuantizer.h"
 #include "Talvik/Palette/ColorHistogram.h"
@@ -7,9 +8,14 @@
 #include "Talvik/Palette/ImageExt.h"
 #include "Talvik/Palette/Palette.h"
 #include "Talvik/Palette/PaletteConfiguration.h"
+#include "Talvik/Palette/PixelCut.h"
 #include "tests/Talvik/Palette/PaletteFixtures.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QFile>
+
+#include <cstdlib>
 
 using namespace Talvik;
 
@@ -29,6 +35,37 @@ const Platform::Image &scaledPhoto()
 {
     static const Platform::Image image = *PaletteConfiguration::scaleDown(photo(), maxDimension);
     return image;
+}
+
+// With TALVIK_PALETTE_RAW set, the 192-pixel image is written there once as red, green, blue, alpha bytes, with its
+// size beside it in a JSON file, so that another library can be timed on the very same pixels
+// (tools/palette-vs-node-vibrant).
+void writeRawPixelsOnce()
+{
+    static const bool written = [] {
+        const QString path = qEnvironmentVariable("TALVIK_PALETTE_RAW");
+        if (path.isEmpty())
+            return false;
+        const QImage bitmap = scaledPhoto().premultipliedBitmap();
+        QByteArray bytes;
+        bytes.reserve(qsizetype(bitmap.width()) * bitmap.height() * 4);
+        for (int y = 0; y < bitmap.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(bitmap.constScanLine(y));
+            for (int x = 0; x < bitmap.width(); ++x) {
+                const char rgba[] = {char(qRed(line[x])), char(qGreen(line[x])), char(qBlue(line[x])),
+                                     char(qAlpha(line[x]))};
+                bytes.append(rgba, 4);
+            }
+        }
+        QFile raw(path);
+        QFile header(path + QStringLiteral(".json"));
+        if (!raw.open(QIODevice::WriteOnly) || raw.write(bytes) != bytes.size() || !header.open(QIODevice::WriteOnly))
+            std::abort();
+        header.write(
+            QStringLiteral("{\"width\": %1, \"height\": %2}\n").arg(bitmap.width()).arg(bitmap.height()).toUtf8());
+        return true;
+    }();
+    (void)written;
 }
 
 const ColorHistogram &photoHistogram()
@@ -90,6 +127,14 @@ void PaletteQuantize192(benchmark::State &state)
         benchmark::DoNotOptimize(ColorCutQuantizer(scaledHistogram(), 16));
 }
 
+// What the palette runs: the cut straight on the pixels, ignore test included, with and without vector passes.
+void PaletteCutPixels192(benchmark::State &state, PixelCut::Kernels kernels)
+{
+    const QImage bitmap = scaledPhoto().premultipliedBitmap();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PixelCut::quantize(bitmap, 16, kernels));
+}
+
 void PaletteSelect192(benchmark::State &state)
 {
     const PaletteSwatches swatches = ColorCutQuantizer(scaledHistogram(), 16).quantizedColors();
@@ -113,7 +158,7 @@ void PaletteQuantizeSelect192(benchmark::State &state)
 
 void PaletteAllSteps192(benchmark::State &state)
 {
-    scaledPhoto();
+    writeRawPixelsOnce();
     for (auto _ : state)
         benchmark::DoNotOptimize(Palette::make(PaletteConfiguration::fromImage(scaledPhoto())));
 }
@@ -134,6 +179,8 @@ BENCHMARK(PaletteQuantize12MP)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 BENCHMARK(PaletteWholePath12MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PalettePixelsHistogram192)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaletteQuantize192)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaletteCutPixels192, Automatic, PixelCut::Kernels::automatic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaletteCutPixels192, Portable, PixelCut::Kernels::portable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaletteSelect192)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaletteQuantizeSelect192)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaletteAllSteps192)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,9 @@
 #include "Platform/Media/Image.h"
 #include "Talvik/Palette/ColorHistogram.h"
 #include "Talvik/Palette/HexColor.h"
+#include "Talvik/Palette/IgnoredColors.h"
 #include "Talvik/Palette/ImageExt.h"
+#include "Talvik/Palette/PixelCut.h"
 #include "Talvik/Palette/PriorityCollection.h"
 
 #include <QString>
@@ -29,28 +31,6 @@ Component componentFromRaw(std::int64_t raw)
     default:
         return Component::none;
     }
-}
-
-// Lightness and saturation depend only on the largest and the smallest channel. For each such pair, worked out
-// once with the same conversion as every colour: whether the colour is white or black, and whether its saturation
-// is low enough for the red I-line.
-constexpr std::uint8_t whiteOrBlack = 1;
-constexpr std::uint8_t redILineSaturation = 2;
-
-const std::array<std::uint8_t, 256 * 256> &extremesTable()
-{
-    static const auto table = [] {
-        std::array<std::uint8_t, 256 * 256> flags{};
-        for (int max = 0; max < 256; ++max) {
-            for (int min = 0; min <= max; ++min) {
-                const HSLColor hsl = RGBColor(max, min, min, 255).hsl();
-                flags[std::size_t(max * 256 + min)] = std::uint8_t((hsl.isWhite() || hsl.isBlack() ? whiteOrBlack : 0)
-                                                                   | (hsl.saturation <= 0.82 ? redILineSaturation : 0));
-            }
-        }
-        return flags;
-    }();
-    return table;
 }
 
 } // namespace
@@ -219,7 +199,13 @@ ColorCutQuantizer::ColorCutQuantizer(const ColorHistogram &colorHistogram, int m
 
 ColorCutQuantizer ColorCutQuantizer::from(const Platform::Image &image, int maxColors)
 {
-    return ColorCutQuantizer(ColorHistogram(ImageExt::pixels(image)), maxColors);
+    // The cut on the pixels themselves gives the same swatches without sorting them into a histogram first; it
+    // counts up to maxColors + 1 colours one by one, which suits the palette's few.
+    if (maxColors > 64)
+        return ColorCutQuantizer(ColorHistogram(ImageExt::pixels(image)), maxColors);
+    ColorCutQuantizer quantizer;
+    quantizer.quantized = PixelCut::quantize(image.premultipliedBitmap(), maxColors);
+    return quantizer;
 }
 
 std::vector<std::int64_t> ColorCutQuantizer::colors() const
@@ -231,21 +217,15 @@ std::vector<std::int64_t> ColorCutQuantizer::colors() const
     return result;
 }
 
+bool IgnoredColors::onBound(std::uint32_t color)
+{
+    return HexColor::toHSL(color).shouldIgnore();
+}
+
 bool ColorCutQuantizer::shouldIgnore(std::int64_t color)
 {
-    // Same answer as HexColor::toHSL(color).shouldIgnore(), without converting most colours.
-    const std::int64_t r = HexColor::red(color);
-    const std::int64_t g = HexColor::green(color);
-    const std::int64_t b = HexColor::blue(color);
-    const std::int64_t max = std::max(r, std::max(g, b));
-    const std::int64_t min = std::min(r, std::min(g, b));
-    const std::uint8_t flags = extremesTable()[std::size_t(max * 256 + min)];
-    if (flags & whiteOrBlack)
-        return true;
-    // Hues from 10 to 37 degrees need red largest and green above blue; any other colour lies at 0 or from 60 on.
-    if (r != max || g <= b || !(flags & redILineSaturation))
-        return false;
-    return HexColor::toHSL(color).isNearRedILine();
+    // Only the channel bytes take part.
+    return IgnoredColors::isIgnored(std::uint32_t(color));
 }
 
 bool ColorCutQuantizer::shouldIgnore(const std::shared_ptr<PaletteSwatch> &swatch)

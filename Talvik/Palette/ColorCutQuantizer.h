@@ -60,6 +60,8 @@ private:
 class ColorCutQuantizer {
 public:
     ColorCutQuantizer(const ColorHistogram &colorHistogram, int maxColors);
+    // The same swatches as from the histogram of the image's pixels; for the palette's few colours they are cut
+    // straight from the pixels (PixelCut), and such a quantizer keeps no colours().
     static ColorCutQuantizer from(const Platform::Image &image, int maxColors);
 
     // Largest box first on the box path; ascending packed order when every colour became its own swatch.
@@ -79,6 +81,8 @@ private:
         std::int64_t color;
         std::int64_t population;
     };
+
+    ColorCutQuantizer() = default;
 
     PaletteSwatches quantizePixels(int maxColorIndex, int maxColors);
     static void splitBoxes(VboxCollection &collection, int maxSize);

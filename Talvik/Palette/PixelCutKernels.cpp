@@ -1,0 +1,330 @@
+#include "Talvik/Palette/PixelCutKernels.h"
+
+#include "Talvik/Palette/IgnoredColors.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TALVIK_PIXEL_CUT_X86 1
+#endif
+
+namespace Talvik::PixelCut {
+
+namespace {
+
+// Portable
+
+std::size_t keepUnignoredPortable(const std::uint32_t *first, const std::uint32_t *last, std::uint32_t *out)
+{
+    std::size_t count = 0;
+    for (const std::uint32_t *p = first; p < last; ++p) {
+        out[count] = *p;
+        count += !IgnoredColors::isIgnored(*p);
+    }
+    return count;
+}
+
+Bounds boundsPortable(const std::uint32_t *first, const std::uint32_t *last)
+{
+    std::uint32_t loA = 255, loR = 255, loG = 255, loB = 255, hiA = 0, hiR = 0, hiG = 0, hiB = 0;
+    for (const std::uint32_t *p = first; p < last; ++p) {
+        const std::uint32_t a = *p >> 24, r = (*p >> 16) & 0xff, g = (*p >> 8) & 0xff, b = *p & 0xff;
+        loA = std::min(loA, a);
+        hiA = std::max(hiA, a);
+        loR = std::min(loR, r);
+        hiR = std::max(hiR, r);
+        loG = std::min(loG, g);
+        hiG = std::max(hiG, g);
+        loB = std::min(loB, b);
+        hiB = std::max(hiB, b);
+    }
+    return {loA << 24 | loR << 16 | loG << 8 | loB, hiA << 24 | hiR << 16 | hiG << 8 | hiB};
+}
+
+std::uint32_t *partitionPortable(std::uint32_t *first, std::uint32_t *last, int shift, int limit,
+                                 std::uint32_t *scratch)
+{
+    // Without branches: every pixel is written to both sides and only one side's end moves on. The lower side is
+    // written over pixels already read.
+    std::uint32_t *low = first;
+    std::uint32_t *high = scratch;
+    for (std::uint32_t *p = first; p < last; ++p) {
+        const std::uint32_t pixel = *p;
+        const bool below = int((pixel >> shift) & 0xff) < limit;
+        *low = pixel;
+        *high = pixel;
+        low += below;
+        high += !below;
+    }
+    std::memcpy(low, scratch, std::size_t(high - scratch) * sizeof(std::uint32_t));
+    return low;
+}
+
+std::uint32_t firstWithValuePortable(const std::uint32_t *first, const std::uint32_t *last, int shift, int value)
+{
+    std::uint32_t best = 0xffffffffu;
+    for (const std::uint32_t *p = first; p < last; ++p) {
+        if (int((*p >> shift) & 0xff) == value)
+            best = std::min(best, *p);
+    }
+    return best;
+}
+
+std::size_t gatherPortable(std::uint32_t *first, std::uint32_t *last, std::uint32_t color)
+{
+    std::uint32_t *front = first;
+    for (std::uint32_t *p = first; p < last; ++p) {
+        if (*p == color)
+            std::swap(*p, *front++);
+    }
+    return std::size_t(front - first);
+}
+
+Sums sumsPortable(const std::uint32_t *first, const std::uint32_t *last)
+{
+    Sums sums;
+    for (const std::uint32_t *p = first; p < last; ++p) {
+        sums.red += (*p >> 16) & 0xff;
+        sums.green += (*p >> 8) & 0xff;
+        sums.blue += *p & 0xff;
+    }
+    return sums;
+}
+
+constexpr KernelSet portable{keepUnignoredPortable,  boundsPortable, partitionPortable,
+                             firstWithValuePortable, gatherPortable, sumsPortable};
+
+#ifdef TALVIK_PIXEL_CUT_X86
+// Only these functions are built for AVX2, so the rest of the program runs on any x86-64 processor.
+#define TALVIK_AVX2 __attribute__((target("avx2,popcnt")))
+
+// For each 8-bit lane mask, the lanes whose bit is set, in order, followed by the others: the permutation that
+// packs the chosen pixels of eight to the front.
+constexpr std::array<std::array<std::uint32_t, 8>, 256> packTable = [] {
+    std::array<std::array<std::uint32_t, 8>, 256> table{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int at = 0;
+        for (int lane = 0; lane < 8; ++lane)
+            if (mask & (1 << lane))
+                table[std::size_t(mask)][std::size_t(at++)] = std::uint32_t(lane);
+        for (int lane = 0; lane < 8; ++lane)
+            if (!(mask & (1 << lane)))
+                table[std::size_t(mask)][std::size_t(at++)] = std::uint32_t(lane);
+    }
+    return table;
+}();
+
+TALVIK_AVX2 inline __m256i packPermutation(unsigned mask)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(packTable[mask].data()));
+}
+
+// Stores the chosen lanes of eight pixels at out, packed; writes all eight lanes.
+TALVIK_AVX2 inline std::uint32_t *storePacked(std::uint32_t *out, __m256i pixels, unsigned mask)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), _mm256_permutevar8x32_epi32(pixels, packPermutation(mask)));
+    return out + std::popcount(mask);
+}
+
+TALVIK_AVX2 unsigned laneMask(__m256i lanes)
+{
+    return unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(lanes)));
+}
+
+// One channel of sixteen pixels in 16-bit lanes. Packing interleaves the two groups of eight by 128-bit halves.
+TALVIK_AVX2 inline __m256i channels(__m256i a, __m256i b, int shift)
+{
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m256i byteMask = _mm256_set1_epi32(0xff);
+    return _mm256_packus_epi32(_mm256_and_si256(_mm256_srl_epi32(a, count), byteMask),
+                               _mm256_and_si256(_mm256_srl_epi32(b, count), byteMask));
+}
+
+TALVIK_AVX2 inline __m256i times(__m256i v, short factor)
+{
+    return _mm256_mullo_epi16(v, _mm256_set1_epi16(factor));
+}
+
+TALVIK_AVX2 std::size_t keepUnignoredAvx2(const std::uint32_t *first, const std::uint32_t *last, std::uint32_t *out)
+{
+    // Sixteen pixels at a time: the test of IgnoredColors::isIgnored, whose products stay below 2^15. Unpacking the
+    // result undoes the interleaving of the channels.
+    std::uint32_t *const start = out;
+    const std::uint32_t *p = first;
+    for (; last - p >= 16; p += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 8));
+        const __m256i red = channels(a, b, 16);
+        const __m256i green = channels(a, b, 8);
+        const __m256i blue = channels(a, b, 0);
+        const __m256i max = _mm256_max_epu16(red, _mm256_max_epu16(green, blue));
+        const __m256i min = _mm256_min_epu16(red, _mm256_min_epu16(green, blue));
+        const __m256i sum = _mm256_add_epi16(max, min);
+        const __m256i extreme = _mm256_or_si256(_mm256_cmpgt_epi16(sum, _mm256_set1_epi16(484)),
+                                                _mm256_cmpgt_epi16(_mm256_set1_epi16(26), sum));
+        const __m256i candidate = _mm256_andnot_si256(
+            extreme, _mm256_and_si256(_mm256_cmpeq_epi16(red, max), _mm256_cmpgt_epi16(green, blue)));
+        const __m256i d = _mm256_sub_epi16(max, min);
+        const __m256i rise = _mm256_sub_epi16(green, blue);
+        const __m256i saturationBase = _mm256_min_epi16(sum, _mm256_sub_epi16(_mm256_set1_epi16(510), sum));
+        const __m256i rise6 = times(rise, 6), rise60 = times(rise, 60), d37 = times(d, 37), d50 = times(d, 50),
+                      base41 = times(saturationBase, 41);
+        const __m256i onBound =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(rise6, d), _mm256_cmpeq_epi16(rise60, d37)),
+                            _mm256_cmpeq_epi16(d50, base41));
+        if (_mm256_movemask_epi8(_mm256_and_si256(candidate, onBound))) {
+            out += keepUnignoredPortable(p, p + 16, out);
+            continue;
+        }
+        const __m256i redLine =
+            _mm256_and_si256(_mm256_and_si256(candidate, _mm256_cmpgt_epi16(rise6, d)),
+                             _mm256_and_si256(_mm256_cmpgt_epi16(d37, rise60), _mm256_cmpgt_epi16(base41, d50)));
+        const __m256i ignored = _mm256_or_si256(extreme, redLine);
+        const unsigned keepA = ~laneMask(_mm256_unpacklo_epi16(ignored, ignored)) & 0xff;
+        const unsigned keepB = ~laneMask(_mm256_unpackhi_epi16(ignored, ignored)) & 0xff;
+        out = storePacked(out, a, keepA);
+        out = storePacked(out, b, keepB);
+    }
+    out += keepUnignoredPortable(p, last, out);
+    return std::size_t(out - start);
+}
+
+TALVIK_AVX2 Bounds boundsAvx2(const std::uint32_t *first, const std::uint32_t *last)
+{
+    __m256i lo = _mm256_set1_epi32(-1);
+    __m256i hi = _mm256_setzero_si256();
+    const std::uint32_t *p = first;
+    for (; last - p >= 8; p += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        lo = _mm256_min_epu8(lo, v);
+        hi = _mm256_max_epu8(hi, v);
+    }
+    __m128i lo4 = _mm_min_epu8(_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1));
+    __m128i hi4 = _mm_max_epu8(_mm256_castsi256_si128(hi), _mm256_extracti128_si256(hi, 1));
+    lo4 = _mm_min_epu8(lo4, _mm_shuffle_epi32(lo4, 0x4e));
+    hi4 = _mm_max_epu8(hi4, _mm_shuffle_epi32(hi4, 0x4e));
+    lo4 = _mm_min_epu8(lo4, _mm_shuffle_epi32(lo4, 0xb1));
+    hi4 = _mm_max_epu8(hi4, _mm_shuffle_epi32(hi4, 0xb1));
+    const Bounds rest = boundsPortable(p, last);
+    const __m128i loAll = _mm_min_epu8(lo4, _mm_cvtsi32_si128(int(rest.min)));
+    const __m128i hiAll = _mm_max_epu8(hi4, _mm_cvtsi32_si128(int(rest.max)));
+    return {std::uint32_t(_mm_cvtsi128_si32(loAll)), std::uint32_t(_mm_cvtsi128_si32(hiAll))};
+}
+
+TALVIK_AVX2 std::uint32_t *partitionAvx2(std::uint32_t *first, std::uint32_t *last, int shift, int limit,
+                                         std::uint32_t *scratch)
+{
+    // The lower side is packed in place over pixels already loaded, the upper side into the scratch.
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m256i byteMask = _mm256_set1_epi32(0xff);
+    const __m256i limits = _mm256_set1_epi32(limit);
+    std::uint32_t *low = first;
+    std::uint32_t *high = scratch;
+    std::uint32_t *p = first;
+    for (; last - p >= 8; p += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i value = _mm256_and_si256(_mm256_srl_epi32(v, count), byteMask);
+        const unsigned below = laneMask(_mm256_cmpgt_epi32(limits, value));
+        low = storePacked(low, v, below);
+        high = storePacked(high, v, ~below & 0xff);
+    }
+    for (; p < last; ++p) {
+        const std::uint32_t pixel = *p;
+        if (int((pixel >> shift) & 0xff) < limit)
+            *low++ = pixel;
+        else
+            *high++ = pixel;
+    }
+    std::memcpy(low, scratch, std::size_t(high - scratch) * sizeof(std::uint32_t));
+    return low;
+}
+
+TALVIK_AVX2 std::uint32_t firstWithValueAvx2(const std::uint32_t *first, const std::uint32_t *last, int shift,
+                                             int value)
+{
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m256i byteMask = _mm256_set1_epi32(0xff);
+    const __m256i values = _mm256_set1_epi32(value);
+    __m256i best = _mm256_set1_epi32(-1);
+    const std::uint32_t *p = first;
+    for (; last - p >= 8; p += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i match = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_srl_epi32(v, count), byteMask), values);
+        // Pixels of another value become 0xffffffff, which no minimum prefers.
+        best = _mm256_min_epu32(best, _mm256_or_si256(v, _mm256_xor_si256(match, _mm256_set1_epi32(-1))));
+    }
+    __m128i best4 = _mm_min_epu32(_mm256_castsi256_si128(best), _mm256_extracti128_si256(best, 1));
+    best4 = _mm_min_epu32(best4, _mm_shuffle_epi32(best4, 0x4e));
+    best4 = _mm_min_epu32(best4, _mm_shuffle_epi32(best4, 0xb1));
+    return std::min(std::uint32_t(_mm_cvtsi128_si32(best4)), firstWithValuePortable(p, last, shift, value));
+}
+
+TALVIK_AVX2 std::size_t gatherAvx2(std::uint32_t *first, std::uint32_t *last, std::uint32_t color)
+{
+    // The colour's pixels are few: eight pixels are compared at once and only matches are moved.
+    const __m256i colors = _mm256_set1_epi32(int(color));
+    std::uint32_t *front = first;
+    std::uint32_t *p = first;
+    for (; last - p >= 8; p += 8) {
+        unsigned match = laneMask(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), colors));
+        for (; match; match &= match - 1)
+            std::swap(p[std::countr_zero(match)], *front++);
+    }
+    for (; p < last; ++p) {
+        if (*p == color)
+            std::swap(*p, *front++);
+    }
+    return std::size_t(front - first);
+}
+
+TALVIK_AVX2 Sums sumsAvx2(const std::uint32_t *first, const std::uint32_t *last)
+{
+    // Summing absolute differences from zero adds the bytes of each 64-bit lane; one channel is kept at a time.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i redMask = _mm256_set1_epi32(0xff0000), greenMask = _mm256_set1_epi32(0xff00),
+                  blueMask = _mm256_set1_epi32(0xff);
+    __m256i red = zero, green = zero, blue = zero;
+    const std::uint32_t *p = first;
+    for (; last - p >= 8; p += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        red = _mm256_add_epi64(red, _mm256_sad_epu8(_mm256_and_si256(v, redMask), zero));
+        green = _mm256_add_epi64(green, _mm256_sad_epu8(_mm256_and_si256(v, greenMask), zero));
+        blue = _mm256_add_epi64(blue, _mm256_sad_epu8(_mm256_and_si256(v, blueMask), zero));
+    }
+    alignas(32) std::uint64_t parts[3][4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(parts[0]), red);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(parts[1]), green);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(parts[2]), blue);
+    const auto total = [](const std::uint64_t(&lanes)[4]) { return lanes[0] + lanes[1] + lanes[2] + lanes[3]; };
+    Sums sums = sumsPortable(p, last);
+    sums.red += total(parts[0]);
+    sums.green += total(parts[1]);
+    sums.blue += total(parts[2]);
+    return sums;
+}
+
+constexpr KernelSet avx2{keepUnignoredAvx2, boundsAvx2, partitionAvx2, firstWithValueAvx2, gatherAvx2, sumsAvx2};
+#endif
+
+} // namespace
+
+const KernelSet &portableKernels()
+{
+    return portable;
+}
+
+const KernelSet *vectorKernels()
+{
+#ifdef TALVIK_PIXEL_CUT_X86
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return has ? &avx2 : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+} // namespace Talvik::PixelCut

@@ -17,6 +17,7 @@
 
 struct E2EBackend::State {
     QTemporaryDir data;
+    QString dataDir;
     std::unique_ptr<DevBackend::Server> server;
     QString error;
     bool running = false;
@@ -47,10 +48,12 @@ E2EBackend::E2EBackend(Options options)
     : state(std::make_unique<State>())
 {
     DevBackend::Options backend;
-    backend.dataDir = state->data.path();
+    backend.dataDir = options.dataDir.isEmpty() ? state->data.path() : options.dataDir;
+    backend.reset = options.reset;
     backend.testControl = options.testControl;
     backend.seedPhotoSize = options.photoSize;
     backend.generatedMediaCache = QStringLiteral(TALVIK_E2E_MEDIA_CACHE);
+    state->dataDir = backend.dataDir;
     state->server = std::make_unique<DevBackend::Server>(backend);
     state->running = state->server->start(&state->error);
     if (state->running)
@@ -89,7 +92,7 @@ QString E2EBackend::origin() const
 
 QString E2EBackend::dataDir() const
 {
-    return state->data.path();
+    return state->dataDir;
 }
 
 DevBackend::Server &E2EBackend::server()

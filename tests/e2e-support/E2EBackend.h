@@ -33,6 +33,9 @@ public:
         bool testControl = true;
         // Small seed photos keep seeding fast.
         int photoSize = 160;
+        // Empty: a fresh temporary folder, removed afterwards. A given folder keeps its state between backends.
+        QString dataDir;
+        bool reset = false;
     };
 
     E2EBackend();

@@ -76,6 +76,17 @@ void cutConnection(const httplib::Request &in, int localPort)
     closedir(dir);
 }
 
+// The reply a "fail" fault puts in place of the real one; none for delays and cuts.
+std::optional<Reply> faultReply(const std::optional<Fault> &fault)
+{
+    if (!fault || (!fault->result && !fault->body && fault->status == 200))
+        return std::nullopt;
+    Reply reply;
+    reply.status = fault->status;
+    reply.body = fault->body ? *fault->body : Wire::json({{"result", fault->result.value_or(0)}});
+    return reply;
+}
+
 } // namespace
 
 std::optional<qint64> Call::integer(const QString &key) const
@@ -278,11 +289,8 @@ void Server::Impl::handle(const httplib::Request &in, httplib::Response &out, co
     }
     logRequest(call);
 
-    if (fault && (fault->result || fault->body || fault->status != 200)) {
-        reply.status = fault->status;
-        reply.body = fault->body ? *fault->body : Wire::json({{"result", fault->result.value_or(0)}});
-        reply.contentType = "application/json";
-        write(out, reply);
+    if (const std::optional<Reply> failed = faultReply(fault)) {
+        write(out, *failed);
         return;
     }
     if (authorized) {
@@ -336,10 +344,24 @@ void Server::Impl::serveRendition(const httplib::Request &in, httplib::Response 
     const QString session = QString::fromStdString(in.get_param_value("session"));
     const QString mediaKey = QString::fromStdString(in.get_param_value("media_key"));
     const QString size = QString::fromStdString(in.get_param_value("size"));
+    Call call;
+    call.http = &in;
+    call.path = QString::fromStdString(in.path);
+    call.fields = {
+        {QStringLiteral("media_key"), mediaKey}, {QStringLiteral("size"), size}, {QStringLiteral("session"), session}};
+    const std::optional<Fault> fault = takeFault(call.path);
+    if (fault && fault->delayMs > 0)
+        QThread::msleep(static_cast<unsigned long>(fault->delayMs));
     std::optional<QVariantMap> media;
     {
         std::lock_guard guard(stateLock);
-        if (!sessionUser(session)) {
+        call.userId = sessionUser(session).value_or(0);
+        logRequest(call);
+        if (const std::optional<Reply> failed = faultReply(fault)) {
+            write(out, *failed);
+            return;
+        }
+        if (!call.userId) {
             write(out, Reply::code(Result::notAuthorized, 403));
             return;
         }
@@ -419,11 +441,8 @@ void Server::Impl::acceptUpload(const httplib::Request &in, httplib::Response &o
     call.userId = user.value_or(0);
     logRequest(call);
 
-    if (fault && (fault->result || fault->body || fault->status != 200)) {
-        Reply reply;
-        reply.status = fault->status;
-        reply.body = fault->body ? *fault->body : Wire::json({{"result", fault->result.value_or(0)}});
-        write(out, reply);
+    if (const std::optional<Reply> failed = faultReply(fault)) {
+        write(out, *failed);
         return;
     }
     // The client reads only `media` from this reply, so every refusal is a reply without it.

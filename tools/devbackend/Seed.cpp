@@ -48,7 +48,9 @@ QString generated(const Server::Impl &backend, const QString &ffmpeg, const QStr
     const QString path = QDir(folder).filePath(name);
     if (QFileInfo(path).size() > 0)
         return path;
-    const QString partial = path + QStringLiteral(".part");
+    // Test processes running side by side may make the same file at once: each writes its own partial file and the
+    // last rename wins with a whole file.
+    const QString partial = path + QStringLiteral(".part-") + Wire::randomToken(8);
     QString error;
     if (!make(partial, &error)) {
         qWarning("devbackend: %s could not be made with %s: %s", qPrintable(name), qPrintable(ffmpeg),

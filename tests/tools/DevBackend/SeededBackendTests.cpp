@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 using DevBackend::Demo::relativeId;
@@ -287,4 +288,32 @@ TEST_F(SeededBackend, APostItsCommentsAndEveryRenditionAreRealMedia)
     EXPECT_TRUE(sound.body.startsWith("ID3") || (sound.body.size() > 2 && uchar(sound.body[0]) == 0xff))
         << "an MP3 file";
     EXPECT_EQ(rendition(*voice->media, QStringLiteral("720w.jpg")).status, 400) << "a voice comment has no picture";
+}
+
+TEST(DevBackendState, ARestartKeepsTheFamilyAsLeftAndAResetSeedsItAfresh)
+{
+    QTemporaryDir data;
+    const auto postCount = [](E2EBackend &backend) {
+        return backend.post(QStringLiteral("/feed/recent"), {{"limit", "100"}}, backend.session())
+            .json.value("posts")
+            .toArray()
+            .size();
+    };
+    E2EBackend::Options options;
+    options.dataDir = data.path();
+    {
+        E2EBackend first(options);
+        ASSERT_TRUE(first.isRunning()) << qPrintable(first.error());
+        ASSERT_EQ(first.post(QStringLiteral("/feed/hide"), {{"post_id", "1"}}, first.session()).result(), 1000);
+        EXPECT_EQ(postCount(first), 44);
+    }
+    {
+        E2EBackend again(options);
+        ASSERT_TRUE(again.isRunning()) << qPrintable(again.error());
+        EXPECT_EQ(postCount(again), 44) << "not seeded twice, and the hidden post stays hidden";
+    }
+    options.reset = true;
+    E2EBackend fresh(options);
+    ASSERT_TRUE(fresh.isRunning()) << qPrintable(fresh.error());
+    EXPECT_EQ(postCount(fresh), 45);
 }

@@ -191,6 +191,15 @@ TEST_F(Transport, ControlFaultsHitTheNamedPathForTheGivenCount)
     backend.control(QStringLiteral("fail"), {{"path", "/feed/submit_posts"}, {"body", "<html>not json</html>"}});
     EXPECT_EQ(call(QStringLiteral("/feed/submit_posts")).body, "<html>not json</html>");
 
+    // Pictures fail the same way, for the screens that load them.
+    const QString key =
+        call(QStringLiteral("/user/profile_with_weather")).json.value("user").toObject().value("media_key").toString();
+    const QString picture =
+        QStringLiteral("/media/download_redirect?media_key=%1&session=%2&size=64s.jpg").arg(key, session);
+    backend.failNext(QStringLiteral("/media/download_redirect"), 1, 503);
+    EXPECT_EQ(backend.get(picture).status, 503);
+    EXPECT_EQ(backend.get(picture).status, 200);
+
     backend.delayNext(QStringLiteral("/link/list"), 1, 300);
     QElapsedTimer timer;
     timer.start();

@@ -26,8 +26,8 @@ struct EnvConfig {
     static const QByteArray &deviceSessionConstant();
 
 #ifdef TALVIK_ENV_PORT_OVERRIDE
-    // Test and development builds only: every base URL that points at this machine takes this port, so that tests
-    // can aim the providers at a server with a free port. 0 restores the built-in ports.
+    // Test programs only: every base URL that points at this machine takes this port, so that tests can aim the
+    // providers at a server with a free port. 0 restores the built-in ports.
     static void setLocalPortOverride(int port);
 #endif
 };

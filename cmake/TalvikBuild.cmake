@@ -48,7 +48,9 @@ endfunction()
 # HOME, XDG folders and shared container so that no test reads or writes the user's files.
 function(talvik_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  # The test build of the backend addresses (see Shared/CMakeLists.txt).
+  add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:TalvikTestEnvConfig>)
+  target_compile_definitions(${name} PRIVATE TALVIK_ENV_PORT_OVERRIDE=1)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE TalvikTestMainGui)
   else()

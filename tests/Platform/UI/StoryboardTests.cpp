@@ -203,7 +203,8 @@ TEST_F(StoryboardTest, EmbedAddsTheChildIntoTheContainer)
     EXPECT_EQ(child->appearance(), UIViewController::Appearance::appeared);
 }
 
-#ifndef NDEBUG
+// uiProgrammingError asserts through Q_ASSERT, which Qt turns off in every build type but Debug.
+#ifndef QT_NO_DEBUG
 TEST_F(StoryboardTest, UnknownSegueOrSceneIsAProgrammingError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -50,7 +50,7 @@ function(talvik_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   # The test build of the backend addresses (see Shared/CMakeLists.txt).
   add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:TalvikTestEnvConfig>)
-  target_compile_definitions(${name} PRIVATE TALVIK_ENV_PORT_OVERRIDE=1)
+  target_link_libraries(${name} PRIVATE TalvikTestEnv)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE TalvikTestMainGui)
   else()

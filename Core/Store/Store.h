@@ -21,6 +21,8 @@ public:
     // The facades over the store's entries: the current user and contacts, and the pending-post lists.
     class User;
     class PendingPostStore;
+    // The recent-post cache; defined by the app, which owns the post model.
+    class Post;
 
     // The folder that holds the database; `current()` uses the shared container's Library/Caches.
     explicit Store(QString rootDirectory);

@@ -1,0 +1,95 @@
+#include "Talvik/Feed/PostListLoader.h"
+
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/Response/ResponseExt.h"
+#include "Talvik/Error/Feed/FeedErrors.h"
+#include "Talvik/Feed/StorePost.h"
+#include "Talvik/Response/Feed/FeedResponses.h"
+
+#include <QSet>
+
+struct PostListLoader::State {
+    // Bumped by every first page and by reset; a reply of an older generation is dropped.
+    quint64 generation = 0;
+    bool loading = false;
+};
+
+PostListLoader::PostListLoader(Options options)
+    : paging(std::make_shared<Paging>(std::nullopt))
+    , state(std::make_shared<State>())
+    , options(std::move(options))
+{
+}
+
+PostListLoader::~PostListLoader() = default;
+
+bool PostListLoader::isLoading() const
+{
+    return state->loading;
+}
+
+bool PostListLoader::canLoadMore() const
+{
+    return !state->loading && paging && paging->last() && paging->willLoadMore();
+}
+
+void PostListLoader::reset()
+{
+    ++state->generation;
+    state->loading = false;
+    posts.clear();
+    paging = std::make_shared<Paging>(std::nullopt);
+}
+
+bool PostListLoader::reload(const std::optional<QDateTime> &before,
+                            const std::shared_ptr<FeedRecentErrorDelegate> &errorDelegate, Completion completion)
+{
+    const bool firstPage = !before;
+    if (!firstPage && state->loading)
+        return false;
+    const quint64 generation = ++state->generation;
+    state->loading = true;
+    const QString session = APIEnvironment::sessionToken().value_or(QString());
+    std::weak_ptr<State> weakState = state;
+
+    feedApiProvider().request<FeedRecentResponse>(
+        FeedAPI::recent(before, options.authorID), errorDelegate,
+        [this, weakState, generation, session, firstPage, errorDelegate,
+         completion = std::move(completion)](Result<FeedRecentResponse, Platform::RequestError> result) {
+            const auto live = weakState.lock();
+            if (!live || live->generation != generation)
+                return;
+            live->loading = false;
+            if (APIEnvironment::sessionToken().value_or(QString()) != session)
+                return;
+            if (!result) {
+                if (const auto code = ResponseExt::errorCode(result.error()))
+                    FeedRecentError(*code).handle(errorDelegate.get());
+                if (completion)
+                    completion(false);
+                return;
+            }
+            FeedRecentResponse response = std::move(result).value();
+            const std::optional<QDateTime> cursor = response.paging.next.before;
+            if (firstPage) {
+                paging = std::make_shared<Paging>(cursor);
+                posts = std::move(response.posts);
+                if (options.cachesFirstPage)
+                    Store::Post::setRecentPosts(posts);
+            } else {
+                QSet<qint64> shown;
+                for (const Post &post : posts)
+                    shown.insert(post.id);
+                for (Post &post : response.posts)
+                    if (!shown.contains(post.id))
+                        posts.append(std::move(post));
+                paging->append(cursor);
+            }
+            // A reply without a next cursor is the end of the list: repeating the cursor ends paging.
+            if (!cursor)
+                paging->append(paging->last());
+            if (completion)
+                completion(true);
+        });
+    return true;
+}

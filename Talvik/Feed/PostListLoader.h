@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Core/API/TargetType/FeedAPI.h"
+#include "Talvik/Feed/Paging.h"
+#include "Talvik/Model/Post.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class APIUnauthorizedSegueable;
+class FeedRecentErrorDelegate;
+
+// The posts of one paged list (the feed, or one author's posts) and the loading of its pages from "/feed/recent".
+// One request is in flight per list: an older page is not asked for while another load runs, and a first page
+// supersedes whatever runs, so replies of older loads are dropped. A reply that arrives after the session changed
+// (a logout, another login) is dropped as well and never reaches the list or the cache.
+class PostListLoader : public FeedAPIConsumer {
+public:
+    // Success or failure of an accepted reply; a dropped reply calls nothing.
+    using Completion = std::function<void(bool succeeded)>;
+
+    struct Options {
+        std::optional<qint64> authorID;
+        // The feed keeps its first page as the recent-post cache.
+        bool cachesFirstPage = false;
+    };
+
+    explicit PostListLoader(Options options);
+    ~PostListLoader() override;
+
+    QList<Post> posts;
+    // Starts from the oldest post shown, or from now.
+    std::shared_ptr<Paging> paging;
+
+    bool isLoading() const;
+    // An older page may be asked for: a cursor, paging not ended, and no load running.
+    bool canLoadMore() const;
+
+    // A first page (no date) or the older page before the date. The error delegate is the screen: it hears of a
+    // refused page and, as `APIUnauthorizedSegueable`, of result 1001. Returns false when an older page was refused
+    // because a load runs.
+    bool reload(const std::optional<QDateTime> &before, const std::shared_ptr<FeedRecentErrorDelegate> &errorDelegate,
+                Completion completion);
+
+    // After a logout: no posts, and the reply of a running load is dropped.
+    void reset();
+
+private:
+    struct State;
+    std::shared_ptr<State> state;
+    Options options;
+};

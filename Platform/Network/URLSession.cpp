@@ -11,18 +11,29 @@
 #include <QTimer>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 
 namespace Platform {
 
 namespace {
 
-// One manager for the process, living on the main thread and freed with the application.
-QNetworkAccessManager *manager()
+QPointer<QNetworkAccessManager> &managerInstance()
 {
     static QPointer<QNetworkAccessManager> instance;
+    return instance;
+}
+
+// One manager for the process, living on the main thread. It goes before the application does, with the requests
+// still under way (releaseRequestsUnderWay).
+QNetworkAccessManager *manager()
+{
+    QPointer<QNetworkAccessManager> &instance = managerInstance();
     if (!instance) {
         instance = new QNetworkAccessManager(QCoreApplication::instance());
         instance->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        static std::once_flag atExit;
+        std::call_once(atExit, [] { qAddPostRoutine(releaseRequestsUnderWay); });
     }
     return instance;
 }
@@ -46,6 +57,15 @@ RequestError::Transport transportKind(QNetworkReply::NetworkError error)
     default:
         return RequestError::Transport::other;
     }
+}
+
+class NetworkTask;
+
+// The tasks whose reply is under way, owned here until it ends (main thread only).
+std::set<std::shared_ptr<NetworkTask>> &tasksUnderWay()
+{
+    static std::set<std::shared_ptr<NetworkTask>> tasks;
+    return tasks;
 }
 
 class NetworkTask : public URLSessionTask, public std::enable_shared_from_this<NetworkTask> {
@@ -81,6 +101,17 @@ public:
         });
     }
 
+    // Ends the task without a word to anyone; its reply goes with the manager.
+    void drop()
+    {
+        finished = true;
+        completion = nullptr;
+        if (QNetworkReply *under = reply) {
+            reply = nullptr;
+            under->abort();
+        }
+    }
+
     const URLRequest &originalRequest() const override { return request; }
     quint64 taskIdentifier() const override { return identifier; }
 
@@ -107,11 +138,16 @@ private:
         const QByteArray verb = methodName(request.method);
         reply = request.hasBody ? manager()->sendCustomRequest(outgoing, verb, request.body)
                                 : manager()->sendCustomRequest(outgoing, verb);
-        auto self = shared_from_this();
-        QObject::connect(reply, &QNetworkReply::finished, reply, [self] { self->onFinished(); });
+        tasksUnderWay().insert(shared_from_this());
+        const std::weak_ptr<NetworkTask> weak = weak_from_this();
+        QObject::connect(reply, &QNetworkReply::finished, reply, [weak] {
+            if (const auto self = weak.lock())
+                self->onFinished();
+        });
         if (request.timeoutInterval.count() > 0) {
-            QTimer::singleShot(request.timeoutInterval, reply, [self] {
-                if (!self->finished && self->reply) {
+            QTimer::singleShot(request.timeoutInterval, reply, [weak] {
+                const auto self = weak.lock();
+                if (self && !self->finished && self->reply) {
                     self->abortReason = RequestError::Transport::timedOut;
                     self->reply->abort();
                 }
@@ -152,6 +188,9 @@ private:
             return;
         finished = true;
         reply = nullptr;
+        // Kept alive until this returns; the set lets go of it afterwards.
+        const std::shared_ptr<NetworkTask> keep = shared_from_this();
+        tasksUnderWay().erase(keep);
         if (!download) {
             if (completion)
                 std::exchange(completion, nullptr)(std::move(result));
@@ -188,6 +227,16 @@ private:
 };
 
 } // namespace
+
+void releaseRequestsUnderWay()
+{
+    const std::set<std::shared_ptr<NetworkTask>> tasks = std::exchange(tasksUnderWay(), {});
+    for (const auto &task : tasks)
+        task->drop();
+    delete managerInstance().data();
+    // The replies and the manager's helpers are freed by deferred deletion, and no event loop may come again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 std::shared_ptr<URLSession> URLSession::shared()
 {

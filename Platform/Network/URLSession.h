@@ -47,6 +47,11 @@ public:
     static std::shared_ptr<URLSession> shared();
 };
 
+// Drops every request still under way: each is aborted without a word to its caller, and the network machinery is
+// freed. Runs by itself when the application ends, so that requests nobody waits for (the session end, crash logs)
+// go with it; a later request starts afresh.
+void releaseRequestsUnderWay();
+
 // A session over QNetworkAccessManager.
 class NetworkSession : public URLSession, public std::enable_shared_from_this<NetworkSession> {
 public:

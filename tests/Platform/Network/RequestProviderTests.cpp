@@ -235,6 +235,32 @@ TEST_F(RequestProviderTest, EveryOutcomeArrivesOnceOnTheMainThread)
     EXPECT_TRUE(server.requests("/echo").size() == 1);
 }
 
+// Requests sent without waiting for their reply (the session end, crash logs) may still be under way when the
+// program ends; the request layer releases them then, and nothing is reported to their callers. Under
+// AddressSanitizer a request left behind shows as a leak at exit.
+TEST_F(RequestProviderTest, RequestStillUnderWayAtTheEndIsReleasedUnreported)
+{
+    server.on("/slow", TestServer::Reply{200, "{}", "application/json", 300ms});
+    RequestProvider<EchoTarget> provider;
+    EchoTarget t = target();
+    t.where = QStringLiteral("/slow");
+    auto reported = std::make_shared<bool>(false);
+    provider.request(t, [reported](RequestResult) { *reported = true; });
+    ASSERT_TRUE(server.waitForRequests(1));
+    releaseRequestsUnderWay();
+    EXPECT_FALSE(*reported);
+    waitUntil([] { return false; }, 500ms);
+    EXPECT_FALSE(*reported);
+    EXPECT_EQ(reported.use_count(), 1);
+
+    // The layer still serves requests afterwards.
+    server.on("/echo", TestServer::Reply{});
+    Outcome outcome;
+    provider.request(target(), outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_TRUE(outcome.results.front());
+}
+
 TEST_F(RequestProviderTest, RequestFromAWorkerThreadCompletesOnTheMainThread)
 {
     server.on("/echo", TestServer::Reply{});

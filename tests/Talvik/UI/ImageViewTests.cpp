@@ -1,0 +1,280 @@
+#include "ComponentTest.h"
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/Module/Cache/ImageCache.h"
+#include "Platform/Media/MediaAsset.h"
+#include "Platform/UI/UILayer.h"
+#include "Shared/EnvConfig.h"
+#include "Talvik/UI/Image/UIImageNamed.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/ImageView/CascadingImagesView.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/Waiting.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+namespace {
+
+QByteArray png(const QColor &colour, QSize size = QSize(8, 8))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QColor colourOf(const UIImage &image)
+{
+    return image.toImage().pixelColor(0, 0);
+}
+
+// Renditions from a local server: the key names the colour ("red", "blue", ...), "slow-..." answers after 300 ms,
+// "missing-..." is not found.
+class RemoteImageTest : public ComponentTest {
+protected:
+    void SetUp() override
+    {
+        ComponentTest::SetUp();
+        EnvConfig::setLocalPortOverride(server.port());
+        APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(QStringLiteral("session")); });
+        ImageCache::deleteAll();
+        ImageCache::shared().removeAllObjects();
+        serveColours();
+    }
+    void serveColours()
+    {
+        server.on(QStringLiteral("/media/download_redirect"), [](const TestServer::Request &request) {
+            QString key = QUrlQuery(request.query).queryItemValue(QStringLiteral("media_key"));
+            TestServer::Reply reply{200, {}, "image/png"};
+            if (key.startsWith(QStringLiteral("missing")))
+                return TestServer::Reply{404, {}, "text/plain"};
+            if (key.startsWith(QStringLiteral("slow-"))) {
+                reply.delay = std::chrono::milliseconds(300);
+                key = key.mid(5);
+            }
+            reply.body = png(QColor(key));
+            return reply;
+        });
+    }
+    void TearDown() override
+    {
+        EnvConfig::setLocalPortOverride(0);
+        APIEnvironment::setSessionTokenSource({});
+        ComponentTest::TearDown();
+    }
+    static void settleFor(int ms)
+    {
+        waitUntil([] { return false; }, std::chrono::milliseconds(ms));
+    }
+
+    TestServer server;
+    ActivityIndicatedImageView view;
+    QStringList done;
+};
+
+TEST_F(RemoteImageTest, NoPhotoShowsTheDefaultPhotoAtOnceWithoutFetching)
+{
+    for (const std::optional<QString> &key :
+         {std::optional<QString>(), std::optional<QString>(QStringLiteral("!NONE"))}) {
+        UIImage given;
+        view.loadImage(key, QStringLiteral("96s.jpg"), true, true, [&given](const UIImage &image) { given = image; });
+        EXPECT_FALSE(given.isNull());
+        EXPECT_EQ(view.mediaKey(), key);
+        turn();
+        EXPECT_EQ(view.image().size(), UIImageExt::defaultProfilePhoto().size());
+        EXPECT_FALSE(view.activityIndicator()->isAnimating());
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// Reused cells start newer loads before older ones finish: only the newest shows, and a stale result still stops
+// the spinner. The same key at another size is another request.
+TEST_F(RemoteImageTest, OnlyTheNewestRequestShows)
+{
+    view.loadImage(QStringLiteral("slow-red"), QStringLiteral("96s.jpg"), true, false,
+                   [this](const UIImage &) { done << QStringLiteral("A"); });
+    turn();
+    view.loadImage(QStringLiteral("blue"), QStringLiteral("96s.jpg"), true, false,
+                   [this](const UIImage &) { done << QStringLiteral("B"); });
+    ASSERT_TRUE(waitUntil([this] { return done.contains(QStringLiteral("B")); }));
+    settleFor(500);
+    EXPECT_EQ(done, QStringList{QStringLiteral("B")});
+    EXPECT_EQ(colourOf(view.image()), QColor(Qt::blue));
+    EXPECT_FALSE(view.activityIndicator()->isAnimating());
+
+    done.clear();
+    view.loadImage(QStringLiteral("slow-green"), QStringLiteral("96s.jpg"), true, false,
+                   [this](const UIImage &) { done << QStringLiteral("96"); });
+    view.loadImage(QStringLiteral("slow-green"), QStringLiteral("192s.jpg"), true, false,
+                   [this](const UIImage &) { done << QStringLiteral("192"); });
+    ASSERT_TRUE(waitUntil([this] { return done.contains(QStringLiteral("192")); }));
+    settleFor(200);
+    EXPECT_EQ(done, QStringList{QStringLiteral("192")});
+
+    // Twice the same key and size: both apply.
+    done.clear();
+    for (int i = 0; i < 2; ++i)
+        view.loadImage(QStringLiteral("red"), QStringLiteral("64s.jpg"), true, false,
+                       [this](const UIImage &) { done << QStringLiteral("red"); });
+    ASSERT_TRUE(waitUntil([this] { return done.size() == 2; }));
+}
+
+TEST_F(RemoteImageTest, AFailedFetchEndsEmptyAtFullAlphaWithTheSpinnerStopped)
+{
+    std::optional<UIImage> given;
+    view.loadImage(QStringLiteral("missing-one"), QStringLiteral("96s.jpg"), true, true,
+                   [&given](const UIImage &image) { given = image; });
+    ASSERT_TRUE(waitUntil([&given] { return given.has_value(); }));
+    turn();
+    EXPECT_TRUE(given->isNull());
+    EXPECT_TRUE(view.image().isNull());
+    EXPECT_DOUBLE_EQ(UIViewExt::alpha(&view), 1.0);
+    EXPECT_FALSE(view.activityIndicator()->isAnimating());
+}
+
+TEST_F(RemoteImageTest, LocalPhotoAndVideoFrameAndTheirStaleResults)
+{
+    QTemporaryDir folder;
+    const QString photoPath = folder.filePath(QStringLiteral("photo.png"));
+    QImage(QImage::fromData(png(Qt::magenta, QSize(400, 200)))).save(photoPath);
+    view.resize(50, 50);
+
+    UIImage photo;
+    view.loadLocalImage(Platform::MediaAsset::file(photoPath), [&photo](const UIImage &image) { photo = image; });
+    ASSERT_TRUE(waitUntil([&photo] { return !photo.isNull(); }));
+    // Twice the screen scale of the 50-point view, fitted.
+    EXPECT_EQ(photo.size(), QSize(100, 50) * UIScreen::main().scale());
+    EXPECT_EQ(colourOf(view.image()), QColor(Qt::magenta));
+
+    std::optional<std::optional<QUrl>> video;
+    const auto red = Platform::MediaAsset::file(QStringLiteral(TALVIK_MEDIA_FIXTURES "/red.mp4"));
+    view.loadLocaleVideo(red, [&video](const std::optional<QUrl> &url) { video = url; });
+    ASSERT_TRUE(waitUntil([&video] { return video.has_value(); }, std::chrono::seconds(15)));
+    EXPECT_EQ(*video, red.url);
+    EXPECT_GT(view.image().toImage().pixelColor(32, 24).red(), 200);
+    EXPECT_TRUE(ImageCache::get(PHAssetLoadable::thumbnailCacheKey(red.localIdentifier)));
+
+    // A file with no frame stops the spinner and says so.
+    const QString notVideo = folder.filePath(QStringLiteral("clip.mp4"));
+    QFile(notVideo).open(QIODevice::WriteOnly);
+    video.reset();
+    view.loadLocaleVideo(Platform::MediaAsset::file(notVideo),
+                         [&video](const std::optional<QUrl> &url) { video = url; });
+    ASSERT_TRUE(waitUntil([&video] { return video.has_value(); }, std::chrono::seconds(15)));
+    EXPECT_FALSE(*video);
+    turn();
+    EXPECT_FALSE(view.activityIndicator()->isAnimating());
+
+    // A remote load started after a local one wins over it.
+    bool local = false;
+    view.loadLocalImage(Platform::MediaAsset::file(photoPath), [&local](const UIImage &) { local = true; });
+    turn();
+    view.loadImage(QStringLiteral("blue"), QStringLiteral("96s.jpg"), true, false,
+                   [this](const UIImage &) { done << QStringLiteral("remote"); });
+    ASSERT_TRUE(waitUntil([this] { return !done.isEmpty(); }));
+    settleFor(100);
+    EXPECT_FALSE(local);
+    EXPECT_EQ(colourOf(view.image()), QColor(Qt::blue));
+}
+
+using CascadeTest = RemoteImageTest;
+
+TEST_F(CascadeTest, FacesOverlapByHalfInListOrderAndSkipNoPhoto)
+{
+    CascadingImagesView cascade;
+    cascade.cascade(std::vector<QString>{QStringLiteral("red"), QStringLiteral("!NONE"), QStringLiteral("green"),
+                                         QStringLiteral("blue")});
+    EXPECT_EQ(cascade.mediaKeys().size(), 3u);
+    EXPECT_TRUE(cascade.isLoading());
+    ASSERT_TRUE(waitUntil([&cascade] { return !cascade.isLoading(); }));
+    ASSERT_EQ(cascade.imageViews().size(), 3u);
+    const QColor expected[] = {QColor(Qt::red), QColor(QStringLiteral("green")), QColor(Qt::blue)};
+    for (int i = 0; i < 3; ++i) {
+        const UIImageView *face = cascade.imageViews()[i];
+        EXPECT_EQ(face->geometry(), QRect(16 * i, 0, 32, 32));
+        EXPECT_EQ(colourOf(face->image()), expected[i]);
+        EXPECT_EQ(UILayer::of(const_cast<UIImageView *>(face))->borderColor(), QColor(Qt::white));
+    }
+    EXPECT_EQ(cascade.sizeHint(), QSize(64, 32));
+
+    cascade.cascade(QStringLiteral("!NONE"));
+    EXPECT_EQ(cascade.mediaKeys().size(), 3u);
+    EXPECT_FALSE(cascade.isLoading());
+}
+
+// A failed fetch counts as finished; a clear forgets fetches still running.
+TEST_F(CascadeTest, FailedFetchFinishesAndClearForgetsOlderFetches)
+{
+    CascadingImagesView cascade;
+    cascade.cascade(QStringLiteral("missing-one"));
+    ASSERT_TRUE(waitUntil([&cascade] { return !cascade.isLoading(); }));
+    EXPECT_TRUE(cascade.imageViews().empty());
+    EXPECT_EQ(cascade.mediaKeys().size(), 1u);
+
+    cascade.cascade(QStringLiteral("slow-red"));
+    cascade.clear();
+    cascade.cascade(QStringLiteral("blue"));
+    ASSERT_TRUE(waitUntil([&cascade] { return !cascade.isLoading(); }));
+    settleFor(500);
+    ASSERT_EQ(cascade.imageViews().size(), 1u);
+    EXPECT_EQ(colourOf(cascade.imageViews().front()->image()), QColor(Qt::blue));
+    EXPECT_EQ(cascade.mediaKeys(), std::vector<QString>{QStringLiteral("blue")});
+}
+
+} // namespace
+
+namespace {
+
+// Loading, loaded, no photo and a cascade of faces, at both font scales.
+TEST_F(RemoteImageTest, Screenshots)
+{
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        QWidget screen;
+        screen.setFixedSize(390, 240);
+        QPalette palette = screen.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        screen.setPalette(palette);
+        screen.setAutoFillBackground(true);
+        const auto place = [&screen](ActivityIndicatedImageView *image, int x) {
+            image->setParent(&screen);
+            image->setGeometry(x, 16, 96, 96);
+            image->setContentMode(UIImageView::ContentMode::scaleAspectFill);
+            image->setCornerRadius(48);
+            UILayer::of(image)->setMasksToBounds(true);
+            UILayer::of(image)->setBackgroundColor(QColor(0xee, 0xee, 0xf0));
+        };
+        auto *loading = new ActivityIndicatedImageView;
+        auto *loaded = new ActivityIndicatedImageView;
+        auto *nobody = new ActivityIndicatedImageView;
+        place(loading, 16);
+        place(loaded, 147);
+        place(nobody, 278);
+        auto *faces = new CascadingImagesView(&screen);
+        faces->move(16, 150);
+        screen.show();
+        bool ready = false;
+        loaded->loadImage(QStringLiteral("teal"), QStringLiteral("96s.jpg"), true, false,
+                          [&ready](const UIImage &) { ready = true; });
+        nobody->loadImage(QStringLiteral("!NONE"), QStringLiteral("96s.jpg"));
+        faces->cascade(std::vector<QString>{QStringLiteral("orange"), QStringLiteral("teal"), QStringLiteral("purple"),
+                                            QStringLiteral("crimson"), QStringLiteral("gold")});
+        ASSERT_TRUE(waitUntil([&] { return ready && !faces->isLoading(); }));
+        faces->resize(faces->sizeHint());
+        server.on(QStringLiteral("/media/download_redirect"),
+                  TestServer::Reply{200, png(Qt::gray), "image/png", std::chrono::milliseconds(2000)});
+        loading->loadImage(QStringLiteral("never"), QStringLiteral("96s.jpg"));
+        turn();
+        EXPECT_TRUE(loading->activityIndicator()->isAnimating());
+        const QString path = QStringLiteral("%1/components-remote-images-%2.png")
+                                 .arg(screenshotFolder(), scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("2.0"));
+        EXPECT_TRUE(screen.grab().save(path));
+        serveColours();
+    }
+}
+
+} // namespace

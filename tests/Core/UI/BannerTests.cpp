@@ -1,0 +1,117 @@
+#include "Core/Application/Enum/ProgramKind.h"
+#include "Core/Module/Banner/Banner.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UITabBarController.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BannerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UIViewAnimation::setAnimationsEnabled(false);
+        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+    }
+    void TearDown() override
+    {
+        ProgramKindExt::setCurrent(ProgramKind::app);
+        if (window)
+            window->setHidden(true);
+        window.reset();
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A tab bar whose first tab is a navigation controller with a pushed screen on top.
+    std::shared_ptr<UIViewController> showPushedScreen()
+    {
+        auto pushed = std::make_shared<UIViewController>();
+        auto navigation = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
+        auto tabs = std::make_shared<UITabBarController>();
+        tabs->setViewControllers({navigation});
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(tabs);
+        window->makeKeyAndVisible();
+        navigation->pushViewController(pushed, false);
+        settle();
+        return pushed;
+    }
+    std::shared_ptr<UIWindow> window;
+};
+
+TEST_F(BannerTest, WithoutTargetItGoesOnTheTopmostScreenAtItsTopWrapsAndLeavesAfterItsDuration)
+{
+    auto pushed = showPushedScreen();
+    QPointer<Banner> banner = new Banner(QString(QStringLiteral("The photo could not be posted. ")).repeated(5));
+    banner->present(nullptr, 0.05);
+    EXPECT_EQ(banner->parentWidget(), nullptr) << "placed on a later turn of the main queue";
+    settle();
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->parentWidget(), pushed->view());
+    EXPECT_EQ(banner->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(banner->width(), pushed->view()->width());
+    EXPECT_EQ(banner->height(), banner->label()->height() + 16);
+    EXPECT_GT(banner->label()->height(), 2 * banner->label()->fontMetrics().height()) << "a long text wraps";
+    EXPECT_EQ(banner->grab().toImage().pixelColor(2, 2), UIColor::bannerRed()) << "no colour means red";
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return banner.isNull(); }, 2000));
+}
+
+TEST_F(BannerTest, LaterBannerCoversTheEarlierOneAndEachLeavesOnItsOwnTimer)
+{
+    auto pushed = showPushedScreen();
+    QPointer<Banner> first = new Banner(QStringLiteral("Saved"), UIColor::bannerGreen());
+    QPointer<Banner> second = new Banner(QStringLiteral("Still uploading"), UIColor::bannerBlue());
+    first->present(pushed.get(), 0.05);
+    second->present(pushed.get(), 0.5);
+    settle();
+    ASSERT_TRUE(first && second);
+    const auto siblings = pushed->view()->children();
+    EXPECT_GT(siblings.indexOf(second), siblings.indexOf(first)) << "the later one is in front";
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return first.isNull(); }, 2000));
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return second.isNull(); }, 2000));
+}
+
+TEST_F(BannerTest, NothingToShowOnOrAShareProgramOrAClosedScreenShowsNothingAndFailsNothing)
+{
+    QPointer<Banner> lonely = new Banner(QStringLiteral("No window"));
+    if (!window)
+        for (const auto &shown : UIScreen::main().windows())
+            shown->setHidden(true);
+    lonely->present(nullptr);
+    settle();
+    EXPECT_TRUE(lonely.isNull());
+
+    auto pushed = showPushedScreen();
+    ProgramKindExt::setCurrent(ProgramKind::shareExtension);
+    QPointer<Banner> shared = new Banner(QStringLiteral("Share"));
+    shared->present(pushed.get());
+    settle();
+    EXPECT_TRUE(shared.isNull());
+    ProgramKindExt::setCurrent(ProgramKind::app);
+
+    auto closing = std::make_shared<UIViewController>();
+    QPointer<Banner> late = new Banner(QStringLiteral("Late"));
+    late->present(closing.get());
+    closing.reset();
+    settle();
+    EXPECT_TRUE(late.isNull());
+}
+
+} // namespace

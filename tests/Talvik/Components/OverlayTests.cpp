@@ -1,0 +1,214 @@
+#include "Core/Localization/Categories/Dashboard.h"
+#include "Core/Localization/Categories/Games.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UILabel.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/App/FeatureHighlight/FeatureHighlight.h"
+#include "Talvik/App/Message/Message.h"
+#include "Talvik/App/Modal/ModalViewController.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UIViewAnimation::setAnimationsEnabled(false);
+        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->setHidden(true);
+        window.reset();
+        settle();
+    }
+    void showRoot(std::shared_ptr<UIViewController> root)
+    {
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(std::move(root));
+        window->makeKeyAndVisible();
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::shared_ptr<UIWindow> window;
+};
+
+// A card with a button; counts background taps that reach performAction.
+class CountingCard : public ModalViewController {
+public:
+    int actions = 0;
+    QPushButton *button = nullptr;
+    int buttonTaps = 0;
+    int cardHeight = 200;
+    void performAction() override { ++actions; }
+
+protected:
+    void viewDidLoad() override
+    {
+        ModalViewController::viewDidLoad();
+        auto *card = new QWidget;
+        auto *column = new QVBoxLayout(card);
+        auto *spacer = new QWidget;
+        spacer->setFixedHeight(cardHeight);
+        column->addWidget(spacer);
+        button = new QPushButton(QStringLiteral("Renew"));
+        column->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this]() { ++buttonTaps; });
+        setContent(card);
+    }
+};
+
+TEST_F(OverlayTest, ModalCardClosesOnlyOnBackgroundClicksAndOnlyWhenCancellable)
+{
+    auto root = std::make_shared<UIViewController>();
+    showRoot(root);
+    auto card = ModalViewController::show<CountingCard>(*root);
+    EXPECT_TRUE(card->isCancellable);
+    EXPECT_EQ(card->modalPresentationStyle(), UIModalPresentationStyle::custom);
+    EXPECT_EQ(card->modalTransitionStyle(), UIModalTransitionStyle::crossDissolve);
+    settle();
+    QWidget *content = card->content();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->x(), 24);
+    EXPECT_EQ(content->width(), card->view()->width() - 48);
+    EXPECT_NEAR(content->geometry().center().y(), card->view()->rect().center().y(), 1);
+
+    // Clicks on the card or on its button leave it up; the button still gets its click.
+    QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(card->button, Qt::LeftButton);
+    EXPECT_EQ(card->buttonTaps, 1);
+    EXPECT_EQ(root->presentedViewController(), card);
+
+    card->isCancellable = false;
+    QTest::mouseClick(card->view(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(card->actions, 1);
+    EXPECT_EQ(root->presentedViewController(), card);
+
+    card->isCancellable = true;
+    QTest::mouseClick(card->view(), Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(card->actions, 1);
+}
+
+TEST_F(OverlayTest, ModalCardTallerThanTheScreenOverflowsEvenly)
+{
+    auto root = std::make_shared<UIViewController>();
+    showRoot(root);
+    auto card = std::make_shared<CountingCard>();
+    card->cardHeight = 1200;
+    root->present(card, false);
+    settle();
+    const QRect frame = card->content()->geometry();
+    EXPECT_LT(frame.top(), 0);
+    EXPECT_NEAR(-frame.top(), frame.bottom() - card->view()->height(), 2);
+}
+
+TEST_F(OverlayTest, MessagesShowInOneSharedBoxAboveTheBottomAndNilShowsNothing)
+{
+    EXPECT_EQ(Message::fromRawValue(8), Message::MessageDuration::medium);
+    EXPECT_FALSE(Message::fromRawValue(6));
+    EXPECT_EQ(Message::rawValue(Message::MessageDuration::long_), 12);
+
+    showRoot(std::make_shared<UIViewController>());
+    MessageableView &area = MessageableView::shared();
+    area.label()->setText(QStringLiteral("before"));
+    Message(std::nullopt).display();
+    settle();
+    EXPECT_EQ(area.label()->text(), "before");
+
+    const QString longText = QString(QStringLiteral("Your photo is on its way to the family feed. ")).repeated(4);
+    area.fadeIn(0, 0); // stays up so the test can measure it
+    Messageable::display(longText, 0);
+    EXPECT_EQ(area.label()->text(), longText);
+    QWidget *host = area.container()->parentWidget();
+    ASSERT_TRUE(host);
+    const QRect box = area.background()->geometry().translated(area.container()->pos());
+    EXPECT_LE(box.width(), host->width() * 0.8 + 1);
+    EXPECT_EQ(box.bottom() + 1, host->height() - MessageableView::bottomMargin);
+    EXPECT_EQ(area.label()->geometry(), area.background()->rect().adjusted(8, 8, -8, -8));
+    EXPECT_GT(area.label()->height(), area.label()->fontMetrics().height()) << "a long text wraps";
+    EXPECT_TRUE(area.container()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+class HighlightRecorder : public FeatureHighlightOverlayDelegate {
+public:
+    std::vector<bool> dismissals;
+    void featureHighlightDidDismiss(FeatureHighlightOverlay &, bool tappedTarget) override
+    {
+        dismissals.push_back(tappedTarget);
+    }
+};
+
+TEST_F(OverlayTest, HighlightChecksItsTargetAndReportsWhetherTheHoleWasClicked)
+{
+    auto game = std::make_shared<UIBarButtonItem>(QStringLiteral("Games"));
+    testing::internal::CaptureStdout();
+    const bool withoutWindow = FeatureHighlight::canInitForBarButtonItem(*game);
+    const std::string noWindow = testing::internal::GetCapturedStdout();
+    if (!UIApplication::shared().keyWindow()) {
+        EXPECT_FALSE(withoutWindow);
+        EXPECT_NE(noWindow.find("Could not find window"), std::string::npos);
+    }
+
+    auto feed = std::make_shared<UIViewController>();
+    auto navigation = std::make_shared<UINavigationController>(feed);
+    showRoot(navigation);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(FeatureHighlight::canInitForBarButtonItem(*game));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not find view"), std::string::npos);
+    feed->navigationItem().setRightBarButtonItem(game);
+    settle();
+    EXPECT_TRUE(FeatureHighlight::canInitForBarButtonItem(*game));
+
+    auto first = FeatureHighlight::gameCenter(), second = FeatureHighlight::gameCenter();
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(first->primaryText(), LocalizedString::Games::Dashboard::Showcase::title());
+    EXPECT_EQ(second->secondaryText(), LocalizedString::Games::Dashboard::Showcase::subtext());
+    EXPECT_EQ(FeatureHighlight::dashboard()->primaryText(), LocalizedString::Dashboard::Showcase::title());
+
+    auto recorder = std::make_shared<HighlightRecorder>();
+    first->setTarget(game.get());
+    first->delegate = recorder;
+    QPointer<FeatureHighlightOverlay> shown = first.get();
+    FeatureHighlight::show(std::move(first));
+    settle();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->showsSkipButton());
+    const QRectF hole = shown->hole();
+    ASSERT_FALSE(hole.isEmpty());
+    EXPECT_TRUE(hole.contains(QRectF(game->view()->mapTo(shown->window(), QPoint()), game->view()->size()).center()));
+    QTest::mouseClick(shown, Qt::LeftButton, {}, hole.center().toPoint());
+    EXPECT_EQ(recorder->dismissals, std::vector<bool>({true}));
+    settle();
+    EXPECT_FALSE(shown) << "the overlay goes once dismissed";
+
+    auto other = FeatureHighlight::dashboard();
+    other->setTarget(game.get());
+    other->delegate = recorder;
+    shown = other.get();
+    FeatureHighlight::show(std::move(other));
+    QTest::keyClick(shown, Qt::Key_Escape);
+    EXPECT_EQ(recorder->dismissals, std::vector<bool>({true, false}));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "Platform/UI/UIDatePicker.h"
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QVBoxLayout>
 
@@ -11,16 +12,27 @@ UIDatePicker::UIDatePicker(QWidget *parent)
     editor = new QDateTimeEdit(QDateTime::currentDateTime(), this);
     editor->setCalendarPopup(true);
     column->addWidget(editor);
+    calendar = new QCalendarWidget(this);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    column->addWidget(calendar);
+    // The editor holds the value; the calendar shows it and hands the person's choice to it.
     connect(editor, &QDateTimeEdit::dateTimeChanged, this, [this]() {
+        const QSignalBlocker quiet(calendar);
+        calendar->setSelectedDate(editor->date());
         if (!settingInCode)
             emit valueChanged();
     });
+    connect(calendar, &QCalendarWidget::selectionChanged, this,
+            [this]() { editor->setDate(calendar->selectedDate()); });
+    calendar->setSelectedDate(editor->date());
     setDatePickerMode(mode);
 }
 
 void UIDatePicker::setDatePickerMode(Mode value)
 {
     mode = value;
+    editor->setVisible(mode != Mode::date);
+    calendar->setVisible(mode == Mode::date);
     switch (mode) {
     case Mode::time:
         editor->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -52,6 +64,8 @@ void UIDatePicker::setMinimumDate(const QDateTime &date)
         editor->setMinimumDateTime(date);
     else
         editor->clearMinimumDateTime();
+    const QSignalBlocker quiet(calendar);
+    calendar->setDateRange(editor->minimumDate(), editor->maximumDate());
 }
 
 void UIDatePicker::setMaximumDate(const QDateTime &date)
@@ -60,4 +74,6 @@ void UIDatePicker::setMaximumDate(const QDateTime &date)
         editor->setMaximumDateTime(date);
     else
         editor->clearMaximumDateTime();
+    const QSignalBlocker quiet(calendar);
+    calendar->setDateRange(editor->minimumDate(), editor->maximumDate());
 }

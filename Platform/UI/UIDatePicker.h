@@ -3,9 +3,11 @@
 #include <QDateTime>
 #include <QWidget>
 
+class QCalendarWidget;
 class QDateTimeEdit;
 
-// Date and time entry; valueChanged follows a change by the user.
+// Date and time entry; valueChanged follows a change by the user. Dates alone are picked on a month calendar, the
+// desktop's counterpart of the date wheel.
 class UIDatePicker : public QWidget {
     Q_OBJECT
 public:
@@ -27,5 +29,6 @@ signals:
 private:
     Mode mode = Mode::dateAndTime;
     QDateTimeEdit *editor = nullptr;
+    QCalendarWidget *calendar = nullptr;
     bool settingInCode = false;
 };

@@ -131,6 +131,13 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
         if (auto locked = weak.lock())
             locked->trigger();
     });
+    // A title or enabled state set after the bar was built shows at once.
+    connect(item.get(), &UIBarButtonItem::changed, button, [button, weak]() {
+        if (auto locked = weak.lock()) {
+            button->setText(locked->title());
+            button->setEnabled(locked->isEnabled());
+        }
+    });
     item->setView(button);
     made.push_back(button);
     return button;

@@ -47,6 +47,9 @@ void TextViewController::loadView()
 
     content = new QWidget(root);
     content->setAutoFillBackground(true);
+    QPalette white = content->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    content->setPalette(white);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -219,6 +222,9 @@ void TextViewController::viewDidAppear(bool animated)
 {
     UIViewController::viewDidAppear(animated);
     UIViewExt::fadeTo(backdrop, backdropAlpha, 0, backdropFadeDuration);
+    // A desktop keyboard never appears, so the sheet fits its first text when it comes on screen, as it would once
+    // the keyboard was up.
+    updateHeightAndAction();
 }
 
 void TextViewController::viewWillDisappear(bool animated)

@@ -1,10 +1,17 @@
 #include "Core/Model/Enum/UserGender.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Regions.h"
+#include "Platform/UI/UILayer.h"
+#include "Talvik/App/Field/PickerTextField.h"
 #include "Talvik/App/Picker/CountryCodePickerView.h"
 #include "Talvik/Invite/GenderPickerView.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+#include "Talvik/UI/TextField/TextField.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QListWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +87,131 @@ TEST(GenderPickerTest, RowsAreTheGendersInOrderUnderTheirCatalogueNames)
     picker.column(0)->setCurrentRow(3);
     picker.column(0)->setCurrentRow(1);
     EXPECT_EQ(recorder->genders, std::vector<UserGender>({UserGender::unknown, UserGender::female}));
+}
+
+// Starting to edit, as focus arriving in the inner field does.
+void beginEditing(LabeledTextField &field)
+{
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(field.textField(), &focus);
+}
+
+TEST(LabeledTextFieldTest, CaptionAndFieldStackAndTheFieldAloneTakesStateAndBorder)
+{
+    LabeledTextField field;
+    field.setLabelText(QStringLiteral("First name"));
+    field.setText(QStringLiteral(" \tAnn \n"));
+    field.setPlaceholder(QStringLiteral("Your first name"));
+    EXPECT_EQ(field.sizeHint().height(),
+              field.textField()->sizeHint().height() + field.label()->sizeHint().height() + 4);
+    EXPECT_EQ(field.trimmedText(), "Ann");
+    field.setText(QStringLiteral("   "));
+    EXPECT_EQ(field.trimmedText(), "");
+
+    field.setLabelText(QStringLiteral("Name"));
+    EXPECT_EQ(field.text(), "   ");
+    EXPECT_EQ(field.placeholder(), "Your first name");
+
+    field.setEnabled(false);
+    EXPECT_FALSE(field.textField()->isEnabled());
+    EXPECT_TRUE(field.label()->isEnabled());
+
+    field.applyBrandingBorder(true);
+    field.applyBrandingBorder(false);
+    const UILayer *layer = UILayer::find(field.textField());
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->borderWidth(), 0);
+    EXPECT_EQ(layer->cornerRadius(), 0);
+    EXPECT_FALSE(layer->masksToBounds());
+    EXPECT_EQ(UILayer::find(field.label()), nullptr);
+}
+
+struct CountryRecorder : CountryPickerTextFieldDelegate {
+    QStringList codes;
+    void valueChanged(const QString &to, CountryPickerTextField &) override { codes << to; }
+};
+
+TEST(CountryPickerTextFieldTest, EditingStartsOnTheTextsRegionAndReportsItOnlyWhenListed)
+{
+    struct Case {
+        QString text;
+        QStringList reported;
+    } cases[] = {{QStringLiteral("US"), {"US"}}, {QStringLiteral("us"), {}}, {QString(), {}}};
+    for (const Case &c : cases) {
+        auto recorder = std::make_shared<CountryRecorder>();
+        CountryPickerTextField field;
+        field.pickerDelegate = recorder;
+        field.setText(c.text);
+        const int before = field.pickerView()->selectedRow(0);
+        beginEditing(field);
+        EXPECT_EQ(recorder->codes, c.reported) << c.text.toStdString();
+        EXPECT_EQ(field.text(), c.text);
+        if (c.reported.isEmpty())
+            EXPECT_EQ(field.pickerView()->selectedRow(0), before);
+        else
+            EXPECT_EQ(CountryCodePickerView::regionCodes().at(field.pickerView()->selectedRow(0)), c.text);
+    }
+
+    auto recorder = std::make_shared<CountryRecorder>();
+    CountryPickerTextField field;
+    field.pickerDelegate = recorder;
+    field.pickerView()->column(0)->setCurrentRow(int(CountryCodePickerView::regionCodes().indexOf("CH")));
+    EXPECT_EQ(field.text(), "CH");
+    EXPECT_EQ(recorder->codes, QStringList({"CH"}));
+}
+
+struct GenderFieldRecorder : GenderPickerTextFieldDelegate {
+    std::vector<UserGender> genders;
+    void valueChanged(UserGender to, GenderPickerTextField &) override { genders.push_back(to); }
+};
+
+TEST(GenderPickerTextFieldTest, EveryTextReadsAsAGenderAndEditingRewritesIt)
+{
+    struct Case {
+        QString text;
+        UserGender gender;
+        int row;
+    } cases[] = {{QStringLiteral("Female"), UserGender::female, 1},
+                 {QStringLiteral("female"), UserGender::female, 1},
+                 {QStringLiteral("Other"), UserGender::other, 2},
+                 {QString(), UserGender::unknown, 3},
+                 {QStringLiteral("Grandma"), UserGender::unknown, 3}};
+    for (const Case &c : cases) {
+        auto recorder = std::make_shared<GenderFieldRecorder>();
+        GenderPickerTextField field;
+        field.pickerDelegate = recorder;
+        field.setText(c.text);
+        EXPECT_EQ(field.gender(), c.gender) << c.text.toStdString();
+        beginEditing(field);
+        EXPECT_EQ(field.pickerView()->selectedRow(0), c.row);
+        EXPECT_EQ(field.text(), UserGenderExt::localized(c.gender));
+        EXPECT_EQ(recorder->genders, std::vector<UserGender>({c.gender}));
+    }
+}
+
+TEST(PickerTextFieldTest, TheWheelTakesTheKeyboardsPlaceAndTheFieldTakesNoTyping)
+{
+    QWidget window;
+    window.resize(390, 844);
+    auto *field = new GenderPickerTextField(&window);
+    field->setGeometry(16, 100, 358, field->sizeHint().height());
+    window.show();
+    field->setText(QStringLiteral("Male"));
+    QTest::keyClicks(field->textField(), QStringLiteral("x"));
+    EXPECT_EQ(field->text(), "Male");
+    EXPECT_TRUE(field->textField()->isReadOnly());
+
+    beginEditing(*field);
+    ASSERT_TRUE(field->isInputViewShown());
+    EXPECT_EQ(field->inputView()->parentWidget(), &window);
+    EXPECT_EQ(field->inputView()->geometry().bottom(), window.height() - 1);
+    EXPECT_EQ(field->inputView()->width(), window.width());
+    QTest::keyClick(field->textField(), Qt::Key_Escape);
+    EXPECT_FALSE(field->isInputViewShown());
+
+    QPointer<QWidget> wheel = field->inputView();
+    delete field;
+    EXPECT_TRUE(wheel.isNull()) << "the wheel goes with its field";
 }
 
 } // namespace

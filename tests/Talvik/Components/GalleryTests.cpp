@@ -1,0 +1,230 @@
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Module/Banner/Banner.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Alert/DatePickerViewController.h"
+#include "Talvik/App/Alert/UIAlertControllerExt.h"
+#include "Talvik/App/Dialog/FullscreenDialog.h"
+#include "Talvik/App/FeatureHighlight/FeatureHighlight.h"
+#include "Talvik/App/Message/Message.h"
+#include "Talvik/App/Modal/ModalViewController.h"
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/App/TextEntry/TextViewController.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every component on the phone-sized screen at font scale 1 and 2, saved as
+// <build>/screenshots/gallery-<scene>@<scale>x.png, with a check that no text is cut off and nothing reaches past
+// the screen's 390-point width.
+class GalleryTest : public ::testing::TestWithParam<double> {
+protected:
+    void SetUp() override
+    {
+        UIViewAnimation::setAnimationsEnabled(false);
+        UIFont::setFontScale(GetParam());
+        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        folder = QDir(qEnvironmentVariable("TALVIK_TEST_BINARY_DIR", QDir::tempPath()))
+                     .filePath(QStringLiteral("screenshots"));
+        QDir().mkpath(folder);
+    }
+    void TearDown() override
+    {
+        for (const auto &shown : UIScreen::main().windows())
+            shown->setHidden(true);
+        window.reset();
+        settle();
+        UIFont::setFontScale(1.0);
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A screen in a navigation controller, filling the phone screen.
+    std::shared_ptr<UIViewController> showScreen(const QString &title, QWidget *content = nullptr)
+    {
+        auto screen = std::make_shared<UIViewController>();
+        screen->setTitle(title);
+        if (content) {
+            auto *column = new QVBoxLayout(screen->view());
+            column->setContentsMargins(16, 16, 16, 16);
+            column->addWidget(content);
+            column->addStretch();
+        }
+        auto navigation = std::make_shared<UINavigationController>(screen);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        settle();
+        return screen;
+    }
+
+    // Texts that do not fit their widget, and widgets that reach past the screen.
+    static QStringList problems(QWidget *root)
+    {
+        QStringList found;
+        const QRect screen = UIScreen::main().widget()->rect();
+        for (QWidget *widget : root->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || widget->size().isEmpty())
+                continue;
+            const QRect onScreen(widget->mapTo(UIScreen::main().widget(), QPoint()), widget->size());
+            const QString name = QString::fromLatin1(widget->metaObject()->className());
+            if (auto *label = qobject_cast<QLabel *>(widget);
+                label && !label->text().isEmpty() && label->pixmap().isNull()) {
+                const QRect inside = label->contentsRect();
+                const int needed =
+                    label->wordWrap() ? label->heightForWidth(label->width()) : label->fontMetrics().height();
+                const bool wide =
+                    !label->wordWrap() && label->fontMetrics().horizontalAdvance(label->text()) > inside.width() + 1;
+                if (wide || needed > label->height() + 1)
+                    found << QStringLiteral("%1 \"%2\" cut off").arg(name, label->text().left(30));
+            }
+            if (auto *button = qobject_cast<QAbstractButton *>(widget); button && !button->text().isEmpty()) {
+                if (button->fontMetrics().horizontalAdvance(button->text()) > button->width()
+                    || button->fontMetrics().height() > button->height())
+                    found << QStringLiteral("%1 \"%2\" cut off").arg(name, button->text().left(30));
+            }
+            if (widget->parentWidget() && onScreen.right() > screen.right() + 1 && onScreen.left() < screen.right())
+                found << QStringLiteral("%1 reaches past the screen (%2)").arg(name).arg(onScreen.right());
+        }
+        return found;
+    }
+
+    void shoot(const QString &scene)
+    {
+        settle();
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("gallery-%1@%2x.png").arg(scene).arg(GetParam(), 0, 'f', 0));
+        EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();
+        const QStringList found = problems(UIScreen::main().widget());
+        EXPECT_TRUE(found.isEmpty()) << scene.toStdString() << ": " << found.join(QStringLiteral("; ")).toStdString();
+    }
+
+    QString folder;
+    std::shared_ptr<UIWindow> window;
+};
+
+struct NoDate : DatePickerViewDelegate {
+    void datePickerViewDidConfirm(const QDateTime &) override { }
+};
+
+class NoticeCard : public ModalViewController {
+protected:
+    void viewDidLoad() override
+    {
+        ModalViewController::viewDidLoad();
+        auto *card = new QWidget;
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(24, 24, 24, 24);
+        auto *title = new QLabel(LocalizedString::accountPausedTitle());
+        title->setFont(UIFont::preferredFont(UIFont::TextStyle::title2));
+        title->setWordWrap(true);
+        auto *body = new QLabel(LocalizedString::contactMemberExperienceForAssistance());
+        body->setFont(UIFont::preferredFont(UIFont::TextStyle::body));
+        body->setWordWrap(true);
+        auto *button = new QPushButton(LocalizedString::callSupport());
+        button->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
+        button->setMinimumHeight(button->sizeHint().height());
+        column->addWidget(title);
+        column->addWidget(body);
+        column->addWidget(button);
+        setContent(card);
+    }
+};
+
+TEST_P(GalleryTest, Messages)
+{
+    auto screen = showScreen(QStringLiteral("Feed"));
+    (new Banner(QStringLiteral("Your photo could not be posted. Check your connection and try again.")))
+        ->present(screen.get(), 60);
+    shoot(QStringLiteral("banner"));
+
+    Messageable::display(QStringLiteral("Copied to the clipboard. Paste it into a message to share it."), 60);
+    shoot(QStringLiteral("inline-message"));
+}
+
+TEST_P(GalleryTest, Overlays)
+{
+    auto screen = showScreen(QStringLiteral("Paused"));
+    ModalViewController::show<NoticeCard>(*screen, false);
+    shoot(QStringLiteral("modal-card"));
+}
+
+TEST_P(GalleryTest, AlertWithDatePicker)
+{
+    showScreen(QStringLiteral("Daily activity"));
+    auto sheet = std::make_shared<UIAlertController>(QString(), QString(), UIAlertController::Style::actionSheet);
+    auto delegate = std::make_shared<NoDate>();
+    UIAlertControllerExt::addDatePicker(*sheet, delegate, UIDatePicker::Mode::date,
+                                        QDateTime(QDate(2024, 5, 17), QTime(9, 0)));
+    auto host = std::make_shared<UIViewController>();
+    TopLevelPresentable::present(host, sheet, false, false, std::nullopt, std::nullopt, {});
+    shoot(QStringLiteral("alert-date-picker"));
+
+    auto confirm =
+        UIAlertControllerExt::make(LocalizedString::unsavedChanges(), LocalizedString::unsavedChangesConfirm(),
+                                   LocalizedString::yes(), true, LocalizedString::cancel(), true, {}, {});
+    auto other = std::make_shared<UIViewController>();
+    TopLevelPresentable::present(other, confirm, false, false, std::nullopt, std::nullopt, {});
+    shoot(QStringLiteral("alert-confirm"));
+}
+
+TEST_P(GalleryTest, Sheets)
+{
+    showScreen(QStringLiteral("Post"));
+    auto sheet = std::make_shared<TextViewController>(
+        QStringLiteral("Grandma's garden in May: the apple tree is in bloom again."), std::nullopt,
+        QStringLiteral("Caption"));
+    TopLevelPresentable::present(sheet, false);
+    shoot(QStringLiteral("text-entry-sheet"));
+    sheet->dismiss(false);
+
+    auto dialog = std::make_shared<FullscreenDialog>();
+    for (const QString &title : {LocalizedString::cancel(), LocalizedString::retry(), LocalizedString::callSupport()}) {
+        auto *button = new QPushButton(title);
+        button->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
+        button->setMinimumSize(240, 0);
+        dialog->add(button);
+    }
+    TopLevelPresentable::present(dialog, false);
+    shoot(QStringLiteral("fullscreen-dialog"));
+    dialog->dismiss(false);
+}
+
+TEST_P(GalleryTest, FeatureHighlight)
+{
+    auto screen = showScreen(QStringLiteral("Feed"));
+    auto games = std::make_shared<UIBarButtonItem>(QStringLiteral("Games"));
+    screen->navigationItem().setRightBarButtonItem(games);
+    settle();
+    auto overlay = FeatureHighlight::gameCenter();
+    overlay->setTarget(games.get());
+    QPointer<FeatureHighlightOverlay> shown = overlay.get();
+    FeatureHighlight::show(std::move(overlay));
+    shoot(QStringLiteral("feature-highlight"));
+    if (shown)
+        shown->dismiss(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontScales, GalleryTest, ::testing::Values(1.0, 2.0),
+                         [](const auto &info) { return info.param == 1.0 ? "scale1" : "scale2"; });
+
+} // namespace

@@ -1,7 +1,11 @@
 #include "Talvik/Invite/GenderPickerView.h"
 
+#include "Talvik/UI/Font/UIFontStyle.h"
+
 GenderPickerView::GenderPickerView()
 {
+    // Rows follow the person's text size.
+    setFont(UIFont::body());
     setDataSource(this);
     setDelegate(this);
     reloadAllComponents();

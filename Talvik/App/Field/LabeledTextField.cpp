@@ -11,7 +11,7 @@ LabeledTextField::LabeledTextField(QWidget *parent)
     , caption(new StyledLabel(QString(), content))
     , field(new TextField(content))
 {
-    caption->setTextStyle(QStringLiteral("SubheadlineSemibold"));
+    caption->setTextStyle(QStringLiteral("SubheadlineMedium"));
     caption->setWordWrap(true);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -44,6 +44,9 @@ QString LabeledTextField::text() const
 void LabeledTextField::setText(const QString &text)
 {
     field->setText(text);
+    // A text longer than the field shows from its start until the person edits it.
+    if (!field->hasFocus())
+        field->setCursorPosition(0);
 }
 
 UITextFieldDelegate *LabeledTextField::delegate() const

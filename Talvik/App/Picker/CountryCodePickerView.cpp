@@ -1,10 +1,14 @@
 #include "Talvik/App/Picker/CountryCodePickerView.h"
 
+#include "Talvik/UI/Font/UIFontStyle.h"
+
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Regions.h"
 
 CountryCodePickerView::CountryCodePickerView()
 {
+    // Rows follow the person's text size.
+    setFont(UIFont::body());
     setDataSource(this);
     setDelegate(this);
     reloadAllComponents();

@@ -8,16 +8,23 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Activity/ActivityViewController.h"
 #include "Talvik/App/Alert/DatePickerViewController.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
+#include "Talvik/App/Chevron/ChevronSelector.h"
 #include "Talvik/App/Dialog/FullscreenDialog.h"
 #include "Talvik/App/FeatureHighlight/FeatureHighlight.h"
+#include "Talvik/App/Field/PickerTextField.h"
 #include "Talvik/App/Message/Message.h"
 #include "Talvik/App/Modal/ModalViewController.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/App/TextEntry/TextViewController.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+#include "Talvik/UI/TextField/TextField.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -98,8 +105,12 @@ protected:
                     found << QStringLiteral("%1 \"%2\" cut off").arg(name, label->text().left(30));
             }
             if (auto *button = qobject_cast<QAbstractButton *>(widget); button && !button->text().isEmpty()) {
-                if (button->fontMetrics().horizontalAdvance(button->text()) > button->width()
-                    || button->fontMetrics().height() > button->height())
+                // A button that wraps its title needs the height for its width; others need the line's width.
+                const bool cut = button->hasHeightForWidth()
+                                     ? button->heightForWidth(button->width()) > button->height() + 1
+                                     : button->fontMetrics().horizontalAdvance(button->text()) > button->width()
+                                           || button->fontMetrics().height() > button->height();
+                if (cut)
                     found << QStringLiteral("%1 \"%2\" cut off").arg(name, button->text().left(30));
             }
             if (widget->parentWidget() && onScreen.right() > screen.right() + 1 && onScreen.left() < screen.right())
@@ -222,6 +233,152 @@ TEST_P(GalleryTest, FeatureHighlight)
     shoot(QStringLiteral("feature-highlight"));
     if (shown)
         shown->dismiss(false);
+}
+
+struct Person : ChevronSelectable {
+    QString name;
+    explicit Person(QString name)
+        : name(std::move(name))
+    {
+    }
+    QString display() const override { return name; }
+    bool equals(const ChevronSelectable &other) const override { return other.display() == name; }
+};
+
+// A scrolling column of widgets for a screen.
+QWidget *column(const std::vector<QWidget *> &widgets, int spacing = 12)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    return box;
+}
+
+TEST_P(GalleryTest, Buttons)
+{
+    const auto make = [](const QString &title, const std::function<void(Button &)> &look) {
+        auto *button = new Button;
+        button->setTitle(title);
+        button->setTextStyle(QStringLiteral("Headline"));
+        look(*button);
+        return button;
+    };
+    showScreen(QStringLiteral("Buttons"),
+               column({make(LocalizedString::next(), [](Button &) {}),
+                       make(LocalizedString::saveChanges(), [](Button &b) { b.setDown(true); }),
+                       make(LocalizedString::retry(), [](Button &b) { b.toggleDisabled(true); }),
+                       make(LocalizedString::callSupport(), [](Button &b) { b.setStylePrimary(false); }),
+                       make(LocalizedString::noThanks(),
+                            [](Button &b) {
+                                b.setStylePrimary(false);
+                                b.setEnabled(false);
+                            }),
+                       make(LocalizedString::contactMemberExperienceForAssistance(),
+                            [](Button &b) {
+                                b.setTopColor(UIColor::bannerBlue());
+                                b.setBottomColor(UIColor::bannerGreen());
+                                b.addShadow();
+                            }),
+                       make(LocalizedString::save(), [](Button &b) { b.setApplyBrandingGradient(true); })}));
+    shoot(QStringLiteral("buttons"));
+}
+
+TEST_P(GalleryTest, Labels)
+{
+    const QStringList styles = {"LargeTitle",        "LargeTitleBold",
+                                "LargeTitleHeavy",   "Title1",
+                                "Title1Black",       "Title2",
+                                "Title2Black",       "Title3",
+                                "Title3Semibold",    "TabTitle",
+                                "Headline",          "Body",
+                                "Callout",           "CalloutSemibold",
+                                "CalloutBold",       "BiggerCalloutBold",
+                                "Subheadline",       "SubheadlineSemibold",
+                                "SubheadlineMedium", "Footnote",
+                                "FootnoteSemibold",  "Caption1",
+                                "Caption2"};
+    // As many as fit the screen at the scale.
+    const qsizetype perPage = GetParam() > 1 ? 3 : 8;
+    for (qsizetype page = 0; page * perPage < styles.size(); ++page) {
+        std::vector<QWidget *> labels;
+        for (const QString &style : styles.mid(page * perPage, perPage)) {
+            auto *label = new StyledLabel(style + QStringLiteral(": Grandma's garden"));
+            label->setTextStyle(style);
+            label->setWordWrap(true);
+            labels.push_back(label);
+        }
+        if ((page + 1) * perPage >= styles.size()) {
+            auto *skeleton = new SkeletonStyledLabel;
+            skeleton->setTextStyle(QStringLiteral("Title3Semibold"));
+            skeleton->setColor(UIColor::skeletonBlue());
+            skeleton->setMinimumWidth(200);
+            labels.push_back(skeleton);
+        }
+        showScreen(QStringLiteral("Text styles"), column(labels, 6));
+        shoot(QStringLiteral("labels-%1").arg(page + 1));
+        window->setHidden(true);
+    }
+}
+
+TEST_P(GalleryTest, Fields)
+{
+    auto *plain = new LabeledTextField;
+    plain->setLabelText(LocalizedString::emailAddress());
+    plain->setPlaceholder(QStringLiteral("ann@example.org"));
+    auto *focused = new LabeledTextField;
+    focused->setLabelText(LocalizedString::name(QStringLiteral("First"), QStringLiteral("name")));
+    focused->setText(QStringLiteral("Ann"));
+    auto *disabled = new LabeledTextField;
+    disabled->setLabelText(LocalizedString::email());
+    disabled->setText(QStringLiteral("grandma@example.org"));
+    disabled->setEnabled(false);
+    auto *wrong = new LabeledTextField;
+    wrong->setLabelText(LocalizedString::emailAddress());
+    wrong->setText(QStringLiteral("ann@"));
+    wrong->applyBrandingBorder(true);
+    auto *error = new StyledLabel(LocalizedString::areYouSure());
+    error->setTextStyle(QStringLiteral("Footnote"));
+    error->setWordWrap(true);
+    QPalette red = error->palette();
+    red.setColor(QPalette::WindowText, UIColor::redDanger());
+    error->setPalette(red);
+    auto *gender = new GenderPickerTextField;
+    gender->setLabelText(QStringLiteral("Gender"));
+    gender->setText(QStringLiteral("Female"));
+    showScreen(QStringLiteral("Profile"), column({plain, focused, disabled, wrong, error, gender}));
+    UIScreen::main().widget()->activateWindow();
+    QApplication::setActiveWindow(UIScreen::main().widget());
+    focused->textField()->setFocus();
+    shoot(QStringLiteral("fields"));
+
+    gender->textField()->setFocus();
+    shoot(QStringLiteral("fields-picker-open"));
+}
+
+TEST_P(GalleryTest, SelectorAndActivity)
+{
+    auto *selector = new ChevronSelector;
+    selector->headerLabel()->setText(QStringLiteral("Tablet user"));
+    selector->setOptions({std::make_shared<Person>(QStringLiteral("Grandma Ingrid")),
+                          std::make_shared<Person>(QStringLiteral("Grandpa Olav")),
+                          std::make_shared<Person>(QStringLiteral("Great-aunt Sigrid"))});
+    auto *loading = new ChevronSelector;
+    loading->headerLabel()->setText(QStringLiteral("Usage"));
+    loading->skeletonize();
+    auto screen = showScreen(QStringLiteral("Usage"), column({selector, loading}));
+    shoot(QStringLiteral("chevron-selector"));
+    selector->onTap();
+    shoot(QStringLiteral("chevron-selector-open"));
+    for (const auto &shown : UIScreen::main().windows())
+        if (shown != window)
+            shown->setHidden(true);
+
+    auto activity = std::make_shared<ActivityViewController>(LocalizedString::loading());
+    screen->present(activity, false);
+    shoot(QStringLiteral("activity-overlay"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, GalleryTest, ::testing::Values(1.0, 2.0),

@@ -1,5 +1,6 @@
 #include "Core/Module/Layout/Layout.h"
 
+#include "Core/Module/Layout/DropShadowable.h"
 #include "Core/Queue/MainQueue.h"
 #include "Platform/UI/UILayer.h"
 
@@ -378,17 +379,27 @@ void fadeOut(UIView *view, double delay, double duration, UIViewAnimationOptions
 
 void dropShadow(UIView *view, double withHeight, float opacity)
 {
-    QPointer<QWidget> target(view);
-    MainQueue::async([target, withHeight, opacity]() {
-        if (!target)
+    ::dropShadow(std::make_shared<ViewDropShadowable>(view), withHeight, opacity);
+}
+
+} // namespace UIViewExt
+
+UILayer *ViewDropShadowable::layer() const
+{
+    return view ? UILayer::of(view) : nullptr;
+}
+
+void dropShadow(std::shared_ptr<const DropShadowable> shadowable, double withHeight, float opacity)
+{
+    MainQueue::async([shadowable = std::move(shadowable), withHeight, opacity]() {
+        UILayer *layer = shadowable ? shadowable->layer() : nullptr;
+        if (!layer)
             return;
-        // A shadow falls outside the view, so the view stops clipping.
-        UILayer *layer = UILayer::of(target);
+        // A shadow falls outside the view, so the view stops clipping. The layer draws it around its own rounded
+        // bounds, which follow the view's size.
         layer->setMasksToBounds(false);
         QColor black(Qt::black);
         black.setAlphaF(opacity);
         layer->setShadow(black, QPointF(0, withHeight), 6); // the phone's default shadow radius of 3 points
     });
 }
-
-} // namespace UIViewExt

@@ -5,12 +5,29 @@
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 
 #include <any>
+#include <concepts>
 #include <memory>
 
-// A controller made from a storyboard by its type name and handed one object before it is shown.
-class StoryboardControllerPresentable {
+// A controller that storyboards make by identifier; its identifier is its type name. Adopt it virtually, as
+// StoryboardControllerPresentable does, so that adopting both gives one.
+class StoryboardControllerInstantiable {
 public:
-    virtual ~StoryboardControllerPresentable() = default;
+    virtual ~StoryboardControllerInstantiable() = default;
+
+    // The scene identifier of the adopter T: its unqualified type name.
+    template <class T>
+    static QString name()
+    {
+        return UITypeName::of<T>();
+    }
+};
+
+template <class T>
+concept StoryboardInstantiable = std::derived_from<T, StoryboardControllerInstantiable>;
+
+// A controller made from a storyboard by its type name and handed one object before it is shown.
+class StoryboardControllerPresentable : public virtual StoryboardControllerInstantiable {
+public:
     virtual void viewWillPresent(const std::any &sender) = 0;
 };
 
@@ -27,10 +44,11 @@ struct StoryboardPresentable {
     }
 
     // The scene named after T, when it is a T.
-    template <class T>
+    template <StoryboardInstantiable T>
     static std::shared_ptr<T> instance()
     {
-        return std::dynamic_pointer_cast<T>(storyboard()->instantiateViewController(UITypeName::of<T>()));
+        return std::dynamic_pointer_cast<T>(
+            storyboard()->instantiateViewController(StoryboardControllerInstantiable::name<T>()));
     }
 
     // Makes the scene, hands it the object, then shows it above everything.

@@ -130,7 +130,7 @@ public:
     }
 };
 
-class PlainViewController : public UIViewController { };
+class PlainViewController : public UIViewController, public virtual StoryboardControllerInstantiable { };
 
 struct SheetStoryboard : StoryboardInitialControllerPresentable<SheetStoryboard, SheetNavigationController> {
     static std::shared_ptr<UIStoryboard> makeStoryboard()

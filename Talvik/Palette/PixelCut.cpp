@@ -48,28 +48,33 @@ std::pair<int, int> cut(const Box &box)
 }
 
 // Cuts a box in two as Vbox::splitBox does on distinct colours: the colours below the limit and the first colour at
-// or above it go to the lower box, unless only one colour is at or above it, in which case the lower box keeps just
-// the first colour of the whole box.
+// or above it in (channel value, packed value) order go to the lower box, unless only one colour is at or above
+// it, in which case the lower box keeps just the first colour of the whole box.
 Box split(Box &box, const KernelSet &kernels, std::uint32_t *scratch)
 {
     const auto [shift, limit] = cut(box);
     std::uint32_t *first = box.first;
     std::uint32_t *last = first + box.count;
-    std::uint32_t *above = kernels.partition(first, last, shift, limit, scratch);
-    // The first colour of a range in (channel value, packed value) order: the smallest packed colour among those
-    // with the smallest channel value.
-    const auto firstColor = [&](const std::uint32_t *from, const std::uint32_t *to, const Bounds &bounds) {
-        return kernels.firstWithValue(from, to, shift, channel(bounds.min, shift));
-    };
+    const Partition partition = kernels.partition(first, last, shift, limit, scratch);
+    Bounds lowerBounds;
+    Gathered gathered;
     std::uint32_t *lowerEnd;
-    if (const Bounds aboveBounds = kernels.bounds(above, last); aboveBounds.min != aboveBounds.max)
-        lowerEnd = above + kernels.gather(above, last, firstColor(above, last, aboveBounds));
-    else
-        lowerEnd = first + kernels.gather(first, last, firstColor(first, above, kernels.bounds(first, above)));
-
-    Box upper{lowerEnd, std::size_t(last - lowerEnd), kernels.bounds(lowerEnd, last)};
+    if (partition.aboveBounds.min != partition.aboveBounds.max) {
+        gathered = kernels.gather(partition.above, last, partition.firstAbove);
+        lowerBounds = partition.below;
+        lowerBounds.merge(partition.firstAbove);
+        lowerEnd = partition.above + gathered.count;
+    } else {
+        // The smallest channel value below is the whole box's smallest.
+        const std::uint32_t firstColor =
+            kernels.firstWithValue(first, partition.above, shift, channel(partition.below.min, shift));
+        gathered = kernels.gather(first, last, firstColor);
+        lowerBounds = {firstColor, firstColor};
+        lowerEnd = first + gathered.count;
+    }
+    Box upper{lowerEnd, std::size_t(last - lowerEnd), gathered.rest};
     box.count = std::size_t(lowerEnd - first);
-    box.bounds = kernels.bounds(first, lowerEnd);
+    box.bounds = lowerBounds;
     return upper;
 }
 
@@ -88,7 +93,7 @@ std::shared_ptr<PaletteSwatch> averageColor(const Box &box, const KernelSet &ker
 // size.
 std::uint32_t *buffer(std::size_t count, std::unique_ptr<std::uint32_t[]> &owned)
 {
-    constexpr std::size_t retainedCount = 2 * 192 * 192;
+    constexpr std::size_t retainedCount = 2 * 192 * 192 + 16;
     if (count > retainedCount) {
         owned = std::make_unique_for_overwrite<std::uint32_t[]>(count);
         return owned.get();
@@ -141,13 +146,15 @@ PaletteSwatches quantize(const QImage &image, int maxColors, Kernels choice)
     if (pixelCount == 0)
         return swatches;
     std::unique_ptr<std::uint32_t[]> owned;
-    std::uint32_t *pixels = buffer(2 * pixelCount, owned);
-    std::uint32_t *scratch = pixels + pixelCount;
+    // Vector passes write up to 8 pixels past their last.
+    std::uint32_t *pixels = buffer(2 * pixelCount + 16, owned);
+    std::uint32_t *scratch = pixels + pixelCount + 8;
 
     std::size_t count = 0;
+    Bounds bounds;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const std::uint32_t *>(image.constScanLine(y));
-        count += kernels.keepUnignored(line, line + image.width(), pixels + count);
+        count += kernels.keepUnignored(line, line + image.width(), pixels + count, bounds);
     }
 
     if (auto colors = fewColors(pixels, count, std::max(maxColors, 0))) {
@@ -161,7 +168,7 @@ PaletteSwatches quantize(const QImage &image, int maxColors, Kernels choice)
 
     PriorityCollection<Box> boxes(
         PriorityCollection<Box>::Order([](const Box &a, const Box &b) { return a.volume() < b.volume(); }));
-    boxes.push(Box{pixels, count, kernels.bounds(pixels, pixels + count)});
+    boxes.push(Box{pixels, count, bounds});
     while (std::int64_t(boxes.count()) < maxColors) {
         std::optional<Box> box = boxes.pop();
         // A box of one colour ends the cutting, and its colour joins no swatch.

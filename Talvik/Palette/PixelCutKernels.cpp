@@ -14,19 +14,20 @@
 
 namespace Talvik::PixelCut {
 
+void Bounds::merge(const Bounds &other)
+{
+    std::uint32_t lo = 0, hi = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        lo |= std::min((min >> shift) & 0xff, (other.min >> shift) & 0xff) << shift;
+        hi |= std::max((max >> shift) & 0xff, (other.max >> shift) & 0xff) << shift;
+    }
+    min = lo;
+    max = hi;
+}
+
 namespace {
 
 // Portable
-
-std::size_t keepUnignoredPortable(const std::uint32_t *first, const std::uint32_t *last, std::uint32_t *out)
-{
-    std::size_t count = 0;
-    for (const std::uint32_t *p = first; p < last; ++p) {
-        out[count] = *p;
-        count += !IgnoredColors::isIgnored(*p);
-    }
-    return count;
-}
 
 Bounds boundsPortable(const std::uint32_t *first, const std::uint32_t *last)
 {
@@ -45,8 +46,36 @@ Bounds boundsPortable(const std::uint32_t *first, const std::uint32_t *last)
     return {loA << 24 | loR << 16 | loG << 8 | loB, hiA << 24 | hiR << 16 | hiG << 8 | hiB};
 }
 
-std::uint32_t *partitionPortable(std::uint32_t *first, std::uint32_t *last, int shift, int limit,
-                                 std::uint32_t *scratch)
+std::size_t keepUnignoredPortable(const std::uint32_t *first, const std::uint32_t *last, std::uint32_t *out,
+                                  Bounds &bounds)
+{
+    std::size_t count = 0;
+    for (const std::uint32_t *p = first; p < last; ++p) {
+        out[count] = *p;
+        count += !IgnoredColors::isIgnored(*p);
+    }
+    bounds.merge(boundsPortable(out, out + count));
+    return count;
+}
+
+// The packed colour with the byte of the channel at the shift moved to the top and the others kept in order: keys
+// compare as colours do in (channel value, packed value) order.
+std::uint32_t orderKey(std::uint32_t color, int shift)
+{
+    const std::uint32_t below = color & ((1u << shift) - 1);
+    const std::uint32_t above = shift == 24 ? 0 : color >> (shift + 8);
+    return ((color >> shift) & 0xff) << 24 | above << shift | below;
+}
+
+std::uint32_t colorOfKey(std::uint32_t key, int shift)
+{
+    const std::uint32_t rest = key & 0xffffff;
+    const std::uint32_t below = rest & ((1u << shift) - 1);
+    const std::uint32_t above = rest >> shift;
+    return (shift == 24 ? 0 : above << (shift + 8)) | (key >> 24) << shift | below;
+}
+
+Partition partitionPortable(std::uint32_t *first, std::uint32_t *last, int shift, int limit, std::uint32_t *scratch)
 {
     // Without branches: every pixel is written to both sides and only one side's end moves on. The lower side is
     // written over pixels already read.
@@ -61,7 +90,12 @@ std::uint32_t *partitionPortable(std::uint32_t *first, std::uint32_t *last, int 
         high += !below;
     }
     std::memcpy(low, scratch, std::size_t(high - scratch) * sizeof(std::uint32_t));
-    return low;
+    Partition result{low, boundsPortable(first, low), boundsPortable(low, last), 0};
+    std::uint32_t firstKey = 0xffffffffu;
+    for (const std::uint32_t *p = low; p < last; ++p)
+        firstKey = std::min(firstKey, orderKey(*p, shift));
+    result.firstAbove = colorOfKey(firstKey, shift);
+    return result;
 }
 
 std::uint32_t firstWithValuePortable(const std::uint32_t *first, const std::uint32_t *last, int shift, int value)
@@ -74,14 +108,14 @@ std::uint32_t firstWithValuePortable(const std::uint32_t *first, const std::uint
     return best;
 }
 
-std::size_t gatherPortable(std::uint32_t *first, std::uint32_t *last, std::uint32_t color)
+Gathered gatherPortable(std::uint32_t *first, std::uint32_t *last, std::uint32_t color)
 {
     std::uint32_t *front = first;
     for (std::uint32_t *p = first; p < last; ++p) {
         if (*p == color)
             std::swap(*p, *front++);
     }
-    return std::size_t(front - first);
+    return {std::size_t(front - first), boundsPortable(front, last)};
 }
 
 Sums sumsPortable(const std::uint32_t *first, const std::uint32_t *last)
@@ -95,8 +129,8 @@ Sums sumsPortable(const std::uint32_t *first, const std::uint32_t *last)
     return sums;
 }
 
-constexpr KernelSet portable{keepUnignoredPortable,  boundsPortable, partitionPortable,
-                             firstWithValuePortable, gatherPortable, sumsPortable};
+constexpr KernelSet portable{keepUnignoredPortable, partitionPortable, firstWithValuePortable, gatherPortable,
+                             sumsPortable};
 
 #ifdef TALVIK_PIXEL_CUT_X86
 // Only these functions are built for AVX2, so the rest of the program runs on any x86-64 processor.
@@ -149,11 +183,40 @@ TALVIK_AVX2 inline __m256i times(__m256i v, short factor)
     return _mm256_mullo_epi16(v, _mm256_set1_epi16(factor));
 }
 
-TALVIK_AVX2 std::size_t keepUnignoredAvx2(const std::uint32_t *first, const std::uint32_t *last, std::uint32_t *out)
+// Byte by byte bounds of the lanes, folded from eight to one.
+TALVIK_AVX2 Bounds foldBounds(__m256i min, __m256i max)
+{
+    __m128i lo = _mm_min_epu8(_mm256_castsi256_si128(min), _mm256_extracti128_si256(min, 1));
+    __m128i hi = _mm_max_epu8(_mm256_castsi256_si128(max), _mm256_extracti128_si256(max, 1));
+    lo = _mm_min_epu8(lo, _mm_shuffle_epi32(lo, 0x4e));
+    hi = _mm_max_epu8(hi, _mm_shuffle_epi32(hi, 0x4e));
+    lo = _mm_min_epu8(lo, _mm_shuffle_epi32(lo, 0xb1));
+    hi = _mm_max_epu8(hi, _mm_shuffle_epi32(hi, 0xb1));
+    return {std::uint32_t(_mm_cvtsi128_si32(lo)), std::uint32_t(_mm_cvtsi128_si32(hi))};
+}
+
+TALVIK_AVX2 std::uint32_t foldMinimum(__m256i values)
+{
+    __m128i min = _mm_min_epu32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
+    min = _mm_min_epu32(min, _mm_shuffle_epi32(min, 0x4e));
+    min = _mm_min_epu32(min, _mm_shuffle_epi32(min, 0xb1));
+    return std::uint32_t(_mm_cvtsi128_si32(min));
+}
+
+// Bounds of the lanes that are not excluded (all ones in excluded lanes).
+TALVIK_AVX2 inline void boundLanes(__m256i &min, __m256i &max, __m256i pixels, __m256i excluded)
+{
+    min = _mm256_min_epu8(min, _mm256_or_si256(pixels, excluded));
+    max = _mm256_max_epu8(max, _mm256_andnot_si256(excluded, pixels));
+}
+
+TALVIK_AVX2 std::size_t keepUnignoredAvx2(const std::uint32_t *first, const std::uint32_t *last, std::uint32_t *out,
+                                          Bounds &bounds)
 {
     // Sixteen pixels at a time: the test of IgnoredColors::isIgnored, whose products stay below 2^15. Unpacking the
     // result undoes the interleaving of the channels.
     std::uint32_t *const start = out;
+    __m256i min = _mm256_set1_epi32(-1), max = _mm256_setzero_si256();
     const std::uint32_t *p = first;
     for (; last - p >= 16; p += 16) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
@@ -161,14 +224,14 @@ TALVIK_AVX2 std::size_t keepUnignoredAvx2(const std::uint32_t *first, const std:
         const __m256i red = channels(a, b, 16);
         const __m256i green = channels(a, b, 8);
         const __m256i blue = channels(a, b, 0);
-        const __m256i max = _mm256_max_epu16(red, _mm256_max_epu16(green, blue));
-        const __m256i min = _mm256_min_epu16(red, _mm256_min_epu16(green, blue));
-        const __m256i sum = _mm256_add_epi16(max, min);
+        const __m256i high = _mm256_max_epu16(red, _mm256_max_epu16(green, blue));
+        const __m256i low = _mm256_min_epu16(red, _mm256_min_epu16(green, blue));
+        const __m256i sum = _mm256_add_epi16(high, low);
         const __m256i extreme = _mm256_or_si256(_mm256_cmpgt_epi16(sum, _mm256_set1_epi16(484)),
                                                 _mm256_cmpgt_epi16(_mm256_set1_epi16(26), sum));
         const __m256i candidate = _mm256_andnot_si256(
-            extreme, _mm256_and_si256(_mm256_cmpeq_epi16(red, max), _mm256_cmpgt_epi16(green, blue)));
-        const __m256i d = _mm256_sub_epi16(max, min);
+            extreme, _mm256_and_si256(_mm256_cmpeq_epi16(red, high), _mm256_cmpgt_epi16(green, blue)));
+        const __m256i d = _mm256_sub_epi16(high, low);
         const __m256i rise = _mm256_sub_epi16(green, blue);
         const __m256i saturationBase = _mm256_min_epi16(sum, _mm256_sub_epi16(_mm256_set1_epi16(510), sum));
         const __m256i rise6 = times(rise, 6), rise60 = times(rise, 60), d37 = times(d, 37), d50 = times(d, 50),
@@ -177,70 +240,74 @@ TALVIK_AVX2 std::size_t keepUnignoredAvx2(const std::uint32_t *first, const std:
             _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(rise6, d), _mm256_cmpeq_epi16(rise60, d37)),
                             _mm256_cmpeq_epi16(d50, base41));
         if (_mm256_movemask_epi8(_mm256_and_si256(candidate, onBound))) {
-            out += keepUnignoredPortable(p, p + 16, out);
+            out += keepUnignoredPortable(p, p + 16, out, bounds);
             continue;
         }
         const __m256i redLine =
             _mm256_and_si256(_mm256_and_si256(candidate, _mm256_cmpgt_epi16(rise6, d)),
                              _mm256_and_si256(_mm256_cmpgt_epi16(d37, rise60), _mm256_cmpgt_epi16(base41, d50)));
         const __m256i ignored = _mm256_or_si256(extreme, redLine);
-        const unsigned keepA = ~laneMask(_mm256_unpacklo_epi16(ignored, ignored)) & 0xff;
-        const unsigned keepB = ~laneMask(_mm256_unpackhi_epi16(ignored, ignored)) & 0xff;
-        out = storePacked(out, a, keepA);
-        out = storePacked(out, b, keepB);
+        const __m256i ignoredA = _mm256_unpacklo_epi16(ignored, ignored);
+        const __m256i ignoredB = _mm256_unpackhi_epi16(ignored, ignored);
+        boundLanes(min, max, a, ignoredA);
+        boundLanes(min, max, b, ignoredB);
+        out = storePacked(out, a, ~laneMask(ignoredA) & 0xff);
+        out = storePacked(out, b, ~laneMask(ignoredB) & 0xff);
     }
-    out += keepUnignoredPortable(p, last, out);
+    bounds.merge(foldBounds(min, max));
+    out += keepUnignoredPortable(p, last, out, bounds);
     return std::size_t(out - start);
 }
 
-TALVIK_AVX2 Bounds boundsAvx2(const std::uint32_t *first, const std::uint32_t *last)
+TALVIK_AVX2 Partition partitionAvx2(std::uint32_t *first, std::uint32_t *last, int shift, int limit,
+                                    std::uint32_t *scratch)
 {
-    __m256i lo = _mm256_set1_epi32(-1);
-    __m256i hi = _mm256_setzero_si256();
-    const std::uint32_t *p = first;
-    for (; last - p >= 8; p += 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-        lo = _mm256_min_epu8(lo, v);
-        hi = _mm256_max_epu8(hi, v);
-    }
-    __m128i lo4 = _mm_min_epu8(_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1));
-    __m128i hi4 = _mm_max_epu8(_mm256_castsi256_si128(hi), _mm256_extracti128_si256(hi, 1));
-    lo4 = _mm_min_epu8(lo4, _mm_shuffle_epi32(lo4, 0x4e));
-    hi4 = _mm_max_epu8(hi4, _mm_shuffle_epi32(hi4, 0x4e));
-    lo4 = _mm_min_epu8(lo4, _mm_shuffle_epi32(lo4, 0xb1));
-    hi4 = _mm_max_epu8(hi4, _mm_shuffle_epi32(hi4, 0xb1));
-    const Bounds rest = boundsPortable(p, last);
-    const __m128i loAll = _mm_min_epu8(lo4, _mm_cvtsi32_si128(int(rest.min)));
-    const __m128i hiAll = _mm_max_epu8(hi4, _mm_cvtsi32_si128(int(rest.max)));
-    return {std::uint32_t(_mm_cvtsi128_si32(loAll)), std::uint32_t(_mm_cvtsi128_si32(hiAll))};
-}
-
-TALVIK_AVX2 std::uint32_t *partitionAvx2(std::uint32_t *first, std::uint32_t *last, int shift, int limit,
-                                         std::uint32_t *scratch)
-{
-    // The lower side is packed in place over pixels already loaded, the upper side into the scratch.
+    // The lower side is packed in place over pixels already loaded, the upper side into the scratch. On the way
+    // both sides are bounded, and the upper side's smallest order key is kept (see orderKey).
     const __m128i count = _mm_cvtsi32_si128(shift);
     const __m256i byteMask = _mm256_set1_epi32(0xff);
     const __m256i limits = _mm256_set1_epi32(limit);
+    // Byte indices of orderKey within each 32-bit lane.
+    const int keyBytes = shift == 16 ? 0x02030100 : shift == 8 ? 0x01030200 : 0x00030201;
+    const __m256i toKey =
+        _mm256_add_epi8(_mm256_set1_epi32(keyBytes), _mm256_setr_epi32(0, 0x04040404, 0x08080808, 0x0c0c0c0c, 0,
+                                                                       0x04040404, 0x08080808, 0x0c0c0c0c));
+    __m256i belowMin = _mm256_set1_epi32(-1), belowMax = _mm256_setzero_si256();
+    __m256i aboveMin = _mm256_set1_epi32(-1), aboveMax = _mm256_setzero_si256();
+    __m256i firstKey = _mm256_set1_epi32(-1);
     std::uint32_t *low = first;
     std::uint32_t *high = scratch;
     std::uint32_t *p = first;
     for (; last - p >= 8; p += 8) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
         const __m256i value = _mm256_and_si256(_mm256_srl_epi32(v, count), byteMask);
-        const unsigned below = laneMask(_mm256_cmpgt_epi32(limits, value));
-        low = storePacked(low, v, below);
-        high = storePacked(high, v, ~below & 0xff);
+        const __m256i below = _mm256_cmpgt_epi32(limits, value);
+        boundLanes(belowMin, belowMax, v, _mm256_xor_si256(below, _mm256_set1_epi32(-1)));
+        boundLanes(aboveMin, aboveMax, v, below);
+        firstKey = _mm256_min_epu32(firstKey, _mm256_or_si256(_mm256_shuffle_epi8(v, toKey), below));
+        const unsigned belowLanes = laneMask(below);
+        low = storePacked(low, v, belowLanes);
+        high = storePacked(high, v, ~belowLanes & 0xff);
     }
+    Partition result;
+    result.below = foldBounds(belowMin, belowMax);
+    result.aboveBounds = foldBounds(aboveMin, aboveMax);
+    std::uint32_t key = foldMinimum(firstKey);
     for (; p < last; ++p) {
         const std::uint32_t pixel = *p;
-        if (int((pixel >> shift) & 0xff) < limit)
+        if (int((pixel >> shift) & 0xff) < limit) {
             *low++ = pixel;
-        else
+            result.below.merge(pixel);
+        } else {
             *high++ = pixel;
+            result.aboveBounds.merge(pixel);
+            key = std::min(key, orderKey(pixel, shift));
+        }
     }
     std::memcpy(low, scratch, std::size_t(high - scratch) * sizeof(std::uint32_t));
-    return low;
+    result.above = low;
+    result.firstAbove = colorOfKey(key, shift);
+    return result;
 }
 
 TALVIK_AVX2 std::uint32_t firstWithValueAvx2(const std::uint32_t *first, const std::uint32_t *last, int shift,
@@ -257,28 +324,33 @@ TALVIK_AVX2 std::uint32_t firstWithValueAvx2(const std::uint32_t *first, const s
         // Pixels of another value become 0xffffffff, which no minimum prefers.
         best = _mm256_min_epu32(best, _mm256_or_si256(v, _mm256_xor_si256(match, _mm256_set1_epi32(-1))));
     }
-    __m128i best4 = _mm_min_epu32(_mm256_castsi256_si128(best), _mm256_extracti128_si256(best, 1));
-    best4 = _mm_min_epu32(best4, _mm_shuffle_epi32(best4, 0x4e));
-    best4 = _mm_min_epu32(best4, _mm_shuffle_epi32(best4, 0xb1));
-    return std::min(std::uint32_t(_mm_cvtsi128_si32(best4)), firstWithValuePortable(p, last, shift, value));
+    return std::min(foldMinimum(best), firstWithValuePortable(p, last, shift, value));
 }
 
-TALVIK_AVX2 std::size_t gatherAvx2(std::uint32_t *first, std::uint32_t *last, std::uint32_t color)
+TALVIK_AVX2 Gathered gatherAvx2(std::uint32_t *first, std::uint32_t *last, std::uint32_t color)
 {
-    // The colour's pixels are few: eight pixels are compared at once and only matches are moved.
+    // The colour's pixels are few: eight pixels are compared at once and only matches are moved. A swap only
+    // brings a pixel already bounded into a lane already loaded, so every other pixel is bounded once.
     const __m256i colors = _mm256_set1_epi32(int(color));
+    __m256i min = _mm256_set1_epi32(-1), max = _mm256_setzero_si256();
     std::uint32_t *front = first;
     std::uint32_t *p = first;
     for (; last - p >= 8; p += 8) {
-        unsigned match = laneMask(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), colors));
-        for (; match; match &= match - 1)
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i equal = _mm256_cmpeq_epi32(v, colors);
+        boundLanes(min, max, v, equal);
+        for (unsigned match = laneMask(equal); match; match &= match - 1)
             std::swap(p[std::countr_zero(match)], *front++);
     }
+    Gathered result{0, foldBounds(min, max)};
     for (; p < last; ++p) {
         if (*p == color)
             std::swap(*p, *front++);
+        else
+            result.rest.merge(*p);
     }
-    return std::size_t(front - first);
+    result.count = std::size_t(front - first);
+    return result;
 }
 
 TALVIK_AVX2 Sums sumsAvx2(const std::uint32_t *first, const std::uint32_t *last)
@@ -307,7 +379,7 @@ TALVIK_AVX2 Sums sumsAvx2(const std::uint32_t *first, const std::uint32_t *last)
     return sums;
 }
 
-constexpr KernelSet avx2{keepUnignoredAvx2, boundsAvx2, partitionAvx2, firstWithValueAvx2, gatherAvx2, sumsAvx2};
+constexpr KernelSet avx2{keepUnignoredAvx2, partitionAvx2, firstWithValueAvx2, gatherAvx2, sumsAvx2};
 #endif
 
 } // namespace

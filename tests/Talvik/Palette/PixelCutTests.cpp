@@ -142,8 +142,12 @@ TEST(PixelCutKernels, VectorizedIgnoreTestOfEveryColour)
             colors[i] = 0x80000000u | red << 16 | i;
         const std::uint32_t *first = colors.data();
         const std::uint32_t *last = first + colors.size();
-        const std::size_t count = PixelCut::vectorKernels()->keepUnignored(first, last, kept.data());
-        const std::size_t expectedCount = PixelCut::portableKernels().keepUnignored(first, last, expected.data());
+        PixelCut::Bounds bounds, expectedBounds;
+        const std::size_t count = PixelCut::vectorKernels()->keepUnignored(first, last, kept.data(), bounds);
+        const std::size_t expectedCount =
+            PixelCut::portableKernels().keepUnignored(first, last, expected.data(), expectedBounds);
+        EXPECT_EQ(bounds.min, expectedBounds.min);
+        EXPECT_EQ(bounds.max, expectedBounds.max);
         ASSERT_EQ(std::vector<std::uint32_t>(kept.begin(), kept.begin() + std::ptrdiff_t(count)),
                   std::vector<std::uint32_t>(expected.begin(), expected.begin() + std::ptrdiff_t(expectedCount)))
             << "red " << red;

@@ -1,10 +1,13 @@
 // Requests and replies per family against a freshly seeded backend: what the app sends, what it gets back, and the
 // state that stays behind.
 #include "Core/API/Context/APIDeviceContext.h"
+#include "Core/API/TargetType/SessionAPI.h"
 #include "Core/Model/User.h"
 #include "Shared/EnvConfig.h"
 #include "Talvik/Model/Comment.h"
 #include "Talvik/Model/Post.h"
+#include "Talvik/Response/Account/AccountStatusResponse.h"
+#include "Talvik/Response/Device/DeviceRegisterResponse.h"
 #include "tests/tools/DevBackend/BackendFixture.h"
 
 #include <QJsonDocument>
@@ -72,9 +75,9 @@ TEST_F(Family, DeviceTokensAreCheckedAndALoginLinkSignsInOnce)
             backend.post(QStringLiteral("/session/from_token"), {{"client", c.client}, {"token", token}}, c.header);
         EXPECT_EQ(reply.result(), c.result);
         if (c.result == 1000) {
-            const auto user = decode<std::shared_ptr<User>>(reply.json.value(QStringLiteral("user")));
-            ASSERT_TRUE(user);
-            EXPECT_EQ(user.value()->id(), relativeId);
+            const auto login = decode<SessionFromTokenResponse>(reply.json);
+            ASSERT_TRUE(login) << qPrintable(login.error().debugDescription);
+            EXPECT_EQ(login.value().user->id(), relativeId);
         }
     }
 
@@ -82,8 +85,16 @@ TEST_F(Family, DeviceTokensAreCheckedAndALoginLinkSignsInOnce)
     const QString device = deviceToken();
     const E2EBackend::Reply status =
         backend.post(QStringLiteral("/account/status"), {{"email", "jonas@family.example"}}, device);
-    EXPECT_EQ(status.json,
-              (QJsonObject{{"result", 1000}, {"registered", true}, {"invited", false}, {"link_only", true}}));
+    const auto known = decode<AccountStatusResponse>(status.json);
+    ASSERT_TRUE(known) << qPrintable(known.error().debugDescription);
+    EXPECT_TRUE(known.value().registered);
+    EXPECT_FALSE(known.value().invited);
+    EXPECT_TRUE(known.value().linkOnly);
+    const auto invited = decode<AccountStatusResponse>(
+        backend.post(QStringLiteral("/account/status"), {{"email", "ola@family.example"}}, device).json);
+    ASSERT_TRUE(invited);
+    EXPECT_FALSE(invited.value().registered);
+    EXPECT_TRUE(invited.value().invited);
     EXPECT_EQ(
         backend.post(QStringLiteral("/account/send_auth_link"), {{"email", "nobody@family.example"}}, device).result(),
         6204);
@@ -104,19 +115,22 @@ TEST_F(Family, DeviceRegistrationReportsSettingsAndThePausedPlan)
         QStringLiteral("/device/register"),
         {{"client", "talvik"}, {"identifier", "DEV-1"}, {"version", "localbuild"}, {"locale", "en_US"}}, session);
     ASSERT_EQ(plain.result(), 1000);
-    EXPECT_EQ(plain.json.value("env").toString(), QStringLiteral("tpqa"));
-    EXPECT_EQ(plain.json.value("min_version").toInt(-1), 0);
-    EXPECT_FALSE(plain.json.contains(QStringLiteral("paused_plan")));
-    const QJsonObject config = plain.json.value("config").toObject();
-    for (auto it = config.begin(); it != config.end(); ++it)
-        EXPECT_TRUE(it.value().isString()) << qPrintable(it.key()) << " is text, as every setting is";
-    EXPECT_EQ(config.value("game-center-enable").toString(), QStringLiteral("1"));
+    const auto registered = decode<DeviceRegisterResponse>(plain.json);
+    ASSERT_TRUE(registered) << qPrintable(registered.error().debugDescription);
+    EXPECT_EQ(registered.value().env, QStringLiteral("tpqa")) << "no auto-auth page in the browser";
+    EXPECT_EQ(registered.value().minVersion, 0);
+    EXPECT_FALSE(registered.value().pausedPlan.has_value());
+    // Settings are read only when every one is text.
+    EXPECT_EQ(registered.value().config.value(QStringLiteral("game-center-enable")), QStringLiteral("1"));
+    EXPECT_EQ(registered.value().config.value(QStringLiteral("pimbrel-base-url")), backend.origin());
 
     backend.setPlanPaused(true, QStringLiteral("retail"));
     const E2EBackend::Reply paused = backend.post(QStringLiteral("/device/register"),
                                                   {{"client", "talvik"}, {"identifier", "DEV-1"}}, deviceToken());
-    EXPECT_EQ(paused.json.value("paused_plan").toString(), QStringLiteral("retail"));
-    EXPECT_EQ(paused.json.value("config").toObject().value("service-paused").toString(), QStringLiteral("1"));
+    const auto pausedReply = decode<DeviceRegisterResponse>(paused.json);
+    ASSERT_TRUE(pausedReply);
+    EXPECT_EQ(pausedReply.value().pausedPlan, QStringLiteral("retail"));
+    EXPECT_EQ(pausedReply.value().config.value(QStringLiteral("service-paused")), QStringLiteral("1"));
 
     EXPECT_EQ(backend.post(QStringLiteral("/device/update"), {{"client", "talvik"}, {"identifier", "DEV-2"}}, session)
                   .result(),

@@ -2,6 +2,7 @@
 // every rendition of a photo, a video and a voice comment as real media files. Replies are read with the app's own
 // model types.
 #include "Core/API/Coding/JSONCoding.h"
+#include "Core/API/TargetType/SessionAPI.h"
 #include "Core/Model/User.h"
 #include "Talvik/Model/Post.h"
 #include "tests/tools/DevBackend/BackendFixture.h"
@@ -104,12 +105,17 @@ TEST_F(SeededBackend, PasswordLoginGivesASessionAndTheRelativeAsTheAppDecodesIt)
         ASSERT_EQ(reply.result(), c.result);
         if (c.result != 1000)
             continue;
-        const auto user = decode<std::shared_ptr<User>>(reply.json.value(QStringLiteral("user")));
-        ASSERT_TRUE(user) << qPrintable(user.error().debugDescription);
-        EXPECT_EQ(user.value()->id(), relativeId);
-        EXPECT_EQ(user.value()->role(), UserRole::companion);
-        const QString token = reply.json.value(QStringLiteral("session")).toString();
-        EXPECT_EQ(backend.post(QStringLiteral("/user/profile_with_weather"), {}, token).result(), 1000);
+        const auto login = decode<SessionFromPasswordResponse>(reply.json);
+        ASSERT_TRUE(login) << qPrintable(login.error().debugDescription);
+        EXPECT_EQ(login.value().user->id(), relativeId);
+        EXPECT_EQ(login.value().user->role(), UserRole::companion);
+        EXPECT_EQ(backend.post(QStringLiteral("/user/profile_with_weather"), {}, login.value().session).result(), 1000);
+        // The games service gets a session of its own, which is no login session.
+        const auto games = decode<SessionCreateForClientResponse>(
+            backend.post(QStringLiteral("/session/create_for_client"), {{"client", "pimbrel"}}, login.value().session)
+                .json);
+        ASSERT_TRUE(games);
+        EXPECT_EQ(backend.post(QStringLiteral("/user/profile_with_weather"), {}, games.value().session).result(), 1001);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Core/Queue/MainQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIView.h"
@@ -55,19 +56,16 @@ void Banner::present(UIViewController *on, std::optional<double> duration)
     }
     // The screen may close before the next turn: the banner then goes with it, or was never placed.
     QPointer<QWidget> view = target->view();
-    QPointer<Banner> self = this;
     const double seconds = duration.value_or(defaultDuration);
-    MainQueue::async([self, view, seconds]() {
-        if (!self)
-            return;
+    MainQueue::async(Platform::guarded(this, [this, view, seconds]() {
         if (!view) {
-            self->deleteLater();
+            deleteLater();
             return;
         }
-        self->setParent(view);
-        view->installEventFilter(self);
-        self->enter(seconds);
-    });
+        setParent(view);
+        view->installEventFilter(this);
+        enter(seconds);
+    }));
 }
 
 int Banner::heightFor(int width) const
@@ -93,37 +91,31 @@ void Banner::enter(double duration)
     show();
     raise();
     top = 0;
-    QPointer<Banner> self = this;
     UIViewAnimation::animate(
         animationDuration,
         [this](UIAnimator &animator) {
             animator.setAlpha(this, 1);
             animator.setFrame(this, QRect(0, 0, width(), height()));
         },
-        [self, duration](bool) {
-            MainQueue::asyncAfter(std::optional<double>(duration * 1000), [self]() {
-                if (self)
-                    self->leave();
-            });
-        });
+        Platform::guarded(this, [this, duration](bool) {
+            MainQueue::asyncAfter(std::optional<double>(duration * 1000),
+                                  Platform::guarded(this, [this]() { leave(); }));
+        }));
 }
 
 void Banner::leave()
 {
     top = -height();
-    QPointer<Banner> self = this;
     UIViewAnimation::animate(
         animationDuration,
         [this](UIAnimator &animator) {
             animator.setAlpha(this, 0);
             animator.setFrame(this, QRect(0, int(top), width(), height()));
         },
-        [self](bool) {
-            if (self) {
-                self->hide();
-                self->deleteLater();
-            }
-        });
+        Platform::guarded(this, [this](bool) {
+            hide();
+            deleteLater();
+        }));
 }
 
 bool Banner::eventFilter(QObject *watched, QEvent *event)

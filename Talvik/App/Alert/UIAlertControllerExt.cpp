@@ -3,6 +3,7 @@
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Layout/Layout.h"
 #include "Core/Utility/Device.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Talvik/App/Alert/DatePickerViewController.h"
 
 namespace UIAlertControllerExt {
@@ -54,16 +55,12 @@ void addDatePicker(UIAlertController &alert, const std::shared_ptr<DatePickerVie
     picker->setPreferredContentSize(QSize(picker->preferredContentSize().width(), pickerHeight));
     alert.setPreferredContentSize(QSize(alert.preferredContentSize().width(), pickerHeight));
     // The action holds the picker weakly: the alert owns both.
-    std::weak_ptr<DatePickerViewController> weakPicker = picker;
     alert.addAction(
         UIAlertActionExt::done(Device::isPhone() ? UIAlertAction::Style::cancel : UIAlertAction::Style::defaultStyle,
-                               [weakPicker](UIAlertAction &) {
-                                   auto picker = weakPicker.lock();
-                                   if (!picker)
-                                       return;
-                                   if (auto target = picker->delegate.lock())
-                                       target->datePickerViewDidConfirm(picker->datePicker()->date());
-                               }));
+                               Platform::guarded(picker, [controller = picker.get()](UIAlertAction &) {
+                                   if (auto target = controller->delegate.lock())
+                                       target->datePickerViewDidConfirm(controller->datePicker()->date());
+                               })));
 }
 
 } // namespace UIAlertControllerExt

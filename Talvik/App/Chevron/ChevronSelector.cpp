@@ -2,6 +2,7 @@
 
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/Utility/Device.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIImageView.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
@@ -97,14 +98,12 @@ void ChevronSelector::setupChevron()
 
 std::shared_ptr<UIAlertAction> ChevronSelector::createAction(const Option &option)
 {
-    QPointer<ChevronSelector> self(this);
-    auto action =
-        UIAlertAction::make(option->display(), UIAlertAction::Style::defaultStyle, [self, option](UIAlertAction &) {
-            if (!self)
-                return;
-            self->storeSelection(option);
-            self->playHaptic();
-        });
+    // The sheet may outlive the selector: a choice then changes nothing.
+    auto action = UIAlertAction::make(option->display(), UIAlertAction::Style::defaultStyle,
+                                      Platform::guarded(this, [this, option](UIAlertAction &) {
+                                          storeSelection(option);
+                                          playHaptic();
+                                      }));
     if (selected && selected->equals(*option))
         action->setImage(UIImage::named(QStringLiteral("check")));
     return action;
@@ -118,16 +117,14 @@ void ChevronSelector::onTap()
     auto alert = std::make_shared<UIAlertController>(QString(), QString(), UIAlertController::Style::actionSheet);
     for (const Option &option : list)
         alert->addAction(createAction(option));
-    QPointer<ChevronSelector> self(this);
     // On a tablet's popover a cancel-style action would not show, so it takes the destructive style there.
-    alert->addAction(UIAlertActionExt::cancel(
-        Device::isPhone() ? UIAlertAction::Style::cancel : UIAlertAction::Style::destructive, [self](UIAlertAction &) {
-            if (!self)
-                return;
-            self->playHaptic();
-            if (auto target = self->delegate.lock())
-                target->chevronSelectorDidCancel();
-        }));
+    alert->addAction(
+        UIAlertActionExt::cancel(Device::isPhone() ? UIAlertAction::Style::cancel : UIAlertAction::Style::destructive,
+                                 Platform::guarded(this, [this](UIAlertAction &) {
+                                     playHaptic();
+                                     if (auto target = delegate.lock())
+                                         target->chevronSelectorDidCancel();
+                                 })));
     sheet = alert;
     TopLevelPresentable::present(alert, true, true);
 }

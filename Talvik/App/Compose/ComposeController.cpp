@@ -3,6 +3,7 @@
 #include "Core/Queue/MainQueue.h"
 #include "Core/Utility/Device.h"
 #include "Platform/Foundation/DeviceInfo.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIScreen.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
@@ -63,10 +64,7 @@ void ComposeController::openComposer(const QUrl &link)
 void ComposeController::didFinish(Result)
 {
     // Closing from inside the appearance callback would cut the presentation short: leave on the next turn.
-    MainQueue::async([weak = std::weak_ptr<UIViewController>(shared_from_this())]() {
-        if (auto self = weak.lock())
-            self->dismiss(false);
-    });
+    MainQueue::async(Platform::guarded(shared_from_this(), [this]() { dismiss(false); }));
 }
 
 bool MailComposeController::canSendMail()

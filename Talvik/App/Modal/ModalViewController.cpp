@@ -1,5 +1,6 @@
 #include "Talvik/App/Modal/ModalViewController.h"
 
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIGestureRecognizer.h"
 #include "Platform/UI/UILayer.h"
 
@@ -36,10 +37,10 @@ void ModalViewController::viewDidLoad()
     background->setAttribute(Qt::WA_TranslucentBackground);
     background->installEventFilter(this);
     // Only a click on the dimmed background itself counts, not one on the card or inside it.
-    auto *tap = new UITapGestureRecognizer([weak = QPointer<ModalViewController>(this)](UIGestureRecognizer &gesture) {
-        if (weak && gesture.view() && !gesture.view()->childAt(gesture.location().toPoint()))
-            weak->didTapBackground();
-    });
+    auto *tap = new UITapGestureRecognizer(Platform::guarded(this, [this](UIGestureRecognizer &gesture) {
+        if (gesture.view() && !gesture.view()->childAt(gesture.location().toPoint()))
+            didTapBackground();
+    }));
     tap->attach(background);
 }
 

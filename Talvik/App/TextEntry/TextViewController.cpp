@@ -3,6 +3,7 @@
 #include "Core/Extension/StringExt.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Layout/Layout.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UINavigationBar.h"
@@ -65,16 +66,11 @@ void TextViewController::loadView()
     column->addWidget(spacer);
 
     item = std::make_unique<UINavigationItem>();
-    // The bar buttons reach the sheet through a guarded pointer: the items may outlive it in a bar.
-    QPointer<TextViewController> self(this);
-    cancelItem = std::make_shared<UIBarButtonItem>(QString(), UIBarButtonItem::Style::plain, [self]() {
-        if (self)
-            self->onTapCancel();
-    });
-    actionItem = std::make_shared<UIBarButtonItem>(QString(), UIBarButtonItem::Style::done, [self]() {
-        if (self)
-            self->onTapAction();
-    });
+    // The items may outlive the sheet in a bar, so their actions run only while it lives.
+    cancelItem = std::make_shared<UIBarButtonItem>(QString(), UIBarButtonItem::Style::plain,
+                                                   Platform::guarded(this, [this]() { onTapCancel(); }));
+    actionItem = std::make_shared<UIBarButtonItem>(QString(), UIBarButtonItem::Style::done,
+                                                   Platform::guarded(this, [this]() { onTapAction(); }));
     item->setLeftBarButtonItem(cancelItem);
     item->setRightBarButtonItem(actionItem);
     bar->show(item.get(), QString(), false);

@@ -4,6 +4,7 @@
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UILayer.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
@@ -20,6 +21,7 @@
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/App/TextEntry/TextViewController.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 
@@ -30,6 +32,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -379,6 +382,40 @@ TEST_P(GalleryTest, SelectorAndActivity)
     auto activity = std::make_shared<ActivityViewController>(LocalizedString::loading());
     screen->present(activity, false);
     shoot(QStringLiteral("activity-overlay"));
+}
+
+TEST_P(GalleryTest, RemoteImages)
+{
+    // A photo as a download would bring it: drawn here, as the backend is not part of the gallery.
+    QImage photo(QSize(600, 400), QImage::Format_RGB32);
+    QPainter painter(&photo);
+    QLinearGradient sky(0, 0, 0, 400);
+    sky.setColorAt(0, QColor(0x87, 0xce, 0xeb));
+    sky.setColorAt(1, QColor(0x3c, 0x8d, 0x40));
+    painter.fillRect(photo.rect(), sky);
+    painter.setBrush(QColor(0xff, 0xd7, 0x00));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(460, 90), 50, 50);
+    painter.end();
+
+    const auto view = [](int height) {
+        auto *image = new ActivityIndicatedImageView;
+        image->setFixedHeight(height);
+        image->setContentMode(UIImageView::ContentMode::scaleAspectFill);
+        UILayer::of(image)->setBackgroundColor(QColor(0xee, 0xee, 0xee));
+        return image;
+    };
+    auto *loading = view(220);
+    auto *loaded = view(220);
+    auto *person = view(96);
+    person->setFixedWidth(96);
+    person->setCornerRadius(48);
+    UILayer::of(person)->setMasksToBounds(true);
+    showScreen(QStringLiteral("Feed"), column({loading, loaded, person}));
+    loading->startLoading();
+    loaded->set(UIImage(photo), false);
+    person->loadImage(std::nullopt, QStringLiteral("96s.jpg"), true, false);
+    shoot(QStringLiteral("remote-image"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, GalleryTest, ::testing::Values(1.0, 2.0),

@@ -44,7 +44,6 @@ public:
     // The operations of one write transaction. Only valid inside the body given to `write`.
     class Transaction {
     public:
-        Result<QByteArray, StoreError> data(const CachingKey &key) const;
         Result<QJsonValue, StoreError> json(const CachingKey &key) const;
         Result<Unit, StoreError> setData(const CachingKey &key, const QByteArray &json);
         Result<Unit, StoreError> setJson(const CachingKey &key, const QJsonValue &value);
@@ -52,6 +51,7 @@ public:
 
     private:
         friend class Store;
+        Result<QByteArray, StoreError> data(const CachingKey &key) const;
         explicit Transaction(QString connectionName)
             : connectionName(std::move(connectionName))
         {

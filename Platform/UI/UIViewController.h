@@ -109,7 +109,7 @@ public:
     virtual UIModalPresentationStyle effectivePresentationStyle() const { return presentationStyle; }
     virtual UIModalTransitionStyle effectiveTransitionStyle() const { return transitionStyle; }
     void present(const Ptr &controller, bool animated, std::function<void()> completion = {});
-    void dismiss(bool animated, std::function<void()> completion = {});
+    virtual void dismiss(bool animated, std::function<void()> completion = {});
     // What this controller or, as on the platform, one of its ancestors presents.
     Ptr presentedViewController() const;
     UIViewController *presentingViewController() const;

@@ -33,6 +33,9 @@ struct AppHooks {
     // Opens a feature's flow over everything, by storyboard name ("Settings", "ContactDetail", "PostDetail",
     // "Invite", "Profile", "Usage"), handing it the object.
     std::function<void(const QString &storyboard, const std::any &object)> presentStoryboard;
+    // The e-mail login's invitation: fetches it by key for the address and, when it arrives, opens the sign-up flow
+    // with it; `done` tells whether it arrived.
+    std::function<void(const QString &key, const QString &email, std::function<void(bool fetched)> done)> fetchInvite;
     // The sharing tab's camera-or-gallery choice, and a game invitation card, over the tab bar.
     std::function<void()> openShareDecision;
     std::function<void(const std::any &invite)> showGameInvite;

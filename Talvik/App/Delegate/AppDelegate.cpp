@@ -19,6 +19,7 @@
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/AppHooks.h"
+#include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/Response/EmptyResponse.h"
 
 #include <QFileInfo>
@@ -86,8 +87,9 @@ bool AppDelegate::didFinishLaunching(const LaunchOptions &options)
     CrashReports::sendPendingReport();
 
     window = std::make_shared<UIWindow>();
-    if (makeRootViewController)
-        window->setRootViewController(makeRootViewController());
+    window->setRootViewController(makeRootViewController
+                                      ? makeRootViewController()
+                                      : MainStoryboard::storyboard()->instantiateInitialViewController());
     window->makeKeyAndVisible();
 
     NotificationCenterExt::post(NotificationNameExt::appLaunched());

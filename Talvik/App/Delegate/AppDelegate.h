@@ -37,7 +37,7 @@ public:
     void appOpened();
     void enableBatteryMonitoring();
 
-    // The window's first screen; the main storyboard's tab bar unless replaced (tests).
+    // The window's first screen; the main storyboard's tab bar when none is given.
     std::function<UIViewController::Ptr()> makeRootViewController;
 
     bool didBecomeActiveFromLaunch = false;

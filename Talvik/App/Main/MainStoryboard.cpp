@@ -1,0 +1,41 @@
+#include "Talvik/App/Main/MainStoryboard.h"
+
+#include "Talvik/App/Main/MainTabBarController.h"
+#include "Talvik/App/Main/TabRootControllers.h"
+#include "Talvik/Login/LoginEmailViewController.h"
+#include "Talvik/Login/LoginLinkViewController.h"
+#include "Talvik/Login/LoginNavigationController.h"
+#include "Talvik/Login/LoginPasswordViewController.h"
+
+std::shared_ptr<UIStoryboard> MainStoryboard::makeStoryboard()
+{
+    // The login flow opens in its navigation controller, with the e-mail screen first.
+    UIStoryboard::Segue toLogin;
+    toLogin.identifier = UIStoryboard::Builder::identifier<MainTabBarController, LoginEmailViewController>();
+    toLogin.kind = UIStoryboardSegue::Kind::presentModally;
+    toLogin.destination = UITypeName::of<LoginNavigationController>();
+    toLogin.presentationStyle = UIModalPresentationStyle::fullScreen;
+
+    return UIStoryboard::Builder(name())
+        .scene<MainTabBarController>()
+        .scene<FeedNavigationController>()
+        .scene<ShareViewController>()
+        .scene<ContactsNavigationController>()
+        .scene<TidewellNavigationController>()
+        .scene<LoginNavigationController>()
+        .scene<LoginEmailViewController>()
+        .scene<LoginLinkViewController>()
+        .scene<LoginPasswordViewController>()
+        .initial<MainTabBarController>()
+        .relationship(UITypeName::of<MainTabBarController>(),
+                      {UITypeName::of<FeedNavigationController>(), UITypeName::of<ShareViewController>(),
+                       UITypeName::of<ContactsNavigationController>(), UITypeName::of<TidewellNavigationController>()})
+        .root<LoginNavigationController, LoginEmailViewController>()
+        .segue(toLogin)
+        .show<LoginEmailViewController, LoginLinkViewController>()
+        .show<LoginLinkViewController, LoginPasswordViewController>()
+        .unwind<LoginPasswordViewController, LoginLinkViewController>(QStringLiteral("unwindToLoginLinkViewController"))
+        .unwind<LoginPasswordViewController, LoginEmailViewController>(
+            QStringLiteral("unwindToLoginEmailViewController"))
+        .build();
+}

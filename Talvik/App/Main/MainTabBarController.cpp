@@ -1,0 +1,176 @@
+#include "Talvik/App/Main/MainTabBarController.h"
+
+#include "Core/API/Context/APIUserContext.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/App/Main/TabTitleable.h"
+#include "Talvik/App/Modal/ModalViewController.h"
+#include "Talvik/Login/LoginEmailViewController.h"
+#include "Talvik/Login/PausedModalViewController.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
+
+#include <QToolButton>
+
+void MainTabBarController::viewDidLoad()
+{
+    UITabBarController::viewDidLoad();
+    setDelegate(std::dynamic_pointer_cast<UITabBarControllerDelegate>(shared_from_this()));
+    controllers.emplace(*this);
+    showEnabledTabs();
+    setupTabTitles();
+    if (!APIUserContext::hasSession())
+        return;
+    const AppHooks &hooks = AppHooks::shared();
+    if (!Store::User::current() && hooks.loadProfile)
+        hooks.loadProfile();
+    if (hooks.loadContacts)
+        hooks.loadContacts();
+}
+
+void MainTabBarController::viewWillAppear(bool animated)
+{
+    UITabBarController::viewWillAppear(animated);
+    tabBar()->setTintColor(UIColor::brandAccessible());
+    // Blocks capture a weak pointer: the observers go in viewWillDisappear, but a post may already be under way.
+    std::weak_ptr<MainTabBarController> weak = std::static_pointer_cast<MainTabBarController>(shared_from_this());
+    registerFor(NotificationNameExt::toggleTabTidewell(), [weak] {
+        if (auto self = weak.lock())
+            self->toggleTabTidewell();
+    });
+    registerFor(NotificationNameExt::showTab(), [weak](const std::any &object) {
+        if (auto self = weak.lock())
+            self->onShowTab(object);
+    });
+    registerFor(NotificationNameExt::showTabTidewell(), [weak](const std::any &object) {
+        if (auto self = weak.lock())
+            self->onShowTabTidewell(object);
+    });
+    registerFor(NotificationNameExt::gameInvite(), [weak](const std::any &object) {
+        if (auto self = weak.lock())
+            self->onShowGameInvite(object);
+    });
+}
+
+void MainTabBarController::viewWillDisappear(bool animated)
+{
+    UITabBarController::viewWillDisappear(animated);
+    unregisterFrom(NotificationNameExt::toggleTabTidewell());
+    unregisterFrom(NotificationNameExt::showTab());
+    unregisterFrom(NotificationNameExt::showTabTidewell());
+    unregisterFrom(NotificationNameExt::gameInvite());
+}
+
+void MainTabBarController::viewDidAppear(bool animated)
+{
+    UITabBarController::viewDidAppear(animated);
+    if (APIUserContext::hasSession()) {
+        if (Defaults::pausedSubscription())
+            ModalViewController::show<PausedModalViewController>(*this, false);
+        return;
+    }
+    UIViewControllerExt::performSegueTo<LoginEmailViewController>(*this);
+}
+
+void MainTabBarController::setupTabTitles()
+{
+    // Every tab root gets its title, shown or not, so a tab the server enables later is not left untitled.
+    for (MainControllers::Tab tab : {MainControllers::Tab::feed, MainControllers::Tab::share,
+                                     MainControllers::Tab::contact, MainControllers::Tab::tidewell}) {
+        const auto controller = controllers ? controllers->controller(tab) : nullptr;
+        if (const auto *titled = dynamic_cast<const TabTitleable *>(controller.get()))
+            controller->tabBarItem().setTitle(titled->titleText());
+    }
+    for (int i = 0; QToolButton *button = tabBar()->buttonAt(i); ++i)
+        button->setFont(UIFont::tabTitle());
+}
+
+bool MainTabBarController::shouldSelect(UITabBarController &, UIViewController &controller)
+{
+    if (controllers && controllers->shareController().get() == &controller) {
+        if (const auto &openShareDecision = AppHooks::shared().openShareDecision)
+            openShareDecision();
+        return false;
+    }
+    // A second tap on the feed or daily-activity tab reloads that screen; those screens come with their features.
+    return true;
+}
+
+void MainTabBarController::toggleTabTidewell()
+{
+    if (!controllers)
+        return;
+    if (Defaults::tidewellEnabled())
+        controllers->enable(MainControllers::Tab::tidewell);
+    else
+        controllers->disable(MainControllers::Tab::tidewell);
+    std::weak_ptr<UIViewController> weak = shared_from_this();
+    MainQueue::async([weak] {
+        if (auto self = std::static_pointer_cast<MainTabBarController>(weak.lock()))
+            self->showEnabledTabs();
+    });
+}
+
+void MainTabBarController::onShowTab(const std::any &object)
+{
+    if (const auto *tab = std::any_cast<MainControllers::Tab>(&object))
+        show(*tab);
+}
+
+void MainTabBarController::show(MainControllers::Tab tab)
+{
+    if (!controllers)
+        return;
+    const auto controller = controllers->controller(tab);
+    if (contains(controller))
+        setSelectedViewController(controller);
+}
+
+void MainTabBarController::onShowTabTidewell(const std::any &)
+{
+    // The requested tablet user goes to the daily-activity screen when that screen exists.
+    show(MainControllers::Tab::tidewell);
+}
+
+void MainTabBarController::onShowGameInvite(const std::any &object)
+{
+    if (const auto &showGameInvite = AppHooks::shared().showGameInvite)
+        showGameInvite(object);
+}
+
+void MainTabBarController::enable(MainControllers::Tab tab)
+{
+    if (!controllers)
+        return;
+    controllers->enable(tab);
+    showEnabledTabs();
+}
+
+void MainTabBarController::disable(MainControllers::Tab tab)
+{
+    if (!controllers)
+        return;
+    controllers->disable(tab);
+    showEnabledTabs();
+}
+
+void MainTabBarController::showEnabledTabs()
+{
+    const auto selected = selectedViewController();
+    setViewControllers(controllers->viewControllers());
+    if (selected && contains(selected))
+        setSelectedViewController(selected);
+    for (int i = 0; QToolButton *button = tabBar()->buttonAt(i); ++i)
+        button->setFont(UIFont::tabTitle());
+}
+
+bool MainTabBarController::contains(const UIViewController::Ptr &controller) const
+{
+    const auto tabs = viewControllers();
+    return controller && std::find(tabs.begin(), tabs.end(), controller) != tabs.end();
+}

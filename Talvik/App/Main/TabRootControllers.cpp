@@ -1,0 +1,52 @@
+#include "Talvik/App/Main/TabRootControllers.h"
+
+#include "Core/Localization/Categories/Contact.h"
+#include "Core/Localization/Categories/Share.h"
+#include "Core/Localization/Categories/Tidewell.h"
+#include "Core/Localization/LocalizedString.h"
+
+namespace {
+
+UIViewController::Ptr emptyScreen(const QString &title)
+{
+    auto screen = std::make_shared<UIViewController>();
+    screen->setTitle(title);
+    return screen;
+}
+
+} // namespace
+
+FeedNavigationController::FeedNavigationController()
+    : UINavigationController(emptyScreen(LocalizedString::home()))
+{
+}
+
+QString FeedNavigationController::titleText() const
+{
+    return LocalizedString::home();
+}
+
+QString ShareViewController::titleText() const
+{
+    return LocalizedString::Share::share();
+}
+
+ContactsNavigationController::ContactsNavigationController()
+    : UINavigationController(emptyScreen(LocalizedString::Contact::contacts()))
+{
+}
+
+QString ContactsNavigationController::titleText() const
+{
+    return LocalizedString::Contact::contacts();
+}
+
+TidewellNavigationController::TidewellNavigationController()
+    : UINavigationController(emptyScreen(LocalizedString::Tidewell::title()))
+{
+}
+
+QString TidewellNavigationController::titleText() const
+{
+    return LocalizedString::Tidewell::title();
+}

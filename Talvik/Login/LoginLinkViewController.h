@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/UI/UIViewController.h"
+
+#include <optional>
+
+class Button;
+class StyledLabel;
+
+// After a sign-in link was mailed: the relative opens the mail program, or types the password instead unless the
+// account signs in by link only.
+class LoginLinkViewController : public UIViewController {
+    Q_OBJECT
+public:
+    LoginLinkViewController();
+
+    Button *openEmailButton = nullptr;
+    StyledLabel *sentEmailLabel = nullptr;
+    Button *passwordButton = nullptr;
+    std::optional<QString> email;
+    std::optional<bool> linkOnlyUser;
+
+    void onTapOpenEmail();
+    void unwindToLoginLinkViewController(UIStoryboardSegue &segue);
+    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+
+protected:
+    void viewDidLoad() override;
+};

@@ -1,0 +1,104 @@
+#include "Talvik/Login/LoginPasswordViewController.h"
+
+#include "Core/API/Response/ResponseExt.h"
+#include "Core/Localization/Categories/Login.h"
+#include "Core/Model/User.h"
+#include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIActivityIndicatorView.h"
+#include "Talvik/Error/SessionError.h"
+#include "Talvik/Login/LoginForm.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+#include "Talvik/UI/TextField/TextField.h"
+
+#include <QVBoxLayout>
+
+void LoginPasswordViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    QVBoxLayout *column = LoginForm::column(view());
+    enterPasswordLabel = new StyledLabel(LocalizedString::Login::enterPassword());
+    enterPasswordLabel->setTextStyle(QStringLiteral("LargeTitleBold"));
+    enterPasswordLabel->setWordWrap(true);
+    passwordTextField = new TextField;
+    passwordTextField->setPlaceholder(LocalizedString::Login::password());
+    passwordTextField->setSecureTextEntry(true);
+    QPalette palette = passwordTextField->palette();
+    palette.setColor(QPalette::Highlight, UIColor::brand());
+    passwordTextField->setPalette(palette);
+    continueButton = new Button;
+    continueButton->setTitle(LocalizedString::Login::Continue::title());
+    loadingIndicator = new UIActivityIndicatorView;
+    forgotPasswordLabel = new StyledLabel(LocalizedString::Login::assistance());
+    forgotPasswordLabel->setTextStyle(QStringLiteral("Body"));
+    forgotPasswordLabel->setWordWrap(true);
+    callSupportButton = new CallSupportButton(LocalizedString::Login::callSupport());
+
+    column->addWidget(enterPasswordLabel);
+    column->addWidget(passwordTextField);
+    column->addWidget(continueButton);
+    column->addWidget(loadingIndicator, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    column->addWidget(LoginForm::centredText(forgotPasswordLabel));
+    column->addWidget(callSupportButton);
+
+    connect(continueButton, &UIButton::clicked, this, [this] { onTapContinue(); });
+    connect(passwordTextField, &QLineEdit::returnPressed, this, [this] { onTapContinue(); });
+    connect(callSupportButton, &CallSupportButton::clicked, this, [this] { onTapCallSupport(); });
+    showLoading(false);
+}
+
+std::optional<QString> LoginPasswordViewController::password() const
+{
+    return passwordTextField ? std::optional<QString>(passwordTextField->text()) : std::nullopt;
+}
+
+void LoginPasswordViewController::onTapContinue()
+{
+    if (!continueButton->isEnabled())
+        return;
+    log(AnalyticsEvent::login(AnalyticsEvent::LoginPath::password));
+    showLoading(true);
+    std::weak_ptr<UIViewController> weak = shared_from_this();
+    sessionApiProvider().request<SessionFromPasswordResponse>(
+        SessionAPI::fromPassword(email.value_or(QString()), password().value_or(QString())), nullptr,
+        [weak](Result<SessionFromPasswordResponse, Platform::RequestError> result) {
+            if (result) {
+                Keychain::setSession(result.value().session);
+                Store::User::setCurrent(result.value().user);
+                Defaults::setHasLaunched(true);
+                NotificationCenterExt::post(NotificationNameExt::loginSuccess());
+            } else if (const auto code = ResponseExt::errorCode(result.error())) {
+                SessionFromPasswordError(*code).handle();
+            }
+            MainQueue::async([weak] {
+                if (auto screen = std::static_pointer_cast<LoginPasswordViewController>(weak.lock()))
+                    screen->showLoading(false);
+            });
+        });
+}
+
+void LoginPasswordViewController::onTapCallSupport()
+{
+    callSupport(AnalyticsEvent::loginCallSupport());
+}
+
+void LoginPasswordViewController::showLoading(bool loading)
+{
+    passwordTextField->setEnabled(!loading);
+    continueButton->setEnabled(!loading);
+    if (loading) {
+        loadingIndicator->show();
+        loadingIndicator->startAnimating();
+    } else {
+        loadingIndicator->stopAnimating();
+        loadingIndicator->hide();
+    }
+}

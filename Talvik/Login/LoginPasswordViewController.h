@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Core/API/TargetType/SessionAPI.h"
+#include "Platform/UI/UIViewController.h"
+#include "Talvik/Settings/SupportCallable.h"
+
+#include <optional>
+
+class Button;
+class StyledLabel;
+class TextField;
+class UIActivityIndicatorView;
+class CallSupportButton;
+class UIButton;
+
+// Logging in by typing the password of the address from the e-mail step.
+class LoginPasswordViewController : public UIViewController, public SessionAPIConsumer, public SupportCallable {
+    Q_OBJECT
+public:
+    UIActivityIndicatorView *loadingIndicator = nullptr;
+    TextField *passwordTextField = nullptr;
+    StyledLabel *enterPasswordLabel = nullptr;
+    Button *continueButton = nullptr;
+    StyledLabel *forgotPasswordLabel = nullptr;
+    CallSupportButton *callSupportButton = nullptr;
+    std::optional<QString> email;
+
+    std::optional<QString> password() const;
+    void onTapContinue();
+    void onTapCallSupport();
+    void showLoading(bool loading);
+
+protected:
+    void viewDidLoad() override;
+};

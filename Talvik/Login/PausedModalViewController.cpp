@@ -1,0 +1,94 @@
+#include "Talvik/Login/PausedModalViewController.h"
+
+#include "Core/Localization/Categories/Settings.h"
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Model/User.h"
+#include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UITextField.h"
+#include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/App/Delegate/AppDelegate.h"
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
+
+std::function<QDateTime()> &PausedModalViewController::clock()
+{
+    static std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+    return now;
+}
+
+void PausedModalViewController::viewDidLoad()
+{
+    ModalViewController::viewDidLoad();
+    pausedViewPicker(Defaults::pausedPlan().value_or(defaultPlanCode));
+}
+
+void PausedModalViewController::pausedViewPicker(const QString &plancode)
+{
+    PausedView *card = plancode == retailPlancode ? PausedRetailView::root() : PausedView::root();
+    card->logoutDelegate = std::dynamic_pointer_cast<LogoutDelegate>(shared_from_this());
+    setContent(card);
+    std::weak_ptr<UIViewController> weak = shared_from_this();
+    registerFor(NotificationNameExt::servicePausedUpdated(), [weak] {
+        if (auto self = std::static_pointer_cast<PausedModalViewController>(weak.lock()))
+            self->dismissIfLifted();
+    });
+}
+
+void PausedModalViewController::viewDidDisappear(bool animated)
+{
+    ModalViewController::viewDidDisappear(animated);
+    unregisterFrom(NotificationNameExt::servicePausedUpdated());
+}
+
+void PausedModalViewController::dismissIfLifted()
+{
+    if (!Defaults::pausedSubscription())
+        dismiss(true);
+}
+
+void PausedModalViewController::performAction()
+{
+    const QDateTime now = clock()();
+    if (date >= now.addMSecs(-2000))
+        return;
+    date = now;
+    if (AppDelegate *delegate = AppDelegate::shared())
+        delegate->registerDevice(true);
+}
+
+void PausedModalViewController::handleLogout()
+{
+    present(makeLogoutConfirmation(), true);
+}
+
+std::shared_ptr<UIAlertController> PausedModalViewController::makeLogoutConfirmation()
+{
+    const QString word = LocalizedString::Settings::Other::Logout::logout();
+    auto alert = std::make_shared<UIAlertController>(
+        word, LocalizedString::Settings::Other::Logout::getLogoutMessage(word.toLower()),
+        UIAlertController::Style::alert);
+    alert->addTextField([](UITextField &field) { field.setKeyboardType(UITextField::KeyboardType::defaultType); });
+    alert->addAction(UIAlertAction::make(LocalizedString::cancel(), UIAlertAction::Style::defaultStyle));
+    std::weak_ptr<UIViewController> weak = shared_from_this();
+    std::weak_ptr<UIAlertController> weakAlert = alert;
+    alert->addAction(UIAlertAction::make(
+        word.toUpper(), UIAlertAction::Style::destructive, [weak, weakAlert, word](UIAlertAction &) {
+            auto self = std::static_pointer_cast<PausedModalViewController>(weak.lock());
+            auto shown = weakAlert.lock();
+            if (!self || !shown)
+                return;
+            const auto fields = shown->textFields();
+            const QString typed = fields.empty() ? QString() : fields.front()->text().trimmed().toLower();
+            if (!typed.isEmpty() && typed == word.toLower()) {
+                log(AnalyticsEvent::logout());
+                User::logout();
+                self->dismiss(true, [] { NotificationCenterExt::post(NotificationNameExt::logoutFromModal()); });
+                return;
+            }
+            // Asked again over everything: this alert is on its way out.
+            TopLevelPresentable::present(self->makeLogoutConfirmation());
+        }));
+    return alert;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Core/Module/Notification/Notifiable.h"
+#include "Talvik/App/Modal/ModalViewController.h"
+#include "Talvik/Login/PausedView.h"
+
+#include <QDateTime>
+
+class UIAlertController;
+
+#include <functional>
+
+// Covers the logged-in app while the family plan is paused; closes by itself once the server lifts the pause. A
+// click beside the card asks the server again (at most every 2 s); the card's logout asks for the typed word.
+class PausedModalViewController : public ModalViewController, public Notifiable, public LogoutDelegate {
+    Q_OBJECT
+public:
+    const QString defaultPlanCode = QStringLiteral("default");
+    const QString retailPlancode = QStringLiteral("retail");
+    QDateTime date = clock()();
+
+    void dismissIfLifted();
+    void pausedViewPicker(const QString &plancode);
+    void performAction() override;
+    void handleLogout() override;
+
+    // Where `date` and the tap throttle read the time; tests set it.
+    static std::function<QDateTime()> &clock();
+
+protected:
+    void viewDidLoad() override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    std::shared_ptr<UIAlertController> makeLogoutConfirmation();
+};

@@ -1,0 +1,92 @@
+#include "Talvik/Login/PausedView.h"
+
+#include "Core/Localization/Categories/Settings.h"
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UILayer.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+StyledLabel *label(const QString &text, const QFont &font)
+{
+    auto *made = new StyledLabel(text);
+    made->setFont(font);
+    made->setWordWrap(true);
+    made->setAlignment(Qt::AlignHCenter);
+    return made;
+}
+
+} // namespace
+
+PausedView::PausedView()
+    : PausedView(QStringList())
+{
+}
+
+PausedView::PausedView(const QStringList &listItems)
+{
+    const bool retail = !listItems.isEmpty();
+    titleLabel = label(retail ? LocalizedString::basicPlanPausedTitle() : LocalizedString::accountPausedTitle(),
+                       retail ? UIFont::systemFont(34 * UIFont::fontScale(), UIFont::Weight::bold)
+                              : UIFont::preferredFont(UIFont::TextStyle::title2));
+    subtitleLabel =
+        label(LocalizedString::contactMemberExperienceForAssistance(),
+              retail ? UIFont::systemFont(18 * UIFont::fontScale()) : UIFont::preferredFont(UIFont::TextStyle::body));
+    callSupportButton = new Button;
+    callSupportButton->setTitle(LocalizedString::callMemberExperience());
+    callSupportButton->setTitleFont(UIFont::systemFont(22 * UIFont::fontScale()));
+    logoutButton = new Button;
+    logoutButton->setTitle(LocalizedString::Settings::Other::Logout::title());
+    logoutButton->setTitleFont(UIFont::systemFont(22 * UIFont::fontScale()));
+    // Outlined: the same blue title and border whether pressed or not.
+    logoutButton->setStylePrimary(false);
+    logoutButton->setTitleColor(UIColor::lorvaneBlue(), UIButton::State::normal);
+    logoutButton->setTitleColor(UIColor::lorvaneBlue(), UIButton::State::highlighted);
+    UILayer::of(logoutButton)->setBorderColor(UIColor::lorvaneBlue());
+    UILayer::of(logoutButton)->setBorderWidth(2.0);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 32, 24, 24);
+    column->setSpacing(16);
+    column->addWidget(titleLabel);
+    column->addWidget(subtitleLabel);
+    for (const QString &item : listItems)
+        column->addWidget(label(QStringLiteral("•  ") + item, UIFont::systemFont(16 * UIFont::fontScale())));
+    column->addSpacing(8);
+    column->addWidget(callSupportButton);
+    column->addWidget(logoutButton);
+
+    connect(callSupportButton, &UIButton::clicked, this, [this] { onTapCallSupport(); });
+    connect(logoutButton, &UIButton::clicked, this, [this] { onTapLogout(); });
+}
+
+void PausedView::onTapLogout()
+{
+    if (auto delegate = logoutDelegate.lock())
+        delegate->handleLogout();
+}
+
+void PausedView::onTapCallSupport()
+{
+    callSupport(AnalyticsEvent::pausedCallSupport());
+}
+
+PausedRetailView::PausedRetailView()
+    : PausedView({LocalizedString::listItemOne(), LocalizedString::listItemTwo(), LocalizedString::listItemThree(),
+                  LocalizedString::listItemFour()})
+{
+    const auto items = findChildren<StyledLabel *>();
+    // Title and subtitle come first, then the four list items.
+    if (items.size() >= 6) {
+        listItem1 = items[2];
+        listItem2 = items[3];
+        listItem3 = items[4];
+        listItem4 = items[5];
+    }
+}

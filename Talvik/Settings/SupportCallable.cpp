@@ -1,0 +1,35 @@
+#include "Talvik/Settings/SupportCallable.h"
+
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Platform/Foundation/DeviceInfo.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIApplication.h"
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+
+void SupportCallable::callSupport(const AnalyticsEvent &event)
+{
+    log(event);
+    const QString number = Defaults::supportPhone();
+    if (Platform::DeviceInfo::hasUrlSchemeHandler(QStringLiteral("tel"))) {
+        UIApplication::shared().open(QUrl(QStringLiteral("tel:") + number));
+        return;
+    }
+    const QString shown = Defaults::supportPhone(true);
+    auto alert =
+        std::make_shared<UIAlertController>(LocalizedString::callSupport(), shown, UIAlertController::Style::alert);
+    alert->addAction(UIAlertAction::make(LocalizedString::copy(), UIAlertAction::Style::defaultStyle,
+                                         [shown](UIAlertAction &) { QGuiApplication::clipboard()->setText(shown); }));
+    alert->addAction(UIAlertAction::make(LocalizedString::ok(), UIAlertAction::Style::cancel));
+    TopLevelPresentable::present(alert);
+    // The number can be selected and copied by hand as well.
+    alert->loadViewIfNeeded();
+    for (QLabel *label : alert->view()->findChildren<QLabel *>())
+        if (label->text() == shown)
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}

@@ -1,0 +1,145 @@
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/Foundation/Keychain.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/Delegate/AppDelegate.h"
+#include "Talvik/App/Main/MainTabBarController.h"
+#include "Talvik/App/Main/TabRootControllers.h"
+#include "Talvik/Login/LoginEmailViewController.h"
+#include "Talvik/Login/LoginLinkViewController.h"
+#include "Talvik/Login/PausedModalViewController.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/TextField/TextField.h"
+#include "tests/Talvik/Shell/ShellFixture.h"
+#include "tests/e2e-support/E2EBackend.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+UIViewController *topmost()
+{
+    const auto window = UIApplication::shared().keyWindow();
+    if (!window || !window->rootViewController())
+        return nullptr;
+    return &UIViewControllerExt::topmostViewController(*window->rootViewController());
+}
+
+template <class T>
+T *waitForScreen(std::chrono::milliseconds timeout = 10s)
+{
+    waitUntil([] { return dynamic_cast<T *>(topmost()) != nullptr; }, timeout);
+    return dynamic_cast<T *>(topmost());
+}
+
+void screenshot(const QString &step, double scale)
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QTest::qWait(50);
+    const QString root = qEnvironmentVariable("TALVIK_TEST_BINARY_DIR", QDir::tempPath());
+    const QString folder = QDir(root).filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(QStringLiteral("shell-%1-%2.png").arg(step).arg(scale, 0, 'f', 1));
+    EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();
+}
+
+class ShellEndToEnd : public ::testing::TestWithParam<double> {
+protected:
+    void SetUp() override
+    {
+        UIViewAnimation::setAnimationsEnabled(false);
+        UIFont::setFontScale(GetParam());
+        Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+        Defaults::clear();
+        Defaults::setHasLaunched(false);
+        Store::User::clearMemory();
+        AppHooks::shared() = AppHooks();
+    }
+    void TearDown() override
+    {
+        UIApplication::shared().terminate();
+        for (const auto &window : UIApplication::shared().windows())
+            window->setHidden(true);
+        QCoreApplication::processEvents();
+        UIFont::setFontScale(1.0);
+    }
+    std::shared_ptr<AppDelegate> start()
+    {
+        auto delegate = std::make_shared<AppDelegate>();
+        UIApplication::shared().launch(delegate, {});
+        UIApplication::shared().becomeActive();
+        return delegate;
+    }
+
+    OpenedLinks opened;
+};
+
+} // namespace
+
+// A fresh start logs in by the mailed link, shows the tabs, and is covered while the plan is paused.
+TEST_P(ShellEndToEnd, FromAFreshStartToTheTabsAndThroughAPausedPlan)
+{
+    const double scale = GetParam();
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+
+    auto delegate = start();
+    auto *email = waitForScreen<LoginEmailViewController>();
+    ASSERT_TRUE(email) << "no session: the tab bar opens the e-mail login";
+    EXPECT_TRUE(dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get()));
+    screenshot(QStringLiteral("1-email-login"), scale);
+
+    // A link-only account, typed with blanks and a line break around it.
+    email->emailTextField->setText(QStringLiteral("  elsa@family.example\n"));
+    email->onEditingChangedEmail();
+    email->continueButton->click();
+    auto *link = waitForScreen<LoginLinkViewController>();
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->email, QStringLiteral("elsa@family.example"));
+    EXPECT_FALSE(link->passwordButton->isVisible()) << "a link-only account has no password";
+    screenshot(QStringLiteral("2-login-link"), scale);
+
+    // The demo relative's mailed link, handed to the running program as a second start hands it over.
+    backend.setPlanPaused(true);
+    EXPECT_TRUE(UIApplication::shared().handleOpen(QUrl(backend.loginLink())));
+    ASSERT_TRUE(waitForScreen<FeedNavigationController>() || dynamic_cast<UIViewController *>(topmost()));
+    ASSERT_TRUE(waitUntil([] { return Keychain::session().has_value() && Defaults::pausedSubscription(); }, 10s));
+    waitUntil([] { return !dynamic_cast<LoginLinkViewController *>(topmost()); });
+    auto *tabs = dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get());
+    ASSERT_TRUE(tabs);
+    EXPECT_FALSE(tabs->presentedViewController()) << "the login flow closed";
+    EXPECT_TRUE(dynamic_cast<FeedNavigationController *>(tabs->selectedViewController().get()));
+    EXPECT_EQ(tabs->viewControllers().size(), Defaults::tidewellEnabled() ? 4u : 3u);
+    EXPECT_TRUE(opened.urls.isEmpty()) << "the local backend is a test environment: no auto-auth page";
+    EXPECT_TRUE(Defaults::hasLaunched());
+    screenshot(QStringLiteral("3-tabs"), scale);
+
+    // The next start finds the plan paused: the card covers the tabs, and a click beside it does not close it.
+    UIApplication::shared().terminate();
+    delegate = start();
+    auto *paused = waitForScreen<PausedModalViewController>();
+    ASSERT_TRUE(paused);
+    screenshot(QStringLiteral("4-paused"), scale);
+
+    // The backend lifts the pause; a click beside the card asks again and the card goes.
+    backend.setPlanPaused(false);
+    PausedModalViewController::clock() = [] { return QDateTime::currentDateTimeUtc().addSecs(5); };
+    paused->didTapBackground();
+    EXPECT_TRUE(waitUntil([] { return !dynamic_cast<PausedModalViewController *>(topmost()); }, 10s));
+    PausedModalViewController::clock() = [] { return QDateTime::currentDateTimeUtc(); };
+    screenshot(QStringLiteral("5-pause-lifted"), scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontScales, ShellEndToEnd, ::testing::Values(1.0, 2.0),
+                         [](const auto &info) { return info.param == 1.0 ? "scale1" : "scale2"; });

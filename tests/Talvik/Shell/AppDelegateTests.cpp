@@ -38,6 +38,8 @@ protected:
     void TearDown() override
     {
         UIApplication::shared().terminate();
+        // Work the activations queued runs now, against this test's server, not in the next test.
+        QTest::qWait(100);
         ShellTest::TearDown();
     }
 

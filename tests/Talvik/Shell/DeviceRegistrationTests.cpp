@@ -68,7 +68,7 @@ TEST_F(Registration, RequestCarriesTheDeviceAndAuthenticatesAsUserOrDevice)
     Keychain::setSession(std::nullopt);
     DeviceAPIConsumer().deviceApiProvider().request<EmptyResponse>(
         DeviceAPI::update(QStringLiteral("ab01"), std::nullopt));
-    ASSERT_TRUE(server.waitForRequests(3));
+    ASSERT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/update")).size() == 1; }));
 
     const auto sent = server.requests(QStringLiteral("/device/register"));
     ASSERT_EQ(sent.size(), 2);

@@ -49,12 +49,14 @@ protected:
     }
     // What routing the link did: the hooks it called, the notifications, the stored invitation, the login
     // requests and the links handed to the desktop.
-    QStringList route(const QString &link, bool nativeOpen)
+    QStringList route(const QString &link, bool nativeOpen, bool logsIn)
     {
         effects.clear();
         opened.urls.clear();
         server.clearRequests();
         router.handle(QUrl(link), nativeOpen);
+        if (logsIn)
+            waitUntil([&] { return !server.requests(QStringLiteral("/session/from_token")).isEmpty(); });
         QTest::qWait(30);
         for (const auto &request : server.requests(QStringLiteral("/session/from_token")))
             effects << "login " + request.field("token");
@@ -130,14 +132,15 @@ TEST_F(LinkRouter, RoutesTable)
     Defaults::setFacebookIntegrationEnabled(true);
     for (const Case &c : cases) {
         Keychain::setSession(c.loggedIn ? std::optional<QString>(QStringLiteral("session")) : std::nullopt);
-        EXPECT_EQ(route(c.link, c.nativeOpen), c.effects) << c.link.toStdString();
+        const bool logsIn = !c.effects.filter(QStringLiteral("login ")).isEmpty();
+        EXPECT_EQ(route(c.link, c.nativeOpen, logsIn), c.effects) << c.link.toStdString();
     }
 
     // A connect link while the daily activity is on goes to that feature instead of the browser.
     Defaults::setTidewellEnabled(true);
-    EXPECT_EQ(route(https(hosts.connect, "/c/C1"), false), QStringList({"tidewell C1"}));
+    EXPECT_EQ(route(https(hosts.connect, "/c/C1"), false, false), QStringList({"tidewell C1"}));
     Defaults::setFacebookIntegrationEnabled(false);
-    EXPECT_EQ(route("lorvane://nativeopen/integrations/facebook", true), QStringList());
+    EXPECT_EQ(route("lorvane://nativeopen/integrations/facebook", true, false), QStringList());
 }
 
 TEST_F(LinkRouter, LoginTokenLogsInOnlyWhileLoggedOutAndAppliesOnlyTheNewest)
@@ -151,7 +154,7 @@ TEST_F(LinkRouter, LoginTokenLogsInOnlyWhileLoggedOutAndAppliesOnlyTheNewest)
     Keychain::setSession(QString());
     router.handle(QUrl("lorvane://auth/success/first"));
     router.handle(QUrl("lorvane://auth/success/second"));
-    ASSERT_TRUE(server.waitForRequests(2));
+    ASSERT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/session/from_token")).size() == 2; }));
     QTest::qWait(500);
     EXPECT_EQ(Keychain::session(), QString()) << "applied before its delay";
     EXPECT_TRUE(waitUntil([&] { return !posted.isEmpty(); }, 2s));

@@ -62,9 +62,9 @@ TEST_F(Endpoints, SessionAndAccountTargetsOnTheWire)
     for (const Case &c : cases) {
         server.clearRequests();
         c.send();
-        ASSERT_TRUE(server.waitForRequests(1)) << c.path.toStdString();
-        const TestServer::Request sent = server.requests().first();
-        EXPECT_EQ(sent.path, c.path);
+        // Only this path: a request of an earlier test may still arrive here.
+        ASSERT_TRUE(waitUntil([&] { return !server.requests(c.path).isEmpty(); })) << c.path.toStdString();
+        const TestServer::Request sent = server.requests(c.path).first();
         auto form = sent.form;
         std::sort(form.begin(), form.end());
         EXPECT_EQ(form, c.form) << c.path.toStdString();

@@ -69,6 +69,7 @@ protected:
     void TearDown() override
     {
         UIApplication::shared().terminate();
+        QTest::qWait(100);
         for (const auto &window : UIApplication::shared().windows())
             window->setHidden(true);
         QCoreApplication::processEvents();

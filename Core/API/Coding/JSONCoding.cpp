@@ -6,6 +6,7 @@
 #include <QJsonParseError>
 #include <QTimeZone>
 
+#include <array>
 #include <cmath>
 
 QString DecodingError::path() const
@@ -125,8 +126,24 @@ std::optional<QDate> dayPart(QStringView text)
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
-// "yyyy-MM-dd'T'HH:mm:ss" at the start of the text.
-std::optional<QDateTime> dayAndTime(QStringView text, int msec)
+const QTimeZone &utcZone()
+{
+    static const QTimeZone zone = QTimeZone::utc();
+    return zone;
+}
+
+// The instant of a UTC wall-clock time shifted back by an offset in seconds, built from its milliseconds: a date
+// made from parts and then shifted costs several time-zone computations, this costs one.
+QDateTime utcDate(const QDate &date, const QTime &time, int offsetSeconds = 0)
+{
+    constexpr qint64 unixEpochJulianDay = 2440588;
+    const qint64 seconds =
+        (date.toJulianDay() - unixEpochJulianDay) * 86400 + time.msecsSinceStartOfDay() / 1000 - offsetSeconds;
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + time.msec(), utcZone());
+}
+
+// "yyyy-MM-dd'T'HH:mm:ss" at the start of the text, shifted back by the offset.
+std::optional<QDateTime> dayAndTime(QStringView text, int msec, int offsetSeconds = 0)
 {
     const std::optional<QDate> date = dayPart(text);
     if (!date || text.size() < 19 || text.at(10) != u'T' || text.at(13) != u':' || text.at(16) != u':')
@@ -137,7 +154,7 @@ std::optional<QDateTime> dayAndTime(QStringView text, int msec)
     const QTime time(h, mi, s, msec);
     if (!time.isValid())
         return std::nullopt;
-    return QDateTime(*date, time, QTimeZone::utc());
+    return utcDate(*date, time, offsetSeconds);
 }
 
 // The canonical API date texts read directly: "yyyy-MM-dd", "yyyy-MM-dd'T'HH:mm:ss.SSSSSS+hh:mm" and
@@ -149,17 +166,16 @@ std::optional<QDateTime> canonicalAPIDate(const QString &text)
         const std::optional<QDate> date = dayPart(text);
         if (!date)
             return std::nullopt;
-        return QDateTime(*date, QTime(0, 0), QTimeZone::utc());
+        return utcDate(*date, QTime(0, 0));
     }
     if (text.size() == 32 && text.at(19) == u'.' && text.at(29) == u':'
         && (text.at(26) == u'+' || text.at(26) == u'-')) {
         const int fraction = digits(text, 20, 6);
         const int oh = digits(text, 27, 2), om = digits(text, 30, 2);
         if (fraction >= 0 && oh >= 0 && om >= 0 && oh < 24 && om < 60) {
-            if (std::optional<QDateTime> local = dayAndTime(text, fraction / 1000)) {
-                const int offset = (oh * 3600 + om * 60) * (text.at(26) == u'-' ? -1 : 1);
-                return local->addSecs(-offset);
-            }
+            const int offset = (oh * 3600 + om * 60) * (text.at(26) == u'-' ? -1 : 1);
+            if (std::optional<QDateTime> date = dayAndTime(text, fraction / 1000, offset))
+                return date;
         }
     }
     if (text.size() == 19 || (text.size() == 25 && text.endsWith(QLatin1String("+00:00"))))
@@ -183,47 +199,147 @@ void Decoder::typeMismatch(const char *expected) const
 
 KeyedContainer Decoder::container() const
 {
-    if (!json.isObject())
+    if (!json->isObject())
         typeMismatch("an object");
-    return KeyedContainer(json.toObject(), *opts);
+    return KeyedContainer(json->toObject(), *opts);
 }
 
 UnkeyedContainer Decoder::unkeyedContainer() const
 {
-    if (!json.isArray())
+    if (!json->isArray())
         typeMismatch("an array");
-    return UnkeyedContainer(json.toArray(), *opts);
+    return UnkeyedContainer(json->toArray(), *opts);
 }
+
+namespace {
+
+// The snake-case conversion of an ASCII key in one pass and one allocation; none for a key it would leave as it is
+// or that holds other characters (those take the general path, whose case mapping covers all of Unicode).
+std::optional<QString> convertAsciiFromSnakeCase(const QString &key)
+{
+    const QChar *chars = key.constData();
+    const qsizetype size = key.size();
+    qsizetype first = 0;
+    while (first < size && chars[first] == u'_')
+        ++first;
+    qsizetype last = size - 1;
+    while (last >= first && chars[last] == u'_')
+        --last;
+    int words = 0;
+    bool inWord = false;
+    for (qsizetype i = first; i <= last; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        const bool letter = c != u'_';
+        if (letter && !inWord)
+            ++words;
+        inWord = letter;
+    }
+    if (words <= 1)
+        return key;
+    QString out(size, Qt::Uninitialized);
+    QChar *o = out.data();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < first; ++i)
+        o[n++] = u'_';
+    bool startOfWord = false;
+    for (qsizetype i = first; i <= last; ++i) {
+        char16_t c = chars[i].unicode();
+        if (c == u'_') {
+            startOfWord = true;
+            continue;
+        }
+        if (startOfWord) {
+            startOfWord = false;
+            if (c >= u'a' && c <= u'z')
+                c = char16_t(c - 32);
+        } else if (c >= u'A' && c <= u'Z') {
+            c = char16_t(c + 32);
+        }
+        o[n++] = QChar(c);
+    }
+    for (qsizetype i = last + 1; i < size; ++i)
+        o[n++] = u'_';
+    out.truncate(n);
+    return out;
+}
+
+// A reply repeats the same few keys thousands of times: each converted form is made once per thread and shared.
+// The cache is direct-mapped on a cheap mix of the key; a collision only costs a conversion.
+QString convertedKey(const QString &key)
+{
+    if (!key.contains(u'_'))
+        return key;
+    struct Slot {
+        QString raw;
+        QString converted;
+    };
+    thread_local std::array<Slot, 256> cache;
+    const qsizetype size = key.size();
+    const QChar *chars = key.constData();
+    const size_t mix =
+        size_t(size) * 131u + chars[0].unicode() * 31u + chars[size / 2].unicode() * 7u + chars[size - 1].unicode();
+    Slot &slot = cache[mix & 255u];
+    if (slot.raw.size() == size && slot.raw == key)
+        return slot.converted;
+    QString value;
+    if (std::optional<QString> fast = convertAsciiFromSnakeCase(key))
+        value = std::move(*fast);
+    else
+        value = JSONCodingKeys::convertFromSnakeCase(key);
+    slot.raw = key;
+    slot.converted = value;
+    return value;
+}
+
+} // namespace
 
 KeyedContainer::KeyedContainer(const QJsonObject &object, const DecodingOptions &options)
     : opts(&options)
 {
     entries.reserve(object.size());
     const bool convert = options.keys == KeyDecodingStrategy::convertFromSnakeCase;
+    // Keys of a JSON object are unique, so only a key that conversion changed can meet another one.
+    QVarLengthArray<qsizetype, 16> changed;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        QString key = it.key();
-        if (convert)
-            key = JSONCodingKeys::convertFromSnakeCase(key);
+        if (!convert) {
+            entries.append({it.key(), it.value()});
+            continue;
+        }
+        const QString raw = it.key();
+        QString key = convertedKey(raw);
+        const bool isChanged = key.size() != raw.size() || key != raw;
         // Two JSON keys that convert alike: the later one wins.
-        bool replaced = false;
-        if (convert) {
-            for (auto &entry : entries) {
+        QJsonValue *replaced = nullptr;
+        if (isChanged) {
+            for (auto &entry : entries)
                 if (entry.first == key) {
-                    entry.second = it.value();
-                    replaced = true;
+                    replaced = &entry.second;
                     break;
                 }
-            }
+        } else {
+            for (qsizetype at : changed)
+                if (entries[at].first == key) {
+                    replaced = &entries[at].second;
+                    break;
+                }
         }
-        if (!replaced)
-            entries.append({std::move(key), it.value()});
+        if (replaced) {
+            *replaced = it.value();
+            continue;
+        }
+        if (isChanged)
+            changed.append(entries.size());
+        entries.append({std::move(key), it.value()});
     }
 }
 
 const QJsonValue *KeyedContainer::find(const QString &key) const
 {
+    const qsizetype size = key.size();
     for (const auto &entry : entries)
-        if (entry.first == key)
+        if (entry.first.size() == size && entry.first == key)
             return &entry.second;
     return nullptr;
 }

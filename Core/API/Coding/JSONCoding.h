@@ -80,19 +80,34 @@ class UnkeyedContainer;
 class Decoder {
 public:
     Decoder(QJsonValue value, const DecodingOptions &options)
-        : json(std::move(value))
+        : owned(std::move(value))
+        , json(&owned)
         , opts(&options)
     {
     }
+    // Reads a value that outlives the decoder in place; the containers decode their members this way.
+    struct Borrow { };
+    Decoder(Borrow, const QJsonValue &value, const DecodingOptions &options)
+        : json(&value)
+        , opts(&options)
+    {
+    }
+    Decoder(const Decoder &other)
+        : owned(other.owned)
+        , json(other.json == &other.owned ? &owned : other.json)
+        , opts(other.opts)
+    {
+    }
+    Decoder &operator=(const Decoder &) = delete;
 
-    const QJsonValue &value() const { return json; }
+    const QJsonValue &value() const { return *json; }
     const DecodingOptions &options() const { return *opts; }
 
     // The value as an object; a typeMismatch when it is none.
     KeyedContainer container() const;
     // The value as an array; a typeMismatch when it is none.
     UnkeyedContainer unkeyedContainer() const;
-    bool decodeNil() const { return json.isNull() || json.isUndefined(); }
+    bool decodeNil() const { return json->isNull() || json->isUndefined(); }
     template <typename T>
     T decode() const
     {
@@ -103,7 +118,8 @@ public:
     [[noreturn]] void typeMismatch(const char *expected) const;
 
 private:
-    QJsonValue json;
+    QJsonValue owned;
+    const QJsonValue *json;
     const DecodingOptions *opts;
 };
 
@@ -158,7 +174,7 @@ private:
         try {
             if (v.isNull() && !std::is_same_v<T, QJsonValue>)
                 Decoder::fail(DecodingError::Kind::valueNotFound, QStringLiteral("Null where a value is required."));
-            return Coding<T>::decode(Decoder(v, *opts));
+            return Coding<T>::decode(Decoder(Decoder::Borrow{}, v, *opts));
         } catch (DecodingError &error) {
             throwAt(key, std::move(error));
         }
@@ -198,7 +214,7 @@ public:
             const QJsonValue v = items.at(at);
             if (v.isNull() && !std::is_same_v<T, QJsonValue>)
                 Decoder::fail(DecodingError::Kind::valueNotFound, QStringLiteral("Null where a value is required."));
-            T result = Coding<T>::decode(Decoder(v, *opts));
+            T result = Coding<T>::decode(Decoder(Decoder::Borrow{}, v, *opts));
             ++index;
             return result;
         } catch (DecodingError &error) {
@@ -505,7 +521,7 @@ public:
     {
         const DecodingOptions options{keyDecodingStrategy, dateDecodingStrategy};
         try {
-            return Result<T, DecodingError>::success(Coding<T>::decode(Decoder(value, options)));
+            return Result<T, DecodingError>::success(Coding<T>::decode(Decoder(Decoder::Borrow{}, value, options)));
         } catch (DecodingError &error) {
             return Result<T, DecodingError>::failure(std::move(error));
         }

@@ -1,6 +1,9 @@
 #include "tests/e2e-support/E2EBackend.h"
 
+#include "Core/API/Coding/JSONCoding.h"
 #include "Core/API/Context/APIEnvironment.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Store/User/StoreUser.h"
 #include "Shared/EnvConfig.h"
 #include "tests/support/Waiting.h"
 
@@ -116,6 +119,18 @@ void E2EBackend::logInApp()
     APIEnvironment::setSessionTokenSource([token] { return std::optional<QString>(token); });
     APIEnvironment::setCurrentUserIdSource([] { return std::optional<qint64>(DevBackend::Demo::relativeId); });
     state->loggedIn = true;
+}
+
+bool E2EBackend::storeLogin()
+{
+    const QString token = session();
+    const Reply profile = post(QStringLiteral("/user/profile_with_weather"), {}, token);
+    auto user = JSONDecoder::apiDecoder().decode<std::shared_ptr<User>>(profile.json.value(QStringLiteral("user")));
+    if (!user)
+        return false;
+    Keychain::setSession(token);
+    Store::User::setCurrent(user.value());
+    return Keychain::session() == token;
 }
 
 E2EBackend::Reply E2EBackend::post(const QString &path, const Form &form, const QString &session)

@@ -22,9 +22,10 @@
 //     backend.logInApp();                      // the app's requests now carry a session of the demo relative
 //     ... drive providers or screens offscreen ...
 //     backend.failNext("/feed/recent", 1, 200, 7301);   // control interface: next call answers result 7301
-//     EXPECT_EQ(backend.stored("comments").size(), 27);
+//     const QJsonArray comments = backend.stored("comments");   // what the backend holds now
 //
-// Logging in through the app's own path instead: hand `loginLink()` to the link router (a one-time
+// A test executable links TalvikE2E and is declared with talvik_add_test(... GUI ...). Logging in through the app's
+// own path instead: hand `loginLink()` to the link router (a one-time
 // "lorvane://autoauth/login?token=..." link, as the mailed link), or log in with DevBackend::Demo::relativeEmail
 // and relativePassword. The destructor stops the backend and restores the port and the session source.
 class E2EBackend {
@@ -55,8 +56,13 @@ public:
     // The demo relative: a fresh one-time login link, or a fresh session token.
     QString loginLink();
     QString session();
-    // The app's requests carry a new session of the demo relative, and the stored user id is the relative's.
+    // The app's requests carry a new session of the demo relative, and the stored user id is the relative's
+    // (through APIEnvironment's sources, restored by the destructor).
     void logInApp();
+    // What a finished login leaves behind: a new session of the demo relative in the process keychain and the
+    // relative, as /user/profile_with_weather gives it, as the store's current user. Install an in-memory keychain
+    // first (Platform::Keychain::setShared), so that no test writes to the desktop's keyring. False on failure.
+    bool storeLogin();
 
     // Calls made as the app makes them, answered synchronously (the backend runs on its own threads).
     struct Reply {

@@ -1,8 +1,10 @@
 // Uploads, the push stream, the control interface, malformed requests, and the app's own request layer aimed at
 // the backend through the harness.
+#include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Multipart/MultipartRequestBody.h"
 #include "Core/API/TargetType/SessionAPI.h"
 #include "Core/Model/Media.h"
+#include "Platform/Foundation/Keychain.h"
 #include "tests/support/Waiting.h"
 #include "tests/tools/DevBackend/BackendFixture.h"
 
@@ -263,18 +265,29 @@ TEST_F(Transport, MalformedRequestsGetAnErrorReplyAndTheServerCarriesOn)
     EXPECT_EQ(call(QStringLiteral("/user/profile_with_weather")).result(), 1000);
 }
 
-TEST_F(Transport, TheAppsOwnRequestLayerReachesTheBackendThroughTheHarness)
+TEST_F(Transport, TheAppsOwnRequestLayerReachesTheBackendLoggedInEitherWay)
 {
+    const auto endedSessions = [&] {
+        int ended = 0;
+        for (const QJsonValue &row : backend.stored(QStringLiteral("sessions")))
+            ended += row.toObject().value("ended").toInt();
+        return ended;
+    };
+    // As a finished login leaves it: the session in the keychain, the relative in the store.
+    Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+    ASSERT_TRUE(backend.storeLogin());
+    EXPECT_EQ(APIEnvironment::currentUserId(), relativeId);
+    sendSessionDestroy();
+    EXPECT_TRUE(waitUntil([&] { return endedSessions() == 1; }));
+
+    // Through the request sources alone.
     backend.logInApp();
     sendSessionDestroy();
-    const auto ended = [&] {
-        for (const QJsonValue &row : backend.stored(QStringLiteral("sessions")))
-            if (row.toObject().value("ended").toInt() == 1)
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(waitUntil(ended));
-    const QJsonObject request = backend.requests().last().toObject();
-    EXPECT_EQ(request.value("path").toString(), QStringLiteral("/session/destroy"));
-    EXPECT_EQ(request.value("user_id").toInteger(), relativeId);
+    EXPECT_TRUE(waitUntil([&] { return endedSessions() == 2; }));
+    for (const QJsonValue &request : backend.requests()) {
+        if (request.toObject().value("path").toString() == QLatin1String("/session/destroy")) {
+            EXPECT_EQ(request.toObject().value("user_id").toInteger(), relativeId);
+        }
+    }
+    Platform::Keychain::setShared(nullptr);
 }

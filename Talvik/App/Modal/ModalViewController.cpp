@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QPainter>
+#include <QShortcut>
 
 namespace {
 
@@ -42,6 +43,9 @@ void ModalViewController::viewDidLoad()
             didTapBackground();
     }));
     tap->attach(background);
+    // Esc does what a click beside the card does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), background);
+    connect(escape, &QShortcut::activated, this, &ModalViewController::didTapBackground);
 }
 
 void ModalViewController::didTapBackground()

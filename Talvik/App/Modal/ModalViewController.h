@@ -7,7 +7,7 @@
 #include <memory>
 
 // The base of the modal cards: a white rounded card with a soft shadow, centred vertically over the dimmed screen
-// beneath. A click beside the card closes a cancellable card, and goes to performAction() on any other.
+// beneath. A click beside the card (or Esc) closes a cancellable card, and goes to performAction() on any other.
 class ModalViewController : public UIViewController {
     Q_OBJECT
 public:

@@ -103,11 +103,14 @@ TEST_F(OverlayTest, ModalCardClosesOnlyOnBackgroundClicksAndOnlyWhenCancellable)
     EXPECT_EQ(card->actions, 1);
     EXPECT_EQ(root->presentedViewController(), card);
 
+    QTest::keyClick(card->view(), Qt::Key_Escape);
+    EXPECT_EQ(card->actions, 2) << "Esc counts as a click beside the card";
+
     card->isCancellable = true;
     QTest::mouseClick(card->view(), Qt::LeftButton, {}, QPoint(5, 5));
     settle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
-    EXPECT_EQ(card->actions, 1);
+    EXPECT_EQ(card->actions, 2);
 }
 
 TEST_F(OverlayTest, ModalCardTallerThanTheScreenOverflowsEvenly)

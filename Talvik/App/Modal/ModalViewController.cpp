@@ -5,9 +5,9 @@
 #include "Platform/UI/UILayer.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
-#include <QShortcut>
 
 namespace {
 
@@ -43,9 +43,6 @@ void ModalViewController::viewDidLoad()
             didTapBackground();
     }));
     tap->attach(background);
-    // Esc does what a click beside the card does.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), background);
-    connect(escape, &QShortcut::activated, this, &ModalViewController::didTapBackground);
 }
 
 void ModalViewController::didTapBackground()
@@ -88,6 +85,12 @@ void ModalViewController::placeCards()
 
 bool ModalViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    // Esc, wherever it was pressed on the card, does what a click beside the card does.
+    if (event->type() == QEvent::KeyPress && watched == viewIfLoaded()
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        didTapBackground();
+        return true;
+    }
     if (event->type() == QEvent::Resize && watched == viewIfLoaded())
         placeCards();
     else if (event->type() == QEvent::LayoutRequest && watched != viewIfLoaded())

@@ -59,6 +59,9 @@ void TextViewController::loadView()
     editor = new UITextView(content);
     editor->setFont(UIFont::preferredFont(UIFont::TextStyle::body));
     editor->setFrameShape(QFrame::NoFrame);
+    // The phone shows no lasting scroll bar on a text view; a bar here would also narrow the text it measures.
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor->setFixedHeight(heightConstant);
     column->addWidget(editor);
     spacer = new QWidget(content);
@@ -162,7 +165,7 @@ int TextViewController::fittingHeight() const
     document.setPlainText(editor->text());
     const int frame = 2 * editor->frameWidth();
     document.setTextWidth(std::max(0, editor->width() - frame));
-    return int(std::ceil(document.size().height())) + frame;
+    return int(std::ceil(document.size().height())) + frame + 1;
 }
 
 void TextViewController::updateHeightAndAction()

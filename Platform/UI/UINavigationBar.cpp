@@ -8,9 +8,46 @@
 #include <QPainter>
 #include <QToolButton>
 
+namespace {
+
+QColor &appearanceTint()
+{
+    static QColor color;
+    return color;
+}
+
+QColor &appearanceBackground()
+{
+    static QColor color;
+    return color;
+}
+
+} // namespace
+
+QColor UINavigationBar::appearanceTintColor()
+{
+    return appearanceTint();
+}
+
+void UINavigationBar::setAppearanceTintColor(const QColor &color)
+{
+    appearanceTint() = color;
+}
+
+QColor UINavigationBar::appearanceBackgroundColor()
+{
+    return appearanceBackground();
+}
+
+void UINavigationBar::setAppearanceBackgroundColor(const QColor &color)
+{
+    appearanceBackground() = color;
+}
+
 UINavigationBar::UINavigationBar(QWidget *parent)
     : QWidget(parent)
-    , tint(QColor(0x00, 0x7a, 0xff))
+    , tint(appearanceTint().isValid() ? appearanceTint() : QColor(0x00, 0x7a, 0xff))
+    , background(appearanceBackground())
 {
     setFixedHeight(barHeight);
     auto *row = new QHBoxLayout(this);
@@ -68,6 +105,18 @@ void UINavigationBar::setTranslucent(bool value)
 void UINavigationBar::setShowsShadowLine(bool value)
 {
     shadowLine = value;
+    update();
+}
+
+void UINavigationBar::setBackgroundColor(const QColor &color)
+{
+    background = color;
+    update();
+}
+
+void UINavigationBar::setEmptyBackgroundImage(bool value)
+{
+    emptyBackground = value;
     update();
 }
 
@@ -172,10 +221,14 @@ void UINavigationBar::rebuild()
 void UINavigationBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QColor fill = barTint;
-    if (translucent && fill.alpha() == 255)
-        fill.setAlpha(250);
-    painter.fillRect(rect(), fill);
+    if (background.isValid())
+        painter.fillRect(rect(), background);
+    if (!emptyBackground) {
+        QColor fill = barTint;
+        if (translucent && fill.alpha() == 255)
+            fill.setAlpha(250);
+        painter.fillRect(rect(), fill);
+    }
     if (shadowLine)
         painter.fillRect(QRect(0, this->height() - 1, width(), 1), QColor(0, 0, 0, 50));
 }

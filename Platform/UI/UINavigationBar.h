@@ -23,6 +23,13 @@ public:
 
     explicit UINavigationBar(QWidget *parent = nullptr);
 
+    // What every bar made afterwards starts with, as the platform's appearance proxy gives it; invalid for the
+    // platform's own defaults.
+    static QColor appearanceTintColor();
+    static void setAppearanceTintColor(const QColor &color);
+    static QColor appearanceBackgroundColor();
+    static void setAppearanceBackgroundColor(const QColor &color);
+
     // The colour of the items' titles and images.
     QColor tintColor() const { return tint; }
     void setTintColor(const QColor &color);
@@ -31,9 +38,15 @@ public:
     void setBarTintColor(const QColor &color);
     bool isTranslucent() const { return translucent; }
     void setTranslucent(bool value);
-    // The hairline under the bar.
+    // The hairline under the bar (the platform's shadow image: an empty image hides it).
     bool showsShadowLine() const { return shadowLine; }
     void setShowsShadowLine(bool value);
+    // The colour behind the bar's own background; invalid for none.
+    QColor backgroundColor() const { return background; }
+    void setBackgroundColor(const QColor &color);
+    // An empty background image makes the bar's own background (the bar tint) transparent.
+    bool hasEmptyBackgroundImage() const { return emptyBackground; }
+    void setEmptyBackgroundImage(bool value);
     QColor titleColor() const { return titleTextColor; }
     void setTitleColor(const QColor &color);
     QFont titleFont() const;
@@ -57,6 +70,8 @@ private:
     QColor titleTextColor = Qt::black;
     bool translucent = true;
     bool shadowLine = true;
+    QColor background;
+    bool emptyBackground = false;
     UINavigationItem *current = nullptr;
     QString backText;
     bool backShown = false;

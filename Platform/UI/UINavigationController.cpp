@@ -35,10 +35,15 @@ void UINavigationController::loadView()
     updateBar();
 }
 
+UINavigationBar *UINavigationController::makeNavigationBar()
+{
+    return new UINavigationBar;
+}
+
 UINavigationBar *UINavigationController::navigationBar()
 {
     if (!bar)
-        bar = new UINavigationBar;
+        bar = makeNavigationBar();
     return bar;
 }
 

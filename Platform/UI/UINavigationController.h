@@ -30,6 +30,8 @@ public:
     void setNavigationBarHidden(bool hidden, bool animated = false);
 
 protected:
+    // The bar this controller shows, made on first use; a subclass names its own bar class here.
+    virtual UINavigationBar *makeNavigationBar();
     void loadView() override;
     std::vector<UIViewController *> childrenOnScreen() const override;
 

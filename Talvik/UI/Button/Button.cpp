@@ -2,6 +2,7 @@
 
 #include "Core/Queue/MainQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
@@ -13,7 +14,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -115,11 +115,8 @@ void Button::setTextStyle(const QString &name)
 void Button::setApplyBrandingGradient(bool value)
 {
     hasGradient = value;
-    std::weak_ptr<int> guard = alive;
     const auto removalsThen = gradientRemovals();
-    MainQueue::async([this, guard, removalsThen] {
-        if (guard.expired())
-            return;
+    MainQueue::async(Platform::guarded(this, [this, removalsThen] {
         if (!hasGradient) {
             removeGradient();
             return;
@@ -129,7 +126,7 @@ void Button::setApplyBrandingGradient(bool value)
             return;
         gradient(UIColor::brandGradientTop(), CGPointExt::top, UIColor::brandGradientBottom(), CGPointExt::bottom,
                  gradientAlpha(), false);
-    });
+    }));
 }
 
 void Button::setStylePrimary(bool value)

@@ -122,5 +122,4 @@ private:
         QSizeF offset{0, -3};
         float opacity = 0;
     } shadow;
-    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

@@ -3,14 +3,13 @@
 #include "Core/Module/Cache/CacheableImage.h"
 #include "Core/Queue/ImageQueue.h"
 #include "Core/Queue/MainQueue.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/Media/MediaAsset.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
 #include "Talvik/Rendition/UIImageExt.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
-
-#include <QPointer>
 
 namespace {
 
@@ -62,112 +61,98 @@ void ActivityIndicatedImageView::loadImage(const std::optional<QString> &mediaKe
         stopLoading();
         return;
     }
-    QPointer<ActivityIndicatedImageView> view(this);
-    MainQueue::async([view, request, mediaKey, sizeSpec, animated, onCompletion = std::move(onCompletion)]() mutable {
-        if (!view || !view->isCurrent(request)) {
-            if (view)
-                view->stopLoading();
+    auto apply = Platform::guarded(this, [this, request, animated, onCompletion = std::move(onCompletion)](
+                                             const std::shared_ptr<CacheableImage> &fetched) {
+        if (!isCurrent(request)) {
+            stopLoading();
+            return;
+        }
+        const UIImage image = fetched ? UIImage(QImage(*fetched)) : UIImage();
+        set(image, animated && !(fetched && fetched->cached), 1.0);
+        stopLoading();
+        if (onCompletion)
+            onCompletion(image);
+    });
+    MainQueue::async(Platform::guarded(this, [this, request, mediaKey, sizeSpec, animated, apply]() mutable {
+        if (!isCurrent(request)) {
+            stopLoading();
             return;
         }
         if (animated)
-            view->setImage(UIImage());
-        UIImageExt::from(
-            mediaKey, sizeSpec,
-            [view, request, animated, onCompletion = std::move(onCompletion)](std::shared_ptr<CacheableImage> fetched) {
-                if (!view)
-                    return;
-                if (!view->isCurrent(request)) {
-                    view->stopLoading();
-                    return;
-                }
-                const UIImage image = fetched ? UIImage(QImage(*fetched)) : UIImage();
-                view->set(image, animated && !(fetched && fetched->cached), 1.0);
-                view->stopLoading();
-                if (onCompletion)
-                    onCompletion(image);
-            });
-    });
+            setImage(UIImage());
+        UIImageExt::from(mediaKey, sizeSpec, apply);
+    }));
 }
 
 void ActivityIndicatedImageView::loadLocalImage(const Platform::MediaAsset &asset,
                                                 std::function<void(const UIImage &)> completion)
 {
-    QPointer<ActivityIndicatedImageView> view(this);
-    MainQueue::async([view, asset, completion = std::move(completion)]() mutable {
-        if (!view)
-            return;
-        view->startLoading();
+    MainQueue::async(Platform::guarded(this, [this, asset, completion = std::move(completion)]() mutable {
+        startLoading();
         const double factor = UIScreen::main().scale() * 2;
-        const QSize target(int(view->width() * factor), int(view->height() * factor));
+        const QSize target(int(width() * factor), int(height() * factor));
         const QString request = localRequest(QStringLiteral("photo"), asset.localIdentifier, target);
-        view->shown = request;
-        ImageQueue::async([view, request, asset, target, completion = std::move(completion)]() mutable {
-            const auto picture = Platform::loadImage(asset.url, target);
-            MainQueue::async([view, request, picture, completion = std::move(completion)] {
-                if (!view)
-                    return;
-                if (!view->isCurrent(request)) {
-                    view->stopLoading();
+        shown = request;
+        // Made here, on the main thread; the worker only hands the picture back to it.
+        auto apply = Platform::guarded(
+            this, [this, request, completion = std::move(completion)](const std::optional<QImage> &picture) {
+                if (!isCurrent(request)) {
+                    stopLoading();
                     return;
                 }
                 const UIImage image = picture ? UIImage(*picture) : UIImage();
-                view->setImage(image);
+                setImage(image);
                 if (completion)
                     completion(image);
-                view->stopLoading();
+                stopLoading();
             });
+        ImageQueue::async([asset, target, apply]() mutable {
+            const auto picture = Platform::loadImage(asset.url, target);
+            MainQueue::async([apply, picture]() mutable { apply(picture); });
         });
-    });
+    }));
 }
 
 void ActivityIndicatedImageView::loadLocaleVideo(const Platform::MediaAsset &asset,
                                                  std::function<void(const std::optional<QUrl> &)> completion)
 {
-    QPointer<ActivityIndicatedImageView> view(this);
-    MainQueue::async([view, asset, completion = std::move(completion)]() mutable {
-        if (!view)
-            return;
-        view->startLoading();
+    MainQueue::async(Platform::guarded(this, [this, asset, completion = std::move(completion)]() mutable {
+        startLoading();
         const QString request = localRequest(QStringLiteral("video"), asset.localIdentifier, QSize());
-        view->shown = request;
-        // The loader object itself does not go to the worker: the frame is read with the shared default steps.
-        ImageQueue::async([view, request, asset, completion = std::move(completion)]() mutable {
-            const auto thumbnail = PHAssetLoadable().getThumbnail(asset.url, asset.localIdentifier);
-            MainQueue::async([view, request, asset, thumbnail, completion = std::move(completion)] {
-                if (!view)
-                    return;
-                view->stopLoading();
-                if (!view->isCurrent(request))
-                    return;
-                if (!thumbnail) {
-                    // No frame: the spinner stops and the screen learns it through the completion.
-                    if (completion)
-                        completion(std::nullopt);
-                    return;
-                }
-                view->setImage(UIImage(QImage(*thumbnail)));
+        shown = request;
+        auto apply = Platform::guarded(this, [this, request, asset, completion = std::move(completion)](
+                                                 const std::shared_ptr<CacheableImage> &thumbnail) {
+            stopLoading();
+            if (!isCurrent(request))
+                return;
+            if (!thumbnail) {
+                // No frame: the spinner stops and the screen learns it through the completion.
                 if (completion)
-                    completion(asset.url);
-            });
+                    completion(std::nullopt);
+                return;
+            }
+            setImage(UIImage(QImage(*thumbnail)));
+            if (completion)
+                completion(asset.url);
         });
-    });
+        // The view itself does not go to the worker: the frame is read with the shared default steps.
+        ImageQueue::async([asset, apply]() mutable {
+            const auto thumbnail = PHAssetLoadable().getThumbnail(asset.url, asset.localIdentifier);
+            MainQueue::async([apply, thumbnail]() mutable { apply(thumbnail); });
+        });
+    }));
 }
 
 void ActivityIndicatedImageView::set(const UIImage &expectedImage, const UIImage &fallbackImage, bool animated,
                                      double alpha)
 {
-    QPointer<ActivityIndicatedImageView> view(this);
     const UIImage image = expectedImage.isNull() ? fallbackImage : expectedImage;
-    MainQueue::async([view, image, animated, alpha] {
-        if (!view)
-            return;
-        UIViewExt::setAlpha(view, 0);
-        view->setImage(image);
-        UIViewAnimation::animate(animated ? 0.2 : 0.0, [view, alpha](UIAnimator &animator) {
-            if (view)
-                animator.setAlpha(view, alpha);
-        });
-    });
+    MainQueue::async(Platform::guarded(this, [this, image, animated, alpha] {
+        UIViewExt::setAlpha(this, 0);
+        setImage(image);
+        UIViewAnimation::animate(animated ? 0.2 : 0.0,
+                                 [this, alpha](UIAnimator &animator) { animator.setAlpha(this, alpha); });
+    }));
 }
 
 void ActivityIndicatedImageView::set(const UIImage &image, bool animated, double alpha)
@@ -188,20 +173,12 @@ void ActivityIndicatedImageView::setActivityIndicator(UIActivityIndicatorView::S
 
 void ActivityIndicatedImageView::startLoading()
 {
-    QPointer<ActivityIndicatedImageView> view(this);
-    MainQueue::async([view] {
-        if (view && view->spinner)
-            view->spinner->startAnimating();
-    });
+    MainQueue::async(Platform::guarded(this, [this] { spinner->startAnimating(); }));
 }
 
 void ActivityIndicatedImageView::stopLoading()
 {
-    QPointer<ActivityIndicatedImageView> view(this);
-    MainQueue::async([view] {
-        if (view && view->spinner)
-            view->spinner->stopAnimating();
-    });
+    MainQueue::async(Platform::guarded(this, [this] { spinner->stopAnimating(); }));
 }
 
 void ActivityIndicatedImageView::resizeEvent(QResizeEvent *event)

@@ -1,12 +1,11 @@
 #include "Talvik/UI/ImageView/CascadingImagesView.h"
 
 #include "Core/Module/Cache/CacheableImage.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
 #include "Talvik/Rendition/UIImageExt.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
-
-#include <QPointer>
 
 #include <cmath>
 #include <memory>
@@ -43,21 +42,21 @@ void CascadingImagesView::cascade(const std::vector<QString> &mediaKeys, const s
     auto batch = std::make_shared<Batch>();
     batch->images.resize(accepted.size());
     batch->outstanding = accepted.size();
-    QPointer<CascadingImagesView> view(this);
     const std::uint64_t started = generation;
     for (std::size_t i = 0; i < accepted.size(); ++i) {
         UIImageExt::from(accepted[i], sizeSpec.value_or(defaultSizeSpec),
-                         [view, batch, i, started](std::shared_ptr<CacheableImage> image) {
+                         Platform::guarded(this, [this, batch, i, started](std::shared_ptr<CacheableImage> image) {
                              batch->images[i] = std::move(image);
-                             if (--batch->outstanding > 0 || !view || view->generation != started)
+                             // Fetches from before a clear are forgotten.
+                             if (--batch->outstanding > 0 || generation != started)
                                  return;
                              std::vector<UIImage> fetched;
                              for (const auto &each : batch->images)
                                  if (each)
                                      fetched.emplace_back(QImage(*each));
-                             view->finished += batch->images.size();
-                             view->append(fetched);
-                         });
+                             finished += batch->images.size();
+                             append(fetched);
+                         }));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Talvik/UI/Text/TextViewExt.h"
 
 #include "Core/Queue/MainQueue.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UITextView.h"
 #include "Platform/UI/UIView.h"

@@ -3,10 +3,13 @@
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIGradientLayer.h"
 #include "Platform/UI/UIImageView.h"
+#include "Platform/UI/UILabel.h"
 #include "Platform/UI/UILayer.h"
 #include "Talvik/UI/Extension/CGRectExt.h"
 #include "Talvik/UI/Extension/UIButtonExt.h"
 #include "Talvik/UI/Gradient/BackgroundGradable.h"
+#include "Talvik/UI/Gradient/BackgroundGradableView.h"
+#include "Talvik/UI/Gradient/UIGradientLabel.h"
 
 #include <QPointer>
 
@@ -107,6 +110,72 @@ TEST(CGRectExt, CentreAreaIgnoresTheBoundsOriginAndNeverGoesNegative)
     const QRectF tooSmall = CGRectExt::fromCenterOf(&view, QRectF(0, 0, 90, 400), 8);
     EXPECT_EQ(tooSmall.width(), 0);
     EXPECT_EQ(tooSmall.height(), 400 - 2 * 83);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GradientTest, ViewColourSettersAskTopToBottomAndAlphaLeftToRight)
+{
+    BackgroundGradableView view;
+    view.resize(100, 40);
+    EXPECT_FLOAT_EQ(view.gradientAlpha(), 0.3f);
+    view.setGradientAlpha(0.8f);
+    view.setTopColor(QColor(Qt::red));
+    turn();
+    EXPECT_FALSE(view.gradient());
+    view.setCornerRadius(6);
+    view.setBottomColor(QColor(Qt::blue));
+    turn();
+    ASSERT_TRUE(view.gradient());
+    EXPECT_EQ(view.gradient()->startPoint(), QPointF(0.5, 0));
+    EXPECT_FLOAT_EQ(view.gradient()->opacity(), 0.8f);
+    EXPECT_DOUBLE_EQ(view.gradient()->cornerRadius(), 6);
+
+    // Later settings only change what reads back.
+    view.setGradientAlpha(0.5f);
+    turn();
+    EXPECT_FLOAT_EQ(view.gradient()->opacity(), 0.8f);
+    EXPECT_FLOAT_EQ(view.gradientAlpha(), 0.5f);
+
+    // All settings in one turn, as a designer applies them: one layer, from the last request.
+    BackgroundGradableView fresh;
+    fresh.setTopColor(QColor(Qt::red));
+    fresh.setBottomColor(QColor(Qt::blue));
+    fresh.setGradientAlpha(0.6f);
+    turn();
+    ASSERT_EQ(UILayer::of(&fresh)->sublayers().size(), 1u);
+    EXPECT_EQ(fresh.gradient()->startPoint(), QPointF(0, 0.5));
+    EXPECT_FLOAT_EQ(fresh.gradient()->opacity(), 0.6f);
+}
+
+// The text shows, in the gradient's colours from top to bottom, and nothing of the gradient shows beside it.
+TEST_F(GradientTest, LabelPaintsItsTextInTheGradient)
+{
+    UIGradientLabel label;
+    EXPECT_EQ(label.gradientTop(), QColor(Qt::white));
+    label.setGradientTop(Qt::red);
+    label.setGradientBottom(Qt::blue);
+    label.label()->setText(QString());
+    label.setText(QStringLiteral("\u2588\u2588\u2588"));
+    EXPECT_EQ(label.label()->text(), QStringLiteral("\u2588\u2588\u2588"));
+    label.resize(label.sizeHint() + QSize(40, 0));
+    const QImage shot = label.grab().toImage();
+    const int x = shot.width() / 2;
+    QColor upper, lower;
+    for (int y = 0; y < shot.height(); ++y) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.rgb() == label.palette().color(QPalette::Window).rgb())
+            continue;
+        if (!upper.isValid())
+            upper = c;
+        lower = c;
+    }
+    ASSERT_TRUE(upper.isValid());
+    EXPECT_GT(upper.red(), upper.blue());
+    EXPECT_GT(lower.blue(), lower.red());
+    EXPECT_EQ(shot.pixelColor(0, 0).rgb(), label.palette().color(QPalette::Window).rgb());
 }
 
 } // namespace

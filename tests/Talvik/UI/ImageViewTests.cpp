@@ -267,7 +267,8 @@ TEST_F(RemoteImageTest, Screenshots)
         faces->resize(faces->sizeHint());
         server.on(QStringLiteral("/media/download_redirect"),
                   TestServer::Reply{200, png(Qt::gray), "image/png", std::chrono::milliseconds(2000)});
-        loading->loadImage(QStringLiteral("never"), QStringLiteral("96s.jpg"));
+        // A key of its own in each round: the last round's slow answer may be in the cache by now.
+        loading->loadImage(QStringLiteral("pending-%1").arg(scale), QStringLiteral("96s.jpg"));
         turn();
         EXPECT_TRUE(loading->activityIndicator()->isAnimating());
         const QString path = QStringLiteral("%1/components-remote-images-%2.png")

@@ -1,6 +1,12 @@
 #include "ComponentTest.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIViewController.h"
+#include "Talvik/UI/Badge/BadgeBarButtonItem.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Gradient/BackgroundGradableView.h"
+#include "Talvik/UI/Gradient/UIGradientLabel.h"
+#include "Talvik/UI/Image/UIImageNamed.h"
+#include "Talvik/UI/NavigationBar/NavigationBar.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 
@@ -157,6 +163,71 @@ TEST_F(ScreenshotTest, Fields)
             column->addStretch();
         },
         [](QWidget *screen) { screen->findChild<TextField *>(QStringLiteral("focused"))->setFocus(); });
+}
+
+// Bars in each look with the feed's items, and badges at 0, 9 and 10 or more.
+TEST_F(ScreenshotTest, NavigationBarsAndBadges)
+{
+    UINavigationBarExt::customize();
+    std::vector<std::unique_ptr<UINavigationItem>> items;
+    std::vector<std::shared_ptr<BadgeBarButtonItem>> badged;
+    shoot(
+        QStringLiteral("navigation-bars"),
+        [&items, &badged](QVBoxLayout *column) {
+            const auto bar = [&](UINavigationBar *bar, const QString &title, int badge) {
+                auto item = std::make_unique<UINavigationItem>();
+                item->setTitle(title);
+                item->setLeftBarButtonItems({UIBarButtonItemExt::image(UIImageExt::defaultProfileBarButton(), {}),
+                                             UIBarButtonItemExt::dashboard({}), UIBarButtonItemExt::usage({})});
+                auto alerts = std::make_shared<BadgeBarButtonItem>(UIImageExt::statusError().toIcon());
+                alerts->setProperty("badge", badge);
+                badged.push_back(alerts);
+                item->setRightBarButtonItems({alerts, UIBarButtonItemExt::games({})});
+                bar->show(item.get(), QString(), false);
+                items.push_back(std::move(item));
+                column->addWidget(bar);
+            };
+            bar(new UINavigationBar, QStringLiteral("Default"), 0);
+            bar(new NavigationBar, QStringLiteral("App bar"), 9);
+            auto *shadowed = new UINavigationBar;
+            UINavigationBarExt::addShadow(shadowed);
+            bar(shadowed, QStringLiteral("Shadow"), 10);
+            column->addSpacing(12);
+            auto *photo = new QWidget;
+            photo->setAutoFillBackground(true);
+            QPalette dark = photo->palette();
+            dark.setColor(QPalette::Window, QColor(0x3a, 0x5a, 0x40));
+            photo->setPalette(dark);
+            auto *inPhoto = new QVBoxLayout(photo);
+            inPhoto->setContentsMargins(0, 0, 0, 60);
+            auto *media = new UINavigationBar;
+            UINavigationBarExt::prepareForMediaController(media);
+            auto item = std::make_unique<UINavigationItem>();
+            item->setTitle(QStringLiteral("Photo"));
+            media->show(item.get(), QStringLiteral("Feed"), true);
+            items.push_back(std::move(item));
+            inPhoto->addWidget(media);
+            column->addWidget(photo);
+            column->addWidget(UIBarButtonItemExt::dashboardWithText({})->customView());
+            auto *heading = new UIGradientLabel;
+            heading->setGradientTop(UIColor::gradientTopPurple());
+            heading->setGradientBottom(UIColor::lorvaneBlue());
+            heading->setText(QStringLiteral("Good morning, Olav"));
+            column->addWidget(heading);
+            auto *card = new BackgroundGradableView;
+            card->setFixedHeight(60);
+            card->setCornerRadius(12);
+            card->setTopColor(UIColor::gradientTopRed());
+            card->setBottomColor(UIColor::gradientBottomRed());
+            card->setGradientAlpha(0.9f);
+            column->addWidget(card);
+            column->addStretch();
+        },
+        [&badged](QWidget *) {
+            for (const auto &item : badged)
+                item->setBadge(item->property("badge").toInt());
+        });
+    UINavigationBar::setAppearanceTintColor(QColor());
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+#include "Talvik/UI/Badge/BadgeBarButtonItem.h"
+
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIFont.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+BadgeShapeLayer::BadgeShapeLayer(const QPointF &at, double withRadius, const QColor &fillColor,
+                                 const QColor &strokeColor, QWidget *parent)
+    : QWidget(parent)
+    , middle(at)
+    , circleRadius(withRadius)
+    , fill(fillColor)
+    , stroke(strokeColor)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int side = int(std::ceil(withRadius * 2));
+    setGeometry(int(std::lround(at.x() - withRadius)), int(std::lround(at.y() - withRadius)), side, side);
+}
+
+void BadgeShapeLayer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(fill);
+    // The platform's default line width, inside the circle.
+    painter.setPen(QPen(stroke, 1));
+    painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+BadgeTextLayer::BadgeTextLayer(const QString &text, const QColor &color, double fontSize, QWidget *parent)
+    : QWidget(parent)
+    , text(text)
+    , color(color)
+    , size(fontSize)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void BadgeTextLayer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(UIFont::systemFont(size));
+    painter.setPen(color);
+    painter.drawText(rect(), Qt::AlignCenter, text);
+}
+
+void BadgeBarButtonItem::setBadge(int number, const QPointF &offset, const QColor &strokeColor,
+                                  const std::optional<QColor> &fillColor, const QColor &textColor)
+{
+    QWidget *shown = view();
+    if (!shown)
+        return;
+    unsetBadge();
+    // A radius of 9 at the default text size; at larger sizes circle and digit grow by 60 % of the growth of the
+    // text, enough for the digit to stay inside without covering the item's icon.
+    const double scale = 1.0 + std::max(0.0, UIFont::fontScale() - 1.0) * 0.6;
+    const double radius = 9 * scale;
+    const QPointF centre(shown->width() - (radius + offset.x()), radius + offset.y());
+    // Laid over the view from its parent (the bar), so a badge larger than a small view is not cut off by it; it
+    // goes with the view.
+    QWidget *host = shown->parentWidget() ? shown->parentWidget() : shown;
+    const QPointF origin = host == shown ? QPointF() : QPointF(shown->pos());
+    badge =
+        new BadgeShapeLayer(centre + origin, radius, fillColor.value_or(UIColor::buttonPurple()), strokeColor, host);
+    QObject::connect(shown, &QObject::destroyed, badge, &QObject::deleteLater);
+    const QString text = number <= 9 ? QString::number(number) : QString();
+    auto *digit = new BadgeTextLayer(text, textColor, 12 * scale, badge);
+    // One digit wide, 2 points below the circle's top.
+    const QRectF box(origin.x() + centre.x() - 4 * scale, origin.y() + offset.y() + 2 * scale, 8 * scale, 16 * scale);
+    digit->setGeometry(QRectF(box.translated(-badge->geometry().topLeft())).toAlignedRect());
+    badge->raise();
+    badge->show();
+}
+
+void BadgeBarButtonItem::unsetBadge()
+{
+    if (badge)
+        delete badge.data();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Platform/UI/UIBarButtonItem.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+// The round count badge's circle, drawn over a bar item's view; its text is a child. Its centre is in the coordinates
+// of the widget it is drawn in.
+class BadgeShapeLayer : public QWidget {
+    Q_OBJECT
+public:
+    BadgeShapeLayer(const QPointF &at, double withRadius, const QColor &fillColor, const QColor &strokeColor,
+                    QWidget *parent);
+
+    QPointF center() const { return middle; }
+    double radius() const { return circleRadius; }
+    QColor fillColor() const { return fill; }
+    QColor strokeColor() const { return stroke; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPointF middle;
+    double circleRadius;
+    QColor fill;
+    QColor stroke;
+};
+
+// The count on the badge: one digit wide, centred.
+class BadgeTextLayer : public QWidget {
+    Q_OBJECT
+public:
+    BadgeTextLayer(const QString &text, const QColor &color, double fontSize, QWidget *parent);
+    QString string() const { return text; }
+    QColor foregroundColor() const { return color; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString text;
+    QColor color;
+    double size;
+};
+
+// A bar item that can carry a round count badge at its view's top right corner. Counts of 10 and more show a
+// plain dot. The badge is placed when set and does not follow later width changes of the view.
+class BadgeBarButtonItem : public UIBarButtonItem {
+    Q_OBJECT
+public:
+    using UIBarButtonItem::UIBarButtonItem;
+
+    // Replaces any badge; nothing while the bar has not laid the item out yet. A positive offset moves the badge
+    // left and down. The badge grows with the font scale, so its digit is never cut off.
+    void setBadge(int number, const QPointF &offset = {0, 0}, const QColor &strokeColor = Qt::white,
+                  const std::optional<QColor> &fillColor = std::nullopt, const QColor &textColor = Qt::white);
+    void unsetBadge();
+
+    BadgeShapeLayer *badgeLayer() const { return badge; }
+
+private:
+    QPointer<BadgeShapeLayer> badge;
+};

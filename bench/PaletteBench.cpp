@@ -180,6 +180,7 @@ BENCHMARK(PaletteWholePath12MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PalettePixelsHistogram192)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaletteQuantize192)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PaletteCutPixels192, Automatic, PixelCut::Kernels::automatic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaletteCutPixels192, Avx2, PixelCut::Kernels::avx2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PaletteCutPixels192, Portable, PixelCut::Kernels::portable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaletteSelect192)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaletteQuantizeSelect192)->Unit(benchmark::kMicrosecond);

@@ -93,7 +93,7 @@ std::shared_ptr<PaletteSwatch> averageColor(const Box &box, const KernelSet &ker
 // size.
 std::uint32_t *buffer(std::size_t count, std::unique_ptr<std::uint32_t[]> &owned)
 {
-    constexpr std::size_t retainedCount = 2 * 192 * 192 + 16;
+    constexpr std::size_t retainedCount = 2 * 192 * 192 + 32;
     if (count > retainedCount) {
         owned = std::make_unique_for_overwrite<std::uint32_t[]>(count);
         return owned.get();
@@ -133,28 +133,54 @@ std::optional<std::vector<std::pair<std::uint32_t, std::int64_t>>> fewColors(con
 
 } // namespace
 
-bool hasVectorKernels()
+namespace {
+
+const KernelSet *kernelSet(Kernels kernels)
 {
-    return vectorKernels() != nullptr;
+    switch (kernels) {
+    case Kernels::automatic:
+        if (const KernelSet *widest = avx512Kernels())
+            return widest;
+        return avx2Kernels();
+    case Kernels::portable:
+        return &portableKernels();
+    case Kernels::avx2:
+        return avx2Kernels();
+    case Kernels::avx512:
+        return avx512Kernels();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool processorHas(Kernels kernels)
+{
+    return kernelSet(kernels) != nullptr;
 }
 
 PaletteSwatches quantize(const QImage &image, int maxColors, Kernels choice)
 {
-    const KernelSet &kernels = choice != Kernels::portable && vectorKernels() ? *vectorKernels() : portableKernels();
+    const KernelSet *chosen = kernelSet(choice);
+    const KernelSet &kernels = chosen ? *chosen : portableKernels();
     PaletteSwatches swatches;
     const std::size_t pixelCount = std::size_t(image.width()) * std::size_t(image.height());
     if (pixelCount == 0)
         return swatches;
     std::unique_ptr<std::uint32_t[]> owned;
-    // Vector passes write up to 8 pixels past their last.
-    std::uint32_t *pixels = buffer(2 * pixelCount + 16, owned);
-    std::uint32_t *scratch = pixels + pixelCount + 8;
+    // Vector passes write up to 16 pixels past their last.
+    std::uint32_t *pixels = buffer(2 * pixelCount + 32, owned);
+    std::uint32_t *scratch = pixels + pixelCount + 16;
 
     std::size_t count = 0;
     Bounds bounds;
-    for (int y = 0; y < image.height(); ++y) {
+    // Lines without padding between them are one run.
+    const bool contiguous = image.bytesPerLine() == qsizetype(image.width()) * 4;
+    const int runs = contiguous ? 1 : image.height();
+    const std::size_t runLength = contiguous ? pixelCount : std::size_t(image.width());
+    for (int y = 0; y < runs; ++y) {
         const auto *line = reinterpret_cast<const std::uint32_t *>(image.constScanLine(y));
-        count += kernels.keepUnignored(line, line + image.width(), pixels + count, bounds);
+        count += kernels.keepUnignored(line, line + runLength, pixels + count, bounds);
     }
 
     if (auto colors = fewColors(pixels, count, std::max(maxColors, 0))) {

@@ -14,17 +14,6 @@
 
 namespace Talvik::PixelCut {
 
-void Bounds::merge(const Bounds &other)
-{
-    std::uint32_t lo = 0, hi = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        lo |= std::min((min >> shift) & 0xff, (other.min >> shift) & 0xff) << shift;
-        hi |= std::max((max >> shift) & 0xff, (other.max >> shift) & 0xff) << shift;
-    }
-    min = lo;
-    max = hi;
-}
-
 namespace {
 
 // Portable
@@ -210,6 +199,25 @@ TALVIK_AVX2 inline void boundLanes(__m256i &min, __m256i &max, __m256i pixels, _
     max = _mm256_max_epu8(max, _mm256_andnot_si256(excluded, pixels));
 }
 
+// Of the candidates (red largest, green above blue, neither white nor black), those whose hue and saturation put
+// them on the red I-line; 0xfffe in the lanes whose hue or saturation lies exactly on a bound.
+TALVIK_AVX2 __m256i nearRedILine(__m256i candidate, __m256i high, __m256i low, __m256i sum, __m256i green, __m256i blue)
+{
+    const __m256i d = _mm256_sub_epi16(high, low);
+    const __m256i rise = _mm256_sub_epi16(green, blue);
+    const __m256i saturationBase = _mm256_min_epi16(sum, _mm256_sub_epi16(_mm256_set1_epi16(510), sum));
+    const __m256i rise6 = times(rise, 6), rise60 = times(rise, 60), d37 = times(d, 37), d50 = times(d, 50),
+                  base41 = times(saturationBase, 41);
+    const __m256i onBound = _mm256_and_si256(
+        candidate, _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(rise6, d), _mm256_cmpeq_epi16(rise60, d37)),
+                                   _mm256_cmpeq_epi16(d50, base41)));
+    // A lane on a bound is strictly inside none of them, so it reads 0xfffe and no other lane does.
+    const __m256i inside =
+        _mm256_and_si256(_mm256_and_si256(candidate, _mm256_cmpgt_epi16(rise6, d)),
+                         _mm256_and_si256(_mm256_cmpgt_epi16(d37, rise60), _mm256_cmpgt_epi16(base41, d50)));
+    return _mm256_or_si256(inside, _mm256_and_si256(onBound, _mm256_set1_epi16(-2)));
+}
+
 TALVIK_AVX2 std::size_t keepUnignoredAvx2(const std::uint32_t *first, const std::uint32_t *last, std::uint32_t *out,
                                           Bounds &bounds)
 {
@@ -231,22 +239,14 @@ TALVIK_AVX2 std::size_t keepUnignoredAvx2(const std::uint32_t *first, const std:
                                                 _mm256_cmpgt_epi16(_mm256_set1_epi16(26), sum));
         const __m256i candidate = _mm256_andnot_si256(
             extreme, _mm256_and_si256(_mm256_cmpeq_epi16(red, high), _mm256_cmpgt_epi16(green, blue)));
-        const __m256i d = _mm256_sub_epi16(high, low);
-        const __m256i rise = _mm256_sub_epi16(green, blue);
-        const __m256i saturationBase = _mm256_min_epi16(sum, _mm256_sub_epi16(_mm256_set1_epi16(510), sum));
-        const __m256i rise6 = times(rise, 6), rise60 = times(rise, 60), d37 = times(d, 37), d50 = times(d, 50),
-                      base41 = times(saturationBase, 41);
-        const __m256i onBound =
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(rise6, d), _mm256_cmpeq_epi16(rise60, d37)),
-                            _mm256_cmpeq_epi16(d50, base41));
-        if (_mm256_movemask_epi8(_mm256_and_si256(candidate, onBound))) {
+        __m256i ignored = extreme;
+        // Most pixels of a picture are no warm colours near the red I-line, and neighbours tend to be alike.
+        if (!_mm256_testz_si256(candidate, candidate))
+            ignored = _mm256_or_si256(ignored, nearRedILine(candidate, high, low, sum, green, blue));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(ignored, _mm256_set1_epi16(-2)))) {
             out += keepUnignoredPortable(p, p + 16, out, bounds);
             continue;
         }
-        const __m256i redLine =
-            _mm256_and_si256(_mm256_and_si256(candidate, _mm256_cmpgt_epi16(rise6, d)),
-                             _mm256_and_si256(_mm256_cmpgt_epi16(d37, rise60), _mm256_cmpgt_epi16(base41, d50)));
-        const __m256i ignored = _mm256_or_si256(extreme, redLine);
         const __m256i ignoredA = _mm256_unpacklo_epi16(ignored, ignored);
         const __m256i ignoredB = _mm256_unpackhi_epi16(ignored, ignored);
         boundLanes(min, max, a, ignoredA);
@@ -380,6 +380,105 @@ TALVIK_AVX2 Sums sumsAvx2(const std::uint32_t *first, const std::uint32_t *last)
 }
 
 constexpr KernelSet avx2{keepUnignoredAvx2, partitionAvx2, firstWithValueAvx2, gatherAvx2, sumsAvx2};
+
+// AVX-512 for the partition and the gathering: sixteen pixels at a time, packed by compression instead of a table.
+#define TALVIK_AVX512 __attribute__((target("avx2,popcnt,avx512f,avx512bw,avx512dq,avx512vl")))
+
+TALVIK_AVX512 Bounds foldBounds(__m512i min, __m512i max)
+{
+    return foldBounds(_mm256_min_epu8(_mm512_castsi512_si256(min), _mm512_extracti64x4_epi64(min, 1)),
+                      _mm256_max_epu8(_mm512_castsi512_si256(max), _mm512_extracti64x4_epi64(max, 1)));
+}
+
+// The bytes of the chosen 32-bit lanes.
+TALVIK_AVX512 inline __mmask64 laneBytes(__mmask16 lanes)
+{
+    return _mm512_movepi8_mask(_mm512_movm_epi32(lanes));
+}
+
+TALVIK_AVX512 Partition partitionAvx512(std::uint32_t *first, std::uint32_t *last, int shift, int limit,
+                                        std::uint32_t *scratch)
+{
+    // As partitionAvx2.
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m512i byteMask = _mm512_set1_epi32(0xff);
+    const __m512i limits = _mm512_set1_epi32(limit);
+    const int keyBytes = shift == 16 ? 0x02030100 : shift == 8 ? 0x01030200 : 0x00030201;
+    const __m512i toKey =
+        _mm512_add_epi8(_mm512_set1_epi32(keyBytes), _mm512_set4_epi32(0x0c0c0c0c, 0x08080808, 0x04040404, 0));
+    __m512i belowMin = _mm512_set1_epi32(-1), belowMax = _mm512_setzero_si512();
+    __m512i aboveMin = _mm512_set1_epi32(-1), aboveMax = _mm512_setzero_si512();
+    __m512i firstKey = _mm512_set1_epi32(-1);
+    std::uint32_t *low = first;
+    std::uint32_t *high = scratch;
+    std::uint32_t *p = first;
+    for (; last - p >= 16; p += 16) {
+        const __m512i v = _mm512_loadu_si512(p);
+        const __m512i value = _mm512_and_si512(_mm512_srl_epi32(v, count), byteMask);
+        const __mmask16 below = _mm512_cmplt_epi32_mask(value, limits);
+        const __mmask16 above = _knot_mask16(below);
+        const __mmask64 belowBytes = laneBytes(below);
+        const __mmask64 aboveBytes = _knot_mask64(belowBytes);
+        belowMin = _mm512_mask_min_epu8(belowMin, belowBytes, belowMin, v);
+        belowMax = _mm512_mask_max_epu8(belowMax, belowBytes, belowMax, v);
+        aboveMin = _mm512_mask_min_epu8(aboveMin, aboveBytes, aboveMin, v);
+        aboveMax = _mm512_mask_max_epu8(aboveMax, aboveBytes, aboveMax, v);
+        firstKey = _mm512_mask_min_epu32(firstKey, above, firstKey, _mm512_shuffle_epi8(v, toKey));
+        _mm512_storeu_si512(low, _mm512_maskz_compress_epi32(below, v));
+        _mm512_storeu_si512(high, _mm512_maskz_compress_epi32(above, v));
+        const int belowCount = std::popcount(unsigned(below));
+        low += belowCount;
+        high += 16 - belowCount;
+    }
+    Partition result;
+    result.below = foldBounds(belowMin, belowMax);
+    result.aboveBounds = foldBounds(aboveMin, aboveMax);
+    std::uint32_t key = _mm512_reduce_min_epu32(firstKey);
+    for (; p < last; ++p) {
+        const std::uint32_t pixel = *p;
+        if (int((pixel >> shift) & 0xff) < limit) {
+            *low++ = pixel;
+            result.below.merge(pixel);
+        } else {
+            *high++ = pixel;
+            result.aboveBounds.merge(pixel);
+            key = std::min(key, orderKey(pixel, shift));
+        }
+    }
+    std::memcpy(low, scratch, std::size_t(high - scratch) * sizeof(std::uint32_t));
+    result.above = low;
+    result.firstAbove = colorOfKey(key, shift);
+    return result;
+}
+
+TALVIK_AVX512 Gathered gatherAvx512(std::uint32_t *first, std::uint32_t *last, std::uint32_t color)
+{
+    // As gatherAvx2.
+    const __m512i colors = _mm512_set1_epi32(int(color));
+    __m512i min = _mm512_set1_epi32(-1), max = _mm512_setzero_si512();
+    std::uint32_t *front = first;
+    std::uint32_t *p = first;
+    for (; last - p >= 16; p += 16) {
+        const __m512i v = _mm512_loadu_si512(p);
+        const __mmask16 equal = _mm512_cmpeq_epi32_mask(v, colors);
+        const __mmask64 otherBytes = _knot_mask64(laneBytes(equal));
+        min = _mm512_mask_min_epu8(min, otherBytes, min, v);
+        max = _mm512_mask_max_epu8(max, otherBytes, max, v);
+        for (unsigned match = equal; match; match &= match - 1)
+            std::swap(p[std::countr_zero(match)], *front++);
+    }
+    Gathered result{0, foldBounds(min, max)};
+    for (; p < last; ++p) {
+        if (*p == color)
+            std::swap(*p, *front++);
+        else
+            result.rest.merge(*p);
+    }
+    result.count = std::size_t(front - first);
+    return result;
+}
+
+constexpr KernelSet avx512{keepUnignoredAvx2, partitionAvx512, firstWithValueAvx2, gatherAvx512, sumsAvx2};
 #endif
 
 } // namespace
@@ -389,11 +488,22 @@ const KernelSet &portableKernels()
     return portable;
 }
 
-const KernelSet *vectorKernels()
+const KernelSet *avx2Kernels()
 {
 #ifdef TALVIK_PIXEL_CUT_X86
     static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     return has ? &avx2 : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+const KernelSet *avx512Kernels()
+{
+#ifdef TALVIK_PIXEL_CUT_X86
+    static const bool has = avx2Kernels() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+                            && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    return has ? &avx512 : nullptr;
 #else
     return nullptr;
 #endif

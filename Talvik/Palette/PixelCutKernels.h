@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,7 +12,17 @@ struct Bounds {
     std::uint32_t min = 0xffffffffu;
     std::uint32_t max = 0;
 
-    void merge(const Bounds &other);
+    void merge(const Bounds &other)
+    {
+        // Masked to one byte, the values compare by that byte alone.
+        std::uint32_t lo = 0, hi = 0;
+        for (std::uint32_t lane = 0xff; lane; lane <<= 8) {
+            lo |= std::min(min & lane, other.min & lane);
+            hi |= std::max(max & lane, other.max & lane);
+        }
+        min = lo;
+        max = hi;
+    }
     void merge(std::uint32_t color) { merge(Bounds{color, color}); }
 };
 
@@ -40,7 +51,7 @@ struct KernelSet {
     std::size_t (*keepUnignored)(const std::uint32_t *first, const std::uint32_t *last, std::uint32_t *out,
                                  Bounds &bounds);
     // Puts the pixels whose channel at the shift is below the limit at the front, in no particular order. scratch
-    // has room for last - first + 8 pixels.
+    // has room for last - first + 16 pixels.
     Partition (*partition)(std::uint32_t *first, std::uint32_t *last, int shift, int limit, std::uint32_t *scratch);
     // The smallest packed colour among the pixels whose channel at the shift has the value; 0xffffffff if none.
     std::uint32_t (*firstWithValue)(const std::uint32_t *first, const std::uint32_t *last, int shift, int value);
@@ -51,6 +62,7 @@ struct KernelSet {
 
 const KernelSet &portableKernels();
 // Null when the processor lacks the instructions.
-const KernelSet *vectorKernels();
+const KernelSet *avx2Kernels();
+const KernelSet *avx512Kernels();
 
 } // namespace Talvik::PixelCut

@@ -96,12 +96,28 @@ const ImageCase images[] = {
     {"Empty", [] { return QImage(); }},
 };
 
+std::string name(PixelCut::Kernels kernels)
+{
+    switch (kernels) {
+    case PixelCut::Kernels::automatic:
+        return "Automatic";
+    case PixelCut::Kernels::portable:
+        return "Portable";
+    case PixelCut::Kernels::avx2:
+        return "Avx2";
+    case PixelCut::Kernels::avx512:
+        return "Avx512";
+    }
+    return {};
+}
+
 class PixelCutTest : public ::testing::TestWithParam<PixelCut::Kernels> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == PixelCut::Kernels::vectorized && !PixelCut::hasVectorKernels())
-            GTEST_SKIP() << "this processor has no AVX2: the vectorized passes are not tested here";
+        if (!PixelCut::processorHas(GetParam()))
+            GTEST_SKIP() << "this processor lacks the instructions of these passes (" << name(GetParam())
+                         << "): they are not tested here";
     }
 };
 
@@ -122,17 +138,16 @@ TEST_P(PixelCutTest, GivesTheSwatchesOfTheHistogramCut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, PixelCutTest,
-                         ::testing::Values(PixelCut::Kernels::portable, PixelCut::Kernels::vectorized),
-                         [](const auto &info) {
-                             return std::string(info.param == PixelCut::Kernels::portable ? "Portable" : "Vectorized");
-                         });
+                         ::testing::Values(PixelCut::Kernels::portable, PixelCut::Kernels::avx2,
+                                           PixelCut::Kernels::avx512),
+                         [](const auto &info) { return name(info.param); });
 
-// The vectorized ignore test against the portable one, which the quantizer's tests hold to the colour conversion, on
+// The vectorized ignore test (AVX-512 uses the same) against the portable one, which the quantizer's tests hold to the colour conversion, on
 // every colour.
 TEST(PixelCutKernels, VectorizedIgnoreTestOfEveryColour)
 {
-    if (!PixelCut::hasVectorKernels())
-        GTEST_SKIP() << "this processor has no AVX2: the vectorized passes are not tested here";
+    if (!PixelCut::avx2Kernels())
+        GTEST_SKIP() << "this processor has no AVX2: the vectorized ignore test is not tested here";
     std::vector<std::uint32_t> colors(1 << 16);
     std::vector<std::uint32_t> kept(colors.size() + 8);
     std::vector<std::uint32_t> expected(colors.size() + 8);
@@ -143,7 +158,7 @@ TEST(PixelCutKernels, VectorizedIgnoreTestOfEveryColour)
         const std::uint32_t *first = colors.data();
         const std::uint32_t *last = first + colors.size();
         PixelCut::Bounds bounds, expectedBounds;
-        const std::size_t count = PixelCut::vectorKernels()->keepUnignored(first, last, kept.data(), bounds);
+        const std::size_t count = PixelCut::avx2Kernels()->keepUnignored(first, last, kept.data(), bounds);
         const std::size_t expectedCount =
             PixelCut::portableKernels().keepUnignored(first, last, expected.data(), expectedBounds);
         EXPECT_EQ(bounds.min, expectedBounds.min);

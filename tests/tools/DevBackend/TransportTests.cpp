@@ -11,8 +11,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonDocument>
+#include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 using namespace DevBackend::Demo;
@@ -214,6 +217,21 @@ TEST_F(Transport, ControlFaultsHitTheNamedPathForTheGivenCount)
     const QJsonObject last = backend.requests().last().toObject();
     EXPECT_EQ(last.value("path").toString(), QStringLiteral("/session/from_password"));
     EXPECT_EQ(last.value("fields").toObject().value("password").toString(), QStringLiteral("<hidden>"));
+}
+
+TEST_F(Transport, ListensOnLoopbackOnly)
+{
+    QList<QHostAddress> outside;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses())
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol)
+            outside.append(address);
+    if (outside.isEmpty())
+        GTEST_SKIP() << "this machine has no address but loopback";
+    for (const QHostAddress &address : outside) {
+        QTcpSocket probe;
+        probe.connectToHost(address, static_cast<quint16>(backend.port()));
+        EXPECT_FALSE(probe.waitForConnected(1000)) << qPrintable(address.toString());
+    }
 }
 
 TEST(DevBackendControl, IsOffUnlessAskedFor)

@@ -55,6 +55,11 @@ void MainTabBarController::viewWillAppear(bool animated)
         if (auto self = weak.lock())
             self->onShowGameInvite(object);
     });
+    // A registration while the tab bar was covered switched the daily activity without it hearing.
+    const bool shown =
+        controllers && (controllers->enabled & MainControllers::rawValue(MainControllers::Tab::tidewell));
+    if (controllers && shown != Defaults::tidewellEnabled())
+        toggleTabTidewell();
 }
 
 void MainTabBarController::viewWillDisappear(bool animated)

@@ -1,0 +1,439 @@
+#include "Core/API/Error/APIResultError.h"
+#include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UITextField.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/App/Delegate/AppDelegate.h"
+#include "Talvik/App/Main/DashboardNavigationController.h"
+#include "Talvik/App/Main/MainStoryboard.h"
+#include "Talvik/App/Main/MainTabBarController.h"
+#include "Talvik/App/Main/TabRootControllers.h"
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Login/LoginEmailViewController.h"
+#include "Talvik/Login/LoginLinkViewController.h"
+#include "Talvik/Login/LoginNavigationController.h"
+#include "Talvik/Login/LoginPasswordViewController.h"
+#include "Talvik/Login/PausedModalViewController.h"
+#include "Talvik/Login/UnauthorizedSegueable.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/TextField/TextField.h"
+#include "tests/Talvik/Shell/ShellFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The texts of the banners on screen.
+QStringList banners()
+{
+    QStringList texts;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *banner = qobject_cast<Banner *>(widget))
+            texts << banner->label()->text();
+    return texts;
+}
+
+// The alert shown in any window, if any.
+UIAlertController *shownAlert()
+{
+    for (const auto &shown : UIApplication::shared().windows())
+        for (auto at = shown->rootViewController(); at; at = at->presentedViewController())
+            if (auto *alert = dynamic_cast<UIAlertController *>(at.get()))
+                return alert;
+    return nullptr;
+}
+
+class Screens : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        UIViewAnimation::setAnimationsEnabled(false);
+    }
+    void TearDown() override
+    {
+        for (const auto &shown : UIApplication::shared().windows())
+            shown->setHidden(true);
+        window.reset();
+        for (QWidget *widget : QApplication::allWidgets())
+            if (qobject_cast<Banner *>(widget))
+                widget->deleteLater();
+        QTest::qWait(50);
+        UIFont::setFontScale(1.0);
+        ShellTest::TearDown();
+    }
+    void show(const UIViewController::Ptr &root)
+    {
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        QTest::qWait(20);
+    }
+    UIViewController *top() const { return &UIViewControllerExt::topmostViewController(*window->rootViewController()); }
+    static void screenshot(const QString &name)
+    {
+        QTest::qWait(50);
+        const QString folder = QDir(qEnvironmentVariable("TALVIK_TEST_BINARY_DIR", QDir::tempPath()))
+                                   .filePath(QStringLiteral("screenshots"));
+        QDir().mkpath(folder);
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("shell-%1-%2.png").arg(name).arg(UIFont::fontScale(), 0, 'f', 1));
+        EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();
+    }
+
+    std::shared_ptr<UIWindow> window;
+};
+
+} // namespace
+
+TEST_F(Screens, TabSetFollowsTheDailyActivityFlag)
+{
+    for (int raw : {0, 3, 16, -1})
+        EXPECT_EQ(MainControllers::fromRawValue(raw), std::nullopt) << raw;
+    EXPECT_EQ(MainControllers::fromRawValue(8), MainControllers::Tab::tidewell);
+
+    UITabBarController bar;
+    std::vector<UIViewController::Ptr> four;
+    for (int i = 0; i < 4; ++i)
+        four.push_back(std::make_shared<UIViewController>());
+    bar.setViewControllers(four);
+    for (const bool on : {false, true}) {
+        Defaults::setTidewellEnabled(on);
+        MainControllers set(bar);
+        EXPECT_EQ(set.enabled, on ? 15 : 7);
+        EXPECT_EQ(set.viewControllers().size(), on ? 4u : 3u);
+        set.enable(MainControllers::Tab::tidewell);
+        set.enable(MainControllers::Tab::tidewell);
+        EXPECT_EQ(set.enabled, 15);
+        set.disable(MainControllers::Tab::tidewell);
+        set.disable(MainControllers::Tab::tidewell);
+        EXPECT_EQ(set.enabled, 7);
+        EXPECT_EQ(set.controller(MainControllers::Tab::tidewell), four[3]) << "even while disabled";
+        EXPECT_EQ(set.shareController(), four[1]);
+    }
+}
+
+TEST_F(Screens, TabBarSwitchesOnRequestAndRereadsTheFlagWhenItAppears)
+{
+    Keychain::setSession(QStringLiteral("session"));
+    Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":7})")).value());
+    int shareChoices = 0;
+    AppHooks::shared().openShareDecision = [&] { ++shareChoices; };
+    auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
+    show(tabs);
+    ASSERT_EQ(tabs->viewControllers().size(), 3u);
+    EXPECT_FALSE(tabs->presentedViewController()) << "a session: no login";
+
+    // The sharing tab opens the camera-or-gallery choice and is never selected.
+    tabs->userSelect(1);
+    EXPECT_EQ(shareChoices, 1);
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+
+    NotificationCenterExt::post(NotificationNameExt::showTab(), MainControllers::Tab::tidewell);
+    EXPECT_EQ(tabs->selectedIndex(), 0) << "a hidden tab is not shown";
+    NotificationCenterExt::post(NotificationNameExt::showTab(), MainControllers::Tab::contact);
+    EXPECT_TRUE(dynamic_cast<ContactsNavigationController *>(tabs->selectedViewController().get()));
+
+    Defaults::setTidewellEnabled(true);
+    QTest::qWait(20);
+    ASSERT_EQ(tabs->viewControllers().size(), 4u);
+    EXPECT_EQ(tabs->viewControllers()[3]->tabBarItem().title(), QStringLiteral("Tidewell"));
+    EXPECT_TRUE(dynamic_cast<ContactsNavigationController *>(tabs->selectedViewController().get()));
+
+    // Switched off while covered: the tab goes when the tab bar is back on screen.
+    auto cover = std::make_shared<UIViewController>();
+    cover->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
+    tabs->present(cover, false);
+    Defaults::setTidewellEnabled(false);
+    QTest::qWait(20);
+    EXPECT_EQ(tabs->viewControllers().size(), 4u);
+    cover->dismiss(false);
+    QTest::qWait(20);
+    EXPECT_EQ(tabs->viewControllers().size(), 3u);
+}
+
+TEST_F(Screens, AnEmptySessionTokenIsNoSession)
+{
+    Keychain::setSession(QString());
+    auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
+    show(tabs);
+    auto *login = dynamic_cast<LoginNavigationController *>(tabs->presentedViewController().get());
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(dynamic_cast<LoginEmailViewController *>(top()));
+
+    // A login anywhere closes the whole flow, even from a screen pushed inside it.
+    login->pushViewController(std::make_shared<LoginLinkViewController>(), false);
+    Keychain::setSession(QStringLiteral("session"));
+    NotificationCenterExt::post(NotificationNameExt::loginSuccess());
+    QTest::qWait(20);
+    EXPECT_FALSE(tabs->presentedViewController());
+}
+
+TEST_F(Screens, EmailCheck)
+{
+    struct Case {
+        const char *email;
+        bool valid;
+    };
+    const Case cases[] = {{"a@b.c", true},         {"maren@family", true},  {"o'neil+x@mail.example", true},
+                          {"a@-b.example", false}, {"a@b..example", false}, {"a b@example.org", false},
+                          {"@example.org", false}, {"a@", false},           {"a@b.c ", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(LoginEmailViewController::isValidEmail(QString::fromUtf8(c.email)), c.valid) << c.email;
+}
+
+TEST_F(Screens, EmailLoginFollowsWhatTheBackendKnows)
+{
+    struct Case {
+        const char *name;
+        QByteArray status;
+        std::optional<QString> invite;
+        QString expect; // "link", "fetch", "verify", "invalid", "error"
+    };
+    const Case cases[] = {
+        {"registered and invited", R"({"result":1000,"registered":true,"invited":true,"link_only":false})",
+         QStringLiteral("K"), "link"},
+        {"link only", R"({"result":1000,"registered":false,"invited":false,"link_only":true})", {}, "link"},
+        {"invited with a token", R"({"result":1000,"registered":false,"invited":true,"link_only":false})",
+         QStringLiteral("K"), "fetch"},
+        {"invited, empty token", R"({"result":1000,"registered":false,"invited":true,"link_only":false})", QString(),
+         "verify"},
+        {"unknown", R"({"result":1000,"registered":false,"invited":false,"link_only":false})", {}, "invalid"},
+        {"rate limited", R"({"result":6102})", {}, "error"},
+    };
+    for (const Case &c : cases) {
+        server.clearRequests();
+        server.on(QStringLiteral("/account/status"), TestServer::Reply{200, c.status});
+        server.on(QStringLiteral("/account/send_auth_link"), TestServer::Reply{200, R"({"result":1000})"});
+        Defaults::setInviteToken(c.invite);
+        QStringList fetched;
+        AppHooks::shared().fetchInvite = [&](const QString &key, const QString &, std::function<void(bool)> done) {
+            fetched << key;
+            done(false);
+        };
+        show(MainStoryboard::storyboard()->instantiate<LoginNavigationController>());
+        auto *email = dynamic_cast<LoginEmailViewController *>(top());
+        ASSERT_TRUE(email);
+        email->emailTextField->setText(QStringLiteral("\t a@b.example \n"));
+        email->onEditingChangedEmail();
+        email->onTapContinue();
+        EXPECT_FALSE(email->continueButton->isEnabled()) << "no second request while one runs";
+        waitUntil([&] { return email->continueButton->isEnabled(); });
+        QTest::qWait(30);
+
+        const auto sent = server.requests(QStringLiteral("/account/status"));
+        ASSERT_EQ(sent.size(), 1) << c.name;
+        EXPECT_EQ(sent[0].field("email"), QStringLiteral("a@b.example")) << c.name;
+        const QString expect = c.expect;
+        EXPECT_EQ(dynamic_cast<LoginLinkViewController *>(top()) != nullptr, expect == "link") << c.name;
+        EXPECT_EQ(server.requests(QStringLiteral("/account/send_auth_link")).size(), expect == "link" ? 1 : 0);
+        EXPECT_EQ(fetched, expect == "fetch" ? QStringList({"K"}) : QStringList()) << c.name;
+        if (expect == "fetch") {
+            EXPECT_EQ(Defaults::inviteToken(), QStringLiteral("K")) << "a failed fetch keeps the invitation";
+            EXPECT_TRUE(banners().contains(QStringLiteral("Unable to login. Please try again.")));
+        }
+        if (expect == "link") {
+            EXPECT_EQ(Defaults::inviteToken(), c.invite) << "a mailed link leaves the invitation alone";
+        }
+        if (expect == "invalid") {
+            EXPECT_TRUE(banners().contains(QStringLiteral("Invalid Email"))) << c.name;
+        }
+        if (expect == "error") {
+            EXPECT_TRUE(banners().contains(QStringLiteral("Unable to login. Please try again."))) << c.name;
+        }
+        QTest::qWait(30);
+        const UIAlertController *alert = shownAlert();
+        EXPECT_EQ(alert && alert->alertTitle() == QStringLiteral("Verify Email"), expect == "verify") << c.name;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Screens, PasswordLogin)
+{
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        auto password = std::make_shared<LoginPasswordViewController>();
+        password->email = QStringLiteral("maren@family.example");
+        show(std::make_shared<LoginNavigationController>(password));
+        EXPECT_EQ(password->passwordTextField->echoMode(), QLineEdit::Password);
+        password->passwordTextField->setText(QStringLiteral("secret"));
+        screenshot(QStringLiteral("password"));
+    }
+    auto password = std::dynamic_pointer_cast<LoginPasswordViewController>(top()->shared_from_this());
+    ASSERT_TRUE(password);
+
+    server.on(QStringLiteral("/session/from_password"), TestServer::Reply{200, R"({"result":2107})"});
+    password->onTapContinue();
+    EXPECT_FALSE(password->passwordTextField->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return password->continueButton->isEnabled(); }));
+    EXPECT_TRUE(banners().contains(QStringLiteral("Trying to access a paid service")));
+    EXPECT_EQ(password->passwordTextField->text(), QStringLiteral("secret"));
+    EXPECT_EQ(Keychain::session(), std::nullopt);
+
+    server.on(QStringLiteral("/session/from_password"), TestServer::Reply{200, loginReply(QStringLiteral("new"))});
+    std::optional<QString> sessionWhenAnnounced;
+    record({NotificationNameExt::loginSuccess()});
+    const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::loginSuccess(), [&](const Platform::Notification &) {
+            sessionWhenAnnounced = Keychain::session();
+            EXPECT_TRUE(Store::User::current());
+        });
+    password->onTapContinue();
+    ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }));
+    Platform::NotificationCenter::defaultCenter().removeObserver(observer);
+    EXPECT_EQ(sessionWhenAnnounced, QStringLiteral("new"));
+    EXPECT_TRUE(Defaults::hasLaunched());
+    const auto sent = server.requests(QStringLiteral("/session/from_password"));
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1].field("email"), QStringLiteral("maren@family.example"));
+    EXPECT_EQ(sent[1].field("password"), QStringLiteral("secret"));
+}
+
+TEST_F(Screens, PausedCardPicksItsViewAndAsksTheServerAtMostEveryTwoSeconds)
+{
+    struct Case {
+        std::optional<QString> plan;
+        bool retail;
+    };
+    const Case cases[] = {{std::nullopt, false},
+                          {QStringLiteral("default"), false},
+                          {QStringLiteral("Retail"), false},
+                          {QStringLiteral(""), false},
+                          {QStringLiteral("retail"), true}};
+    auto host = std::make_shared<UIViewController>();
+    show(host);
+    for (const Case &c : cases) {
+        Defaults::setPausedPlan(c.plan);
+        auto card = ModalViewController::show<PausedModalViewController>(*host, false);
+        EXPECT_EQ(dynamic_cast<PausedRetailView *>(card->content()) != nullptr, c.retail)
+            << c.plan.value_or("none").toStdString();
+        EXPECT_TRUE(dynamic_cast<PausedView *>(card->content()));
+        card->dismiss(false);
+    }
+
+    AppDelegate delegate; // the registration goes through the running app's delegate
+    server.on(QStringLiteral("/device/register"),
+              TestServer::Reply{200, R"({"result":1000,"env":"tpqa","min_version":1,"support_phone":"1",
+                                        "support_email":"e","config":{"service-paused":"1"}})"});
+    Defaults::setPausedSubscription(true);
+    Defaults::setPausedPlan(QStringLiteral("retail"));
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    PausedModalViewController::clock() = [&] { return now; };
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        auto card = ModalViewController::show<PausedModalViewController>(*host, false);
+        screenshot(QStringLiteral("paused-retail"));
+        if (scale == 1.0)
+            card->dismiss(false);
+    }
+    auto *card = dynamic_cast<PausedModalViewController *>(host->presentedViewController().get());
+    ASSERT_TRUE(card);
+    const auto registrations = [&] { return server.requests(QStringLiteral("/device/register")).size(); };
+    now = now.addMSecs(1500);
+    card->didTapBackground();
+    now = now.addMSecs(1000);
+    card->didTapBackground();
+    now = now.addMSecs(1000);
+    card->didTapBackground();
+    ASSERT_TRUE(waitUntil([&] { return registrations() == 1; }));
+    QTest::qWait(100);
+    EXPECT_EQ(registrations(), 1);
+    EXPECT_EQ(host->presentedViewController().get(), card) << "still paused, and a click beside it does not close it";
+
+    Defaults::setPausedSubscription(false);
+    NotificationCenterExt::post(NotificationNameExt::servicePausedUpdated());
+    QTest::qWait(20);
+    EXPECT_FALSE(host->presentedViewController());
+    PausedModalViewController::clock() = [] { return QDateTime::currentDateTimeUtc(); };
+}
+
+TEST_F(Screens, PausedCardLogsOutOnlyWithTheTypedWord)
+{
+    Defaults::setPausedSubscription(true);
+    auto host = std::make_shared<UIViewController>();
+    show(host);
+    record({NotificationNameExt::logout(), NotificationNameExt::logoutFromModal()});
+    const auto alert = [] { return shownAlert(); };
+    auto card = ModalViewController::show<PausedModalViewController>(*host, false);
+    for (const char *typed : {"", "log out", "logouts", " LogOut \n"}) {
+        if (!alert())
+            card->handleLogout();
+        QTest::qWait(20);
+        UIAlertController *shown = alert();
+        ASSERT_TRUE(shown) << typed;
+        shown->textFields().front()->setText(QString::fromUtf8(typed));
+        auto confirm = shown->actions().back();
+        EXPECT_EQ(confirm->title(), QStringLiteral("LOGOUT"));
+        shown->tap(confirm);
+        QTest::qWait(50);
+        if (QByteArray(typed) != " LogOut \n") {
+            EXPECT_TRUE(posted.isEmpty()) << typed;
+            EXPECT_TRUE(alert()) << "asked again: " << typed;
+        }
+    }
+    EXPECT_EQ(posted, QStringList({"logout", "logoutFromModal"}));
+    EXPECT_FALSE(host->presentedViewController());
+}
+
+TEST_F(Screens, DashboardFlowIgnoresADismissWithNothingPresented)
+{
+    auto dashboard = std::make_shared<DashboardNavigationController>(std::make_shared<UIViewController>());
+    show(dashboard);
+    bool completed = false;
+    dashboard->dismiss(false, [&] { completed = true; });
+    EXPECT_EQ(window->rootViewController(), dashboard);
+    EXPECT_TRUE(dashboard->isOnScreen());
+    EXPECT_FALSE(completed);
+
+    auto picker = std::make_shared<UIViewController>();
+    dashboard->present(picker, false);
+    ASSERT_EQ(dashboard->presentedViewController(), picker);
+    dashboard->dismiss(false, [&] { completed = true; });
+    QTest::qWait(20);
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(dashboard->presentedViewController());
+    EXPECT_EQ(window->rootViewController(), dashboard);
+}
+
+namespace {
+
+class StandaloneScreen : public UIViewController, public UnauthorizedSegueable { };
+
+} // namespace
+
+TEST_F(Screens, ARejectedSessionInATopLevelWindowGoesToTheFeedsHandler)
+{
+    show(std::make_shared<UIViewController>());
+    std::optional<qint64> code;
+    const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::notAuthorized(), [&](const Platform::Notification &n) {
+            if (const auto *error = std::any_cast<DefaultAPIResultError>(&n.object))
+                code = error->code();
+        });
+    auto screen = std::make_shared<StandaloneScreen>();
+    TopLevelPresentable::present(screen, false);
+    QTest::qWait(20);
+    const auto windowsBefore = UIApplication::shared().windows().size();
+    screen->didReceiveAPIUnauthorized(DefaultAPIResultError::notAuthorized());
+    QTest::qWait(20);
+    Platform::NotificationCenter::defaultCenter().removeObserver(observer);
+    EXPECT_EQ(code, 1001);
+    EXPECT_EQ(UIApplication::shared().windows().size(), windowsBefore - 1) << "its window closed";
+}

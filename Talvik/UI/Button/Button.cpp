@@ -43,7 +43,8 @@ Button::Button(QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setFont(UIFont::systemFont(15 * UIFont::fontScale(), UIFont::Weight::semibold));
+    // Until a style is named: a semibold text that follows the text size.
+    setFont(UIFont::calloutSemibold());
     setBackgroundColor(background());
     setTitleText(titleTextColor);
     UILayer::of(this)->setCornerRadius(height() / 2.0);

@@ -2,8 +2,8 @@
 
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
-#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILayer.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -27,7 +27,7 @@ TextField::TextField(QWidget *parent)
     palette.setColor(QPalette::Base, Qt::transparent);
     setPalette(palette);
     setTextMargins(sidePadding, 0, sidePadding, 0);
-    setFont(UIFont::preferredFont(UIFont::TextStyle::body));
+    setFont(UIFont::body());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     UILayer::of(this)->setCornerRadius(4);
     displayDefault();
@@ -94,7 +94,7 @@ TextView::TextView(QWidget *parent)
     : UITextView(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    setFont(UIFont::preferredFont(UIFont::TextStyle::body));
+    setFont(UIFont::body());
     // White inside the border, padding included; the layer paints it.
     viewport()->setAutoFillBackground(false);
     UILayer::of(this)->setBackgroundColor(Qt::white);

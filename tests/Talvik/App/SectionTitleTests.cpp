@@ -5,6 +5,7 @@
 #include "Platform/UI/UILayer.h"
 #include "Talvik/App/Card/CardViewController.h"
 #include "Talvik/App/Table/TableViewSectionTitle.h"
+#include "Talvik/App/Table/TableViewTitle.h"
 
 #include <QTest>
 
@@ -47,6 +48,14 @@ TEST(SectionTitleTest, TitlesShowTheirTextAndNoTitleClearsIt)
     bare->sectionTitle = nullptr;
     bare->view = nullptr;
     bare->initialize(QStringLiteral("Link again"), Qt::red, Qt::blue);
+
+    std::unique_ptr<TableViewTitle> title(TableViewTitle::root());
+    title->initialize(QStringLiteral("Family"));
+    EXPECT_EQ(title->title->text(), "Family");
+    title->initialize(std::nullopt);
+    EXPECT_EQ(title->title->text(), "");
+    title->title = nullptr;
+    title->initialize(QStringLiteral("Family"));
 }
 
 TEST(SectionTitleTest, BannerBoxesTakeGivenColoursOrTheirOwnDefaults)

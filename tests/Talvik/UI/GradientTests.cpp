@@ -53,6 +53,13 @@ TEST_F(GradientTest, MadeOnALaterTurnWithDefaultsAndTheViewsCornerRadius)
     ASSERT_TRUE(view.gradient());
     EXPECT_NE(view.gradient(), layer);
     EXPECT_DOUBLE_EQ(view.gradient()->opacity(), 0.8f);
+
+    // Faded in, it ends at the opacity asked for.
+    GradableView faded;
+    faded.gradient(QColor(Qt::red), std::nullopt, QColor(Qt::blue), std::nullopt, 0.5f, true);
+    turn();
+    ASSERT_TRUE(faded.gradient());
+    EXPECT_DOUBLE_EQ(faded.gradient()->opacity(), 0.5);
 }
 
 // The deferred step checks that the gradient is still wanted when it runs.

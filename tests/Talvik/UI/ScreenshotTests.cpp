@@ -1,6 +1,7 @@
 #include "ComponentTest.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIViewController.h"
+#include "Talvik/App/Table/TableViewTitle.h"
 #include "Talvik/UI/Badge/BadgeBarButtonItem.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
@@ -128,6 +129,9 @@ TEST_F(ScreenshotTest, LabelsOfEveryStyle)
             label->setNumberOfLines(0);
             column->addWidget(label);
         }
+        auto *header = TableViewTitle::root();
+        header->initialize(QStringLiteral("Family members"));
+        column->addWidget(header);
         auto *skeleton = new SkeletonStyledLabel;
         skeleton->setColor(UIColor::skeletonBlue());
         skeleton->setMinimumWidth(200);

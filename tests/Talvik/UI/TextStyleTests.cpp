@@ -2,6 +2,8 @@
 #include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Text/AttributedString.h"
 
+#include <QApplication>
+
 namespace {
 
 using TextStyleTest = ComponentTest;
@@ -43,6 +45,29 @@ TEST_F(TextStyleTest, OnlyExactStyleNamesAreFound)
     for (const char *name : {"title1", "Title1 ", "", "barButtonItemDefault", "LargeTitleBlack"})
         EXPECT_FALSE(UIFont::from(QString::fromLatin1(name))) << name;
     EXPECT_EQ(UIFont::barButtonItemDefault().pixelSize(), 17);
+}
+
+// The desktop's default font size is the person's text size: 10 points is the default, "L" in analytics.
+TEST_F(TextStyleTest, DesktopFontSizeGivesTheScaleAndItsCategory)
+{
+    const QFont desktop = QApplication::font();
+    struct Case {
+        double points;
+        double scale;
+        const char *category;
+    };
+    for (const Case &row : {Case{10, 1.0, "UICTContentSizeCategoryL"}, Case{9, 0.9, "UICTContentSizeCategoryM"},
+                            Case{12, 1.2, "UICTContentSizeCategoryXXL"},
+                            Case{20, 2.0, "UICTContentSizeCategoryAccessibilityM"}, Case{40, 3.1, nullptr}}) {
+        QFont font = desktop;
+        font.setPointSizeF(row.points);
+        QApplication::setFont(font);
+        EXPECT_DOUBLE_EQ(UIFont::desktopFontScale(), row.scale) << row.points;
+        UIFont::setFontScale(UIFont::desktopFontScale());
+        if (row.category)
+            EXPECT_EQ(UIFont::contentSizeCategory(), QString::fromLatin1(row.category)) << row.points;
+    }
+    QApplication::setFont(desktop);
 }
 
 TEST(AttributedString, RangeCountsUtf16UnitsAndTheRunIsStyledOnce)

@@ -1,5 +1,6 @@
 // The palette's steps on a decoded 12-megapixel photo-like image and on the 192-pixel copy the palette analyses:
-// scaling, pixels with their histogram, quantization and swatch selection, alone and together.
+// scaling, pixels with their histogram, quantization and swatch selection, alone and together. The palette itself cuts
+// straight from the pixels (PaletteCutPixels192); the histogram steps are the reference that cut is held to.
 // tools/palette-vs-node-vibrant times the whole palette of the 192-pixel copy beside node-vibrant.
 #include "Platform/Media/Image.h"
 #include "Talvik/Palette/ColorCutQuantizer.h"

@@ -141,7 +141,9 @@ const KernelSet *kernelSet(Kernels kernels)
     case Kernels::automatic:
         if (const KernelSet *widest = avx512Kernels())
             return widest;
-        return avx2Kernels();
+        if (const KernelSet *wide = avx2Kernels())
+            return wide;
+        return &portableKernels();
     case Kernels::portable:
         return &portableKernels();
     case Kernels::avx2:

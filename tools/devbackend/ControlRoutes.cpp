@@ -114,7 +114,10 @@ void Server::Impl::addControlRoutes()
     route(QStringLiteral("/_control/notify"), Auth::none, [this](Call &c) {
         const QJsonObject b = bodyOf(c);
         const QString subject = b.value(QStringLiteral("subject")).toString();
-        if (subject.isEmpty())
+        if (subject.isEmpty()
+            || !db.value(QStringLiteral("SELECT 1 FROM users WHERE id = ?"),
+                         {b.value(QStringLiteral("user_id")).toInteger()})
+                    .isValid())
             return Reply::code(Result::requiredParameter, 400);
         const qint64 id =
             notify(b.value(QStringLiteral("user_id")).toInteger(), subject, b.value(QStringLiteral("text")).toString(),

@@ -215,7 +215,6 @@ bool demoFamily(Server::Impl &backend, QString *error)
     constexpr int postCount = 45;
     QList<qint64> postIds;
     QList<qint64> postTimes;
-    qint64 videoPost = 0;
     for (int i = 0; i < postCount; ++i) {
         const qint64 author = authors[i % std::size(authors)];
         const qint64 posted = now - hour - i * 22 * hour - (i * 7919) % (3 * hour) - (i * 37) % 1000;
@@ -232,8 +231,6 @@ bool demoFamily(Server::Impl &backend, QString *error)
                 photo, photo * 3 / 4, i,
                 who.value(QStringLiteral("firstname")).toString() + QStringLiteral(": ") + caption, dayText(posted));
             media = backend.storeMedia(author, QStringLiteral("image/jpeg"), MediaTools::jpeg(image));
-        } else {
-            videoPost = i;
         }
         if (!media) {
             if (error)
@@ -246,7 +243,6 @@ bool demoFamily(Server::Impl &backend, QString *error)
             {author, caption, *media, posted, i % 11 == 10 ? 0 : 1}));
         postTimes.append(posted);
     }
-    Q_UNUSED(videoPost);
 
     // Comments: a short exchange under every third post, and many under the newest photo so that it pages.
     static const QStringList remarks = {
@@ -262,22 +258,20 @@ bool demoFamily(Server::Impl &backend, QString *error)
     for (int i = 0; i < postCount; i += 3) {
         if (i % 11 == 10)
             continue;
-        for (int k = 0; k < 1 + i % 3; ++k)
+        for (int k = 0; k < 1 + (i / 3) % 3; ++k)
             comment(i, commenters[(i + k) % 4], remarks[(i + k) % remarks.size()], postTimes[i] + (k + 1) * 600000 + k);
     }
     for (int k = 0; k < 24; ++k)
         comment(0, commenters[k % 4], remarks[k % remarks.size()] + QStringLiteral(" (%1)").arg(k + 1),
                 postTimes[0] + 1000 + k * 60000);
     // A voice comment by the tablet user on the relative's newest post.
-    qint64 voiceComment = 0;
     if (!voiceFile.isEmpty()) {
         if (const auto voice =
                 backend.storeMedia(Demo::tabletUserId, QStringLiteral("audio/mp3"), readAll(voiceFile))) {
             db.exec(QStringLiteral("UPDATE media SET duration = 3 WHERE id = ?"), {*voice});
-            voiceComment = comment(0, Demo::tabletUserId, QString(), postTimes[0] + 30 * 60000, *voice);
+            comment(0, Demo::tabletUserId, QString(), postTimes[0] + 30 * 60000, *voice);
         }
     }
-    Q_UNUSED(voiceComment);
 
     // Notifications for the relative, one of every kind, some already opened; none is pushed at seeding.
     auto plain = [&](qint64 id) { return backend.plainUserJson(id); };

@@ -16,7 +16,7 @@ QMutex memoryLock;
 std::optional<List> memoryCopy;
 
 // Decodes each record on its own: one record another version wrote badly must not cost the others.
-List decodeList(const Result<QJsonValue, StoreError> &stored, const QString &key)
+List decodeList(const Platform::Result<QJsonValue, StoreError> &stored, const QString &key)
 {
     List posts;
     if (stored.isFailure() || !stored.value().isArray())
@@ -34,11 +34,12 @@ List decodeList(const Result<QJsonValue, StoreError> &stored, const QString &key
     return posts;
 }
 
-Result<Unit, StoreError> writeList(Store::Transaction &transaction, const CachingKey &key, const List &posts)
+Platform::Result<Platform::Unit, StoreError> writeList(Store::Transaction &transaction, const CachingKey &key,
+                                                       const List &posts)
 {
     const auto json = JSONEncoder().encodeValue(posts);
     if (json.isFailure())
-        return Result<Unit, StoreError>::failure(StoreError::encoding(json.error().description()));
+        return Platform::Result<Platform::Unit, StoreError>::failure(StoreError::encoding(json.error().description()));
     return transaction.setJson(key, json.value());
 }
 
@@ -56,7 +57,7 @@ void refreshMemory()
 
 // The largest id in a stored list, read from the raw objects so that a record that no longer decodes still keeps
 // its id from being handed out again.
-std::optional<qint64> largestId(const Result<QJsonValue, StoreError> &stored)
+std::optional<qint64> largestId(const Platform::Result<QJsonValue, StoreError> &stored)
 {
     std::optional<qint64> largest;
     if (stored.isFailure() || !stored.value().isArray())
@@ -135,7 +136,7 @@ qint64 Store::PendingPostStore::nextId()
             transaction.setJson(CachingKey::pendingPostId(), QJsonObject{{QStringLiteral("value"), *id}});
         if (saved.isFailure())
             Log::error(QStringLiteral("Unable to save incrementing pending post id"));
-        return Result<Unit, StoreError>::success({});
+        return Platform::Result<Platform::Unit, StoreError>::success({});
     });
     if (written.isFailure())
         Log::error(QStringLiteral("Unable to save incrementing pending post id"));

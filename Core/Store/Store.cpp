@@ -64,49 +64,51 @@ bool enableWriteAheadLog(QSqlQuery &query)
     return false;
 }
 
-Result<QByteArray, StoreError> selectValue(const QString &connectionName, const CachingKey &key)
+Platform::Result<QByteArray, StoreError> selectValue(const QString &connectionName, const CachingKey &key)
 {
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     query.prepare(QStringLiteral("SELECT value FROM objects WHERE key = ?"));
     query.addBindValue(key.value);
     if (!query.exec())
-        return Result<QByteArray, StoreError>::failure(
+        return Platform::Result<QByteArray, StoreError>::failure(
             StoreError::database(QStringLiteral("select: ") + sqlError(query)));
     if (!query.next())
-        return Result<QByteArray, StoreError>::failure(StoreError::objectDoesNotExist());
-    return Result<QByteArray, StoreError>::success(query.value(0).toByteArray());
+        return Platform::Result<QByteArray, StoreError>::failure(StoreError::objectDoesNotExist());
+    return Platform::Result<QByteArray, StoreError>::success(query.value(0).toByteArray());
 }
 
-Result<Unit, StoreError> upsertValue(const QString &connectionName, const CachingKey &key, const QByteArray &json)
+Platform::Result<Platform::Unit, StoreError> upsertValue(const QString &connectionName, const CachingKey &key,
+                                                         const QByteArray &json)
 {
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO objects (key, value) VALUES (?, ?)"));
     query.addBindValue(key.value);
     query.addBindValue(json);
     if (!query.exec())
-        return Result<Unit, StoreError>::failure(StoreError::database(QStringLiteral("insert: ") + sqlError(query)));
-    return Result<Unit, StoreError>::success({});
+        return Platform::Result<Platform::Unit, StoreError>::failure(
+            StoreError::database(QStringLiteral("insert: ") + sqlError(query)));
+    return Platform::Result<Platform::Unit, StoreError>::success({});
 }
 
-Result<Unit, StoreError> deleteValue(const QString &connectionName, const QString &key)
+Platform::Result<Platform::Unit, StoreError> deleteValue(const QString &connectionName, const QString &key)
 {
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     query.prepare(QStringLiteral("DELETE FROM objects WHERE key = ?"));
     query.addBindValue(key);
     if (!query.exec())
-        return Result<Unit, StoreError>::failure(StoreError::database(sqlError(query)));
-    return Result<Unit, StoreError>::success({});
+        return Platform::Result<Platform::Unit, StoreError>::failure(StoreError::database(sqlError(query)));
+    return Platform::Result<Platform::Unit, StoreError>::success({});
 }
 
-Result<QJsonValue, StoreError> toJson(const Result<QByteArray, StoreError> &bytes)
+Platform::Result<QJsonValue, StoreError> toJson(const Platform::Result<QByteArray, StoreError> &bytes)
 {
     if (bytes.isFailure())
-        return Result<QJsonValue, StoreError>::failure(bytes.error());
+        return Platform::Result<QJsonValue, StoreError>::failure(bytes.error());
     const auto value = JSONDecoder::parse(bytes.value());
     if (!value)
-        return Result<QJsonValue, StoreError>::failure(
+        return Platform::Result<QJsonValue, StoreError>::failure(
             StoreError::decoding(QStringLiteral("stored bytes are not JSON")));
-    return Result<QJsonValue, StoreError>::success(*value);
+    return Platform::Result<QJsonValue, StoreError>::success(*value);
 }
 
 } // namespace
@@ -126,15 +128,15 @@ QString Store::databasePath() const
     return QDir(rootDirectory).filePath(databaseFileName);
 }
 
-Result<QString, StoreError> Store::connection() const
+Platform::Result<QString, StoreError> Store::connection() const
 {
     const QString path = databasePath();
     ThreadConnections &connections = connectionsOfThisThread();
     if (const auto found = connections.namesByPath.constFind(path); found != connections.namesByPath.constEnd())
-        return Result<QString, StoreError>::success(*found);
+        return Platform::Result<QString, StoreError>::success(*found);
 
     if (!QDir().mkpath(rootDirectory))
-        return Result<QString, StoreError>::failure(
+        return Platform::Result<QString, StoreError>::failure(
             StoreError::database(QStringLiteral("cannot create the store folder")));
 
     const QString name =
@@ -146,7 +148,7 @@ Result<QString, StoreError> Store::connection() const
         const QString message = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        return Result<QString, StoreError>::failure(StoreError::database(message));
+        return Platform::Result<QString, StoreError>::failure(StoreError::database(message));
     }
     QSqlQuery query(db);
     const bool ready =
@@ -159,62 +161,63 @@ Result<QString, StoreError> Store::connection() const
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        return Result<QString, StoreError>::failure(StoreError::database(message));
+        return Platform::Result<QString, StoreError>::failure(StoreError::database(message));
     }
     connections.namesByPath.insert(path, name);
-    return Result<QString, StoreError>::success(name);
+    return Platform::Result<QString, StoreError>::success(name);
 }
 
-Result<QByteArray, StoreError> Store::data(const CachingKey &key) const
+Platform::Result<QByteArray, StoreError> Store::data(const CachingKey &key) const
 {
     const auto name = connection();
     if (name.isFailure())
-        return Result<QByteArray, StoreError>::failure(name.error());
+        return Platform::Result<QByteArray, StoreError>::failure(name.error());
     return selectValue(name.value(), key);
 }
 
-Result<Unit, StoreError> Store::setData(const CachingKey &key, const QByteArray &json)
+Platform::Result<Platform::Unit, StoreError> Store::setData(const CachingKey &key, const QByteArray &json)
 {
     const auto name = connection();
     if (name.isFailure())
-        return Result<Unit, StoreError>::failure(name.error());
+        return Platform::Result<Platform::Unit, StoreError>::failure(name.error());
     return upsertValue(name.value(), key, json);
 }
 
-Result<QJsonValue, StoreError> Store::json(const CachingKey &key) const
+Platform::Result<QJsonValue, StoreError> Store::json(const CachingKey &key) const
 {
     return toJson(data(key));
 }
 
-Result<Unit, StoreError> Store::setJson(const CachingKey &key, const QJsonValue &value)
+Platform::Result<Platform::Unit, StoreError> Store::setJson(const CachingKey &key, const QJsonValue &value)
 {
     return setData(key, JSONEncoder::serialize(value));
 }
 
-Result<Unit, StoreError> Store::removeObject(const QString &key)
+Platform::Result<Platform::Unit, StoreError> Store::removeObject(const QString &key)
 {
     const auto name = connection();
     if (name.isFailure())
-        return Result<Unit, StoreError>::failure(name.error());
+        return Platform::Result<Platform::Unit, StoreError>::failure(name.error());
     return deleteValue(name.value(), key);
 }
 
-Result<Unit, StoreError> Store::removeAllObjects()
+Platform::Result<Platform::Unit, StoreError> Store::removeAllObjects()
 {
     const auto name = connection();
     if (name.isFailure())
-        return Result<Unit, StoreError>::failure(name.error());
+        return Platform::Result<Platform::Unit, StoreError>::failure(name.error());
     QSqlQuery query(QSqlDatabase::database(name.value(), false));
     if (!query.exec(QStringLiteral("DELETE FROM objects")))
-        return Result<Unit, StoreError>::failure(StoreError::database(sqlError(query)));
-    return Result<Unit, StoreError>::success({});
+        return Platform::Result<Platform::Unit, StoreError>::failure(StoreError::database(sqlError(query)));
+    return Platform::Result<Platform::Unit, StoreError>::success({});
 }
 
-Result<Unit, StoreError> Store::write(const std::function<Result<Unit, StoreError>(Transaction &)> &body)
+Platform::Result<Platform::Unit, StoreError>
+Store::write(const std::function<Platform::Result<Platform::Unit, StoreError>(Transaction &)> &body)
 {
     const auto name = connection();
     if (name.isFailure())
-        return name.map([](const QString &) { return Unit{}; });
+        return name.map([](const QString &) { return Platform::Unit{}; });
     Transaction transaction(name.value());
     // Looked up anew each time: the body may open other databases and so grow the table.
     const auto depth = [&]() -> int & { return connectionsOfThisThread().transactionDepth[name.value()]; };
@@ -227,7 +230,8 @@ Result<Unit, StoreError> Store::write(const std::function<Result<Unit, StoreErro
 
     QSqlQuery query(QSqlDatabase::database(name.value(), false));
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return Result<Unit, StoreError>::failure(StoreError::database(QStringLiteral("begin: ") + sqlError(query)));
+        return Platform::Result<Platform::Unit, StoreError>::failure(
+            StoreError::database(QStringLiteral("begin: ") + sqlError(query)));
     ++depth();
     auto result = body(transaction);
     --depth();
@@ -238,32 +242,32 @@ Result<Unit, StoreError> Store::write(const std::function<Result<Unit, StoreErro
     if (!query.exec(QStringLiteral("COMMIT"))) {
         const QString message = QStringLiteral("commit: ") + sqlError(query);
         query.exec(QStringLiteral("ROLLBACK"));
-        return Result<Unit, StoreError>::failure(StoreError::database(message));
+        return Platform::Result<Platform::Unit, StoreError>::failure(StoreError::database(message));
     }
     return result;
 }
 
-Result<QByteArray, StoreError> Store::Transaction::data(const CachingKey &key) const
+Platform::Result<QByteArray, StoreError> Store::Transaction::data(const CachingKey &key) const
 {
     return selectValue(connectionName, key);
 }
 
-Result<QJsonValue, StoreError> Store::Transaction::json(const CachingKey &key) const
+Platform::Result<QJsonValue, StoreError> Store::Transaction::json(const CachingKey &key) const
 {
     return toJson(data(key));
 }
 
-Result<Unit, StoreError> Store::Transaction::setData(const CachingKey &key, const QByteArray &json)
+Platform::Result<Platform::Unit, StoreError> Store::Transaction::setData(const CachingKey &key, const QByteArray &json)
 {
     return upsertValue(connectionName, key, json);
 }
 
-Result<Unit, StoreError> Store::Transaction::setJson(const CachingKey &key, const QJsonValue &value)
+Platform::Result<Platform::Unit, StoreError> Store::Transaction::setJson(const CachingKey &key, const QJsonValue &value)
 {
     return setData(key, JSONEncoder::serialize(value));
 }
 
-Result<Unit, StoreError> Store::Transaction::remove(const QString &key)
+Platform::Result<Platform::Unit, StoreError> Store::Transaction::remove(const QString &key)
 {
     return deleteValue(connectionName, key);
 }

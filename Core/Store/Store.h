@@ -31,27 +31,27 @@ public:
     static Store current();
 
     // Raw JSON bytes under a key; objectDoesNotExist when the key holds nothing.
-    Result<QByteArray, StoreError> data(const CachingKey &key) const;
-    Result<Unit, StoreError> setData(const CachingKey &key, const QByteArray &json);
+    Platform::Result<QByteArray, StoreError> data(const CachingKey &key) const;
+    Platform::Result<Platform::Unit, StoreError> setData(const CachingKey &key, const QByteArray &json);
 
     // The stored JSON as a value (objects, arrays and scalars, `null` included).
-    Result<QJsonValue, StoreError> json(const CachingKey &key) const;
-    Result<Unit, StoreError> setJson(const CachingKey &key, const QJsonValue &value);
+    Platform::Result<QJsonValue, StoreError> json(const CachingKey &key) const;
+    Platform::Result<Platform::Unit, StoreError> setJson(const CachingKey &key, const QJsonValue &value);
 
-    Result<Unit, StoreError> removeObject(const QString &key);
-    Result<Unit, StoreError> removeAllObjects();
+    Platform::Result<Platform::Unit, StoreError> removeObject(const QString &key);
+    Platform::Result<Platform::Unit, StoreError> removeAllObjects();
 
     // The operations of one write transaction. Only valid inside the body given to `write`.
     class Transaction {
     public:
-        Result<QJsonValue, StoreError> json(const CachingKey &key) const;
-        Result<Unit, StoreError> setData(const CachingKey &key, const QByteArray &json);
-        Result<Unit, StoreError> setJson(const CachingKey &key, const QJsonValue &value);
-        Result<Unit, StoreError> remove(const QString &key);
+        Platform::Result<QJsonValue, StoreError> json(const CachingKey &key) const;
+        Platform::Result<Platform::Unit, StoreError> setData(const CachingKey &key, const QByteArray &json);
+        Platform::Result<Platform::Unit, StoreError> setJson(const CachingKey &key, const QJsonValue &value);
+        Platform::Result<Platform::Unit, StoreError> remove(const QString &key);
 
     private:
         friend class Store;
-        Result<QByteArray, StoreError> data(const CachingKey &key) const;
+        Platform::Result<QByteArray, StoreError> data(const CachingKey &key) const;
         explicit Transaction(QString connectionName)
             : connectionName(std::move(connectionName))
         {
@@ -61,21 +61,23 @@ public:
 
     // Runs `body` inside one BEGIN IMMEDIATE transaction: it is committed when the body succeeds and rolled back when
     // it fails. A call made while this thread already runs a transaction on the same database joins it.
-    Result<Unit, StoreError> write(const std::function<Result<Unit, StoreError>(Transaction &)> &body);
+    Platform::Result<Platform::Unit, StoreError>
+    write(const std::function<Platform::Result<Platform::Unit, StoreError>(Transaction &)> &body);
 
     // Typed values in the stored JSON form: keys as the types declare them, dates as seconds since 2001.
     template <typename T>
-    Result<Unit, StoreError> setObject(const T &value, const CachingKey &key)
+    Platform::Result<Platform::Unit, StoreError> setObject(const T &value, const CachingKey &key)
     {
         const auto json = JSONEncoder().encodeValue(value);
         if (json.isFailure())
-            return Result<Unit, StoreError>::failure(StoreError::encoding(json.error().description()));
+            return Platform::Result<Platform::Unit, StoreError>::failure(
+                StoreError::encoding(json.error().description()));
         return setJson(key, json.value());
     }
 
     // objectDoesNotExist for a missing entry; a decoding failure names the key path.
     template <typename T>
-    Result<T, StoreError> object(const CachingKey &key) const
+    Platform::Result<T, StoreError> object(const CachingKey &key) const
     {
         return decodeStored<T>(json(key));
     }
@@ -93,11 +95,12 @@ public:
 
     // A primitive is kept as {"value": x} so that every stored entry is an object.
     template <typename T>
-    Result<Unit, StoreError> setPrimitive(const T &value, const CachingKey &key)
+    Platform::Result<Platform::Unit, StoreError> setPrimitive(const T &value, const CachingKey &key)
     {
         const auto json = JSONEncoder().encodeValue(value);
         if (json.isFailure())
-            return Result<Unit, StoreError>::failure(StoreError::encoding(json.error().description()));
+            return Platform::Result<Platform::Unit, StoreError>::failure(
+                StoreError::encoding(json.error().description()));
         return setJson(key, QJsonObject{{QStringLiteral("value"), json.value()}});
     }
 
@@ -108,30 +111,30 @@ public:
     }
 
     template <CachingKeyable T>
-    Result<Unit, StoreError> setObject(const T &value)
+    Platform::Result<Platform::Unit, StoreError> setObject(const T &value)
     {
         return setObject(value, value.cachingKey());
     }
 
     template <typename T>
-    Result<T, StoreError> object(qint64 id) const
+    Platform::Result<T, StoreError> object(qint64 id) const
     {
         return object<T>(T::cachingKey(id));
     }
 
     template <typename T>
-    static Result<T, StoreError> decodeStored(const Result<QJsonValue, StoreError> &stored)
+    static Platform::Result<T, StoreError> decodeStored(const Platform::Result<QJsonValue, StoreError> &stored)
     {
         if (stored.isFailure())
-            return Result<T, StoreError>::failure(stored.error());
+            return Platform::Result<T, StoreError>::failure(stored.error());
         auto decoded = JSONDecoder().decode<T>(stored.value());
         if (decoded.isFailure())
-            return Result<T, StoreError>::failure(StoreError::decoding(decoded.error().description()));
-        return Result<T, StoreError>::success(std::move(decoded).value());
+            return Platform::Result<T, StoreError>::failure(StoreError::decoding(decoded.error().description()));
+        return Platform::Result<T, StoreError>::success(std::move(decoded).value());
     }
 
     template <typename T>
-    static T primitiveFrom(const Result<QJsonValue, StoreError> &stored, T defaultValue)
+    static T primitiveFrom(const Platform::Result<QJsonValue, StoreError> &stored, T defaultValue)
     {
         if (stored.isFailure() || !stored.value().isObject())
             return defaultValue;
@@ -148,7 +151,7 @@ public:
 
 private:
     QString databasePath() const;
-    Result<QString, StoreError> connection() const;
+    Platform::Result<QString, StoreError> connection() const;
 
     QString rootDirectory;
 };

@@ -4,6 +4,8 @@
 #include <utility>
 #include <variant>
 
+namespace Platform {
+
 // A value or the error that stopped it from being made. Functions that can fail return one of these instead of
 // throwing; no exception crosses a subsystem boundary.
 template <typename T, typename E>
@@ -67,3 +69,5 @@ private:
 struct Unit {
     friend bool operator==(Unit, Unit) { return true; }
 };
+
+} // namespace Platform

@@ -55,7 +55,7 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
     feedApiProvider().request<FeedRecentResponse>(
         FeedAPI::recent(before, options.authorID), errorDelegate,
         [this, weakState, generation, session, firstPage, errorDelegate,
-         completion = std::move(completion)](Result<FeedRecentResponse, Platform::RequestError> result) {
+         completion = std::move(completion)](Platform::Result<FeedRecentResponse, Platform::RequestError> result) {
             const auto live = weakState.lock();
             if (!live || live->generation != generation)
                 return;

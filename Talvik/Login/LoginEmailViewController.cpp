@@ -123,7 +123,7 @@ void LoginEmailViewController::onTapContinue()
     std::weak_ptr<UIViewController> weak = shared_from_this();
     accountApiProvider().request<AccountStatusResponse>(
         AccountAPI::status(address), nullptr,
-        [weak, address](Result<AccountStatusResponse, Platform::RequestError> result) {
+        [weak, address](Platform::Result<AccountStatusResponse, Platform::RequestError> result) {
             auto self = std::static_pointer_cast<LoginEmailViewController>(weak.lock());
             if (!result) {
                 if (const auto code = ResponseExt::errorCode(result.error()))
@@ -161,7 +161,8 @@ void LoginEmailViewController::sendLink(const QString &address, bool linkOnly)
     const LoginInfo info{address, linkOnly};
     std::weak_ptr<UIViewController> weak = shared_from_this();
     accountApiProvider().request<EmptyResponse>(
-        AccountAPI::sendAuthLink(address), nullptr, [weak, info](Result<EmptyResponse, Platform::RequestError> result) {
+        AccountAPI::sendAuthLink(address), nullptr,
+        [weak, info](Platform::Result<EmptyResponse, Platform::RequestError> result) {
             if (result) {
                 MainQueue::async([weak, info] {
                     if (auto screen = weak.lock())

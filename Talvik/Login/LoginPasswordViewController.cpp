@@ -69,7 +69,7 @@ void LoginPasswordViewController::onTapContinue()
     std::weak_ptr<UIViewController> weak = shared_from_this();
     sessionApiProvider().request<SessionFromPasswordResponse>(
         SessionAPI::fromPassword(email.value_or(QString()), password().value_or(QString())), nullptr,
-        [weak](Result<SessionFromPasswordResponse, Platform::RequestError> result) {
+        [weak](Platform::Result<SessionFromPasswordResponse, Platform::RequestError> result) {
             if (result) {
                 Keychain::setSession(result.value().session);
                 Store::User::setCurrent(result.value().user);

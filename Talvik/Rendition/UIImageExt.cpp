@@ -44,7 +44,7 @@ void download(const QString &mediaKey, const QString &sizeSpec, const QString &c
         return finish(std::move(completion), nullptr);
     auto task = Platform::URLSession::shared()->dataTask(
         request.value(), [cacheKey, completion = std::move(completion)](
-                             Result<Platform::Response, Platform::RequestError> result) mutable {
+                             Platform::Result<Platform::Response, Platform::RequestError> result) mutable {
             if (!result || result.value().statusCode < 200 || result.value().statusCode >= 300)
                 return finish(std::move(completion), nullptr);
             QByteArray body = result.value().data;

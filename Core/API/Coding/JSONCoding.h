@@ -514,16 +514,17 @@ public:
     static std::optional<QJsonValue> parse(const QByteArray &data);
 
     template <typename T>
-    Result<T, DecodingError> decode(const QByteArray &data) const;
+    Platform::Result<T, DecodingError> decode(const QByteArray &data) const;
 
     template <typename T>
-    Result<T, DecodingError> decode(const QJsonValue &value) const
+    Platform::Result<T, DecodingError> decode(const QJsonValue &value) const
     {
         const DecodingOptions options{keyDecodingStrategy, dateDecodingStrategy};
         try {
-            return Result<T, DecodingError>::success(Coding<T>::decode(Decoder(Decoder::Borrow{}, value, options)));
+            return Platform::Result<T, DecodingError>::success(
+                Coding<T>::decode(Decoder(Decoder::Borrow{}, value, options)));
         } catch (DecodingError &error) {
-            return Result<T, DecodingError>::failure(std::move(error));
+            return Platform::Result<T, DecodingError>::failure(std::move(error));
         }
     }
 };
@@ -533,21 +534,21 @@ public:
     DateEncodingStrategy dateEncodingStrategy = DateEncodingStrategy::secondsSinceReferenceDate;
 
     template <typename T>
-    Result<QJsonValue, EncodingError> encodeValue(const T &value) const
+    Platform::Result<QJsonValue, EncodingError> encodeValue(const T &value) const
     {
         const EncodingOptions options{dateEncodingStrategy};
         Encoder encoder(options);
         try {
             Coding<T>::encode(value, encoder);
         } catch (EncodingError &error) {
-            return Result<QJsonValue, EncodingError>::failure(std::move(error));
+            return Platform::Result<QJsonValue, EncodingError>::failure(std::move(error));
         }
-        return Result<QJsonValue, EncodingError>::success(encoder.takeValue());
+        return Platform::Result<QJsonValue, EncodingError>::success(encoder.takeValue());
     }
 
     // Compact JSON text, keys as the types declare them.
     template <typename T>
-    Result<QByteArray, EncodingError> encode(const T &value) const
+    Platform::Result<QByteArray, EncodingError> encode(const T &value) const
     {
         return encodeValue(value).map([](const QJsonValue &v) { return JSONEncoder::serialize(v); });
     }
@@ -556,11 +557,11 @@ public:
 };
 
 template <typename T>
-Result<T, DecodingError> JSONDecoder::decode(const QByteArray &data) const
+Platform::Result<T, DecodingError> JSONDecoder::decode(const QByteArray &data) const
 {
     std::optional<QJsonValue> value = parse(data);
     if (!value)
-        return Result<T, DecodingError>::failure(
+        return Platform::Result<T, DecodingError>::failure(
             DecodingError::make(DecodingError::Kind::dataCorrupted, QStringLiteral("The data is not valid JSON.")));
     return decode<T>(*value);
 }
@@ -570,7 +571,7 @@ Result<T, DecodingError> JSONDecoder::decode(const QByteArray &data) const
 template <typename T>
 std::optional<QString> useJson(const T &value)
 {
-    Result<QByteArray, EncodingError> r = JSONEncoder().encode(value);
+    Platform::Result<QByteArray, EncodingError> r = JSONEncoder().encode(value);
     if (!r)
         return std::nullopt;
     return QString::fromUtf8(r.value());

@@ -60,7 +60,7 @@ std::optional<QString> FormEncoding::text(const QVariant &value)
     }
 }
 
-Result<QByteArray, QString> FormEncoding::body(const Platform::Parameters &parameters)
+Platform::Result<QByteArray, QString> FormEncoding::body(const Platform::Parameters &parameters)
 {
     QByteArray out;
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
@@ -69,7 +69,7 @@ Result<QByteArray, QString> FormEncoding::body(const Platform::Parameters &param
             continue;
         const std::optional<QString> value = text(it.value());
         if (!value)
-            return Result<QByteArray, QString>::failure(
+            return Platform::Result<QByteArray, QString>::failure(
                 QStringLiteral("The field %1 has no form-encoded text form.").arg(it.key()));
         if (!out.isEmpty())
             out += '&';
@@ -77,19 +77,19 @@ Result<QByteArray, QString> FormEncoding::body(const Platform::Parameters &param
         out += '=';
         out += percentEncode(*value);
     }
-    return Result<QByteArray, QString>::success(out);
+    return Platform::Result<QByteArray, QString>::success(out);
 }
 
-Result<Platform::URLRequest, QString> FormEncoding::encode(Platform::URLRequest request,
-                                                           const std::optional<Platform::Parameters> &parameters) const
+Platform::Result<Platform::URLRequest, QString>
+FormEncoding::encode(Platform::URLRequest request, const std::optional<Platform::Parameters> &parameters) const
 {
     // The only content type of the request, without a charset.
     request.setHeader(QStringLiteral("content-type"), QStringLiteral("application/x-www-form-urlencoded"));
     if (!parameters)
-        return Result<Platform::URLRequest, QString>::success(std::move(request));
-    Result<QByteArray, QString> encoded = body(*parameters);
+        return Platform::Result<Platform::URLRequest, QString>::success(std::move(request));
+    Platform::Result<QByteArray, QString> encoded = body(*parameters);
     if (!encoded)
-        return Result<Platform::URLRequest, QString>::failure(encoded.error());
+        return Platform::Result<Platform::URLRequest, QString>::failure(encoded.error());
     request.setBody(std::move(encoded).value());
-    return Result<Platform::URLRequest, QString>::success(std::move(request));
+    return Platform::Result<Platform::URLRequest, QString>::success(std::move(request));
 }

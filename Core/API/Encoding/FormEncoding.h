@@ -6,12 +6,12 @@
 // it. Absent optionals (an invalid QVariant) are dropped; a "+" in a value goes out as %2B, so it arrives as "+".
 class FormEncoding : public Platform::ParameterEncoding {
 public:
-    Result<Platform::URLRequest, QString> encode(Platform::URLRequest request,
-                                                 const std::optional<Platform::Parameters> &parameters) const override;
+    Platform::Result<Platform::URLRequest, QString>
+    encode(Platform::URLRequest request, const std::optional<Platform::Parameters> &parameters) const override;
 
     // "name=value&..." of the fields present, in name order; fails for a value that has no text form (a list or a
     // map), naming the field but never its value.
-    static Result<QByteArray, QString> body(const Platform::Parameters &parameters);
+    static Platform::Result<QByteArray, QString> body(const Platform::Parameters &parameters);
 
     // A text percent-encoded as a form name or value: ASCII letters, digits and *-._ stay, a space is "+",
     // every other UTF-8 byte is %XX.

@@ -125,12 +125,12 @@ QString MultipartRequestBody::contentType() const
     return QStringLiteral("multipart/form-data; boundary=\"%1\"").arg(boundaryText);
 }
 
-Result<SharedFile, MultipartError> MultipartRequestBody::file() const
+Platform::Result<SharedFile, MultipartError> MultipartRequestBody::file() const
 {
     SharedFile body;
     QFile output(body.url().toLocalFile());
     if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return Result<SharedFile, MultipartError>::failure({output.errorString()});
+        return Platform::Result<SharedFile, MultipartError>::failure({output.errorString()});
 
     BodyWriter writer(output);
     const QByteArray delimiter = "--" + boundaryText.toUtf8() + crlf;
@@ -143,7 +143,7 @@ Result<SharedFile, MultipartError> MultipartRequestBody::file() const
 
     if (!writer.failure.isEmpty()) {
         QFile::remove(body.url().toLocalFile());
-        return Result<SharedFile, MultipartError>::failure({writer.failure});
+        return Platform::Result<SharedFile, MultipartError>::failure({writer.failure});
     }
-    return Result<SharedFile, MultipartError>::success(body);
+    return Platform::Result<SharedFile, MultipartError>::success(body);
 }

@@ -53,7 +53,7 @@ public:
     // Writes the body into a new shared file. Every media file is streamed in chunks and its byte count checked
     // against the source: a read error or a short write fails the body and removes the file, so a truncated body
     // is never uploaded.
-    Result<SharedFile, MultipartError> file() const;
+    Platform::Result<SharedFile, MultipartError> file() const;
 
 private:
     QString boundaryText;

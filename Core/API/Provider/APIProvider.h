@@ -47,7 +47,7 @@ template <typename Target>
 class APIProvider {
 public:
     template <typename T>
-    using Completion = std::function<void(Result<T, Platform::RequestError>)>;
+    using Completion = std::function<void(Platform::Result<T, Platform::RequestError>)>;
 
     // The configuration's plugins come after the default ones; its session and time-out replace the defaults.
     explicit APIProvider(Platform::ProviderConfiguration configuration = {})
@@ -78,7 +78,7 @@ public:
                 }
                 APIProviderDetail::handleFailure(result.error(), segueable);
                 if (completion)
-                    completion(Result<T, Platform::RequestError>::failure(std::move(result).error()));
+                    completion(Platform::Result<T, Platform::RequestError>::failure(std::move(result).error()));
                 return;
             }
             if (enableDebugging)
@@ -86,10 +86,10 @@ public:
             Platform::RequestResult filtered = Platform::filterSuccessfulStatusCodes(std::move(result).value());
             if (!filtered) {
                 if (completion)
-                    completion(Result<T, Platform::RequestError>::failure(std::move(filtered).error()));
+                    completion(Platform::Result<T, Platform::RequestError>::failure(std::move(filtered).error()));
                 return;
             }
-            Result<T, Platform::RequestError> decoded =
+            Platform::Result<T, Platform::RequestError> decoded =
                 Platform::mapResponse<T>(filtered.value(), getDecoderForDecodable<T>());
             if (completion)
                 completion(std::move(decoded));

@@ -22,9 +22,9 @@ std::unique_ptr<QFile> FileReadable::inputStream() const
     return std::make_unique<QFile>(url().toLocalFile());
 }
 
-Result<std::optional<QByteArray>, FileError> FileReadable::read() const
+Platform::Result<std::optional<QByteArray>, FileError> FileReadable::read() const
 {
-    using R = Result<std::optional<QByteArray>, FileError>;
+    using R = Platform::Result<std::optional<QByteArray>, FileError>;
     if (!initialized())
         return R::success(std::nullopt);
     QFile file(url().toLocalFile());
@@ -73,39 +73,39 @@ bool FileWritable::write(const std::optional<QByteArray> &bytes, bool append) co
     return file->flush() && whole;
 }
 
-Result<qint64, FileError> FileWritable::write(const FileReadable &other, bool append) const
+Platform::Result<qint64, FileError> FileWritable::write(const FileReadable &other, bool append) const
 {
     const auto output = outputStream(append);
     if (!output)
-        return Result<qint64, FileError>::failure({QStringLiteral("cannot open %1 for writing").arg(name())});
+        return Platform::Result<qint64, FileError>::failure({QStringLiteral("cannot open %1 for writing").arg(name())});
     const auto input = other.inputStream();
     if (!input)
-        return Result<qint64, FileError>::success(0);
+        return Platform::Result<qint64, FileError>::success(0);
     if (!input->open(QIODevice::ReadOnly))
-        return Result<qint64, FileError>::failure({input->errorString()});
+        return Platform::Result<qint64, FileError>::failure({input->errorString()});
     auto copied = copyStream(*input, *output);
     if (copied.isSuccess() && !output->flush())
-        return Result<qint64, FileError>::failure({output->errorString()});
+        return Platform::Result<qint64, FileError>::failure({output->errorString()});
     return copied;
 }
 
-Result<qint64, FileError> copyStream(QIODevice &input, QIODevice &output, qint64 maxLength)
+Platform::Result<qint64, FileError> copyStream(QIODevice &input, QIODevice &output, qint64 maxLength)
 {
     QByteArray buffer(maxLength, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
         const qint64 got = input.read(buffer.data(), maxLength);
         if (got < 0)
-            return Result<qint64, FileError>::failure({input.errorString()});
+            return Platform::Result<qint64, FileError>::failure({input.errorString()});
         if (got == 0)
             break;
         const qint64 put = output.write(buffer.constData(), got);
         if (put != got)
-            return Result<qint64, FileError>::failure(
+            return Platform::Result<qint64, FileError>::failure(
                 {QStringLiteral("short write (%1 of %2 bytes): %3").arg(put).arg(got).arg(output.errorString())});
         total += got;
     }
-    return Result<qint64, FileError>::success(total);
+    return Platform::Result<qint64, FileError>::success(total);
 }
 
 SharedFile::SharedFile(const std::optional<QString> &named)

@@ -25,7 +25,7 @@ public:
     // A not yet opened reader on the file; null when no file exists.
     std::unique_ptr<QFile> inputStream() const;
     // The whole content; none when no file exists; an error when the existing file cannot be read.
-    Result<std::optional<QByteArray>, FileError> read() const;
+    Platform::Result<std::optional<QByteArray>, FileError> read() const;
 };
 
 // A file that can be written.
@@ -39,7 +39,7 @@ public:
     bool write(const std::optional<QByteArray> &bytes, bool append = true) const;
     // Copies the other file's content into this one in chunks. Fails on a read error or a short write, never
     // leaving a silently truncated copy unreported; the number of bytes copied otherwise.
-    Result<qint64, FileError> write(const FileReadable &other, bool append = true) const;
+    Platform::Result<qint64, FileError> write(const FileReadable &other, bool append = true) const;
 
 private:
     bool initialize() const;
@@ -48,7 +48,7 @@ private:
 class FileReadWritable : public FileReadable, public FileWritable { };
 
 // Copies everything `input` delivers into `output`, `maxLength` bytes at a time; every chunk must be written whole.
-Result<qint64, FileError> copyStream(QIODevice &input, QIODevice &output, qint64 maxLength = 1024);
+Platform::Result<qint64, FileError> copyStream(QIODevice &input, QIODevice &output, qint64 maxLength = 1024);
 
 // A file anywhere.
 class File : public FileReadWritable {

@@ -58,8 +58,8 @@ void DeviceRegisterable::upgradeLegacySession(const LegacyItems &legacy)
 {
     sessionApiProvider().request<SessionFromUpgradeResponse>(
         SessionAPI::fromUpgrade(*legacy.session->value), nullptr,
-        [unsetIdentifier = legacy.identifier->unset,
-         unsetSession = legacy.session->unset](Result<SessionFromUpgradeResponse, Platform::RequestError> result) {
+        [unsetIdentifier = legacy.identifier->unset, unsetSession = legacy.session->unset](
+            Platform::Result<SessionFromUpgradeResponse, Platform::RequestError> result) {
             // Only an answer settles the offer: a transport failure leaves the old session for the next launch.
             if (!result && !ResponseExt::errorCode(result.error()))
                 return;
@@ -89,7 +89,8 @@ void DeviceRegisterable::registerDevice(bool force)
     *registering = true;
     std::weak_ptr<bool> state = registering;
     deviceApiProvider().request<DeviceRegisterResponse>(
-        DeviceAPI::registerDevice(), nullptr, [state](Result<DeviceRegisterResponse, Platform::RequestError> result) {
+        DeviceAPI::registerDevice(), nullptr,
+        [state](Platform::Result<DeviceRegisterResponse, Platform::RequestError> result) {
             const auto flag = state.lock();
             if (!flag)
                 return;

@@ -155,7 +155,7 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
     std::weak_ptr<quint64> current = loginRequest;
     sessionApiProvider().request<SessionFromTokenResponse>(
         SessionAPI::fromToken(*token), nullptr,
-        [current, request](Result<SessionFromTokenResponse, Platform::RequestError> result) {
+        [current, request](Platform::Result<SessionFromTokenResponse, Platform::RequestError> result) {
             if (!result) {
                 if (const auto code = ResponseExt::errorCode(result.error()))
                     SessionFromTokenError(*code).handle();

@@ -169,9 +169,9 @@ TEST_F(APIProviderTest, OutcomeTable)
 
         ProbeAPI target;
         target.fields = c.fields;
-        std::optional<Result<Greeting, Platform::RequestError>> outcome;
+        std::optional<Platform::Result<Greeting, Platform::RequestError>> outcome;
         int completions = 0;
-        auto completion = [&](Result<Greeting, Platform::RequestError> result) {
+        auto completion = [&](Platform::Result<Greeting, Platform::RequestError> result) {
             ++completions;
             events.order << QStringLiteral("completion");
             outcome = std::move(result);
@@ -310,10 +310,10 @@ TEST_F(APIProviderTest, ScreenClosedMidRequestIsNotKeptAndOnlyItsUpdateIsDropped
     const std::weak_ptr<SegueingScreen> watch = screen;
     bool cleanedUp = false;
     bool screenUpdated = false;
-    auto update =
-        Platform::guarded(screen, [&](const Result<Greeting, Platform::RequestError> &) { screenUpdated = true; });
+    auto update = Platform::guarded(
+        screen, [&](const Platform::Result<Greeting, Platform::RequestError> &) { screenUpdated = true; });
     provider.request<Greeting>(ProbeAPI(), screen,
-                               [&, update](Result<Greeting, Platform::RequestError> result) mutable {
+                               [&, update](Platform::Result<Greeting, Platform::RequestError> result) mutable {
                                    cleanedUp = true;
                                    update(result);
                                });

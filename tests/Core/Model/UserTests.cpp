@@ -7,7 +7,7 @@
 
 namespace {
 
-Result<UserPtr, DecodingError> fromReply(const QByteArray &json)
+Platform::Result<UserPtr, DecodingError> fromReply(const QByteArray &json)
 {
     return JSONDecoder::apiDecoder().decode<UserPtr>(json);
 }

@@ -74,7 +74,7 @@ TEST_F(StoreTest, FailedTransactionLeavesNothingBehindAndNestedOnesJoin)
         t.setData(a, "2");
         const auto inner = store.write([&](Store::Transaction &u) { return u.setData(b, "3"); });
         EXPECT_TRUE(inner.isSuccess());
-        return Result<Unit, StoreError>::failure(StoreError::encoding(QStringLiteral("stop")));
+        return Platform::Result<Platform::Unit, StoreError>::failure(StoreError::encoding(QStringLiteral("stop")));
     });
     EXPECT_TRUE(failed.isFailure());
     EXPECT_EQ(store.data(a).value(), QByteArray("1"));

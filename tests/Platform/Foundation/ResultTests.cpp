@@ -6,8 +6,8 @@
 
 TEST(Result, CarriesValueOrErrorAndMapsEachSide)
 {
-    auto ok = Result<int, QString>::success(21);
-    auto bad = Result<int, QString>::failure(QStringLiteral("broken"));
+    auto ok = Platform::Result<int, QString>::success(21);
+    auto bad = Platform::Result<int, QString>::failure(QStringLiteral("broken"));
 
     EXPECT_TRUE(ok.isSuccess());
     EXPECT_TRUE(bad.isFailure());

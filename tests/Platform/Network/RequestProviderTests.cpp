@@ -19,19 +19,20 @@ namespace {
 // Writes "name=value" pairs with the body untouched; the real form encoder lives with the API families.
 class RawBodyEncoding : public ParameterEncoding {
 public:
-    Result<URLRequest, QString> encode(URLRequest request, const std::optional<Parameters> &parameters) const override
+    Platform::Result<URLRequest, QString> encode(URLRequest request,
+                                                 const std::optional<Parameters> &parameters) const override
     {
         if (!parameters)
-            return Result<URLRequest, QString>::success(std::move(request));
+            return Platform::Result<URLRequest, QString>::success(std::move(request));
         QStringList pairs;
         for (auto it = parameters->cbegin(); it != parameters->cend(); ++it) {
             if (it.key() == QLatin1String("fail"))
-                return Result<URLRequest, QString>::failure(QStringLiteral("cannot encode"));
+                return Platform::Result<URLRequest, QString>::failure(QStringLiteral("cannot encode"));
             pairs << it.key() + QLatin1Char('=') + it.value().toString();
         }
         request.setHeader(QStringLiteral("content-type"), QStringLiteral("application/x-www-form-urlencoded"));
         request.setBody(pairs.join(QLatin1Char('&')).toUtf8());
-        return Result<URLRequest, QString>::success(std::move(request));
+        return Platform::Result<URLRequest, QString>::success(std::move(request));
     }
 };
 
@@ -369,11 +370,11 @@ struct Failure {
 };
 struct DigitDecoder {
     template <typename T>
-    Result<T, Failure> decode(const QByteArray &data) const
+    Platform::Result<T, Failure> decode(const QByteArray &data) const
     {
         bool ok = false;
         const int v = data.toInt(&ok);
-        return ok ? Result<T, Failure>::success(T{v}) : Result<T, Failure>::failure(Failure{});
+        return ok ? Platform::Result<T, Failure>::success(T{v}) : Platform::Result<T, Failure>::failure(Failure{});
     }
 };
 

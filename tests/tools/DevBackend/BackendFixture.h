@@ -21,7 +21,7 @@ protected:
 
     // The value read the way the app reads replies.
     template <typename T>
-    static Result<T, DecodingError> decode(const QJsonValue &value)
+    static Platform::Result<T, DecodingError> decode(const QJsonValue &value)
     {
         return JSONDecoder::apiDecoder().decode<T>(value);
     }

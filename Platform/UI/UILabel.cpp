@@ -1,5 +1,8 @@
 #include "Platform/UI/UILabel.h"
 
+#include <QEvent>
+#include <QRegularExpression>
+
 UIAttributedString &UIAttributedString::append(const QString &text, const QColor &color)
 {
     runs.push_back({text, color, {}, false, false});
@@ -62,6 +65,7 @@ void UILabel::setText(const QString &text)
     attributed = UIAttributedString(text);
     setTextFormat(Qt::PlainText);
     QLabel::setText(text);
+    breakLongWords();
 }
 
 void UILabel::setAttributedText(const UIAttributedString &text)
@@ -84,4 +88,47 @@ void UILabel::setNumberOfLines(int value)
 {
     lines = value;
     setWordWrap(value != 1);
+    breakLongWords();
+}
+
+void UILabel::breakLongWords()
+{
+    if (textFormat() != Qt::PlainText)
+        return;
+    const int width = contentsRect().width();
+    QString shown = plainText;
+    if (wordWrap() && width > 0) {
+        const QFontMetrics metrics = fontMetrics();
+        static const QRegularExpression word(QStringLiteral("\\S+"));
+        qsizetype offset = 0;
+        for (const QRegularExpressionMatch &match : word.globalMatch(plainText)) {
+            const QString piece = match.captured();
+            if (metrics.horizontalAdvance(piece) <= width)
+                continue;
+            // A zero-width space between letters lets the line break there.
+            QString broken;
+            for (qsizetype i = 0; i < piece.size(); ++i) {
+                broken += piece.at(i);
+                if (i + 1 < piece.size() && !piece.at(i).isHighSurrogate())
+                    broken += QChar(0x200B);
+            }
+            shown.replace(match.capturedStart() + offset, piece.size(), broken);
+            offset += broken.size() - piece.size();
+        }
+    }
+    if (shown != QLabel::text())
+        QLabel::setText(shown);
+}
+
+void UILabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    breakLongWords();
+}
+
+void UILabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        breakLongWords();
 }

@@ -42,7 +42,15 @@ public:
     void setNumberOfLines(int lines);
     void setTextAlignment(Qt::Alignment alignment) { setAlignment(alignment); }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
+    // A wrapping label breaks a word wider than itself between letters, as the phone does, instead of cutting it
+    // off; the text it reports stays the text it was given.
+    void breakLongWords();
+
     QString plainText;
     UIAttributedString attributed;
     QColor color;

@@ -3,6 +3,7 @@
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIViewController.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -67,6 +68,10 @@ UINavigationBar::UINavigationBar(QWidget *parent)
     rightBox->setSpacing(4);
     title = new QLabel(this);
     title->setAlignment(Qt::AlignCenter);
+    // The items keep their width; the title takes what is left and shortens itself to fit.
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->installEventFilter(this);
+    back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     QFont font = title->font();
     font.setPointSizeF(17 * 0.75);
     font.setWeight(QFont::DemiBold);
@@ -138,7 +143,21 @@ void UINavigationBar::setTitleFont(const QFont &font)
 
 QString UINavigationBar::titleText() const
 {
-    return title->text();
+    return fullTitle;
+}
+
+void UINavigationBar::fitTitle()
+{
+    const QString shown = title->fontMetrics().elidedText(fullTitle, Qt::ElideRight, title->width());
+    if (shown != title->text())
+        title->setText(shown);
+}
+
+bool UINavigationBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == title && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        fitTitle();
+    return QWidget::eventFilter(watched, event);
 }
 
 void UINavigationBar::show(UINavigationItem *item, const QString &backTitle, bool showsBack)
@@ -157,11 +176,13 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
 {
     if (QWidget *custom = item->customView()) {
         custom->setParent(this);
+        custom->setMinimumWidth(custom->sizeHint().width());
         custom->show();
         return custom;
     }
     auto *button = new QToolButton(this);
     button->setAutoRaise(true);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     button->setText(item->title());
     button->setIcon(item->image());
     button->setIconSize(QSize(24, 24));
@@ -214,7 +235,8 @@ void UINavigationBar::rebuild()
     for (const auto &item : right)
         rightBox->addWidget(widgetFor(item));
     QWidget *custom = current ? current->titleView() : nullptr;
-    title->setText(current && !custom ? current->title() : QString());
+    fullTitle = current && !custom ? current->title() : QString();
+    fitTitle();
     title->setStyleSheet(QStringLiteral("color: %1;").arg(titleTextColor.name()));
 }
 

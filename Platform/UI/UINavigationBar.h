@@ -56,18 +56,22 @@ public:
     void show(UINavigationItem *item, const QString &backTitle, bool showsBack);
     void setBackAction(std::function<void()> action) { backAction = std::move(action); }
     QToolButton *backButton() const { return back; }
+    // The whole title; the bar shows it shortened with an ellipsis when the items leave it too little room.
     QString titleText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
+    void fitTitle();
     QWidget *widgetFor(const std::shared_ptr<UIBarButtonItem> &item);
 
     QColor tint;
     QColor barTint = QColor(0xf9, 0xf9, 0xf9);
     QColor titleTextColor = Qt::black;
+    QString fullTitle;
     bool translucent = true;
     bool shadowLine = true;
     QColor background;

@@ -1,10 +1,15 @@
 #include "tests/support/UITest.h"
 
+#include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UILabel.h"
+#include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UITextField.h"
+#include "Platform/UI/UIViewController.h"
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -46,6 +51,54 @@ TEST(ControlTest, ButtonShowsTheTitleOfItsState)
     // Disabled has no title of its own and falls back to normal.
     EXPECT_EQ(button.currentState(), UIButton::State::disabled);
     EXPECT_EQ(button.text(), "Call");
+}
+
+TEST(ControlTest, WrappingLabelBreaksAWordWiderThanItselfAndKeepsItsText)
+{
+    UILabel label(QStringLiteral("Supercalifragilistic day"));
+    QFont big = label.font();
+    big.setPixelSize(40);
+    label.setFont(big);
+    label.setNumberOfLines(0);
+    label.show();
+    label.resize(120, 400);
+    const QString zeroWidthSpace(QChar(0x200B));
+    EXPECT_TRUE(label.QLabel::text().contains(zeroWidthSpace));
+    EXPECT_FALSE(label.QLabel::text().section(QLatin1Char(' '), 1).contains(zeroWidthSpace)) << "short words stay";
+    EXPECT_EQ(label.text(), "Supercalifragilistic day");
+    for (const QString &piece : label.QLabel::text().split(QRegularExpression(QStringLiteral("[ \\x{200B}]"))))
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(piece), 120);
+
+    label.resize(2000, 400);
+    EXPECT_EQ(label.QLabel::text(), "Supercalifragilistic day");
+    label.setNumberOfLines(1);
+    label.resize(120, 400);
+    EXPECT_EQ(label.QLabel::text(), "Supercalifragilistic day") << "a one-line label is left alone";
+}
+
+TEST(ControlTest, BarItemsKeepTheirWidthAndALongTitleShortensInstead)
+{
+    UINavigationBar bar;
+    bar.resize(390, UINavigationBar::barHeight);
+    UINavigationItem item;
+    item.setTitle(QStringLiteral("Notifications and everything else"));
+    auto left = std::make_shared<UIBarButtonItem>(QStringLiteral("ADMIN TOOLS"));
+    auto right = std::make_shared<UIBarButtonItem>(QStringLiteral("Select all"));
+    item.setLeftBarButtonItem(left);
+    item.setRightBarButtonItem(right);
+    bar.show(&item, QString(), false);
+    bar.QWidget::show();
+    QCoreApplication::processEvents();
+    for (const auto &each : {left, right}) {
+        auto *button = qobject_cast<QToolButton *>(each->view());
+        ASSERT_TRUE(button);
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()));
+    }
+    EXPECT_EQ(bar.titleText(), item.title());
+    const auto *title = bar.findChild<QLabel *>();
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
 }
 
 } // namespace

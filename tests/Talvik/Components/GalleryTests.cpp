@@ -20,8 +20,10 @@
 #include "Talvik/App/Modal/ModalViewController.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/App/TextEntry/TextViewController.h"
+#include "Talvik/UI/Badge/BadgeBarButtonItem.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/NavigationBar/NavigationBar.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -102,8 +105,14 @@ protected:
                 const QRect inside = label->contentsRect();
                 const int needed =
                     label->wordWrap() ? label->heightForWidth(label->width()) : label->fontMetrics().height();
-                const bool wide =
-                    !label->wordWrap() && label->fontMetrics().horizontalAdvance(label->text()) > inside.width() + 1;
+                bool wide = false;
+                // On one line the whole text must fit; wrapped, every piece between break opportunities must.
+                const QStringList pieces =
+                    label->wordWrap()
+                        ? label->text().split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]")), Qt::SkipEmptyParts)
+                        : QStringList{label->text()};
+                for (const QString &piece : pieces)
+                    wide = wide || label->fontMetrics().horizontalAdvance(piece) > inside.width() + 1;
                 if (wide || needed > label->height() + 1)
                     found << QStringLiteral("%1 \"%2\" cut off").arg(name, label->text().left(30));
             }
@@ -304,7 +313,7 @@ TEST_P(GalleryTest, Labels)
                                 "FootnoteSemibold",  "Caption1",
                                 "Caption2"};
     // As many as fit the screen at the scale.
-    const qsizetype perPage = GetParam() > 1 ? 3 : 8;
+    const qsizetype perPage = GetParam() > 1 ? 2 : 8;
     for (qsizetype page = 0; page * perPage < styles.size(); ++page) {
         std::vector<QWidget *> labels;
         for (const QString &style : styles.mid(page * perPage, perPage)) {
@@ -416,6 +425,53 @@ TEST_P(GalleryTest, RemoteImages)
     loaded->set(UIImage(photo), false);
     person->loadImage(std::nullopt, QStringLiteral("96s.jpg"), true, false);
     shoot(QStringLiteral("remote-image"));
+}
+
+// A screen in the app's own navigation controller, its bar looking as `look` makes it.
+std::shared_ptr<UIViewController> showBarScreen(std::shared_ptr<UIWindow> &window, const QString &title,
+                                                std::vector<std::shared_ptr<UIBarButtonItem>> right,
+                                                std::shared_ptr<UIBarButtonItem> left,
+                                                const std::function<void(UINavigationBar &)> &look)
+{
+    auto screen = std::make_shared<UIViewController>();
+    screen->setTitle(title);
+    screen->navigationItem().setRightBarButtonItems(std::move(right));
+    screen->navigationItem().setLeftBarButtonItem(std::move(left));
+    auto navigation = std::make_shared<NavigationBarNavigationController>(screen);
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    look(*navigation->navigationBar());
+    return screen;
+}
+
+TEST_P(GalleryTest, NavigationBarsAndBadges)
+{
+    std::vector<std::shared_ptr<BadgeBarButtonItem>> badged;
+    for (const char *icon : {"ic_usage", "games_icon", "ic_profile"})
+        badged.push_back(std::make_shared<BadgeBarButtonItem>(UIImage::named(QString::fromLatin1(icon)).toIcon()));
+    showBarScreen(window, QStringLiteral("Notifications"), {badged.begin(), badged.end()},
+                  UIBarButtonItemExt::dashboardWithText([] {}), [](UINavigationBar &) {});
+    settle();
+    const int counts[] = {0, 9, 10};
+    for (size_t i = 0; i < badged.size(); ++i)
+        badged[i]->setBadge(counts[i]);
+    shoot(QStringLiteral("navigation-badges"));
+    window->setHidden(true);
+
+    auto screen = showBarScreen(
+        window, QStringLiteral("Games"), {UIBarButtonItemExt::games([] {}), UIBarButtonItemExt::usage([] {})},
+        UIBarButtonItemExt::dashboard([] {}), [](UINavigationBar &bar) { UINavigationBarExt::addShadow(&bar); });
+    shoot(QStringLiteral("navigation-shadow"));
+    window->setHidden(true);
+
+    auto media = showBarScreen(window, QStringLiteral("Photo"), {}, nullptr,
+                               [](UINavigationBar &bar) { UINavigationBarExt::prepareForMediaController(&bar); });
+    media->view()->setAutoFillBackground(true);
+    QPalette dark = media->view()->palette();
+    dark.setColor(QPalette::Window, QColor(0x22, 0x22, 0x22));
+    media->view()->setPalette(dark);
+    shoot(QStringLiteral("navigation-media"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, GalleryTest, ::testing::Values(1.0, 2.0),

@@ -362,6 +362,14 @@ void Button::paintEvent(QPaintEvent *)
     // Background and gradient come from the layer; the title is drawn here above them.
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    const double radius = std::min(UILayer::of(this)->cornerRadius(), height() / 2.0);
+    if (isDown()) {
+        // Pressed: the whole pill a shade darker, as the platform dims a highlighted button.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 30));
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
     painter.setFont(font());
     painter.setPen(titleColor(currentState()));
     painter.drawText(titleRect(), textFlags, currentTitle());
@@ -370,8 +378,7 @@ void Button::paintEvent(QPaintEvent *)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(ring);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        const double radius = std::min(UILayer::of(this)->cornerRadius(), r.height() / 2);
-        painter.drawRoundedRect(r, radius, radius);
+        painter.drawRoundedRect(r, radius - 1, radius - 1);
     }
 }
 

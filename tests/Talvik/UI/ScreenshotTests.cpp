@@ -98,10 +98,14 @@ TEST_F(ScreenshotTest, Buttons)
             add(QStringLiteral("Trailing icon"), [](Button *b) { b->setTrailingIcon(glyph()); });
             add(QStringLiteral("Top icon"), [](Button *b) { b->setTopIcon(glyph()); });
             add(QStringLiteral("Send an invitation to every relative"), [](Button *b) { b->setLeadingIcon(glyph()); });
+            add(QStringLiteral("Pressed"), [](Button *b) { b->setObjectName(QStringLiteral("pressed")); });
             add(QStringLiteral("Focused"), [](Button *b) { b->setObjectName(QStringLiteral("focused")); });
             column->addStretch();
         },
-        [](QWidget *screen) { screen->findChild<Button *>(QStringLiteral("focused"))->setFocus(Qt::TabFocusReason); });
+        [](QWidget *screen) {
+            screen->findChild<Button *>(QStringLiteral("pressed"))->setDown(true);
+            screen->findChild<Button *>(QStringLiteral("focused"))->setFocus(Qt::TabFocusReason);
+        });
 }
 
 TEST_F(ScreenshotTest, LabelsOfEveryStyle)

@@ -54,7 +54,7 @@ void LoginEmailViewController::viewDidLoad()
     QVBoxLayout *column = LoginForm::column(view(), &scrollView);
 
     signInLabel = new StyledLabel(LocalizedString::Login::signIn());
-    signInLabel->setTextStyle(QStringLiteral("LargeTitleBold"));
+    signInLabel->setTextStyle(QStringLiteral("Title1"));
     welcomeLabel = new StyledLabel(LocalizedString::Login::welcome());
     welcomeLabel->setTextStyle(QStringLiteral("Body"));
     welcomeLabel->setWordWrap(true);

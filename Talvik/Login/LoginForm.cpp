@@ -18,6 +18,8 @@ QVBoxLayout *LoginForm::column(QWidget *view, QScrollArea **scrollView)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
+    // The column is as wide as the window: a long word in a large text size cannot widen it past the edge.
+    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     content->setAutoFillBackground(true);
     content->setPalette(palette);
     scroll->setWidget(content);

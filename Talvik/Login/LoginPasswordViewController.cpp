@@ -25,7 +25,7 @@ void LoginPasswordViewController::viewDidLoad()
     UIViewController::viewDidLoad();
     QVBoxLayout *column = LoginForm::column(view());
     enterPasswordLabel = new StyledLabel(LocalizedString::Login::enterPassword());
-    enterPasswordLabel->setTextStyle(QStringLiteral("LargeTitleBold"));
+    enterPasswordLabel->setTextStyle(QStringLiteral("Title1"));
     enterPasswordLabel->setWordWrap(true);
     passwordTextField = new TextField;
     passwordTextField->setPlaceholder(LocalizedString::Login::password());

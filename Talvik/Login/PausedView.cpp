@@ -6,10 +6,16 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILayer.h"
+#include "Platform/UI/UIScreen.h"
+#include "Talvik/App/Modal/ModalViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
+#include <QFontMetrics>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +30,27 @@ StyledLabel *label(const QString &text, const QFont &font)
 
 } // namespace
 
+// A title word wider than the card at a large text size is drawn smaller rather than cut.
+void PausedView::fitTitle()
+{
+    const int available = UIScreen::main().bounds().width() - 2 * ModalViewController::sideInset - 2 * 24 - 8;
+    QFont font = titleLabel->font();
+    const auto widest = [&](const QFont &f) {
+        int most = 0;
+        for (const QString &word : titleLabel->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            most = std::max(most, QFontMetrics(f).horizontalAdvance(word));
+        return most;
+    };
+    // The system fonts are sized in pixels.
+    while (widest(font) > available && std::max(font.pixelSize(), int(font.pointSizeF())) > 8) {
+        if (font.pixelSize() > 0)
+            font.setPixelSize(int(font.pixelSize() * 0.95));
+        else
+            font.setPointSizeF(font.pointSizeF() * 0.95);
+    }
+    titleLabel->setFont(font);
+}
+
 PausedView::PausedView()
     : PausedView(QStringList())
 {
@@ -35,6 +62,7 @@ PausedView::PausedView(const QStringList &listItems)
     titleLabel = label(retail ? LocalizedString::basicPlanPausedTitle() : LocalizedString::accountPausedTitle(),
                        retail ? UIFont::systemFont(34 * UIFont::fontScale(), UIFont::Weight::bold)
                               : UIFont::preferredFont(UIFont::TextStyle::title2));
+    fitTitle();
     subtitleLabel =
         label(LocalizedString::contactMemberExperienceForAssistance(),
               retail ? UIFont::systemFont(18 * UIFont::fontScale()) : UIFont::preferredFont(UIFont::TextStyle::body));
@@ -51,7 +79,19 @@ PausedView::PausedView(const QStringList &listItems)
     UILayer::of(logoutButton)->setBorderColor(UIColor::lorvaneBlue());
     UILayer::of(logoutButton)->setBorderWidth(2.0);
 
-    auto *column = new QVBoxLayout(this);
+    // Large text sizes make the card taller than the window: its content then scrolls inside it.
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    body = new QWidget;
+    body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    scroll->setWidget(body);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 32, 24, 24);
     column->setSpacing(16);
     column->addWidget(titleLabel);
@@ -64,6 +104,18 @@ PausedView::PausedView(const QStringList &listItems)
 
     connect(callSupportButton, &UIButton::clicked, this, [this] { onTapCallSupport(); });
     connect(logoutButton, &UIButton::clicked, this, [this] { onTapLogout(); });
+}
+
+bool PausedView::hasHeightForWidth() const
+{
+    return true;
+}
+
+int PausedView::heightForWidth(int width) const
+{
+    const int content =
+        body->layout()->hasHeightForWidth() ? body->layout()->totalHeightForWidth(width) : body->sizeHint().height();
+    return std::min(content, UIScreen::main().bounds().height() - 2 * 24);
 }
 
 void PausedView::onTapLogout()

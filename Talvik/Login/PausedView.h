@@ -32,9 +32,17 @@ public:
     void onTapLogout();
     void onTapCallSupport();
 
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
 protected:
     // The list of the retail card sits between subtitle and buttons.
     explicit PausedView(const QStringList &listItems);
+
+private:
+    void fitTitle();
+
+    QWidget *body = nullptr;
 };
 
 // The card of a paused retail plan, which also lists what the full service offers.

@@ -13,6 +13,19 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#ifdef __SANITIZE_ADDRESS__
+// The media backend leaves memory of the system's FFmpeg unfreed: an options dictionary on every video it opens, and
+// the SRT transport's start-up state. Those leaks are in the libraries, not in this code.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libavutil.so\nleak:libsrt-gnutls.so\n";
+}
+extern "C" const char *__lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+#endif
+
 // Every test process gets its own HOME, XDG folders and shared container, so that no test touches the files of the
 // person running it and tests running side by side do not see each other's files.
 int main(int argc, char **argv)

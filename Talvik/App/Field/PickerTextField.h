@@ -35,7 +35,7 @@ public:
     ~PickerTextField() override;
 
     // The wheel shown in place of the keyboard; kept by the field.
-    UIPickerView *inputView() const { return wheel; }
+    UIPickerView *inputView() const { return static_cast<UIPickerView *>(wheel.data()); }
     bool isInputViewShown() const;
 
 protected:
@@ -50,7 +50,9 @@ private:
     void showInputView();
     void hideInputView();
 
-    QPointer<UIPickerView> wheel;
+    // Held as a plain widget: focus changes reach the field while the wheel is being destroyed, when it is no longer
+    // a picker.
+    QPointer<QWidget> wheel;
 };
 
 // A country, kept as its two-letter region code in the field's text.

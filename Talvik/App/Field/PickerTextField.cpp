@@ -51,7 +51,12 @@ void PickerTextField::showInputView()
     wheel->setParent(host);
     wheel->setAutoFillBackground(true);
     const int height = std::max(wheel->minimumHeight(), 216);
-    wheel->setGeometry(0, host->height() - height, host->width(), height);
+    // Where the keyboard would be, unless it would cover the field: then just below it, or else just above it.
+    const QRect field(textField()->mapTo(host, QPoint()), textField()->size());
+    int top = host->height() - height;
+    if (top < field.bottom() + 1)
+        top = field.bottom() + 1 + height <= host->height() ? field.bottom() + 1 : std::max(0, field.top() - height);
+    wheel->setGeometry(0, top, host->width(), height);
     wheel->show();
     wheel->raise();
 }

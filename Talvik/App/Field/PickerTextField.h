@@ -25,8 +25,9 @@ public:
 };
 
 // A labeled field whose value is chosen on a wheel instead of typed. The field shows no caret and takes no typing;
-// when it gains focus the wheel opens at the bottom of the window, where the phone's keyboard would be, starts on
-// the value the text names, and closes again when the focus leaves both (or on Esc).
+// when it gains focus the wheel opens at the bottom of the window, where the phone's keyboard would be (or next to
+// the field when it would cover it), starts on the value the text names, and closes again when the focus leaves
+// both (or on Esc).
 class PickerTextField : public LabeledTextField {
     Q_OBJECT
 public:

@@ -209,6 +209,13 @@ TEST(PickerTextFieldTest, TheWheelTakesTheKeyboardsPlaceAndTheFieldTakesNoTyping
     QTest::keyClick(field->textField(), Qt::Key_Escape);
     EXPECT_FALSE(field->isInputViewShown());
 
+    // A field low in the window gets the wheel above it, never over it.
+    field->move(16, 700);
+    beginEditing(*field);
+    const QRect fieldRect(field->textField()->mapTo(&window, QPoint()), field->textField()->size());
+    EXPECT_FALSE(field->inputView()->geometry().intersects(fieldRect));
+    QTest::keyClick(field->textField(), Qt::Key_Escape);
+
     QPointer<QWidget> wheel = field->inputView();
     delete field;
     EXPECT_TRUE(wheel.isNull()) << "the wheel goes with its field";

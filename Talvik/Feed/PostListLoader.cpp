@@ -70,6 +70,9 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
                 return;
             }
             FeedRecentResponse response = std::move(result).value();
+            // One author's list shows only that author's posts, whatever else the page holds.
+            if (options.authorID)
+                response.posts.removeIf([&](const Post &post) { return post.authorID != *options.authorID; });
             const std::optional<QDateTime> cursor = response.paging.next.before;
             if (firstPage) {
                 paging = std::make_shared<Paging>(cursor);

@@ -2,6 +2,7 @@
 
 #include "Talvik/App/Main/MainTabBarController.h"
 #include "Talvik/App/Main/TabRootControllers.h"
+#include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Login/LoginEmailViewController.h"
 #include "Talvik/Login/LoginLinkViewController.h"
 #include "Talvik/Login/LoginNavigationController.h"
@@ -15,6 +16,10 @@ std::shared_ptr<UIStoryboard> MainStoryboard::makeStoryboard()
     toLogin.kind = UIStoryboardSegue::Kind::presentModally;
     toLogin.destination = UITypeName::of<LoginNavigationController>();
     toLogin.presentationStyle = UIModalPresentationStyle::fullScreen;
+
+    // The feed sends the person back to the login flow after a logout or a refused session.
+    UIStoryboard::Segue feedToLogin = toLogin;
+    feedToLogin.identifier = UIStoryboard::Builder::identifier<FeedTableViewController, LoginEmailViewController>();
 
     return UIStoryboard::Builder(name())
         .scene<MainTabBarController>()
@@ -32,6 +37,7 @@ std::shared_ptr<UIStoryboard> MainStoryboard::makeStoryboard()
                        UITypeName::of<ContactsNavigationController>(), UITypeName::of<TidewellNavigationController>()})
         .root<LoginNavigationController, LoginEmailViewController>()
         .segue(toLogin)
+        .segue(feedToLogin)
         .show<LoginEmailViewController, LoginLinkViewController>()
         .show<LoginLinkViewController, LoginPasswordViewController>()
         .unwind<LoginPasswordViewController, LoginLinkViewController>(QStringLiteral("unwindToLoginLinkViewController"))

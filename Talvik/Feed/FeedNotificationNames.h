@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Platform/Foundation/NotificationCenter.h"
+
+namespace NotificationNameExt {
+
+// A post was hidden or deleted on the server; the object is its id (qint64).
+const Platform::NotificationName &updateForRemovedPost();
+// Someone asked for the feed's first page again (a push, the notification list).
+const Platform::NotificationName &refreshFeed();
+
+} // namespace NotificationNameExt

@@ -1,0 +1,365 @@
+#include "Talvik/Feed/FeedTableViewController.h"
+
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/Context/APIUserContext.h"
+#include "Core/Localization/Categories/Feed.h"
+#include "Core/Localization/Categories/Profile.h"
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Model/User.h"
+#include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Core/Utility/Device.h"
+#include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UILayer.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIRefreshControl.h"
+#include "Talvik/App/Main/MainControllers.h"
+#include "Talvik/Feed/FeedNotificationNames.h"
+#include "Talvik/Feed/FeedSegues.h"
+#include "Talvik/Feed/FeedSupportViews.h"
+#include "Talvik/Feed/PostShareable.h"
+#include "Talvik/Feed/StorePost.h"
+#include "Talvik/UI/Image/UIImageNamed.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+FeedTableViewController::Hooks &FeedTableViewController::hooks()
+{
+    static Hooks shared;
+    return shared;
+}
+
+FeedTableViewController::FeedTableViewController()
+{
+    setTitle(LocalizedString::home());
+}
+
+FeedTableViewController::~FeedTableViewController()
+{
+    unregisterFromPostUpdateNotifications();
+}
+
+std::shared_ptr<FeedTableViewController> FeedTableViewController::self()
+{
+    return std::static_pointer_cast<FeedTableViewController>(shared_from_this());
+}
+
+UIScrollView *FeedTableViewController::scrollView()
+{
+    return tableView();
+}
+
+UITableView *FeedTableViewController::postsTableView() const
+{
+    return const_cast<FeedTableViewController *>(this)->tableView();
+}
+
+void FeedTableViewController::viewDidLoad()
+{
+    UITableViewController::viewDidLoad();
+    addRefreshControl();
+    tableView()->registerCell<PostCell>();
+    tableView()->setEstimatedRowHeight(420);
+    tableView()->setRowHeight(UITableView::automaticDimension);
+    tableView()->setEstimatedSectionHeaderHeight(80);
+    tableView()->setSectionHeaderHeight(UITableView::automaticDimension);
+    auto *header = FeedGreetingHeader::root();
+    header->initialize(greeting());
+    tableView()->setTableHeaderView(header);
+    footer = FeedFooterView::root();
+    footer->hide();
+    tableView()->setBackgroundView(footer);
+
+    // F5 and the refresh action do what pulling the list does.
+    auto *refreshAction = new QAction(tableView());
+    refreshAction->setShortcut(QKeySequence::Refresh);
+    refreshAction->setShortcutContext(Qt::WindowShortcut);
+    tableView()->addAction(refreshAction);
+    connect(refreshAction, &QAction::triggered, this, [this] { refresh(); });
+    navigationItem().setLeftBarButtonItems(
+        {std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::refresh, [this] { refresh(); })});
+
+    registerForPostUpdateNotifications();
+    registerFor(NotificationNameExt::logout(), [this] { clearForLogout(); });
+    registerFor(NotificationNameExt::logoutFromModal(), [this] { clearForLogoutFromModal(); });
+    registerFor(NotificationNameExt::refreshFeed(), [this] { tapToReload(); });
+    registerFor(NotificationNameExt::updateForRemovedPost(), [this](const std::any &object) { removePost(object); });
+    registerFor(NotificationNameExt::notAuthorized(),
+                [this](const std::any &object) { unauthorizedErrorLogout(object); });
+
+    // The cached first page shows at once; paging starts from its oldest post.
+    loader.posts = Store::Post::recentPosts();
+    loader.paging =
+        std::make_shared<Paging>(loader.posts.isEmpty() ? std::nullopt : std::optional(loader.posts.last().posted));
+    if (hooks().notificationsBarButtonItem)
+        notificationsButton = hooks().notificationsBarButtonItem(*this);
+    setProfileImageOnBarButton();
+    if (APIUserContext::hasSession())
+        reload(std::nullopt);
+}
+
+void FeedTableViewController::viewWillAppear(bool animated)
+{
+    UITableViewController::viewWillAppear(animated);
+    tableView()->reloadData();
+    if (auto *header = qobject_cast<FeedGreetingHeader *>(tableView()->tableHeaderView()))
+        header->initialize(greeting());
+}
+
+void FeedTableViewController::viewDidAppear(bool animated)
+{
+    UITableViewController::viewDidAppear(animated);
+    if (!APIUserContext::hasSession()) {
+        FeedSegues::performIfDefined(*this, QStringLiteral("LoginEmailViewController"));
+        return;
+    }
+    setProfileImageOnBarButton();
+    toggleGameCenter();
+    if (hooks().uploadHeader)
+        if (QWidget *upload = hooks().uploadHeader(*this))
+            tableView()->setTableHeaderView(upload);
+    if (tableView()->visibleCells().empty() && !loader.isLoading())
+        reload(std::nullopt);
+}
+
+QString FeedTableViewController::greeting() const
+{
+    const auto user = Store::User::current();
+    return LocalizedString::Feed::greet(user ? user->firstName() : std::nullopt);
+}
+
+QString FeedTableViewController::prompt() const
+{
+    if (!loader.posts.isEmpty())
+        return LocalizedString::Feed::prompt();
+    return loaded ? LocalizedString::Feed::promptNoPosts() : QString();
+}
+
+void FeedTableViewController::reload(const std::optional<QDateTime> &before)
+{
+    beginRefreshing();
+    std::weak_ptr<FeedTableViewController> weak = self();
+    const bool sent = loader.reload(before, self(), [weak](bool succeeded) {
+        const auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (succeeded) {
+            screen->loaded = true;
+            screen->tableView()->reloadData();
+        }
+        screen->finishLoad();
+    });
+    if (!sent)
+        finishLoad();
+}
+
+void FeedTableViewController::finishLoad()
+{
+    if (loader.isLoading())
+        return;
+    endRefreshing();
+    footer->setVisible(loaded && loader.posts.isEmpty());
+}
+
+void FeedTableViewController::refresh()
+{
+    if (Device::hasNetwork()) {
+        reload(std::nullopt);
+        return;
+    }
+    (new Banner(LocalizedString::Feed::Error::noNetwork()))->present(nullptr);
+    endRefreshing();
+}
+
+void FeedTableViewController::tapToReload()
+{
+    if (isRefreshing())
+        return;
+    reload(std::nullopt);
+    if (tableView()->numberOfRows(0) > 0)
+        tableView()->scrollToRow({0, 0}, UITableView::ScrollPosition::top, false);
+}
+
+int FeedTableViewController::numberOfRowsInSection(UITableView &, int)
+{
+    return int(loader.posts.size());
+}
+
+UITableViewCell *FeedTableViewController::cellForRowAt(UITableView &, const IndexPath &indexPath)
+{
+    auto *cell = dequeue<PostCell>(indexPath);
+    cell->initialize(loader.posts.value(indexPath.row), this);
+    return cell;
+}
+
+void FeedTableViewController::willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath)
+{
+    if (indexPath.row != loader.posts.size() - 4 || !loader.canLoadMore() || isRefreshing())
+        return;
+    reload(loader.paging->last());
+}
+
+void FeedTableViewController::didSelectRowAt(UITableView &, const IndexPath &indexPath)
+{
+    if (indexPath.row < loader.posts.size())
+        FeedSegues::performIfDefined(*this, QStringLiteral("PostDetailViewController"), loader.posts.at(indexPath.row));
+}
+
+QWidget *FeedTableViewController::viewForHeaderInSection(UITableView &, int)
+{
+    auto *title = PostTableViewSectionTitle::root();
+    title->initialize(prompt());
+    return title;
+}
+
+void FeedTableViewController::postWasUpdated(const Post &post)
+{
+    for (qsizetype i = 0; i < loader.posts.size(); ++i) {
+        if (loader.posts.at(i).id != post.id)
+            continue;
+        loader.posts[i] = post;
+        tableView()->reloadRows({{0, int(i)}});
+        // The cached copy is found by its id: the list may hold older pages or differ from the cache in order.
+        Store::Post::update(post);
+        return;
+    }
+}
+
+void FeedTableViewController::removePost(const std::any &object)
+{
+    const qint64 *id = std::any_cast<qint64>(&object);
+    if (!id)
+        return;
+    loader.posts = Post::removeFromList(loader.posts, *id);
+    tableView()->reloadData();
+}
+
+void FeedTableViewController::clearForLogout()
+{
+    auto *header = FeedGreetingHeader::root();
+    header->initialize(greeting());
+    tableView()->setTableHeaderView(header);
+    setProfileImageOnBarButton();
+    removeGameCenterBarButton();
+    loader.reset();
+}
+
+void FeedTableViewController::clearForLogoutFromModal()
+{
+    auto *header = FeedGreetingHeader::root();
+    header->initialize(greeting());
+    tableView()->setTableHeaderView(header);
+    setProfileImageOnBarButton();
+    loader.reset();
+    if (!APIUserContext::hasSession())
+        FeedSegues::performIfDefined(*this, QStringLiteral("LoginEmailViewController"));
+}
+
+void FeedTableViewController::unauthorizedErrorLogout(const std::any &object)
+{
+    const auto *error = std::any_cast<DefaultAPIResultError>(&object);
+    if (!error || !APIEnvironment::sessionToken())
+        return;
+    if (auto *navigation = navigationController())
+        navigation->popToRootViewController(false);
+    NotificationCenterExt::post(NotificationNameExt::showTab(), MainControllers::Tab::feed);
+    didReceiveAPIUnauthorized(*error);
+}
+
+void FeedTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultError &)
+{
+    User::logout();
+    FeedSegues::performIfDefined(*this, QStringLiteral("LoginEmailViewController"));
+}
+
+void FeedTableViewController::onTapImage(const Post &post)
+{
+    FeedSegues::performIfDefined(*this, QStringLiteral("MediaPageViewController"),
+                                 std::make_pair(post, post.media.type == MediaType::video));
+}
+
+void FeedTableViewController::onTapPlayVideo(const Post &post)
+{
+    FeedSegues::performIfDefined(*this, QStringLiteral("MediaPageViewController"), std::make_pair(post, true));
+}
+
+void FeedTableViewController::onTapComment(const Post &post)
+{
+    FeedSegues::performIfDefined(*this, QStringLiteral("PostDetailViewController"), post);
+}
+
+void FeedTableViewController::present(std::shared_ptr<UIViewController> controller)
+{
+    UIViewController::present(controller, true);
+}
+
+void FeedTableViewController::onTapShare(const Post &post, QWidget *anchor)
+{
+    PostShareable::onTapShare(post, anchor);
+}
+
+void FeedTableViewController::setProfileImageOnBarButton()
+{
+    const auto user = Store::User::current();
+    auto *face = new ActivityIndicatedImageView;
+    face->setFixedSize(32, 32);
+    face->setCornerRadius(16);
+    UILayer::of(face)->setMasksToBounds(true);
+    face->setCursor(Qt::PointingHandCursor);
+    face->setToolTip(LocalizedString::Profile::title());
+    face->setAccessibleName(LocalizedString::Profile::title());
+    face->loadImage(user ? user->mediaKey() : std::nullopt, QStringLiteral("96s.jpg"));
+    profileButton = std::make_shared<UIBarButtonItem>(face);
+    profileButton->setAction([this] { openProfile(); });
+    applyRightBarButtonItems();
+}
+
+void FeedTableViewController::toggleGameCenter()
+{
+    if (Defaults::gameCenterEnabled())
+        addGameCenterBarButton();
+    else
+        removeGameCenterBarButton();
+}
+
+void FeedTableViewController::addGameCenterBarButton()
+{
+    if (games)
+        return;
+    games = std::make_shared<UIBarButtonItem>(UIImageExt::gamesIcon().toIcon(), UIBarButtonItem::Style::plain,
+                                              [this] { openGameCenter(); });
+    games->setTintColor(UIColor::brandAccessible());
+    applyRightBarButtonItems();
+}
+
+void FeedTableViewController::removeGameCenterBarButton()
+{
+    if (!games)
+        return;
+    games.reset();
+    applyRightBarButtonItems();
+}
+
+void FeedTableViewController::applyRightBarButtonItems()
+{
+    std::vector<std::shared_ptr<UIBarButtonItem>> items;
+    for (const auto &item : {profileButton, notificationsButton, games})
+        if (item)
+            items.push_back(item);
+    navigationItem().setRightBarButtonItems(std::move(items));
+}
+
+void FeedTableViewController::openProfile()
+{
+    FeedSegues::performIfDefined(*this, QStringLiteral("ProfileTableViewController"), Store::User::current());
+}
+
+void FeedTableViewController::openGameCenter()
+{
+    // The games screens come with their own feature.
+}

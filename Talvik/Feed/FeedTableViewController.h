@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Core/API/Provider/APIUnauthorizedSegueable.h"
+#include "Platform/UI/UITableViewController.h"
+#include "Talvik/App/Table/RefreshControllable.h"
+#include "Talvik/Error/Feed/FeedErrors.h"
+#include "Talvik/Feed/PostCell.h"
+#include "Talvik/Feed/PostListLoader.h"
+#include "Talvik/Feed/PostUpdateNotifiable.h"
+
+#include <functional>
+#include <memory>
+
+class UIBarButtonItem;
+
+// Marks the screens that hiding or deleting a post returns to.
+class PostDetailPoppable {
+public:
+    virtual ~PostDetailPoppable() = default;
+};
+
+// The home screen: the family's posts newest first, shown at once from the cached first page and then from the
+// server, paged four rows before the end, refreshed by pulling, F5 or the refresh action. It empties itself on
+// logout and is where a not-authorized answer ends: the person is logged out and sent to the e-mail login.
+class FeedTableViewController : public UITableViewController,
+                                public PostsTableViewUpdateNotifiable,
+                                public PostCellDelegate,
+                                public FeedRecentErrorDelegate,
+                                public APIUnauthorizedSegueable,
+                                public RefreshControllable,
+                                public PostDetailPoppable {
+    Q_OBJECT
+public:
+    // What later features plug in: the notifications button and the upload progress header.
+    struct Hooks {
+        std::function<std::shared_ptr<UIBarButtonItem>(FeedTableViewController &)> notificationsBarButtonItem;
+        std::function<QWidget *(FeedTableViewController &)> uploadHeader;
+    };
+    static Hooks &hooks();
+
+    FeedTableViewController();
+    ~FeedTableViewController() override;
+
+    // PostsTableViewUpdateNotifiable
+    void postWasUpdated(const Post &post) override;
+    UITableView *postsTableView() const override;
+    QList<Post> &posts() override { return loader.posts; }
+
+    // PostCellDelegate
+    void onTapImage(const Post &post) override;
+    void onTapPlayVideo(const Post &post) override;
+    void onTapComment(const Post &post) override;
+    void present(std::shared_ptr<UIViewController> controller) override;
+    void onTapShare(const Post &post, QWidget *anchor) override;
+
+    void didReceiveAPIUnauthorized(const DefaultAPIResultError &error) override;
+
+    // A page: none is the first page.
+    void reload(const std::optional<QDateTime> &before);
+    // Pull to refresh, F5 and the refresh action; offline shows the no-network banner instead.
+    void refresh() override;
+    // The first page again and back to the top, unless a refresh runs.
+    void tapToReload();
+    void removePost(const std::any &object);
+    void clearForLogout();
+    void clearForLogoutFromModal();
+    void unauthorizedErrorLogout(const std::any &object);
+
+    QString greeting() const;
+    QString prompt() const;
+    bool initialLoadComplete() const { return loaded; }
+    std::shared_ptr<Paging> paging() const { return loader.paging; }
+    const PostListLoader &listLoader() const { return loader; }
+
+    // The right-hand bar items in order: the person's picture first, then the games button while enabled.
+    void setProfileImageOnBarButton();
+    void toggleGameCenter();
+    void addGameCenterBarButton();
+    void removeGameCenterBarButton();
+    std::shared_ptr<UIBarButtonItem> gameCenterBarButton() const { return games; }
+    void openProfile();
+    void openGameCenter();
+
+    UIScrollView *scrollView() override;
+
+    int numberOfRowsInSection(UITableView &, int) override;
+    UITableViewCell *cellForRowAt(UITableView &, const IndexPath &indexPath) override;
+    void willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath) override;
+    void didSelectRowAt(UITableView &, const IndexPath &indexPath) override;
+    QWidget *viewForHeaderInSection(UITableView &, int) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    std::shared_ptr<FeedTableViewController> self();
+    void applyRightBarButtonItems();
+    void finishLoad();
+
+    PostListLoader loader{{std::nullopt, true}};
+    bool loaded = false;
+    std::shared_ptr<UIBarButtonItem> profileButton;
+    std::shared_ptr<UIBarButtonItem> games;
+    std::shared_ptr<UIBarButtonItem> notificationsButton;
+    QWidget *footer = nullptr;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Core/Model/User.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Platform/UI/UITableViewController.h"
+#include "Talvik/App/Table/RefreshControllable.h"
+#include "Talvik/Error/Feed/FeedErrors.h"
+#include "Talvik/Feed/PostCell.h"
+#include "Talvik/Feed/PostListLoader.h"
+
+#include <QPointer>
+
+class ActivityIndicatedImageView;
+class StyledLabel;
+
+// One person's posts newest first under a header that shows the person: the base of the own profile and of a
+// contact's page. The person's cached posts show at once, then the server's pages replace and extend them.
+class UserPostsTableViewController : public UITableViewController,
+                                     public virtual Notifiable,
+                                     public PostCellDelegate,
+                                     public FeedRecentErrorDelegate,
+                                     public RefreshControllable {
+    Q_OBJECT
+public:
+    UserPostsTableViewController();
+    ~UserPostsTableViewController() override;
+
+    // Whose posts; set by whoever opens the screen, before its view loads.
+    std::optional<qint64> userID;
+    // Known from the contacts for `userID`, or assigned by a subclass that fetched the person.
+    std::shared_ptr<User> user();
+    void setUser(std::shared_ptr<User> user);
+
+    QList<Post> &posts() { return loader->posts; }
+    std::shared_ptr<Paging> paging() const { return loader ? loader->paging : nullptr; }
+
+    // Shows the person, installs pull to refresh and loads the first page.
+    void initalizeHeaderView(const std::shared_ptr<User> &user);
+    // No person known for `userID`: the subclasses fetch one.
+    virtual void handleNilUser() { }
+    void refresh() override;
+    void removePost(const std::any &object);
+
+    // PostCellDelegate
+    void onTapImage(const Post &post) override;
+    void onTapPlayVideo(const Post &post) override;
+    void onTapComment(const Post &post) override;
+    void present(std::shared_ptr<UIViewController> controller) override;
+    void onTapShare(const Post &post, QWidget *anchor) override;
+
+    UIScrollView *scrollView() override;
+    int numberOfRowsInSection(UITableView &, int) override;
+    UITableViewCell *cellForRowAt(UITableView &, const IndexPath &indexPath) override;
+    void willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath) override;
+    void didSelectRowAt(UITableView &, const IndexPath &indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    void reload(const std::optional<QDateTime> &before);
+    std::optional<std::shared_ptr<User>> knownUser;
+    std::unique_ptr<PostListLoader> loader;
+};

@@ -1,0 +1,265 @@
+#include "Core/Model/User.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/Keychain.h"
+#include "Platform/UI/UIActivityIndicatorView.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIRefreshControl.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/Feed/FeedNotificationNames.h"
+#include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Feed/PostActionAlertable.h"
+#include "Talvik/Feed/StorePost.h"
+#include "Talvik/Feed/UserPostsTableViewController.h"
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::shared_ptr<User> person(qint64 id, const QString &firstName)
+{
+    return JSONDecoder::apiDecoder()
+        .decode<std::shared_ptr<User>>(QJsonValue(QJsonObject{{"id", id}, {"firstname", firstName}}))
+        .value();
+}
+
+QList<qint64> ids(const QList<Post> &posts)
+{
+    QList<qint64> out;
+    for (const Post &p : posts)
+        out << p.id;
+    return out;
+}
+
+void screenshot(const QString &name, double scale)
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QString root = qEnvironmentVariable("TALVIK_TEST_BINARY_DIR", QDir::tempPath());
+    const QString folder = QDir(root).filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(QStringLiteral("feed-%1-%2.png").arg(name).arg(scale, 0, 'f', 1));
+    EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();
+}
+
+// The single-post screen of the post actions, as the post detail screens will adopt them.
+class SinglePostScreen : public UIViewController, public PostActionAlertable {
+public:
+    explicit SinglePostScreen(std::optional<Post> post)
+        : post(std::move(post))
+    {
+    }
+    std::optional<Post> post;
+    std::optional<qint64> postID() const override { return post ? std::optional(post->id) : std::nullopt; }
+    std::optional<Post> optionalPost() const override { return post; }
+    std::shared_ptr<UIViewController> postActionScreen() override { return shared_from_this(); }
+};
+
+// A clean installation with the feed in its navigation controller on the test screen.
+class FeedScreen : public ::testing::TestWithParam<double> {
+protected:
+    void SetUp() override
+    {
+        UIViewAnimation::setAnimationsEnabled(false);
+        UIFont::setFontScale(GetParam());
+        Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+        Defaults::clear();
+        (void)Store::current().removeAllObjects();
+        Store::User::clearMemory();
+        Store::Post::clearMemory();
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->setHidden(true);
+        window.reset();
+        feed.reset();
+        QCoreApplication::processEvents();
+        UIFont::setFontScale(1.0);
+    }
+
+    void showFeed()
+    {
+        feed = std::make_shared<FeedTableViewController>();
+        navigation = std::make_shared<UINavigationController>(feed);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        QCoreApplication::processEvents();
+    }
+
+    bool waitForLoad() const
+    {
+        return waitUntil([this] { return !feed->listLoader().isLoading(); }, 10s);
+    }
+
+    std::shared_ptr<FeedTableViewController> feed;
+    std::shared_ptr<UINavigationController> navigation;
+    std::shared_ptr<UIWindow> window;
+};
+
+} // namespace
+
+// The whole road against the local backend: the cache first, the first page, the next page at row N-4, refresh,
+// hide and delete through the post actions, and a refused session that leaves nothing of the account.
+TEST_P(FeedScreen, AgainstTheLocalBackend)
+{
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    Keychain::setSession(backend.session());
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    // More posts than one page, one of them the relative's own, newest.
+    for (int i = 0; i < 24; ++i)
+        backend.postAs(DevBackend::Demo::secondRelativeId, QStringLiteral("Garden, day %1").arg(i));
+    const qint64 own = backend.postAs(DevBackend::Demo::relativeId, QStringLiteral("Mine"));
+
+    Post cached;
+    cached.id = 999999;
+    cached.summary = QStringLiteral("from the cache");
+    cached.posted = QDateTime::currentDateTimeUtc();
+    Store::Post::setRecentPosts({cached});
+
+    showFeed();
+    EXPECT_EQ(ids(feed->posts()), QList<qint64>{999999}) << "the cached page shows before any reply";
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_EQ(feed->posts().size(), 20);
+    EXPECT_EQ(feed->posts().first().id, own);
+    EXPECT_EQ(ids(Store::Post::recentPosts()), ids(feed->posts()));
+    EXPECT_TRUE(feed->initialLoadComplete());
+
+    // Row N-4 asks for the page before the oldest cursor; it is appended and not cached.
+    feed->tableView()->scrollToRow({0, 16}, UITableView::ScrollPosition::bottom, false);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([this] { return feed->posts().size() > 20 && !feed->listLoader().isLoading(); }, 10s));
+    EXPECT_EQ(Store::Post::recentPosts().size(), 20);
+    int olderPages = 0;
+    for (const auto &request : backend.requests())
+        if (request.toObject().value("path").toString() == "/feed/recent"
+            && request.toObject().value("fields").toObject().contains("before"))
+            ++olderPages;
+    EXPECT_EQ(olderPages, 1);
+
+    // F5 runs the first page again: the list is the first page once more.
+    QTest::keyClick(feed->tableView(), Qt::Key_F5);
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(feed->posts().size(), 20);
+
+    // Someone else's post: Hide only. The own post: Hide and Delete. Both leave list and cache once accepted.
+    const Post others = feed->posts().at(3);
+    auto otherScreen = std::make_shared<SinglePostScreen>(others);
+    navigation->pushViewController(otherScreen, false);
+    auto sheet = otherScreen->makePostActionSheet();
+    ASSERT_EQ(sheet->actions().size(), 2u);
+    auto hideAlert = otherScreen->makePostActionAlert(false);
+    hideAlert->tap(hideAlert->preferredAction());
+    EXPECT_EQ(navigation->topViewController(), feed) << "the screen leaves before the answer";
+    ASSERT_TRUE(waitUntil([&] { return !Store::Post::getPostIndex(others.id); }, 10s));
+    EXPECT_FALSE(feed->listLoader().posts.contains(others));
+
+    auto ownScreen = std::make_shared<SinglePostScreen>(feed->posts().first());
+    navigation->pushViewController(ownScreen, false);
+    auto ownSheet = ownScreen->makePostActionSheet();
+    ASSERT_EQ(ownSheet->actions().size(), 3u);
+    auto deleteAlert = ownScreen->makePostActionAlert(true);
+    deleteAlert->tap(deleteAlert->preferredAction());
+    ASSERT_TRUE(waitUntil([&] { return !Store::Post::getPostIndex(own); }, 10s));
+    EXPECT_NE(feed->posts().first().id, own);
+    feed->refresh();
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_FALSE(ids(feed->posts()).contains(own)) << "the server deleted it";
+    EXPECT_FALSE(ids(feed->posts()).contains(others.id)) << "the server hid it";
+
+    // Result 1001 on a page: logged out, nothing of the account left, in the store or in memory.
+    backend.failNext("/feed/recent", 1, 200, 1001);
+    feed->refresh();
+    ASSERT_TRUE(waitUntil([] { return !Keychain::session(); }, 10s));
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_TRUE(feed->posts().isEmpty());
+    EXPECT_TRUE(Store::Post::recentPosts().isEmpty());
+    EXPECT_EQ(Store::User::current(), nullptr);
+}
+
+namespace {
+
+// Every picture on the screen has arrived (or failed): no spinner turns.
+bool picturesSettled(QWidget *root)
+{
+    for (const auto *spinner : root->findChildren<UIActivityIndicatorView *>())
+        if (spinner->isVisible() && spinner->isAnimating())
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The demo family's feed as a relative sees it: photos, the video post with its play overlay, comment previews with
+// faces and a voice comment, and the post action sheet over it.
+TEST_P(FeedScreen, SeededFeedAsARelativeSeesIt)
+{
+    const double scale = GetParam();
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    Keychain::setSession(backend.session());
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    showFeed();
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_FALSE(feed->posts().isEmpty());
+    waitUntil([this] { return picturesSettled(feed->tableView()); }, 10s);
+    screenshot(QStringLiteral("1-first-page"), scale);
+
+    qsizetype video = -1;
+    for (qsizetype i = 0; i < feed->posts().size(); ++i)
+        if (feed->posts().at(i).media.type == MediaType::video)
+            video = i;
+    if (video >= 0) {
+        feed->tableView()->scrollToRow({0, int(video)}, UITableView::ScrollPosition::top, false);
+        QCoreApplication::processEvents();
+        waitUntil([this] { return picturesSettled(feed->tableView()); }, 10s);
+        screenshot(QStringLiteral("2-video-post"), scale);
+    }
+
+    auto single = std::make_shared<SinglePostScreen>(feed->posts().first());
+    auto sheet = single->makePostActionSheet();
+    feed->present(sheet);
+    screenshot(QStringLiteral("3-post-action-sheet"), scale);
+    sheet->dismiss(false);
+}
+
+// One author's list: that author's posts only, cached ones first.
+TEST_P(FeedScreen, UserPostsShowOnePersonsPosts)
+{
+    const double scale = GetParam();
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    Keychain::setSession(backend.session());
+    Store::User::setList({person(DevBackend::Demo::tabletUserId, QStringLiteral("Ingrid"))});
+
+    auto screen = std::make_shared<UserPostsTableViewController>();
+    screen->userID = DevBackend::Demo::tabletUserId;
+    navigation = std::make_shared<UINavigationController>(screen);
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(waitUntil([&] { return screen->paging() && !screen->posts().isEmpty(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !screen->refreshControl() || !screen->isRefreshing(); }, 10s));
+    for (const Post &post : screen->posts())
+        EXPECT_EQ(post.authorID, DevBackend::Demo::tabletUserId);
+    waitUntil([&] { return picturesSettled(screen->tableView()); }, 10s);
+    screenshot(QStringLiteral("4-user-posts"), scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FeedScreen, ::testing::Values(1.0, 2.0));

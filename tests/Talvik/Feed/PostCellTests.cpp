@@ -1,0 +1,184 @@
+#include "Core/Model/User.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Feed/PostActionAlertable.h"
+#include "Talvik/Feed/PostCell.h"
+#include "Talvik/Feed/PostShareable.h"
+#include "Talvik/Feed/StorePost.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+UserPtr person(qint64 id, const QString &key)
+{
+    return JSONDecoder::apiDecoder()
+        .decode<UserPtr>(QJsonValue(QJsonObject{{"id", id}, {"firstname", "P"}, {"media_key", key}}))
+        .value();
+}
+
+Post post(qint64 id, const QString &text, QList<UserPtr> commenters, MediaType type = MediaType::image)
+{
+    Post p;
+    p.id = id;
+    p.summary = text;
+    p.media.key = QStringLiteral("k%1").arg(id);
+    p.media.type = type;
+    p.posted = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC).addSecs(-60 * id);
+    for (qsizetype i = 0; i < commenters.size(); ++i) {
+        Comment c;
+        c.id = i;
+        c.author = commenters[i];
+        p.comments << c;
+    }
+    p.totalComments = p.comments.size();
+    return p;
+}
+
+} // namespace
+
+// The comment area follows the comments delivered with the post, the text's spacing follows the text.
+TEST(PostCell, LayoutAndCommentLineFollowThePost)
+{
+    const auto a = person(1, "fa"), b = person(2, "fb");
+    struct Case {
+        const char *name;
+        Post post;
+        PostCell::Constraints constraints;
+    };
+    const Case cases[] = {
+        {"text, no comments", post(1, "hi", {}), {0, 20, 16, 16}},
+        {"no text, no comments", post(2, "", {}), {0, 0, 0, 8}},
+        {"no text, one comment", post(3, "", {a}), {80, 0, 0, 16}},
+        {"text, three comments", post(4, "hi", {a, b, a}), {120, 20, 16, 16}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PostCell::constraintsFor(c.post), c.constraints) << c.name;
+
+    EXPECT_EQ(PostCell::moreCommentsText(0), "");
+    EXPECT_EQ(PostCell::moreCommentsText(1), "View 1 comment ...");
+    EXPECT_EQ(PostCell::moreCommentsText(12), "View 12 comments ...");
+
+    // Distinct faces in the order of first comment, at most five; comments without an author are skipped.
+    QList<UserPtr> seven;
+    for (int i = 0; i < 7; ++i)
+        seven << person(10 + i, QStringLiteral("f%1").arg(i));
+    EXPECT_EQ(PostCell::commenterKeys(post(5, "", {b, a, b, a, b})), (std::vector<QString>{"fb", "fa"}));
+    EXPECT_EQ(PostCell::commenterKeys(post(6, "", seven)).size(), 5u);
+    EXPECT_EQ(PostCell::commenterKeys(post(7, "", {nullptr, a})), (std::vector<QString>{"fa"}));
+}
+
+// Delete is offered only when both ids are known and equal; the titles follow the media type.
+TEST(PostActions, SheetOffersDeleteOnlyForTheOwnPost)
+{
+    class Screen : public UIViewController, public PostActionAlertable {
+    public:
+        std::optional<Post> post;
+        std::optional<qint64> postID() const override { return post ? std::optional(post->id) : std::nullopt; }
+        std::optional<Post> optionalPost() const override { return post; }
+        std::shared_ptr<UIViewController> postActionScreen() override { return shared_from_this(); }
+    };
+    const auto me = person(2, "me");
+    Post mine = post(1, "", {});
+    mine.author = me;
+    Post video = post(2, "", {}, MediaType::video);
+    video.author = person(3, "x");
+    Post audio = post(3, "", {}, MediaType::audio);
+    audio.author = me;
+    Post nobodys = post(4, "", {});
+    struct Case {
+        const char *name;
+        std::optional<Post> post;
+        UserPtr current;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"own photo", mine, me, {"Hide Photo", "Delete Photo", "Cancel"}},
+        {"another's video", video, me, {"Hide Video", "Cancel"}},
+        {"own voice post", audio, me, {"Hide", "Delete", "Cancel"}},
+        {"not loaded", std::nullopt, me, {"Hide", "Cancel"}},
+        {"no author and nobody logged in", nobodys, nullptr, {"Hide Photo", "Cancel"}},
+        {"nobody logged in", mine, nullptr, {"Hide Photo", "Cancel"}},
+    };
+    for (const Case &c : cases) {
+        Store::User::setCurrent(c.current);
+        auto screen = std::make_shared<Screen>();
+        screen->post = c.post;
+        QStringList titles;
+        const auto sheet = screen->makePostActionSheet();
+        for (const auto &action : sheet->actions())
+            titles << action->title();
+        EXPECT_EQ(titles, c.titles) << c.name;
+    }
+    Store::User::setCurrent(nullptr);
+}
+
+// A thousand cached posts scrolled from top to bottom: only the rows in view have cells and pictures.
+TEST(FeedScrolling, LiveCellsStayWithinTheVisibleRowsAndASmallPool)
+{
+    UIViewAnimation::setAnimationsEnabled(false);
+    QList<Post> posts;
+    for (int i = 0; i < 1000; ++i)
+        posts << post(i + 1, QStringLiteral("Post %1").arg(i), {});
+    Store::Post::setRecentPosts(posts);
+    auto feed = std::make_shared<FeedTableViewController>();
+    auto window = std::make_shared<UIWindow>();
+    window->setRootViewController(std::make_shared<UINavigationController>(feed));
+    window->makeKeyAndVisible();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(feed->posts().size(), 1000);
+
+    UITableView *table = feed->tableView();
+    size_t most = 0;
+    for (int row = 0; row < 1000; row += 37) {
+        table->scrollToRow({0, row}, UITableView::ScrollPosition::top, false);
+        QCoreApplication::processEvents();
+        const size_t visible = table->visibleCells().size();
+        const auto cells = table->findChildren<PostCell *>();
+        const auto pictures = table->findChildren<ActivityIndicatedImageView *>();
+        ASSERT_LE(size_t(cells.size()), visible + 4) << "row " << row;
+        // Each cell has its picture, its author's face and two comment-preview faces.
+        ASSERT_LE(size_t(pictures.size()), (visible + 4) * 4) << "row " << row;
+        most = std::max(most, size_t(cells.size()));
+    }
+    EXPECT_GT(most, 0u);
+    window->setHidden(true);
+    Store::Post::setRecentPosts({});
+}
+
+// "Open with" writes a file of its own in the app's temporary folder and removes it again.
+TEST(PostSharing, OpenWithUsesAUniqueTemporaryFileThatIsRemoved)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QStringList opened;
+    const auto record = [&](const QString &path) {
+        opened << path;
+        return true;
+    };
+    const auto first = PostShareable::openWith(image, std::chrono::milliseconds(100), record);
+    const auto second = PostShareable::openWith(image, std::chrono::milliseconds(100), record);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(opened, (QStringList{*first, *second}));
+    EXPECT_TRUE(QFile::exists(*first));
+    EXPECT_FALSE(QImage(*first).isNull());
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(*first));
+    EXPECT_FALSE(QFile::exists(*second));
+
+    // A handler that cannot open it: the file goes at once.
+    const auto refused = PostShareable::openWith(image, std::chrono::minutes(5), [](const QString &) { return false; });
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(QFile::exists(*refused));
+}

@@ -118,12 +118,13 @@ void PostActionAlertable::remove(bool shouldDelete)
         };
         if (shouldDelete)
             feedApiProvider().request<FeedDeleteResponse>(
-                FeedAPI::delete_(*id), nullptr, [onAnswer](Result<FeedDeleteResponse, Platform::RequestError> r) {
+                FeedAPI::delete_(*id), nullptr,
+                [onAnswer](Platform::Result<FeedDeleteResponse, Platform::RequestError> r) {
                     onAnswer(std::move(r), [](qint64 code) { return FeedDeleteError(code); });
                 });
         else
             feedApiProvider().request<FeedHideResponse>(
-                FeedAPI::hide(*id), nullptr, [onAnswer](Result<FeedHideResponse, Platform::RequestError> r) {
+                FeedAPI::hide(*id), nullptr, [onAnswer](Platform::Result<FeedHideResponse, Platform::RequestError> r) {
                     onAnswer(std::move(r), [](qint64 code) { return FeedHideError(code); });
                 });
     }

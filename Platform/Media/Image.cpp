@@ -7,15 +7,15 @@
 namespace Platform {
 
 Image::Image(QImage bitmap)
-    : bitmap_(std::move(bitmap))
+    : pixels(std::move(bitmap))
 {
 }
 
 Image::Image(QImage bitmap, qreal scale)
-    : bitmap_(std::move(bitmap))
+    : pixels(std::move(bitmap))
 {
-    if (!bitmap_.isNull() && scale > 0)
-        bitmap_.setDevicePixelRatio(scale);
+    if (!pixels.isNull() && scale > 0)
+        pixels.setDevicePixelRatio(scale);
 }
 
 std::optional<Image> Image::decode(const QByteArray &data, qreal scale)
@@ -36,18 +36,18 @@ std::optional<Image> Image::fromFile(const QString &path, qreal scale)
 
 QSizeF Image::size() const
 {
-    if (bitmap_.isNull())
+    if (pixels.isNull())
         return QSizeF(0, 0);
     const qreal s = scale();
-    return QSizeF(bitmap_.width() / s, bitmap_.height() / s);
+    return QSizeF(pixels.width() / s, pixels.height() / s);
 }
 
 std::optional<Image> Image::drawnOpaque(QSize pixelSize) const
 {
-    if (bitmap_.isNull() || pixelSize.isEmpty())
+    if (pixels.isNull() || pixelSize.isEmpty())
         return std::nullopt;
 
-    QImage source = bitmap_;
+    QImage source = pixels;
     source.setDevicePixelRatio(1.0);
     if (source.size() != pixelSize) {
         // QImage's smooth scaling averages whole areas when shrinking; a painter only samples four pixels.
@@ -77,17 +77,17 @@ std::optional<Image> Image::drawnOpaque(QSize pixelSize) const
 
 QImage Image::premultipliedBitmap() const
 {
-    if (bitmap_.isNull())
+    if (pixels.isNull())
         return {};
-    switch (bitmap_.format()) {
+    switch (pixels.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32_Premultiplied:
-        return bitmap_;
+        return pixels;
     default:
         break;
     }
-    return bitmap_.convertToFormat(bitmap_.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                             : QImage::Format_RGB32);
+    return pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                           : QImage::Format_RGB32);
 }
 
 } // namespace Platform

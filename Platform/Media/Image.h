@@ -24,10 +24,10 @@ public:
     static std::optional<Image> decode(const QByteArray &data, qreal scale = 1.0);
     static std::optional<Image> fromFile(const QString &path, qreal scale = 1.0);
 
-    bool hasBitmap() const { return !bitmap_.isNull(); }
-    const QImage &bitmap() const { return bitmap_; }
-    qreal scale() const { return bitmap_.isNull() ? 1.0 : bitmap_.devicePixelRatio(); }
-    QSize pixelSize() const { return bitmap_.isNull() ? QSize(0, 0) : bitmap_.size(); }
+    bool hasBitmap() const { return !pixels.isNull(); }
+    const QImage &bitmap() const { return pixels; }
+    qreal scale() const { return pixels.isNull() ? 1.0 : pixels.devicePixelRatio(); }
+    QSize pixelSize() const { return pixels.isNull() ? QSize(0, 0) : pixels.size(); }
     // Size in points: the pixel size divided by the scale.
     QSizeF size() const;
 
@@ -41,7 +41,7 @@ public:
     QImage premultipliedBitmap() const;
 
 private:
-    QImage bitmap_;
+    QImage pixels;
 };
 
 } // namespace Platform

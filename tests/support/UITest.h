@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
+#include "tests/support/Screenshots.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QEvent>
+#include <QSize>
 #include <QStringList>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -32,16 +32,21 @@ protected:
     void viewDidDisappear(bool) override { log->append(name + QStringLiteral(".viewDidDisappear")); }
 };
 
-// A window on the test screen with animations off, so transitions finish within the call that starts them.
+// A window on the phone-sized test screen with animations off, so transitions finish within the call that starts
+// them.
 class UITest : public ::testing::Test {
 protected:
-    void SetUp() override { UIViewAnimation::setAnimationsEnabled(false); }
+    void SetUp() override
+    {
+        UIViewAnimation::setAnimationsEnabled(false);
+        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+    }
     void TearDown() override
     {
         if (window)
             window->setHidden(true);
         window.reset();
-        QCoreApplication::processEvents();
+        settle();
     }
 
     void show(std::shared_ptr<UIViewController> root)
@@ -51,22 +56,19 @@ protected:
         window->makeKeyAndVisible();
     }
 
-    // Lets queued layout and painting run.
+    // Lets queued layout and painting run, and views given up on be deleted.
     static void settle()
     {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Saves what the screen shows as <build>/screenshots/<name>.png, for a person to look at.
+    // Lets the screen settle, then saves what it shows as <build>/screenshots/<name>.png.
     static void saveScreenshot(const QString &name)
     {
         settle();
-        const QString root = qEnvironmentVariable("TALVIK_TEST_BINARY_DIR", QDir::tempPath());
-        const QString folder = QDir(root).filePath(QStringLiteral("screenshots"));
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-        EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();
+        TestScreenshots::save(name);
     }
 
     std::shared_ptr<UIWindow> window;

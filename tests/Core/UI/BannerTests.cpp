@@ -6,6 +6,7 @@
 #include "Platform/UI/UITabBarController.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "tests/support/UITest.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -17,26 +18,12 @@
 
 namespace {
 
-class BannerTest : public ::testing::Test {
+class BannerTest : public UITest {
 protected:
-    void SetUp() override
-    {
-        UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
-    }
     void TearDown() override
     {
         ProgramKindExt::setCurrent(ProgramKind::app);
-        if (window)
-            window->setHidden(true);
-        window.reset();
-        settle();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UITest::TearDown();
     }
     // A tab bar whose first tab is a navigation controller with a pushed screen on top.
     std::shared_ptr<UIViewController> showPushedScreen()
@@ -45,14 +32,11 @@ protected:
         auto navigation = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
         auto tabs = std::make_shared<UITabBarController>();
         tabs->setViewControllers({navigation});
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(tabs);
-        window->makeKeyAndVisible();
+        show(tabs);
         navigation->pushViewController(pushed, false);
         settle();
         return pushed;
     }
-    std::shared_ptr<UIWindow> window;
 };
 
 TEST_F(BannerTest, WithoutTargetItGoesOnTheTopmostScreenAtItsTopWrapsAndLeavesAfterItsDuration)

@@ -26,6 +26,7 @@
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
+#include "tests/support/Screenshots.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,9 +54,7 @@ protected:
         UIViewAnimation::setAnimationsEnabled(false);
         UIFont::setFontScale(GetParam());
         UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
-        folder = QDir(qEnvironmentVariable("TALVIK_TEST_BINARY_DIR", QDir::tempPath()))
-                     .filePath(QStringLiteral("screenshots"));
-        QDir().mkpath(folder);
+        folder = TestScreenshots::folder();
     }
     void TearDown() override
     {

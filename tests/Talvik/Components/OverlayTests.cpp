@@ -10,6 +10,7 @@
 #include "Talvik/App/FeatureHighlight/FeatureHighlight.h"
 #include "Talvik/App/Message/Message.h"
 #include "Talvik/App/Modal/ModalViewController.h"
+#include "tests/support/UITest.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,34 +23,13 @@
 
 namespace {
 
-class OverlayTest : public ::testing::Test {
+class OverlayTest : public UITest {
 protected:
-    void SetUp() override
-    {
-        UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->setHidden(true);
-        window.reset();
-        settle();
-    }
     void showRoot(std::shared_ptr<UIViewController> root)
     {
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(std::move(root));
-        window->makeKeyAndVisible();
+        show(std::move(root));
         settle();
     }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    std::shared_ptr<UIWindow> window;
 };
 
 // A card with a button; counts background taps that reach performAction.

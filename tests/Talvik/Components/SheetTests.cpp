@@ -10,6 +10,7 @@
 #include "Talvik/App/Dialog/FullscreenDialog.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/App/TextEntry/TextViewController.h"
+#include "tests/support/UITest.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -22,24 +23,14 @@
 
 namespace {
 
-class SheetTest : public ::testing::Test {
+// A main window below the sheets.
+class SheetTest : public UITest {
 protected:
     void SetUp() override
     {
-        UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
-        main = std::make_shared<UIWindow>();
-        main->setRootViewController(std::make_shared<UIViewController>());
-        main->makeKeyAndVisible();
+        UITest::SetUp();
+        show(std::make_shared<UIViewController>());
     }
-    void TearDown() override
-    {
-        main->setHidden(true);
-        main.reset();
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-    std::shared_ptr<UIWindow> main;
 };
 
 struct SheetRecorder : TextViewControllerDelegate {

@@ -29,6 +29,7 @@
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/Talvik/Shell/ShellFixture.h"
+#include "tests/support/Screenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,9 +90,7 @@ protected:
     static void screenshot(const QString &name)
     {
         QTest::qWait(50);
-        const QString folder = QDir(qEnvironmentVariable("TALVIK_TEST_BINARY_DIR", QDir::tempPath()))
-                                   .filePath(QStringLiteral("screenshots"));
-        QDir().mkpath(folder);
+        const QString folder = TestScreenshots::folder();
         const QString path =
             QDir(folder).filePath(QStringLiteral("shell-%1-%2.png").arg(name).arg(UIFont::fontScale(), 0, 'f', 1));
         EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();

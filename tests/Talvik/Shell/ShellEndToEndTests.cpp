@@ -19,6 +19,7 @@
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/Talvik/Shell/ShellFixture.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Screenshots.h"
 
 #include <QDir>
 #include <QTest>
@@ -47,9 +48,7 @@ void screenshot(const QString &step, double scale)
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     QTest::qWait(50);
-    const QString root = qEnvironmentVariable("TALVIK_TEST_BINARY_DIR", QDir::tempPath());
-    const QString folder = QDir(root).filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
+    const QString folder = TestScreenshots::folder();
     const QString path = QDir(folder).filePath(QStringLiteral("shell-%1-%2.png").arg(step).arg(scale, 0, 'f', 1));
     EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();
 }

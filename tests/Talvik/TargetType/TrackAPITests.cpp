@@ -19,7 +19,8 @@ TEST_F(TrackAPITest, TrackingSignalsCarryTheSessionAndNoFields)
 
     for (int i = 0; i < 3; ++i)
         consumer.trackApiProvider().request<EmptyResponse>(TrackAPI::appOpen());
-    APIEnvironment::setSessionTokenSource({});
+    // No session at all; the default source would read whatever other tests left in the shared keyring.
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(); });
     consumer.trackApiProvider().request<EmptyResponse>(TrackAPI::marketingPushOpen());
     ASSERT_TRUE(server.waitForRequests(4));
 

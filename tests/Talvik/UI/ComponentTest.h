@@ -2,6 +2,7 @@
 
 #include "Core/Module/Defaults/Defaults.h"
 #include "Platform/UI/UIFont.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/UITest.h"
 
 // Components are tested at font scale 1.0 without a partner edition unless a test sets them; `turn()` lets the main
@@ -25,12 +26,5 @@ protected:
     {
         for (int i = 0; i < 4; ++i)
             QCoreApplication::processEvents();
-    }
-    static QString screenshotFolder()
-    {
-        const QString root = qEnvironmentVariable("TALVIK_TEST_BINARY_DIR", QDir::tempPath());
-        const QString folder = QDir(root).filePath(QStringLiteral("screenshots"));
-        QDir().mkpath(folder);
-        return folder;
     }
 };

@@ -271,8 +271,9 @@ TEST_F(RemoteImageTest, Screenshots)
         loading->loadImage(QStringLiteral("pending-%1").arg(scale), QStringLiteral("96s.jpg"));
         turn();
         EXPECT_TRUE(loading->activityIndicator()->isAnimating());
-        const QString path = QStringLiteral("%1/components-remote-images-%2.png")
-                                 .arg(screenshotFolder(), scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("2.0"));
+        const QString path =
+            QStringLiteral("%1/components-remote-images-%2.png")
+                .arg(TestScreenshots::folder(), scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("2.0"));
         EXPECT_TRUE(screen.grab().save(path));
         serveColours();
     }

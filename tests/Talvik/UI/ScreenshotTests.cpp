@@ -52,7 +52,7 @@ protected:
                 EXPECT_LE(child->geometry().right(), 390 - 16) << name.toStdString() << " at " << scale;
             const QString path =
                 QStringLiteral("%1/components-%2-%3.png")
-                    .arg(screenshotFolder(), name, scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("2.0"));
+                    .arg(TestScreenshots::folder(), name, scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("2.0"));
             EXPECT_TRUE(screen.grab().save(path)) << path.toStdString();
         }
     }

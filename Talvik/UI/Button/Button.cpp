@@ -39,7 +39,8 @@ Button::Button(QWidget *parent)
     : UIButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
-    // Preferred rather than fixed height, so a wrapped title gets the height it needs.
+    // Not a fixed height, so a wrapped title gets the height it needs; the maximum height keeps to what the title
+    // needs at the current width, so a layout with room to spare does not stretch the button.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -284,6 +285,7 @@ void Button::set(const UIImage &image, UIImageView *view)
 void Button::setTitleEdgeInsets(const QMargins &insets)
 {
     titleInsets = insets;
+    fitHeight();
     updateGeometry();
     layoutIcons();
     update();
@@ -382,9 +384,17 @@ void Button::paintEvent(QPaintEvent *)
     }
 }
 
+void Button::fitHeight()
+{
+    const int needed = heightForWidth(width());
+    if (maximumHeight() != needed)
+        setMaximumHeight(needed);
+}
+
 void Button::resizeEvent(QResizeEvent *event)
 {
     UIButton::resizeEvent(event);
+    fitHeight();
     // A pill at whatever height the layout gives.
     UILayer::of(this)->setCornerRadius(height() / 2.0);
     layoutIcons();
@@ -392,6 +402,7 @@ void Button::resizeEvent(QResizeEvent *event)
 
 void Button::didRefresh()
 {
+    fitHeight();
     updateGeometry();
     layoutIcons();
 }
@@ -400,6 +411,7 @@ void Button::changeEvent(QEvent *event)
 {
     UIButton::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        fitHeight();
         updateGeometry();
         layoutIcons();
     }

@@ -107,6 +107,7 @@ private:
     int verticalExtra() const;
     void layoutIcons();
     void applyShadow();
+    void fitHeight();
 
     QString styleName;
     QColor titleTextColor = Qt::white;

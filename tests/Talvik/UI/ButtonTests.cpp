@@ -7,6 +7,7 @@
 #include "Talvik/UI/Font/UIFontStyle.h"
 
 #include <QImage>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -152,6 +153,19 @@ TEST_F(ButtonTest, LongTitleWrapsInsteadOfBeingCut)
     button->setTitle(QStringLiteral("Send an invitation to the whole family"));
     const int oneLine = button->heightForWidth(2000);
     EXPECT_GT(button->heightForWidth(350), oneLine);
+
+    // In a column with room to spare it takes the height its title needs, no less and no more.
+    QWidget screen;
+    auto *column = new QVBoxLayout(&screen);
+    auto *placed = new Button;
+    placed->setTextStyle(QStringLiteral("CalloutSemibold"));
+    placed->setTitle(button->title());
+    column->addWidget(placed);
+    screen.resize(390, 800);
+    screen.show();
+    turn();
+    EXPECT_EQ(placed->height(), placed->heightForWidth(placed->width()));
+    EXPECT_GT(placed->height(), oneLine);
 }
 
 } // namespace

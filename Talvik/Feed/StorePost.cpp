@@ -1,5 +1,6 @@
 #include "Talvik/Feed/StorePost.h"
 
+#include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 
 #include <algorithm>
@@ -19,10 +20,14 @@ QList<Post> load()
 
 const QList<Post> &cached()
 {
-    static const Platform::NotificationCenter::ObserverToken logoutObserver =
-        Platform::NotificationCenter::defaultCenter().addObserver(
-            NotificationNameExt::logout(), [](const Platform::Notification &) { Store::Post::clearMemory(); });
-    (void)logoutObserver;
+    // Logout forgets the memory copy, for as long as the process lives.
+    struct LogoutObserver : Notifiable {
+        LogoutObserver()
+        {
+            registerFor(NotificationNameExt::logout(), [] { Store::Post::clearMemory(); });
+        }
+    };
+    static const LogoutObserver logoutObserver;
     if (!memory())
         memory() = load();
     return *memory();

@@ -50,6 +50,20 @@ public:
     virtual std::optional<qint64> mediaID() const { return mediaIDValue; }
     virtual void setMediaID(const std::optional<qint64> &value) { mediaIDValue = value; }
 
+    // Writes this record over the listed one with its id (in one store transaction); nothing when none has it.
+    void save() const;
+    void saveOmbrine() const;
+    // Takes the record out of the app's list for good, with its media copy when that lies in the app's container
+    // (never a file the person picked elsewhere).
+    void removeFromQueue() const;
+    // Queues the record's upload again, unless it already waits in the post runner's list or names no usable file.
+    void requeue();
+    // After a launch: successful records leave, every other one is queued again.
+    static void requeueAll();
+    static void requeueFailed();
+    // On later activations: only the records handed over by the share program.
+    static void requeueFromOmbrine();
+
 protected:
     PendingPost() = default;
 

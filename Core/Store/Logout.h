@@ -11,6 +11,8 @@ enum class Step {
     removeWebData,
     // Sets the app icon badge to 0 (the app only; the share program plugs in nothing).
     resetBadge,
+    // Drops the transfers of the upload queue (the records and captions go with the store's objects).
+    cancelUploads,
 };
 
 void set(Step step, std::function<void()> action);

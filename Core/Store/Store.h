@@ -149,8 +149,10 @@ public:
     QString printCacheURL() const;
     QUrl getCacheURL() const;
 
-private:
+    // The database file, for the program's transfer queue, which keeps its journal beside the objects.
     QString databasePath() const;
+
+private:
     Platform::Result<QString, StoreError> connection() const;
 
     QString rootDirectory;

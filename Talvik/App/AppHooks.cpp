@@ -1,7 +1,22 @@
 #include "Talvik/App/AppHooks.h"
 
+#include "Core/Model/PendingPost.h"
+#include "Core/Module/Media/MediaUploadManager.h"
+
 AppHooks &AppHooks::shared()
 {
-    static AppHooks hooks;
+    static AppHooks hooks = [] {
+        AppHooks filled;
+        filled.requeuePendingPosts = [](bool afterLaunch) {
+            if (afterLaunch) {
+                // What the transfers of the last run left is settled first, so that nothing is uploaded twice.
+                MediaUploadManager::shared().resume();
+                PendingPost::requeueAll();
+            } else {
+                PendingPost::requeueFromOmbrine();
+            }
+        };
+        return filled;
+    }();
     return hooks;
 }

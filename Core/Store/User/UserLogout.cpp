@@ -99,5 +99,6 @@ void User::logout()
     TalvikAnalytics::shared().clearUser();
     run(LogoutHooks::Step::removeWebData);
     run(LogoutHooks::Step::resetBadge);
+    run(LogoutHooks::Step::cancelUploads);
     NotificationCenterExt::post(NotificationNameExt::logout());
 }

@@ -1,0 +1,114 @@
+#include "Core/API/Context/APIUserContext.h"
+#include "Core/API/MediaUploadRequest.h"
+#include "Core/Log/Log.h"
+#include "Core/Model/PendingPost.h"
+#include "Core/Module/File/FileManagerExt.h"
+#include "Core/Module/Media/MediaUploadTaskManager.h"
+#include "Core/Module/Media/UploadTask.h"
+#include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
+#include "Core/Store/PendingPostStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+std::shared_ptr<PendingPost> copyOf(const PendingPost &post)
+{
+    auto copy = std::make_shared<PendingPost>(post);
+    return copy;
+}
+
+// Whether the file lies inside the app's container, where the app keeps its own copies of picked media.
+bool isOwnedByApp(const QString &path)
+{
+    const QString container = QFileInfo(FileManagerExt::containerURL().toLocalFile()).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !container.isEmpty() && !file.isEmpty() && file.startsWith(container + QLatin1Char('/'));
+}
+
+} // namespace
+
+void PendingPost::save() const
+{
+    PendingPostStore::save(copyOf(*this));
+}
+
+void PendingPost::saveOmbrine() const
+{
+    PendingPostStore::saveOmbrine(copyOf(*this));
+}
+
+void PendingPost::removeFromQueue() const
+{
+    if (const auto text = file()) {
+        const QUrl url(*text);
+        if (url.isValid() && url.isLocalFile()) {
+            Log::info(QStringLiteral("Attempting to remove file at url: ") + *text);
+            const QString path = url.toLocalFile();
+            if (!isOwnedByApp(path))
+                Log::info(QStringLiteral("The media file is not the app's own copy; it stays."));
+            else if (!QFile::remove(path))
+                Log::error(QStringLiteral("Unable to remove the media file of pending post %1.").arg(id()));
+        }
+    }
+    PendingPostStore::deletePost(copyOf(*this));
+}
+
+void PendingPost::requeue()
+{
+    if (MediaUploadTaskManager::isPostInQueue(*this)) {
+        Log::info(QStringLiteral("Post %1 already exists in queue").arg(id()));
+        return;
+    }
+    Log::info(QStringLiteral("Requeueing Post: %1").arg(id()));
+    if (!file() || !fileType())
+        return;
+    const std::optional<MediaType> type =
+        fromRawValue<MediaType>(QString(*fileType()).remove(QStringLiteral("public.")));
+    const QUrl url(*file());
+    if (!type || !url.isValid() || url.isEmpty())
+        return;
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStart());
+    setRetryCount(retryCount() ? *retryCount() + 1 : 0);
+    save();
+    MediaUploadRequest request(APIUserContext::current(), MediaUpload(url, *type), UploadMediaMode::silent, text());
+    auto task = BatchPostMediaUploadTask::make(
+        copyOf(*this), std::move(request), {}, [](const QString &error) { Log::error(error); },
+        [] { Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadIncrement()); });
+    MediaUploadTaskManager::post()->enqueueForBatch({task});
+}
+
+void PendingPost::requeueAll()
+{
+    for (const PendingPostPtr &post : PendingPostStore::all()) {
+        const std::optional<PendingPostStatus> status = post->status();
+        if (status == PendingPostStatus::successful) {
+            post->removeFromQueue();
+            continue;
+        }
+        if (status == PendingPostStatus::ombrine_retry || status == PendingPostStatus::ombrine_pending)
+            post->setStatus(PendingPostStatus::waiting);
+        post->requeue();
+    }
+}
+
+void PendingPost::requeueFailed()
+{
+    for (const PendingPostPtr &post : PendingPostStore::failed())
+        post->requeue();
+}
+
+void PendingPost::requeueFromOmbrine()
+{
+    for (const PendingPostPtr &post : PendingPostStore::all()) {
+        const std::optional<PendingPostStatus> status = post->status();
+        if (status == PendingPostStatus::successful) {
+            post->removeFromQueue();
+        } else if (status == PendingPostStatus::ombrine_retry || status == PendingPostStatus::ombrine_pending) {
+            post->setStatus(PendingPostStatus::waiting);
+            post->requeue();
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Core/Model/BatchPostObject.h"
+#include "Core/Model/Media.h"
+#include "Platform/Foundation/Result.h"
+#include "Platform/Network/TransferQueue.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Owns the persistent transfer queue of the program and everything that travels through it: the multipart uploads
+// of media files and the batch submissions that turn uploaded media into posts. Callers' callbacks live in memory
+// only; what a completion must do when its caller is gone (a restart in between) is done from the stored record:
+// a media id is stored on its pending post, a submission marks its posts. Lives on the main thread.
+class MediaUploadManager : public QObject {
+    Q_OBJECT
+public:
+    using UploadCompletion = std::function<void(const Platform::Result<Media, QString> &)>;
+
+    static MediaUploadManager &shared();
+
+    // Queues the body file for the location; the file is deleted once the transfer ended.
+    void upload(const QUrl &location, const Platform::TransferTask::Headers &headers, const QString &bodyFile,
+                std::optional<qint64> pendingPostID, UploadCompletion completion);
+    // Submits the posts as one batch; the pending posts are marked successful on success, whoever asked.
+    void submitPosts(const QList<BatchPostObject> &posts, const QList<qint64> &pendingPostIDs,
+                     std::function<void()> onSuccess, std::function<void(const QString &)> onFailure);
+    // Takes up the transfers of an earlier run; call once at start, before the pending posts are queued again.
+    void resume();
+    void cancelAll();
+    // Transfers not yet handled.
+    int count() const;
+
+signals:
+    void drained();
+
+private:
+    MediaUploadManager();
+    void handle(const Platform::TransferTask &task);
+    void handleUpload(const Platform::TransferTask &task);
+    void handleSubmit(const Platform::TransferTask &task);
+    void recoverLostSubmit(const QString &taskID);
+
+    std::unique_ptr<Platform::TransferQueue> queue;
+    QHash<QString, UploadCompletion> uploadCallbacks;
+    struct SubmitCallbacks {
+        std::function<void()> onSuccess;
+        std::function<void(const QString &)> onFailure;
+    };
+    QHash<QString, SubmitCallbacks> submitCallbacks;
+};

@@ -1,0 +1,437 @@
+#include "Platform/Network/TransferQueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace Platform {
+
+namespace {
+
+// Large reads keep the worker's wake-ups few; the body never sits in memory beyond this buffer.
+constexpr long uploadBufferSize = 2 * 1024 * 1024;
+// A reply larger than this is not an answer of ours; it is cut.
+constexpr qsizetype replyLimit = 4 * 1024 * 1024;
+constexpr auto progressInterval = std::chrono::milliseconds(100);
+
+QByteArray encodeHeaders(const TransferTask::Headers &headers)
+{
+    QJsonArray list;
+    for (const auto &[name, value] : headers)
+        list.append(QJsonArray{QString::fromLatin1(name), QString::fromLatin1(value)});
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+TransferTask::Headers decodeHeaders(const QByteArray &json)
+{
+    TransferTask::Headers headers;
+    const QJsonArray list = QJsonDocument::fromJson(json).array();
+    for (const QJsonValue &entry : list) {
+        const QJsonArray pair = entry.toArray();
+        if (pair.size() == 2)
+            headers.append({pair.at(0).toString().toLatin1(), pair.at(1).toString().toLatin1()});
+    }
+    return headers;
+}
+
+void initCurlOnce()
+{
+    static const bool done = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    (void)done;
+}
+
+struct Transfer {
+    TransferTask task;
+    TransferTask::Headers extraHeaders;
+    std::atomic<bool> cancelled = false;
+    // Written by the worker only, read after it ended.
+    int statusCode = 0;
+    QByteArray reply;
+    QString error;
+    bool answered = false;
+    std::chrono::steady_clock::time_point lastProgress;
+    std::function<void(qint64, qint64)> progress;
+};
+
+size_t readBody(char *buffer, size_t size, size_t count, void *file)
+{
+    return std::fread(buffer, size, count, static_cast<FILE *>(file));
+}
+
+size_t writeReply(char *data, size_t size, size_t count, void *target)
+{
+    auto *transfer = static_cast<Transfer *>(target);
+    const size_t length = size * count;
+    if (transfer->reply.size() + qsizetype(length) > replyLimit)
+        return 0;
+    transfer->reply.append(data, qsizetype(length));
+    return length;
+}
+
+int onProgress(void *target, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
+{
+    auto *transfer = static_cast<Transfer *>(target);
+    if (transfer->cancelled)
+        return 1;
+    const auto now = std::chrono::steady_clock::now();
+    if (total > 0 && (now - transfer->lastProgress >= progressInterval || sent == total)) {
+        transfer->lastProgress = now;
+        transfer->progress(qint64(sent), qint64(total));
+    }
+    return 0;
+}
+
+// Runs on the worker thread.
+void perform(Transfer &transfer)
+{
+    const QByteArray path = QFile::encodeName(transfer.task.bodyFile);
+    FILE *body = std::fopen(path.constData(), "rb");
+    if (!body) {
+        transfer.error = QStringLiteral("The body file is missing.");
+        return;
+    }
+    const qint64 size = QFileInfo(transfer.task.bodyFile).size();
+
+    CURL *curl = curl_easy_init();
+    curl_slist *headers = nullptr;
+    const auto addHeaders = [&headers](const TransferTask::Headers &list) {
+        for (const auto &[name, value] : list)
+            headers = curl_slist_append(headers, (name + ": " + value).constData());
+    };
+    addHeaders(transfer.task.headers);
+    addHeaders(transfer.extraHeaders);
+    // The body goes at once, without waiting for a go-ahead.
+    headers = curl_slist_append(headers, "Expect:");
+
+    const QByteArray url = transfer.task.destination.toEncoded();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(size));
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readBody);
+    curl_easy_setopt(curl, CURLOPT_READDATA, body);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferSize);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeReply);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    // A stalled connection fails instead of holding the queue for ever.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 120L);
+
+    const CURLcode code = curl_easy_perform(curl);
+    if (code == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        transfer.statusCode = int(status);
+        transfer.answered = true;
+    } else {
+        transfer.error = QString::fromUtf8(curl_easy_strerror(code));
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    std::fclose(body);
+}
+
+} // namespace
+
+struct TransferQueue::Impl {
+    TransferQueue *owner = nullptr;
+    QString connectionName;
+    Authorizer authorizer;
+    Completion completion;
+    Progress progress;
+    std::shared_ptr<Transfer> current;
+    std::thread worker;
+    bool delivering = false;
+    // Destinations of this run's tasks that may not be sent twice; the journal keeps them without their query,
+    // which may carry a credential.
+    QHash<QString, QUrl> destinations;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(connectionName, false); }
+
+    bool exec(const QString &sql, const QVariantList &values = {}) const
+    {
+        QSqlQuery query(db());
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        return query.exec();
+    }
+
+    static TransferTask fromRow(const QSqlQuery &q)
+    {
+        TransferTask task;
+        task.id = q.value(0).toString();
+        task.kind = q.value(1).toString();
+        task.description = q.value(2).toString();
+        task.bodyFile = q.value(3).toString();
+        task.destination = QUrl::fromEncoded(q.value(4).toByteArray());
+        task.headers = decodeHeaders(q.value(5).toByteArray());
+        task.repeatable = q.value(6).toBool();
+        task.state = TransferTask::State(q.value(7).toInt());
+        task.outcome = TransferTask::Outcome(q.value(8).toInt());
+        task.statusCode = q.value(9).toInt();
+        task.reply = q.value(10).toByteArray();
+        task.error = q.value(11).toString();
+        return task;
+    }
+
+    QList<TransferTask> tasks(const QString &where, const QVariantList &values = {}) const
+    {
+        QSqlQuery query(db());
+        query.prepare(QStringLiteral("SELECT id, kind, description, body_file, destination, headers, repeatable, "
+                                     "state, outcome, status, reply, error FROM transfers ")
+                      + where + QStringLiteral(" ORDER BY seq"));
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        QList<TransferTask> list;
+        if (query.exec())
+            while (query.next())
+                list.append(fromRow(query));
+        return list;
+    }
+
+    bool finish(TransferTask &task)
+    {
+        task.state = TransferTask::State::finished;
+        return exec(QStringLiteral("UPDATE transfers SET state = ?, outcome = ?, status = ?, reply = ?, error = ? "
+                                   "WHERE id = ?"),
+                    {int(task.state), int(task.outcome), task.statusCode, task.reply, task.error, task.id});
+    }
+
+    void deliver(TransferTask task)
+    {
+        if (const auto found = destinations.constFind(task.id); found != destinations.constEnd())
+            task.destination = destinations.take(task.id);
+        delivering = true;
+        if (completion)
+            completion(task);
+        delivering = false;
+        exec(QStringLiteral("DELETE FROM transfers WHERE id = ?"), {task.id});
+    }
+
+    void joinWorker()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+
+    // Starts the oldest queued task when nothing is on its way.
+    void startNext()
+    {
+        if (current)
+            return;
+        const QList<TransferTask> queued = tasks(QStringLiteral("WHERE state = ?"), {int(TransferTask::State::queued)});
+        if (queued.isEmpty()) {
+            if (tasks(QString()).isEmpty())
+                emit owner->drained();
+            return;
+        }
+        TransferTask task = queued.first();
+        if (const auto found = destinations.constFind(task.id); found != destinations.constEnd())
+            task.destination = *found;
+        std::optional<TransferTask::Headers> extra =
+            authorizer ? authorizer(task) : std::optional<TransferTask::Headers>(TransferTask::Headers{});
+        if (!extra) {
+            task.outcome = TransferTask::Outcome::failed;
+            task.error = QStringLiteral("The destination is not allowed.");
+            finish(task);
+            deliver(task);
+            startNext();
+            return;
+        }
+        task.state = TransferTask::State::running;
+        exec(QStringLiteral("UPDATE transfers SET state = ? WHERE id = ?"), {int(task.state), task.id});
+
+        auto transfer = std::make_shared<Transfer>();
+        transfer->task = task;
+        transfer->extraHeaders = *extra;
+        QPointer<TransferQueue> guard(owner);
+        const TransferTask progressTask = task;
+        transfer->progress = [guard, progressTask](qint64 sent, qint64 total) {
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [guard, progressTask, sent, total] {
+                    if (guard && guard->impl->progress)
+                        guard->impl->progress(progressTask, sent, total);
+                },
+                Qt::QueuedConnection);
+        };
+        current = transfer;
+        joinWorker();
+        worker = std::thread([guard, transfer] {
+            perform(*transfer);
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [guard, transfer] {
+                    if (guard)
+                        guard->impl->transferEnded(transfer);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void transferEnded(const std::shared_ptr<Transfer> &transfer)
+    {
+        if (current != transfer)
+            return;
+        joinWorker();
+        current.reset();
+        TransferTask task = transfer->task;
+        if (transfer->answered) {
+            task.outcome = TransferTask::Outcome::replied;
+            task.statusCode = transfer->statusCode;
+            task.reply = transfer->reply;
+        } else {
+            task.outcome = TransferTask::Outcome::failed;
+            task.error = transfer->error;
+        }
+        // A task dropped by cancelAll has no row any more: nobody waits for it.
+        if (!tasks(QStringLiteral("WHERE id = ?"), {task.id}).isEmpty()) {
+            finish(task);
+            deliver(task);
+        }
+        startNext();
+    }
+};
+
+TransferQueue::TransferQueue(QString databasePath, QObject *parent)
+    : QObject(parent)
+    , impl(std::make_unique<Impl>())
+{
+    initCurlOnce();
+    impl->owner = this;
+    impl->connectionName = QStringLiteral("TransferQueue-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    QDir().mkpath(QFileInfo(databasePath).absolutePath());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl->connectionName);
+    db.setDatabaseName(databasePath);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (db.open()) {
+        impl->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        impl->exec(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS transfers (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE NOT NULL, "
+            "kind TEXT, description TEXT, body_file TEXT, destination BLOB, headers BLOB, repeatable INTEGER, "
+            "state INTEGER, outcome INTEGER, status INTEGER, reply BLOB, error TEXT)"));
+    }
+}
+
+TransferQueue::~TransferQueue()
+{
+    if (impl->current)
+        impl->current->cancelled = true;
+    impl->joinWorker();
+    {
+        QSqlDatabase db = impl->db();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(impl->connectionName);
+}
+
+void TransferQueue::setAuthorizer(Authorizer authorizer)
+{
+    impl->authorizer = std::move(authorizer);
+}
+
+void TransferQueue::setCompletion(Completion completion)
+{
+    impl->completion = std::move(completion);
+}
+
+void TransferQueue::setProgress(Progress progress)
+{
+    impl->progress = std::move(progress);
+}
+
+QString TransferQueue::enqueue(TransferTask task)
+{
+    if (task.id.isEmpty())
+        task.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    task.state = TransferTask::State::queued;
+    QUrl journaled = task.destination;
+    if (!task.repeatable) {
+        impl->destinations.insert(task.id, task.destination);
+        journaled.setQuery(QString());
+    }
+    const bool written =
+        impl->exec(QStringLiteral("INSERT INTO transfers (id, kind, description, body_file, destination, headers, "
+                                  "repeatable, state, outcome, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
+                   {task.id, task.kind, task.description, task.bodyFile, journaled.toEncoded(),
+                    encodeHeaders(task.headers), task.repeatable, int(task.state)});
+    if (!written) {
+        impl->destinations.remove(task.id);
+        return {};
+    }
+    // A completion handler that queues the next transfer has it started once the handler is done.
+    if (!impl->delivering)
+        impl->startNext();
+    else
+        QMetaObject::invokeMethod(
+            this, [this] { impl->startNext(); }, Qt::QueuedConnection);
+    return task.id;
+}
+
+void TransferQueue::resume()
+{
+    if (impl->current)
+        return;
+    for (TransferTask task : impl->tasks(QString())) {
+        if (task.state == TransferTask::State::finished) {
+            impl->deliver(task);
+        } else {
+            if (task.repeatable) {
+                impl->exec(QStringLiteral("UPDATE transfers SET state = ? WHERE id = ?"),
+                           {int(TransferTask::State::queued), task.id});
+            } else if (!impl->destinations.contains(task.id)) {
+                task.outcome = TransferTask::Outcome::interrupted;
+                impl->finish(task);
+                impl->deliver(task);
+            }
+        }
+    }
+    impl->startNext();
+}
+
+int TransferQueue::count() const
+{
+    return int(impl->tasks(QString()).size());
+}
+
+std::optional<TransferTask> TransferQueue::task(const QString &id) const
+{
+    const QList<TransferTask> found = impl->tasks(QStringLiteral("WHERE id = ?"), {id});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+void TransferQueue::cancelAll()
+{
+    impl->exec(QStringLiteral("DELETE FROM transfers"));
+    if (impl->current)
+        impl->current->cancelled = true;
+}
+
+} // namespace Platform

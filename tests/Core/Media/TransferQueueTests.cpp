@@ -1,0 +1,101 @@
+// The persistent transfer queue: what a restart finds in the journal.
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Waiting.h"
+
+#include "Platform/Network/TransferQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Platform::TransferQueue;
+using Platform::TransferTask;
+
+class TransferQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        body = dir.filePath(QStringLiteral("body"));
+        QFile file(body);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("visibility=contacts");
+    }
+
+    TransferTask taskTo(const QString &path, bool repeatable)
+    {
+        TransferTask task;
+        task.kind = QStringLiteral("test");
+        task.bodyFile = body;
+        task.destination = QUrl(backend.origin() + path);
+        task.headers = {{"content-type", "application/x-www-form-urlencoded"}};
+        task.repeatable = repeatable;
+        return task;
+    }
+
+    QString database() const { return dir.filePath(QStringLiteral("Store")); }
+
+    E2EBackend backend;
+    QTemporaryDir dir;
+    QString body;
+};
+
+TEST_F(TransferQueueTest, aTaskThatCannotBeSentFailsAndTheQueueGoesOn)
+{
+    TransferQueue queue(database());
+    queue.setAuthorizer([](const TransferTask &task) -> std::optional<TransferTask::Headers> {
+        if (task.description == QLatin1String("refused"))
+            return std::nullopt;
+        return TransferTask::Headers{};
+    });
+    QList<TransferTask> delivered;
+    queue.setCompletion([&](const TransferTask &task) { delivered.append(task); });
+    TransferTask refused = taskTo(QStringLiteral("/feed/recent"), true);
+    refused.description = QStringLiteral("refused");
+    TransferTask missing = taskTo(QStringLiteral("/feed/recent"), true);
+    missing.bodyFile = dir.filePath(QStringLiteral("gone"));
+    queue.enqueue(refused);
+    queue.enqueue(missing);
+    queue.enqueue(taskTo(QStringLiteral("/feed/recent"), true));
+
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 3; }, 10s));
+    EXPECT_EQ(delivered.at(0).outcome, TransferTask::Outcome::failed);
+    EXPECT_EQ(delivered.at(1).outcome, TransferTask::Outcome::failed);
+    EXPECT_EQ(delivered.at(2).outcome, TransferTask::Outcome::replied);
+    EXPECT_EQ(queue.count(), 0);
+}
+
+TEST_F(TransferQueueTest, aRestartDeliversByTaskIdWhatTheEarlierRunLeft)
+{
+    QString repeatableID;
+    QString onceID;
+    {
+        backend.delayNext(QStringLiteral("/feed/recent"), 1, 1500);
+        TransferQueue queue(database());
+        repeatableID = queue.enqueue(taskTo(QStringLiteral("/feed/recent"), true));
+        onceID = queue.enqueue(taskTo(QStringLiteral("/feed/recent"), false));
+        ASSERT_TRUE(waitUntil([&] { return queue.task(repeatableID)->state == TransferTask::State::running; }, 2s));
+        // The queue goes away with its transfer on the way, as in a killed process; the journal stays.
+    }
+    TransferQueue queue(database());
+    QList<TransferTask> delivered;
+    queue.setCompletion([&](const TransferTask &task) { delivered.append(task); });
+    ASSERT_EQ(queue.count(), 2);
+    queue.resume();
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 2; }, 10s));
+    // Not repeatable: reported at once, inside resume.
+    EXPECT_EQ(delivered.at(0).id, onceID);
+    EXPECT_EQ(delivered.at(0).outcome, TransferTask::Outcome::interrupted);
+    EXPECT_EQ(delivered.at(1).id, repeatableID);
+    EXPECT_EQ(delivered.at(1).outcome, TransferTask::Outcome::replied) << "sent again";
+    EXPECT_EQ(delivered.at(1).statusCode, 200);
+    EXPECT_EQ(queue.count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// The road of picked photos to feed posts against the local backend: uploads, the batch submission, its failures,
+// and a submission whose outcome was lost.
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Waiting.h"
+
+#include "Core/API/Context/APIUserContext.h"
+#include "Core/API/MediaUploadRequest.h"
+#include "Core/Model/PendingPost.h"
+#include "Core/Module/File/FileManagerExt.h"
+#include "Core/Module/Media/MediaUploadContext.h"
+#include "Core/Module/Media/MediaUploadManager.h"
+#include "Core/Module/Media/MediaUploadTaskManager.h"
+#include "Core/Module/Media/UploadTask.h"
+#include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
+#include "Core/Store/PendingPostStore.h"
+#include "Shared/EnvConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QJsonObject>
+#include <QUuid>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString containerPath()
+{
+    return FileManagerExt::containerURL().toLocalFile();
+}
+
+// A small photo copied into the app's container, as the sharing screens do.
+QUrl photo()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = containerPath() + QStringLiteral("/") + QUuid::createUuid().toString(QUuid::Id128) + ".png";
+    image.save(path, "JPEG");
+    return QUrl::fromLocalFile(path);
+}
+
+std::shared_ptr<UploadTask> uploadOf(const QUrl &file, const QString &caption)
+{
+    MediaUploadRequest request(APIUserContext::current(), MediaUpload(file, MediaType::image), UploadMediaMode::silent,
+                               caption);
+    return BatchPostMediaUploadTask::make(std::move(request));
+}
+
+QStringList postTexts(E2EBackend &backend)
+{
+    QStringList texts;
+    for (const QJsonValue &row : backend.stored(QStringLiteral("posts")))
+        if (row[QStringLiteral("author_id")].toInteger() == DevBackend::Demo::relativeId)
+            texts.append(row[QStringLiteral("text")].toString());
+    texts.sort();
+    return texts;
+}
+
+QStringList leftoverFiles()
+{
+    return QDir(containerPath()).entryList(QDir::Files);
+}
+
+class UploadRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        backend.logInApp();
+        PendingPostStore::setAll({});
+        before = postTexts(backend);
+        MediaUploadManager::shared().resume();
+    }
+
+    QStringList newPosts() { return postTexts(backend).mid(0); }
+    bool drained() { return PendingPostStore::all().isEmpty() && MediaUploadManager::shared().count() == 0; }
+
+    E2EBackend backend;
+    QStringList before;
+};
+
+TEST_F(UploadRoadTest, aBatchBecomesOnePostPerPhotoWithItsCaptionAndLeavesNoFiles)
+{
+    QList<qint64> completed;
+    auto &center = Platform::NotificationCenter::defaultCenter();
+    auto token =
+        center.addObserver(NotificationNameExt::mediaUploadCompleteWithID(),
+                           [&](const Platform::Notification &n) { completed.append(std::any_cast<qint64>(n.object)); });
+
+    MediaUploadTaskManager::post()->enqueueForBatch(
+        {uploadOf(photo(), QStringLiteral("first")), uploadOf(photo(), QStringLiteral("second"))});
+    EXPECT_EQ(MediaUploadTaskManager::postCount(), 1) << "the first task starts inside the enqueue";
+
+    ASSERT_TRUE(waitUntil([&] { return drained(); }, 20s));
+    QStringList expected = before + QStringList{QStringLiteral("first"), QStringLiteral("second")};
+    expected.sort();
+    EXPECT_EQ(postTexts(backend), expected);
+    EXPECT_EQ(completed.size(), 2);
+    EXPECT_EQ(leftoverFiles(), QStringList()) << "photo copies and bodies are removed";
+    center.removeObserver(token);
+}
+
+TEST_F(UploadRoadTest, aRefusedSubmissionKeepsThePostsUntilTheNextRunSubmitsThemOnce)
+{
+    backend.failNext(QStringLiteral("/feed/submit_posts"), 1, 200, 7701);
+    MediaUploadTaskManager::post()->enqueueForBatch({uploadOf(photo(), QStringLiteral("kept"))});
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return MediaUploadManager::shared().count() == 0 && !PendingPostStore::all().isEmpty()
+                   && PendingPostStore::all().first()->mediaID().has_value() && !MediaUploadTaskManager::postCount();
+        },
+        20s));
+    waitUntil([] { return false; }, 300ms);
+    const PendingPostPtr kept = PendingPostStore::all().value(0);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->status(), PendingPostStatus::uploading) << "never deleted as if posted";
+    EXPECT_EQ(postTexts(backend), before);
+
+    // The next activation's sweep: the post has its media id, so it is submitted without a second upload.
+    const qint64 uploads = backend.stored(QStringLiteral("media")).size();
+    PendingPost::requeueAll();
+    ASSERT_TRUE(waitUntil([&] { return drained(); }, 20s));
+    EXPECT_EQ(backend.stored(QStringLiteral("media")).size(), uploads);
+    QStringList expected = before + QStringList{QStringLiteral("kept")};
+    expected.sort();
+    EXPECT_EQ(postTexts(backend), expected);
+}
+
+TEST_F(UploadRoadTest, anUploadReplyWithoutMediaFailsThePostAndTheRunGoesOn)
+{
+    backend.failNext(QStringLiteral("/media/upload"), 1, 200, 7301);
+    QList<qint64> errors;
+    auto &center = Platform::NotificationCenter::defaultCenter();
+    auto token =
+        center.addObserver(NotificationNameExt::mediaUploadErrorWithID(),
+                           [&](const Platform::Notification &n) { errors.append(std::any_cast<qint64>(n.object)); });
+    // A missing file cannot start: it fails at once and the runner goes on.
+    const QUrl missing = QUrl::fromLocalFile(containerPath() + QStringLiteral("/gone.png"));
+    MediaUploadTaskManager::post()->enqueueForBatch({uploadOf(photo(), QStringLiteral("refused")),
+                                                     uploadOf(missing, QStringLiteral("missing")),
+                                                     uploadOf(photo(), QStringLiteral("third"))});
+
+    ASSERT_TRUE(waitUntil([&] { return PendingPostStore::countNotFailed() == 0 && errors.size() == 2; }, 20s));
+    QStringList expected = before + QStringList{QStringLiteral("third")};
+    expected.sort();
+    EXPECT_EQ(postTexts(backend), expected);
+    EXPECT_EQ(PendingPostStore::countFailed(), 2);
+    for (const QString &name : leftoverFiles())
+        EXPECT_FALSE(name.startsWith(QStringLiteral("SharedFile-"))) << "the failed body is deleted too";
+    center.removeObserver(token);
+}
+
+TEST_F(UploadRoadTest, aSubmissionWhoseOutcomeWasLostIsCheckedBeforeAnythingIsSentAgain)
+{
+    // One post uploaded and submitted, but the process ended before the reply was handled: its record is left.
+    backend.failNext(QStringLiteral("/feed/submit_posts"), 1, 200, 7701);
+    MediaUploadTaskManager::post()->enqueueForBatch({uploadOf(photo(), QStringLiteral("lost"))});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return MediaUploadManager::shared().count() == 0 && !PendingPostStore::all().isEmpty()
+                   && PendingPostStore::all().first()->mediaID().has_value() && !MediaUploadTaskManager::postCount();
+        },
+        20s));
+    waitUntil([] { return false; }, 300ms);
+    const PendingPostPtr post = PendingPostStore::all().value(0);
+    ASSERT_TRUE(post && post->mediaID());
+    const QString posts = QStringLiteral("[{\"media_id\":%1,\"text\":\"lost\"}]").arg(*post->mediaID());
+    ASSERT_EQ(backend
+                  .post(QStringLiteral("/feed/submit_posts"),
+                        {{QStringLiteral("visibility"), QStringLiteral("contacts")}, {QStringLiteral("posts"), posts}},
+                        backend.session())
+                  .result(),
+              1000);
+    MediaUploadContext::saveBatchPostItem(
+        {QStringLiteral("lost-task"), 1, {{*post->mediaID(), QStringLiteral("lost")}}, {post->id()}});
+
+    MediaUploadManager::shared().resume();
+    ASSERT_TRUE(waitUntil([&] { return drained(); }, 20s));
+    QStringList expected = before + QStringList{QStringLiteral("lost")};
+    expected.sort();
+    EXPECT_EQ(postTexts(backend), expected) << "posted once";
+    EXPECT_TRUE(MediaUploadContext::batchTaskIDs().isEmpty());
+}
+
+TEST(UploadLocationTest, theSessionGoesOnlyToOurHostsOverHttpsOrDevelopmentLoopback)
+{
+    const QUrl main(EnvConfig::baseUrlTessaly());
+    struct Case {
+        QString location;
+        bool trusted;
+    };
+    const QString host = main.host();
+    const bool loopbackMain = main.scheme() == QLatin1String("http");
+    const QList<Case> cases = {
+        {QStringLiteral("https://") + host + QStringLiteral("/media/upload/x"), true},
+        {QStringLiteral("https://elsewhere.example/media/upload/x"), false},
+        {QStringLiteral("ftp://") + host + QStringLiteral("/x"), false},
+        {QStringLiteral("not a url"), false},
+        {QStringLiteral("http://") + host + QStringLiteral("/media/upload/x"), loopbackMain},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isTrustedUploadLocation(QUrl(c.location)), c.trusted) << qPrintable(c.location);
+}
+
+} // namespace

@@ -2,7 +2,6 @@
 
 #include "Talvik/Palette/ColorCutQuantizer.h"
 #include "Talvik/Palette/HexColor.h"
-#include "Talvik/Palette/IgnoredColors.h"
 #include "Talvik/Palette/PixelCutKernels.h"
 #include "Talvik/Palette/PriorityCollection.h"
 

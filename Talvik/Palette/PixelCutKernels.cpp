@@ -20,19 +20,28 @@ namespace {
 
 Bounds boundsPortable(const std::uint32_t *first, const std::uint32_t *last)
 {
-    std::uint32_t loA = 255, loR = 255, loG = 255, loB = 255, hiA = 0, hiR = 0, hiG = 0, hiB = 0;
-    for (const std::uint32_t *p = first; p < last; ++p) {
-        const std::uint32_t a = *p >> 24, r = (*p >> 16) & 0xff, g = (*p >> 8) & 0xff, b = *p & 0xff;
-        loA = std::min(loA, a);
-        hiA = std::max(hiA, a);
-        loR = std::min(loR, r);
-        hiR = std::max(hiR, r);
-        loG = std::min(loG, g);
-        hiG = std::max(hiG, g);
-        loB = std::min(loB, b);
-        hiB = std::max(hiB, b);
+    // Sixteen bytes at a time in the compiler's generic vectors: the baseline vector instructions where the target
+    // has them, plain code where it has none.
+    using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+    Bytes16 lo, hi;
+    std::memset(&lo, 0xff, sizeof lo);
+    std::memset(&hi, 0, sizeof hi);
+    const std::uint32_t *p = first;
+    for (; last - p >= 4; p += 4) {
+        Bytes16 v;
+        std::memcpy(&v, p, sizeof v);
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
     }
-    return {loA << 24 | loR << 16 | loG << 8 | loB, hiA << 24 | hiR << 16 | hiG << 8 | hiB};
+    std::uint32_t los[4], his[4];
+    std::memcpy(los, &lo, sizeof los);
+    std::memcpy(his, &hi, sizeof his);
+    Bounds bounds{los[0], his[0]};
+    for (int i = 1; i < 4; ++i)
+        bounds.merge(Bounds{los[i], his[i]});
+    for (; p < last; ++p)
+        bounds.merge(*p);
+    return bounds;
 }
 
 std::size_t keepUnignoredPortable(const std::uint32_t *first, const std::uint32_t *last, std::uint32_t *out,
@@ -384,10 +393,20 @@ constexpr KernelSet avx2{keepUnignoredAvx2, partitionAvx2, firstWithValueAvx2, g
 // AVX-512 for the partition and the gathering: sixteen pixels at a time, packed by compression instead of a table.
 #define TALVIK_AVX512 __attribute__((target("avx2,popcnt,avx512f,avx512bw,avx512dq,avx512vl")))
 
+// The zero-masked forms: GCC 12 warns that the plain ones read an undefined register.
+TALVIK_AVX512 inline __m256i lowerHalf(__m512i v)
+{
+    return _mm512_maskz_extracti64x4_epi64(0xff, v, 0);
+}
+
+TALVIK_AVX512 inline __m256i upperHalf(__m512i v)
+{
+    return _mm512_maskz_extracti64x4_epi64(0xff, v, 1);
+}
+
 TALVIK_AVX512 Bounds foldBounds(__m512i min, __m512i max)
 {
-    return foldBounds(_mm256_min_epu8(_mm512_castsi512_si256(min), _mm512_extracti64x4_epi64(min, 1)),
-                      _mm256_max_epu8(_mm512_castsi512_si256(max), _mm512_extracti64x4_epi64(max, 1)));
+    return foldBounds(_mm256_min_epu8(lowerHalf(min), upperHalf(min)), _mm256_max_epu8(lowerHalf(max), upperHalf(max)));
 }
 
 // The bytes of the chosen 32-bit lanes.
@@ -414,7 +433,7 @@ TALVIK_AVX512 Partition partitionAvx512(std::uint32_t *first, std::uint32_t *las
     std::uint32_t *p = first;
     for (; last - p >= 16; p += 16) {
         const __m512i v = _mm512_loadu_si512(p);
-        const __m512i value = _mm512_and_si512(_mm512_srl_epi32(v, count), byteMask);
+        const __m512i value = _mm512_and_si512(_mm512_maskz_srl_epi32(0xffff, v, count), byteMask);
         const __mmask16 below = _mm512_cmplt_epi32_mask(value, limits);
         const __mmask16 above = _knot_mask16(below);
         const __mmask64 belowBytes = laneBytes(below);
@@ -433,7 +452,7 @@ TALVIK_AVX512 Partition partitionAvx512(std::uint32_t *first, std::uint32_t *las
     Partition result;
     result.below = foldBounds(belowMin, belowMax);
     result.aboveBounds = foldBounds(aboveMin, aboveMax);
-    std::uint32_t key = _mm512_reduce_min_epu32(firstKey);
+    std::uint32_t key = foldMinimum(_mm256_min_epu32(lowerHalf(firstKey), upperHalf(firstKey)));
     for (; p < last; ++p) {
         const std::uint32_t pixel = *p;
         if (int((pixel >> shift) & 0xff) < limit) {

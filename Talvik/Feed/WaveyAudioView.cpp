@@ -1,0 +1,196 @@
+#include "Talvik/Feed/WaveyAudioView.h"
+
+#include "Core/Extension/StringExt.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Platform/UI/UIButton.h"
+#include "Platform/UI/UILabel.h"
+#include "Talvik/UI/Image/UIImageNamed.h"
+
+#include <QAudioOutput>
+#include <QHBoxLayout>
+#include <QMediaPlayer>
+#include <QTimer>
+
+namespace {
+
+QPointer<WaveyAudioView> &active()
+{
+    static QPointer<WaveyAudioView> view;
+    return view;
+}
+
+constexpr int expandedHeight = 40;
+
+} // namespace
+
+WaveyAudioView *WaveyAudioView::activePlayer()
+{
+    return active().data();
+}
+
+WaveyAudioView::WaveyAudioView()
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    playButton = new UIButton(this);
+    playButton->setImage(UIImageExt::playArrow());
+    pauseButton = new UIButton(this);
+    pauseButton->setImage(UIImageExt::pause());
+    pauseButton->hide();
+    durationLabel = new UILabel(QString(), this);
+    row->addWidget(playButton);
+    row->addWidget(pauseButton);
+    row->addWidget(durationLabel, 1);
+    reset();
+    connect(playButton, &UIButton::clicked, this, [this] { onTapPlay(); });
+    connect(pauseButton, &UIButton::clicked, this, [this] { onTapPause(); });
+    registerFor(NotificationNameExt::applicationEnteredBackground(), [this] { doPause(); });
+}
+
+WaveyAudioView::~WaveyAudioView()
+{
+    unregisterFrom(NotificationNameExt::applicationEnteredBackground());
+    if (active() == this)
+        active() = nullptr;
+}
+
+void WaveyAudioView::initialize(const std::optional<Media> &media)
+{
+    if (!media)
+        return;
+    if (const std::optional<QUrl> url = media->getPublicURL(sizeSpec))
+        initialize(*url, media->duration);
+}
+
+void WaveyAudioView::initialize(const QUrl &url, std::optional<float> duration)
+{
+    totalDurationSeconds = duration;
+    durationLabel->setText(StringExt::fromTime(duration.value_or(0.0f)));
+    setupPlayer(url);
+}
+
+void WaveyAudioView::setupPlayer(const QUrl &url)
+{
+    // Players are objects of the main thread here; made on a later turn, as the phone built them on a queue.
+    QPointer<WaveyAudioView> self(this);
+    QTimer::singleShot(0, this, [self, url] {
+        if (!self)
+            return;
+        if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        delete self->player;
+        self->output = new QAudioOutput(self);
+        self->player = new QMediaPlayer(self);
+        self->player->setAudioOutput(self->output);
+        self->player->setSource(url);
+    });
+}
+
+bool WaveyAudioView::isPlaying() const
+{
+    return player && player->playbackState() == QMediaPlayer::PlayingState && player->error() == QMediaPlayer::NoError;
+}
+
+void WaveyAudioView::onTapPlay()
+{
+    if (!player)
+        return;
+    // The one that played before stops, with its observers, so two recordings never play over each other.
+    if (WaveyAudioView *previous = active(); previous && previous != this)
+        previous->stopPlayback();
+    else if (previous)
+        previous->doPause();
+    active() = this;
+    addObservers();
+    player->play();
+    setPlayPauseButton(true);
+}
+
+void WaveyAudioView::onTapPause()
+{
+    doPause();
+}
+
+void WaveyAudioView::doPause()
+{
+    if (!player)
+        return;
+    removeObservers();
+    player->pause();
+    setPlayPauseButton(false);
+}
+
+void WaveyAudioView::setPlayPauseButton(bool playing)
+{
+    pauseButton->setVisible(playing);
+    playButton->setVisible(!playing);
+}
+
+void WaveyAudioView::addObservers()
+{
+    if (!player)
+        return;
+    removeObservers();
+    audioEndObserver = connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::EndOfMedia)
+            playerDidFinishPlaying();
+    });
+    ticker = new QTimer(this);
+    ticker->setInterval(1000);
+    connect(ticker, &QTimer::timeout, this, [this] { onSecondPassed(); });
+    ticker->start();
+}
+
+void WaveyAudioView::removeObservers()
+{
+    disconnect(audioEndObserver);
+    audioEndObserver = {};
+    delete ticker;
+    ticker = nullptr;
+}
+
+void WaveyAudioView::onSecondPassed()
+{
+    if (!window() || !isVisible()) {
+        stopPlayback();
+        return;
+    }
+    if (player)
+        durationLabel->setText(StringExt::fromTime(std::int64_t(player->position() / 1000)));
+}
+
+void WaveyAudioView::playerDidFinishPlaying()
+{
+    removeObservers();
+    setPlayPauseButton(false);
+    if (player) {
+        player->pause();
+        player->setPosition(0);
+    }
+}
+
+void WaveyAudioView::stopPlayback()
+{
+    removeObservers();
+    setPlayPauseButton(false);
+    if (player) {
+        player->stop();
+        player->setSource(QUrl());
+        player->deleteLater();
+        player = nullptr;
+    }
+    // Only the view that is playing gives up the app's one player.
+    if (active() == this)
+        active() = nullptr;
+}
+
+void WaveyAudioView::reset()
+{
+    setFixedHeight(expandedHeight);
+    show();
+}
+
+void WaveyAudioView::collapse()
+{
+    setFixedHeight(0);
+}

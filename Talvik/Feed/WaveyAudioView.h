@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Core/Model/Media.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Talvik/App/Nib/Nibbable.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QTimer;
+class UIButton;
+class UILabel;
+
+// Plays one voice recording from the backend in place: play and pause buttons and the time. One view plays at a time
+// in the whole app: starting one stops the one that played before, with its observers. Playback pauses when the app
+// goes to the background; a view that has left its window stops at the next tick.
+class WaveyAudioView : public QWidget, public virtual Notifiable, public Nibbable<WaveyAudioView> {
+    Q_OBJECT
+public:
+    static inline const QString sizeSpec = QStringLiteral("audio_l3.mp3");
+
+    WaveyAudioView();
+    ~WaveyAudioView() override;
+
+    // The recording's link needs a login session; without one nothing happens.
+    void initialize(const std::optional<Media> &media);
+    void initialize(const QUrl &url, std::optional<float> duration);
+
+    void onTapPlay();
+    void onTapPause();
+    void stopPlayback();
+    // The view at its full height, or folded away for a row without a recording.
+    void reset();
+    void collapse();
+
+    bool isPlaying() const;
+    bool hasPlayer() const { return player != nullptr; }
+    // The view that started playing last, while it plays or is paused; none after it stopped.
+    static WaveyAudioView *activePlayer();
+
+    UILabel *durationLabel = nullptr;
+    UIButton *playButton = nullptr;
+    UIButton *pauseButton = nullptr;
+
+private:
+    void doPause();
+    void setupPlayer(const QUrl &url);
+    void onSecondPassed();
+    void setPlayPauseButton(bool playing);
+    void playerDidFinishPlaying();
+    void addObservers();
+    void removeObservers();
+
+    QMediaPlayer *player = nullptr;
+    QAudioOutput *output = nullptr;
+    QTimer *ticker = nullptr;
+    QMetaObject::Connection audioEndObserver;
+    std::optional<float> totalDurationSeconds;
+};

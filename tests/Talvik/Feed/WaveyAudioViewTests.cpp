@@ -1,0 +1,71 @@
+#include "Core/Extension/StringExt.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Platform/UI/UIButton.h"
+#include "Platform/UI/UILabel.h"
+#include "Talvik/Feed/WaveyAudioView.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// One second of silence as 8 kHz mono 16-bit PCM.
+QString silence(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath("voice.wav");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 samples = 8000;
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples * 2);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(samples * 2);
+    for (quint32 i = 0; i < samples; ++i)
+        out << qint16(0);
+    return path;
+}
+
+} // namespace
+
+// One player in the whole app: starting a second view stops the first with its observers; stopping a view that is
+// not the active one leaves the active one alone; going to the background pauses.
+TEST(WaveyAudioView, OneActivePlayerAppWide)
+{
+    QTemporaryDir dir;
+    const QUrl url = QUrl::fromLocalFile(silence(dir));
+    WaveyAudioView first, second;
+    first.initialize(url, 7.0f);
+    second.initialize(url, 65.0f);
+    EXPECT_EQ(first.durationLabel->text(), StringExt::fromTime(7.0f));
+    EXPECT_EQ(second.durationLabel->text(), StringExt::fromTime(65.0f));
+    ASSERT_TRUE(waitUntil([&] { return first.hasPlayer() && second.hasPlayer(); }));
+
+    first.onTapPlay();
+    EXPECT_EQ(WaveyAudioView::activePlayer(), &first);
+    EXPECT_TRUE(first.playButton->isHidden());
+
+    second.onTapPlay();
+    EXPECT_EQ(WaveyAudioView::activePlayer(), &second);
+    EXPECT_FALSE(first.hasPlayer()) << "the previous player is stopped, not only paused";
+    EXPECT_FALSE(first.playButton->isHidden());
+    EXPECT_TRUE(second.playButton->isHidden());
+
+    first.stopPlayback();
+    EXPECT_EQ(WaveyAudioView::activePlayer(), &second);
+
+    NotificationCenterExt::post(NotificationNameExt::applicationEnteredBackground());
+    EXPECT_FALSE(second.playButton->isHidden());
+    EXPECT_TRUE(second.pauseButton->isHidden());
+    EXPECT_TRUE(second.hasPlayer());
+
+    second.stopPlayback();
+    EXPECT_EQ(WaveyAudioView::activePlayer(), nullptr);
+}

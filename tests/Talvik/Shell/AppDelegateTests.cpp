@@ -139,3 +139,20 @@ TEST_F(Delegate, TerminationKeepsTheSharedFilesOfPendingUploads)
     PendingPostStore::setAll({});
     PendingPostStore::setOmbrineAll({});
 }
+
+TEST_F(Delegate, ALoginRegistersAndReloadsTheAccount)
+{
+    Defaults::setHasLaunched(true);
+    AppHooks &hooks = AppHooks::shared();
+    hooks.loadProfile = [this] { steps << "profile"; };
+    hooks.loadContacts = [this] { steps << "contacts"; };
+    hooks.loadNotifications = [this] { steps << "notifications"; };
+    hooks.refreshLinkedAccounts = [this](bool onlyWhenStale) { steps << (onlyWhenStale ? "links if stale" : "links"); };
+    UIApplication::shared().launch(delegate, {});
+    ASSERT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 1; }));
+    steps.clear();
+    NotificationCenterExt::post(NotificationNameExt::loginSuccess());
+    EXPECT_EQ(steps, QStringList({"profile", "contacts", "notifications", "links"}));
+    EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 2; }))
+        << "forced, although the last registration is seconds old";
+}

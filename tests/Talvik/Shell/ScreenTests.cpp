@@ -20,7 +20,10 @@
 #include "Talvik/App/Main/MainTabBarController.h"
 #include "Talvik/App/Main/TabRootControllers.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Error/AccountError.h"
+#include "Talvik/Error/SessionError.h"
 #include "Talvik/Login/LoginEmailViewController.h"
+#include "Talvik/Login/LoginInfo.h"
 #include "Talvik/Login/LoginLinkViewController.h"
 #include "Talvik/Login/LoginNavigationController.h"
 #include "Talvik/Login/LoginPasswordViewController.h"
@@ -435,4 +438,59 @@ TEST_F(Screens, ARejectedSessionInATopLevelWindowGoesToTheFeedsHandler)
     Platform::NotificationCenter::defaultCenter().removeObserver(observer);
     EXPECT_EQ(code, 1001);
     EXPECT_EQ(UIApplication::shared().windows().size(), windowsBefore - 1) << "its window closed";
+}
+
+TEST_F(Screens, LoginRefusalsShowTheirBanner)
+{
+    show(std::make_shared<UIViewController>());
+    struct Case {
+        std::function<void()> handle;
+        QString banner; // empty: none
+    };
+    const QList<Case> cases = {
+        {[] { SessionFromPasswordError(2101).handle(); }, "Invalid Credentials"},
+        {[] { SessionFromPasswordError(2105).handle(); }, "Invalid device client"},
+        {[] { SessionFromPasswordError(2107).handle(); }, "Trying to access a paid service"},
+        {[] { SessionFromPasswordError(1001).handle(); }, {}},
+        {[] { SessionFromTokenError(2202).handle(); }, "Unable to login. Please try again."},
+        {[] { SessionFromTokenError(4242).handle(); }, "Unable to login. Please try again."},
+        {[] { AccountStatusError(6102).handle(); }, "Unable to login. Please try again."},
+        {[] { AccountSendAuthLinkError(6204).handle(); }, "Email not authorized"},
+        {[] { AccountSendAuthLinkError(6202).handle(); }, "Unable to login. Please try again."},
+    };
+    for (const Case &c : cases) {
+        const QStringList before = banners();
+        c.handle();
+        QTest::qWait(20);
+        QStringList added = banners();
+        for (const QString &text : before)
+            added.removeOne(text);
+        EXPECT_EQ(added, c.banner.isEmpty() ? QStringList() : QStringList({c.banner})) << c.banner.toStdString();
+    }
+}
+
+TEST_F(Screens, LoginLinkScreenKeepsTheAddressBothWays)
+{
+    auto navigation = MainStoryboard::storyboard()->instantiate<LoginNavigationController>();
+    show(navigation);
+    auto *email = dynamic_cast<LoginEmailViewController *>(top());
+    ASSERT_TRUE(email);
+    UIViewControllerExt::performSegueTo<LoginLinkViewController>(*email, LoginInfo{QStringLiteral("a@b.c"), false});
+    auto *link = dynamic_cast<LoginLinkViewController *>(top());
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->passwordButton->isVisible());
+
+    link->passwordButton->click();
+    auto *password = dynamic_cast<LoginPasswordViewController *>(top());
+    ASSERT_TRUE(password);
+    EXPECT_EQ(password->email, QStringLiteral("a@b.c"));
+    password->email = QStringLiteral("other@b.c");
+    password->performSegue(QStringLiteral("LoginPasswordViewController->LoginLinkViewController"));
+    EXPECT_EQ(top(), link);
+    EXPECT_EQ(link->email, QStringLiteral("other@b.c"));
+
+    // No mail program on this desktop.
+    link->onTapOpenEmail();
+    QTest::qWait(20);
+    EXPECT_TRUE(banners().contains(QStringLiteral("Unable to open your email app.")));
 }

@@ -2,6 +2,8 @@
 
 #include "Core/Queue/DispatchQueueable.h"
 
+namespace Talvik {
+
 // Where palettes are worked out: a new serial queue per request, so separate requests run side by side.
 struct PaletteQueue : DispatchQueueable<PaletteQueue> {
     static const QString &name()
@@ -11,3 +13,5 @@ struct PaletteQueue : DispatchQueueable<PaletteQueue> {
     }
     static DispatchQoS qos() { return DispatchQoS::default_; }
 };
+
+} // namespace Talvik

@@ -54,7 +54,7 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
 
     feedApiProvider().request<FeedRecentResponse>(
         FeedAPI::recent(before, options.authorID), errorDelegate,
-        [this, weakState, generation, session, firstPage, errorDelegate,
+        [this, weakState, generation, session, firstPage, weakDelegate = std::weak_ptr(errorDelegate),
          completion = std::move(completion)](Platform::Result<FeedRecentResponse, Platform::RequestError> result) {
             const auto live = weakState.lock();
             if (!live || live->generation != generation)
@@ -64,7 +64,7 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
                 return;
             if (!result) {
                 if (const auto code = ResponseExt::errorCode(result.error()))
-                    FeedRecentError(*code).handle(errorDelegate.get());
+                    FeedRecentError(*code).handle(weakDelegate.lock().get());
                 if (completion)
                     completion(false);
                 return;

@@ -79,7 +79,8 @@ void MediaUploadContext::saveBatchPostItem(const SubmitPostsItem &item)
             ids.append(id);
         records.insert(item.taskID, QJsonObject{{QStringLiteral("batchID"), item.batchID},
                                                 {QStringLiteral("posts"), encodePosts(item.posts)},
-                                                {QStringLiteral("pendingPostIDs"), ids}});
+                                                {QStringLiteral("pendingPostIDs"), ids},
+                                                {QStringLiteral("sentAt"), item.sentAt}});
     });
 }
 
@@ -94,6 +95,7 @@ std::optional<MediaUploadContext::SubmitPostsItem> MediaUploadContext::loadBatch
         item.posts.append({post[QStringLiteral("media_id")].toInteger(), post[QStringLiteral("text")].toString()});
     for (const QJsonValue &id : object.value(QStringLiteral("pendingPostIDs")).toArray())
         item.pendingPostIDs.append(id.toInteger());
+    item.sentAt = object.value(QStringLiteral("sentAt")).toInteger();
     return item;
 }
 

@@ -25,6 +25,8 @@ public:
         qint64 batchID = 0;
         QList<BatchPostObject> posts;
         QList<qint64> pendingPostIDs;
+        // When it was handed to the queue, in milliseconds since the epoch.
+        qint64 sentAt = 0;
     };
 
     static void saveMediaUploadItem(const MediaUploadItem &item);

@@ -17,18 +17,22 @@
 #include "Shared/EnvConfig.h"
 #include "Shared/HttpConfig.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTimer>
 #include <QUuid>
 
 namespace {
 
 const QString mediaUploadKind = QStringLiteral("mediaUpload");
 const QString submitPostsKind = QStringLiteral("submitPosts");
+// How long the backend may take to settle a submission it received: longer than any reply of ours takes.
+constexpr qint64 lostSubmitSettleMs = 5000;
 
 QUrl submitPostsURL()
 {
@@ -137,7 +141,8 @@ void MediaUploadManager::submitPosts(const QList<BatchPostObject> &posts, const 
     // Unique, so that a second batch never replaces the record of the first.
     const qint64 batchID = qint64(QRandomGenerator::global()->generate64() >> 12);
     task.description = QStringLiteral("{\"submitPosts\":%1}").arg(batchID);
-    MediaUploadContext::saveBatchPostItem({task.id, batchID, posts, pendingPostIDs});
+    MediaUploadContext::saveBatchPostItem(
+        {task.id, batchID, posts, pendingPostIDs, QDateTime::currentMSecsSinceEpoch()});
     submitCallbacks.insert(task.id, {std::move(onSuccess), std::move(onFailure)});
     if (queue->enqueue(task).isEmpty()) {
         MediaUploadContext::deleteBatchPostItem(task.id);
@@ -268,9 +273,19 @@ void MediaUploadManager::recoverLostSubmit(const QString &taskID)
     const auto item = MediaUploadContext::loadBatchPostItem(taskID);
     if (!item)
         return;
+    // A submission the backend received just before the process ended may still be on its way to the feed: the
+    // check waits until the backend has had time to settle it. The record stays until the answer is in, so that
+    // nothing submits these media ids meanwhile.
+    const qint64 wait = std::max<qint64>(0, item->sentAt + lostSubmitSettleMs - QDateTime::currentMSecsSinceEpoch());
+    QTimer::singleShot(std::chrono::milliseconds(std::min<qint64>(wait, lostSubmitSettleMs)), this,
+                       [item] { checkLostSubmit(*item); });
+}
+
+void MediaUploadManager::checkLostSubmit(const MediaUploadContext::SubmitPostsItem &lost)
+{
+    const auto item = std::make_shared<MediaUploadContext::SubmitPostsItem>(lost);
     const std::optional<qint64> self = APIEnvironment::currentUserId();
     struct Consumer : FeedAPIConsumer { };
-    // The record stays until the answer is in, so that nothing submits these media ids meanwhile.
     Consumer().feedApiProvider().request<RecentMediaIDs>(
         FeedAPI::recent(std::nullopt, self), nullptr,
         [item](const Platform::Result<RecentMediaIDs, Platform::RequestError> &reply) {

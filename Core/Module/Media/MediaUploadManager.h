@@ -2,6 +2,7 @@
 
 #include "Core/Model/BatchPostObject.h"
 #include "Core/Model/Media.h"
+#include "Core/Module/Media/MediaUploadContext.h"
 #include "Platform/Foundation/Result.h"
 #include "Platform/Network/TransferQueue.h"
 
@@ -44,6 +45,7 @@ private:
     void handleUpload(const Platform::TransferTask &task);
     void handleSubmit(const Platform::TransferTask &task);
     void recoverLostSubmit(const QString &taskID);
+    static void checkLostSubmit(const MediaUploadContext::SubmitPostsItem &item);
 
     std::unique_ptr<Platform::TransferQueue> queue;
     QHash<QString, UploadCompletion> uploadCallbacks;

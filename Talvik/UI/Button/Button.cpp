@@ -151,6 +151,8 @@ void Button::applySecondaryStyle(const QColor &color)
     setTintColor(color);
     setBackgroundColor(Qt::white);
     setTitleColor(color, State::normal);
+    // The white title of the primary look would vanish on the white background of a disabled outlined button.
+    setTitleColor(color, State::disabled);
     for (auto *image : findChildren<UIImageView *>(QString(), Qt::FindDirectChildrenOnly))
         UIImageViewExt::setTint(image, color);
 }

@@ -99,6 +99,7 @@ TEST_F(ButtonTest, SecondaryLookIsOutlinedInTheColour)
     EXPECT_EQ(layer->borderColor(), UIColor::brand());
     EXPECT_EQ(button->background(), QColor(Qt::white));
     EXPECT_EQ(button->titleColor(UIButton::State::normal), UIColor::brand());
+    EXPECT_EQ(button->titleColor(UIButton::State::disabled), UIColor::brand()) << "not white on white";
     EXPECT_EQ(button->leadingImage->tintColor(), UIColor::brand());
     button->setStylePrimary(true);
     EXPECT_EQ(button->background(), QColor(Qt::white));

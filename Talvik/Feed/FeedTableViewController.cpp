@@ -26,7 +26,10 @@
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QKeySequence>
+#include <QTimer>
 
 FeedTableViewController::Hooks &FeedTableViewController::hooks()
 {
@@ -59,9 +62,21 @@ UITableView *FeedTableViewController::postsTableView() const
     return const_cast<FeedTableViewController *>(this)->tableView();
 }
 
+bool FeedTableViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (quitAtFirstPaint && event->type() == QEvent::Paint && !loader.posts.isEmpty()
+        && !tableView()->visibleCells().empty()) {
+        quitAtFirstPaint = false;
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    }
+    return UITableViewController::eventFilter(watched, event);
+}
+
 void FeedTableViewController::viewDidLoad()
 {
     UITableViewController::viewDidLoad();
+    if (quitAtFirstPaint)
+        tableView()->viewport()->installEventFilter(this);
     addRefreshControl();
     tableView()->registerCell<PostCell>();
     tableView()->setEstimatedRowHeight(420);

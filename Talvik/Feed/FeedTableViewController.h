@@ -37,6 +37,8 @@ public:
         std::function<QWidget *(FeedTableViewController &)> uploadHeader;
     };
     static Hooks &hooks();
+    // For start-up measurements: the program quits once the feed has painted its first rows.
+    static inline bool quitAtFirstPaint = false;
 
     FeedTableViewController();
     ~FeedTableViewController() override;
@@ -90,6 +92,7 @@ public:
     QWidget *viewForHeaderInSection(UITableView &, int) override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -256,6 +257,13 @@ void PostCell::initialize(const std::optional<Post> &newPost, PostCellDelegate *
     }
     setupConstraints();
     commentsTableView->initialize(p);
+    // The table asks the cell's height right after this: no layout may answer from what it measured for the
+    // previous post (shown and hidden rows, other texts).
+    for (QLayout *layout : findChildren<QLayout *>())
+        layout->invalidate();
+    if (layout())
+        layout()->invalidate();
+    updateGeometry();
 }
 
 void PostCell::setupConstraints()

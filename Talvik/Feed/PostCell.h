@@ -44,8 +44,8 @@ private:
     struct Row {
         QWidget *view;
         ActivityIndicatedImageView *face;
-        QLabel *name;
-        QLabel *text;
+        StyledLabel *name;
+        StyledLabel *text;
     };
     std::vector<Row> rowViews;
     int rows = 0;

@@ -1,6 +1,7 @@
 #include "Platform/UI/UIApplication.h"
 #include "Shared/PlatformConfig.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
+#include "Talvik/Feed/FeedTableViewController.h"
 
 #include <QApplication>
 
@@ -10,6 +11,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talvik"));
     QApplication::setOrganizationName(QStringLiteral("lorvane"));
+    QStringList arguments = QApplication::arguments().mid(1);
+    // Start-up measurements: quit once the feed has painted its cached posts.
+    if (arguments.removeAll(QStringLiteral("--quit-at-first-feed-paint")) > 0)
+        FeedTableViewController::quitAtFirstPaint = true;
     auto delegate = std::make_shared<AppDelegate>();
-    return UIApplication::shared().run(delegate, QApplication::arguments().mid(1));
+    return UIApplication::shared().run(delegate, arguments);
 }

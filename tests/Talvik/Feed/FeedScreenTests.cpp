@@ -17,6 +17,7 @@
 #include "Talvik/Feed/PostActionAlertable.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Feed/UserPostsTableViewController.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Waiting.h"
 
@@ -198,8 +199,9 @@ namespace {
 // Every picture on the screen has arrived (or failed): no spinner turns.
 bool picturesSettled(QWidget *root)
 {
-    for (const auto *spinner : root->findChildren<UIActivityIndicatorView *>())
-        if (spinner->isVisible() && spinner->isAnimating())
+    QCoreApplication::processEvents();
+    for (const auto *view : root->findChildren<ActivityIndicatedImageView *>())
+        if (view->isVisible() && view->activityIndicator() && view->activityIndicator()->isAnimating())
             return false;
     return true;
 }

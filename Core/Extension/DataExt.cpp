@@ -1,9 +1,7 @@
 #include "Core/Extension/DataExt.h"
 
+#include "Core/API/Coding/JSONCoding.h"
 #include "Core/Module/Crypto/Sha.h"
-
-#include <QJsonDocument>
-#include <QJsonParseError>
 
 namespace DataExt {
 
@@ -25,11 +23,10 @@ QByteArray sha(const QByteArray &data)
 
 std::optional<QJsonObject> json(const QByteArray &data)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonValue> value = JSONDecoder::parse(data);
+    if (!value || !value->isObject())
         return std::nullopt;
-    return document.object();
+    return value->toObject();
 }
 
 } // namespace DataExt

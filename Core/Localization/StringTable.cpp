@@ -1,7 +1,8 @@
 #include "Core/Localization/StringTable.h"
 
+#include "Core/API/Coding/JSONCoding.h"
+
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
@@ -34,12 +35,11 @@ StringTable::StringTable(QHash<QString, QString> texts)
 
 std::optional<StringTable> StringTable::fromJson(const QByteArray &json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonValue> document = JSONDecoder::parse(json);
+    if (!document || !document->isObject())
         return std::nullopt;
     QHash<QString, QString> texts;
-    const QJsonObject object = document.object();
+    const QJsonObject object = document->toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it.value().isString() && !it.value().toString().isEmpty())
             texts.insert(it.key(), it.value().toString());

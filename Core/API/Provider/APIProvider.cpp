@@ -9,7 +9,6 @@
 #include "Platform/Network/NetworkLoggerPlugin.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 std::vector<std::shared_ptr<Platform::PluginType>> APIProviderDetail::defaultPlugins()

@@ -1,5 +1,6 @@
 #include "Core/Module/Media/MediaUploadManager.h"
 
+#include "Core/API/Coding/JSONCoding.h"
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/Encoding/FormEncoding.h"
@@ -20,7 +21,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSet>
@@ -250,7 +250,7 @@ void MediaUploadManager::handleSubmit(const Platform::TransferTask &task)
     } else if (task.statusCode < 200 || task.statusCode > 299) {
         failure = QStringLiteral("The submission failed with status %1.").arg(task.statusCode);
     } else {
-        const QJsonObject reply = QJsonDocument::fromJson(task.reply).object();
+        const QJsonObject reply = JSONDecoder::parse(task.reply).value_or(QJsonValue()).toObject();
         if (reply.value(QStringLiteral("result")).toInteger(-1) != 1000)
             failure = QStringLiteral("The submission failed with result %1.")
                           .arg(reply.value(QStringLiteral("result")).toInteger(-1));

@@ -19,6 +19,8 @@
 #include "Talvik/Feed/UserPostsTableViewController.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -50,11 +52,7 @@ void screenshot(const QString &name, double scale)
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    const QString root = qEnvironmentVariable("TALVIK_TEST_BINARY_DIR", QDir::tempPath());
-    const QString folder = QDir(root).filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(QStringLiteral("feed-%1-%2.png").arg(name).arg(scale, 0, 'f', 1));
-    EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();
+    TestScreenshots::save(QStringLiteral("feed-%1-%2").arg(name).arg(scale, 0, 'f', 1));
 }
 
 // The single-post screen of the post actions, as the post detail screens will adopt them.
@@ -71,11 +69,11 @@ public:
 };
 
 // A clean installation with the feed in its navigation controller on the test screen.
-class FeedScreen : public ::testing::TestWithParam<double> {
+class FeedScreen : public UITest, public ::testing::WithParamInterface<double> {
 protected:
     void SetUp() override
     {
-        UIViewAnimation::setAnimationsEnabled(false);
+        UITest::SetUp();
         UIFont::setFontScale(GetParam());
         Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
         Defaults::clear();
@@ -85,11 +83,8 @@ protected:
     }
     void TearDown() override
     {
-        if (window)
-            window->setHidden(true);
-        window.reset();
         feed.reset();
-        QCoreApplication::processEvents();
+        UITest::TearDown();
         UIFont::setFontScale(1.0);
     }
 
@@ -97,9 +92,7 @@ protected:
     {
         feed = std::make_shared<FeedTableViewController>();
         navigation = std::make_shared<UINavigationController>(feed);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
+        show(navigation);
         QCoreApplication::processEvents();
     }
 
@@ -110,7 +103,6 @@ protected:
 
     std::shared_ptr<FeedTableViewController> feed;
     std::shared_ptr<UINavigationController> navigation;
-    std::shared_ptr<UIWindow> window;
 };
 
 } // namespace
@@ -253,9 +245,7 @@ TEST_P(FeedScreen, UserPostsShowOnePersonsPosts)
     auto screen = std::make_shared<UserPostsTableViewController>();
     screen->userID = DevBackend::Demo::tabletUserId;
     navigation = std::make_shared<UINavigationController>(screen);
-    window = std::make_shared<UIWindow>();
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
+    show(navigation);
     ASSERT_TRUE(waitUntil([&] { return screen->paging() && !screen->posts().isEmpty(); }, 10s));
     ASSERT_TRUE(waitUntil([&] { return !screen->refreshControl() || !screen->isRefreshing(); }, 10s));
     for (const Post &post : screen->posts())

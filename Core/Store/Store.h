@@ -23,6 +23,8 @@ public:
     class PendingPostStore;
     // The recent-post cache; defined by the app, which owns the post model.
     class Post;
+    // The notification list and unread count; defined by the app.
+    class Notification;
 
     // The folder that holds the database; `current()` uses the shared container's Library/Caches.
     explicit Store(QString rootDirectory);

@@ -2,6 +2,7 @@
 
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Media/MediaUploadManager.h"
+#include "Talvik/Notifications/StoreNotification.h"
 
 AppHooks &AppHooks::shared()
 {
@@ -16,6 +17,7 @@ AppHooks &AppHooks::shared()
                 PendingPost::requeueFromOmbrine();
             }
         };
+        filled.loadUnreadCount = [] { Store::Notification::loadUnreadCount(); };
         return filled;
     }();
     return hooks;

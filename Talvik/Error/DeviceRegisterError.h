@@ -7,4 +7,5 @@ class DeviceRegisterError : public APIResultErrorNonDelegatable<DeviceRegisterEr
 public:
     using APIResultErrorNonDelegatable::APIResultErrorNonDelegatable;
     static DeviceRegisterError notApprovedClient() { return DeviceRegisterError(2301); }
+    static DeviceRegisterError clientNotApproved() { return DeviceRegisterError(2301); }
 };

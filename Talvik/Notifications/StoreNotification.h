@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Core/Store/Store.h"
+#include "Talvik/Notifications/Notification.h"
+
+#include <functional>
+
+// The local copy of the notification list under "notifications" and the unread count under "unreadCount". Every
+// assignment of the count sets the badge and posts `notificationsUpdate`. Logout forgets both, in memory as well.
+class Store::Notification {
+public:
+    static QList<::Notification> list();
+    // Saves, then reads back: the list becomes what the store yields.
+    static void setList(const QList<::Notification> &notifications);
+
+    static qint64 unreadCount();
+    static void setUnreadCount(qint64 count);
+
+    // Whether a notification with that id was found.
+    static bool mark(qint64 notificationID, bool opened);
+    static void markNotifications(qint64 withPostID, bool opened);
+    static void markAll(bool opened);
+    // Appends the notification unless one with the same id (or, without an id, the same tag) is already listed.
+    static void insert(const ::Notification &notification);
+
+    // Asks the server for the count. A reply to a request older than the last one applied is dropped, so a slow
+    // reply cannot undo a newer count.
+    static void loadUnreadCount();
+
+    // Where the count goes besides the feed's bell: the desktop's launcher entry, when there is one.
+    static std::function<void(qint64)> &badgeSink();
+
+    // Forgets the in-memory copy (the next read loads the stored list) and the count.
+    static void clearMemory();
+};

@@ -1,0 +1,123 @@
+#include "Core/Module/Notification/NotificationName.h"
+#include "Talvik/Notifications/StoreNotification.h"
+#include "tests/support/APITest.h"
+#include "tests/support/Waiting.h"
+
+namespace {
+
+Notification notice(qint64 id, std::optional<QString> tag = std::nullopt, bool opened = false)
+{
+    Notification n;
+    n.id = id;
+    n.tag = std::move(tag);
+    n.isOpened = opened;
+    n.subject = QStringLiteral("notify__feed_post_added");
+    n.data = JSONObject{{"post", JSONObject{{"id", 100 + id}, {"author", JSONObject{{"id", 1}}}}}};
+    return n;
+}
+
+QList<qint64> ids(const QList<Notification> &list)
+{
+    QList<qint64> out;
+    for (const Notification &n : list)
+        out << n.id;
+    return out;
+}
+
+class NotificationCache : public APITest {
+protected:
+    void SetUp() override
+    {
+        APITest::SetUp();
+        (void)Store::current().removeAllObjects();
+        Store::Notification::clearMemory();
+        Store::Notification::badgeSink() = [this](qint64 count) { badges << count; };
+        updates = Platform::NotificationCenter::defaultCenter().addObserver(
+            NotificationNameExt::notificationsUpdate(), [this](const Platform::Notification &) { ++posted; });
+        badges.clear();
+        server.on("/notification/list", [this](const TestServer::Request &) {
+            return TestServer::Reply{
+                200, QStringLiteral(R"({"result":1000,"notifications":[],"count_unread":%1})").arg(nextCount).toUtf8(),
+                "application/json", delay};
+        });
+    }
+    void TearDown() override
+    {
+        Platform::NotificationCenter::defaultCenter().removeObserver(updates);
+        Store::Notification::badgeSink() = {};
+        APITest::TearDown();
+    }
+
+    QList<qint64> badges;
+    int posted = 0;
+    int nextCount = 0;
+    std::chrono::milliseconds delay{0};
+    Platform::NotificationCenter::ObserverToken updates;
+};
+
+} // namespace
+
+TEST_F(NotificationCache, MarksInsertsAndTheCountFollowTheServer)
+{
+    Store::Notification::setList({notice(7), notice(8)});
+    server.clearRequests();
+    EXPECT_FALSE(Store::Notification::mark(99, true));
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    nextCount = 4;
+    EXPECT_TRUE(Store::Notification::mark(7, true));
+    ASSERT_TRUE(waitUntil([&] { return badges == QList<qint64>{4}; }));
+    EXPECT_EQ(Store::Notification::unreadCount(), 4);
+    EXPECT_EQ(posted, 1);
+    Store::Notification::clearMemory();
+    badges.clear();
+    EXPECT_TRUE(Store::Notification::list().first().isOpened) << "the stored list agrees";
+
+    Store::Notification::markNotifications(108, true);
+    EXPECT_TRUE(Store::Notification::list()[1].isOpened);
+
+    // A push delivered twice, or an entry the list already holds, is listed once.
+    Store::Notification::insert(notice(8));
+    Store::Notification::insert(notice(-1, "t1"));
+    Store::Notification::insert(notice(-1, "t1"));
+    EXPECT_EQ(ids(Store::Notification::list()), (QList<qint64>{7, 8, -1}));
+
+    Store::Notification::markAll(false);
+    for (const Notification &n : Store::Notification::list())
+        EXPECT_FALSE(n.isOpened);
+
+    // Setting the same count again still sets the badge and tells the screens.
+    Store::Notification::setUnreadCount(5);
+    Store::Notification::setUnreadCount(5);
+    EXPECT_EQ(badges.mid(badges.size() - 2), (QList<qint64>{5, 5}));
+    EXPECT_EQ(Store::current().object<QList<qint64>>(CachingKey::unreadCount()).value(), QList<qint64>{5});
+}
+
+TEST_F(NotificationCache, StaleCountRepliesAndLogoutLeaveNoOldCount)
+{
+    // The first request answers late with an old count; the newer answer stands.
+    nextCount = 9;
+    delay = std::chrono::milliseconds(300);
+    Store::Notification::loadUnreadCount();
+    ASSERT_TRUE(server.waitForRequests(1));
+    nextCount = 2;
+    delay = std::chrono::milliseconds(0);
+    Store::Notification::loadUnreadCount();
+    ASSERT_TRUE(waitUntil([&] { return !badges.isEmpty(); }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(badges, QList<qint64>{2});
+
+    // A failed request changes nothing.
+    server.on("/notification/list", TestServer::Reply{500, "{}"});
+    Store::Notification::loadUnreadCount();
+    ASSERT_TRUE(server.waitForRequests(3));
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(Store::Notification::unreadCount(), 2);
+
+    // Logout: nothing of the previous account stays in memory, and the badge goes to 0.
+    Store::Notification::setList({notice(1)});
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::logout());
+    EXPECT_TRUE(Store::Notification::list().isEmpty());
+    EXPECT_EQ(Store::Notification::unreadCount(), 0);
+    EXPECT_EQ(badges.last(), 0);
+}

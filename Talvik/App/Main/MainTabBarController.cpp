@@ -11,6 +11,7 @@
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Main/TabTitleable.h"
 #include "Talvik/App/Modal/ModalViewController.h"
+#include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Login/LoginEmailViewController.h"
 #include "Talvik/Login/PausedModalViewController.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
@@ -102,7 +103,13 @@ bool MainTabBarController::shouldSelect(UITabBarController &, UIViewController &
             openShareDecision();
         return false;
     }
-    // A second tap on the feed or daily-activity tab reloads that screen; those screens come with their features.
+    // A second tap on the feed tab, while the feed list is on top, reloads it. (The daily-activity screen's refresh
+    // comes with that screen.)
+    if (selectedViewController().get() == &controller) {
+        if (auto *feed =
+                dynamic_cast<FeedTableViewController *>(&UIViewControllerExt::topmostViewController(controller)))
+            feed->tapToReload();
+    }
     return true;
 }
 

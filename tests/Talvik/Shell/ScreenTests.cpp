@@ -142,6 +142,13 @@ TEST_F(Screens, TabBarSwitchesOnRequestAndRereadsTheFlagWhenItAppears)
     ASSERT_EQ(tabs->viewControllers().size(), 3u);
     EXPECT_FALSE(tabs->presentedViewController()) << "a session: no login";
 
+    // A second tap on the feed tab reloads the feed, once its first load is over.
+    ASSERT_TRUE(waitUntil([&] { return !server.requests(QStringLiteral("/feed/recent")).isEmpty(); }));
+    QTest::qWait(100);
+    server.clearRequests();
+    tabs->userSelect(0);
+    EXPECT_TRUE(waitUntil([&] { return !server.requests(QStringLiteral("/feed/recent")).isEmpty(); }));
+
     // The sharing tab opens the camera-or-gallery choice and is never selected.
     tabs->userSelect(1);
     EXPECT_EQ(shareChoices, 1);

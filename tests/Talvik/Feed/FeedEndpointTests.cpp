@@ -1,7 +1,11 @@
 #include "Core/API/TargetType/FeedAPI.h"
+#include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
 #include "tests/support/APITest.h"
+#include "tests/support/Waiting.h"
+
+#include <QBuffer>
 
 #include <algorithm>
 
@@ -142,4 +146,47 @@ TEST(FeedReplies, RecentPageDecodesOnlyWhole)
             EXPECT_EQ(reply.value().paging.next.before, std::nullopt);
         }
     }
+}
+
+namespace {
+
+class PhotoFetching : public APITest { };
+
+} // namespace
+
+// The photo for sharing comes off the main thread and gives up at its time-out; a late or broken reply is no photo.
+TEST_F(PhotoFetching, FetchesOffTheMainThreadWithATimeOut)
+{
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    struct Case {
+        const char *name;
+        TestServer::Reply reply;
+        bool image;
+    };
+    const Case cases[] = {
+        {"photo", {200, png, "image/png"}, true},
+        {"not a picture", {200, "nope", "text/plain"}, false},
+        {"too late", {200, png, "image/png", std::chrono::milliseconds(1500)}, false},
+    };
+    Post post;
+    post.media.key = QStringLiteral("k");
+    for (const Case &c : cases) {
+        server.on("/media/download_redirect", c.reply);
+        std::optional<std::optional<QImage>> got;
+        const auto started = std::chrono::steady_clock::now();
+        PostShareable::fetchImage(
+            post, [&](const std::optional<QImage> &image) { got = image; }, std::chrono::milliseconds(300));
+        EXPECT_FALSE(got) << "the completion never runs before the caller goes on";
+        ASSERT_TRUE(waitUntil([&] { return got.has_value(); })) << c.name;
+        EXPECT_EQ(got->has_value(), c.image) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400)) << c.name;
+    }
+    const auto sent = server.requests("/media/download_redirect");
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_TRUE(sent.first().query.contains("size=720w.jpg"));
 }

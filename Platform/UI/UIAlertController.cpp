@@ -44,9 +44,10 @@ QPushButton *makeButton(const std::shared_ptr<UIAlertAction> &action, bool prefe
         action->style() == UIAlertAction::Style::destructive ? QStringLiteral("#ff3b30") : QStringLiteral("#007aff");
     const bool bold = preferred || (action->style() == UIAlertAction::Style::cancel);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; border-top: 1px solid #d1d1d6; "
-                                         "font-size: 17px; font-weight: %2; background: transparent; }"
+                                         "font-size: %3px; font-weight: %2; background: transparent; }"
                                          "QPushButton:pressed { background: #e5e5ea; }")
-                              .arg(color, bold ? QStringLiteral("600") : QStringLiteral("400")));
+                              .arg(color, bold ? QStringLiteral("600") : QStringLiteral("400"))
+                              .arg(qRound(17 * UIFont::fontScale())));
     return button;
 }
 
@@ -98,8 +99,10 @@ void UIAlertController::loadView()
         label->setContentsMargins(16, 0, 16, 0);
         column->addWidget(label);
     };
-    addLabel(titleText, UIFont::systemFont(style == Style::alert ? 17 : 13, UIFont::Weight::semibold));
-    addLabel(messageText, UIFont::systemFont(13));
+    // The texts follow the person's text size, as the platform's alerts do.
+    const double scale = UIFont::fontScale();
+    addLabel(titleText, UIFont::systemFont((style == Style::alert ? 17 : 13) * scale, UIFont::Weight::semibold));
+    addLabel(messageText, UIFont::systemFont(13 * scale));
     fields.clear();
     for (const auto &setup : fieldSetups) {
         auto *field = new UITextField(card);
@@ -178,6 +181,8 @@ void UIAlertController::loadView()
     auto *outer = new QVBoxLayout(backdrop);
     if (style == Style::alert) {
         card->setFixedWidth(270);
+        // A centred card is sized by its hint, which does not count the lines its texts wrap onto.
+        card->setMinimumHeight(card->layout()->heightForWidth(270));
         outer->addStretch();
         outer->addWidget(card, 0, Qt::AlignHCenter);
         outer->addStretch();

@@ -200,6 +200,7 @@ TEST_P(GalleryTest, AlertWithDatePicker)
     auto host = std::make_shared<UIViewController>();
     TopLevelPresentable::present(host, sheet, false, false, std::nullopt, std::nullopt, {});
     shoot(QStringLiteral("alert-date-picker"));
+    sheet->dismiss(false);
 
     auto confirm =
         UIAlertControllerExt::make(LocalizedString::unsavedChanges(), LocalizedString::unsavedChangesConfirm(),

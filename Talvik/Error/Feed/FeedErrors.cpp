@@ -1,5 +1,6 @@
 #include "Talvik/Error/Feed/FeedErrors.h"
 
+#include "Core/Localization/Categories/Comment.h"
 #include "Core/Localization/Categories/Post.h"
 #include "Core/Module/Banner/Banner.h"
 
@@ -35,4 +36,23 @@ void FeedDeleteError::handle(const std::source_location &at) const
     const QString text = *this == postNotVisible() ? LocalizedString::Post::Error::postNotVisible()
                                                    : LocalizedString::Post::Error::deletePost();
     (new Banner(text))->present(nullptr);
+}
+
+void FeedCommentsError::handle(FeedCommentsErrorDelegate *delegate, const std::source_location &at) const
+{
+    Log::error(*this, at);
+    (new Banner(LocalizedString::Post::Error::loadingPreviousComments()))->present(nullptr);
+    if (delegate)
+        delegate->handle(*this);
+}
+
+void FeedSubmitCommentError::handle(FeedSubmitCommentErrorDelegate *delegate, const std::source_location &at) const
+{
+    Log::error(*this, at);
+    const bool inaccessible = *this == invalidPostId() || *this == postNotAccessible();
+    const QString text =
+        inaccessible ? LocalizedString::Comment::Error::postInvalid() : LocalizedString::Comment::Error::posting();
+    (new Banner(text))->present(nullptr);
+    if (delegate)
+        delegate->handle(*this);
 }

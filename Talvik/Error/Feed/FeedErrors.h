@@ -4,6 +4,8 @@
 
 class FeedRecentError;
 class FeedItemError;
+class FeedCommentsError;
+class FeedSubmitCommentError;
 
 // What a screen that loads pages of posts does with a refused page: by default it logs the error once more.
 class FeedRecentErrorDelegate {
@@ -16,6 +18,18 @@ class FeedItemErrorDelegate {
 public:
     virtual ~FeedItemErrorDelegate() = default;
     virtual void handle(const FeedItemError &error) = 0;
+};
+
+class FeedCommentsErrorDelegate {
+public:
+    virtual ~FeedCommentsErrorDelegate() = default;
+    virtual void handle(const FeedCommentsError &error) = 0;
+};
+
+class FeedSubmitCommentErrorDelegate {
+public:
+    virtual ~FeedSubmitCommentErrorDelegate() = default;
+    virtual void handle(const FeedSubmitCommentError &error) = 0;
 };
 
 // A refused page: logged, no banner, then the delegate.
@@ -60,4 +74,29 @@ public:
     static FeedDeleteError userIsNotPostOwner() { return FeedDeleteError(7435); }
     static FeedDeleteError postNotVisible() { return FeedDeleteError(7437); }
     void handle(const std::source_location &at = std::source_location::current()) const override;
+};
+
+// A refused page of older comments: logged, the same banner for every code, then the delegate.
+class FeedCommentsError : public APIResultErrorDelegatable<FeedCommentsError, FeedCommentsErrorDelegate> {
+public:
+    using APIResultErrorDelegatable::APIResultErrorDelegatable;
+    using APIResultErrorDelegatable::handle;
+    static FeedCommentsError invalidPostId() { return FeedCommentsError(7801); }
+    static FeedCommentsError permissionDenied() { return FeedCommentsError(7802); }
+    void handle(FeedCommentsErrorDelegate *delegate,
+                const std::source_location &at = std::source_location::current()) const override;
+};
+
+// A refused comment: logged, a banner telling an inaccessible post from every other refusal, then the delegate.
+class FeedSubmitCommentError
+    : public APIResultErrorDelegatable<FeedSubmitCommentError, FeedSubmitCommentErrorDelegate> {
+public:
+    using APIResultErrorDelegatable::APIResultErrorDelegatable;
+    using APIResultErrorDelegatable::handle;
+    static FeedSubmitCommentError invalidPostId() { return FeedSubmitCommentError(7801); }
+    static FeedSubmitCommentError postNotAccessible() { return FeedSubmitCommentError(7802); }
+    static FeedSubmitCommentError invalidMediaId() { return FeedSubmitCommentError(7804); }
+    static FeedSubmitCommentError mediaNotAccessible() { return FeedSubmitCommentError(7805); }
+    void handle(FeedSubmitCommentErrorDelegate *delegate,
+                const std::source_location &at = std::source_location::current()) const override;
 };

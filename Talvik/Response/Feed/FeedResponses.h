@@ -28,3 +28,18 @@ struct FeedHideResponse {
 struct FeedDeleteResponse {
     static FeedDeleteResponse decode(const Decoder &) { return {}; }
 };
+
+// A page of older comments, oldest first, each comment's author taken from the reply's users (the lookup replaces
+// whatever the comment object carried). "paging", "comments_total", "comments" and "users" are all required.
+struct FeedCommentsResponse {
+    PagingItem paging;
+    qint64 commentsTotal = 0;
+    QList<Comment> comments;
+    static FeedCommentsResponse decode(const Decoder &decoder);
+};
+
+// The comment just written; the reply has no users, so its author is only what the object carries.
+struct FeedSubmitCommentResponse {
+    Comment comment;
+    static FeedSubmitCommentResponse decode(const Decoder &decoder);
+};

@@ -1,0 +1,192 @@
+#include "Talvik/PostDetail/CommentsTableViewCell.h"
+
+#include "Core/Extension/Date/DateExt.h"
+#include "Core/Localization/Categories/Comment.h"
+#include "Core/Localization/Categories/Post.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIButton.h"
+#include "Platform/UI/UILayer.h"
+#include "Talvik/UI/Image/UIImageNamed.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+
+#include <QAudioOutput>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMediaPlayer>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+CommentText::CommentText(const Comment &comment, const QFont &font)
+    : CommentText(comment.text, comment.author, font)
+{
+}
+
+CommentText::CommentText(const std::optional<QString> &text, const std::shared_ptr<User> &author, const QFont &font)
+{
+    QFont semibold = font;
+    semibold.setWeight(QFont::DemiBold);
+    strings.append((author ? author->name() : QString()) + QLatin1Char(' '), {}, semibold);
+    strings.append(text.value_or(QString()), {}, font);
+}
+
+VoiceCommentView::VoiceCommentView(QWidget *parent)
+    : QWidget(parent)
+    , button(new UIButton(this))
+    , duration(new QLabel(this))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    button->setImage(UIImageExt::playArrow());
+    button->setAccessibleName(LocalizedString::Post::playVideo());
+    button->setFixedSize(height, height);
+    row->addWidget(button);
+    row->addWidget(duration, 1);
+    setFixedHeight(height);
+    connect(button, &UIButton::clicked, this, [this] {
+        if (!link)
+            return;
+        if (!player) {
+            player = new QMediaPlayer(this);
+            player->setAudioOutput(new QAudioOutput(player));
+        }
+        if (player->source() != *link)
+            player->setSource(*link);
+        if (player->playbackState() == QMediaPlayer::PlayingState)
+            player->pause();
+        else
+            player->play();
+    });
+}
+
+VoiceCommentView::~VoiceCommentView() = default;
+
+void VoiceCommentView::initialize(const Media &media)
+{
+    setVisible(true);
+    reset();
+    link = media.getPublicURL(QStringLiteral("audio_l3.mp3"));
+    duration->setText(media.duration ? QStringLiteral("0:%1").arg(qRound(*media.duration), 2, 10, QLatin1Char('0'))
+                                     : QString());
+}
+
+void VoiceCommentView::collapse()
+{
+    setFixedHeight(0);
+}
+
+void VoiceCommentView::reset()
+{
+    setFixedHeight(height);
+}
+
+void VoiceCommentView::stopPlayback()
+{
+    if (!player)
+        return;
+    player->pause();
+    player->setPosition(0);
+}
+
+bool VoiceCommentView::isPlaying() const
+{
+    return player && player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+CommentsTableViewCell::CommentsTableViewCell()
+{
+    auto *content = contentView();
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(10);
+    authorImageView = new ActivityIndicatedImageView(content);
+    authorImageView->setFixedSize(36, 36);
+    authorImageView->setCornerRadius(18);
+    UILayer::of(authorImageView)->setMasksToBounds(true);
+    authorImageView->setCursor(Qt::PointingHandCursor);
+    authorImageView->installEventFilter(this);
+    row->addWidget(authorImageView, 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    postedByCommentTextView = new StyledLabel(QString(), content);
+    postedByCommentTextView->setTextStyle(QStringLiteral("Subheadline"));
+    postedByCommentTextView->setWordWrap(true);
+    postedByCommentTextView->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(postedByCommentTextView);
+    voiceCommentView = new VoiceCommentView(content);
+    column->addWidget(voiceCommentView);
+    postedLabel = new StyledLabel(QString(), content);
+    postedLabel->setTextStyle(QStringLiteral("Footnote"));
+    postedLabel->setTextColor(UIColor::textGrayDark());
+    column->addWidget(postedLabel);
+    row->addLayout(column, 1);
+}
+
+int CommentsTableViewCell::voiceCommentHeight() const
+{
+    return voiceCommentView->maximumHeight();
+}
+
+void CommentsTableViewCell::initialize(const std::optional<Comment> &newComment,
+                                       CommentsTableViewCellDelegate *newDelegate)
+{
+    if (!newComment)
+        return;
+    delegate = newDelegate;
+    comment = newComment;
+    postedByCommentTextView->setAttributedText(CommentText(*comment, postedByCommentTextView->font()).string());
+    authorImageView->loadImage(comment->author ? comment->author->mediaKey() : std::nullopt, QStringLiteral("96s.jpg"));
+    postedLabel->setText(DateExt::contextual(comment->posted));
+    if (comment->media)
+        voiceCommentView->initialize(*comment->media);
+    else
+        setupConstraintsForTextOnly();
+}
+
+void CommentsTableViewCell::initialize(const QString &temporaryText, CommentsTableViewCellDelegate *newDelegate)
+{
+    delegate = newDelegate;
+    comment.reset();
+    const auto user = Store::User::current();
+    postedByCommentTextView->setAttributedText(
+        CommentText(temporaryText, user, postedByCommentTextView->font()).string());
+    authorImageView->loadImage(user ? user->mediaKey() : std::nullopt, QStringLiteral("96s.jpg"));
+    postedLabel->setText(LocalizedString::Comment::posting() + QStringLiteral(" ..."));
+    setupConstraintsForTextOnly();
+}
+
+void CommentsTableViewCell::setupConstraintsForTextOnly()
+{
+    voiceCommentView->collapse();
+}
+
+void CommentsTableViewCell::prepareForReuse()
+{
+    UITableViewCell::prepareForReuse();
+    voiceCommentView->reset();
+    postedByCommentTextView->clear();
+    postedLabel->clear();
+    voiceCommentView->durationLabel()->clear();
+    voiceCommentView->stopPlayback();
+}
+
+void CommentsTableViewCell::onTapAuthorImage()
+{
+    std::shared_ptr<User> user = comment && comment->author ? comment->author : nullptr;
+    if (!user)
+        user = Store::User::current();
+    if (!user || !delegate)
+        return;
+    delegate->onTapImage(user->id());
+}
+
+bool CommentsTableViewCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == authorImageView && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        onTapAuthorImage();
+        return true;
+    }
+    return UITableViewCell::eventFilter(watched, event);
+}

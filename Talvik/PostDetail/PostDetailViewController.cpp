@@ -1,0 +1,443 @@
+#include "Talvik/PostDetail/PostDetailViewController.h"
+
+#include "Core/API/Response/ResponseExt.h"
+#include "Core/Extension/Date/DateExt.h"
+#include "Core/Localization/Categories/Comment.h"
+#include "Core/Localization/Categories/Post.h"
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Notification/Name/PostNotificationName.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Core/Utility/Device.h"
+#include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Feed/FeedSegues.h"
+#include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Feed/StorePost.h"
+#include "Talvik/Response/Feed/FeedResponses.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+constexpr int miniDetailHeight = 64;
+
+// Holds a screen weakly in request completions and queued blocks: a closed screen ignores its replies.
+template <class F>
+auto weakly(PostDetailViewController *screen, F f)
+{
+    std::weak_ptr<UIViewController> weak = screen->shared_from_this();
+    return [weak, f = std::move(f)](auto &&...args) {
+        if (auto alive = std::static_pointer_cast<PostDetailViewController>(weak.lock()))
+            f(*alive, std::forward<decltype(args)>(args)...);
+    };
+}
+
+} // namespace
+
+PostDetailViewController::PostDetailViewController() = default;
+PostDetailViewController::~PostDetailViewController() = default;
+
+const std::optional<Post> &PostDetailViewController::post()
+{
+    if (!postRead && data) {
+        postRead = true;
+        currentPost = Store::Post::from(data->postID);
+        if (!currentPost)
+            currentPost = data->post;
+    }
+    return currentPost;
+}
+
+bool PostDetailViewController::commentAvailable()
+{
+    return post() && post()->commentsAllowed;
+}
+
+std::optional<qint64> PostDetailViewController::postID() const
+{
+    return data ? std::optional(data->postID) : std::nullopt;
+}
+
+void PostDetailViewController::loadView()
+{
+    auto *root = new QWidget;
+    auto *column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // Grouped: the post scrolls away with its comments instead of staying pinned at the top.
+    table = new UITableView(UITableView::Style::grouped, root);
+    column->addWidget(table, 1);
+
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(16, 8, 16, 8);
+    commentButtonView = new Button(root);
+    actions->addWidget(commentButtonView);
+    actions->addStretch(1);
+    column->addLayout(actions);
+
+    emptyState = new QLabel(table);
+    emptyState->setWordWrap(true);
+    emptyState->setAlignment(Qt::AlignCenter);
+    emptyState->hide();
+
+    miniDetail = new QWidget(root);
+    miniDetail->setAutoFillBackground(true);
+    miniDetail->setCursor(Qt::PointingHandCursor);
+    miniDetail->installEventFilter(this);
+    auto *bar = new QVBoxLayout(miniDetail);
+    bar->setContentsMargins(16, 6, 16, 6);
+    miniDetailNameLabel = new StyledLabel(QString(), miniDetail);
+    miniDetailNameLabel->setTextStyle(QStringLiteral("SubheadlineSemibold"));
+    miniDetailDescriptionLabel = new StyledLabel(QString(), miniDetail);
+    miniDetailDescriptionLabel->setTextStyle(QStringLiteral("Footnote"));
+    bar->addWidget(miniDetailNameLabel);
+    bar->addWidget(miniDetailDescriptionLabel);
+    miniDetail->hide();
+    setView(root);
+}
+
+void PostDetailViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    table->registerCell<CommentsTableViewCell>();
+    table->setEstimatedSectionHeaderHeight(300);
+    table->setEstimatedRowHeight(200);
+    table->setRowHeight(UITableView::automaticDimension);
+    table->setSectionHeaderHeight(UITableView::automaticDimension);
+    table->setAllowsSelection(false);
+    table->setDataSource(this);
+    table->setDelegate(this);
+
+    backBarButtonItem = std::make_shared<UIBarButtonItem>(LocalizedString::back(), UIBarButtonItem::Style::plain,
+                                                          [this] { onTapBack(); });
+    actionBarButtonItem =
+        std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::action, [this] { showPostActionSheet(); });
+    navigationItem().setLeftBarButtonItem(backBarButtonItem);
+    navigationItem().setRightBarButtonItem(actionBarButtonItem);
+    connect(commentButtonView, &UIButton::clicked, this, [this] { onTapComment(); });
+
+    initCommentButton();
+    miniDetail->hide();
+    if (!post()) {
+        fetchPost(weakly(this, [](PostDetailViewController &screen) {
+            MainQueue::async(weakly(&screen, [](PostDetailViewController &s) { s.setupMiniDetail(); }));
+        }));
+    } else {
+        setupMiniDetail();
+        if (data->startsNewComment)
+            showTextViewController();
+        fetchPost();
+    }
+    feedApiProvider().request<FeedViewedResponse>(FeedAPI::viewed(data->postID));
+}
+
+void PostDetailViewController::initCommentButton()
+{
+    if (!commentAvailable()) {
+        commentButtonView->hide();
+        return;
+    }
+    commentButtonView->setTitle(LocalizedString::Post::comment().toUpper());
+    commentButtonView->setBackground(Qt::transparent);
+    commentButtonView->setTitleText(UIColor::brand());
+    commentButtonView->show();
+}
+
+void PostDetailViewController::fetchPost(std::function<void()> onCompletion)
+{
+    feedApiProvider().request<FeedItemResponse>(
+        FeedAPI::item(data->postID), nullptr,
+        weakly(this, [onCompletion =
+                          std::move(onCompletion)](PostDetailViewController &screen,
+                                                   Platform::Result<FeedItemResponse, Platform::RequestError> result) {
+            if (!result) {
+                if (const auto code = ResponseExt::errorCode(result.error()))
+                    FeedItemError(*code).handle(&screen);
+                else if (!screen.post())
+                    screen.showUnavailable();
+                return;
+            }
+            FeedItemResponse response = std::move(result).value();
+            // The page of older comments already shown stays in front of the latest ones.
+            QList<Comment> older;
+            if (screen.currentPost)
+                for (const Comment &comment : std::as_const(screen.currentPost->comments))
+                    if (!response.post.comments.contains(comment)
+                        && (response.post.comments.isEmpty()
+                            || comment.posted <= response.post.comments.first().posted))
+                        older << comment;
+            response.post.comments = older + response.post.comments;
+            screen.currentPost = response.post;
+            screen.emptyState->hide();
+            if (onCompletion)
+                onCompletion();
+            MainQueue::async(weakly(&screen, [](PostDetailViewController &s) {
+                s.table->reloadData();
+                s.initCommentButton();
+                if (s.data->commentID)
+                    s.scrollTo(*s.data->commentID);
+            }));
+        }));
+}
+
+// Offline, with nothing stored or handed in: say so instead of a blank screen; the back button stays.
+void PostDetailViewController::showUnavailable()
+{
+    (new Banner(LocalizedString::Post::Error::retrieve()))->present(nullptr);
+    emptyState->setText(LocalizedString::Post::Error::retrieve());
+    emptyState->setGeometry(table->rect().adjusted(24, 0, -24, 0));
+    emptyState->show();
+}
+
+void PostDetailViewController::handle(const FeedItemError &error)
+{
+    if (error.code() != 1001)
+        performBack();
+}
+
+void PostDetailViewController::scrollTo(qint64 commentID)
+{
+    if (!currentPost)
+        return;
+    for (qsizetype i = 0; i < currentPost->comments.size(); ++i)
+        if (currentPost->comments.at(i).id == commentID) {
+            table->scrollToRow({0, int(i)}, UITableView::ScrollPosition::bottom, true);
+            return;
+        }
+}
+
+int PostDetailViewController::numberOfRowsInSection(UITableView &, int)
+{
+    if (!currentPost)
+        return 0;
+    return int(currentPost->comments.size()) + (temporaryCommentText ? 1 : 0);
+}
+
+UITableViewCell *PostDetailViewController::cellForRowAt(UITableView &, const IndexPath &indexPath)
+{
+    auto *cell = table->dequeueReusableCell<CommentsTableViewCell>(indexPath);
+    if (currentPost && indexPath.row < currentPost->comments.size())
+        cell->initialize(currentPost->comments.at(indexPath.row), this);
+    else if (temporaryCommentText)
+        cell->initialize(*temporaryCommentText, this);
+    return cell;
+}
+
+QWidget *PostDetailViewController::viewForHeaderInSection(UITableView &, int)
+{
+    if (!currentPost)
+        return nullptr;
+    auto *header = PostDetailSectionHeaderView::root();
+    header->initialize(*currentPost, this, moreComments);
+    if (loadingComments) {
+        header->previousCommentsLabel->hide();
+        header->previousCommentsActivityIndicator->show();
+        header->previousCommentsActivityIndicator->startAnimating();
+    }
+    return header;
+}
+
+void PostDetailViewController::willDisplayHeaderView(UITableView &, QWidget &, int section)
+{
+    if (section == 0)
+        animateMiniDetail(false);
+}
+
+void PostDetailViewController::didEndDisplayingHeaderView(UITableView &, QWidget &, int section)
+{
+    if (section == 0 && currentPost)
+        animateMiniDetail(true);
+}
+
+void PostDetailViewController::setupMiniDetail()
+{
+    if (!currentPost)
+        return;
+    miniDetailNameLabel->setText(currentPost->author ? currentPost->author->name() : QString());
+    miniDetailDescriptionLabel->setText(currentPost->summary);
+}
+
+void PostDetailViewController::animateMiniDetail(bool visible)
+{
+    miniDetail->setGeometry(0, 0, view()->width(), miniDetailHeight);
+    miniDetail->setVisible(visible);
+    if (visible)
+        miniDetail->raise();
+}
+
+void PostDetailViewController::onTapMiniDetail()
+{
+    if (currentPost && !currentPost->comments.isEmpty())
+        table->scrollToRow({0, 0}, UITableView::ScrollPosition::top, true);
+}
+
+void PostDetailViewController::onTapBack()
+{
+    performBack();
+}
+
+void PostDetailViewController::performBack()
+{
+    if (auto *navigation = navigationController())
+        if (UINavigationControllerExt::popToTopViewController<PostDetailPoppable>(*navigation, true))
+            return;
+    dismiss(true, [] { NotificationCenterExt::post(NotificationNameExt::notificationsUpdate()); });
+}
+
+void PostDetailViewController::onTapComment()
+{
+    if (currentPost)
+        showTextViewController();
+}
+
+void PostDetailViewController::onTapImage(const Post &post)
+{
+    FeedSegues::performIfDefined(*this, QStringLiteral("MediaViewController"),
+                                 std::make_pair(std::optional(post), post.media.type == MediaType::video));
+}
+
+void PostDetailViewController::onTapPlayVideo(const Post &post)
+{
+    FeedSegues::performIfDefined(*this, QStringLiteral("MediaViewController"),
+                                 std::make_pair(std::optional(post), true));
+}
+
+void PostDetailViewController::onTapImage(qint64 userID)
+{
+    const auto current = Store::User::current();
+    if (current && current->id() == userID)
+        FeedSegues::performIfDefined(*this, QStringLiteral("ProfileTableViewController"));
+    else
+        FeedSegues::performIfDefined(*this, QStringLiteral("ContactDetailTableViewController"), userID);
+}
+
+// One page in flight; a page merges into the newest copy of the post without repeating a row, and a reply without
+// a cursor means there is nothing older.
+void PostDetailViewController::onTapLoadPreviousComments()
+{
+    if (!currentPost || loadingComments || !moreComments)
+        return;
+    loadingComments = true;
+    std::optional<QDateTime> before;
+    if (!currentPost->comments.isEmpty())
+        before = currentPost->comments.first().posted;
+    feedApiProvider().request<FeedCommentsResponse>(
+        FeedAPI::comments(currentPost->id, before),
+        std::static_pointer_cast<PostDetailViewController>(shared_from_this()),
+        weakly(this, [](PostDetailViewController &screen,
+                        Platform::Result<FeedCommentsResponse, Platform::RequestError> result) {
+            screen.loadingComments = false;
+            if (!result) {
+                if (const auto code = ResponseExt::errorCode(result.error()))
+                    FeedCommentsError(*code).handle(&screen);
+            } else if (screen.currentPost) {
+                const FeedCommentsResponse page = std::move(result).value();
+                QList<Comment> merged;
+                for (const Comment &comment : page.comments)
+                    if (!screen.currentPost->comments.contains(comment) && !merged.contains(comment))
+                        merged << comment;
+                screen.currentPost->comments = merged + screen.currentPost->comments;
+                screen.currentPost->totalComments = page.commentsTotal;
+                if (!page.paging.next.before || page.comments.isEmpty())
+                    screen.moreComments = false;
+            }
+            MainQueue::async(weakly(&screen, [](PostDetailViewController &s) { s.table->reloadData(); }));
+        }));
+}
+
+void PostDetailViewController::showTextViewController(const QString &text)
+{
+    textViewController = std::make_shared<TextViewController>(text, LocalizedString::Comment::post(),
+                                                              LocalizedString::Comment::newComment());
+    textViewController->delegate = std::static_pointer_cast<PostDetailViewController>(shared_from_this());
+    TopLevelPresentable::present(textViewController, true);
+    if (numberOfRowsInSection(*table, 0) >= 2)
+        table->scrollToRow({0, numberOfRowsInSection(*table, 0) - 1}, UITableView::ScrollPosition::bottom, true);
+}
+
+void PostDetailViewController::textViewControllerDidCancel(TextViewController &composer)
+{
+    composer.dismiss(true);
+    textViewController.reset();
+}
+
+void PostDetailViewController::textViewControllerDidPostAction(const QString &text, TextViewController &composer)
+{
+    if (!Device::hasNetwork()) {
+        (new Banner(LocalizedString::Comment::Error::noNetwork()))->present(nullptr);
+        return;
+    }
+    if (temporaryCommentText) {
+        (new Banner(LocalizedString::Comment::notYetFinishedPosting(), UIColor::bannerBlue()))->present(nullptr);
+        return;
+    }
+    if (!currentPost)
+        return;
+    temporaryCommentText = text;
+    const IndexPath pending{0, int(currentPost->comments.size())};
+    table->insertRows({pending}, UITableView::RowAnimation::none);
+    composer.dismiss(true, weakly(this, [text, pending](PostDetailViewController &screen) {
+                         screen.textViewController.reset();
+                         screen.table->scrollToRow(pending, UITableView::ScrollPosition::bottom, true);
+                         screen.submitComment(text, pending);
+                     }));
+}
+
+void PostDetailViewController::submitComment(const QString &text, const IndexPath &)
+{
+    feedApiProvider().request<FeedSubmitCommentResponse>(
+        FeedAPI::submitComment(data->postID, text), nullptr,
+        weakly(this, [text](PostDetailViewController &screen,
+                            Platform::Result<FeedSubmitCommentResponse, Platform::RequestError> result) {
+            screen.temporaryCommentText.reset();
+            if (!result || !screen.currentPost) {
+                if (!result)
+                    if (const auto code = ResponseExt::errorCode(result.error()))
+                        FeedSubmitCommentError(*code).handle(&screen);
+                // The text stays for another try.
+                MainQueue::async(weakly(&screen, [text](PostDetailViewController &s) {
+                    s.table->reloadData();
+                    s.showTextViewController(text);
+                }));
+                return;
+            }
+            MainQueue::async(
+                [] { (new Banner(LocalizedString::Comment::success(), UIColor::bannerGreen()))->present(nullptr); });
+            Comment comment = std::move(result).value().comment;
+            comment.author = Store::User::current();
+            // The newest copy: a fetch may have replaced the post while the comment was on its way.
+            if (!screen.currentPost->comments.contains(comment)) {
+                screen.currentPost->comments.append(comment);
+                screen.currentPost->totalComments += 1;
+            }
+            MainQueue::async(weakly(&screen, [](PostDetailViewController &s) {
+                s.table->reloadData();
+                NotificationCenterExt::post(NotificationNameExt::postUpdated(), *s.currentPost);
+            }));
+        }));
+}
+
+bool PostDetailViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == miniDetail && event->type() == QEvent::MouseButtonRelease) {
+        onTapMiniDetail();
+        return true;
+    }
+    return UIViewController::eventFilter(watched, event);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Core/API/TargetType/FeedAPI.h"
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UIViewController.h"
+#include "Talvik/App/TextEntry/TextViewController.h"
+#include "Talvik/Error/Feed/FeedErrors.h"
+#include "Talvik/Feed/PostActionAlertable.h"
+#include "Talvik/PostDetail/CommentsTableViewCell.h"
+#include "Talvik/PostDetail/PostDetailData.h"
+#include "Talvik/PostDetail/PostDetailSectionHeaderView.h"
+
+#include <optional>
+
+class Button;
+class QLabel;
+class StyledLabel;
+class UIBarButtonItem;
+
+// One post in full above its comments: older comments a page at a time, writing a comment, the post's actions and
+// its picture full screen. The opener sets `data` before the view loads.
+class PostDetailViewController : public UIViewController,
+                                 public UITableViewDataSource,
+                                 public UITableViewDelegate,
+                                 public PostActionAlertable,
+                                 public PostDetailSectionHeaderViewDelegate,
+                                 public CommentsTableViewCellDelegate,
+                                 public TextViewControllerDelegate,
+                                 public FeedItemErrorDelegate,
+                                 public FeedCommentsErrorDelegate,
+                                 public FeedSubmitCommentErrorDelegate {
+    Q_OBJECT
+public:
+    PostDetailViewController();
+    ~PostDetailViewController() override;
+
+    std::optional<PostDetailData> data;
+    // The stored post, else the opener's copy, read once; then the last one fetched or changed here.
+    const std::optional<Post> &post();
+    std::optional<QString> temporaryCommentText;
+    bool commentAvailable();
+    bool isLoadingComments() const { return loadingComments; }
+    bool canLoadMoreComments() const { return moreComments; }
+
+    UITableView *tableView() const { return table; }
+    Button *commentButton() const { return commentButtonView; }
+    QWidget *miniDetailView() const { return miniDetail; }
+    QLabel *emptyStateLabel() const { return emptyState; }
+    std::shared_ptr<TextViewController> composer() const { return textViewController; }
+
+    void onTapBack();
+    void onTapComment();
+    void onTapMiniDetail();
+    void showTextViewController(const QString &text = QString());
+    void performBack();
+    void fetchPost(std::function<void()> onCompletion = {});
+    void scrollTo(qint64 commentID);
+    void submitComment(const QString &text, const IndexPath &indexPath);
+
+    // UITableViewDataSource, UITableViewDelegate
+    int numberOfRowsInSection(UITableView &, int section) override;
+    UITableViewCell *cellForRowAt(UITableView &, const IndexPath &indexPath) override;
+    QWidget *viewForHeaderInSection(UITableView &, int section) override;
+    void willDisplayHeaderView(UITableView &, QWidget &, int section) override;
+    void didEndDisplayingHeaderView(UITableView &, QWidget &, int section) override;
+
+    // PostActionAlertable
+    std::optional<qint64> postID() const override;
+    std::optional<Post> optionalPost() const override { return currentPost; }
+    std::shared_ptr<UIViewController> postActionScreen() override { return shared_from_this(); }
+
+    // PostDetailSectionHeaderViewDelegate, CommentsTableViewCellDelegate
+    void onTapImage(const Post &post) override;
+    void onTapPlayVideo(const Post &post) override;
+    void onTapImage(qint64 userID) override;
+    void onTapLoadPreviousComments() override;
+
+    // TextViewControllerDelegate
+    void textViewControllerDidCancel(TextViewController &textViewController) override;
+    void textViewControllerDidPostAction(const QString &withText, TextViewController &textViewController) override;
+    bool textViewControllerShouldChangeText(UITextView &, int, int, const QString &) override { return true; }
+
+    void handle(const FeedItemError &error) override;
+    void handle(const FeedCommentsError &) override { }
+    void handle(const FeedSubmitCommentError &) override { }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setupMiniDetail();
+    void animateMiniDetail(bool visible);
+    void initCommentButton();
+    void showUnavailable();
+
+    std::optional<Post> currentPost;
+    bool postRead = false;
+    bool loadingComments = false;
+    bool moreComments = true;
+    UITableView *table = nullptr;
+    Button *commentButtonView = nullptr;
+    QWidget *miniDetail = nullptr;
+    StyledLabel *miniDetailNameLabel = nullptr;
+    StyledLabel *miniDetailDescriptionLabel = nullptr;
+    QLabel *emptyState = nullptr;
+    std::shared_ptr<UIBarButtonItem> backBarButtonItem;
+    std::shared_ptr<UIBarButtonItem> actionBarButtonItem;
+    std::shared_ptr<TextViewController> textViewController;
+};

@@ -1,0 +1,262 @@
+#include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/Name/PostNotificationName.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/Keychain.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/UIActivityIndicatorView.h"
+#include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UITextView.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Feed/StorePost.h"
+#include "Talvik/PostDetail/PostDetailViewController.h"
+#include "Talvik/UI/Button/Button.h"
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QSet>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList banners()
+{
+    QStringList texts;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *banner = qobject_cast<Banner *>(widget); banner && !banner->isHidden())
+            texts << banner->label()->text();
+    return texts;
+}
+
+void dropBanners()
+{
+    for (QWidget *widget : QApplication::allWidgets())
+        if (qobject_cast<Banner *>(widget))
+            widget->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Every picture on the screen has arrived (or failed): no spinner turns.
+bool picturesSettled()
+{
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *spinner = qobject_cast<UIActivityIndicatorView *>(widget))
+            if (spinner->isVisible() && spinner->isAnimating())
+                return false;
+    return true;
+}
+
+int requestsTo(E2EBackend &backend, const QString &path)
+{
+    int n = 0;
+    for (const auto &request : backend.requests())
+        if (request.toObject().value("path").toString() == path)
+            ++n;
+    return n;
+}
+
+QList<qint64> ids(const QList<Comment> &comments)
+{
+    QList<qint64> out;
+    for (const Comment &c : comments)
+        out << c.id;
+    return out;
+}
+
+// What the post detail screen returns to.
+class PoppableRoot : public UIViewController, public PostDetailPoppable { };
+
+class PostDetailScreen : public ::testing::TestWithParam<double> {
+protected:
+    void SetUp() override
+    {
+        UIViewAnimation::setAnimationsEnabled(false);
+        UIFont::setFontScale(GetParam());
+        Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+        Defaults::clear();
+        (void)Store::current().removeAllObjects();
+        Store::User::clearMemory();
+        Store::Post::clearMemory();
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        ASSERT_TRUE(backend.storeLogin());
+        backend.logInApp();
+    }
+    void TearDown() override
+    {
+        dropBanners();
+        if (window)
+            window->setHidden(true);
+        window.reset();
+        settle();
+        UIFont::setFontScale(1.0);
+    }
+
+    std::shared_ptr<PostDetailViewController> open(PostDetailData data)
+    {
+        root = std::make_shared<PoppableRoot>();
+        navigation = std::make_shared<UINavigationController>(root);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        auto screen = std::make_shared<PostDetailViewController>();
+        screen->data = std::move(data);
+        navigation->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+
+    // The seeded post with the most comments, as the feed's first page has it.
+    QJsonObject busiestPost()
+    {
+        const auto reply = backend.post("/feed/recent", {{"limit", "20"}}, backend.session());
+        QJsonObject best;
+        for (const auto &value : reply.json.value("posts").toArray())
+            if (value.toObject().value("comments_total").toInt() > best.value("comments_total").toInt())
+                best = value.toObject();
+        return best;
+    }
+
+    QString name(const QString &what) const
+    {
+        return QStringLiteral("postdetail-%1-%2").arg(what).arg(GetParam(), 0, 'f', 1);
+    }
+
+    E2EBackend backend;
+    std::shared_ptr<PoppableRoot> root;
+    std::shared_ptr<UINavigationController> navigation;
+    std::shared_ptr<UIWindow> window;
+};
+
+} // namespace
+
+// Open a post that is not stored, scroll to a comment by id, page through every older comment (one page in flight,
+// no row twice, the control gone at the end), then write a comment: pending, then posted and announced.
+TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
+{
+    const QJsonObject seeded = busiestPost();
+    const qint64 postID = seeded.value("id").toInteger();
+    const int total = seeded.value("comments_total").toInt();
+    ASSERT_GT(total, 10) << "the seed pages its comments";
+    const qint64 newest = seeded.value("comments").toArray().first().toObject().value("id").toInteger();
+
+    auto screen = open({postID, false, newest, std::nullopt});
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), 0) << "nothing is known before the reply";
+    ASSERT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
+    settle();
+    const Post fetched = *screen->post();
+    EXPECT_EQ(fetched.comments.size(), 10);
+    EXPECT_EQ(fetched.comments.last().id, newest) << "oldest first";
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), 10);
+    EXPECT_TRUE(screen->commentButton()->isVisible());
+    EXPECT_EQ(requestsTo(backend, "/feed/viewed"), 1);
+    waitUntil(picturesSettled, 10s);
+    settle();
+    TestScreenshots::save(name("comments"));
+
+    // Two taps while the first page is on its way send one request.
+    screen->onTapLoadPreviousComments();
+    screen->onTapLoadPreviousComments();
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoadingComments(); }, 10s));
+    EXPECT_EQ(requestsTo(backend, "/feed/comments"), 1);
+    while (screen->canLoadMoreComments() && screen->post()->comments.size() < total) {
+        screen->onTapLoadPreviousComments();
+        ASSERT_TRUE(waitUntil([&] { return !screen->isLoadingComments(); }, 10s));
+    }
+    settle();
+    const QList<qint64> shown = ids(screen->post()->comments);
+    EXPECT_EQ(shown.size(), total);
+    EXPECT_EQ(QSet<qint64>(shown.begin(), shown.end()).size(), shown.size()) << "no comment twice";
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), total);
+    EXPECT_EQ(screen->post()->totalComments, total);
+
+    // Write a comment: the composer, the pending row, then the posted comment at the end, announced to the feed.
+    std::optional<Post> announced;
+    auto token = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::postUpdated(),
+        [&](const Platform::Notification &n) { announced = std::any_cast<Post>(n.object); });
+    screen->onTapComment();
+    settle();
+    auto composer = screen->composer();
+    ASSERT_TRUE(composer);
+    composer->textView()->setPlainText(QStringLiteral("  Lovely apples!  "));
+    TestScreenshots::save(name("composer"));
+    composer->onTapAction();
+    EXPECT_EQ(screen->temporaryCommentText, QStringLiteral("  Lovely apples!  "));
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), total + 1) << "the pending row";
+    ASSERT_TRUE(waitUntil([&] { return announced.has_value(); }, 10s));
+    Platform::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_FALSE(screen->temporaryCommentText);
+    EXPECT_EQ(screen->post()->comments.size(), total + 1);
+    EXPECT_EQ(screen->post()->comments.last().text, QStringLiteral("  Lovely apples!  ")) << "sent as typed";
+    ASSERT_TRUE(screen->post()->comments.last().author);
+    EXPECT_EQ(screen->post()->comments.last().author->id(), DevBackend::Demo::relativeId);
+    EXPECT_EQ(announced->totalComments, total + 1);
+    EXPECT_EQ(announced->comments.size(), total + 1) << "the newest copy, older pages included";
+    settle();
+    EXPECT_TRUE(banners().contains(QStringLiteral("Comment posted successfully")));
+    TestScreenshots::save(name("posted"));
+    dropBanners();
+
+    // A refused comment: its banner, no row left behind, and the text back in the composer for another try.
+    backend.failNext("/feed/submit_comment", 1, 200, 7802);
+    screen->onTapComment();
+    settle();
+    screen->composer()->textView()->setPlainText(QStringLiteral("Second try"));
+    screen->composer()->onTapAction();
+    ASSERT_TRUE(waitUntil([&] { return !screen->temporaryCommentText && screen->composer(); }, 10s));
+    settle();
+    EXPECT_TRUE(banners().contains(QStringLiteral("The post you're trying to comment is inaccessible")));
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), total + 1);
+    EXPECT_EQ(screen->composer()->textView()->toPlainText(), QStringLiteral("Second try"));
+}
+
+// A post that cannot be fetched: with a result code the banner and back to the opener; without one (offline) and
+// nothing stored or handed in, the same words stay on the screen, with the back button, instead of a blank screen.
+TEST_P(PostDetailScreen, FetchFailures)
+{
+    backend.failNext("/feed/item", 1, 200, 7301);
+    auto refused = open({424242, false, std::nullopt, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == root; }, 10s));
+    EXPECT_TRUE(banners().contains(QStringLiteral("Unable to retrieve this post. Please try again.")));
+    dropBanners();
+
+    backend.control("fail", {{"path", "/feed/item"}, {"status", 503}, {"body", "Service Unavailable"}});
+    auto offline = open({424242, false, std::nullopt, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return offline->emptyStateLabel()->isVisible(); }, 10s));
+    EXPECT_EQ(offline->emptyStateLabel()->text(), QStringLiteral("Unable to retrieve this post. Please try again."));
+    EXPECT_EQ(navigation->topViewController(), offline);
+    EXPECT_TRUE(offline->navigationItem().leftBarButtonItem());
+    TestScreenshots::save(name("unavailable"));
+
+    // Handed in by the opener: shown at once, and kept when the fetch gets no answer.
+    Post handed;
+    handed.id = 424243;
+    handed.summary = QStringLiteral("From the opener");
+    handed.posted = QDateTime::currentDateTimeUtc();
+    backend.control("fail", {{"path", "/feed/item"}, {"status", 503}, {"body", "Service Unavailable"}});
+    auto kept = open({handed.id, false, std::nullopt, handed});
+    EXPECT_EQ(kept->post()->summary, QStringLiteral("From the opener"));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(backend, "/feed/item") >= 3; }, 10s));
+    settle();
+    EXPECT_FALSE(kept->emptyStateLabel()->isVisible());
+    EXPECT_EQ(kept->post()->summary, QStringLiteral("From the opener"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PostDetailScreen, ::testing::Values(1.0, 2.0));

@@ -2,19 +2,15 @@
 
 #include "Core/Extension/Date/DateExt.h"
 #include "Core/Localization/Categories/Comment.h"
-#include "Core/Localization/Categories/Post.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
-#include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILayer.h"
-#include "Talvik/UI/Image/UIImageNamed.h"
+#include "Talvik/Feed/WaveyAudioView.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
-#include <QAudioOutput>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -29,69 +25,6 @@ CommentText::CommentText(const std::optional<QString> &text, const std::shared_p
     semibold.setWeight(QFont::DemiBold);
     strings.append((author ? author->name() : QString()) + QLatin1Char(' '), {}, semibold);
     strings.append(text.value_or(QString()), {}, font);
-}
-
-VoiceCommentView::VoiceCommentView(QWidget *parent)
-    : QWidget(parent)
-    , button(new UIButton(this))
-    , duration(new QLabel(this))
-{
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    button->setImage(UIImageExt::playArrow());
-    button->setAccessibleName(LocalizedString::Post::playVideo());
-    button->setFixedSize(height, height);
-    row->addWidget(button);
-    row->addWidget(duration, 1);
-    setFixedHeight(height);
-    connect(button, &UIButton::clicked, this, [this] {
-        if (!link)
-            return;
-        if (!player) {
-            player = new QMediaPlayer(this);
-            player->setAudioOutput(new QAudioOutput(player));
-        }
-        if (player->source() != *link)
-            player->setSource(*link);
-        if (player->playbackState() == QMediaPlayer::PlayingState)
-            player->pause();
-        else
-            player->play();
-    });
-}
-
-VoiceCommentView::~VoiceCommentView() = default;
-
-void VoiceCommentView::initialize(const Media &media)
-{
-    setVisible(true);
-    reset();
-    link = media.getPublicURL(QStringLiteral("audio_l3.mp3"));
-    duration->setText(media.duration ? QStringLiteral("0:%1").arg(qRound(*media.duration), 2, 10, QLatin1Char('0'))
-                                     : QString());
-}
-
-void VoiceCommentView::collapse()
-{
-    setFixedHeight(0);
-}
-
-void VoiceCommentView::reset()
-{
-    setFixedHeight(height);
-}
-
-void VoiceCommentView::stopPlayback()
-{
-    if (!player)
-        return;
-    player->pause();
-    player->setPosition(0);
-}
-
-bool VoiceCommentView::isPlaying() const
-{
-    return player && player->playbackState() == QMediaPlayer::PlayingState;
 }
 
 CommentsTableViewCell::CommentsTableViewCell()
@@ -114,18 +47,14 @@ CommentsTableViewCell::CommentsTableViewCell()
     postedByCommentTextView->setWordWrap(true);
     postedByCommentTextView->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(postedByCommentTextView);
-    voiceCommentView = new VoiceCommentView(content);
+    voiceCommentView = WaveyAudioView::root();
+    voiceCommentView->setParent(content);
     column->addWidget(voiceCommentView);
     postedLabel = new StyledLabel(QString(), content);
     postedLabel->setTextStyle(QStringLiteral("Footnote"));
     postedLabel->setTextColor(UIColor::textGrayDark());
     column->addWidget(postedLabel);
     row->addLayout(column, 1);
-}
-
-int CommentsTableViewCell::voiceCommentHeight() const
-{
-    return voiceCommentView->maximumHeight();
 }
 
 void CommentsTableViewCell::initialize(const std::optional<Comment> &newComment,
@@ -138,10 +67,13 @@ void CommentsTableViewCell::initialize(const std::optional<Comment> &newComment,
     postedByCommentTextView->setAttributedText(CommentText(*comment, postedByCommentTextView->font()).string());
     authorImageView->loadImage(comment->author ? comment->author->mediaKey() : std::nullopt, QStringLiteral("96s.jpg"));
     postedLabel->setText(DateExt::contextual(comment->posted));
-    if (comment->media)
-        voiceCommentView->initialize(*comment->media);
-    else
+    if (comment->media) {
+        voiceCommentView->show();
+        voiceCommentView->reset();
+        voiceCommentView->initialize(comment->media);
+    } else {
         setupConstraintsForTextOnly();
+    }
 }
 
 void CommentsTableViewCell::initialize(const QString &temporaryText, CommentsTableViewCellDelegate *newDelegate)
@@ -165,9 +97,9 @@ void CommentsTableViewCell::prepareForReuse()
 {
     UITableViewCell::prepareForReuse();
     voiceCommentView->reset();
-    postedByCommentTextView->clear();
-    postedLabel->clear();
-    voiceCommentView->durationLabel()->clear();
+    postedByCommentTextView->setText(QString());
+    postedLabel->setText(QString());
+    voiceCommentView->durationLabel->clear();
     voiceCommentView->stopPlayback();
 }
 

@@ -8,10 +8,8 @@
 #include <optional>
 
 class ActivityIndicatedImageView;
-class QLabel;
-class QMediaPlayer;
 class StyledLabel;
-class UIButton;
+class WaveyAudioView;
 
 // The rich text of a comment: the author's name in semibold and a space, then the text.
 struct CommentText {
@@ -29,30 +27,6 @@ public:
     virtual void onTapImage(qint64 userID) = 0;
 };
 
-// A voice comment's player: play or pause the recording's "audio_l3.mp3" rendition, with its duration.
-class VoiceCommentView : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int height = 40;
-    explicit VoiceCommentView(QWidget *parent = nullptr);
-    ~VoiceCommentView() override;
-
-    void initialize(const Media &media);
-    void collapse();
-    void reset();
-    void stopPlayback();
-    bool isPlaying() const;
-    std::optional<QUrl> source() const { return link; }
-    UIButton *playButton() const { return button; }
-    QLabel *durationLabel() const { return duration; }
-
-private:
-    UIButton *button;
-    QLabel *duration;
-    QMediaPlayer *player = nullptr;
-    std::optional<QUrl> link;
-};
-
 // One row of the post detail list: a comment, or the comment being sent.
 class CommentsTableViewCell : public UITableViewCell, public Nibbable<CommentsTableViewCell> {
     Q_OBJECT
@@ -68,8 +42,7 @@ public:
     ActivityIndicatedImageView *authorImageView = nullptr;
     StyledLabel *postedByCommentTextView = nullptr;
     StyledLabel *postedLabel = nullptr;
-    VoiceCommentView *voiceCommentView = nullptr;
-    int voiceCommentHeight() const;
+    WaveyAudioView *voiceCommentView = nullptr;
     const std::optional<Comment> &shownComment() const { return comment; }
 
 protected:

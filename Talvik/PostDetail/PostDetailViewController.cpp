@@ -428,6 +428,8 @@ void PostDetailViewController::submitComment(const QString &text, const IndexPat
             }
             MainQueue::async(weakly(&screen, [](PostDetailViewController &s) {
                 s.table->reloadData();
+                s.table->scrollToRow({0, s.numberOfRowsInSection(*s.table, 0) - 1}, UITableView::ScrollPosition::bottom,
+                                     true);
                 NotificationCenterExt::post(NotificationNameExt::postUpdated(), *s.currentPost);
             }));
         }));

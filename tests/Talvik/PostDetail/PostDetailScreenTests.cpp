@@ -225,6 +225,9 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     EXPECT_TRUE(banners().contains(QStringLiteral("The post you're trying to comment is inaccessible")));
     EXPECT_EQ(screen->tableView()->numberOfRows(0), total + 1);
     EXPECT_EQ(screen->composer()->textView()->toPlainText(), QStringLiteral("Second try"));
+    screen->composer()->onTapCancel();
+    settle();
+    EXPECT_FALSE(screen->composer());
 }
 
 // A post that cannot be fetched: with a result code the banner and back to the opener; without one (offline) and

@@ -1,0 +1,298 @@
+#include "Talvik/PostDetail/MediaPageViewController.h"
+
+#include "Core/API/Response/ResponseExt.h"
+#include "Core/Localization/Categories/Feed.h"
+#include "Core/Localization/Categories/Post.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UINavigationBar.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Talvik/Feed/StorePost.h"
+#include "Talvik/PostDetail/PostDetailViewController.h"
+#include "Talvik/Response/Feed/FeedResponses.h"
+#include "Talvik/UI/NavigationBar/NavigationBar.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+
+MediaPageViewController *PagingMediaViewController::pageViewController() const
+{
+    return dynamic_cast<MediaPageViewController *>(parentViewController());
+}
+
+void PagingMediaViewController::loadView()
+{
+    MediaViewController::loadView();
+    panel = new QWidget(view());
+    panel->setAutoFillBackground(true);
+    QPalette dark = panel->palette();
+    dark.setColor(QPalette::Window, QColor(0, 0, 0, 160));
+    panel->setPalette(dark);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(16, 10, 16, 10);
+    commentsBtn = new StyledLabel(QString(), panel);
+    commentsBtn->setTextStyle(QStringLiteral("SubheadlineSemibold"));
+    commentsBtn->setTextColor(Qt::white);
+    commentsBtn->setCursor(Qt::PointingHandCursor);
+    commentsBtn->installEventFilter(this);
+    row->addWidget(commentsBtn);
+    row->addStretch(1);
+}
+
+void PagingMediaViewController::viewDidLoad()
+{
+    MediaViewController::viewDidLoad();
+    if (!post())
+        return;
+    commentsBtn->setText(LocalizedString::Post::comment().toUpper());
+    commentsBtn->setVisible(post()->commentsAllowed);
+    // Zoomed in, a drag moves the photo, not the pager.
+    connect(this, &MediaViewController::zoomChanged, this, [this](double scale) {
+        if (auto *pager = pageViewController()) {
+            if (scale > scrollView()->minimumZoomScale())
+                pager->disablePaging();
+            else
+                pager->enablePaging();
+        }
+    });
+}
+
+void PagingMediaViewController::viewWillAppear(bool animated)
+{
+    MediaViewController::viewWillAppear(animated);
+    if (auto *pager = pageViewController()) {
+        performViewChanges(pager->isContentVisible);
+        pager->navigationItem().setRightBarButtonItem(navigationItem().rightBarButtonItem());
+    }
+}
+
+void PagingMediaViewController::onTapMedia()
+{
+    auto *pager = pageViewController();
+    const bool visible = pager ? !pager->isContentVisible : !panel->isVisible();
+    performViewChanges(visible);
+    if (pager)
+        pager->isContentVisible = visible;
+}
+
+void PagingMediaViewController::performViewChanges(bool visible)
+{
+    if (auto *navigation = navigationController()) {
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(navigation->navigationBar()->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(navigation->navigationBar());
+            navigation->navigationBar()->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(visible ? 1.0 : 0.0);
+    }
+    panel->setVisible(visible);
+}
+
+void PagingMediaViewController::onTapComments()
+{
+    const auto shown = post();
+    auto *navigation = navigationController();
+    if (!shown || !navigation)
+        return;
+    auto detail = std::make_shared<PostDetailViewController>();
+    detail->data = PostDetailData{shown->id, false, std::nullopt, std::nullopt};
+    navigation->pushViewController(detail, true);
+}
+
+bool PagingMediaViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == commentsBtn && event->type() == QEvent::MouseButtonRelease) {
+        onTapComments();
+        return true;
+    }
+    if (watched == view() && event->type() == QEvent::Resize && panel) {
+        const int height = panel->sizeHint().height();
+        panel->setGeometry(0, view()->height() - height - 24, view()->width(), height);
+        panel->raise();
+    }
+    return MediaViewController::eventFilter(watched, event);
+}
+
+void MediaPageViewController::initializeForFeed(const std::optional<Post> &starting, bool playAtOnce)
+{
+    source = PageFromSource::Feed;
+    posts = Store::Post::recentPosts();
+    paging = std::make_shared<Paging>(posts->isEmpty() ? std::nullopt : std::optional(posts->last().posted));
+    play = playAtOnce;
+    if (posts->isEmpty())
+        qWarning("Error initializing - no posts in feed");
+    startingPost = starting ? starting : (posts->isEmpty() ? std::nullopt : std::optional(posts->first()));
+}
+
+void MediaPageViewController::intitialize(qint64 forAuthorID, const std::optional<Post> &starting,
+                                          const QList<Post> &list, bool playAtOnce)
+{
+    source = PageFromSource::Author;
+    authorID = forAuthorID;
+    posts = list;
+    paging = std::make_shared<Paging>(list.isEmpty() ? std::nullopt : std::optional(list.last().posted));
+    play = playAtOnce;
+    if (list.isEmpty())
+        qWarning("Error initializing - no posts by specified author");
+    startingPost = starting ? starting : (list.isEmpty() ? std::nullopt : std::optional(list.first()));
+}
+
+std::shared_ptr<PagingMediaViewController> MediaPageViewController::makePage(const Post &post) const
+{
+    auto page = std::make_shared<PagingMediaViewController>();
+    page->data = std::make_pair(std::optional(post), false);
+    return page;
+}
+
+std::shared_ptr<PagingMediaViewController> MediaPageViewController::currentPage() const
+{
+    const auto pages = viewControllers();
+    return pages.empty() ? nullptr : std::dynamic_pointer_cast<PagingMediaViewController>(pages.front());
+}
+
+void MediaPageViewController::viewDidLoad()
+{
+    UIPageViewController::viewDidLoad();
+    setDataSource(this);
+    // Nothing to page through: say so instead of an empty black screen.
+    if (!startingPost) {
+        emptyState = new QLabel(LocalizedString::Post::Error::retrieve(), view());
+        emptyState->setAlignment(Qt::AlignCenter);
+        emptyState->setWordWrap(true);
+        emptyState->setGeometry(view()->rect().adjusted(24, 0, -24, 0));
+        emptyState->show();
+        return;
+    }
+    feedApiProvider().request<FeedViewedResponse>(FeedAPI::viewed(startingPost->id), nullptr,
+                                                  [](Platform::Result<FeedViewedResponse, Platform::RequestError> r) {
+                                                      if (!r)
+                                                          if (const auto code = ResponseExt::errorCode(r.error()))
+                                                              FeedViewedError(*code).handle();
+                                                  });
+    tempController = makePage(*startingPost);
+    setViewControllers({tempController}, NavigationDirection::forward, true);
+}
+
+void MediaPageViewController::viewWillAppear(bool animated)
+{
+    UIPageViewController::viewWillAppear(animated);
+    if (auto *navigation = navigationController())
+        UINavigationBarExt::prepareForMediaController(navigation->navigationBar());
+}
+
+void MediaPageViewController::viewDidAppear(bool animated)
+{
+    UIPageViewController::viewDidAppear(animated);
+    if (play && tempController)
+        tempController->play();
+    tempController.reset();
+    play = false;
+}
+
+void MediaPageViewController::viewWillDisappear(bool animated)
+{
+    UIPageViewController::viewWillDisappear(animated);
+    if (auto *navigation = navigationController()) {
+        UINavigationBarExt::revert(navigation->navigationBar());
+        navigation->navigationBar()->setGraphicsEffect(nullptr);
+    }
+}
+
+UIViewController::Ptr MediaPageViewController::viewControllerBefore(UIPageViewController &, UIViewController &page)
+{
+    auto *shown = dynamic_cast<PagingMediaViewController *>(&page);
+    if (!shown || !shown->post() || !posts)
+        return nullptr;
+    const qsizetype index = posts->indexOf(*shown->post());
+    return index >= 1 ? makePage(posts->at(index - 1)) : nullptr;
+}
+
+UIViewController::Ptr MediaPageViewController::viewControllerAfter(UIPageViewController &, UIViewController &page)
+{
+    auto *shown = dynamic_cast<PagingMediaViewController *>(&page);
+    if (!shown || !shown->post() || !posts)
+        return nullptr;
+    const qsizetype index = posts->indexOf(*shown->post());
+    if (index >= 0 && index < posts->size() - 1)
+        return makePage(posts->at(index + 1));
+    if (source == PageFromSource::Feed)
+        updatePostsFromFeed();
+    else
+        updatePostsFromUserPost();
+    return nullptr;
+}
+
+void MediaPageViewController::updatePostsFromFeed()
+{
+    loadOlder(std::nullopt);
+}
+
+void MediaPageViewController::updatePostsFromUserPost()
+{
+    if (authorID)
+        loadOlder(authorID);
+}
+
+// One load at a time; a page without a cursor, or the same cursor again, ends loading; a post already in the list
+// is not added twice.
+void MediaPageViewController::loadOlder(std::optional<qint64> author)
+{
+    if (loading || !paging)
+        return;
+    const std::optional<QDateTime> before = paging->last();
+    if (!before || !paging->willLoadMore())
+        return;
+    loading = true;
+    std::weak_ptr<UIViewController> weak = shared_from_this();
+    feedApiProvider().request<FeedRecentResponse>(
+        FeedAPI::recent(before, author), nullptr,
+        [weak, author](Platform::Result<FeedRecentResponse, Platform::RequestError> result) {
+            auto pager = std::static_pointer_cast<MediaPageViewController>(weak.lock());
+            if (!pager)
+                return;
+            pager->loading = false;
+            if (!result) {
+                if (const auto code = ResponseExt::errorCode(result.error()))
+                    FeedRecentError(*code).handle(pager.get());
+                return;
+            }
+            const FeedRecentResponse page = std::move(result).value();
+            if (!page.paging.next.before) {
+                // No cursor: nothing older to ask for.
+                pager->paging->append(pager->paging->last());
+            } else {
+                pager->paging->append(page.paging.next.before);
+            }
+            for (const Post &post : page.posts)
+                if ((!author || post.authorID == *author) && !pager->posts->contains(post))
+                    pager->posts->append(post);
+            pager->resetDataSource();
+        });
+}
+
+void MediaPageViewController::resetDataSource()
+{
+    std::weak_ptr<UIViewController> weak = shared_from_this();
+    MainQueue::async([weak] {
+        if (auto pager = std::static_pointer_cast<MediaPageViewController>(weak.lock())) {
+            pager->setDataSource(nullptr);
+            if (pager->pagingOn)
+                pager->setDataSource(pager.get());
+        }
+    });
+}
+
+void MediaPageViewController::enablePaging()
+{
+    pagingOn = true;
+    setDataSource(this);
+}
+
+void MediaPageViewController::disablePaging()
+{
+    pagingOn = false;
+    setDataSource(nullptr);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Core/API/TargetType/FeedAPI.h"
+#include "Platform/UI/UIPageViewController.h"
+#include "Talvik/Error/Feed/FeedErrors.h"
+#include "Talvik/Feed/Paging.h"
+#include "Talvik/Model/Post.h"
+#include "Talvik/PostDetail/MediaViewController.h"
+
+#include <memory>
+#include <optional>
+
+class MediaPageViewController;
+class QLabel;
+class StyledLabel;
+
+// One page of the media pager: the post's photo or video with a panel that opens its comments. Zooming in turns
+// the pager's paging off until the photo is back at its smallest.
+class PagingMediaViewController : public MediaViewController {
+    Q_OBJECT
+public:
+    PagingMediaViewController() = default;
+
+    MediaPageViewController *pageViewController() const;
+    QWidget *commentsView() const { return panel; }
+    void onTapComments();
+    void performViewChanges(bool visible);
+    void onTapMedia();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *panel = nullptr;
+    StyledLabel *commentsBtn = nullptr;
+};
+
+// The family's photos and videos full screen, one post a page from newer to older; the next older page of posts
+// loads when the last one is reached, one load at a time.
+class MediaPageViewController : public UIPageViewController,
+                                public UIPageViewControllerDataSource,
+                                public FeedAPIConsumer,
+                                public FeedRecentErrorDelegate {
+    Q_OBJECT
+public:
+    enum class PageFromSource { Feed, Author };
+
+    std::optional<Post> startingPost;
+    std::optional<QList<Post>> posts;
+    std::shared_ptr<Paging> paging;
+    std::optional<PageFromSource> source;
+    std::optional<qint64> authorID;
+    bool play = false;
+    std::shared_ptr<PagingMediaViewController> tempController;
+    bool isContentVisible = true;
+
+    void initializeForFeed(const std::optional<Post> &startingPost, bool play = false);
+    void intitialize(qint64 forAuthorID, const std::optional<Post> &startingPost, const QList<Post> &posts,
+                     bool play = false);
+
+    void updatePostsFromFeed();
+    void updatePostsFromUserPost();
+    void resetDataSource();
+    void enablePaging();
+    void disablePaging();
+    bool isPagingEnabled() const { return pagingOn; }
+    bool isLoading() const { return loading; }
+    QLabel *emptyStateLabel() const { return emptyState; }
+    std::shared_ptr<PagingMediaViewController> currentPage() const;
+
+    UIViewController::Ptr viewControllerBefore(UIPageViewController &, UIViewController &page) override;
+    UIViewController::Ptr viewControllerAfter(UIPageViewController &, UIViewController &page) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    std::shared_ptr<PagingMediaViewController> makePage(const Post &post) const;
+    void loadOlder(std::optional<qint64> author);
+    bool loading = false;
+    bool pagingOn = true;
+    QLabel *emptyState = nullptr;
+};

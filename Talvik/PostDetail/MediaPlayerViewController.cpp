@@ -1,0 +1,229 @@
+#include "Talvik/PostDetail/MediaPlayerViewController.h"
+
+#include "Core/Queue/MainQueue.h"
+#include "Platform/UI/UIButton.h"
+#include "Talvik/UI/Image/UIImageNamed.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace {
+
+QString clock(qint64 milliseconds)
+{
+    const qint64 seconds = milliseconds / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+MediaPlayerViewController::MediaPlayerViewController(const QUrl &source)
+    : url(source)
+{
+}
+
+MediaPlayerViewController::~MediaPlayerViewController()
+{
+    if (pipWindow)
+        pipWindow->deleteLater();
+}
+
+void MediaPlayerViewController::loadView()
+{
+    auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    QPalette dark = root->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    root->setPalette(dark);
+    auto *column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    videoArea = new QWidget(root);
+    auto *area = new QVBoxLayout(videoArea);
+    area->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(videoArea, 1);
+    video = new QVideoWidget(videoArea);
+    area->addWidget(video);
+
+    auto *controls = new QHBoxLayout;
+    controls->setContentsMargins(12, 8, 12, 12);
+    playPause = new UIButton(root);
+    playPause->setTitleColor(Qt::white);
+    controls->addWidget(playPause);
+    seekBar = new QSlider(Qt::Horizontal, root);
+    seekBar->setAccessibleName(QStringLiteral("Position"));
+    controls->addWidget(seekBar, 1);
+    timeLabel = new QLabel(root);
+    controls->addWidget(timeLabel);
+    volumeBar = new QSlider(Qt::Horizontal, root);
+    volumeBar->setAccessibleName(QStringLiteral("Volume"));
+    volumeBar->setRange(0, 100);
+    volumeBar->setMaximumWidth(80);
+    controls->addWidget(volumeBar);
+    pip = new UIButton(root);
+    pip->setTitle(QStringLiteral("PiP"));
+    pip->setToolTip(QStringLiteral("Picture in picture"));
+    pip->setTitleColor(Qt::white);
+    pip->setVisible(allowsPictureInPicturePlayback);
+    controls->addWidget(pip);
+    column->addLayout(controls);
+    setView(root);
+
+    mediaPlayer = new QMediaPlayer(root);
+    // Without a sound device the player's audio thread would write to nothing and crash: play the picture alone.
+    if (!QMediaDevices::audioOutputs().isEmpty()) {
+        audio = new QAudioOutput(mediaPlayer);
+        audio->setVolume(1.0f);
+        mediaPlayer->setAudioOutput(audio);
+    }
+    mediaPlayer->setVideoOutput(video);
+    mediaPlayer->setSource(url);
+    volumeBar->setValue(100);
+
+    connect(playPause, &UIButton::clicked, this, &MediaPlayerViewController::togglePlayback);
+    connect(pip, &UIButton::clicked, this, &MediaPlayerViewController::startPictureInPicture);
+    connect(seekBar, &QSlider::sliderMoved, this, [this](int position) { seek(position); });
+    connect(volumeBar, &QSlider::valueChanged, this, [this](int value) {
+        if (audio)
+            audio->setVolume(value / 100.0f);
+    });
+    connect(mediaPlayer, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+        seekBar->setRange(0, int(duration));
+        updateControls();
+    });
+    connect(mediaPlayer, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        if (!seekBar->isSliderDown())
+            seekBar->setValue(int(position));
+        updateControls();
+    });
+    connect(mediaPlayer, &QMediaPlayer::playbackStateChanged, this, [this] { updateControls(); });
+    updateControls();
+}
+
+void MediaPlayerViewController::updateControls()
+{
+    const bool playing = mediaPlayer->playbackState() == QMediaPlayer::PlayingState;
+    playPause->setTitle(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    if (!playing)
+        playPause->setImage(UIImageExt::playArrow());
+    else
+        playPause->setImage(UIImage());
+    timeLabel->setText(clock(mediaPlayer->position()) + QStringLiteral(" / ") + clock(mediaPlayer->duration()));
+}
+
+void MediaPlayerViewController::play()
+{
+    loadViewIfNeeded();
+    mediaPlayer->play();
+}
+
+void MediaPlayerViewController::pause()
+{
+    loadViewIfNeeded();
+    mediaPlayer->pause();
+}
+
+void MediaPlayerViewController::togglePlayback()
+{
+    if (mediaPlayer->playbackState() == QMediaPlayer::PlayingState)
+        pause();
+    else
+        play();
+}
+
+void MediaPlayerViewController::seek(qint64 milliseconds)
+{
+    loadViewIfNeeded();
+    mediaPlayer->setPosition(milliseconds);
+}
+
+void MediaPlayerViewController::setVolume(float value)
+{
+    loadViewIfNeeded();
+    volumeBar->setValue(qRound(value * 100));
+}
+
+float MediaPlayerViewController::volume() const
+{
+    return audio ? audio->volume() : (volumeBar ? volumeBar->value() / 100.0f : 1.0f);
+}
+
+void MediaPlayerViewController::attachVideo(QWidget *container)
+{
+    video->setParent(container);
+    container->layout()->addWidget(video);
+    video->show();
+}
+
+// The video moves into a small window of its own, above every other window, and keeps playing; the screen closes
+// when its opener says so.
+void MediaPlayerViewController::startPictureInPicture()
+{
+    if (pipWindow || !allowsPictureInPicturePlayback)
+        return;
+    keptAlive = shared_from_this();
+    auto *window = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("Video"));
+    window->resize(320, 200);
+    auto *column = new QVBoxLayout(window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *slot = new QWidget(window);
+    auto *slotLayout = new QVBoxLayout(slot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(slot, 1);
+    auto *back = new UIButton(window);
+    back->setTitle(QStringLiteral("Back to the app"));
+    column->addWidget(back);
+    pipWindow = window;
+    attachVideo(slot);
+    connect(back, &UIButton::clicked, this, &MediaPlayerViewController::restoreFromPictureInPicture);
+    // Closing the small window ends playback.
+    connect(window, &QObject::destroyed, this, [this] {
+        if (keptAlive && !restoring)
+            mediaPlayer->stop();
+    });
+    window->show();
+    const auto opener = delegate.lock();
+    if (!opener || opener->playerViewControllerShouldAutomaticallyDismissAtPictureInPictureStart(*this))
+        if (presentingViewController())
+            dismiss(true);
+}
+
+void MediaPlayerViewController::restoreFromPictureInPicture()
+{
+    if (!pipWindow)
+        return;
+    restoring = true;
+    QWidget *window = pipWindow;
+    pipWindow = nullptr;
+    attachVideo(videoArea);
+    window->close();
+    restoring = false;
+    auto self = std::move(keptAlive);
+    const auto opener = delegate.lock();
+    if (!opener)
+        return;
+    std::weak_ptr<UIViewController> weak = shared_from_this();
+    opener->playerViewControllerRestoreUserInterface(*this, [weak](bool) {
+        if (auto alive = std::static_pointer_cast<MediaPlayerViewController>(weak.lock()))
+            if (alive->onRestoreCompletion)
+                alive->onRestoreCompletion();
+    });
+}
+
+void MediaPlayerViewController::viewDidDisappear(bool animated)
+{
+    UIViewController::viewDidDisappear(animated);
+    // Leaving without picture in picture stops the sound with the screen.
+    if (!pipWindow && mediaPlayer)
+        mediaPlayer->pause();
+}

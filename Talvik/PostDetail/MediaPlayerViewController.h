@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Platform/UI/UIViewController.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class MediaPlayerViewController;
+class QAudioOutput;
+class QLabel;
+class QMediaPlayer;
+class QSlider;
+class QVideoWidget;
+class UIButton;
+
+// What the screen that opened the player answers about picture in picture.
+class MediaPlayerViewControllerDelegate {
+public:
+    virtual ~MediaPlayerViewControllerDelegate() = default;
+    virtual bool playerViewControllerShouldAutomaticallyDismissAtPictureInPictureStart(MediaPlayerViewController &)
+    {
+        return true;
+    }
+    // The person asked to come back from the small window; `completion` tells the player the screen is back.
+    virtual void playerViewControllerRestoreUserInterface(MediaPlayerViewController &player,
+                                                          std::function<void(bool)> completion) = 0;
+};
+
+// A video (or a voice recording) played inside the app: play and pause, a seek bar, volume, and picture in
+// picture, a small always-on-top window that keeps playing after the screens behind it have closed.
+class MediaPlayerViewController : public UIViewController {
+    Q_OBJECT
+public:
+    explicit MediaPlayerViewController(const QUrl &source);
+    ~MediaPlayerViewController() override;
+
+    std::weak_ptr<MediaPlayerViewControllerDelegate> delegate;
+    bool allowsPictureInPicturePlayback = true;
+    // Runs when the opener reports that the player's screen is back after picture in picture.
+    std::function<void()> onRestoreCompletion;
+
+    QMediaPlayer *player() const { return mediaPlayer; }
+    QUrl source() const { return url; }
+    void play();
+    void pause();
+    void togglePlayback();
+    void seek(qint64 milliseconds);
+    void setVolume(float volume);
+    float volume() const;
+
+    void startPictureInPicture();
+    void restoreFromPictureInPicture();
+    bool isPictureInPictureActive() const { return pipWindow != nullptr; }
+    QWidget *pictureInPictureWindow() const { return pipWindow; }
+
+    UIButton *playButton() const { return playPause; }
+    UIButton *pictureInPictureButton() const { return pip; }
+    QSlider *seekSlider() const { return seekBar; }
+    QSlider *volumeSlider() const { return volumeBar; }
+
+protected:
+    void loadView() override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    void attachVideo(QWidget *container);
+    void updateControls();
+
+    QUrl url;
+    QMediaPlayer *mediaPlayer = nullptr;
+    QAudioOutput *audio = nullptr;
+    QVideoWidget *video = nullptr;
+    QWidget *videoArea = nullptr;
+    UIButton *playPause = nullptr;
+    UIButton *pip = nullptr;
+    QSlider *seekBar = nullptr;
+    QSlider *volumeBar = nullptr;
+    QLabel *timeLabel = nullptr;
+    QPointer<QWidget> pipWindow;
+    bool restoring = false;
+    // Keeps the player alive while only its small window shows.
+    std::shared_ptr<UIViewController> keptAlive;
+};

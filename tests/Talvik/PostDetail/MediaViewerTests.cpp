@@ -1,0 +1,327 @@
+#include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/Keychain.h"
+#include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIGestureRecognizer.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UINavigationBar.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Feed/StorePost.h"
+#include "Talvik/PostDetail/MediaPageViewController.h"
+#include "Talvik/PostDetail/MediaPlayerViewController.h"
+#include "Talvik/PostDetail/MediaViewController.h"
+#include "Talvik/Response/Feed/FeedResponses.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+// Insets that centre a zoomed photo: equal on both sides, none at 1.0 or below, and never NaN for a picture or a
+// view without size.
+TEST(MediaViewing, InsetsForZoom)
+{
+    struct Case {
+        double zoom;
+        QSizeF image, frame, scroll, content;
+        QMargins expected;
+    };
+    const Case cases[] = {
+        {1.0, {400, 200}, {390, 780}, {390, 780}, {390, 780}, {}},
+        {0.5, {400, 200}, {195, 390}, {390, 780}, {195, 390}, {}},
+        // A wide photo at 2x: fitted 780x390 fills the width once zoomed (left 0); its height does not
+        // (390*2 < 1560), so top centres the content in the scroll view.
+        {2.0, {400, 200}, {780, 1560}, {390, 780}, {780, 1560}, {0, -390, 0, -390}},
+        {4.0, {0, 0}, {1560, 3120}, {390, 780}, {1560, 3120}, {}},
+        {4.0, {400, 200}, {0, 0}, {390, 780}, {0, 0}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MediaViewing::insetsForZoom(c.zoom, c.image, c.frame, c.scroll, c.content), c.expected) << c.zoom;
+}
+
+// What the player is handed: a voice post's recording, never a video rendition it does not have.
+TEST(MediaViewing, PlaybackRendition)
+{
+    const std::pair<MediaType, QString> cases[] = {{MediaType::audio, "audio_l3.mp3"},
+                                                   {MediaType::video, "h264_720h_aac192.mp4"},
+                                                   {MediaType::image, "h264_720h_aac192.mp4"}};
+    for (const auto &[type, spec] : cases) {
+        Post post;
+        post.media.type = type;
+        EXPECT_EQ(MediaViewing::playbackSizeSpec(post), spec);
+    }
+}
+
+namespace {
+
+QStringList banners()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QStringList texts;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *banner = qobject_cast<Banner *>(widget))
+            texts << banner->label()->text();
+    return texts;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+class Root : public UIViewController, public PostDetailPoppable { };
+
+class MediaScreens : public ::testing::TestWithParam<double> {
+protected:
+    void SetUp() override
+    {
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        UIViewAnimation::setAnimationsEnabled(false);
+        UIFont::setFontScale(GetParam());
+        Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+        Defaults::clear();
+        (void)Store::current().removeAllObjects();
+        Store::User::clearMemory();
+        Store::Post::clearMemory();
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        ASSERT_TRUE(backend.storeLogin());
+        backend.logInApp();
+        const auto reply = backend.post("/feed/recent", {{"limit", "20"}}, backend.session());
+        auto decoded = JSONDecoder::apiDecoder().decode<FeedRecentResponse>(reply.body);
+        ASSERT_TRUE(decoded.isSuccess());
+        feed = decoded.value().posts;
+        root = std::make_shared<Root>();
+        navigation = std::make_shared<UINavigationController>(root);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        settle();
+    }
+    void TearDown() override
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (qobject_cast<Banner *>(widget))
+                widget->deleteLater();
+        if (window)
+            window->setHidden(true);
+        window.reset();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UIFont::setFontScale(1.0);
+    }
+
+    std::optional<Post> firstOf(MediaType type) const
+    {
+        for (const Post &post : feed)
+            if (post.media.type == type)
+                return post;
+        return std::nullopt;
+    }
+
+    QString name(const QString &what) const
+    {
+        return QStringLiteral("media-%1-%2").arg(what).arg(GetParam(), 0, 'f', 1);
+    }
+
+    E2EBackend backend;
+    QList<Post> feed;
+    std::shared_ptr<Root> root;
+    std::shared_ptr<UINavigationController> navigation;
+    std::shared_ptr<UIWindow> window;
+};
+
+} // namespace
+
+// A photo: the 720 rendition, then the 1080 one (or the 720 kept when the 1080 fails); a double click zooms four
+// times at the point and back; Ctrl+wheel zooms; leaving gives the navigation bar back as it was.
+TEST_P(MediaScreens, PhotoZoomsAndTheBarComesBack)
+{
+    const auto photo = firstOf(MediaType::image);
+    ASSERT_TRUE(photo);
+    const QColor barColour = navigation->navigationBar()->palette().color(QPalette::Window);
+
+    // The 1080 request fails after the 720 one went out: the 720 stays on screen.
+    backend.delayNext("/media/download_redirect", 1, 600);
+    auto screen = std::make_shared<MediaViewController>();
+    screen->data = std::make_pair(photo, false);
+    navigation->pushViewController(screen, false);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto &r : backend.requests())
+                if (r.toObject().value("path").toString() == "/media/download_redirect")
+                    return true;
+            return false;
+        },
+        10s));
+    backend.failNext("/media/download_redirect", 1, 500);
+    ASSERT_TRUE(waitUntil([&] { return !screen->mediaImageView()->image().isNull(); }, 10s));
+    const QSize shown = screen->mediaImageView()->image().size();
+    QTest::qWait(800);
+    settle();
+    EXPECT_FALSE(screen->mediaImageView()->image().isNull()) << "a failed sharper rendition keeps the first";
+    EXPECT_EQ(screen->mediaImageView()->image().size(), shown);
+    EXPECT_FALSE(screen->videoOverlayButton()->isVisible());
+
+    screen->zoom(QPointF(100, 200));
+    EXPECT_DOUBLE_EQ(screen->scrollView()->zoomScale(), 4.0);
+    const QPointF offset = screen->scrollView()->contentOffset();
+    EXPECT_GT(offset.x(), 0);
+    EXPECT_GT(offset.y(), 0);
+    settle();
+    TestScreenshots::save(name("zoomed-photo"));
+    screen->zoom(QPointF(10, 10));
+    EXPECT_DOUBLE_EQ(screen->scrollView()->zoomScale(), 1.0);
+    EXPECT_EQ(screen->scrollView()->contentInset(), QMargins());
+
+    QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(screen->scrollView()->viewport(), &wheel);
+    EXPECT_GT(screen->scrollView()->zoomScale(), 1.0);
+
+    screen->onTapMedia();
+    EXPECT_TRUE(screen->isNavigationBarTransparent());
+    navigation->popViewController(false);
+    settle();
+    EXPECT_EQ(navigation->navigationBar()->graphicsEffect(), nullptr) << "the bar is visible again";
+    EXPECT_EQ(navigation->navigationBar()->palette().color(QPalette::Window), barColour);
+}
+
+// Opened without a post: the banner, and back to the opener.
+TEST_P(MediaScreens, WithoutAPostGoesBack)
+{
+    auto screen = std::make_shared<MediaViewController>();
+    screen->data = std::make_pair(std::optional<Post>(), false);
+    navigation->pushViewController(screen, false);
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == root; }, 5s));
+    EXPECT_TRUE(banners().contains(QStringLiteral("Unable to retrieve this post. Please try again.")));
+}
+
+// The seed video plays inside the app with its controls; picture in picture moves it into a small window above the
+// others, and coming back presents the same player again and tells it once.
+TEST_P(MediaScreens, VideoPlaysWithPictureInPicture)
+{
+    const auto video = firstOf(MediaType::video);
+    if (!video)
+        GTEST_SKIP() << "the backend seeded no video (no ffmpeg)";
+    auto screen = std::make_shared<MediaViewController>();
+    screen->data = std::make_pair(video, true);
+    navigation->pushViewController(screen, false);
+    settle();
+    EXPECT_FALSE(screen->videoOverlayButton()->isHidden());
+    EXPECT_FALSE(screen->doubleTapGestureRecognizer()->isEnabled());
+    auto player = screen->playerViewController();
+    ASSERT_TRUE(player) << "play at once";
+    EXPECT_EQ(screen->presentedViewController(), player);
+    EXPECT_TRUE(player->source().toString().contains("h264_720h_aac192.mp4"));
+    EXPECT_FALSE(screen->data->second) << "plays once, not on every appearance";
+    ASSERT_TRUE(waitUntil([&] { return player->player()->duration() > 0; }, 15s));
+    player->setVolume(0.5f);
+    EXPECT_FLOAT_EQ(player->volume(), 0.5f);
+    player->seek(500);
+    EXPECT_EQ(player->player()->position(), 500);
+    settle();
+    TestScreenshots::save(name("video-player"));
+
+    player->startPictureInPicture();
+    settle();
+    ASSERT_TRUE(player->isPictureInPictureActive());
+    EXPECT_TRUE(player->pictureInPictureWindow()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(screen->presentedViewController(), nullptr) << "the player screen closes";
+    int completions = 0;
+    player->onRestoreCompletion = [&] { ++completions; };
+    player->restoreFromPictureInPicture();
+    settle();
+    EXPECT_FALSE(player->isPictureInPictureActive());
+    EXPECT_EQ(screen->presentedViewController(), player);
+    EXPECT_EQ(player->player()->playbackState(), QMediaPlayer::PlayingState);
+    EXPECT_EQ(completions, 1);
+    player->dismiss(false);
+    settle();
+}
+
+// The pager over the feed: the next post, paging off while zoomed, and one load of older posts at the end.
+TEST_P(MediaScreens, PagerPagesAndLoadsOlderOnce)
+{
+    ASSERT_GE(feed.size(), 2);
+    Store::Post::setRecentPosts(feed.mid(0, 2));
+    auto pager = std::make_shared<MediaPageViewController>();
+    pager->initializeForFeed(feed.first());
+    navigation->pushViewController(pager, false);
+    settle();
+    auto first = pager->currentPage();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->post()->id, feed.first().id);
+    EXPECT_FALSE(pager->viewControllerBefore(*pager, *first)) << "nothing newer";
+    TestScreenshots::save(name("pager"));
+
+    ASSERT_TRUE(pager->turn(UIPageViewController::NavigationDirection::forward));
+    settle();
+    auto second = pager->currentPage();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->post()->id, feed.at(1).id);
+
+    if (second->post()->media.type == MediaType::image) {
+        ASSERT_TRUE(waitUntil([&] { return !second->mediaImageView()->image().isNull(); }, 10s));
+        second->zoom(QPointF(50, 50));
+        EXPECT_FALSE(pager->isPagingEnabled());
+        EXPECT_FALSE(pager->turn(UIPageViewController::NavigationDirection::reverse)) << "paging is off when zoomed";
+        second->zoom(QPointF(50, 50));
+        EXPECT_TRUE(pager->isPagingEnabled());
+    }
+
+    // The end of the list: two asks, one request; the older posts join without repeats.
+    const auto recentCalls = [&] {
+        int n = 0;
+        for (const auto &r : backend.requests())
+            if (r.toObject().value("path").toString() == "/feed/recent")
+                ++n;
+        return n;
+    };
+    const int before = recentCalls();
+    EXPECT_FALSE(pager->viewControllerAfter(*pager, *second));
+    EXPECT_FALSE(pager->viewControllerAfter(*pager, *second));
+    ASSERT_TRUE(waitUntil([&] { return !pager->isLoading(); }, 10s));
+    EXPECT_EQ(recentCalls(), before + 1);
+    QList<qint64> ids;
+    for (const Post &p : *pager->posts)
+        ids << p.id;
+    EXPECT_EQ(QSet<qint64>(ids.begin(), ids.end()).size(), ids.size());
+    EXPECT_GT(ids.size(), 2);
+    settle();
+    EXPECT_TRUE(pager->viewControllerAfter(*pager, *second));
+}
+
+// An empty list shows the empty state and does not crash.
+TEST_P(MediaScreens, EmptyPagerShowsTheEmptyState)
+{
+    Store::Post::setRecentPosts({});
+    auto pager = std::make_shared<MediaPageViewController>();
+    pager->initializeForFeed(std::nullopt);
+    navigation->pushViewController(pager, false);
+    settle();
+    ASSERT_TRUE(pager->emptyStateLabel());
+    EXPECT_TRUE(pager->emptyStateLabel()->isVisible());
+    EXPECT_FALSE(pager->currentPage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, MediaScreens, ::testing::Values(1.0, 2.0));

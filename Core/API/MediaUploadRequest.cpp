@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <memory>
@@ -110,39 +111,68 @@ void MediaUploadRequest::multipartRequest(const QString &targetUrl, std::functio
         return;
     }
 
-    // Writing a large body takes a while: off the main thread.
-    auto body = std::make_shared<MultipartRequestBody>(fields);
-    QThreadPool::globalInstance()->start([body, location, onCompletion, onError, finally, fail, pendingPostID] {
-        const auto written = body->file();
-        if (written.isFailure()) {
-            fail(Kind::body, written.error().message);
-            return;
-        }
-        const QString path = written.value().url().toLocalFile();
-        if (QFileInfo(path).size() <= 0) {
-            QFile::remove(path);
-            fail(Kind::filesize, QStringLiteral("File missing / size zero during multipart post"));
-            return;
-        }
-        MainQueue::async([body, location, path, onCompletion, onError, finally, pendingPostID] {
-            Log::info(QStringLiteral("Executing POST request at ") + location.toDisplayString(QUrl::RemoveQuery));
-            const Platform::TransferTask::Headers headers{
-                {"user-agent", HttpConfig::userAgent(QStringLiteral("urlrequest")).toUtf8()},
-                {"content-type", body->contentType().toUtf8()}};
-            MediaUploadManager::shared().upload(
-                location, headers, path, pendingPostID,
-                [onCompletion, onError, finally](const Platform::Result<Media, QString> &result) {
-                    if (result.isSuccess()) {
-                        if (onCompletion)
-                            onCompletion(result.value());
-                    } else {
-                        Log::error(result.error());
-                        if (onError)
-                            onError({Kind::transfer, result.error()});
-                    }
-                    if (finally)
-                        finally();
-                });
+    // The body goes out as three files: the form up to the media's bytes, the media file itself (never copied, so
+    // a large video costs no second write) and the rest of the form. The form is written with an empty stand-in
+    // of the same name in place of the media, then cut where the media's bytes belong.
+    Fields standIn = fields;
+    const QString mediaPath = uploadValue.file.url().toLocalFile();
+    const MediaType type = uploadValue.type;
+    QThreadPool::globalInstance()->start(
+        [standIn, mediaPath, type, location, onCompletion, onError, finally, fail, pendingPostID]() mutable {
+            if (QFileInfo(mediaPath).size() <= 0) {
+                fail(Kind::filesize, QStringLiteral("File missing / size zero during multipart post"));
+                return;
+            }
+            QTemporaryDir folder;
+            const QString emptyCopy = folder.filePath(QFileInfo(mediaPath).fileName());
+            QFile(emptyCopy).open(QIODevice::WriteOnly);
+            for (auto &[key, value] : standIn)
+                if (std::holds_alternative<MediaUpload>(value))
+                    value = MediaUpload(QUrl::fromLocalFile(emptyCopy), type);
+            auto body = std::make_shared<MultipartRequestBody>(standIn);
+            const auto written = body->file();
+            if (written.isFailure()) {
+                fail(Kind::body, written.error().message);
+                return;
+            }
+            const QString headPath = written.value().url().toLocalFile();
+            const QString tailPath = SharedFile().url().toLocalFile();
+            QFile head(headPath);
+            QFile tail(tailPath);
+            QByteArray form;
+            if (head.open(QIODevice::ReadWrite))
+                form = head.readAll();
+            // The media part comes first, so the first blank line ends its headers.
+            const qsizetype cut = form.indexOf("\r\n\r\n");
+            if (cut < 0 || !tail.open(QIODevice::WriteOnly) || tail.write(form.mid(cut + 4)) != form.size() - cut - 4
+                || !head.resize(cut + 4)) {
+                QFile::remove(headPath);
+                QFile::remove(tailPath);
+                fail(Kind::body, QStringLiteral("The upload body could not be written."));
+                return;
+            }
+            head.close();
+            tail.close();
+            const QStringList path{headPath, mediaPath, tailPath};
+            MainQueue::async([body, location, path, onCompletion, onError, finally, pendingPostID] {
+                Log::info(QStringLiteral("Executing POST request at ") + location.toDisplayString(QUrl::RemoveQuery));
+                const Platform::TransferTask::Headers headers{
+                    {"user-agent", HttpConfig::userAgent(QStringLiteral("urlrequest")).toUtf8()},
+                    {"content-type", body->contentType().toUtf8()}};
+                MediaUploadManager::shared().upload(
+                    location, headers, path, pendingPostID,
+                    [onCompletion, onError, finally](const Platform::Result<Media, QString> &result) {
+                        if (result.isSuccess()) {
+                            if (onCompletion)
+                                onCompletion(result.value());
+                        } else {
+                            Log::error(result.error());
+                            if (onError)
+                                onError({Kind::transfer, result.error()});
+                        }
+                        if (finally)
+                            finally();
+                    });
+            });
         });
-    });
 }

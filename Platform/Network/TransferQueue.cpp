@@ -71,9 +71,45 @@ struct Transfer {
     std::function<void(qint64, qint64)> progress;
 };
 
-size_t readBody(char *buffer, size_t size, size_t count, void *file)
+// The body files, read one after the other.
+struct BodyReader {
+    QList<QByteArray> paths;
+    int index = -1;
+    FILE *file = nullptr;
+
+    ~BodyReader()
+    {
+        if (file)
+            std::fclose(file);
+    }
+    bool openNext()
+    {
+        if (file)
+            std::fclose(file);
+        file = nullptr;
+        if (++index >= paths.size())
+            return false;
+        file = std::fopen(paths.at(index).constData(), "rb");
+        return file != nullptr;
+    }
+};
+
+size_t readBody(char *buffer, size_t size, size_t count, void *target)
 {
-    return std::fread(buffer, size, count, static_cast<FILE *>(file));
+    auto *reader = static_cast<BodyReader *>(target);
+    const size_t wanted = size * count;
+    size_t total = 0;
+    while (total < wanted && reader->file) {
+        const size_t n = std::fread(buffer + total, 1, wanted - total, reader->file);
+        total += n;
+        if (total < wanted) {
+            if (std::ferror(reader->file))
+                return CURL_READFUNC_ABORT;
+            if (!reader->openNext() && reader->index < reader->paths.size())
+                return CURL_READFUNC_ABORT;
+        }
+    }
+    return total;
 }
 
 size_t writeReply(char *data, size_t size, size_t count, void *target)
@@ -102,13 +138,20 @@ int onProgress(void *target, curl_off_t, curl_off_t, curl_off_t total, curl_off_
 // Runs on the worker thread.
 void perform(Transfer &transfer)
 {
-    const QByteArray path = QFile::encodeName(transfer.task.bodyFile);
-    FILE *body = std::fopen(path.constData(), "rb");
-    if (!body) {
+    BodyReader body;
+    qint64 size = 0;
+    for (const QString &path : transfer.task.bodyFiles) {
+        if (!QFileInfo::exists(path)) {
+            transfer.error = QStringLiteral("A body file is missing.");
+            return;
+        }
+        body.paths.append(QFile::encodeName(path));
+        size += QFileInfo(path).size();
+    }
+    if (body.paths.isEmpty() || !body.openNext()) {
         transfer.error = QStringLiteral("The body file is missing.");
         return;
     }
-    const qint64 size = QFileInfo(transfer.task.bodyFile).size();
 
     CURL *curl = curl_easy_init();
     curl_slist *headers = nullptr;
@@ -126,7 +169,7 @@ void perform(Transfer &transfer)
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(size));
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, readBody);
-    curl_easy_setopt(curl, CURLOPT_READDATA, body);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &body);
     curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferSize);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeReply);
@@ -152,7 +195,6 @@ void perform(Transfer &transfer)
     }
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
-    std::fclose(body);
 }
 
 } // namespace
@@ -187,7 +229,8 @@ struct TransferQueue::Impl {
         task.id = q.value(0).toString();
         task.kind = q.value(1).toString();
         task.description = q.value(2).toString();
-        task.bodyFile = q.value(3).toString();
+        for (const QJsonValue &path : QJsonDocument::fromJson(q.value(3).toByteArray()).array())
+            task.bodyFiles.append(path.toString());
         task.destination = QUrl::fromEncoded(q.value(4).toByteArray());
         task.headers = decodeHeaders(q.value(5).toByteArray());
         task.repeatable = q.value(6).toBool();
@@ -378,8 +421,9 @@ QString TransferQueue::enqueue(TransferTask task)
     const bool written =
         impl->exec(QStringLiteral("INSERT INTO transfers (id, kind, description, body_file, destination, headers, "
                                   "repeatable, state, outcome, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
-                   {task.id, task.kind, task.description, task.bodyFile, journaled.toEncoded(),
-                    encodeHeaders(task.headers), task.repeatable, int(task.state)});
+                   {task.id, task.kind, task.description,
+                    QJsonDocument(QJsonArray::fromStringList(task.bodyFiles)).toJson(QJsonDocument::Compact),
+                    journaled.toEncoded(), encodeHeaders(task.headers), task.repeatable, int(task.state)});
     if (!written) {
         impl->destinations.remove(task.id);
         return {};

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -32,7 +33,8 @@ struct TransferTask {
     QString id;
     QString kind;
     QString description;
-    QString bodyFile;
+    // Sent one after the other as the body; the queue never deletes them.
+    QStringList bodyFiles;
     QUrl destination;
     // Stored: nothing secret belongs here (the authorizer adds such headers at sending time).
     Headers headers;

@@ -47,7 +47,7 @@ QJsonArray encodePosts(const QList<BatchPostObject> &posts)
 void MediaUploadContext::saveMediaUploadItem(const MediaUploadItem &item)
 {
     change(uploads, [&](QJsonObject &records) {
-        QJsonObject record{{QStringLiteral("filePathURL"), item.bodyFile}};
+        QJsonObject record{{QStringLiteral("filePathURL"), QJsonArray::fromStringList(item.bodyFiles)}};
         if (item.pendingPostID)
             record.insert(QStringLiteral("pendingPostID"), *item.pendingPostID);
         records.insert(item.taskID, record);
@@ -60,7 +60,9 @@ std::optional<MediaUploadContext::MediaUploadItem> MediaUploadContext::loadMedia
     if (!record.isObject())
         return std::nullopt;
     const QJsonObject object = record.toObject();
-    MediaUploadItem item{taskID, object.value(QStringLiteral("filePathURL")).toString(), std::nullopt};
+    MediaUploadItem item{taskID, {}, std::nullopt};
+    for (const QJsonValue &path : object.value(QStringLiteral("filePathURL")).toArray())
+        item.bodyFiles.append(path.toString());
     if (object.contains(QStringLiteral("pendingPostID")))
         item.pendingPostID = object.value(QStringLiteral("pendingPostID")).toInteger();
     return item;

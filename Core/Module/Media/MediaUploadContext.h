@@ -13,10 +13,10 @@
 // logout, which empties the store, takes them and their captions with it). Each change is one store transaction.
 class MediaUploadContext {
 public:
-    // A multipart upload: its body file, and the pending post whose media it carries.
+    // A multipart upload: its body files, and the pending post whose media it carries.
     struct MediaUploadItem {
         QString taskID;
-        QString bodyFile;
+        QStringList bodyFiles;
         std::optional<qint64> pendingPostID;
     };
     // A batch submission: what was sent, and the pending posts it stands for.

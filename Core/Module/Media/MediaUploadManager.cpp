@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -31,6 +32,16 @@ namespace {
 
 const QString mediaUploadKind = QStringLiteral("mediaUpload");
 const QString submitPostsKind = QStringLiteral("submitPosts");
+
+// Deletes the body files this program wrote; the media file a body includes is never one of them.
+void removeWrittenFiles(const QStringList &files)
+{
+    for (const QString &path : files) {
+        const QString name = QFileInfo(path).fileName();
+        if (name.startsWith(QLatin1String("SharedFile-")) || name.startsWith(QLatin1String("TemporaryFile-")))
+            QFile::remove(path);
+    }
+}
 // How long the backend may take to settle a submission it received: longer than any reply of ours takes.
 constexpr qint64 lostSubmitSettleMs = 5000;
 
@@ -87,23 +98,23 @@ MediaUploadManager::MediaUploadManager()
 }
 
 void MediaUploadManager::upload(const QUrl &location, const Platform::TransferTask::Headers &headers,
-                                const QString &bodyFile, std::optional<qint64> pendingPostID,
+                                const QStringList &bodyFiles, std::optional<qint64> pendingPostID,
                                 UploadCompletion completion)
 {
     Platform::TransferTask task;
     task.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     task.kind = mediaUploadKind;
     task.description = QStringLiteral("{\"mediaUpload\":\"\"}");
-    task.bodyFile = bodyFile;
+    task.bodyFiles = bodyFiles;
     task.destination = location;
     task.headers = headers;
     // A location takes one body; an upload cut short is started again from a new location.
     task.repeatable = false;
-    MediaUploadContext::saveMediaUploadItem({task.id, bodyFile, pendingPostID});
+    MediaUploadContext::saveMediaUploadItem({task.id, bodyFiles, pendingPostID});
     uploadCallbacks.insert(task.id, std::move(completion));
     if (queue->enqueue(task).isEmpty()) {
         MediaUploadContext::deleteMediaUploadItem(task.id);
-        QFile::remove(bodyFile);
+        removeWrittenFiles(bodyFiles);
         if (const UploadCompletion callback = uploadCallbacks.take(task.id))
             callback(Platform::Result<Media, QString>::failure(QStringLiteral("The transfer could not be queued.")));
     }
@@ -132,7 +143,7 @@ void MediaUploadManager::submitPosts(const QList<BatchPostObject> &posts, const 
     Platform::TransferTask task;
     task.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     task.kind = submitPostsKind;
-    task.bodyFile = bodyFile;
+    task.bodyFiles = {bodyFile};
     task.destination = submitPostsURL();
     task.headers = {{"user-agent", HttpConfig::userAgent(QStringLiteral("urlrequest")).toUtf8()},
                     {"content-type", "application/x-www-form-urlencoded"}};
@@ -160,11 +171,12 @@ void MediaUploadManager::resume()
     QSet<QString> bodies;
     for (const QString &id : MediaUploadContext::mediaUploadTaskIDs()) {
         if (const auto task = queue->task(id)) {
-            bodies.insert(task->bodyFile);
+            for (const QString &path : task->bodyFiles)
+                bodies.insert(path);
             continue;
         }
         if (const auto item = MediaUploadContext::loadMediaUploadItem(id))
-            QFile::remove(item->bodyFile);
+            removeWrittenFiles(item->bodyFiles);
         MediaUploadContext::deleteMediaUploadItem(id);
     }
     for (const QString &id : MediaUploadContext::batchTaskIDs())
@@ -194,7 +206,7 @@ void MediaUploadManager::handle(const Platform::TransferTask &task)
         handleSubmit(task);
     else
         Log::error(QStringLiteral("Failed to decode task for handleTaskCompletion"));
-    QFile::remove(task.bodyFile);
+    removeWrittenFiles(task.bodyFiles);
 }
 
 void MediaUploadManager::handleUpload(const Platform::TransferTask &task)

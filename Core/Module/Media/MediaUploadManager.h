@@ -24,8 +24,9 @@ public:
 
     static MediaUploadManager &shared();
 
-    // Queues the body file for the location; the file is deleted once the transfer ended.
-    void upload(const QUrl &location, const Platform::TransferTask::Headers &headers, const QString &bodyFile,
+    // Queues the body files, sent one after the other, for the location. The files this program wrote (shared and
+    // temporary files) are deleted once the transfer ended; a media file in between is left alone.
+    void upload(const QUrl &location, const Platform::TransferTask::Headers &headers, const QStringList &bodyFiles,
                 std::optional<qint64> pendingPostID, UploadCompletion completion);
     // Submits the posts as one batch; the pending posts are marked successful on success, whoever asked.
     void submitPosts(const QList<BatchPostObject> &posts, const QList<qint64> &pendingPostIDs,

@@ -32,7 +32,7 @@ protected:
     {
         TransferTask task;
         task.kind = QStringLiteral("test");
-        task.bodyFile = body;
+        task.bodyFiles = {body};
         task.destination = QUrl(backend.origin() + path);
         task.headers = {{"content-type", "application/x-www-form-urlencoded"}};
         task.repeatable = repeatable;
@@ -59,7 +59,7 @@ TEST_F(TransferQueueTest, aTaskThatCannotBeSentFailsAndTheQueueGoesOn)
     TransferTask refused = taskTo(QStringLiteral("/feed/recent"), true);
     refused.description = QStringLiteral("refused");
     TransferTask missing = taskTo(QStringLiteral("/feed/recent"), true);
-    missing.bodyFile = dir.filePath(QStringLiteral("gone"));
+    missing.bodyFiles = {body, dir.filePath(QStringLiteral("gone"))};
     queue.enqueue(refused);
     queue.enqueue(missing);
     queue.enqueue(taskTo(QStringLiteral("/feed/recent"), true));

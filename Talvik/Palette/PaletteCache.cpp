@@ -6,8 +6,9 @@ namespace Talvik {
 
 PaletteMemoryCache &PaletteCache::shared()
 {
-    static PaletteMemoryCache cache(QString::fromLatin1(typeName));
-    return cache;
+    // Palette workers may still store into it while the program ends, so it is never destroyed.
+    static auto *const cache = new PaletteMemoryCache(QString::fromLatin1(typeName));
+    return *cache;
 }
 
 } // namespace Talvik

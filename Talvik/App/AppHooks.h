@@ -30,8 +30,8 @@ struct AppHooks {
     std::function<void(const QString &token)> joinVideochat;
     std::function<void(const QString &token)> connectTidewell;
     std::function<void(const QString &game, const QString &player, const QString &room)> openGameRoom;
-    // Opens a feature's flow over everything, by storyboard name ("Settings", "ContactDetail", "PostDetail",
-    // "Invite", "Profile", "Usage"), handing it the object.
+    // Opens a feature's flow over everything, by storyboard name ("Settings", "ContactDetail", "PostDetail" with a
+    // stored post's id, "Invite", "Profile", "Usage"), handing it the object.
     std::function<void(const QString &storyboard, const std::any &object)> presentStoryboard;
     // The e-mail login's invitation: fetches it by key for the address and, when it arrives, opens the sign-up flow
     // with it; `done` tells whether it arrived.

@@ -19,6 +19,7 @@
 #include "Talvik/App/AppHooks.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/Error/SessionError.h"
+#include "Talvik/Feed/StorePost.h"
 #include "Talvik/Utility/URLExt.h"
 
 #include <cstdint>
@@ -219,8 +220,8 @@ void URLHandleable::handleNativeOpen(const QStringList &pathComponents, const Pa
     } else if (route == QStringLiteral("tidewell")) {
         NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), id ? std::any(*id) : std::any());
     } else if (route == QStringLiteral("post")) {
-        // The post detail opens only for a post among the stored recent posts; its presenter checks the store.
-        if (id)
+        // Only a post among the stored recent posts opens.
+        if (id && Store::Post::from(id))
             present(QStringLiteral("PostDetail"), *id);
     } else if (route == QStringLiteral("settings")) {
         present(QStringLiteral("Settings"));

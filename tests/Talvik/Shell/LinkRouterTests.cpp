@@ -7,6 +7,7 @@
 #include "Talvik/App/AppHooks.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Link/URLHandleable.h"
+#include "Talvik/Feed/StorePost.h"
 #include "tests/Talvik/Shell/ShellFixture.h"
 
 #include <QTest>
@@ -100,6 +101,7 @@ TEST_F(LinkRouter, RoutesTable)
         {"lorvane://nativeopen/contact/7", true, true, {"present ContactDetail 7"}},
         {"lorvane://nativeopen/contact/abc", true, true, {}},
         {"lorvane://nativeopen/post/42", true, true, {"present PostDetail 42"}},
+        {"lorvane://nativeopen/post/43", true, true, {}},
         {"lorvane://nativeopen/tidewell/7", true, true, {"showTabTidewell 7"}},
         {"lorvane://nativeopen/tidewell", true, true, {"showTabTidewell"}},
         {"lorvane://nativeopen/invite", true, true, {"present Invite"}},
@@ -130,6 +132,11 @@ TEST_F(LinkRouter, RoutesTable)
         {https(QStringLiteral("elsewhere.example"), "/a/T"), false, false, {}},
     };
     Defaults::setFacebookIntegrationEnabled(true);
+    Post stored;
+    stored.id = 42;
+    stored.summary = QStringLiteral("stored");
+    stored.posted = QDateTime::currentDateTimeUtc();
+    Store::Post::setRecentPosts({stored});
     for (const Case &c : cases) {
         Keychain::setSession(c.loggedIn ? std::optional<QString>(QStringLiteral("session")) : std::nullopt);
         const bool logsIn = !c.effects.filter(QStringLiteral("login ")).isEmpty();

@@ -3,6 +3,7 @@
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Talvik/Notifications/StoreNotification.h"
+#include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 
 AppHooks &AppHooks::shared()
 {
@@ -18,6 +19,7 @@ AppHooks &AppHooks::shared()
             }
         };
         filled.loadUnreadCount = [] { Store::Notification::loadUnreadCount(); };
+        installUploadHeader();
         return filled;
     }();
     return hooks;

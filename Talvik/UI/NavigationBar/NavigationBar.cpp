@@ -54,6 +54,8 @@ void prepareForMediaController(UINavigationBar *bar)
     if (!bar)
         return;
     bar->setTintColor(Qt::white);
+    // A dark title would vanish on the dark see-through bar.
+    bar->setTitleColor(Qt::white);
     bar->setEmptyBackgroundImage(true);
     bar->setShowsShadowLine(false);
     bar->setBackgroundColor(QColor(0, 0, 0, 128));
@@ -66,6 +68,7 @@ void revert(UINavigationBar *bar)
         return;
     const QColor appearance = UINavigationBar::appearanceTintColor();
     bar->setTintColor(appearance.isValid() ? appearance : QColor(0x00, 0x7a, 0xff));
+    bar->setTitleColor(Qt::black);
     bar->setEmptyBackgroundImage(false);
     bar->setShowsShadowLine(true);
     bar->setBackgroundColor(UINavigationBar::appearanceBackgroundColor());

@@ -5,6 +5,7 @@
 #include "Talvik/UI/Badge/BadgeBarButtonItem.h"
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
 
+#include <QFontMetrics>
 #include <QTest>
 
 namespace {
@@ -52,9 +53,14 @@ TEST_F(BadgeTest, PlacedAtTheTopRightByTheOffsetAndGrowsWithTheText)
     EXPECT_EQ(badges().front()->center(), QPointF(135, 13));
     EXPECT_EQ(badges().front()->geometry(), QRect(126, 4, 18, 18));
 
+    // At twice the text size it grows by a fifth only, and its digit still fits.
     UIFont::setFontScale(2.0);
     item.setBadge(3);
-    EXPECT_EQ(badges().front()->geometry(), QRect(115, 0, 29, 29));
+    EXPECT_EQ(badges().front()->geometry(), QRect(122, 0, 22, 22));
+    const auto *grown = badges().front()->findChild<BadgeTextLayer *>();
+    const QFontMetrics metrics(UIFont::systemFont(12 * 1.2));
+    EXPECT_GE(grown->width(), metrics.horizontalAdvance(QStringLiteral("3")));
+    EXPECT_GE(grown->height(), metrics.height());
 
     item.unsetBadge();
     EXPECT_TRUE(badges().isEmpty());
@@ -79,6 +85,7 @@ TEST_F(NavigationBarTest, LooksAndRevert)
 
     UINavigationBarExt::prepareForMediaController(&bar);
     EXPECT_EQ(bar.tintColor(), QColor(Qt::white));
+    EXPECT_EQ(bar.titleColor(), QColor(Qt::white));
     EXPECT_TRUE(bar.hasEmptyBackgroundImage());
     EXPECT_FALSE(bar.showsShadowLine());
     EXPECT_EQ(bar.backgroundColor(), QColor(0, 0, 0, 128));
@@ -89,6 +96,7 @@ TEST_F(NavigationBarTest, LooksAndRevert)
 
     UINavigationBarExt::revert(&bar);
     EXPECT_EQ(bar.tintColor(), UIColor::navBarTintGray());
+    EXPECT_EQ(bar.titleColor(), QColor(Qt::black));
     EXPECT_FALSE(bar.hasEmptyBackgroundImage());
     EXPECT_TRUE(bar.showsShadowLine());
     EXPECT_FALSE(bar.backgroundColor().isValid());

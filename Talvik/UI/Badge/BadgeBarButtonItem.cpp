@@ -3,9 +3,15 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIFont.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+constexpr double maximumBadgeGrowth = 1.2;
+}
 
 BadgeShapeLayer::BadgeShapeLayer(const QPointF &at, double withRadius, const QColor &fillColor,
                                  const QColor &strokeColor, QWidget *parent)
@@ -56,8 +62,8 @@ void BadgeBarButtonItem::setBadge(int number, const QPointF &offset, const QColo
         return;
     unsetBadge();
     // A radius of 9 at the default text size; at larger sizes circle and digit grow by 60 % of the growth of the
-    // text, enough for the digit to stay inside without covering the item's icon.
-    const double scale = 1.0 + std::max(0.0, UIFont::fontScale() - 1.0) * 0.6;
+    // text, but by no more than a fifth: a larger circle would hide the item's icon and touch its neighbour.
+    const double scale = std::min(1.0 + std::max(0.0, UIFont::fontScale() - 1.0) * 0.6, maximumBadgeGrowth);
     const double radius = 9 * scale;
     const QPointF centre(shown->width() - (radius + offset.x()), radius + offset.y());
     // Laid over the view from its parent (the bar), so a badge larger than a small view is not cut off by it; it
@@ -68,9 +74,13 @@ void BadgeBarButtonItem::setBadge(int number, const QPointF &offset, const QColo
         new BadgeShapeLayer(centre + origin, radius, fillColor.value_or(UIColor::buttonPurple()), strokeColor, host);
     QObject::connect(shown, &QObject::destroyed, badge, &QObject::deleteLater);
     const QString text = number <= 9 ? QString::number(number) : QString();
-    auto *digit = new BadgeTextLayer(text, textColor, 12 * scale, badge);
-    // One digit wide, 2 points below the circle's top.
-    const QRectF box(origin.x() + centre.x() - 4 * scale, origin.y() + offset.y() + 2 * scale, 8 * scale, 16 * scale);
+    const double fontSize = 12 * scale;
+    auto *digit = new BadgeTextLayer(text, textColor, fontSize, badge);
+    // One digit wide (wider when the digit's font needs it, or a minus sign comes with it), 2 points below the
+    // circle's top.
+    const double width =
+        std::max(8 * scale, std::ceil(QFontMetricsF(UIFont::systemFont(fontSize)).horizontalAdvance(text)));
+    const QRectF box(origin.x() + centre.x() - width / 2, origin.y() + offset.y() + 2 * scale, width, 16 * scale);
     digit->setGeometry(QRectF(box.translated(-badge->geometry().topLeft())).toAlignedRect());
     badge->raise();
     badge->show();

@@ -457,6 +457,17 @@ TEST_P(GalleryTest, NavigationBarsAndBadges)
     for (size_t i = 0; i < badged.size(); ++i)
         badged[i]->setBadge(counts[i]);
     shoot(QStringLiteral("navigation-badges"));
+    // A badge leaves most of its item's icon in sight and keeps clear of the neighbouring items.
+    for (size_t i = 0; i < badged.size(); ++i) {
+        const QRect badge = badged[i]->badgeLayer()->geometry();
+        const QWidget *item = badged[i]->view();
+        QRect icon(QPoint(), qobject_cast<const QAbstractButton *>(item)->iconSize());
+        icon.moveCenter(item->geometry().center());
+        const QRect covered = badge.intersected(icon);
+        EXPECT_LT(covered.width() * covered.height(), icon.width() * icon.height() / 2) << i;
+        for (size_t j = 0; j < badged.size(); ++j)
+            EXPECT_TRUE(j == i || !badge.intersects(badged[j]->view()->geometry())) << i << " reaches " << j;
+    }
     window->setHidden(true);
 
     auto screen = showBarScreen(

@@ -73,6 +73,11 @@ const UILayer *UILayer::find(const QWidget *view)
 void UILayer::setCornerRadius(double value)
 {
     radius = std::max(0.0, value);
+    // A sublayer that keeps to the bounds is the view's backdrop: it takes the view's shape too, so it never shows
+    // past the rounded corners.
+    for (const auto &layer : layers)
+        if (layer->followsBounds())
+            layer->setCornerRadius(radius);
     updateMask();
     view->update();
 }

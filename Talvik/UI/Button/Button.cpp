@@ -48,7 +48,7 @@ Button::Button(QWidget *parent)
     setFont(UIFont::calloutSemibold());
     setBackgroundColor(background());
     setTitleText(titleTextColor);
-    UILayer::of(this)->setCornerRadius(height() / 2.0);
+    UILayer::of(this)->setCornerRadius(pillRadius());
 }
 
 QColor Button::background() const
@@ -329,6 +329,16 @@ int Button::heightForWidth(int width) const
     return std::max(buttonMinimumHeight, text.height() + 2 * verticalPadding + verticalExtra());
 }
 
+double Button::pillRadius() const
+{
+    // A pill on one line; a title wrapped onto more lines keeps the one-line button's round ends instead of making
+    // the button an ellipse.
+    const int oneLine =
+        QFontMetrics(font()).boundingRect(QRect(0, 0, 10000, 10000), textFlags, QStringLiteral(" ")).height();
+    const int oneLineHeight = std::max(buttonMinimumHeight, oneLine + 2 * verticalPadding + verticalExtra());
+    return std::min(height(), oneLineHeight) / 2.0;
+}
+
 QRect Button::titleRect() const
 {
     const int horizontalInsets = std::abs(titleInsets.left()) + std::abs(titleInsets.right());
@@ -397,8 +407,7 @@ void Button::resizeEvent(QResizeEvent *event)
 {
     UIButton::resizeEvent(event);
     fitHeight();
-    // A pill at whatever height the layout gives.
-    UILayer::of(this)->setCornerRadius(height() / 2.0);
+    UILayer::of(this)->setCornerRadius(pillRadius());
     layoutIcons();
 }
 
@@ -413,6 +422,7 @@ void Button::changeEvent(QEvent *event)
 {
     UIButton::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        UILayer::of(this)->setCornerRadius(pillRadius());
         fitHeight();
         updateGeometry();
         layoutIcons();

@@ -103,6 +103,7 @@ private:
     UIImageView *imageView(const UIImage &image);
     UIImageView *&slot(Place place);
     QRect titleRect() const;
+    double pillRadius() const;
     QSize titleSize(int width) const;
     int verticalExtra() const;
     void layoutIcons();

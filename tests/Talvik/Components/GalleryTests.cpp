@@ -4,6 +4,7 @@
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIGradientLayer.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
@@ -296,6 +297,19 @@ TEST_P(GalleryTest, Buttons)
                             }),
                        make(LocalizedString::save(), [](Button &b) { b.setApplyBrandingGradient(true); })}));
     shoot(QStringLiteral("buttons"));
+    // Round ends as high as a one-line button's, however many lines the title takes, and the gradients keep to
+    // that shape.
+    const auto buttons = UIScreen::main().widget()->findChildren<Button *>();
+    ASSERT_FALSE(buttons.isEmpty());
+    const double oneLineHeight = buttons.front()->height();
+    for (const Button *button : buttons) {
+        const UILayer *layer = UILayer::find(button);
+        ASSERT_TRUE(layer);
+        EXPECT_DOUBLE_EQ(layer->cornerRadius(), std::min<double>(button->height(), oneLineHeight) / 2)
+            << button->height();
+        for (const auto &gradient : layer->sublayers())
+            EXPECT_DOUBLE_EQ(gradient->cornerRadius(), layer->cornerRadius()) << button->height();
+    }
 }
 
 TEST_P(GalleryTest, Labels)

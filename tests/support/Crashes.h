@@ -8,6 +8,9 @@
 
 namespace TestCrashes {
 
+// Exit code of a crash helper whose crash handler could not be armed.
+constexpr int handlerNotEnabled = 3;
+
 __attribute__((noinline)) inline void crashBySegv()
 {
     // A write to a read-only page.

@@ -2,12 +2,11 @@
 #include "Core/API/TargetType/SkellinAPI.h"
 #include "Platform/Services/CrashHandler.h"
 #include "Shared/EnvConfig.h"
+#include "tests/support/CrashingChild.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
-
-#include <QProcess>
 
 using namespace std::chrono_literals;
 
@@ -17,10 +16,7 @@ TEST(CrashReportSending, PendingReportIsPurgedOnlyOnceAccepted)
 {
     Platform::CrashHandler probe;
     probe.purgePendingReport();
-    QProcess child;
-    child.start(QStringLiteral(CRASH_REPORTER_HELPER), {QStringLiteral("abort")});
-    ASSERT_TRUE(child.waitForFinished(30000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+    ASSERT_TRUE(TestCrashes::diesOfSignal(QStringLiteral(CRASH_REPORTER_HELPER), {QStringLiteral("abort")}));
     ASSERT_TRUE(probe.hasPendingReport());
 
     TestServer server;

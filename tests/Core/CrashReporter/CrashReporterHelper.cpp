@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("talvik-tests"));
     QCoreApplication::setOrganizationName(QStringLiteral("lorvane"));
     if (!CrashReporter::enable())
-        return 3;
+        return TestCrashes::handlerNotEnabled;
     const std::string mode = argv[1];
     if (mode == "segv")
         crashBySegv();

@@ -1,13 +1,13 @@
 #include "Core/Module/CrashReporter/CrashReporter.h"
 
 #include "Platform/Services/CrashHandler.h"
+#include "tests/support/CrashingChild.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace {
 
@@ -24,13 +24,9 @@ protected:
         CrashReporter::handle([this](const QString &report) { sent.append(report); });
     }
 
-    bool crashChild(const char *mode)
+    static bool crashChild(const char *mode)
     {
-        QProcess child;
-        child.start(QStringLiteral(CRASH_REPORTER_HELPER), {QString::fromLatin1(mode)});
-        EXPECT_TRUE(child.waitForFinished(30000));
-        EXPECT_NE(child.exitCode(), 3) << "the reporter could not be enabled";
-        return child.exitStatus() == QProcess::CrashExit;
+        return TestCrashes::diesOfSignal(QStringLiteral(CRASH_REPORTER_HELPER), {QString::fromLatin1(mode)});
     }
 };
 

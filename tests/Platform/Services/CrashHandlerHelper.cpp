@@ -77,7 +77,7 @@ int main(int argc, char **argv)
 
     Platform::CrashHandler handler(QString::fromLocal8Bit(argv[1]));
     if (!handler.enable())
-        return 3;
+        return TestCrashes::handlerNotEnabled;
 
     const std::string mode = argv[2];
     if (mode == "segv")

@@ -1,10 +1,10 @@
 #include "Platform/Services/CrashHandler.h"
+#include "tests/support/CrashingChild.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -20,11 +20,7 @@ protected:
     // Runs the helper and tells whether it died of a signal rather than leaving normally.
     bool runHelper(const char *mode)
     {
-        QProcess helper;
-        helper.start(QStringLiteral(CRASH_HANDLER_HELPER), {folder(), QString::fromLatin1(mode)});
-        EXPECT_TRUE(helper.waitForFinished(30000)) << mode;
-        EXPECT_NE(helper.exitCode(), 3) << "the handler could not be enabled";
-        return helper.exitStatus() == QProcess::CrashExit;
+        return TestCrashes::diesOfSignal(QStringLiteral(CRASH_HANDLER_HELPER), {folder(), QString::fromLatin1(mode)});
     }
 
     void plant(const QByteArray &data)

@@ -1,5 +1,6 @@
 #include "Core/Module/Defaults/Defaults.h"
 
+#include "Core/Module/Feedback/FeedbackUtil.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Module/PhoneNumber/PhoneNumberFormatter.h"
@@ -510,14 +511,18 @@ void Defaults::apply(const Registration &registration)
 {
     // A whole number other than 0 switches a flag on; a missing or unreadable text switches it off, except for the
     // two flags that are on unless the server says otherwise.
-    const auto flag = [&](const char *name, bool whenUnreadable = false) {
+    const auto integer = [&](const char *name) -> std::optional<qint64> {
         const auto found = registration.config.constFind(QString::fromLatin1(name));
         if (found == registration.config.constEnd())
-            return whenUnreadable;
+            return std::nullopt;
         bool ok = false;
         const qint64 number = found->toLongLong(&ok);
         // Only a sign and digits: the number parser would also take surrounding blanks.
-        return ok && found->trimmed().size() == found->size() ? number != 0 : whenUnreadable;
+        return ok && found->trimmed().size() == found->size() ? std::optional<qint64>(number) : std::nullopt;
+    };
+    const auto flag = [&](const char *name, bool whenUnreadable = false) {
+        const auto number = integer(name);
+        return number ? *number != 0 : whenUnreadable;
     };
     const auto text = [&](const char *name) -> std::optional<QString> {
         const auto found = registration.config.constFind(QString::fromLatin1(name));
@@ -539,6 +544,7 @@ void Defaults::apply(const Registration &registration)
     setInvitesEnabled(flag("invites-enable"));
     setFeedbackSettingsEnabled(flag("feedback-settings-enable"));
     setVideochatFeedbackEnabled(flag("videochat-feedback-enable"));
+    FeedbackUtil::determineResetDate(integer("feedback-prompt-delay-1"), integer("feedback-prompt-delay-2"));
     setPostShareEnabled(flag("post-share-enable", true));
     setPausedSubscription(flag("service-paused"));
     setPausedPlan(registration.pausedPlan);

@@ -1,5 +1,6 @@
 #include "Core/Localization/SupportPhone.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Feedback/FeedbackUtil.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -9,7 +10,14 @@
 
 #include <QTimeZone>
 
+#include <limits>
+
 namespace {
+
+QDateTime now()
+{
+    return QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc());
+}
 
 class DefaultsTest : public ::testing::Test {
 protected:
@@ -93,14 +101,21 @@ TEST_F(DefaultsTest, RegistrationReplyIsWrittenAsATable)
              EXPECT_EQ(Defaults::affiliate(), std::nullopt);
              EXPECT_EQ(Defaults::get<QString>(Defaults::Key::unitTemperature), std::nullopt);
              EXPECT_EQ(Defaults::get<QString>(Defaults::Key::supportPhone), std::nullopt);
+             EXPECT_EQ(Defaults::feedbackFirstTime(), std::nullopt);
+             EXPECT_EQ(Defaults::feedbackShowDate(), std::nullopt);
          }},
         {{{"admin-dashboard-enable", "2"},
           {"facebook-enable", "0"},
           {"post-share-enable", "yes"},
           {"usage-enable", "-1"},
           {"invites-enable", "1.5"},
-          {"service-paused", "1"}},
+          {"service-paused", "1"},
+          {"feedback-prompt-delay-1", "30"},
+          {"feedback-prompt-delay-2", " 60"}},
          [] {
+             EXPECT_EQ(Defaults::feedbackFirstTime(), 30);
+             EXPECT_EQ(Defaults::feedbackSubsequentTime(), std::nullopt);
+             EXPECT_EQ(Defaults::feedbackShowDate(), now().addSecs(30 * 60));
              EXPECT_TRUE(Defaults::adminDashboardEnabled());
              EXPECT_FALSE(Defaults::facebookIntegrationEnabled());
              EXPECT_TRUE(Defaults::postShareEnabled());
@@ -120,6 +135,9 @@ TEST_F(DefaultsTest, RegistrationReplyIsWrittenAsATable)
              EXPECT_EQ(Defaults::pimbrelURLConfig(), "https://games.test");
              EXPECT_EQ(Defaults::locallyAvailableGames(), "chess,yahtzy");
              EXPECT_TRUE(Defaults::tidewellEnabled());
+             // The first delay went away: no prompt is pending.
+             EXPECT_EQ(Defaults::feedbackFirstTime(), std::nullopt);
+             EXPECT_EQ(Defaults::feedbackShowDate(), std::nullopt);
          }},
         {{{"branding", "acme"}, {"unit-temperature", "rankine"}},
          [] {
@@ -127,6 +145,7 @@ TEST_F(DefaultsTest, RegistrationReplyIsWrittenAsATable)
              EXPECT_EQ(Defaults::get<QString>(Defaults::Key::unitTemperature), std::nullopt);
          }},
     };
+    Defaults::clock() = now;
     for (const Case &c : cases) {
         Defaults::apply({c.config, QStringLiteral("help@example.org"), std::nullopt, std::nullopt});
         c.check();
@@ -134,6 +153,56 @@ TEST_F(DefaultsTest, RegistrationReplyIsWrittenAsATable)
     EXPECT_EQ(Defaults::supportEmail(), "help@example.org");
     EXPECT_EQ(posted.count("toggleTabTidewell"), 4);
     EXPECT_EQ(posted.count("affiliateChange"), 2);
+}
+
+// The prompt date as the server's delays change, in the first phase and after the first prompt was answered.
+TEST_F(DefaultsTest, FeedbackDelaysMoveThePromptDate)
+{
+    using Minutes = std::optional<qint64>;
+    using Seconds = std::optional<qint64>;
+    struct Case {
+        const char *name;
+        Minutes storedFirst, storedNext;
+        bool completedFirst;
+        Seconds showIn;
+        Minutes first, next;
+        Seconds expected;
+    };
+    const Case cases[] = {
+        {"first delay arrives", {}, {}, false, {}, 30, {}, 30 * 60},
+        {"first delay removed", 30, {}, false, 600, {}, {}, {}},
+        {"same delays again", 30, 60, false, 600, 30, 60, 600},
+        {"shrinks by less than is left", 30, {}, false, 600, 25, {}, 300},
+        {"shrinks by more than is left", 60, {}, false, 600, 30, {}, -20 * 60},
+        {"under a minute ahead", 30, {}, false, 30, 25, {}, 30},
+        {"grows", 30, {}, false, 600, 60, {}, 600},
+        {"next delay changes in the first phase", 30, 60, false, 600, 30, 5, 600},
+        {"first delay changes later", 30, 60, true, 600, 5, 60, 600},
+        {"next delay shrinks later", 30, 60, true, 600, 30, 55, 300},
+        {"next delay arrives later", 30, {}, true, {}, 30, 60, 3600},
+        {"delay beyond any date", {}, {}, false, {}, std::numeric_limits<qint64>::max(), {}, {}},
+        {"shortening beyond 64 bits",
+         std::numeric_limits<qint64>::max(),
+         {},
+         false,
+         600,
+         std::numeric_limits<qint64>::min(),
+         {},
+         600},
+    };
+    Defaults::clock() = now;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults::setFeedbackFirstTime(c.storedFirst);
+        Defaults::setFeedbackSubsequentTime(c.storedNext);
+        Defaults::setFeedbackDidCompleteFirstTime(c.completedFirst);
+        Defaults::setFeedbackShowDate(c.showIn ? std::optional<QDateTime>(now().addSecs(*c.showIn)) : std::nullopt);
+        FeedbackUtil::determineResetDate(c.first, c.next);
+        EXPECT_EQ(Defaults::feedbackFirstTime(), c.first);
+        EXPECT_EQ(Defaults::feedbackSubsequentTime(), c.next);
+        EXPECT_EQ(Defaults::feedbackShowDate(),
+                  c.expected ? std::optional<QDateTime>(now().addSecs(*c.expected)) : std::nullopt);
+    }
 }
 
 TEST_F(DefaultsTest, ClearKeepsTheLaunchedFlagAndReceiptTimes)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+// When the feed's satisfaction prompt is next due. The server sends two delays in minutes with every device
+// registration: before the first prompt, and between later ones.
+namespace FeedbackUtil {
+
+// Keeps the server's delays and moves a pending prompt date when the delay of the current phase shrinks, is
+// removed or first arrives.
+void determineResetDate(std::optional<qint64> firstTime, std::optional<qint64> nextTime);
+// The prompt date: now plus the first (or the subsequent) delay; no date when that delay is absent.
+void setFirstShowFeedback();
+void setNextShowFeedback();
+
+} // namespace FeedbackUtil

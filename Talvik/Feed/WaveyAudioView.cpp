@@ -6,6 +6,7 @@
 #include "Platform/UI/UILabel.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QHBoxLayout>
 #include <QMediaPlayer>
@@ -102,7 +103,9 @@ void WaveyAudioView::onTapPlay()
         previous->doPause();
     active() = this;
     addObservers();
-    player->play();
+    // With no audio device to play on the media back end writes to a sink that was never opened and crashes.
+    if (output && !output->device().isNull())
+        player->play();
     setPlayPauseButton(true);
 }
 

@@ -69,3 +69,18 @@ TEST(WaveyAudioView, OneActivePlayerAppWide)
     second.stopPlayback();
     EXPECT_EQ(WaveyAudioView::activePlayer(), nullptr);
 }
+
+// A machine may have no sound device at all (a server, a container): playing then shows its time and keeps the app
+// alive instead of feeding audio to an output that was never opened.
+TEST(WaveyAudioView, PlaysThroughATickWhereverItRuns)
+{
+    QTemporaryDir dir;
+    WaveyAudioView view;
+    view.initialize(QUrl::fromLocalFile(silence(dir)), 7.0f);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return view.hasPlayer(); }));
+    view.onTapPlay();
+    EXPECT_TRUE(waitUntil([&] { return view.durationLabel->text() == StringExt::fromTime(std::int64_t(0)); }));
+    EXPECT_EQ(WaveyAudioView::activePlayer(), &view);
+    view.stopPlayback();
+}

@@ -10,7 +10,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QtMath>
+
+#include <filesystem>
 
 namespace DevBackend::MediaTools {
 
@@ -75,9 +78,18 @@ bool save(const QImage &image, const QString &path, const char *format)
 QImage videoStill(const QString &original, const QString &cacheDir, const QString &ffmpeg)
 {
     const QString still = QDir(cacheDir).filePath(QStringLiteral("still.png"));
-    if (!QFileInfo::exists(still) && !ffmpeg.isEmpty())
-        runFfmpeg(ffmpeg, {QStringLiteral("-i"), original, QStringLiteral("-frames:v"), QStringLiteral("1"),
-                           QStringLiteral("-f"), QStringLiteral("image2"), still});
+    // Requests for a video's renditions come in side by side: each makes its own still and the last one in place
+    // replaces the file whole, so none reads a still that is half written.
+    if (!QFileInfo::exists(still) && !ffmpeg.isEmpty()) {
+        QTemporaryFile partial(QDir(cacheDir).filePath(QStringLiteral("still.part-XXXXXX.png")));
+        if (partial.open()
+            && runFfmpeg(ffmpeg, {QStringLiteral("-i"), original, QStringLiteral("-frames:v"), QStringLiteral("1"),
+                                  QStringLiteral("-f"), QStringLiteral("image2"), partial.fileName()})) {
+            std::error_code ignored;
+            std::filesystem::rename(QFile::encodeName(partial.fileName()).constData(),
+                                    QFile::encodeName(still).constData(), ignored);
+        }
+    }
     QImage image(still);
     if (image.isNull())
         image = drawPhoto(640, 360, 7, QStringLiteral("▶"), QStringLiteral("video"));

@@ -9,6 +9,8 @@
 #include <QPasswordDigestor>
 #include <QTimeZone>
 
+#include <filesystem>
+
 namespace DevBackend::Seed {
 
 namespace {
@@ -58,8 +60,13 @@ QString generated(const Server::Impl &backend, const QString &ffmpeg, const QStr
         QFile::remove(partial);
         return {};
     }
-    QFile::remove(path);
-    QFile::rename(partial, path);
+    // Replaced in one step: a file another process already made and is reading must never vanish, even briefly.
+    std::error_code renamed;
+    std::filesystem::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData(), renamed);
+    if (renamed) {
+        QFile::remove(partial);
+        return QFileInfo(path).size() > 0 ? path : QString();
+    }
     return path;
 }
 

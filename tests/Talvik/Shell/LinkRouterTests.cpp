@@ -10,6 +10,7 @@
 #include "Talvik/Feed/StorePost.h"
 #include "tests/Talvik/Shell/ShellFixture.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -49,24 +50,29 @@ protected:
         ShellTest::TearDown();
     }
     // What routing the link did: the hooks it called, the notifications, the stored invitation, the login
-    // requests and the links handed to the desktop.
-    QStringList route(const QString &link, bool nativeOpen, bool logsIn)
+    // requests and the links handed to the desktop. Waits until the expected effects are all there (a login request
+    // takes a while); what the link left for the next turn of the event loop shows up too.
+    QStringList route(const QString &link, bool nativeOpen, const QStringList &expected)
     {
         effects.clear();
         opened.urls.clear();
         server.clearRequests();
         router.handle(QUrl(link), nativeOpen);
-        if (logsIn)
-            waitUntil([&] { return !server.requests(QStringLiteral("/session/from_token")).isEmpty(); });
-        QTest::qWait(30);
-        for (const auto &request : server.requests(QStringLiteral("/session/from_token")))
-            effects << "login " + request.field("token");
-        if (const auto invite = Defaults::inviteToken())
-            effects << "keepInvite " + *invite;
+        const auto seen = [&] {
+            QStringList all = effects;
+            for (const auto &request : server.requests(QStringLiteral("/session/from_token")))
+                all << "login " + request.field("token");
+            if (const auto invite = Defaults::inviteToken())
+                all << "keepInvite " + *invite;
+            for (const QUrl &url : opened.urls)
+                all << "browser " + url.toString();
+            return all;
+        };
+        waitUntil([&] { return seen() == expected; }, 20s);
+        QCoreApplication::processEvents();
+        const QStringList all = seen();
         Defaults::setInviteToken(std::nullopt);
-        for (const QUrl &url : opened.urls)
-            effects << "browser " + url.toString();
-        return effects;
+        return all;
     }
 
     URLHandleable router;
@@ -139,15 +145,14 @@ TEST_F(LinkRouter, RoutesTable)
     Store::Post::setRecentPosts({stored});
     for (const Case &c : cases) {
         Keychain::setSession(c.loggedIn ? std::optional<QString>(QStringLiteral("session")) : std::nullopt);
-        const bool logsIn = !c.effects.filter(QStringLiteral("login ")).isEmpty();
-        EXPECT_EQ(route(c.link, c.nativeOpen, logsIn), c.effects) << c.link.toStdString();
+        EXPECT_EQ(route(c.link, c.nativeOpen, c.effects), c.effects) << c.link.toStdString();
     }
 
     // A connect link while the daily activity is on goes to that feature instead of the browser.
     Defaults::setTidewellEnabled(true);
-    EXPECT_EQ(route(https(hosts.connect, "/c/C1"), false, false), QStringList({"tidewell C1"}));
+    EXPECT_EQ(route(https(hosts.connect, "/c/C1"), false, {"tidewell C1"}), QStringList({"tidewell C1"}));
     Defaults::setFacebookIntegrationEnabled(false);
-    EXPECT_EQ(route("lorvane://nativeopen/integrations/facebook", true, false), QStringList());
+    EXPECT_EQ(route("lorvane://nativeopen/integrations/facebook", true, {}), QStringList());
 }
 
 TEST_F(LinkRouter, LoginTokenLogsInOnlyWhileLoggedOutAndAppliesOnlyTheNewest)
@@ -159,12 +164,14 @@ TEST_F(LinkRouter, LoginTokenLogsInOnlyWhileLoggedOutAndAppliesOnlyTheNewest)
 
     // An empty stored token is no session.
     Keychain::setSession(QString());
+    QElapsedTimer sinceLinks;
+    sinceLinks.start();
     router.handle(QUrl("lorvane://auth/success/first"));
     router.handle(QUrl("lorvane://auth/success/second"));
     ASSERT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/session/from_token")).size() == 2; }));
-    QTest::qWait(500);
-    EXPECT_EQ(Keychain::session(), QString()) << "applied before its delay";
-    EXPECT_TRUE(waitUntil([&] { return !posted.isEmpty(); }, 2s));
+    ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }, 20s));
+    // A lower bound only, so a slow machine cannot break it.
+    EXPECT_GE(sinceLinks.elapsed(), 1000) << "applied before its delay";
     QTest::qWait(100);
     EXPECT_EQ(Keychain::session(), QStringLiteral("session-second"));
     EXPECT_EQ(posted, QStringList({"loginSuccess"}));

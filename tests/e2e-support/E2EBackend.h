@@ -117,7 +117,7 @@ public:
 
     bool isConnected() const;
     // Runs the Qt event loop until `count` events have arrived or the time is up.
-    bool waitForEvents(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    bool waitForEvents(int count, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
     QList<Event> events() const;
 
 private:

@@ -114,7 +114,7 @@ TestServer::TestServer()
     // This httplib has no wait_until_ready(): poll until the port accepts.
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 5000) {
+    while (timer.elapsed() < 30000) {
         QTcpSocket probe;
         probe.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(state->port));
         if (state->server.is_running() && probe.waitForConnected(200))

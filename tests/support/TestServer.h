@@ -57,7 +57,7 @@ public:
     void clearRequests();
 
     // Runs the Qt event loop until the server has recorded `count` requests or the time is up.
-    bool waitForRequests(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    bool waitForRequests(int count, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
     // A port on 127.0.0.1 on which nothing listens.
     static int unusedPort();

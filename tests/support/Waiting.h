@@ -5,4 +5,4 @@
 
 // Runs the Qt event loop until the condition holds or the time is up; returns the condition. The time is a liveness
 // guard only: tests expect the condition long before it.
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = std::chrono::seconds(30));

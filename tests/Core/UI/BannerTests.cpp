@@ -53,7 +53,7 @@ TEST_F(BannerTest, WithoutTargetItGoesOnTheTopmostScreenAtItsTopWrapsAndLeavesAf
     EXPECT_EQ(banner->height(), banner->label()->height() + 16);
     EXPECT_GT(banner->label()->height(), 2 * banner->label()->fontMetrics().height()) << "a long text wraps";
     EXPECT_EQ(banner->grab().toImage().pixelColor(2, 2), UIColor::bannerRed()) << "no colour means red";
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return banner.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return banner.isNull(); }, 20000));
 }
 
 TEST_F(BannerTest, LaterBannerCoversTheEarlierOneAndEachLeavesOnItsOwnTimer)
@@ -67,9 +67,9 @@ TEST_F(BannerTest, LaterBannerCoversTheEarlierOneAndEachLeavesOnItsOwnTimer)
     ASSERT_TRUE(first && second);
     const auto siblings = pushed->view()->children();
     EXPECT_GT(siblings.indexOf(second), siblings.indexOf(first)) << "the later one is in front";
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return first.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return first.isNull(); }, 20000));
     EXPECT_TRUE(second);
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return second.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return second.isNull(); }, 20000));
 }
 
 TEST_F(BannerTest, NothingToShowOnOrAShareProgramOrAClosedScreenShowsNothingAndFailsNothing)

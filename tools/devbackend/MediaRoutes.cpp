@@ -5,6 +5,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace DevBackend {
 
 void Server::Impl::addMediaRoutes()
@@ -14,7 +16,12 @@ void Server::Impl::addMediaRoutes()
         const QString token = Wire::randomToken(32);
         db.exec(QStringLiteral("INSERT INTO uploads (token, user_id, created) VALUES (?, ?, ?)"),
                 {token, c.userId, now()});
-        return Reply::ok({{"location", origin() + QStringLiteral("/media/upload/") + token}});
+        // With a query as a storage service signs its locations: a credential the client must never write down.
+        // Its value is the token backwards, so that tests can tell each location's query from the stored uploads.
+        QString signature = token;
+        std::reverse(signature.begin(), signature.end());
+        return Reply::ok({{"location", origin() + QStringLiteral("/media/upload/") + token
+                                           + QStringLiteral("?signature=") + signature}});
     });
 }
 

@@ -1,0 +1,128 @@
+// A login and an upload batch leave neither the session token, nor the password, nor an upload location's signed
+// query in anything the program wrote: its output, its stored files, reports and analytics.
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Waiting.h"
+
+#include "Core/API/Context/APIUserContext.h"
+#include "Core/API/MediaUploadRequest.h"
+#include "Core/API/TargetType/SessionAPI.h"
+#include "Core/Module/File/FileManagerExt.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Media/MediaUploadManager.h"
+#include "Core/Module/Media/MediaUploadTaskManager.h"
+#include "Core/Module/Media/UploadTask.h"
+#include "Core/Store/PendingPostStore.h"
+#include "Platform/Foundation/Keychain.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QImage>
+#include <QUrlQuery>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Sends the program's standard output and error into a file for as long as it lives.
+class CapturedOutput {
+public:
+    explicit CapturedOutput(const QString &path)
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        savedOut = ::dup(1);
+        savedErr = ::dup(2);
+        file = std::fopen(QFile::encodeName(path).constData(), "w");
+        ::dup2(::fileno(file), 1);
+        ::dup2(::fileno(file), 2);
+    }
+    ~CapturedOutput()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(savedOut, 1);
+        ::dup2(savedErr, 2);
+        ::close(savedOut);
+        ::close(savedErr);
+        std::fclose(file);
+    }
+
+private:
+    int savedOut = -1;
+    int savedErr = -1;
+    FILE *file = nullptr;
+};
+
+TEST(UploadSecretsTest, noSecretOfALoginAndAnUploadBatchIsWrittenAnywhere)
+{
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+    const QString home = qEnvironmentVariable("HOME");
+    const QString password = QString::fromLatin1(DevBackend::Demo::relativePassword);
+    QString token;
+    QStringList queries;
+    {
+        CapturedOutput output(home + QStringLiteral("/output.log"));
+        struct Consumer : SessionAPIConsumer { };
+        bool done = false;
+        Consumer().sessionApiProvider().request<SessionFromPasswordResponse>(
+            SessionAPI::fromPassword(QString::fromLatin1(DevBackend::Demo::relativeEmail), password), nullptr,
+            [&](Platform::Result<SessionFromPasswordResponse, Platform::RequestError> result) {
+                if (result) {
+                    Keychain::setSession(result.value().session);
+                    token = result.value().session;
+                }
+                done = true;
+            });
+        waitUntil([&] { return done; }, 10s);
+
+        for (int i = 0; i < 2; ++i) {
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(Qt::darkYellow);
+            const QString path = FileManagerExt::containerURL().toLocalFile() + QStringLiteral("/")
+                                 + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".jpg");
+            image.save(path, "JPEG");
+            MediaUploadRequest request(APIUserContext::current(),
+                                       MediaUpload(QUrl::fromLocalFile(path), MediaType::image),
+                                       UploadMediaMode::silent, QStringLiteral("secret-free caption %1").arg(i));
+            MediaUploadTaskManager::post()->enqueueForBatch({BatchPostMediaUploadTask::make(std::move(request))});
+        }
+        waitUntil([] { return PendingPostStore::all().isEmpty() && MediaUploadManager::shared().count() == 0; }, 20s);
+    }
+    ASSERT_FALSE(token.isEmpty()) << "logged in";
+    ASSERT_TRUE(PendingPostStore::all().isEmpty()) << "the batch went through";
+    // The queries of the locations handed out: the local backend signs each with its token backwards.
+    for (const QJsonValue &row : backend.stored(QStringLiteral("uploads"))) {
+        QString signature = row[QStringLiteral("token")].toString();
+        std::reverse(signature.begin(), signature.end());
+        queries.append(QStringLiteral("signature=") + signature);
+    }
+    ASSERT_GE(queries.size(), 2);
+
+    QStringList secrets{token, password};
+    secrets.append(queries);
+    QDirIterator files(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int searched = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        ++searched;
+        for (const QString &secret : std::as_const(secrets))
+            EXPECT_FALSE(bytes.contains(secret.toUtf8())) << qPrintable(file.fileName()) << " holds a secret";
+    }
+    EXPECT_GT(searched, 0);
+    QFile output(home + QStringLiteral("/output.log"));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(output.readAll().contains("Executing POST request at")) << "the program's output was searched";
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Media/MediaUploadManager.h"
+#include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 
@@ -18,6 +19,7 @@ AppHooks &AppHooks::shared()
                 PendingPost::requeueFromOmbrine();
             }
         };
+        filled.registerPushNotifications = [] { PushService::shared().registerPushNotifications(); };
         filled.loadUnreadCount = [] { Store::Notification::loadUnreadCount(); };
         installUploadHeader();
         return filled;

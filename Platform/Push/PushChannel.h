@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantMap>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace Platform {
+
+// The client of the backend's push stream (server-sent events under /_push/subscribe): while it runs, every push
+// for its token arrives as `pushReceived`. A dropped stream is opened again after a pause. Pushes arrive only while
+// the program runs and only from a backend that offers this stream.
+class PushChannel : public QObject {
+    Q_OBJECT
+public:
+    explicit PushChannel(QObject *parent = nullptr);
+    ~PushChannel() override;
+
+    // Subscribes for the token on the backend's origin; a running subscription is replaced.
+    void start(const QUrl &origin, const QString &token);
+    void stop();
+    // True once the backend has confirmed the subscription.
+    bool isConnected() const { return live; }
+
+    // A new token: 32 random bytes, the identity of this program's subscription.
+    static QByteArray generateToken();
+    // Each byte as two lowercase hexadecimal digits, no separators.
+    static QString tokenText(const QByteArray &token);
+
+    int retryInterval = 3000;
+
+signals:
+    void connected();
+    // `channel` is "alert" or "voip"; `payload` the push's user info.
+    void pushReceived(const QString &channel, const QVariantMap &payload);
+
+private:
+    void open();
+    void readAvailable();
+    void ended();
+    void dispatch(const QByteArray &block);
+
+    QNetworkAccessManager *network;
+    QPointer<QNetworkReply> reply;
+    QTimer retry;
+    QByteArray buffer;
+    QUrl origin;
+    QString token;
+    bool running = false;
+    bool live = false;
+};
+
+} // namespace Platform

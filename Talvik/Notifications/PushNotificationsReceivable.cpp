@@ -1,0 +1,162 @@
+#include "Talvik/Notifications/PushNotificationsReceivable.h"
+
+#include "Core/API/Response/ResponseExt.h"
+#include "Core/Log/Log.h"
+#include "Core/Model/PendingPost.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/PendingPostStore.h"
+#include "Talvik/Error/Push/PushItemError.h"
+#include "Talvik/Notifications/StoreNotification.h"
+#include "Talvik/Response/Notification/NotificationResponses.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+// The tags handled in this run, oldest first; a short memory is enough, as one push comes by at most three entries.
+struct HandledTags {
+    QSet<QString> set;
+    std::deque<QString> order;
+    // Routing waits for the opening of a push delivered while the app was not in use.
+    QSet<QString> routed;
+
+    bool contains(const QString &tag) const { return set.contains(tag); }
+    void insert(const QString &tag)
+    {
+        if (set.contains(tag))
+            return;
+        set.insert(tag);
+        order.push_back(tag);
+        if (order.size() > 1000) {
+            set.remove(order.front());
+            routed.remove(order.front());
+            order.pop_front();
+        }
+    }
+};
+
+HandledTags &handledTags()
+{
+    static HandledTags tags;
+    return tags;
+}
+
+QString subjectForLog(const std::optional<QString> &subject)
+{
+    return subject ? QStringLiteral("Optional(\"%1\")").arg(*subject) : QStringLiteral("nil");
+}
+
+} // namespace
+
+bool PushNotificationsReceivable::hasSession() const
+{
+    return Keychain::session().has_value();
+}
+
+void PushNotificationsReceivable::forgetHandledTags()
+{
+    handledTags() = HandledTags();
+}
+
+void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry,
+                                         std::function<void(FetchResult)> onCompletion)
+{
+    const auto complete = [onCompletion](FetchResult result) {
+        if (onCompletion)
+            onCompletion(result);
+    };
+    const QVariant subjectValue = payload.value(QStringLiteral("subject"));
+    const std::optional<QString> subject =
+        subjectValue.typeId() == QMetaType::QString ? std::optional(subjectValue.toString()) : std::nullopt;
+    Notification notification = Notification::fromPushPayload(payload);
+
+    // A local "upload failed" notice carries no tag; it only brings the upload header back.
+    if (subject == QStringLiteral("upload_failed")) {
+        if (hasSession() && !Store::PendingPostStore::all().isEmpty())
+            Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStart());
+        complete(FetchResult::noData);
+        return;
+    }
+    if (!notification.tag) {
+        Log::warning(QStringLiteral("PushNotificationsReceivable >> nil tag with subject: ") + subjectForLog(subject));
+        complete(FetchResult::noData);
+        return;
+    }
+    if (!hasSession()) {
+        Log::warning(QStringLiteral("PushNotificationsReceivable >> nil session with subject: ")
+                     + subjectForLog(subject));
+        if (subject == QStringLiteral("videochat_new") && notification.data) {
+            if (const auto &call = PushRouteSeams::shared().call)
+                call(notification, PushSubject::videochatNew);
+        }
+        complete(FetchResult::noData);
+        return;
+    }
+
+    const QString tag = *notification.tag;
+    HandledTags &tags = handledTags();
+    if (tags.contains(tag)) {
+        // Already stored: the opening of a notice delivered earlier routes it once; anything else is a repeat.
+        if (entry == Entry::opened && !tags.routed.contains(tag)) {
+            tags.routed.insert(tag);
+            // The stored copy carries the fetched contents; the payload serves when the list was replaced since.
+            const QList<Notification> list = Store::Notification::list();
+            const auto stored =
+                std::find_if(list.begin(), list.end(), [&](const Notification &n) { return n.tag == tag; });
+            if (stored != list.end())
+                route(*stored);
+            else if (notification.data)
+                route(notification);
+        }
+        complete(FetchResult::noData);
+        return;
+    }
+    tags.insert(tag);
+    const bool routeNow = entry != Entry::deliveredInBackground;
+    if (routeNow)
+        tags.routed.insert(tag);
+
+    quabbitApiProvider().request(QuabbitAPI::pushEvent(tag));
+    if (notification.data) {
+        handle(notification, routeNow);
+        complete(FetchResult::noData);
+    } else {
+        pushApiProvider().request<PushItemResponse>(
+            PushAPI::item(tag), nullptr,
+            [this, notification, routeNow, complete](Platform::Result<PushItemResponse, Platform::RequestError> r) {
+                if (!r) {
+                    if (const auto code = ResponseExt::errorCode(r.error()))
+                        PushItemError(*code).handle();
+                    complete(FetchResult::noData);
+                    return;
+                }
+                Notification filled = notification;
+                filled.data = r.value().data;
+                handle(filled, routeNow);
+                complete(FetchResult::newData);
+            });
+    }
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::notificationsUpdate());
+}
+
+void PushNotificationsReceivable::handle(const Notification &notification, bool routeIt)
+{
+    Store::Notification::insert(notification);
+    if (routeIt)
+        route(notification);
+}
+
+void PushNotificationsReceivable::route(const Notification &notification)
+{
+    if (const auto kind = notification.notifySubject())
+        PushSubjectNotifyHandleable::handle(notification, *kind);
+    else if (const auto subject = notification.pushSubject())
+        PushSubjectHandleable::handle(notification, *subject);
+    else
+        Log::warning(QStringLiteral("Unrecognized notification subject"));
+}

@@ -1,0 +1,184 @@
+#include "Talvik/Notifications/PushRouting.h"
+
+#include "Core/Localization/Categories/Invite.h"
+#include "Core/Localization/Categories/Notification.h"
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Log/Log.h"
+#include "Core/Model/User.h"
+#include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Notification/Name/PushNotificationName.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIApplication.h"
+#include "Talvik/App/Alert/UIAlertControllerExt.h"
+#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Feed/FeedNotificationNames.h"
+#include "Talvik/Notifications/StoreNotification.h"
+#include "Talvik/Response/EmptyResponse.h"
+
+PushRouteSeams &PushRouteSeams::shared()
+{
+    static PushRouteSeams seams;
+    return seams;
+}
+
+void PushSubjectHandleable::handle(const Notification &push, PushSubject withSubject)
+{
+    notificationApiProvider().request<EmptyResponse>(NotificationAPI::opened(push.id));
+    // The data may carry call tokens: the subject and tag only.
+    Log::info(QStringLiteral("handle >> push with subject %1, tag %2")
+                  .arg(rawValue(withSubject), push.tag.value_or(QStringLiteral("nil"))));
+    auto &center = Platform::NotificationCenter::defaultCenter();
+    switch (withSubject.value) {
+    case PushSubject::videochatNew:
+    case PushSubject::videochatCancelled:
+    case PushSubject::videochatDeclined:
+    case PushSubject::videochatAnswered:
+    case PushSubject::videochatHungup:
+        if (const auto &call = PushRouteSeams::shared().call)
+            call(push, withSubject);
+        break;
+    case PushSubject::gameRoomInvite:
+    case PushSubject::gameRoomInviteDismiss:
+    case PushSubject::gameRoomEnded:
+    case PushSubject::gameRoomInviteDeclined:
+    case PushSubject::gameRoomWaiting:
+        if (const auto &game = PushRouteSeams::shared().game)
+            game(push, withSubject);
+        break;
+    case PushSubject::newMediaNightly:
+        center.post(NotificationNameExt::newMediaNightly());
+        break;
+    case PushSubject::inviteRegisterCompleted:
+        MainQueue::async(
+            [] { (new Banner(LocalizedString::Invite::loadingPosts(), UIColor::bannerBlue()))->present(nullptr); });
+        center.post(NotificationNameExt::refreshFeed());
+        if (const auto &loadContacts = AppHooks::shared().loadContacts)
+            loadContacts();
+        center.post(NotificationNameExt::refreshContacts());
+        break;
+    case PushSubject::integrationUpdated:
+        if (const auto &refresh = AppHooks::shared().refreshLinkedAccounts)
+            refresh(false);
+        center.post(NotificationNameExt::refreshIntegrations());
+        break;
+    case PushSubject::appCrash:
+    case PushSubject::feedUpdated:
+        break;
+    }
+}
+
+bool PushSubjectNotifyHandleable::isKnownLink(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    if (url.scheme() == QStringLiteral("lorvane"))
+        return true;
+    if (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http"))
+        return false;
+    const UniversalLinkHosts &hosts = UniversalLinkHosts::current();
+    const QString host = url.host().toLower();
+    for (const QString &known :
+         {hosts.login, hosts.invite, hosts.videochat, hosts.shortLink, hosts.connect, hosts.nativeOpen, hosts.games})
+        if (!known.isEmpty() && host == known.toLower())
+            return true;
+    return false;
+}
+
+bool PushSubjectNotifyHandleable::isApplicationActive() const
+{
+    return UIApplication::shared().applicationState() == UIApplication::State::active;
+}
+
+void PushSubjectNotifyHandleable::presentAlert(const std::optional<QString> &title, const QString &message,
+                                               std::function<void()> onView)
+{
+    auto alert = UIAlertControllerExt::make(title, message, LocalizedString::view(), false, LocalizedString::close(),
+                                            true, [onView](const UIAlertAction &) { onView(); }, {});
+    TopLevelPresentable::present(alert);
+}
+
+void PushSubjectNotifyHandleable::presentStoryboard(const QString &storyboard, const std::any &object)
+{
+    if (const auto &present = AppHooks::shared().presentStoryboard)
+        present(storyboard, object);
+}
+
+void PushSubjectNotifyHandleable::openLink(const QUrl &url)
+{
+    URLHandleable::handle(url, true);
+}
+
+void PushSubjectNotifyHandleable::handle(const std::optional<Notification> &notification,
+                                         PushSubject::Notify withSubject)
+{
+    using N = PushSubject::Notify;
+    if (notification) {
+        const Notification &n = *notification;
+        const auto user = n.user();
+        const auto contact = user ? Store::User::from(user->id()) : nullptr;
+        if (const auto post = n.post()) {
+            std::optional<QString> title;
+            if (withSubject == N::newCommentMyPost || withSubject == N::newCommentSibling
+                || withSubject == N::newCommentByGrandma)
+                title = LocalizedString::Notification::New::comment();
+            else if (withSubject == N::feedPostAdded || withSubject == N::feedPostByGrandma)
+                title = LocalizedString::Notification::New::post();
+            const auto comment = n.comment();
+            QVariantMap data{{QStringLiteral("postID"), post->id}, {QStringLiteral("startsNewComment"), false}};
+            if (comment)
+                data.insert(QStringLiteral("commentID"), comment->id);
+            open(n, title, [this, data] { presentStoryboard(QStringLiteral("PostDetail"), data); });
+        } else if (contact) {
+            std::optional<QString> title;
+            if (withSubject == N::contactsBirthdays)
+                title = LocalizedString::Notification::New::birthdays();
+            else if (withSubject == N::contactsNewInvite)
+                title = LocalizedString::Notification::New::contact();
+            const qint64 id = contact->id();
+            open(n, title, [this, id] { presentStoryboard(QStringLiteral("ContactDetail"), id); });
+        } else if (n.uri && isKnownLink(*n.uri)) {
+            const QUrl url = *n.uri;
+            open(n, LocalizedString::Notification::marketingPush(), [this, url] { openLink(url); });
+        } else if (n.uri) {
+            Log::warning(QStringLiteral("A notice's link was not opened: %1").arg(URLHandleable::maskedForLog(*n.uri)));
+        }
+    }
+    if (withSubject == N::otMarketing && !isApplicationActive())
+        trackApiProvider().request<EmptyResponse>(TrackAPI::marketingPushOpen());
+}
+
+void PushSubjectNotifyHandleable::open(const Notification &notification, const std::optional<QString> &title,
+                                       std::function<void()> action)
+{
+    const auto fullOpen = [this, notification, action] {
+        log(AnalyticsEvent::notificationOpen(AnalyticsEvent::NotificationOpenPath::push,
+                                             AnalyticsEvent::notificationOpenType(notification.notifySubject())));
+        notificationApiProvider().request<EmptyResponse>(NotificationAPI::opened(notification.id));
+        Store::Notification::mark(notification.id, true);
+        action();
+    };
+    const QString newPost = rawValue(PushSubject::Notify::feedPostAdded);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    bool duplicate = false;
+    if (notification.subject == newPost) {
+        for (const Notification &other : Store::Notification::list()) {
+            if (other.tag == notification.tag || now.msecsTo(other.created) <= -60000)
+                continue;
+            if (other.text == notification.text && other.subject == newPost)
+                duplicate = true;
+        }
+    }
+    if (duplicate) {
+        notificationApiProvider().request<EmptyResponse>(NotificationAPI::dismissed(notification.id));
+        Store::Notification::mark(notification.id, true);
+        return;
+    }
+    if (isApplicationActive())
+        presentAlert(title, notification.localizedText().value_or(notification.text), fullOpen);
+    else
+        fullOpen();
+}

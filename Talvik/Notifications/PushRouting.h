@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Talvik/App/Link/URLHandleable.h"
+#include "Talvik/Notifications/Notification.h"
+#include "Talvik/TargetType/NotificationAPI.h"
+#include "Talvik/TargetType/TrackAPI.h"
+
+#include <functional>
+#include <optional>
+
+// What the call and game features plug into the push routes when they land; an empty seam does nothing.
+struct PushRouteSeams {
+    std::function<void(const Notification &, PushSubject)> call;
+    std::function<void(const Notification &, PushSubject)> game;
+
+    static PushRouteSeams &shared();
+};
+
+// Push subjects: report the opening, then hand the event to the feature that owns it.
+class PushSubjectHandleable : public virtual NotificationAPIConsumer {
+public:
+    virtual ~PushSubjectHandleable() = default;
+    virtual void handle(const Notification &push, PushSubject withSubject);
+};
+
+// Notify kinds: open the post, the contact or the link the notice points at, asking first while the app is in use,
+// and drop a new-post notice that repeats one received moments before.
+class PushSubjectNotifyHandleable : public virtual NotificationAPIConsumer,
+                                    public virtual TrackAPIConsumer,
+                                    public virtual URLHandleable {
+public:
+    virtual ~PushSubjectNotifyHandleable() = default;
+    virtual void handle(const std::optional<Notification> &notification, PushSubject::Notify withSubject);
+
+    // Only the app's own links and the maker's universal-link hosts go to the link router.
+    static bool isKnownLink(const QUrl &url);
+
+protected:
+    virtual bool isApplicationActive() const;
+    // The in-app alert: title (none allowed), message, "View" and "Close".
+    virtual void presentAlert(const std::optional<QString> &title, const QString &message,
+                              std::function<void()> onView);
+    // Opens a feature's screen by storyboard name.
+    virtual void presentStoryboard(const QString &storyboard, const std::any &object);
+    virtual void openLink(const QUrl &url);
+
+private:
+    void open(const Notification &notification, const std::optional<QString> &title, std::function<void()> action);
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Talvik/Notifications/PushNotificationsReceivable.h"
+#include "Talvik/TargetType/DeviceAPI.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <memory>
+
+namespace Platform {
+class PushChannel;
+class DesktopNotifications;
+} // namespace Platform
+
+// The app's side of the desktop push road: subscribes to the backend's push stream under a token of this run,
+// reports that token through /device/update, hands each push to the receipt and shows alert pushes as desktop
+// notices whose "View" opens them. While the app's window is active the in-app alert is shown instead.
+class PushService : public QObject, public virtual DeviceAPIConsumer, public PushNotificationsReceivable {
+    Q_OBJECT
+public:
+    static PushService &shared();
+    PushService(Platform::DesktopNotifications *desktop = nullptr, QObject *parent = nullptr);
+    ~PushService() override;
+
+    // Subscribes (when a session is stored) and reports the token. Returns at once.
+    void registerPushNotifications();
+    // The token text of this run's subscription.
+    QString tokenText() const;
+
+    Platform::PushChannel &channel() { return *pushChannel; }
+    Platform::DesktopNotifications &desktop() { return *notices; }
+
+    // Token text reported through /device/update; a refused update is logged.
+    void sendToken(const std::optional<QString> &pushAPN, const std::optional<QString> &pushVoIP);
+
+signals:
+    // An alert push was shown as a desktop notice with this id.
+    void noticeShown(uint id);
+
+private:
+    void received(const QString &channel, const QVariantMap &payload);
+    void showNotice(const QVariantMap &payload);
+
+    Platform::PushChannel *pushChannel;
+    Platform::DesktopNotifications *notices;
+    QByteArray token;
+    QHash<uint, QVariantMap> shown;
+};

@@ -1,0 +1,216 @@
+#include "Core/Module/Notification/Name/PushNotificationName.h"
+#include "Talvik/Notifications/PushNotificationsReceivable.h"
+#include "Talvik/Notifications/StoreNotification.h"
+#include "tests/support/APITest.h"
+#include "tests/support/Waiting.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+// The receipt and both routers with the app's surroundings recorded instead of shown.
+class RecordingReceiver : public PushNotificationsReceivable {
+public:
+    bool active = false;
+    bool session = true;
+    QStringList shown;
+
+protected:
+    bool hasSession() const override { return session; }
+    bool isApplicationActive() const override { return active; }
+    void presentAlert(const std::optional<QString> &title, const QString &message,
+                      std::function<void()> onView) override
+    {
+        shown << QStringLiteral("alert %1: %2").arg(title.value_or("-"), message);
+        pendingView = std::move(onView);
+    }
+    void presentStoryboard(const QString &storyboard, const std::any &object) override
+    {
+        if (const auto *data = std::any_cast<QVariantMap>(&object))
+            shown << QStringLiteral("%1 post %2 comment %3")
+                         .arg(storyboard, data->value("postID").toString(), data->value("commentID").toString());
+        else if (const auto *id = std::any_cast<qint64>(&object))
+            shown << QStringLiteral("%1 %2").arg(storyboard).arg(*id);
+    }
+    void openLink(const QUrl &url) override { shown << QStringLiteral("link ") + url.toString(); }
+
+public:
+    std::function<void()> pendingView;
+};
+
+QVariantMap json(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object().toVariantMap();
+}
+
+const QString ada = R"({"id":5,"firstname":"Ada","lastname":"Lind"})";
+
+class PushRouting : public APITest {
+protected:
+    void SetUp() override
+    {
+        APITest::SetUp();
+        (void)Store::current().removeAllObjects();
+        Store::Notification::clearMemory();
+        PushNotificationsReceivable::forgetHandledTags();
+        PushRouteSeams::shared().call = [this](const Notification &, PushSubject s) { seams << rawValue(s); };
+        PushRouteSeams::shared().game = [this](const Notification &, PushSubject s) { seams << rawValue(s); };
+        server.on("/notification/list",
+                  TestServer::Reply{200, R"({"result":1000,"notifications":[],"countUnread":1})"});
+    }
+    void TearDown() override
+    {
+        PushRouteSeams::shared() = {};
+        APITest::TearDown();
+    }
+    QVariantMap push(const QString &subject, const QString &tag, const QString &data = QStringLiteral("{}"))
+    {
+        QVariantMap p{{"subject", subject}, {"tag", tag}, {"notify_id", QString::number(++lastId)}, {"text", "hi"}};
+        if (!data.isEmpty())
+            p.insert("data", json(data));
+        return p;
+    }
+    QStringList seams;
+    RecordingReceiver receiver;
+    int lastId = 0;
+};
+
+} // namespace
+
+// Every push subject reports the opening once and reaches the feature that owns it, and only that.
+TEST_F(PushRouting, PushSubjectsGoToTheirOwners)
+{
+    int nightly = 0;
+    int contacts = 0;
+    auto &center = Platform::NotificationCenter::defaultCenter();
+    const auto t1 = center.addObserver(NotificationNameExt::newMediaNightly(), [&](auto &) { ++nightly; });
+    const auto t2 = center.addObserver(NotificationNameExt::refreshContacts(), [&](auto &) { ++contacts; });
+    struct Case {
+        QString subject;
+        QStringList seams;
+        int nightly;
+        int contacts;
+    };
+    const QList<Case> cases = {
+        {"videochat_new", {"videochat_new"}, 0, 0},
+        {"videochat_hungup", {"videochat_hungup"}, 0, 0},
+        {"game_room_invite", {"game_room_invite"}, 0, 0},
+        {"feed_updated", {}, 0, 0},
+        {"talvik_app_crash", {}, 0, 0},
+        {"new_media_nightly", {}, 1, 0},
+        {"invite_register_completed", {}, 0, 1},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        seams.clear();
+        nightly = contacts = 0;
+        server.clearRequests();
+        receiver.handle(push(c.subject, QStringLiteral("tag-%1").arg(++n)));
+        ASSERT_TRUE(waitUntil([&] { return !server.requests("/notification/opened").isEmpty(); }))
+            << c.subject.toStdString();
+        EXPECT_EQ(server.requests("/notification/opened").first().field("notify_id"), QString::number(lastId));
+        EXPECT_EQ(seams, c.seams) << c.subject.toStdString();
+        EXPECT_EQ(nightly, c.nightly) << c.subject.toStdString();
+        EXPECT_EQ(contacts, c.contacts) << c.subject.toStdString();
+    }
+    center.removeObserver(t1);
+    center.removeObserver(t2);
+}
+
+// What a notify kind opens, asked first while the app is in use, at once when it is not.
+TEST_F(PushRouting, NotifyKindsOpenTheirTarget)
+{
+    const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(ada);
+    struct Case {
+        QString subject;
+        QString data;
+        QString uri;
+        bool active;
+        QStringList shown;
+    };
+    const QList<Case> cases = {
+        {"notify__feed_comment_mypost", post, "", true, {"alert New Comment!: Ada Lind has commented on your post."}},
+        {"notify__feed_comment_mypost", post, "", false, {"PostDetail post 9 comment 2"}},
+        {"notify__feed_comment_mypost", post, "lorvane://nativeopen/settings", false, {"PostDetail post 9 comment 2"}},
+        {"notify__ot_marketing", "{}", "lorvane://nativeopen/settings", false, {"link lorvane://nativeopen/settings"}},
+        {"notify__ot_marketing", "{}", "https://example.org/win", false, {}},
+        {"notify__ot_marketing", "{}", "file:///etc/passwd", false, {}},
+        {"notify__ot_marketing", "{}", "lorvane://nativeopen/settings", true, {"alert Message from Lorvane!: hi"}},
+        {"notify__tidewell_update", "{}", "", false, {}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        receiver.shown.clear();
+        receiver.active = c.active;
+        QVariantMap p = push(c.subject, QStringLiteral("n-%1").arg(++n), c.data);
+        if (!c.uri.isEmpty())
+            p.insert("uri", c.uri);
+        receiver.handle(p);
+        EXPECT_EQ(receiver.shown, c.shown) << c.subject.toStdString() << " " << c.uri.toStdString();
+    }
+
+    // "View" on the in-app alert opens it; until then nothing was reported.
+    receiver.active = true;
+    receiver.shown.clear();
+    server.clearRequests();
+    receiver.handle(push("notify__feed_comment_mypost", "view-1", post));
+    ASSERT_TRUE(receiver.pendingView);
+    receiver.pendingView();
+    EXPECT_EQ(receiver.shown.last(), "PostDetail post 9 comment 2");
+    ASSERT_TRUE(waitUntil([&] { return !server.requests("/notification/opened").isEmpty(); }));
+
+    // A repeated new-post notice moments later is dismissed instead of shown.
+    receiver.shown.clear();
+    receiver.active = false;
+    const QString newPosts = QString(R"({"post":{"id":4,"author":%1}})").arg(ada);
+    receiver.handle(push("notify__feed_post_added", "dup-1", newPosts));
+    receiver.handle(push("notify__feed_post_added", "dup-2", newPosts));
+    EXPECT_EQ(receiver.shown, QStringList{"PostDetail post 4 comment "});
+    ASSERT_TRUE(waitUntil([&] { return !server.requests("/notification/dismissed").isEmpty(); }));
+}
+
+TEST_F(PushRouting, ReceiptAcknowledgesFetchesStoresOnce)
+{
+    // Without a tag or a session nothing is acknowledged or stored.
+    receiver.handle(QVariantMap{{"subject", "notify__feed_post_added"}, {"data", QVariantMap()}});
+    receiver.session = false;
+    receiver.handle(push("feed_updated", "s-1"));
+    receiver.session = true;
+    EXPECT_TRUE(Store::Notification::list().isEmpty());
+
+    // Without data the contents are fetched; their names stay as sent.
+    server.on("/push/item", TestServer::Reply{200, R"({"result":1000,"data":{"post_id":3}})"});
+    std::optional<PushNotificationsReceivable::FetchResult> result;
+    receiver.handle(push("feed_updated", "f-1", ""), PushNotificationsReceivable::Entry::received,
+                    [&](auto r) { result = r; });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, PushNotificationsReceivable::FetchResult::newData);
+    ASSERT_EQ(Store::Notification::list().size(), 1);
+    EXPECT_TRUE(Store::Notification::list().first().data->contains("post_id"));
+
+    // A refused fetch stores nothing.
+    server.on("/push/item", TestServer::Reply{200, R"({"result":8101})"});
+    result.reset();
+    receiver.handle(push("feed_updated", "f-2", ""), PushNotificationsReceivable::Entry::received,
+                    [&](auto r) { result = r; });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, PushNotificationsReceivable::FetchResult::noData);
+    EXPECT_EQ(Store::Notification::list().size(), 1);
+
+    // Delivered while the app is not in use: stored and acknowledged once, routed only when opened, and once.
+    const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(ada);
+    server.clearRequests();
+    receiver.shown.clear();
+    receiver.handle(push("notify__feed_comment_mypost", "b-1", post),
+                    PushNotificationsReceivable::Entry::deliveredInBackground);
+    receiver.handle(push("notify__feed_comment_mypost", "b-1", post),
+                    PushNotificationsReceivable::Entry::deliveredInBackground);
+    EXPECT_TRUE(receiver.shown.isEmpty());
+    receiver.handle(push("notify__feed_comment_mypost", "b-1", post), PushNotificationsReceivable::Entry::opened);
+    receiver.handle(push("notify__feed_comment_mypost", "b-1", post), PushNotificationsReceivable::Entry::opened);
+    EXPECT_EQ(receiver.shown, QStringList{"PostDetail post 9 comment 2"});
+    EXPECT_EQ(Store::Notification::list().size(), 2);
+    ASSERT_TRUE(server.waitForRequests(1));
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(server.requests("/push_event").size(), 1);
+}

@@ -15,7 +15,44 @@
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Response/EmptyResponse.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
+#include <QProcess>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+// A repeated announcement of the same post shares its identifier, so that it can replace the shown notice.
+QString noticeIdentifier(const QVariantMap &payload)
+{
+    const QVariantMap post = payload.value(QStringLiteral("data")).toMap().value(QStringLiteral("post")).toMap();
+    if (payload.value(QStringLiteral("subject")) == QStringLiteral("notify__feed_post_added")
+        && post.contains(QStringLiteral("id")))
+        return QStringLiteral("post:") + post.value(QStringLiteral("id")).toString();
+    return payload.value(QStringLiteral("tag")).toString();
+}
+
+QString defaultServicePath()
+{
+    const QString fromEnvironment = qEnvironmentVariable("TALVIK_NOTIFICATION_SERVICE");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString &candidate :
+         {dir + QStringLiteral("/talvik-notification-service"),
+          dir + QStringLiteral("/../TalvikNotificationServiceExtension/talvik-notification-service")})
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).canonicalFilePath();
+    return {};
+}
+
+} // namespace
 
 PushService &PushService::shared()
 {
@@ -41,6 +78,7 @@ PushService::PushService(Platform::DesktopNotifications *desktop, QObject *paren
     : QObject(parent)
     , pushChannel(new Platform::PushChannel(this))
     , notices(desktop ? desktop : new Platform::DesktopNotifications(QDBusConnection::sessionBus(), this))
+    , servicePath(defaultServicePath())
     , token(Platform::PushChannel::generateToken())
 {
     connect(pushChannel, &Platform::PushChannel::pushReceived, this, &PushService::received);
@@ -52,7 +90,11 @@ PushService::PushService(Platform::DesktopNotifications *desktop, QObject *paren
         shown.remove(id);
         handle(payload, Entry::opened);
     });
-    connect(notices, &Platform::DesktopNotifications::closed, this, [this](uint id) { shown.remove(id); });
+    connect(notices, &Platform::DesktopNotifications::closed, this, [this](uint id) {
+        shown.remove(id);
+        for (auto it = shownByIdentifier.begin(); it != shownByIdentifier.end();)
+            it = it.value() == id ? shownByIdentifier.erase(it) : std::next(it);
+    });
 }
 
 PushService::~PushService() = default;
@@ -103,23 +145,77 @@ void PushService::showNotice(const QVariantMap &payload)
 {
     const QVariantMap aps = payload.value(QStringLiteral("aps")).toMap();
     const QVariant alert = aps.value(QStringLiteral("alert"));
-    Platform::DesktopNotifications::Notice notice;
+    QVariantMap content;
     if (alert.typeId() == QMetaType::QVariantMap) {
-        notice.title = alert.toMap().value(QStringLiteral("title")).toString();
-        notice.body = alert.toMap().value(QStringLiteral("body")).toString();
+        content.insert(QStringLiteral("title"), alert.toMap().value(QStringLiteral("title")).toString());
+        content.insert(QStringLiteral("body"), alert.toMap().value(QStringLiteral("body")).toString());
     } else {
-        notice.body = alert.toString();
+        content.insert(QStringLiteral("body"), alert.toString());
     }
-    if (notice.body.isEmpty())
-        notice.body = payload.value(QStringLiteral("text")).toString();
+    if (content.value(QStringLiteral("body")).toString().isEmpty())
+        content.insert(QStringLiteral("body"), payload.value(QStringLiteral("text")).toString());
+    content.insert(QStringLiteral("sound"), aps.value(QStringLiteral("sound"), QStringLiteral("default")));
+    const QString identifier = noticeIdentifier(payload);
+    if (servicePath.isEmpty()) {
+        present(payload, identifier, content);
+        return;
+    }
+
+    auto *process = new QProcess(this);
+    auto done = std::make_shared<bool>(false);
+    QPointer<PushService> self(this);
+    // Whatever the program does, the notice is shown once: changed when it answered, else as it came.
+    const auto finish = [self, process, done, payload, identifier, content](const std::optional<QJsonObject> &out) {
+        if (*done)
+            return;
+        *done = true;
+        process->deleteLater();
+        if (self)
+            self->present(payload, identifier, out ? out->toVariantMap() : content);
+    };
+    connect(process, &QProcess::finished, this, [process, finish] {
+        const QJsonDocument doc = QJsonDocument::fromJson(process->readAllStandardOutput().split('\n').first());
+        finish(doc.isObject() ? std::optional(doc.object()) : std::nullopt);
+    });
+    connect(process, &QProcess::errorOccurred, this, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(std::nullopt);
+    });
+    QTimer::singleShot(serviceTimeLimitMs + 1000, process, [process, finish] {
+        process->kill();
+        finish(std::nullopt);
+    });
+    QVariantMap request{{QStringLiteral("identifier"), identifier}, {QStringLiteral("content"), content}};
+    QVariantMap withInfo = content;
+    withInfo.insert(QStringLiteral("userInfo"), payload);
+    request.insert(QStringLiteral("content"), withInfo);
+    QJsonArray delivered;
+    for (const QString &key : shownByIdentifier.keys())
+        delivered.append(key);
+    process->start(servicePath, {QStringLiteral("--time-limit-ms"), QString::number(serviceTimeLimitMs)});
+    process->write(QJsonDocument(QJsonObject::fromVariantMap(request)).toJson(QJsonDocument::Compact) + '\n'
+                   + QJsonDocument(delivered).toJson(QJsonDocument::Compact) + '\n');
+    process->closeWriteChannel();
+}
+
+void PushService::present(const QVariantMap &payload, const QString &identifier, const QVariantMap &content)
+{
+    Platform::DesktopNotifications::Notice notice;
+    notice.title = content.value(QStringLiteral("title")).toString();
     if (notice.title.isEmpty())
         notice.title = QStringLiteral("Talvik");
+    notice.body = content.value(QStringLiteral("body")).toString();
     notice.viewLabel = LocalizedString::view();
+    // The program takes the sound away from a repeat, which then replaces the notice it repeats.
+    notice.silent = content.contains(QStringLiteral("sound")) && content.value(QStringLiteral("sound")).isNull();
+    if (notice.silent)
+        notice.replaces = shownByIdentifier.value(identifier, 0);
     QPointer<PushService> self(this);
-    notices->show(notice, [self, payload](uint id) {
+    notices->show(notice, [self, payload, identifier](uint id) {
         if (!self || id == 0)
             return;
         self->shown.insert(id, payload);
+        self->shownByIdentifier.insert(identifier, id);
         emit self->noticeShown(id);
     });
 }

@@ -31,6 +31,10 @@ public:
     Platform::PushChannel &channel() { return *pushChannel; }
     Platform::DesktopNotifications &desktop() { return *notices; }
 
+    // The notice program run on each alert push before it is shown; empty: shown unchanged.
+    QString servicePath;
+    int serviceTimeLimitMs = 3000;
+
     // Token text reported through /device/update; a refused update is logged.
     void sendToken(const std::optional<QString> &pushAPN, const std::optional<QString> &pushVoIP);
 
@@ -41,9 +45,12 @@ signals:
 private:
     void received(const QString &channel, const QVariantMap &payload);
     void showNotice(const QVariantMap &payload);
+    void present(const QVariantMap &payload, const QString &identifier, const QVariantMap &notice);
 
     Platform::PushChannel *pushChannel;
     Platform::DesktopNotifications *notices;
     QByteArray token;
     QHash<uint, QVariantMap> shown;
+    // The identifier of each shown notice, for the notice program and for replacing.
+    QHash<QString, uint> shownByIdentifier;
 };

@@ -22,14 +22,16 @@ public:
         QString summary;
         QString body;
         QStringList actions;
+        uint replaces = 0;
+        bool silent = false;
     };
     QList<Shown> shown;
 
 public slots:
     uint Notify(const QString &, uint replaces, const QString &, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &, int)
+                const QStringList &actions, const QVariantMap &hints, int)
     {
-        shown.append({summary, body, actions});
+        shown.append({summary, body, actions, replaces, hints.value("suppress-sound").toBool()});
         return replaces ? replaces : uint(shown.size());
     }
     void CloseNotification(uint) { }
@@ -140,6 +142,60 @@ TEST(PushEndToEnd, NewCommentIsAcknowledgedStoredShownAndOpened)
     ASSERT_TRUE(waitUntil([&] { return !service.opened.isEmpty(); }));
     EXPECT_EQ(service.opened, QStringList{"PostDetail 77"});
     Store::Notification::badgeSink() = {};
+}
+
+// A repeated announcement of the same post goes through the notice program and replaces the shown notice without
+// sound; a program that fails leaves the push as it came.
+TEST(PushEndToEnd, RepeatedNewPostReplacesTheShownNoticeSilently)
+{
+    PrivateBus bus;
+    if (bus.address.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon";
+    QDBusConnection appBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("app"));
+    QDBusConnection fakeBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("fake"));
+    FakeNotificationService fake;
+    ASSERT_TRUE(fakeBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(fakeBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    backend.logInApp();
+    (void)Store::current().removeAllObjects();
+    Store::Notification::clearMemory();
+
+    InactiveService service(new Platform::DesktopNotifications(appBus));
+    service.servicePath = qEnvironmentVariable("TALVIK_TEST_BINARY_DIR")
+                          + QStringLiteral("/TalvikNotificationServiceExtension/talvik-notification-service");
+    const QString session = backend.session();
+    backend.post("/device/register", {{"client", "talvik"}, {"identifier", "e2e-device-2"}}, session);
+    backend.post("/device/update", {{"identifier", "e2e-device-2"}, {"push_apn", service.tokenText()}}, session);
+    service.channel().start(QUrl(backend.origin()), service.tokenText());
+    ASSERT_TRUE(waitUntil([&] { return service.channel().isConnected(); }));
+
+    const auto announce = [&](const QString &tag) {
+        backend.push(
+            DevBackend::Demo::relativeId,
+            QJsonObject{{"subject", "notify__feed_post_added"},
+                        {"tag", tag},
+                        {"notify_id", QString::number(tag.size())},
+                        {"text", "Ada posted"},
+                        {"data", QJsonObject{{"post", QJsonObject{{"id", 9}}}}},
+                        {"aps", QJsonObject{{"alert", QJsonObject{{"body", "Ada posted"}}}, {"sound", "default"}}}});
+    };
+    announce("first");
+    ASSERT_TRUE(waitUntil([&] { return fake.shown.size() == 1; }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    announce("second");
+    ASSERT_TRUE(waitUntil([&] { return fake.shown.size() == 2; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(fake.shown[0].silent);
+    EXPECT_TRUE(fake.shown[1].silent);
+    EXPECT_EQ(fake.shown[1].replaces, 1u);
+
+    service.servicePath = QStringLiteral("/bin/false");
+    announce("third");
+    ASSERT_TRUE(waitUntil([&] { return fake.shown.size() == 3; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(fake.shown[2].silent);
+    EXPECT_EQ(fake.shown[2].body, "Ada posted");
 }
 
 #include "PushEndToEndTests.moc"

@@ -2,6 +2,8 @@
 
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Media/MediaUploadManager.h"
+#include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
@@ -22,6 +24,9 @@ AppHooks &AppHooks::shared()
         filled.registerPushNotifications = [] { PushService::shared().registerPushNotifications(); };
         filled.loadUnreadCount = [] { Store::Notification::loadUnreadCount(); };
         installUploadHeader();
+        FeedTableViewController::hooks().notificationsBarButtonItem = [](FeedTableViewController &feed) {
+            return NotificationsBadgeUpdatable::makeBarButtonItem(feed);
+        };
         return filled;
     }();
     return hooks;

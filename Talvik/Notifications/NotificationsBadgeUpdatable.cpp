@@ -1,0 +1,55 @@
+#include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
+
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIImage.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Talvik/Notifications/NotificationsTableViewController.h"
+#include "Talvik/Notifications/StoreNotification.h"
+#include "Talvik/UI/Badge/BadgeBarButtonItem.h"
+
+#include <QPointer>
+
+namespace NotificationsBadgeUpdatable {
+
+void updateNotificationsIcon(BadgeBarButtonItem &item)
+{
+    QPointer<BadgeBarButtonItem> target(&item);
+    MainQueue::async([target] {
+        if (!target)
+            return;
+        const qint64 count = Store::Notification::unreadCount();
+        if (count < 1) {
+            target->setImage(UIImage::named(QStringLiteral("ic_notifications")).toIcon());
+            target->setTintColor(Qt::black);
+            target->unsetBadge();
+        } else {
+            target->setImage(UIImage::named(QStringLiteral("ic_notifications_filled")).toIcon());
+            target->setTintColor(UIColor::brandAccessible());
+            target->setBadge(int(count), QPointF(0, 4));
+        }
+    });
+}
+
+std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &owner)
+{
+    auto item = std::make_shared<BadgeBarButtonItem>(UIImage::named(QStringLiteral("ic_notifications")).toIcon(),
+                                                     UIBarButtonItem::Style::plain);
+    QPointer<UIViewController> screen(&owner);
+    item->setAction([screen] {
+        if (screen && screen->navigationController())
+            screen->navigationController()->pushViewController(std::make_shared<NotificationsTableViewController>(),
+                                                               true);
+    });
+    auto &center = Platform::NotificationCenter::defaultCenter();
+    BadgeBarButtonItem *raw = item.get();
+    const auto token = center.addObserver(NotificationNameExt::notificationsUpdate(),
+                                          [raw](const Platform::Notification &) { updateNotificationsIcon(*raw); });
+    QObject::connect(item.get(), &QObject::destroyed,
+                     [token] { Platform::NotificationCenter::defaultCenter().removeObserver(token); });
+    updateNotificationsIcon(*item);
+    return item;
+}
+
+} // namespace NotificationsBadgeUpdatable

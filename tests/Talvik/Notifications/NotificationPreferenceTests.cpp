@@ -1,0 +1,95 @@
+#include "Core/Localization/Categories/Notification.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UISwitch.h"
+#include "Platform/UI/UITableViewController.h"
+#include "Talvik/Notifications/NotificationPreferenceCell.h"
+#include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
+#include "Talvik/Notifications/StoreNotification.h"
+#include "Talvik/UI/Badge/BadgeBarButtonItem.h"
+#include "tests/support/UITest.h"
+
+namespace {
+
+struct RecordingDelegate : NotificationPreferenceCellDelegate {
+    QList<NotificationType::Push> changes;
+    void onValueChanged(NotificationType::Push forType, UISwitch *) override { changes << forType; }
+};
+
+// The settings screen's part in the cell's life: one row per preference, in display order.
+class PreferenceList : public UITableViewController {
+public:
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+
+protected:
+    void viewDidLoad() override
+    {
+        UITableViewController::viewDidLoad();
+        tableView()->registerCell<NotificationPreferenceCell>();
+    }
+    int numberOfRowsInSection(UITableView &, int) override { return int(NotificationType::pushValues().size()); }
+    UITableViewCell *cellForRowAt(UITableView &, const IndexPath &path) override
+    {
+        auto *cell = dequeue<NotificationPreferenceCell>(path);
+        const NotificationType::Push type = NotificationType::pushValues().at(path.row);
+        cell->initialize(type, LocalizedString::Notification::label(type), delegate);
+        cell->handleResult(type == NotificationType::Push::games);
+        return cell;
+    }
+};
+
+class NotificationPreference : public UITest, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        UIFont::setFontScale(GetParam());
+    }
+    void TearDown() override
+    {
+        UITest::TearDown();
+        UIFont::setFontScale(1.0);
+    }
+};
+
+} // namespace
+
+// The cell shows what it is told, in order and without reporting it, and hands the person's change on.
+TEST_P(NotificationPreference, CellRelaysChangesAndShowsResults)
+{
+    auto screen = std::make_shared<PreferenceList>();
+    show(screen);
+    settle();
+    auto *games = dynamic_cast<NotificationPreferenceCell *>(screen->tableView()->cellForRow({0, 6}));
+    ASSERT_NE(games, nullptr);
+    EXPECT_TRUE(games->switchControl->isOn());
+    games->handleResult(true);
+    games->handleResult(false);
+    EXPECT_TRUE(games->switchControl->isOn()) << "the result shows only once the main queue runs";
+    settle();
+    EXPECT_FALSE(games->switchControl->isOn());
+    EXPECT_TRUE(screen->delegate->changes.isEmpty());
+
+    games->switchControl->click();
+    EXPECT_EQ(screen->delegate->changes, QList<NotificationType::Push>{NotificationType::Push::games});
+    games->handleResult(true);
+    saveScreenshot(QStringLiteral("notifications-5-preferences-%1").arg(GetParam(), 0, 'f', 1));
+}
+
+// The bell follows the server's count: outlined without a badge below 1, a badge with the count from 1 on.
+TEST_P(NotificationPreference, BellFollowsTheUnreadCount)
+{
+    UIViewController owner;
+    auto item = NotificationsBadgeUpdatable::makeBarButtonItem(owner);
+    auto *bell = dynamic_cast<BadgeBarButtonItem *>(item.get());
+    ASSERT_NE(bell, nullptr);
+    Store::Notification::setUnreadCount(3);
+    settle();
+    EXPECT_EQ(bell->tintColor(), UIColor::brandAccessible());
+    Store::Notification::setUnreadCount(0);
+    settle();
+    EXPECT_EQ(bell->tintColor(), QColor(Qt::black));
+    EXPECT_EQ(bell->badgeLayer(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontScales, NotificationPreference, ::testing::Values(1.0, 2.0));

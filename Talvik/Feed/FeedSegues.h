@@ -20,6 +20,8 @@ inline bool performIfDefined(UIViewController &controller, const QString &destin
         board = container->storyboard();
     if (!board || !board->segue(identifier))
         return false;
+    if (!controller.storyboard())
+        controller.setStoryboard(board);
     controller.performSegue(identifier, sender);
     return true;
 }

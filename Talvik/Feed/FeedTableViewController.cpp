@@ -1,5 +1,7 @@
 #include "Talvik/Feed/FeedTableViewController.h"
 
+#include "Talvik/PostDetail/PostDetailSegues.h"
+
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/Localization/Categories/Feed.h"
@@ -284,6 +286,12 @@ void FeedTableViewController::unauthorizedErrorLogout(const std::any &object)
         navigation->popToRootViewController(false);
     NotificationCenterExt::post(NotificationNameExt::showTab(), MainControllers::Tab::feed);
     didReceiveAPIUnauthorized(*error);
+}
+
+void FeedTableViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+{
+    UITableViewController::prepare(segue, sender);
+    PostDetailSegues::prepare(segue, sender);
 }
 
 void FeedTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultError &)

@@ -20,6 +20,7 @@
 #include "Talvik/Feed/FeedSegues.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Feed/StorePost.h"
+#include "Talvik/PostDetail/PostDetailSegues.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
@@ -433,6 +434,12 @@ void PostDetailViewController::submitComment(const QString &text, const IndexPat
                 NotificationCenterExt::post(NotificationNameExt::postUpdated(), *s.currentPost);
             }));
         }));
+}
+
+void PostDetailViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+{
+    UIViewController::prepare(segue, sender);
+    PostDetailSegues::prepare(segue, sender);
 }
 
 bool PostDetailViewController::eventFilter(QObject *watched, QEvent *event)

@@ -87,6 +87,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

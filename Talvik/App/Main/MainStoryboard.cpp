@@ -7,6 +7,9 @@
 #include "Talvik/Login/LoginLinkViewController.h"
 #include "Talvik/Login/LoginNavigationController.h"
 #include "Talvik/Login/LoginPasswordViewController.h"
+#include "Talvik/PostDetail/MediaPageViewController.h"
+#include "Talvik/PostDetail/MediaViewController.h"
+#include "Talvik/PostDetail/PostDetailViewController.h"
 
 std::shared_ptr<UIStoryboard> MainStoryboard::makeStoryboard()
 {
@@ -20,6 +23,16 @@ std::shared_ptr<UIStoryboard> MainStoryboard::makeStoryboard()
     // The feed sends the person back to the login flow after a logout or a refused session.
     UIStoryboard::Segue feedToLogin = toLogin;
     feedToLogin.identifier = UIStoryboard::Builder::identifier<FeedTableViewController, LoginEmailViewController>();
+
+    // A post in full and the media screens, opened from the feed and from the post itself.
+    const auto shown = [](QString identifier, UIStoryboard::Factory factory) {
+        UIStoryboard::Segue segue;
+        segue.identifier = std::move(identifier);
+        segue.kind = UIStoryboardSegue::Kind::show;
+        segue.destinationFactory = std::move(factory);
+        return segue;
+    };
+    const auto postDetail = [] { return std::make_shared<PostDetailViewController>(); };
 
     return UIStoryboard::Builder(name())
         .scene<MainTabBarController>()
@@ -38,6 +51,12 @@ std::shared_ptr<UIStoryboard> MainStoryboard::makeStoryboard()
         .root<LoginNavigationController, LoginEmailViewController>()
         .segue(toLogin)
         .segue(feedToLogin)
+        .segue(
+            shown(UIStoryboard::Builder::identifier<FeedTableViewController, PostDetailViewController>(), postDetail))
+        .segue(shown(UIStoryboard::Builder::identifier<FeedTableViewController, MediaPageViewController>(),
+                     [] { return std::make_shared<MediaPageViewController>(); }))
+        .segue(shown(UIStoryboard::Builder::identifier<PostDetailViewController, MediaViewController>(),
+                     [] { return std::make_shared<MediaViewController>(); }))
         .show<LoginEmailViewController, LoginLinkViewController>()
         .show<LoginLinkViewController, LoginPasswordViewController>()
         .unwind<LoginPasswordViewController, LoginLinkViewController>(QStringLiteral("unwindToLoginLinkViewController"))

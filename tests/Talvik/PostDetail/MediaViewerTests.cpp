@@ -272,6 +272,8 @@ TEST_P(MediaScreens, PagerPagesAndLoadsOlderOnce)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->post()->id, feed.first().id);
     EXPECT_FALSE(pager->viewControllerBefore(*pager, *first)) << "nothing newer";
+    waitUntil([&] { return !first->mediaImageView()->image().isNull(); }, 10s);
+    settle();
     TestScreenshots::save(name("pager"));
 
     ASSERT_TRUE(pager->turn(UIPageViewController::NavigationDirection::forward));

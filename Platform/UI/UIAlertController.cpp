@@ -123,7 +123,11 @@ void UIAlertController::loadView()
             content->view()->setMinimumHeight(content->preferredContentSize().height());
         content->didMove(this);
     }
-    column->addSpacing(10);
+    // A sheet of actions alone starts with its first action, without an empty header.
+    if (column->count() == 0)
+        column->setContentsMargins(0, 0, 0, 0);
+    else
+        column->addSpacing(10);
 
     std::vector<std::shared_ptr<UIAlertAction>> ordered;
     std::shared_ptr<UIAlertAction> cancel;

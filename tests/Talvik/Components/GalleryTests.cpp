@@ -398,6 +398,14 @@ TEST_P(GalleryTest, SelectorAndActivity)
     shoot(QStringLiteral("chevron-selector"));
     selector->onTap();
     shoot(QStringLiteral("chevron-selector-open"));
+    // Without a title the sheet starts with its first option, not with an empty strip.
+    QWidget *card = nullptr;
+    for (QWidget *found : UIScreen::main().widget()->findChildren<QWidget *>(QStringLiteral("alertCard")))
+        card = found->isVisible() ? found : card;
+    ASSERT_TRUE(card);
+    const auto options = card->findChildren<QPushButton *>();
+    ASSERT_FALSE(options.isEmpty());
+    EXPECT_EQ(options.front()->y(), 0);
     for (const auto &shown : UIScreen::main().windows())
         if (shown != window)
             shown->setHidden(true);

@@ -124,7 +124,8 @@ void UIAlertController::loadView()
         content->didMove(this);
     }
     // A sheet of actions alone starts with its first action, without an empty header.
-    if (column->count() == 0)
+    const bool bare = column->count() == 0;
+    if (bare)
         column->setContentsMargins(0, 0, 0, 0);
     else
         column->addSpacing(10);
@@ -160,6 +161,10 @@ void UIAlertController::loadView()
     } else {
         for (const auto &action : ordered) {
             QPushButton *button = makeButton(action, action == preferred, card);
+            // Nothing above the first action to set it apart from.
+            if (bare && action == ordered.front())
+                button->setStyleSheet(
+                    button->styleSheet().replace(QStringLiteral("border-top: 1px solid #d1d1d6;"), QString()));
             wire(button, action);
             column->addWidget(button);
         }

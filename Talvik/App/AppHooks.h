@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class UIViewController;
+
 // The steps of the app shell that belong to features built later. Each feature fills its hook when it lands; a
 // hook nobody filled is skipped (or answers its stated default).
 struct AppHooks {
@@ -39,6 +41,15 @@ struct AppHooks {
     // The sharing tab's camera-or-gallery choice, and a game invitation card, over the tab bar.
     std::function<void()> openShareDecision;
     std::function<void(const std::any &invite)> showGameInvite;
+
+    // The social-network kit's share of the launch (the launch link, if any) and of every link handed to the
+    // running program; what it answers is not used.
+    std::function<void(const std::optional<QUrl> &launchLink)> socialNetworkLaunched;
+    std::function<void(const QUrl &url)> socialNetworkOpened;
+    // The linked social-network account: resends the kit's current token (an error is dropped), and asks again for
+    // data access from the given screen (or none) when it has expired.
+    std::function<void()> refreshSocialNetworkLink;
+    std::function<void(UIViewController *screen)> checkSocialNetworkDataAccess;
 
     static AppHooks &shared();
 };

@@ -21,6 +21,7 @@
 #include "Talvik/App/AppHooks.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/Response/EmptyResponse.h"
+#include "Talvik/UI/NavigationBar/NavigationBar.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -71,7 +72,8 @@ AppDelegate *AppDelegate::shared()
 bool AppDelegate::didFinishLaunching(const LaunchOptions &options)
 {
     didBecomeActiveFromLaunch = true;
-    handle(options.url.isEmpty() ? std::nullopt : std::optional<QUrl>(options.url), false);
+    const std::optional<QUrl> launchLink = options.url.isEmpty() ? std::nullopt : std::optional<QUrl>(options.url);
+    handle(launchLink, false);
     enableBatteryMonitoring();
     registerFor(NotificationNameExt::loginSuccess(), [this] { loginSuccess(); });
     registerFor(NotificationNameExt::affiliateChange(), [this] { affiliateChanged(); });
@@ -85,12 +87,21 @@ bool AppDelegate::didFinishLaunching(const LaunchOptions &options)
     TalvikAnalytics::shared().setUserFontScale(UIFont::contentSizeCategory());
     CrashReporter::enable();
     CrashReports::sendPendingReport();
+    // Bars take the app-wide look when they are made, so it is set before the window builds its first screen.
+    UINavigationBarExt::customize();
 
     window = std::make_shared<UIWindow>();
     window->setRootViewController(makeRootViewController
                                       ? makeRootViewController()
                                       : MainStoryboard::storyboard()->instantiateInitialViewController());
     window->makeKeyAndVisible();
+
+    const AppHooks &hooks = AppHooks::shared();
+    runHook(hooks.socialNetworkLaunched, launchLink);
+    if (Defaults::facebookIntegrationEnabled()) {
+        runHook(hooks.refreshSocialNetworkLink);
+        runHook(hooks.checkSocialNetworkDataAccess, window->rootViewController().get());
+    }
 
     NotificationCenterExt::post(NotificationNameExt::appLaunched());
     return true;
@@ -151,6 +162,7 @@ void AppDelegate::applicationWillTerminate()
 
 bool AppDelegate::open(const QUrl &url)
 {
+    runHook(AppHooks::shared().socialNetworkOpened, url);
     handle(url, true);
     return true;
 }

@@ -5,7 +5,10 @@
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/PendingPostStore.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UINavigationBar.h"
+#include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/AppHooks.h"
@@ -38,6 +41,7 @@ protected:
     void TearDown() override
     {
         UIApplication::shared().terminate();
+        UINavigationBar::setAppearanceTintColor(QColor());
         // Work the activations queued runs now, against this test's server, not in the next test.
         QTest::qWait(100);
         ShellTest::TearDown();
@@ -90,6 +94,55 @@ TEST_F(Delegate, ALaterStartHandsItsLinkToTheRunningOneAndLeaves)
     ASSERT_TRUE(waitUntil([&] { return steps.contains(QStringLiteral("present Usage")); }));
     QTest::qWait(100);
     EXPECT_EQ(steps.count(QStringLiteral("present Usage")), 1);
+}
+
+TEST_F(Delegate, LaunchStylesTheBarsAndGivesTheSocialNetworkItsShare)
+{
+    AppHooks &hooks = AppHooks::shared();
+    // Only the launch's own steps are looked at here, not the activation that follows it.
+    hooks.requeuePendingPosts = nullptr;
+    hooks.loadUnreadCount = nullptr;
+    hooks.socialNetworkLaunched = [this](const std::optional<QUrl> &link) {
+        steps << "kit launched " + (link ? link->toString() : QStringLiteral("none"));
+    };
+    hooks.socialNetworkOpened = [this](const QUrl &url) { steps << "kit opened " + url.toString(); };
+    hooks.refreshSocialNetworkLink = [this] { steps << "refresh"; };
+    UIViewController *checkedOn = nullptr;
+    hooks.checkSocialNetworkDataAccess = [&](UIViewController *screen) {
+        steps << "check";
+        checkedOn = screen;
+    };
+    struct Case {
+        bool integrationEnabled;
+        QStringList arguments;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {false, {}, {"kit launched none"}},
+        {true, {"lorvane://nativeopen/settings"}, {"kit launched lorvane://nativeopen/settings", "refresh", "check"}},
+    };
+    for (const Case &c : cases) {
+        steps.clear();
+        checkedOn = nullptr;
+        Defaults::setFacebookIntegrationEnabled(c.integrationEnabled);
+        delegate = std::make_shared<AppDelegate>();
+        // The first screen and its bar are made by the launch itself, as the main storyboard's are.
+        delegate->makeRootViewController = [] {
+            return std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
+        };
+        UIApplication::shared().launch(delegate, c.arguments);
+        EXPECT_EQ(steps, c.expected);
+        const auto root = std::dynamic_pointer_cast<UINavigationController>(delegate->window->rootViewController());
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->navigationBar()->tintColor(), UIColor::navBarTintGray());
+        EXPECT_EQ(checkedOn, c.integrationEnabled ? root.get() : nullptr);
+        UIApplication::shared().terminate();
+    }
+    // A handed link reaches the kit before the router.
+    UIApplication::shared().launch(delegate, {});
+    steps.clear();
+    EXPECT_TRUE(UIApplication::shared().handleOpen(QUrl(QStringLiteral("lorvane://nativeopen/settings"))));
+    EXPECT_EQ(steps, QStringList({"kit opened lorvane://nativeopen/settings", "present Settings"}));
 }
 
 TEST_F(Delegate, ForegroundIsAnnouncedUnlessACallScreenIsUp)

@@ -10,6 +10,7 @@
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -173,9 +174,7 @@ TEST(PostSharing, OpenWithUsesAUniqueTemporaryFileThatIsRemoved)
     EXPECT_EQ(opened, (QStringList{*first, *second}));
     EXPECT_TRUE(QFile::exists(*first));
     EXPECT_FALSE(QImage(*first).isNull());
-    QTest::qWait(300);
-    EXPECT_FALSE(QFile::exists(*first));
-    EXPECT_FALSE(QFile::exists(*second));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(*first) && !QFile::exists(*second); }));
 
     // A handler that cannot open it: the file goes at once.
     const auto refused = PostShareable::openWith(image, std::chrono::minutes(5), [](const QString &) { return false; });

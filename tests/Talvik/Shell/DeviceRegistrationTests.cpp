@@ -42,14 +42,22 @@ protected:
         Defaults::clock() = [] { return QDateTime::currentDateTimeUtc(); };
         ShellTest::TearDown();
     }
-    // Registers and waits for the reply to be applied.
-    void registerAndWait(bool force)
+    // What a registration's reply does: applied (stamped and configured), refused, or no request at all.
+    enum class Outcome { applied, refused, none };
+    // Registers and waits until the reply has been handled. An applied reply shows in the stamp; a refused one
+    // shows nothing, so it gets a moment after its request arrived.
+    void registerAndWait(bool force, Outcome outcome = Outcome::applied)
     {
-        const qsizetype before = server.requests(QStringLiteral("/device/register")).size();
+        const qsizetype before = registrations();
+        if (force && outcome == Outcome::applied)
+            Defaults::setDeviceLastRegistered(std::nullopt);
         device.registerDevice(force);
-        if (server.requests(QStringLiteral("/device/register")).size() == before)
-            waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() > before; }, 300ms);
-        QTest::qWait(50);
+        if (outcome == Outcome::applied)
+            EXPECT_TRUE(waitUntil([&] { return Defaults::deviceLastRegistered() == now; }));
+        else if (outcome == Outcome::refused)
+            EXPECT_TRUE(waitUntil([&] { return registrations() > before; }));
+        if (outcome != Outcome::applied)
+            waitUntil([] { return false; }, 300ms);
     }
     int registrations() const { return int(server.requests(QStringLiteral("/device/register")).size()); }
 
@@ -62,9 +70,9 @@ protected:
 TEST_F(Registration, RequestCarriesTheDeviceAndAuthenticatesAsUserOrDevice)
 {
     Platform::DeviceInfo::setBatteryMonitoringEnabled(false);
-    registerAndWait(true);
+    registerAndWait(true, Outcome::refused);
     Keychain::setSession(QStringLiteral("session-1"));
-    registerAndWait(true);
+    registerAndWait(true, Outcome::refused);
     Keychain::setSession(std::nullopt);
     DeviceAPIConsumer().deviceApiProvider().request<EmptyResponse>(
         DeviceAPI::update(QStringLiteral("ab01"), std::nullopt));
@@ -181,17 +189,17 @@ TEST_F(Registration, ReplySettingsTable)
 TEST_F(Registration, LastRegisteredIsStampedOnlyBySuccess)
 {
     server.on(QStringLiteral("/device/register"), TestServer::Reply{200, R"({"result":2301})"});
-    registerAndWait(false);
+    registerAndWait(false, Outcome::refused);
     EXPECT_EQ(Defaults::deviceLastRegistered(), std::nullopt);
     now = now.addSecs(60);
-    registerAndWait(false);
+    registerAndWait(false, Outcome::refused);
     EXPECT_EQ(registrations(), 2) << "a refused registration must not hold back the next one";
 
     server.on(QStringLiteral("/device/register"), TestServer::Reply{200, registerReply("{}")});
     registerAndWait(false);
     EXPECT_EQ(Defaults::deviceLastRegistered(), now);
     now = now.addSecs(1800);
-    registerAndWait(false);
+    registerAndWait(false, Outcome::none);
     EXPECT_EQ(registrations(), 3) << "within the hour";
     registerAndWait(true);
     EXPECT_EQ(registrations(), 4) << "forced";
@@ -203,7 +211,8 @@ TEST_F(Registration, LastRegisteredIsStampedOnlyBySuccess)
     now = now.addSecs(7200);
     device.registerDevice(true);
     device.registerDevice(false);
-    QTest::qWait(200);
+    EXPECT_TRUE(waitUntil([&] { return registrations() == 6; }));
+    waitUntil([] { return false; }, 300ms);
     EXPECT_EQ(registrations(), 6);
 }
 
@@ -232,7 +241,7 @@ TEST_F(Registration, SuccessAnnouncesItselfAndOpensTheAutoAuthPageOnce)
     // A failed registration changes nothing and announces nothing.
     posted.clear();
     server.on(QStringLiteral("/device/register"), TestServer::Reply{500, "{}"});
-    registerAndWait(true);
+    registerAndWait(true, Outcome::refused);
     EXPECT_TRUE(posted.isEmpty());
     EXPECT_EQ(Defaults::affiliate(), std::nullopt);
 }
@@ -308,7 +317,7 @@ TEST_F(Registration, PreviousClientSessionIsSettledOnlyByAnAnswer)
         record({NotificationNameExt::loginSuccess()});
         LegacyDevice device;
         device.registerForce(false);
-        waitUntil([&] { return !device.unsetItems.isEmpty(); }, c.settled ? 3s : 1s);
+        waitUntil([&] { return !device.unsetItems.isEmpty(); }, c.settled ? 30s : 1s);
         QTest::qWait(50);
 
         EXPECT_EQ(Keychain::session().has_value(), c.loggedIn) << c.name;

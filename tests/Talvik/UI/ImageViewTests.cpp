@@ -173,11 +173,14 @@ TEST_F(RemoteImageTest, LocalPhotoAndVideoFrameAndTheirStaleResults)
     bool local = false;
     view.loadLocalImage(Platform::MediaAsset::file(photoPath), [&local](const UIImage &) { local = true; });
     turn();
+    // On a loaded machine the local result may already be in before the remote load starts; it is rightly shown then.
+    const bool localFirst = local;
     view.loadImage(QStringLiteral("blue"), QStringLiteral("96s.jpg"), true, false,
                    [this](const UIImage &) { done << QStringLiteral("remote"); });
     ASSERT_TRUE(waitUntil([this] { return !done.isEmpty(); }));
     settleFor(100);
-    EXPECT_FALSE(local);
+    if (!localFirst)
+        EXPECT_FALSE(local);
     EXPECT_EQ(colourOf(view.image()), QColor(Qt::blue));
 }
 

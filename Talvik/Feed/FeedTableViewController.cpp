@@ -1,5 +1,6 @@
 #include "Talvik/Feed/FeedTableViewController.h"
 
+#include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/PostDetail/PostDetailSegues.h"
 
 #include "Core/API/Context/APIEnvironment.h"
@@ -313,7 +314,8 @@ void FeedTableViewController::onTapPlayVideo(const Post &post)
 
 void FeedTableViewController::onTapComment(const Post &post)
 {
-    FeedSegues::performIfDefined(*this, QStringLiteral("PostDetailViewController"), post);
+    FeedSegues::performIfDefined(*this, QStringLiteral("PostDetailViewController"),
+                                 PostDetailData{post.id, true, std::nullopt, post});
 }
 
 void FeedTableViewController::present(std::shared_ptr<UIViewController> controller)

@@ -159,7 +159,10 @@ void MediaPageViewController::viewDidLoad()
     setDataSource(this);
     // Nothing to page through: say so instead of an empty black screen.
     if (!startingPost) {
-        emptyState = new QLabel(LocalizedString::Post::Error::retrieve(), view());
+        auto *emptyText = new StyledLabel(LocalizedString::Post::Error::retrieve(), view());
+        emptyText->setTextStyle(QStringLiteral("Body"));
+        emptyText->setTextColor(Qt::white);
+        emptyState = emptyText;
         emptyState->setAlignment(Qt::AlignCenter);
         emptyState->setWordWrap(true);
         emptyState->setGeometry(view()->rect().adjusted(24, 0, -24, 0));

@@ -92,7 +92,8 @@ void PostDetailViewController::loadView()
     actions->addStretch(1);
     column->addLayout(actions);
 
-    emptyState = new QLabel(table);
+    emptyState = new StyledLabel(QString(), table);
+    emptyState->setTextStyle(QStringLiteral("Body"));
     emptyState->setWordWrap(true);
     emptyState->setAlignment(Qt::AlignCenter);
     emptyState->hide();

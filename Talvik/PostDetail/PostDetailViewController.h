@@ -45,7 +45,7 @@ public:
     UITableView *tableView() const { return table; }
     Button *commentButton() const { return commentButtonView; }
     QWidget *miniDetailView() const { return miniDetail; }
-    QLabel *emptyStateLabel() const { return emptyState; }
+    StyledLabel *emptyStateLabel() const { return emptyState; }
     std::shared_ptr<TextViewController> composer() const { return textViewController; }
 
     void onTapBack();
@@ -105,7 +105,7 @@ private:
     QWidget *miniDetail = nullptr;
     StyledLabel *miniDetailNameLabel = nullptr;
     StyledLabel *miniDetailDescriptionLabel = nullptr;
-    QLabel *emptyState = nullptr;
+    StyledLabel *emptyState = nullptr;
     std::shared_ptr<UIBarButtonItem> backBarButtonItem;
     std::shared_ptr<UIBarButtonItem> actionBarButtonItem;
     std::shared_ptr<TextViewController> textViewController;

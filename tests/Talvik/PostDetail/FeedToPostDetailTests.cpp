@@ -86,5 +86,15 @@ TEST(FeedToPostDetail, OpenCommentAndViewThePhoto)
     EXPECT_EQ(navigation->topViewController(), detail);
     detail->performBack();
     EXPECT_EQ(navigation->topViewController(), feed);
+
+    // The post's comment button opens the post with the composer already up.
+    feed->onTapComment(tapped);
+    QCoreApplication::processEvents();
+    auto writing = std::dynamic_pointer_cast<PostDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(writing);
+    EXPECT_TRUE(writing->data->startsNewComment);
+    ASSERT_TRUE(writing->composer());
+    writing->composer()->onTapCancel();
+    QCoreApplication::processEvents();
     window->setHidden(true);
 }

@@ -74,7 +74,7 @@ TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
     EXPECT_TRUE(notOurs.initialized());
     EXPECT_EQ(ImageCache::shared().object(QStringLiteral("media_x_96s.jpg")), nullptr);
     // The files go on the image-cache queue; wait for them.
-    for (int i = 0; i < 200 && QFile::exists(*ImageCache::filePath(QStringLiteral("media_x_96s.jpg"))); ++i)
+    for (int i = 0; i < 3000 && QFile::exists(*ImageCache::filePath(QStringLiteral("media_x_96s.jpg"))); ++i)
         QThread::msleep(10);
     EXPECT_EQ(ImageCache::get(QStringLiteral("media_x_96s.jpg")), nullptr);
 

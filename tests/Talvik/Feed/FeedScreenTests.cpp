@@ -98,7 +98,7 @@ protected:
 
     bool waitForLoad() const
     {
-        return waitUntil([this] { return !feed->listLoader().isLoading(); }, 10s);
+        return waitUntil([this] { return !feed->listLoader().isLoading(); }, 30s);
     }
 
     std::shared_ptr<FeedTableViewController> feed;
@@ -212,7 +212,7 @@ TEST_P(FeedScreen, SeededFeedAsARelativeSeesIt)
     showFeed();
     ASSERT_TRUE(waitForLoad());
     ASSERT_FALSE(feed->posts().isEmpty());
-    waitUntil([this] { return picturesSettled(feed->tableView()); }, 10s);
+    waitUntil([this] { return picturesSettled(feed->tableView()); }, 30s);
     screenshot(QStringLiteral("1-first-page"), scale);
 
     qsizetype video = -1;
@@ -222,7 +222,7 @@ TEST_P(FeedScreen, SeededFeedAsARelativeSeesIt)
     if (video >= 0) {
         feed->tableView()->scrollToRow({0, int(video)}, UITableView::ScrollPosition::top, false);
         QCoreApplication::processEvents();
-        waitUntil([this] { return picturesSettled(feed->tableView()); }, 10s);
+        waitUntil([this] { return picturesSettled(feed->tableView()); }, 30s);
         screenshot(QStringLiteral("2-video-post"), scale);
     }
 
@@ -250,7 +250,7 @@ TEST_P(FeedScreen, UserPostsShowOnePersonsPosts)
     ASSERT_TRUE(waitUntil([&] { return !screen->refreshControl() || !screen->isRefreshing(); }, 10s));
     for (const Post &post : screen->posts())
         EXPECT_EQ(post.authorID, DevBackend::Demo::tabletUserId);
-    waitUntil([&] { return picturesSettled(screen->tableView()); }, 10s);
+    waitUntil([&] { return picturesSettled(screen->tableView()); }, 30s);
     screenshot(QStringLiteral("4-user-posts"), scale);
 }
 

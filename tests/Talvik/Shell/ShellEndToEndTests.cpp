@@ -37,7 +37,7 @@ UIViewController *topmost()
 }
 
 template <class T>
-T *waitForScreen(std::chrono::milliseconds timeout = 30s)
+T *waitForScreen(std::chrono::milliseconds timeout = 10s)
 {
     waitUntil([] { return dynamic_cast<T *>(topmost()) != nullptr; }, timeout);
     return dynamic_cast<T *>(topmost());

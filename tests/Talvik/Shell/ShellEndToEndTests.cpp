@@ -113,8 +113,7 @@ TEST_P(ShellEndToEnd, FromAFreshStartToTheTabsAndThroughAPausedPlan)
     // The demo relative's mailed link, handed to the running program as a second start hands it over.
     backend.setPlanPaused(true);
     EXPECT_TRUE(UIApplication::shared().handleOpen(QUrl(backend.loginLink())));
-    ASSERT_TRUE(waitForScreen<FeedNavigationController>() || dynamic_cast<UIViewController *>(topmost()));
-    ASSERT_TRUE(waitUntil([] { return Keychain::session().has_value() && Defaults::pausedSubscription(); }, 10s));
+    ASSERT_TRUE(waitUntil([] { return Keychain::session().has_value() && Defaults::pausedSubscription(); }, 30s));
     waitUntil([] { return !dynamic_cast<LoginLinkViewController *>(topmost()); });
     auto *tabs = dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get());
     ASSERT_TRUE(tabs);

@@ -105,13 +105,7 @@ void Button::applyColorGradient()
 
 void Button::setTextStyle(const QString &name)
 {
-    const auto font = UIFont::from(name);
-    if (!font) {
-        styleName.clear();
-        return;
-    }
-    styleName = name;
-    setFont(*font);
+    UIFont::applyStyle(*this, styleName, name);
 }
 
 void Button::setApplyBrandingGradient(bool value)

@@ -1,6 +1,7 @@
 #include "Talvik/UI/Font/UIFontStyle.h"
 
 #include <QHash>
+#include <QWidget>
 
 namespace UIFont {
 
@@ -147,6 +148,17 @@ std::optional<QFont> from(const QString &style)
     if (found == table.constEnd())
         return std::nullopt;
     return (*found)();
+}
+
+void applyStyle(QWidget &widget, QString &styleName, const QString &style)
+{
+    const auto font = from(style);
+    if (!font) {
+        styleName.clear();
+        return;
+    }
+    styleName = style;
+    widget.setFont(*font);
 }
 
 } // namespace UIFont

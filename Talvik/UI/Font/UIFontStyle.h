@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QWidget;
+
 // The app's named text styles. Preferred styles are the platform's text styles, scaled styles are a fixed size times
 // the font scale, fixed styles never change size. Each read gives the font for the font scale in force, so a screen
 // built after the scale changed gets the new sizes.
@@ -40,5 +42,9 @@ QFont barButtonItemDefault();
 
 // The font of the style with exactly this name ("Title1", "CalloutSemibold"); none for any other text.
 std::optional<QFont> from(const QString &style);
+
+// Gives `widget` the font of the named style and keeps the name in `styleName`; an unknown name clears `styleName` and
+// leaves the font as it was.
+void applyStyle(QWidget &widget, QString &styleName, const QString &style);
 
 } // namespace UIFont

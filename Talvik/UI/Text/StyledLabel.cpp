@@ -10,13 +10,7 @@ StyledLabel::StyledLabel(const QString &text, QWidget *parent)
 
 void StyledLabel::setTextStyle(const QString &name)
 {
-    const auto font = UIFont::from(name);
-    if (!font) {
-        styleName.clear();
-        return;
-    }
-    styleName = name;
-    setFont(*font);
+    UIFont::applyStyle(*this, styleName, name);
 }
 
 SkeletonStyledLabel::SkeletonStyledLabel(QWidget *parent)

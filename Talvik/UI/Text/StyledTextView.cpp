@@ -9,11 +9,5 @@ StyledTextView::StyledTextView(QWidget *parent)
 
 void StyledTextView::setTextStyle(const QString &name)
 {
-    const auto font = UIFont::from(name);
-    if (!font) {
-        styleName.clear();
-        return;
-    }
-    styleName = name;
-    setFont(*font);
+    UIFont::applyStyle(*this, styleName, name);
 }

@@ -83,8 +83,8 @@ void saveToPictures(const QImage &image, const Post &post)
 void PostShareable::fetchImage(const Post &post, std::function<void(const std::optional<QImage> &)> completion,
                                std::chrono::milliseconds timeout)
 {
-    const std::optional<QString> spec = post.media.sizeSpec();
-    const std::optional<QUrl> url = spec ? post.media.getPublicURL(*spec) : std::nullopt;
+    const std::optional<QString> rendition = post.media.sizeSpec();
+    const std::optional<QUrl> url = rendition ? post.media.getPublicURL(*rendition) : std::nullopt;
     if (!url) {
         MainQueue::async([completion] { completion(std::nullopt); });
         return;

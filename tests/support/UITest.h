@@ -4,6 +4,7 @@
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/Waiting.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -57,12 +58,6 @@ protected:
     }
 
     // Lets queued layout and painting run, and views given up on be deleted.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     // Lets the screen settle, then saves what it shows as <build>/screenshots/<name>.png.
     static void saveScreenshot(const QString &name)

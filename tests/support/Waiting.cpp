@@ -16,3 +16,10 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
     }
     return true;
 }
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -28,6 +28,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/Waiting.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,12 +65,6 @@ protected:
         window.reset();
         settle();
         UIFont::setFontScale(1.0);
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // A screen in a navigation controller, filling the phone screen.
     std::shared_ptr<UIViewController> showScreen(const QString &title, QWidget *content = nullptr)

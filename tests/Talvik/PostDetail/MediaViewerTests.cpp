@@ -63,10 +63,10 @@ TEST(MediaViewing, PlaybackRendition)
     const std::pair<MediaType, QString> cases[] = {{MediaType::audio, "audio_l3.mp3"},
                                                    {MediaType::video, "h264_720h_aac192.mp4"},
                                                    {MediaType::image, "h264_720h_aac192.mp4"}};
-    for (const auto &[type, spec] : cases) {
+    for (const auto &[type, rendition] : cases) {
         Post post;
         post.media.type = type;
-        EXPECT_EQ(MediaViewing::playbackSizeSpec(post), spec);
+        EXPECT_EQ(MediaViewing::playbackSizeSpec(post), rendition);
     }
 }
 
@@ -81,12 +81,6 @@ QStringList banners()
         if (auto *banner = qobject_cast<Banner *>(widget))
             texts << banner->label()->text();
     return texts;
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
 }
 
 class Root : public UIViewController, public PostDetailPoppable { };

@@ -48,12 +48,6 @@ void dropBanners()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 // Every picture on the screen has arrived (or failed): no spinner turns.
 bool picturesSettled()
 {

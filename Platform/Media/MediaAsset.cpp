@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMediaPlayer>
+#include <QMimeDatabase>
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -29,8 +30,24 @@ void chooseBackend()
 
 MediaAsset MediaAsset::file(const QString &path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    return {absolute, QUrl::fromLocalFile(absolute)};
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    QDateTime created = info.birthTime();
+    if (!created.isValid())
+        created = info.lastModified();
+    return {absolute, QUrl::fromLocalFile(absolute), mediaTypeOfFile(absolute), created.toUTC()};
+}
+
+MediaAsset::MediaType mediaTypeOfFile(const QString &path)
+{
+    const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
+    if (mime.startsWith(QLatin1String("image/")))
+        return MediaAsset::MediaType::image;
+    if (mime.startsWith(QLatin1String("video/")))
+        return MediaAsset::MediaType::video;
+    if (mime.startsWith(QLatin1String("audio/")))
+        return MediaAsset::MediaType::audio;
+    return MediaAsset::MediaType::unknown;
 }
 
 std::optional<QImage> loadImage(const QUrl &url, const QSize &targetSize)
@@ -86,6 +103,39 @@ std::optional<QImage> firstVideoFrame(const QUrl &url, std::chrono::milliseconds
         loop.exec();
     player.stop();
     return frame;
+}
+
+std::optional<double> videoDuration(const QUrl &url, std::chrono::milliseconds timeout)
+{
+    if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile()))
+        return std::nullopt;
+    chooseBackend();
+    QEventLoop loop;
+    QMediaPlayer player;
+    std::optional<double> seconds;
+    bool done = false;
+    const auto finish = [&done, &loop] {
+        done = true;
+        loop.quit();
+    };
+    const auto read = [&player, &seconds, finish](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) {
+            if (player.duration() > 0)
+                seconds = double(player.duration()) / 1000.0;
+            finish();
+        } else if (status == QMediaPlayer::InvalidMedia) {
+            finish();
+        }
+    };
+    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, finish);
+    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, read);
+    QTimer::singleShot(timeout, &loop, finish);
+    player.setSource(url);
+    if (!done)
+        read(player.mediaStatus());
+    if (!done)
+        loop.exec();
+    return seconds;
 }
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -10,14 +11,25 @@
 
 namespace Platform {
 
-// A photo or video that the person picked from the desktop's files: the stand-in for a photo-library item. The
-// local identifier names it in caches; for a file it is the file's absolute path.
+// A photo or video among the desktop's files: the stand-in for a photo-library item. The local identifier is the
+// file's absolute path; it comes from outside, so whatever is named after it (cache entries, copies) uses a hash.
 struct MediaAsset {
+    // The photo library's kinds of item, from the file's content type.
+    enum class MediaType { unknown, image, video, audio };
+
     QString localIdentifier;
     QUrl url;
+    MediaType mediaType = MediaType::unknown;
+    // When the file was made (its last change where the file system keeps no birth time).
+    QDateTime creationDate;
 
     static MediaAsset file(const QString &path);
+
+    friend bool operator==(const MediaAsset &a, const MediaAsset &b) { return a.localIdentifier == b.localIdentifier; }
 };
+
+// The kind of a file by its content (its name where the content says nothing).
+MediaAsset::MediaType mediaTypeOfFile(const QString &path);
 
 // The picture of a photo file scaled to fit the target size (in pixels, keeping its proportions; an empty size
 // gives it at its own size). None when the file is no image. Blocks the calling thread for the read.
@@ -28,5 +40,10 @@ std::optional<QImage> loadImage(const QUrl &url, const QSize &targetSize);
 // event loop of its own meanwhile. Needs a QGuiApplication, as video frames are GPU-side objects.
 std::optional<QImage> firstVideoFrame(const QUrl &url,
                                       std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
+// The length of a video file in seconds; none when it cannot be read within the timeout. Blocks like
+// firstVideoFrame.
+std::optional<double> videoDuration(const QUrl &url,
+                                    std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
 } // namespace Platform

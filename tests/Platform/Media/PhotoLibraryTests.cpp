@@ -1,0 +1,143 @@
+#include "Platform/Media/OwnedMediaFiles.h"
+#include "Platform/Media/PhotoLibrary.h"
+#include "tests/support/Waiting.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::MediaAsset;
+using Platform::PhotoLibrary;
+
+void writePhoto(const QString &path, const char *format = "PNG")
+{
+    QImage photo(8, 8, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(photo.save(path, format));
+    // Creation times must differ for the order to be told.
+    QThread::msleep(15);
+}
+
+QStringList names(const std::vector<MediaAsset> &assets)
+{
+    QStringList out;
+    for (const MediaAsset &asset : assets)
+        out << QFileInfo(asset.localIdentifier).fileName();
+    return out;
+}
+
+TEST(PhotoLibrary, ListsMediaBelowEveryFolderOldestFirst)
+{
+    QTemporaryDir pictures;
+    QTemporaryDir videos;
+    writePhoto(pictures.filePath(QStringLiteral("c.png")));
+    writePhoto(pictures.filePath(QStringLiteral("trip/deep/a.jpg")), "JPEG");
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(TALVIK_MEDIA_FIXTURES "/red.mp4"), videos.filePath(QStringLiteral("b.mp4"))));
+    QThread::msleep(15);
+    QFile note(pictures.filePath(QStringLiteral("note.txt")));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("no media");
+    note.close();
+
+    // A folder inside another is not listed twice.
+    PhotoLibrary library({pictures.path(), videos.path(), pictures.filePath(QStringLiteral("trip"))});
+    EXPECT_EQ(names(library.fetchAssets()), QStringList({"c.png", "a.jpg", "b.mp4"}));
+    EXPECT_EQ(names(library.fetchAssets(true)), QStringList({"c.png", "a.jpg"}));
+    const auto all = library.fetchAssets();
+    EXPECT_EQ(all[2].mediaType, MediaAsset::MediaType::video);
+    EXPECT_EQ(all[1].localIdentifier, pictures.filePath(QStringLiteral("trip/deep/a.jpg")));
+
+    // By identifier: library order, unknown identifiers skipped.
+    EXPECT_EQ(names(library.fetchAssets(
+                  QStringList{all[2].localIdentifier, QStringLiteral("/nowhere.png"), all[0].localIdentifier})),
+              QStringList({"c.png", "b.mp4"}));
+
+    bool answered = false;
+    library.requestAuthorization([&](PhotoLibrary::AuthorizationStatus status) {
+        answered = status == PhotoLibrary::AuthorizationStatus::authorized;
+    });
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(waitUntil([&] { return answered; }));
+}
+
+TEST(PhotoLibrary, TellsOfFilesAddedAndRemovedAlsoInNewSubfolders)
+{
+    QTemporaryDir pictures;
+    PhotoLibrary library({pictures.path()});
+    int changes = 0;
+    QObject::connect(&library, &PhotoLibrary::photoLibraryDidChange, [&] { ++changes; });
+    // A loaded machine may split one step's file events into two changes; each step needs at least one.
+    const auto changed = [&changes, seen = 0]() mutable {
+        const bool more = waitUntil([&] { return changes > seen; });
+        seen = changes;
+        return more;
+    };
+
+    writePhoto(pictures.filePath(QStringLiteral("one.png")));
+    ASSERT_TRUE(changed());
+    ASSERT_TRUE(QDir(pictures.path()).mkdir(QStringLiteral("album")));
+    ASSERT_TRUE(changed());
+    writePhoto(pictures.filePath(QStringLiteral("album/two.png")));
+    ASSERT_TRUE(changed());
+    EXPECT_EQ(names(library.fetchAssets()), QStringList({"one.png", "two.png"}));
+    ASSERT_TRUE(QFile::remove(pictures.filePath(QStringLiteral("one.png"))));
+    ASSERT_TRUE(changed());
+    EXPECT_EQ(names(library.fetchAssets()), QStringList({"two.png"}));
+}
+
+TEST(PhotoLibrary, DefaultFoldersFollowTheXdgVariablesButNeverTheHomeFolder)
+{
+    QTemporaryDir pictures;
+    const QByteArray oldPictures = qgetenv("XDG_PICTURES_DIR");
+    const QByteArray oldVideos = qgetenv("XDG_VIDEOS_DIR");
+    qputenv("XDG_PICTURES_DIR", pictures.path().toUtf8());
+    qputenv("XDG_VIDEOS_DIR", QDir::homePath().toUtf8());
+    EXPECT_EQ(PhotoLibrary::defaultFolders(), QStringList{QDir(pictures.path()).canonicalPath()});
+    qputenv("XDG_VIDEOS_DIR", pictures.path().toUtf8());
+    EXPECT_EQ(PhotoLibrary::defaultFolders(), QStringList{QDir(pictures.path()).canonicalPath()});
+    qputenv("XDG_PICTURES_DIR", oldPictures);
+    qputenv("XDG_VIDEOS_DIR", oldVideos);
+}
+
+TEST(OwnedMediaFiles, EveryCopyHasItsOwnNameAndItsRealExtension)
+{
+    QTemporaryDir pictures;
+    // JPEG bytes under a PNG name.
+    const QString original = pictures.filePath(QStringLiteral("holiday.png"));
+    writePhoto(original, "JPEG");
+    QFile::setPermissions(original, QFileDevice::ReadOwner);
+    QFile in(original);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+
+    const auto first = Platform::OwnedMediaFiles::copy(original);
+    const auto second = Platform::OwnedMediaFiles::copy(original);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    for (const QString &copy : {*first, *second}) {
+        EXPECT_TRUE(copy.startsWith(Platform::OwnedMediaFiles::folder()));
+        EXPECT_TRUE(copy.endsWith(QLatin1String(".jpg"))) << copy.toStdString();
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll(), bytes);
+        EXPECT_TRUE(QFile::remove(copy));
+    }
+    EXPECT_TRUE(QFileInfo::exists(original));
+    EXPECT_FALSE(Platform::OwnedMediaFiles::copy(pictures.filePath(QStringLiteral("missing.png"))));
+
+    const auto a = Platform::OwnedMediaFiles::write(bytes, QStringLiteral("jpg"));
+    const auto b = Platform::OwnedMediaFiles::write(bytes, QStringLiteral("jpg"));
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, *b);
+}
+
+} // namespace

@@ -76,7 +76,7 @@ TEST(PhotoLibrary, TellsOfFilesAddedAndRemovedAlsoInNewSubfolders)
     int changes = 0;
     QObject::connect(&library, &PhotoLibrary::photoLibraryDidChange, [&] { ++changes; });
     // A loaded machine may split one step's file events into two changes; each step needs at least one.
-    const auto changed = [&changes, seen = 0]() mutable {
+    auto changed = [&changes, seen = 0]() mutable {
         const bool more = waitUntil([&] { return changes > seen; });
         seen = changes;
         return more;

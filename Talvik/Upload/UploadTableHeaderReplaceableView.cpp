@@ -172,7 +172,7 @@ public:
     void onTapViewProgress() override
     {
         if (const auto screen = feed.lock())
-            FeedSegues::performIfDefined(*screen, QStringLiteral("PendingPostsViewController"));
+            FeedSegues::performIfDefined(*screen, QStringLiteral("PendingPostTableViewController"));
     }
 
 private:

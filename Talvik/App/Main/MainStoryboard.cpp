@@ -10,6 +10,7 @@
 #include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/MediaViewController.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
+#include "Talvik/Share/PendingPosts/PendingPostTableViewController.h"
 
 std::shared_ptr<UIStoryboard> MainStoryboard::makeStoryboard()
 {
@@ -55,6 +56,8 @@ std::shared_ptr<UIStoryboard> MainStoryboard::makeStoryboard()
             shown(UIStoryboard::Builder::identifier<FeedTableViewController, PostDetailViewController>(), postDetail))
         .segue(shown(UIStoryboard::Builder::identifier<FeedTableViewController, MediaPageViewController>(),
                      [] { return std::make_shared<MediaPageViewController>(); }))
+        .segue(shown(UIStoryboard::Builder::identifier<FeedTableViewController, PendingPostTableViewController>(),
+                     [] { return std::make_shared<PendingPostTableViewController>(); }))
         .segue(shown(UIStoryboard::Builder::identifier<PostDetailViewController, MediaViewController>(),
                      [] { return std::make_shared<MediaViewController>(); }))
         .show<LoginEmailViewController, LoginLinkViewController>()

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Core/Model/Enum/MediaType.h"
+#include "Core/Model/LocalMedia.h"
+#include "Platform/Media/MediaAsset.h"
+
+#include <QString>
+
+#include <optional>
+
+// One item of the share composer: a photo or video of the person's library, or a capture already written to a
+// file, with its caption.
+struct SharePostCellData {
+    std::optional<Platform::MediaAsset> asset;
+    std::optional<LocalMedia> uiPickerAsset;
+    std::optional<QString> caption;
+
+    SharePostCellData(std::optional<Platform::MediaAsset> asset = std::nullopt,
+                      std::optional<QString> caption = std::nullopt,
+                      std::optional<LocalMedia> pickerAsset = std::nullopt)
+        : asset(std::move(asset))
+        , uiPickerAsset(std::move(pickerAsset))
+        , caption(std::move(caption))
+    {
+    }
+
+    // Whether this item stands for `postData`: the same library item, else the same captured file. An absent
+    // item, or one with neither, never matches.
+    bool matches(const std::optional<SharePostCellData> &postData) const;
+};
+
+namespace SharePostCellDataExt {
+
+// What a library item holds, from its content and name: image, video, audio, or none for anything else.
+std::optional<MediaType> mediaType(const Platform::MediaAsset &asset);
+
+} // namespace SharePostCellDataExt

@@ -1,0 +1,464 @@
+#include "Talvik/Share/Composer/SharePostsViewController.h"
+
+#include "Core/API/Context/APIUserContext.h"
+#include "Core/API/MediaUploadRequest.h"
+#include "Core/Localization/Categories/Share.h"
+#include "Core/Localization/Categories/Upload.h"
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Log/Log.h"
+#include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Media/MediaUploadTaskManager.h"
+#include "Core/Module/Media/UploadTask.h"
+#include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/Queue/StandardQueue.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/Foundation/Guarded.h"
+#include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UILabel.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UISegmentedControl.h"
+#include "Platform/UI/UIView.h"
+#include "Talvik/App/Activity/ActivityViewController.h"
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Share/Composer/ShareMediaFiles.h"
+#include "Talvik/Share/Composer/SharePostCollectionCell.h"
+#include "Talvik/Share/Composer/SharePostTableViewCell.h"
+#include "Talvik/Share/Pager/ShareMediaPageViewController.h"
+#include "Talvik/UI/Button/Button.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QVBoxLayout>
+
+// One Share tap: the loading screen, and a slot per item in the composer's order that its copy fills.
+struct SharePostsViewController::Run {
+    std::shared_ptr<ActivityViewController> loading;
+    QList<std::optional<LocalPost>> ready;
+    QList<int> failed;
+    int outstanding = 0;
+};
+
+namespace {
+
+// What a prepared item becomes: its own copy in the app's folder, or none when it cannot be used.
+std::optional<LocalMedia> prepareItem(const SharePostCellData &item)
+{
+    if (item.asset) {
+        const auto kind = SharePostCellDataExt::mediaType(*item.asset);
+        if (kind == MediaType::image || kind == MediaType::video) {
+            if (const auto copy = ShareMediaFiles::copyIntoAppFolder(item.asset->url))
+                return LocalMedia(*copy, *kind);
+            Log::error(QStringLiteral("Unable to process asset ") + item.asset->localIdentifier);
+            return std::nullopt;
+        }
+        if (kind == MediaType::audio) {
+            Log::error(QStringLiteral("Unable to process asset ") + item.asset->localIdentifier);
+            return std::nullopt;
+        }
+    }
+    // A capture is written by the share entry into the app's folder already.
+    if (item.uiPickerAsset)
+        return item.uiPickerAsset;
+    return std::nullopt;
+}
+
+} // namespace
+
+SharePostsViewController::SharePostsViewController() = default;
+SharePostsViewController::~SharePostsViewController() = default;
+
+void SharePostsViewController::loadView()
+{
+    auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    root->setPalette(palette);
+
+    headerView = new QWidget(root);
+    addCaptionsLabel = new UILabel(QString(), headerView);
+    addCaptionsLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::title3));
+    addCaptionsLabel->setWordWrap(true);
+    segmentControl = new UISegmentedControl({QString(), QString()}, headerView);
+    segmentControl->setSelectedSegmentIndex(0);
+    captionDescriptionLabel = new UILabel(QString(), headerView);
+    captionDescriptionLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::footnote));
+    captionDescriptionLabel->setTextColor(UIColor::textGrayLighter());
+    captionDescriptionLabel->setWordWrap(true);
+    auto *header = new QVBoxLayout(headerView);
+    header->setContentsMargins(16, 12, 16, 8);
+    header->setSpacing(8);
+    header->addWidget(addCaptionsLabel);
+    header->addWidget(segmentControl);
+    header->addWidget(captionDescriptionLabel);
+
+    collectionViewContainer = new QWidget(root);
+    addCaptionButton = new Button(collectionViewContainer);
+    addCaptionButton->setTextStyle(QStringLiteral("Body"));
+    addCaptionButton->setBackgroundColor(Qt::transparent);
+    addCaptionButton->setTitleColor(Qt::darkGray);
+    addCaptionButton->setStyleSheet(QStringLiteral("text-align: left;"));
+    addCaptionButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    collectionView = new UICollectionView(collectionViewContainer);
+    collectionView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *container = new QVBoxLayout(collectionViewContainer);
+    container->setContentsMargins(0, 0, 0, 0);
+    container->setSpacing(8);
+    auto *captionRow = new QVBoxLayout;
+    captionRow->setContentsMargins(16, 0, 16, 0);
+    captionRow->addWidget(addCaptionButton);
+    container->addLayout(captionRow);
+    container->addWidget(collectionView, 1);
+
+    tableView = new UITableView(UITableView::Style::plain, root);
+
+    auto *column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(headerView);
+    column->addWidget(collectionViewContainer, 1);
+    column->addWidget(tableView, 1);
+    setView(root);
+}
+
+void SharePostsViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    setTitle(LocalizedString::Share::sharePost());
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const auto self = [weak] { return std::static_pointer_cast<SharePostsViewController>(weak.lock()); };
+    cancelBarButtonItem =
+        std::make_shared<UIBarButtonItem>(LocalizedString::cancel(), UIBarButtonItem::Style::plain, [self] {
+            if (auto screen = self())
+                screen->onCancel();
+        });
+    shareBarButtonItem =
+        std::make_shared<UIBarButtonItem>(LocalizedString::Share::share(), UIBarButtonItem::Style::done, [self] {
+            if (auto screen = self())
+                screen->onShare();
+        });
+    cancelBarButtonItem->setTintColor(UIColor::brand());
+    shareBarButtonItem->setTintColor(UIColor::brand());
+    navigationItem().setLeftBarButtonItem(cancelBarButtonItem);
+    navigationItem().setRightBarButtonItem(shareBarButtonItem);
+
+    tableView->setDataSource(this);
+    tableView->setDelegate(this);
+    tableView->registerCell<SharePostTableViewCell>();
+    tableView->setEstimatedRowHeight(estimatedRowHeight);
+    tableView->setRowHeight(UITableView::automaticDimension);
+    tableView->setAllowsSelection(false);
+
+    collectionView->setDataSource(this);
+    collectionView->setDelegate(this);
+    collectionView->registerCell<SharePostCollectionCell>();
+    collectionView->setMinimumLineSpacing(1);
+    collectionView->setMinimumInteritemSpacing(1);
+    collectionView->installEventFilter(this);
+
+    addCaptionButton->setTitle(LocalizedString::Share::addCaption());
+    connect(addCaptionButton, &UIButton::clicked, this, [this] { addSharedCaption(); });
+    captionDescriptionLabel->setText(LocalizedString::Share::shareUniqueDescription());
+    addCaptionsLabel->setText(LocalizedString::Share::addCaptions());
+    connect(segmentControl, &UISegmentedControl::valueChanged, this, [this] { segmentIndexChanged(); });
+
+    if (items.size() <= 1) {
+        tableView->setHidden(false);
+        collectionViewContainer->setHidden(true);
+        headerView->setHidden(true);
+    } else {
+        segmentControl->setTitle(LocalizedString::Share::sharedCaption(), 0);
+        segmentControl->setTitle(LocalizedString::Share::uniqueCaption(), 1);
+        QFont segmentFont = UIFont::preferredFont(UIFont::TextStyle::body);
+        segmentFont.setWeight(QFont::DemiBold);
+        segmentControl->setFont(segmentFont);
+        collectionViewContainer->setHidden(false);
+        tableView->setHidden(true);
+    }
+    layoutIfNeeded();
+}
+
+void SharePostsViewController::viewWillAppear(bool animated)
+{
+    UIViewController::viewWillAppear(animated);
+    if (auto *navigation = navigationController())
+        navigation->setNavigationBarHidden(false, false);
+    navigationItem().setHidesBackButton(false);
+    updateCollectionViewHeight();
+}
+
+bool SharePostsViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == collectionView && event->type() == QEvent::Resize)
+        MainQueue::async(Platform::guarded(weak_from_this(), [this] { updateCollectionViewHeight(); }));
+    return UIViewController::eventFilter(watched, event);
+}
+
+int SharePostsViewController::collectionViewHeight() const
+{
+    const int tiles = int(qMin<qsizetype>(items.size(), maximumTiles));
+    if (tiles == 0 || !collectionView)
+        return 0;
+    const int side = tileSide(collectionView->viewport()->width());
+    const int rows = (tiles + 1) / 2;
+    return rows * side + (rows - 1) * collectionView->minimumLineSpacing();
+}
+
+void SharePostsViewController::updateCollectionViewHeight()
+{
+    if (!collectionView)
+        return;
+    collectionView->setMaximumHeight(qMax(collectionViewHeight(), 1));
+    collectionView->reloadData();
+}
+
+bool SharePostsViewController::isPerItemMode() const
+{
+    return items.size() == 1 || (segmentControl && segmentControl->selectedSegmentIndex() == 1);
+}
+
+void SharePostsViewController::onShare()
+{
+    processAssetsForUploading();
+}
+
+void SharePostsViewController::onCancel()
+{
+    dismiss(true);
+}
+
+void SharePostsViewController::segmentIndexChanged()
+{
+    switch (segmentControl->selectedSegmentIndex()) {
+    case 0:
+        collectionViewContainer->setHidden(false);
+        tableView->setHidden(true);
+        updateCollectionViewHeight();
+        break;
+    case 1:
+        collectionViewContainer->setHidden(true);
+        tableView->setHidden(false);
+        tableView->reloadData();
+        break;
+    default:
+        break;
+    }
+}
+
+void SharePostsViewController::addSharedCaption()
+{
+    textViewController.reset();
+    auto editor = std::make_shared<TextViewController>(sharedCaption.value_or(QString()), std::nullopt, QString(),
+                                                       UIReturnKeyType::done);
+    textViewController = editor;
+    editor->delegate = std::static_pointer_cast<SharePostsViewController>(shared_from_this());
+    editor->allowsEmptyInput = true;
+    TopLevelPresentable::present(editor, true, false, UIScreen::main().bounds(), std::nullopt, {});
+}
+
+void SharePostsViewController::textViewControllerDidPostAction(const QString &withText, TextViewController &editor)
+{
+    layoutIfNeeded();
+    const QString trimmed = withText.trimmed();
+    addCaptionButton->setTitle(withText.isEmpty() ? LocalizedString::Share::addCaption() : trimmed);
+    sharedCaption = withText.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    editor.dismiss(true);
+}
+
+bool SharePostsViewController::textViewControllerShouldChangeText(UITextView &, int, int,
+                                                                  const QString &replacementText)
+{
+    if (replacementText != QStringLiteral("\n") || !textViewController)
+        return true;
+    const auto editor = textViewController;
+    textViewControllerDidPostAction(editor->text(), *editor);
+    if (auto *text = editor->textView())
+        text->clearFocus();
+    textViewController.reset();
+    return false;
+}
+
+void SharePostsViewController::textViewControllerDidCancel(TextViewController &editor)
+{
+    editor.dismiss(true);
+}
+
+void SharePostsViewController::setCaptionForCell(const std::optional<SharePostCellData> &postData,
+                                                 const QString &caption)
+{
+    for (SharePostCellData &item : items)
+        if (item.matches(postData))
+            item.caption = caption;
+}
+
+std::optional<QString> SharePostsViewController::getCaptionForAsset(const std::optional<SharePostCellData> &postData,
+                                                                    int index) const
+{
+    if (!isPerItemMode())
+        return sharedCaption;
+    if (index < 0 || index >= items.size() || !items.at(index).matches(postData))
+        return std::nullopt;
+    return items.at(index).caption;
+}
+
+void SharePostsViewController::segueToPagingView(const std::optional<Platform::MediaAsset> &, int position,
+                                                 const std::optional<LocalMedia> &)
+{
+    performSegue(UIStoryboard::Builder::identifier<SharePostsViewController, ShareMediaPageViewController>(), position);
+}
+
+void SharePostsViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+{
+    auto *pager = segue.destinationAs<ShareMediaPageViewController>();
+    const int *position = std::any_cast<int>(&sender);
+    if (!pager || !position)
+        return;
+    pager->data = items;
+    pager->index = *position;
+}
+
+int SharePostsViewController::numberOfRowsInSection(UITableView &, int)
+{
+    return int(items.size());
+}
+
+UITableViewCell *SharePostsViewController::cellForRowAt(UITableView &table, const IndexPath &indexPath)
+{
+    auto *cell = table.dequeueReusableCell<SharePostTableViewCell>(indexPath);
+    const SharePostCellData &item = items.at(indexPath.row);
+    cell->initAsset(item, item.caption, indexPath.row);
+    const auto self = std::static_pointer_cast<SharePostsViewController>(shared_from_this());
+    cell->setTextViewControllerDelegate(WeakDelegate<TextViewControllerDelegate>(self));
+    cell->setMediaViewDelegate(WeakDelegate<ShareMediaViewable>(self));
+    return cell;
+}
+
+int SharePostsViewController::numberOfItemsInSection(UICollectionView &, int)
+{
+    return int(qMin<qsizetype>(items.size(), maximumTiles));
+}
+
+UICollectionViewCell *SharePostsViewController::cellForItemAt(UICollectionView &grid, const IndexPath &indexPath)
+{
+    auto *cell = grid.dequeueReusableCell<SharePostCollectionCell>(indexPath);
+    const SharePostCellData &item = items.at(indexPath.row);
+    if (item.asset)
+        cell->initAsset(*item.asset, indexPath.row);
+    cell->setMediaViewDelegate(
+        WeakDelegate<ShareMediaViewable>(std::static_pointer_cast<SharePostsViewController>(shared_from_this())));
+    if (items.size() > maximumTiles && indexPath.row == maximumTiles - 1)
+        cell->showMoreLabel(int(items.size()) - maximumTiles);
+    return cell;
+}
+
+std::optional<QSize> SharePostsViewController::sizeForItemAt(UICollectionView &grid, const IndexPath &)
+{
+    const int side = tileSide(grid.viewport()->width());
+    return QSize(side, side);
+}
+
+void SharePostsViewController::processAssetsForUploading()
+{
+    if (sharing || items.isEmpty())
+        return;
+    sharing = true;
+    shareBarButtonItem->setEnabled(false);
+
+    auto run = std::make_shared<Run>();
+    run->loading = std::make_shared<ActivityViewController>(LocalizedString::loading());
+    run->ready = QList<std::optional<LocalPost>>(items.size());
+    run->outstanding = int(items.size());
+    MainQueue::async(Platform::guarded(weak_from_this(), [this, run] {
+        if (run->outstanding > 0)
+            present(run->loading, true);
+    }));
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    for (int position = 0; position < items.size(); ++position) {
+        const SharePostCellData item = items.at(position);
+        const std::optional<QString> caption = getCaptionForAsset(item, position);
+        StandardQueue::async([weak, run, position, item, caption] {
+            std::optional<LocalPost> post;
+            if (const auto media = prepareItem(item))
+                post = LocalPost(*media, caption);
+            MainQueue::async([weak, run, position, post, copied = item.asset.has_value()] {
+                if (auto screen = std::static_pointer_cast<SharePostsViewController>(weak.lock()))
+                    screen->itemPrepared(run, position, post);
+                else if (post && copied)
+                    QFile::remove(post->localMedia.fileURL.toLocalFile()); // Never handed over: our copy goes.
+            });
+        });
+    }
+}
+
+void SharePostsViewController::itemPrepared(const std::shared_ptr<Run> &run, int position,
+                                            std::optional<LocalPost> post)
+{
+    if (post)
+        run->ready[position] = std::move(post);
+    else
+        run->failed.append(position);
+    if (--run->outstanding == 0)
+        finishedProcessing(run);
+}
+
+void SharePostsViewController::finishedProcessing(const std::shared_ptr<Run> &run)
+{
+    localPostsForUpload.clear();
+    for (const auto &post : run->ready)
+        if (post)
+            localPostsForUpload.append(*post);
+
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const auto afterLoading = [weak, run] {
+        auto screen = std::static_pointer_cast<SharePostsViewController>(weak.lock());
+        if (!screen)
+            return;
+        if (!run->failed.isEmpty()) {
+            // Names the items that could not be used, by their place in the person's list.
+            QStringList which;
+            for (int position : run->failed)
+                which << LocalizedString::Upload::itemTitle(position + 1, int(screen->items.size()));
+            (new Banner(LocalizedString::Share::Error::corruptMedia() + QLatin1Char(' ')
+                        + which.join(QStringLiteral(", "))))
+                ->present(nullptr);
+        }
+        if (screen->localPostsForUpload.isEmpty()) {
+            // Nothing could be used: the composer stays for the person to cancel or try again.
+            screen->sharing = false;
+            screen->shareBarButtonItem->setEnabled(true);
+            return;
+        }
+        screen->startBatchUpload();
+    };
+    if (run->loading->presentingViewController() || run->loading->isBeingPresented())
+        run->loading->dismiss(false, afterLoading);
+    else
+        afterLoading();
+}
+
+void SharePostsViewController::startBatchUpload()
+{
+    const QList<LocalPost> posts = localPostsForUpload;
+    log(AnalyticsEvent::share(posts.size()));
+    Log::info(QStringLiteral("Uploading %1 item(s)").arg(posts.size()));
+    // Queued last item first: the feed lists the batch newest first, so the first chosen item ends on top.
+    QList<std::shared_ptr<UploadTask>> tasks;
+    for (auto post = posts.crbegin(); post != posts.crend(); ++post) {
+        const MediaUpload upload(post->localMedia.fileURL, post->localMedia.type);
+        Log::info(QStringLiteral("file url: ") + post->localMedia.fileURL.toString());
+        MediaUploadRequest request(APIUserContext::current(), upload, UploadMediaMode::silent, post->comment);
+        tasks.append(BatchPostMediaUploadTask::make(
+            std::move(request), true, std::nullopt, {}, [](const QString &error) { Log::error(error); },
+            [] { NotificationCenterExt::post(NotificationNameExt::mediaUploadIncrement()); }));
+    }
+    MediaUploadTaskManager::post()->enqueueForBatch(tasks);
+    NotificationCenterExt::post(NotificationNameExt::mediaUploadStart(), qint64(posts.size()));
+    localPostsForUpload.clear();
+    dismiss(true);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Talvik/App/Nib/Nibbable.h"
+#include "Talvik/App/Table/TableHeaderReplaceable.h"
 
 #include <QWidget>
 
@@ -35,4 +36,13 @@ public:
     FeedGreetingHeader();
     void initialize(const QString &greeting);
     StyledLabel *label = nullptr;
+};
+
+// A plain view that a table screen can install as its temporary header; its finish() brings the screen's usual
+// header back.
+class FeedTableHeaderViewReplaceable : public QWidget, public TableHeaderViewReplaceable {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    QWidget *headerWidget() override { return this; }
 };

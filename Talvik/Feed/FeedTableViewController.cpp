@@ -11,10 +11,15 @@
 #include "Core/Model/User.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/Store/PendingPostStore.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/Utility/Device.h"
+#include "Platform/Foundation/Guarded.h"
+#include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UINavigationController.h"
@@ -27,6 +32,7 @@
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -86,9 +92,7 @@ void FeedTableViewController::viewDidLoad()
     tableView()->setRowHeight(UITableView::automaticDimension);
     tableView()->setEstimatedSectionHeaderHeight(80);
     tableView()->setSectionHeaderHeight(UITableView::automaticDimension);
-    auto *header = FeedGreetingHeader::root();
-    header->initialize(greeting());
-    tableView()->setTableHeaderView(header);
+    tableView()->setTableHeaderView(tableHeaderViewDefault());
     footer = FeedFooterView::root();
     footer->hide();
     tableView()->setBackgroundView(footer);
@@ -103,10 +107,13 @@ void FeedTableViewController::viewDidLoad()
         {std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::refresh, [this] { refresh(); })});
 
     registerForPostUpdateNotifications();
+    registerFor(NotificationNameExt::mediaUploadStart(), [this] { mediaUploadStart(); });
+    registerFor(NotificationNameExt::mediaUploadFinish(), [this] { replaceTableHeaderViewWithDefault(); });
     registerFor(NotificationNameExt::logout(), [this] { clearForLogout(); });
     registerFor(NotificationNameExt::logoutFromModal(), [this] { clearForLogoutFromModal(); });
     registerFor(NotificationNameExt::refreshFeed(), [this] { tapToReload(); });
     registerFor(NotificationNameExt::updateForRemovedPost(), [this](const std::any &object) { removePost(object); });
+    registerFor(UIApplication::didBecomeActiveNotification(), [this] { appDidBecomeActive(); });
     registerFor(NotificationNameExt::notAuthorized(),
                 [this](const std::any &object) { unauthorizedErrorLogout(object); });
 
@@ -125,8 +132,7 @@ void FeedTableViewController::viewWillAppear(bool animated)
 {
     UITableViewController::viewWillAppear(animated);
     tableView()->reloadData();
-    if (auto *header = qobject_cast<FeedGreetingHeader *>(tableView()->tableHeaderView()))
-        header->initialize(greeting());
+    refreshHeaderView();
 }
 
 void FeedTableViewController::viewDidAppear(bool animated)
@@ -136,13 +142,52 @@ void FeedTableViewController::viewDidAppear(bool animated)
         FeedSegues::performIfDefined(*this, QStringLiteral("LoginEmailViewController"));
         return;
     }
-    setProfileImageOnBarButton();
-    toggleGameCenter();
-    if (hooks().uploadHeader)
-        if (QWidget *upload = hooks().uploadHeader(*this))
-            tableView()->setTableHeaderView(upload);
     if (tableView()->visibleCells().empty() && !loader.isLoading())
         reload(std::nullopt);
+    replaceTableHeaderView();
+    setProfileImageOnBarButton();
+    toggleGameCenter();
+}
+
+QWidget *FeedTableViewController::tableHeaderViewDefault()
+{
+    auto *header = FeedGreetingHeader::root();
+    header->initialize(greeting());
+    return header;
+}
+
+void FeedTableViewController::refreshHeaderView()
+{
+    QWidget *header = tableView()->tableHeaderView();
+    if (auto *greetingHeader = qobject_cast<FeedGreetingHeader *>(header))
+        greetingHeader->initialize(greeting());
+    else if (auto *upload = qobject_cast<UploadTableHeaderReplaceableView *>(header))
+        upload->updateViews();
+}
+
+void FeedTableViewController::replaceTableHeaderView()
+{
+    if (!PendingPostStore::all().isEmpty())
+        mediaUploadStart();
+    else
+        replaceTableHeaderViewWithDefault();
+}
+
+void FeedTableViewController::mediaUploadStart()
+{
+    if (auto *upload = qobject_cast<UploadTableHeaderReplaceableView *>(tableView()->tableHeaderView())) {
+        upload->updateViews();
+        return;
+    }
+    if (!hooks().uploadHeader)
+        return;
+    if (auto *upload = dynamic_cast<TableHeaderViewReplaceable *>(hooks().uploadHeader(*this)))
+        replaceTableHeaderView(upload);
+}
+
+void FeedTableViewController::appDidBecomeActive()
+{
+    MainQueue::async(Platform::guarded(weak_from_this(), [this] { replaceTableHeaderView(); }));
 }
 
 QString FeedTableViewController::greeting() const
@@ -259,9 +304,7 @@ void FeedTableViewController::removePost(const std::any &object)
 
 void FeedTableViewController::clearForLogout()
 {
-    auto *header = FeedGreetingHeader::root();
-    header->initialize(greeting());
-    tableView()->setTableHeaderView(header);
+    tableView()->setTableHeaderView(tableHeaderViewDefault());
     setProfileImageOnBarButton();
     removeGameCenterBarButton();
     loader.reset();
@@ -269,9 +312,7 @@ void FeedTableViewController::clearForLogout()
 
 void FeedTableViewController::clearForLogoutFromModal()
 {
-    auto *header = FeedGreetingHeader::root();
-    header->initialize(greeting());
-    tableView()->setTableHeaderView(header);
+    tableView()->setTableHeaderView(tableHeaderViewDefault());
     setProfileImageOnBarButton();
     loader.reset();
     if (!APIUserContext::hasSession())

@@ -3,6 +3,7 @@
 #include "Core/API/Provider/APIUnauthorizedSegueable.h"
 #include "Platform/UI/UITableViewController.h"
 #include "Talvik/App/Table/RefreshControllable.h"
+#include "Talvik/App/Table/TableHeaderReplaceable.h"
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Feed/PostCell.h"
 #include "Talvik/Feed/PostListLoader.h"
@@ -28,12 +29,14 @@ class FeedTableViewController : public UITableViewController,
                                 public FeedRecentErrorDelegate,
                                 public APIUnauthorizedSegueable,
                                 public RefreshControllable,
+                                public TableHeaderReplaceable,
                                 public PostDetailPoppable {
     Q_OBJECT
 public:
     // What later features plug in: the notifications button and the upload progress header.
     struct Hooks {
         std::function<std::shared_ptr<UIBarButtonItem>(FeedTableViewController &)> notificationsBarButtonItem;
+        // A new upload header (a TableHeaderViewReplaceable), or none while nothing is pending.
         std::function<QWidget *(FeedTableViewController &)> uploadHeader;
     };
     static Hooks &hooks();
@@ -68,6 +71,15 @@ public:
     void clearForLogout();
     void clearForLogoutFromModal();
     void unauthorizedErrorLogout(const std::any &object);
+
+    // The header above the posts: the greeting, or the upload header while pending posts exist.
+    QWidget *tableHeaderViewDefault() override;
+    using TableHeaderReplaceable::replaceTableHeaderView;
+    void replaceTableHeaderView();
+    void refreshHeaderView();
+    // Shows the upload header, or updates the one shown.
+    void mediaUploadStart();
+    void appDidBecomeActive();
 
     QString greeting() const;
     QString prompt() const;

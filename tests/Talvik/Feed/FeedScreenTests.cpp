@@ -1,6 +1,15 @@
+#include "Core/API/Context/APIUserContext.h"
+#include "Core/API/MediaUploadRequest.h"
+#include "Core/Model/PendingPost.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Media/MediaUploadManager.h"
+#include "Core/Module/Media/MediaUploadTaskManager.h"
+#include "Core/Module/Media/UploadTask.h"
+#include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
+#include "Core/Store/PendingPostStore.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
@@ -13,11 +22,15 @@
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
+#include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Feed/PostActionAlertable.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Feed/UserPostsTableViewController.h"
+#include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+#include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/UITest.h"
@@ -26,8 +39,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QTest>
+#include <QUuid>
 
 using namespace std::chrono_literals;
 
@@ -50,8 +65,7 @@ QList<qint64> ids(const QList<Post> &posts)
 
 void screenshot(const QString &name, double scale)
 {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    settle();
     TestScreenshots::save(QStringLiteral("feed-%1-%2").arg(name).arg(scale, 0, 'f', 1));
 }
 
@@ -80,6 +94,7 @@ protected:
         (void)Store::current().removeAllObjects();
         Store::User::clearMemory();
         Store::Post::clearMemory();
+        PendingPostStore::setAll({});
     }
     void TearDown() override
     {
@@ -252,6 +267,113 @@ TEST_P(FeedScreen, UserPostsShowOnePersonsPosts)
         EXPECT_EQ(post.authorID, DevBackend::Demo::tabletUserId);
     waitUntil([&] { return picturesSettled(screen->tableView()); }, 30s);
     screenshot(QStringLiteral("4-user-posts"), scale);
+}
+
+namespace {
+
+// A small photo in the app's container, as the sharing screens copy a picked one.
+QUrl containerPhoto()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = FileManagerExt::containerURL().toLocalFile() + QStringLiteral("/")
+                         + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".jpg");
+    image.save(path, "JPEG");
+    return QUrl::fromLocalFile(path);
+}
+
+UploadTableHeaderReplaceableView *uploadHeader(FeedTableViewController &feed)
+{
+    return qobject_cast<UploadTableHeaderReplaceableView *>(feed.tableView()->tableHeaderView());
+}
+
+bool showsGreeting(FeedTableViewController &feed)
+{
+    return qobject_cast<FeedGreetingHeader *>(feed.tableView()->tableHeaderView());
+}
+
+} // namespace
+
+// An upload run as the composer starts it, against the local backend: the feed swaps its greeting for the upload
+// header, a failed upload leaves the header with Retry, the retry's own start notification updates the same header,
+// and the run's end brings the greeting back.
+TEST_P(FeedScreen, UploadHeaderFollowsTheUploadRun)
+{
+    const double scale = GetParam();
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    Keychain::setSession(backend.session());
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    MediaUploadManager::shared().resume();
+    installUploadHeader();
+    showFeed();
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(showsGreeting(*feed));
+
+    backend.failNext(QStringLiteral("/media/upload"), 1, 200, 7301);
+    MediaUploadRequest request(APIUserContext::current(), MediaUpload(containerPhoto(), MediaType::image),
+                               UploadMediaMode::silent, QStringLiteral("From the upload header"));
+    // As the composer hands over its items: each task's end counts one up, then the run is announced.
+    MediaUploadTaskManager::post()->enqueueForBatch(
+        {BatchPostMediaUploadTask::make(std::move(request), true, std::nullopt, {}, {}, [] {
+            NotificationCenterExt::post(NotificationNameExt::mediaUploadIncrement());
+        })});
+    NotificationCenterExt::post(NotificationNameExt::mediaUploadStart(), qint64(1));
+    UploadTableHeaderReplaceableView *header = uploadHeader(*feed);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->delegate, static_cast<TableHeaderReplaceable *>(feed.get()));
+    EXPECT_EQ(header->label->text(), QStringLiteral("Uploading 1 of 1"));
+    screenshot(QStringLiteral("5-upload-header"), scale);
+
+    ASSERT_TRUE(waitUntil([&] { return uploadHeader(*feed) && uploadHeader(*feed)->failedState; }, 20s));
+    EXPECT_EQ(uploadHeader(*feed), header);
+    EXPECT_EQ(header->actionBtn->title(), QStringLiteral("Retry"));
+    screenshot(QStringLiteral("6-upload-header-failed"), scale);
+
+    // Retry queues the post again; its start notification updates the header shown instead of adding one.
+    header->actionBtn->click();
+    EXPECT_EQ(uploadHeader(*feed), header);
+    ASSERT_TRUE(waitUntil([&] { return showsGreeting(*feed); }, 20s));
+    EXPECT_TRUE(PendingPostStore::all().isEmpty());
+    bool posted = false;
+    for (const QJsonValue &row : backend.stored(QStringLiteral("posts")))
+        posted = posted || row[QStringLiteral("text")].toString() == QStringLiteral("From the upload header");
+    EXPECT_TRUE(posted);
+}
+
+// Pending posts found when the app becomes active bring the upload header; a start notification while it shows
+// adds no second one; with nothing pending the greeting comes back. A plain replaceable header is ended by finish().
+TEST_P(FeedScreen, HeaderFollowsPendingPosts)
+{
+    Keychain::setSession(QStringLiteral("no-server"));
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    installUploadHeader();
+    showFeed();
+    ASSERT_TRUE(showsGreeting(*feed));
+
+    PendingPost::create(QStringLiteral("file:///nowhere/photo.jpg"), QStringLiteral("image"), std::nullopt,
+                        PendingPostStatus::waiting, QDateTime::currentDateTimeUtc(), 0, 0, std::nullopt);
+    NotificationCenterExt::post(UIApplication::didBecomeActiveNotification());
+    EXPECT_TRUE(showsGreeting(*feed)) << "the check runs on a later turn";
+    settle();
+    UploadTableHeaderReplaceableView *header = uploadHeader(*feed);
+    ASSERT_TRUE(header);
+    NotificationCenterExt::post(NotificationNameExt::mediaUploadStart());
+    EXPECT_EQ(uploadHeader(*feed), header);
+    EXPECT_EQ(feed->tableView()->contentView()->findChildren<UploadTableHeaderReplaceableView *>().size(), 1);
+
+    PendingPostStore::setAll({});
+    NotificationCenterExt::post(UIApplication::didBecomeActiveNotification());
+    settle();
+    EXPECT_TRUE(showsGreeting(*feed));
+
+    auto *plain = new FeedTableHeaderViewReplaceable;
+    feed->replaceTableHeaderView(plain);
+    EXPECT_EQ(feed->tableView()->tableHeaderView(), plain);
+    EXPECT_EQ(plain->delegate, static_cast<TableHeaderReplaceable *>(feed.get()));
+    plain->finish();
+    settle();
+    EXPECT_TRUE(showsGreeting(*feed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FeedScreen, ::testing::Values(1.0, 2.0));

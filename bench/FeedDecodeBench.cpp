@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <chrono>
+
 namespace {
 
 struct FeedPage {
@@ -86,7 +88,36 @@ void BM_FeedPageBareJsonParse(benchmark::State &state)
     state.SetLabel(QStringLiteral("%1 KiB").arg(bytes.size() / 1024).toStdString());
 }
 
+// Both in turn within each iteration, so that the ratio holds while the machine's speed drifts; the counter
+// `decode/parse` is the figure the feed's goal is about.
+void BM_FeedPageDecodeOverParse(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const QByteArray bytes = feedPage(int(state.range(0)));
+    Clock::duration parsing{}, decoding{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        {
+            QJsonDocument document = QJsonDocument::fromJson(bytes);
+            benchmark::DoNotOptimize(document);
+        }
+        const Clock::time_point parsed = Clock::now();
+        {
+            auto page = JSONDecoder::apiDecoder().decode<FeedPage>(bytes);
+            if (!page)
+                state.SkipWithError("decoding failed");
+            benchmark::DoNotOptimize(page);
+        }
+        const Clock::time_point decoded = Clock::now();
+        parsing += parsed - start;
+        decoding += decoded - parsed;
+        state.SetIterationTime(std::chrono::duration<double>(decoded - start).count());
+    }
+    state.counters["decode/parse"] = double(decoding.count()) / double(parsing.count());
+}
+
 } // namespace
 
+BENCHMARK(BM_FeedPageDecodeOverParse)->Arg(20)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FeedPageDecodeIntoPosts)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FeedPageBareJsonParse)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -4,7 +4,6 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QTimeZone>
 
 #include <array>
 #include <cmath>
@@ -92,7 +91,7 @@ QString JSONCodingKeys::convertFromSnakeCase(const QString &key)
 QDateTime JSONDates::fromReferenceSeconds(double seconds)
 {
     const double ms = std::llround((seconds + referenceDateOffset) * 1000.0);
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC);
 }
 
 double JSONDates::toReferenceSeconds(const QDateTime &date)
@@ -126,20 +125,15 @@ std::optional<QDate> dayPart(QStringView text)
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
-const QTimeZone &utcZone()
-{
-    static const QTimeZone zone = QTimeZone::utc();
-    return zone;
-}
-
 // The instant of a UTC wall-clock time shifted back by an offset in seconds, built from its milliseconds: a date
-// made from parts and then shifted costs several time-zone computations, this costs one.
+// made from parts and then shifted costs several time-zone computations, this costs none. The UTC time spec (not a
+// UTC time zone) keeps the date inline, without an allocation of its own.
 QDateTime utcDate(const QDate &date, const QTime &time, int offsetSeconds = 0)
 {
     constexpr qint64 unixEpochJulianDay = 2440588;
     const qint64 seconds =
         (date.toJulianDay() - unixEpochJulianDay) * 86400 + time.msecsSinceStartOfDay() / 1000 - offsetSeconds;
-    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + time.msec(), utcZone());
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + time.msec(), Qt::UTC);
 }
 
 // "yyyy-MM-dd'T'HH:mm:ss" at the start of the text, shifted back by the offset.

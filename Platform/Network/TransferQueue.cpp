@@ -202,6 +202,8 @@ void perform(Transfer &transfer)
 struct TransferQueue::Impl {
     TransferQueue *owner = nullptr;
     QString connectionName;
+    // Every program keeps its own transfers in the shared journal: one never takes up or drops another's.
+    QString session;
     Authorizer authorizer;
     Completion completion;
     Progress progress;
@@ -246,8 +248,10 @@ struct TransferQueue::Impl {
     {
         QSqlQuery query(db());
         query.prepare(QStringLiteral("SELECT id, kind, description, body_file, destination, headers, repeatable, "
-                                     "state, outcome, status, reply, error FROM transfers ")
-                      + where + QStringLiteral(" ORDER BY seq"));
+                                     "state, outcome, status, reply, error FROM transfers WHERE session = ? ")
+                      + (where.isEmpty() ? QString() : QStringLiteral("AND ") + where)
+                      + QStringLiteral(" ORDER BY seq"));
+        query.addBindValue(session);
         for (const QVariant &value : values)
             query.addBindValue(value);
         QList<TransferTask> list;
@@ -287,7 +291,7 @@ struct TransferQueue::Impl {
     {
         if (current)
             return;
-        const QList<TransferTask> queued = tasks(QStringLiteral("WHERE state = ?"), {int(TransferTask::State::queued)});
+        const QList<TransferTask> queued = tasks(QStringLiteral("state = ?"), {int(TransferTask::State::queued)});
         if (queued.isEmpty()) {
             if (tasks(QString()).isEmpty())
                 emit owner->drained();
@@ -353,7 +357,7 @@ struct TransferQueue::Impl {
             task.error = transfer->error;
         }
         // A task dropped by cancelAll has no row any more: nobody waits for it.
-        if (!tasks(QStringLiteral("WHERE id = ?"), {task.id}).isEmpty()) {
+        if (!tasks(QStringLiteral("id = ?"), {task.id}).isEmpty()) {
             finish(task);
             deliver(task);
         }
@@ -361,12 +365,14 @@ struct TransferQueue::Impl {
     }
 };
 
-TransferQueue::TransferQueue(QString databasePath, QObject *parent)
+TransferQueue::TransferQueue(QString databasePath, QString session, QObject *parent)
     : QObject(parent)
     , impl(std::make_unique<Impl>())
 {
     initCurlOnce();
     impl->owner = this;
+    // Bound as text: a null string would be SQL's NULL, which equals nothing.
+    impl->session = session.isNull() ? QStringLiteral("") : std::move(session);
     impl->connectionName = QStringLiteral("TransferQueue-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
     QDir().mkpath(QFileInfo(databasePath).absolutePath());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl->connectionName);
@@ -377,7 +383,10 @@ TransferQueue::TransferQueue(QString databasePath, QObject *parent)
         impl->exec(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS transfers (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE NOT NULL, "
             "kind TEXT, description TEXT, body_file TEXT, destination BLOB, headers BLOB, repeatable INTEGER, "
-            "state INTEGER, outcome INTEGER, status INTEGER, reply BLOB, error TEXT)"));
+            "state INTEGER, outcome INTEGER, status INTEGER, reply BLOB, error TEXT, session TEXT NOT NULL DEFAULT "
+            "'')"));
+        // A journal written before transfers had sessions: its rows were the app's, whose session is the empty one.
+        impl->exec(QStringLiteral("ALTER TABLE transfers ADD COLUMN session TEXT NOT NULL DEFAULT ''"));
     }
 }
 
@@ -418,12 +427,12 @@ QString TransferQueue::enqueue(TransferTask task)
         impl->destinations.insert(task.id, task.destination);
         journaled.setQuery(QString());
     }
-    const bool written =
-        impl->exec(QStringLiteral("INSERT INTO transfers (id, kind, description, body_file, destination, headers, "
-                                  "repeatable, state, outcome, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
-                   {task.id, task.kind, task.description,
-                    QJsonDocument(QJsonArray::fromStringList(task.bodyFiles)).toJson(QJsonDocument::Compact),
-                    journaled.toEncoded(), encodeHeaders(task.headers), task.repeatable, int(task.state)});
+    const bool written = impl->exec(
+        QStringLiteral("INSERT INTO transfers (id, kind, description, body_file, destination, headers, "
+                       "repeatable, state, outcome, status, session) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?)"),
+        {task.id, task.kind, task.description,
+         QJsonDocument(QJsonArray::fromStringList(task.bodyFiles)).toJson(QJsonDocument::Compact),
+         journaled.toEncoded(), encodeHeaders(task.headers), task.repeatable, int(task.state), impl->session});
     if (!written) {
         impl->destinations.remove(task.id);
         return {};
@@ -463,9 +472,20 @@ int TransferQueue::count() const
     return int(impl->tasks(QString()).size());
 }
 
+QStringList TransferQueue::bodyFilesOfEverySession() const
+{
+    QStringList files;
+    QSqlQuery query(impl->db());
+    if (query.exec(QStringLiteral("SELECT body_file FROM transfers")))
+        while (query.next())
+            for (const QJsonValue &path : QJsonDocument::fromJson(query.value(0).toByteArray()).array())
+                files.append(path.toString());
+    return files;
+}
+
 std::optional<TransferTask> TransferQueue::task(const QString &id) const
 {
-    const QList<TransferTask> found = impl->tasks(QStringLiteral("WHERE id = ?"), {id});
+    const QList<TransferTask> found = impl->tasks(QStringLiteral("id = ?"), {id});
     if (found.isEmpty())
         return std::nullopt;
     return found.first();
@@ -473,7 +493,7 @@ std::optional<TransferTask> TransferQueue::task(const QString &id) const
 
 void TransferQueue::cancelAll()
 {
-    impl->exec(QStringLiteral("DELETE FROM transfers"));
+    impl->exec(QStringLiteral("DELETE FROM transfers WHERE session = ?"), {impl->session});
     if (impl->current)
         impl->current->cancelled = true;
 }

@@ -61,7 +61,8 @@ public:
     using Completion = std::function<void(const TransferTask &)>;
     using Progress = std::function<void(const TransferTask &, qint64 sent, qint64 total)>;
 
-    explicit TransferQueue(QString databasePath, QObject *parent = nullptr);
+    // `session` names the program's own transfers in a journal that several programs share.
+    explicit TransferQueue(QString databasePath, QString session = QString(), QObject *parent = nullptr);
     ~TransferQueue() override;
 
     void setAuthorizer(Authorizer authorizer);
@@ -77,6 +78,8 @@ public:
     // Tasks journaled and not yet delivered.
     int count() const;
     std::optional<TransferTask> task(const QString &id) const;
+    // The body files of every journaled transfer, other programs' included: files still needed by someone.
+    QStringList bodyFilesOfEverySession() const;
     // Stops the transfer on its way (it fails) and drops every queued one without a completion.
     void cancelAll();
 

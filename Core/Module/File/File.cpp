@@ -5,6 +5,7 @@
 #include "Core/Module/File/FileManagerExt.h"
 #include "Platform/Foundation/FileLocations.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,7 +120,7 @@ void SharedFile::deleteAll()
     deleteAllExcept({});
 }
 
-void SharedFile::deleteAllExcept(const QSet<QString> &keptPaths)
+void SharedFile::deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime &keepModifiedAfter)
 {
     const QDir container(FileManagerExt::containerURL().toLocalFile());
     if (!container.exists()) {
@@ -130,8 +131,11 @@ void SharedFile::deleteAllExcept(const QSet<QString> &keptPaths)
         container.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         const QString path = container.filePath(entry);
-        if (entry.startsWith(sharedFilePrefix) && !keptPaths.contains(QFileInfo(path).absoluteFilePath()))
-            File(QUrl::fromLocalFile(path)).deleteFile();
+        if (!entry.startsWith(sharedFilePrefix) || keptPaths.contains(QFileInfo(path).absoluteFilePath()))
+            continue;
+        if (keepModifiedAfter.isValid() && QFileInfo(path).lastModified().toUTC() > keepModifiedAfter)
+            continue;
+        File(QUrl::fromLocalFile(path)).deleteFile();
     }
 }
 

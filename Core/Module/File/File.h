@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Result.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 
@@ -71,8 +72,9 @@ public:
 
     // Removes every "SharedFile-" item of the container's top level; the app does this when it terminates.
     static void deleteAll();
-    // The same, except the files at the given local paths (those a pending upload still needs).
-    static void deleteAllExcept(const QSet<QString> &keptPaths);
+    // The same, except the files at the given local paths (those a pending upload still needs) and, when a time is
+    // given, the files modified after it.
+    static void deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime &keepModifiedAfter = QDateTime());
 
 private:
     QUrl location;

@@ -3,6 +3,7 @@
 #include "Core/Log/Log.h"
 #include "Core/Store/Store.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -10,25 +11,29 @@
 
 namespace {
 
-const CachingKey key(QStringLiteral("mediaUploadContext"));
+// Each program keeps its own records, as it keeps its own transfers: the app never settles the share program's.
+CachingKey key()
+{
+    return CachingKey(QStringLiteral("mediaUploadContext-") + MediaUploadContext::session());
+}
 const QString uploads = QStringLiteral("uploads");
 const QString batches = QStringLiteral("batches");
 
 QJsonObject read()
 {
-    const auto stored = Store::current().json(key);
+    const auto stored = Store::current().json(key());
     return stored.isSuccess() ? stored.value().toObject() : QJsonObject();
 }
 
 void change(const QString &group, const std::function<void(QJsonObject &)> &edit)
 {
     const auto written = Store::current().write([&](Store::Transaction &transaction) {
-        const auto stored = transaction.json(key);
+        const auto stored = transaction.json(key());
         QJsonObject all = stored.isSuccess() ? stored.value().toObject() : QJsonObject();
         QJsonObject records = all.value(group).toObject();
         edit(records);
         all.insert(group, records);
-        return transaction.setJson(key, all);
+        return transaction.setJson(key(), all);
     });
     if (written.isFailure())
         Log::error(QStringLiteral("Unable to save the upload records: ") + written.error().message);
@@ -124,4 +129,9 @@ QStringList MediaUploadContext::mediaUploadTaskIDs()
 QStringList MediaUploadContext::batchTaskIDs()
 {
     return read().value(batches).toObject().keys();
+}
+
+QString MediaUploadContext::session()
+{
+    return QCoreApplication::applicationName();
 }

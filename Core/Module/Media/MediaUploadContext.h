@@ -9,8 +9,9 @@
 
 #include <optional>
 
-// The records of the transfers on their way, keyed by the transfer's id, in one entry of the shared store (so that
-// logout, which empties the store, takes them and their captions with it). Each change is one store transaction.
+// The records of the transfers on their way, keyed by the transfer's id, in one entry of the shared store per program
+// (so that logout, which empties the store, takes them and their captions with it). Each change is one store
+// transaction.
 class MediaUploadContext {
 public:
     // A multipart upload: its body files, and the pending post whose media it carries.
@@ -38,6 +39,9 @@ public:
     static void deleteBatchPostItem(const QString &taskID);
     // Media ids of every submission whose outcome is not known yet: they must not be submitted again meanwhile.
     static QSet<qint64> mediaIDsInFlight();
+
+    // The program whose transfers and records these are: each program keeps its own.
+    static QString session();
 
     static QStringList mediaUploadTaskIDs();
     static QStringList batchTaskIDs();

@@ -9,6 +9,7 @@
 #include "Core/API/TargetType/FeedAPI.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/File/File.h"
+#include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Media/MediaUploadContext.h"
 #include "Core/Module/Media/MediaUploadTaskManager.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
@@ -18,11 +19,14 @@
 #include "Shared/EnvConfig.h"
 #include "Shared/HttpConfig.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTimer>
@@ -42,6 +46,10 @@ void removeWrittenFiles(const QStringList &files)
             QFile::remove(path);
     }
 }
+const QString uploaderLockPrefix = QStringLiteral(".uploader-");
+// A program journals a body within moments of writing it; one older than this that no journal names is left over.
+constexpr qint64 unjournaledBodyMaxAgeMs = 60 * 60 * 1000;
+
 // How long the backend may take to settle a submission it received: longer than any reply of ours takes.
 constexpr qint64 lostSubmitSettleMs = 5000;
 
@@ -50,20 +58,38 @@ QUrl submitPostsURL()
     return QUrl(EnvConfig::baseUrlTessaly() + QStringLiteral("/feed/submit_posts"));
 }
 
-// The media ids among the person's own recent posts.
-struct RecentMediaIDs {
-    QSet<qint64> ids;
+// One page of the person's own recent posts, newest first: their media ids and how far back the page reaches.
+struct RecentPage {
+    QSet<qint64> mediaIDs;
+    int count = 0;
+    std::optional<QDateTime> oldest;
+    std::optional<QDateTime> before;
 
-    static RecentMediaIDs decode(const Decoder &decoder)
+    static RecentPage decode(const Decoder &decoder)
     {
-        RecentMediaIDs recent;
-        const QJsonValue posts = decoder.container().decode<QJsonValue>(QStringLiteral("posts"));
-        for (const QJsonValue &post : posts.toArray())
+        RecentPage page;
+        const KeyedContainer c = decoder.container();
+        for (const QJsonValue &post : c.decode<QJsonValue>(QStringLiteral("posts")).toArray()) {
+            ++page.count;
             if (const QJsonValue id = post[QStringLiteral("media")][QStringLiteral("id")]; id.isDouble())
-                recent.ids.insert(id.toInteger());
-        return recent;
+                page.mediaIDs.insert(id.toInteger());
+            const QDateTime posted = Decoder(post[QStringLiteral("posted")], decoder.options()).decode<QDateTime>();
+            if (!page.oldest || posted < *page.oldest)
+                page.oldest = posted;
+        }
+        if (const auto paging = c.decodeIfPresent<QJsonValue>(QStringLiteral("paging")))
+            if (const QJsonValue before = (*paging)[QStringLiteral("next")][QStringLiteral("before")];
+                before.isString())
+                page.before = Decoder(before, decoder.options()).decode<QDateTime>();
+        return page;
     }
 };
+
+// A page whose oldest post is older than the submission by this much reaches back past it: the clocks of the
+// backend and of this machine may differ, so the margin is generous.
+constexpr qint64 lostSubmitClockMarginMs = 24 * 60 * 60 * 1000;
+// Pages asked for at most; a check that cannot decide within them leaves the record for the next start.
+constexpr int lostSubmitMaxPages = 50;
 
 } // namespace
 
@@ -74,8 +100,20 @@ MediaUploadManager &MediaUploadManager::shared()
 }
 
 MediaUploadManager::MediaUploadManager()
-    : queue(std::make_unique<Platform::TransferQueue>(Store::current().databasePath()))
+    : queue(std::make_unique<Platform::TransferQueue>(Store::current().databasePath(), MediaUploadContext::session()))
 {
+    // Held while this program may write upload bodies, so that another program's clean-up spares them.
+    const QDir container(FileManagerExt::containerURL().toLocalFile());
+    container.mkpath(QStringLiteral("."));
+    const QString lockPath =
+        container.filePath(uploaderLockPrefix + QString::number(QCoreApplication::applicationPid()) + ".lock");
+    // A lock of that name is one an ended process with the same id left.
+    QFile::remove(lockPath);
+    uploaderLock = std::make_unique<QLockFile>(lockPath);
+    uploaderLock->setStaleLockTime(0);
+    if (!uploaderLock->tryLock(0))
+        Log::error(QStringLiteral("Unable to mark this program as uploading."));
+
     // The session goes only to our own backend, and only when the transfer is to it.
     queue->setAuthorizer([](const Platform::TransferTask &task) -> std::optional<Platform::TransferTask::Headers> {
         if (task.kind == mediaUploadKind)
@@ -96,6 +134,8 @@ MediaUploadManager::MediaUploadManager()
     connect(queue.get(), &Platform::TransferQueue::drained, this, &MediaUploadManager::drained);
     LogoutHooks::set(LogoutHooks::Step::cancelUploads, [this] { cancelAll(); });
 }
+
+MediaUploadManager::~MediaUploadManager() = default;
 
 void MediaUploadManager::upload(const QUrl &location, const Platform::TransferTask::Headers &headers,
                                 const QStringList &bodyFiles, std::optional<qint64> pendingPostID,
@@ -168,13 +208,9 @@ void MediaUploadManager::resume()
     queue->resume();
     // Records whose transfer is gone: the process ended between the record and the queue, or while a lost
     // submission was being checked.
-    QSet<QString> bodies;
     for (const QString &id : MediaUploadContext::mediaUploadTaskIDs()) {
-        if (const auto task = queue->task(id)) {
-            for (const QString &path : task->bodyFiles)
-                bodies.insert(path);
+        if (queue->task(id))
             continue;
-        }
         if (const auto item = MediaUploadContext::loadMediaUploadItem(id))
             removeWrittenFiles(item->bodyFiles);
         MediaUploadContext::deleteMediaUploadItem(id);
@@ -183,7 +219,39 @@ void MediaUploadManager::resume()
         if (!queue->task(id))
             recoverLostSubmit(id);
     // Bodies of uploads that never reached the queue.
-    SharedFile::deleteAllExcept(bodies);
+    deleteUnusedBodyFiles();
+}
+
+void MediaUploadManager::deleteUnusedBodyFiles(const QSet<QString> &kept)
+{
+    QSet<QString> needed = kept;
+    for (const QString &path : queue->bodyFilesOfEverySession())
+        needed.insert(QFileInfo(path).absoluteFilePath());
+    // A body another program is writing now is not journaled yet.
+    const QDateTime keepAfter =
+        otherUploaderRunning() ? QDateTime::currentDateTimeUtc().addMSecs(-unjournaledBodyMaxAgeMs) : QDateTime();
+    SharedFile::deleteAllExcept(needed, keepAfter);
+}
+
+bool MediaUploadManager::otherUploaderRunning() const
+{
+    const QDir container(FileManagerExt::containerURL().toLocalFile());
+    const QString own = QFileInfo(uploaderLock->fileName()).fileName();
+    for (const QString &name :
+         container.entryList({uploaderLockPrefix + QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden)) {
+        if (name == own)
+            continue;
+        QLockFile other(container.filePath(name));
+        other.setStaleLockTime(0);
+        // Taken: its program has ended; the lock goes with the unlock.
+        if (other.tryLock(0)) {
+            other.unlock();
+            continue;
+        }
+        if (other.error() == QLockFile::LockFailedError)
+            return true;
+    }
+    return false;
 }
 
 void MediaUploadManager::cancelAll()
@@ -295,21 +363,47 @@ void MediaUploadManager::recoverLostSubmit(const QString &taskID)
 
 void MediaUploadManager::checkLostSubmit(const MediaUploadContext::SubmitPostsItem &lost)
 {
-    const auto item = std::make_shared<MediaUploadContext::SubmitPostsItem>(lost);
+    QSet<qint64> wanted;
+    for (const BatchPostObject &post : lost.posts)
+        wanted.insert(post.mediaID);
+    checkLostSubmitPage(std::make_shared<MediaUploadContext::SubmitPostsItem>(lost), wanted, {}, std::nullopt, 0);
+}
+
+void MediaUploadManager::checkLostSubmitPage(const std::shared_ptr<const MediaUploadContext::SubmitPostsItem> &item,
+                                             QSet<qint64> wanted, QSet<qint64> found, std::optional<QDateTime> before,
+                                             int page)
+{
     const std::optional<qint64> self = APIEnvironment::currentUserId();
     struct Consumer : FeedAPIConsumer { };
-    Consumer().feedApiProvider().request<RecentMediaIDs>(
-        FeedAPI::recent(std::nullopt, self), nullptr,
-        [item](const Platform::Result<RecentMediaIDs, Platform::RequestError> &reply) {
+    Consumer().feedApiProvider().request<RecentPage>(
+        FeedAPI::recent(before, self), nullptr,
+        [item, wanted, found, before, page](const Platform::Result<RecentPage, Platform::RequestError> &reply) mutable {
             if (reply.isFailure()) {
                 Log::error(QStringLiteral(
                     "Unable to check a submission whose outcome was lost; checked again at the next start."));
                 return;
             }
+            const RecentPage &recent = reply.value();
+            for (const qint64 id : wanted)
+                if (recent.mediaIDs.contains(id))
+                    found.insert(id);
+            // Decided when every media id is found, when no older post is left, or when the page reaches back to
+            // before the submission was sent: a media id not seen by then was not posted.
+            const QDateTime sent = QDateTime::fromMSecsSinceEpoch(item->sentAt - lostSubmitClockMarginMs, Qt::UTC);
+            const bool decided = found == wanted || recent.count == 0 || !recent.oldest || *recent.oldest < sent
+                                 || !recent.before || (before && *recent.before >= *before);
+            if (!decided) {
+                if (page + 1 >= lostSubmitMaxPages) {
+                    Log::error(QStringLiteral("Unable to decide on a submission whose outcome was lost; checked again "
+                                              "at the next start."));
+                    return;
+                }
+                checkLostSubmitPage(item, wanted, found, recent.before, page + 1);
+                return;
+            }
             QList<qint64> posted;
             for (const PendingPostPtr &post : PendingPostStore::all())
-                if (item->pendingPostIDs.contains(post->id()) && post->mediaID()
-                    && reply.value().ids.contains(*post->mediaID()))
+                if (item->pendingPostIDs.contains(post->id()) && post->mediaID() && found.contains(*post->mediaID()))
                     posted.append(post->id());
             MediaUploadContext::deleteBatchPostItem(item->taskID);
             if (!posted.isEmpty())

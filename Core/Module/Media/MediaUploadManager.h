@@ -6,8 +6,12 @@
 #include "Platform/Foundation/Result.h"
 #include "Platform/Network/TransferQueue.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
+
+class QLockFile;
 
 #include <functional>
 #include <memory>
@@ -33,6 +37,10 @@ public:
                      std::function<void()> onSuccess, std::function<void(const QString &)> onFailure);
     // Takes up the transfers of an earlier run; call once at start, before the pending posts are queued again.
     void resume();
+    // Deletes the upload bodies nobody needs any more (left by a program that ended before its transfer was
+    // journaled, or after it was delivered). Spares the files in `kept`, every body a journaled transfer of any
+    // program still sends and, while another uploading program runs, the recent bodies it may be writing now.
+    void deleteUnusedBodyFiles(const QSet<QString> &kept = {});
     void cancelAll();
     // Transfers not yet handled.
     int count() const;
@@ -42,13 +50,19 @@ signals:
 
 private:
     MediaUploadManager();
+    ~MediaUploadManager() override;
     void handle(const Platform::TransferTask &task);
     void handleUpload(const Platform::TransferTask &task);
     void handleSubmit(const Platform::TransferTask &task);
     void recoverLostSubmit(const QString &taskID);
+    bool otherUploaderRunning() const;
     static void checkLostSubmit(const MediaUploadContext::SubmitPostsItem &item);
+    // Pages back through the person's own posts until it can tell which of the media ids were posted.
+    static void checkLostSubmitPage(const std::shared_ptr<const MediaUploadContext::SubmitPostsItem> &item,
+                                    QSet<qint64> wanted, QSet<qint64> found, std::optional<QDateTime> before, int page);
 
     std::unique_ptr<Platform::TransferQueue> queue;
+    std::unique_ptr<QLockFile> uploaderLock;
     QHash<QString, UploadCompletion> uploadCallbacks;
     struct SubmitCallbacks {
         std::function<void()> onSuccess;

@@ -8,8 +8,8 @@
 #include "Core/Module/Cache/ImageCache.h"
 #include "Core/Module/CrashReporter/CrashReporter.h"
 #include "Core/Module/Defaults/Defaults.h"
-#include "Core/Module/File/File.h"
 #include "Core/Module/Layout/Layout.h"
+#include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/ImageCacheQueue.h"
 #include "Core/Queue/MainQueue.h"
@@ -153,8 +153,9 @@ void AppDelegate::applicationDidEnterBackground()
 
 void AppDelegate::applicationWillTerminate()
 {
-    // A post still waiting for its upload needs its copy at the next start.
-    SharedFile::deleteAllExcept(pendingUploadFiles());
+    // A post still waiting for its upload needs its copy at the next start, a transfer its body, and the share
+    // program, when it runs, the body it may be writing.
+    MediaUploadManager::shared().deleteUnusedBodyFiles(pendingUploadFiles());
     ImageCache::deleteExpiredFiles();
     unregisterFrom(NotificationNameExt::loginSuccess());
     unregisterFrom(NotificationNameExt::affiliateChange());

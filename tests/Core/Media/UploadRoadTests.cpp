@@ -6,6 +6,7 @@
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/MediaUploadRequest.h"
 #include "Core/Model/PendingPost.h"
+#include "Core/Module/File/File.h"
 #include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Media/MediaUploadContext.h"
 #include "Core/Module/Media/MediaUploadManager.h"
@@ -13,13 +14,17 @@
 #include "Core/Module/Media/UploadTask.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Store/PendingPostStore.h"
+#include "Core/Store/Store.h"
+#include "Platform/Network/TransferQueue.h"
 #include "Shared/EnvConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QUuid>
 
 #include <chrono>
@@ -176,15 +181,63 @@ TEST_F(UploadRoadTest, aSubmissionWhoseOutcomeWasLostIsCheckedBeforeAnythingIsSe
                         backend.session())
                   .result(),
               1000);
-    MediaUploadContext::saveBatchPostItem(
-        {QStringLiteral("lost-task"), 1, {{*post->mediaID(), QStringLiteral("lost")}}, {post->id()}});
+    MediaUploadContext::saveBatchPostItem({QStringLiteral("lost-task"),
+                                           1,
+                                           {{*post->mediaID(), QStringLiteral("lost")}},
+                                           {post->id()},
+                                           QDateTime::currentMSecsSinceEpoch() - 6000});
+    // More than a page of the person's newer posts: the check pages back to find it.
+    QStringList newer;
+    for (int i = 0; i < 25; ++i)
+        newer.append(QStringLiteral("newer %1").arg(i));
+    for (const QString &text : newer)
+        backend.postAs(DevBackend::Demo::relativeId, text);
 
     MediaUploadManager::shared().resume();
     ASSERT_TRUE(waitUntil([&] { return drained(); }, 20s));
-    QStringList expected = before + QStringList{QStringLiteral("lost")};
+    QStringList expected = before + newer + QStringList{QStringLiteral("lost")};
     expected.sort();
     EXPECT_EQ(postTexts(backend), expected) << "posted once";
     EXPECT_TRUE(MediaUploadContext::batchTaskIDs().isEmpty());
+}
+
+TEST_F(UploadRoadTest, theShareProgramsTransfersAndTheBodyItIsWritingAreLeftToIt)
+{
+    // The share program, running beside the app: a transfer of its own on its way, and a body not yet journaled.
+    QLockFile running(containerPath() + QStringLiteral("/.uploader-share-program.lock"));
+    running.setStaleLockTime(0);
+    ASSERT_TRUE(running.tryLock(0));
+    const auto bodyFile = [] {
+        const QString path = SharedFile().url().toLocalFile();
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("--body--");
+        return path;
+    };
+    const QString beingWritten = bodyFile();
+    const QString journaled = bodyFile();
+    backend.delayNext(QStringLiteral("/feed/submit_posts"), 1, 1500);
+    Platform::TransferQueue shareQueue(Store::current().databasePath(), QStringLiteral("ombrine"));
+    Platform::TransferTask task;
+    task.kind = QStringLiteral("submitPosts");
+    task.bodyFiles = {journaled};
+    task.destination = QUrl(backend.origin() + QStringLiteral("/feed/submit_posts"));
+    task.repeatable = false;
+    ASSERT_FALSE(shareQueue.enqueue(task).isEmpty());
+
+    MediaUploadManager::shared().resume();
+    EXPECT_EQ(MediaUploadManager::shared().count(), 0) << "the app does not take up the share program's transfer";
+    EXPECT_EQ(shareQueue.count(), 1);
+    EXPECT_TRUE(QFile::exists(journaled));
+    EXPECT_TRUE(QFile::exists(beingWritten));
+
+    // Once the share program has ended, a body it never journaled is left over.
+    running.unlock();
+    MediaUploadManager::shared().resume();
+    EXPECT_FALSE(QFile::exists(beingWritten));
+    EXPECT_TRUE(QFile::exists(journaled));
+    shareQueue.cancelAll();
+    QFile::remove(journaled);
 }
 
 TEST(UploadLocationTest, theSessionGoesOnlyToOurHostsOverHttpsOrDevelopmentLoopback)

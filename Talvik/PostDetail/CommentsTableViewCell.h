@@ -3,6 +3,7 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UITableViewCell.h"
 #include "Talvik/App/Nib/Nibbable.h"
+#include "Talvik/Feed/UserImageTappable.h"
 #include "Talvik/Model/Comment.h"
 
 #include <optional>
@@ -21,11 +22,8 @@ struct CommentText {
     const UIAttributedString &string() const { return strings; }
 };
 
-class CommentsTableViewCellDelegate {
-public:
-    virtual ~CommentsTableViewCellDelegate() = default;
-    virtual void onTapImage(qint64 userID) = 0;
-};
+// Taps on a comment author's photo.
+class CommentsTableViewCellDelegate : public virtual UserImageTappable { };
 
 // One row of the post detail list: a comment, or the comment being sent.
 class CommentsTableViewCell : public UITableViewCell, public Nibbable<CommentsTableViewCell> {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Talvik/App/Nib/Nibbable.h"
+#include "Talvik/Feed/UserImageTappable.h"
 #include "Talvik/Model/Post.h"
 
 #include <QWidget>
@@ -12,12 +13,12 @@ class StyledLabel;
 class UIActivityIndicatorView;
 class UIButton;
 
-class PostDetailSectionHeaderViewDelegate {
+// Taps on the post's picture and play button, and on its author's photo.
+class PostDetailSectionHeaderViewDelegate : public virtual UserImageTappable {
 public:
-    virtual ~PostDetailSectionHeaderViewDelegate() = default;
+    using UserImageTappable::onTapImage;
     virtual void onTapImage(const Post &post) = 0;
     virtual void onTapPlayVideo(const Post &post) = 0;
-    virtual void onTapImage(qint64 userID) = 0;
     virtual void onTapLoadPreviousComments() = 0;
 };
 

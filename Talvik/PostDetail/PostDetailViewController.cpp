@@ -320,15 +320,6 @@ void PostDetailViewController::onTapPlayVideo(const Post &post)
                                  std::make_pair(std::optional(post), true));
 }
 
-void PostDetailViewController::onTapImage(qint64 userID)
-{
-    const auto current = Store::User::current();
-    if (current && current->id() == userID)
-        FeedSegues::performIfDefined(*this, QStringLiteral("ProfileTableViewController"));
-    else
-        FeedSegues::performIfDefined(*this, QStringLiteral("ContactDetailTableViewController"), userID);
-}
-
 // One page in flight; a page merges into the newest copy of the post without repeating a row, and a reply without
 // a cursor means there is nothing older.
 void PostDetailViewController::onTapLoadPreviousComments()

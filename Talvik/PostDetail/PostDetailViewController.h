@@ -72,7 +72,7 @@ public:
     // PostDetailSectionHeaderViewDelegate, CommentsTableViewCellDelegate
     void onTapImage(const Post &post) override;
     void onTapPlayVideo(const Post &post) override;
-    void onTapImage(qint64 userID) override;
+    using UserImageTappable::onTapImage;
     void onTapLoadPreviousComments() override;
 
     // TextViewControllerDelegate

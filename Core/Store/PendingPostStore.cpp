@@ -1,6 +1,7 @@
 #include "Core/Store/PendingPostStore.h"
 
 #include "Core/Log/Log.h"
+#include "Core/Store/OmbrineHandOver.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -151,6 +152,13 @@ qint64 Store::PendingPostStore::nextId()
 
 void Store::PendingPostStore::importOmbrinePosts()
 {
+    // A share program that still runs finishes its own records; the next activation imports what it leaves.
+    const auto turn = OmbrineHandOver::tryImport();
+    if (!turn) {
+        Log::info(QStringLiteral("A share program is running; its posts are imported later."));
+        refreshMemory();
+        return;
+    }
     Store store = Store::current();
     const auto written = store.write([&](Store::Transaction &transaction) {
         List app = decodeList(transaction.json(CachingKey::pendingPosts()), CachingKey::pendingPosts().value);

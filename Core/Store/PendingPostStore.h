@@ -31,6 +31,7 @@ public:
     static qint64 nextId();
 
     // Moves the share program's records whose file is not yet in the app's list to its end; empties the share list.
+    // Nothing moves while a share program runs.
     static void importOmbrinePosts();
     static void reload();
 

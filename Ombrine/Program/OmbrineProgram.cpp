@@ -1,0 +1,126 @@
+#include "Ombrine/Program/OmbrineProgram.h"
+
+#include "Core/Application/Enum/ProgramKind.h"
+#include "Core/Log/Log.h"
+#include "Core/Store/OmbrineHandOver.h"
+#include "Ombrine/Extension/ExtensionContext.h"
+#include "Ombrine/Localization/LocalizedString.h"
+#include "Ombrine/Share/OmbrineStoryboard.h"
+#include "Ombrine/Share/ShareViewController.h"
+#include "Ombrine/Upload/LocalNotices.h"
+#include "Ombrine/Upload/UploadTaskManager.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIStoryboard.h"
+#include "Platform/UI/UIWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace Ombrine {
+
+namespace {
+
+// Closing the window is how a person leaves a share on the desktop.
+class CloseWatcher : public QObject {
+public:
+    explicit CloseWatcher(std::function<void()> onClose)
+        : onClose(std::move(onClose))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close) {
+            // The program ends once the share has ended, not with the window.
+            event->ignore();
+            onClose();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onClose;
+};
+
+} // namespace
+
+struct OmbrineProgram::State {
+    std::unique_ptr<OmbrineHandOver::Lock> runLock;
+    std::shared_ptr<UIWindow> window;
+    std::unique_ptr<CloseWatcher> closeWatcher;
+    QTimer settle;
+    QElapsedTimer waiting;
+};
+
+OmbrineProgram::OmbrineProgram(const QStringList &arguments)
+    : state(std::make_unique<State>())
+{
+    ProgramKindExt::setCurrent(ProgramKind::shareExtension);
+    state->runLock = OmbrineHandOver::holdRun();
+    request = ExtensionContext::fromArguments(arguments, [this] { requestCompleted(); });
+}
+
+OmbrineProgram::~OmbrineProgram()
+{
+    if (QWidget *screen = UIScreen::main().widget())
+        screen->removeEventFilter(state->closeWatcher.get());
+}
+
+void OmbrineProgram::launch()
+{
+    navigation = std::dynamic_pointer_cast<UINavigationController>(
+        OmbrineStoryboard::storyboard()->instantiateInitialViewController());
+    if (const auto share = std::dynamic_pointer_cast<ShareViewController>(navigation->topViewController()))
+        share->extensionContext = request;
+    state->window = std::make_shared<UIWindow>();
+    state->window->setRootViewController(navigation);
+    state->window->makeKeyAndVisible();
+    QWidget *screen = UIScreen::main().widget();
+    screen->setWindowTitle(LocalizedString::lorvane());
+    state->closeWatcher = std::make_unique<CloseWatcher>([this] { closeRequested(); });
+    screen->installEventFilter(state->closeWatcher.get());
+    screen->show();
+}
+
+int OmbrineProgram::exec()
+{
+    launch();
+    return QApplication::exec();
+}
+
+void OmbrineProgram::closeRequested()
+{
+    if (request->isCompleted())
+        return;
+    // On the share sheet, closing is Cancel; during the upload it stops the share, which the app then finishes.
+    if (const auto share = std::dynamic_pointer_cast<ShareViewController>(navigation->topViewController()))
+        share->cancelButtonPressed();
+    else
+        Platform::NotificationCenter::defaultCenter().post(extensionHostDidEnterBackground());
+}
+
+void OmbrineProgram::requestCompleted()
+{
+    UIScreen::main().widget()->hide();
+    state->waiting.start();
+    QObject::connect(&state->settle, &QTimer::timeout, [this] { quitWhenSettled(); });
+    state->settle.start(100);
+}
+
+void OmbrineProgram::quitWhenSettled()
+{
+    // A submission on its way is waited for: cut short, its posts could be made twice later.
+    if (UploadTaskManager::shared().isSubmitting())
+        return;
+    if (LocalNotices::shared().hasOpenNotices() && state->waiting.elapsed() < noticeWait.count() * 60 * 1000)
+        return;
+    state->settle.stop();
+    QApplication::exit(0);
+}
+
+} // namespace Ombrine

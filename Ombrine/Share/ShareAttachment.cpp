@@ -1,0 +1,168 @@
+#include "Ombrine/Share/ShareAttachment.h"
+
+#include "Core/Log/Log.h"
+#include "Core/Model/LocalMedia.h"
+
+#include <QImageReader>
+
+namespace Ombrine {
+
+ShareAttachment::ShareAttachment(std::shared_ptr<ItemProvider> content, QString description)
+    : provider(std::move(content))
+    , text(std::move(description))
+{
+}
+
+QString ShareAttachment::caption() const
+{
+    QMutexLocker locker(&lock);
+    return text;
+}
+
+void ShareAttachment::setCaption(const QString &caption)
+{
+    QMutexLocker locker(&lock);
+    text = caption;
+}
+
+ShareAttachment::AttachmentType ShareAttachment::attachmentType() const
+{
+    if (provider->hasItemConformingToTypeIdentifier(TypeIdentifier::image))
+        return AttachmentType::image;
+    if (provider->hasItemConformingToTypeIdentifier(TypeIdentifier::movie))
+        return AttachmentType::movie;
+    if (provider->hasItemConformingToTypeIdentifier(TypeIdentifier::url))
+        return AttachmentType::url;
+    return AttachmentType::invalid;
+}
+
+QString ShareAttachment::kUTType(AttachmentType type)
+{
+    switch (type) {
+    case AttachmentType::image:
+        return TypeIdentifier::image;
+    case AttachmentType::movie:
+        return TypeIdentifier::movie;
+    case AttachmentType::url:
+        return TypeIdentifier::url;
+    case AttachmentType::invalid:
+        break;
+    }
+    return QStringLiteral("invalid");
+}
+
+std::optional<MediaType> ShareAttachment::mediaType(AttachmentType type)
+{
+    switch (type) {
+    case AttachmentType::image:
+        return MediaType::image;
+    case AttachmentType::movie:
+        return MediaType::video;
+    default:
+        return std::nullopt;
+    }
+}
+
+void ShareAttachment::getFileUrl(std::function<void(const std::optional<QUrl> &)> completionHandler) const
+{
+    provider->loadItem(kUTType(attachmentType()), [completionHandler](const std::any &item, const auto &) {
+        if (const auto *url = std::any_cast<QUrl>(&item)) {
+            completionHandler(*url);
+            return;
+        }
+        Log::error(QStringLiteral("Content not a URL"));
+        completionHandler(std::nullopt);
+    });
+}
+
+void ShareAttachment::loadLocalMedia(std::function<void(const std::optional<LocalMedia> &)> completionHandler) const
+{
+    const std::optional<MediaType> type = mediaType(attachmentType());
+    getFileUrl([type, completionHandler](const std::optional<QUrl> &url) {
+        if (!url || !type) {
+            completionHandler(std::nullopt);
+            return;
+        }
+        completionHandler(LocalMedia(*url, *type, false));
+    });
+}
+
+namespace {
+
+// A photo file is read upright, as its orientation tag says.
+std::optional<QImage> decodeFile(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    return image.isNull() ? std::nullopt : std::optional(image);
+}
+
+std::optional<QImage> decodeData(const QByteArray &data)
+{
+    const QImage image = QImage::fromData(data);
+    return image.isNull() ? std::nullopt : std::optional(image);
+}
+
+QString typeName(const std::any &item)
+{
+    return item.has_value() ? QString::fromLatin1(item.type().name()) : QStringLiteral("nil");
+}
+
+} // namespace
+
+void ShareAttachment::getPreviewImage(std::function<void(const std::optional<QImage> &)> completionHandler) const
+{
+    const auto received = [completionHandler](const std::any &item, const std::optional<QString> &error) {
+        if (error) {
+            Log::error(QStringLiteral("Error loading image: ") + *error);
+            completionHandler(std::nullopt);
+            return;
+        }
+        if (const auto *image = std::any_cast<QImage>(&item))
+            completionHandler(*image);
+        else if (const auto *data = std::any_cast<QByteArray>(&item))
+            completionHandler(decodeData(*data));
+        else if (const auto *url = std::any_cast<QUrl>(&item))
+            completionHandler(decodeFile(url->toLocalFile()));
+        else {
+            Log::error(QStringLiteral("Unexpected data type of image attachment: ") + typeName(item));
+            completionHandler(std::nullopt);
+        }
+    };
+    switch (attachmentType()) {
+    case AttachmentType::image:
+        provider->loadItem(TypeIdentifier::image, received);
+        break;
+    case AttachmentType::movie:
+        provider->loadPreviewImage(received);
+        break;
+    default:
+        completionHandler(std::nullopt);
+        break;
+    }
+}
+
+void ShareAttachment::getImage(std::function<void(const std::optional<QImage> &)> completionHandler) const
+{
+    if (attachmentType() == AttachmentType::image)
+        getPreviewImage(std::move(completionHandler));
+    else
+        completionHandler(std::nullopt);
+}
+
+bool ShareModel::containsUrlAttachment() const
+{
+    return std::any_of(list.begin(), list.end(), [](const auto &attachment) {
+        return attachment->attachmentType() == ShareAttachment::AttachmentType::url;
+    });
+}
+
+bool ShareModel::containsInvalidAttachment() const
+{
+    return std::any_of(list.begin(), list.end(), [](const auto &attachment) {
+        return attachment->attachmentType() == ShareAttachment::AttachmentType::invalid;
+    });
+}
+
+} // namespace Ombrine

@@ -1,0 +1,282 @@
+#include "tests/Ombrine/ShareFakes.h"
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/UITest.h"
+
+#include "Core/Application/Enum/ProgramKind.h"
+#include "Core/Module/File/FileManagerExt.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Media/MediaUploadManager.h"
+#include "Core/Store/PendingPostStore.h"
+#include "Ombrine/Extension/ExtensionContext.h"
+#include "Ombrine/Share/ShareAttachment.h"
+#include "Ombrine/Upload/LocalNotices.h"
+#include "Ombrine/Upload/UploadControllerDelegate.h"
+#include "Ombrine/Upload/UploadProgressViewController.h"
+#include "Ombrine/Upload/UploadTaskManager.h"
+#include "Platform/Foundation/Keychain.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UILabel.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIProgressView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Ombrine;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct CompletionCounter : UploadControllerDelegate {
+    int completions = 0;
+    void onUploadCompleted() override { ++completions; }
+};
+
+struct Notice {
+    QString title;
+    QString body;
+    QString subject;
+};
+
+QMap<PendingPostStatus, int> storedStatuses()
+{
+    QMap<PendingPostStatus, int> statuses;
+    for (const PendingPostPtr &record : PendingPostStore::ombrineAll())
+        statuses[record->status().value_or(PendingPostStatus::waiting)] += 1;
+    return statuses;
+}
+
+// The share program's upload road against the local backend: the progress screen over a share of photos.
+class UploadRoad : public UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        // As in the share program: its transfers and upload records are its own.
+        ProgramKindExt::setCurrent(ProgramKind::shareExtension);
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        backend.logInApp();
+        Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+        Keychain::setSession(backend.session());
+        (void)Store::current().removeAllObjects();
+        noticeConnection = QObject::connect(&LocalNotices::shared(), &LocalNotices::added,
+                                            [this](const QString &title, const QString &body, const QString &subject) {
+                                                notices.append({title, body, subject});
+                                            });
+    }
+    void TearDown() override
+    {
+        QObject::disconnect(noticeConnection);
+        screen.reset();
+        UITest::TearDown();
+        UIFont::setFontScale(1.0);
+    }
+
+    void start(QList<std::shared_ptr<ItemProvider>> providers, const QString &caption)
+    {
+        QList<std::shared_ptr<ShareAttachment>> attachments;
+        for (const auto &provider : providers)
+            attachments.append(std::make_shared<ShareAttachment>(provider, caption));
+        model = std::make_shared<ShareModel>(attachments);
+        screen = std::make_shared<UploadProgressViewController>();
+        screen->shareModel = model;
+        screen->uploadControllerDelegate = delegate;
+        show(std::make_shared<UINavigationController>(screen));
+    }
+
+    QString statusLine() const { return screen->progressLabel()->text(); }
+
+    // The relative's posts with this caption.
+    int postsWith(const QString &caption)
+    {
+        int count = 0;
+        for (const QJsonValue &row : backend.stored(QStringLiteral("posts")))
+            if (row[QStringLiteral("author_id")].toInteger() == DevBackend::Demo::relativeId
+                && row[QStringLiteral("text")].toString() == caption)
+                ++count;
+        return count;
+    }
+
+    std::shared_ptr<FakeProvider> photoAt(int i)
+    {
+        return photo(photoFile(folder.filePath(QStringLiteral("photo-%1.jpg").arg(i)),
+                               QColor::fromHsv(50 * i, 200, 200), 80 + 8 * i, 60));
+    }
+
+    E2EBackend backend;
+    QTemporaryDir folder;
+    std::shared_ptr<CompletionCounter> delegate = std::make_shared<CompletionCounter>();
+    std::shared_ptr<ShareModel> model;
+    std::shared_ptr<UploadProgressViewController> screen;
+    QList<Notice> notices;
+    QMetaObject::Connection noticeConnection;
+};
+
+class UploadRoadAtScale : public UploadRoad, public ::testing::WithParamInterface<double> { };
+
+} // namespace
+
+TEST_P(UploadRoadAtScale, ThreePhotosArePostedOnceAndSuccessComesOnlyAfterTheSubmission)
+{
+    UIFont::setFontScale(GetParam());
+    const QString caption = QStringLiteral("Three from the garden %1").arg(GetParam());
+    const QByteArray original = [&] {
+        photoAt(0);
+        QFile file(folder.filePath("photo-0.jpg"));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    backend.delayNext(QStringLiteral("/media/upload"), 1, 600);
+    backend.delayNext(QStringLiteral("/feed/submit_posts"), 1, 800);
+    start({photoAt(0), photoAt(1), photoAt(2)}, caption);
+
+    ASSERT_TRUE(waitUntil([&] { return statusLine() == "Uploading media 1 of 3"; }));
+    EXPECT_EQ(storedStatuses().value(PendingPostStatus::ombrine_pending), 3);
+    saveScreenshot(QStringLiteral("ombrine-upload-progress-%1").arg(GetParam(), 0, 'f', 1));
+
+    // Uploaded, not yet submitted: no success yet, and the screen stays.
+    ASSERT_TRUE(waitUntil([&] { return storedStatuses().value(PendingPostStatus::ombrine_waiting_submit) == 3; }));
+    settle();
+    EXPECT_EQ(statusLine(), "Uploading media 3 of 3");
+    EXPECT_EQ(delegate->completions, 0);
+
+    ASSERT_TRUE(waitUntil([&] { return statusLine() == "Success!"; }));
+    EXPECT_EQ(storedStatuses().value(PendingPostStatus::successful), 3);
+    EXPECT_EQ(delegate->completions, 0) << "the end comes a second after the success";
+    ASSERT_TRUE(waitUntil([&] { return delegate->completions == 1; }));
+    EXPECT_EQ(postsWith(caption), 3);
+    EXPECT_TRUE(notices.isEmpty());
+
+    // The copies are JPEG files named as such, each its own; the person's files are untouched.
+    QStringList copies;
+    for (const PendingPostPtr &record : PendingPostStore::ombrineAll()) {
+        const QString path = QUrl(*record->file()).toLocalFile();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(FileManagerExt::containerURL().toLocalFile()).absolutePath());
+        EXPECT_TRUE(path.endsWith(".jpg")) << qPrintable(path);
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(copy.read(2) == QByteArray("\xff\xd8", 2));
+        EXPECT_EQ(record->fileType(), "image");
+        EXPECT_EQ(record->text(), caption);
+        EXPECT_TRUE(record->mediaID());
+        copies << path;
+    }
+    EXPECT_EQ(QSet<QString>(copies.begin(), copies.end()).size(), 3);
+    QFile kept(folder.filePath("photo-0.jpg"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original);
+    EXPECT_GE(screen->progressView()->progress(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontScales, UploadRoadAtScale, ::testing::Values(1.0, 2.0));
+
+TEST_F(UploadRoad, AFailedUploadEndsOnceWithItsNoticeAndLeavesItsRecordForTheApp)
+{
+    backend.failNext(QStringLiteral("/media/upload_initiate"), 1, 200, 9999);
+    start({photoAt(0), photoAt(1)}, QStringLiteral("one of two"));
+    ASSERT_TRUE(waitUntil([&] { return delegate->completions == 1; }));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first().title, "Upload failed.");
+    EXPECT_EQ(notices.first().body, "1 failed. Please try again.");
+    EXPECT_EQ(notices.first().subject, "upload_failed");
+    // The second item is still submitted; its end is heard a second time and changes nothing.
+    ASSERT_TRUE(waitUntil([&] { return storedStatuses().value(PendingPostStatus::successful) == 1; }));
+    settle();
+    EXPECT_EQ(storedStatuses().value(PendingPostStatus::ombrine_pending), 1) << "the app uploads the failed one";
+    EXPECT_EQ(delegate->completions, 1);
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(postsWith("one of two"), 1);
+}
+
+TEST_F(UploadRoad, AFailedSubmissionOrNothingToUploadEndsTheScreenWithItsNotice)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+        std::function<QList<std::shared_ptr<ItemProvider>>()> items;
+        QString body;
+        PendingPostStatus left;
+        int records;
+    } cases[] = {
+        {"the submission fails", [&] { backend.failNext(QStringLiteral("/feed/submit_posts"), 1, 200, 9999); },
+         [&] {
+             return QList<std::shared_ptr<ItemProvider>>{photoAt(0), photoAt(1)};
+         },
+         "2 failed. Please try again.", PendingPostStatus::ombrine_waiting_submit, 2},
+        {"nothing can be copied", [] {},
+         [] {
+             return QList<std::shared_ptr<ItemProvider>>{
+                 std::make_shared<FakeProvider>(QStringList{TypeIdentifier::image}, picture(Qt::red))};
+         },
+         "1 failed. Please try again.", PendingPostStatus::ombrine_pending, 0},
+    };
+    for (const Case &c : cases) {
+        (void)Store::current().removeAllObjects();
+        notices.clear();
+        delegate->completions = 0;
+        c.arrange();
+        start(c.items(), QStringLiteral("never posted"));
+        ASSERT_TRUE(waitUntil([&] { return delegate->completions == 1; }, 15s)) << c.what;
+        ASSERT_EQ(notices.size(), 1) << c.what;
+        EXPECT_EQ(notices.first().body, c.body) << c.what;
+        EXPECT_EQ(statusLine(), "") << c.what;
+        EXPECT_EQ(storedStatuses().value(c.left), c.records) << c.what;
+        EXPECT_EQ(PendingPostStore::ombrineAll().size(), c.records) << c.what;
+        EXPECT_EQ(postsWith("never posted"), 0) << c.what;
+        window.reset();
+        screen.reset();
+        settle();
+    }
+}
+
+TEST_F(UploadRoad, LeavingDuringTheUploadStopsItAndLeavesTheRecordsForTheApp)
+{
+    backend.delayNext(QStringLiteral("/media/upload"), 1, 1500);
+    start({photoAt(0), photoAt(1)}, QStringLiteral("left behind"));
+    ASSERT_TRUE(waitUntil([&] { return PendingPostStore::ombrineAll().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !backend.requests().isEmpty() && MediaUploadManager::shared().count() > 0; }));
+    Platform::NotificationCenter::defaultCenter().post(extensionHostDidEnterBackground());
+    ASSERT_TRUE(waitUntil([&] { return delegate->completions == 1; }));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first().title, "Media Upload Paused");
+    EXPECT_EQ(notices.first().body, "Please open the Lorvane app to resume your media upload.");
+    EXPECT_EQ(notices.first().subject, "upload_failed");
+
+    // Nothing more goes out from here: the app uploads both records once it imports them.
+    waitUntil([] { return false; }, 2500ms);
+    EXPECT_EQ(storedStatuses().value(PendingPostStatus::ombrine_pending), 2);
+    EXPECT_EQ(MediaUploadManager::shared().count(), 0);
+    EXPECT_EQ(postsWith("left behind"), 0);
+    EXPECT_EQ(delegate->completions, 1);
+}
+
+TEST_F(UploadRoad, AVideoIsCopiedByteForByteUnderItsOwnName)
+{
+    const QString clip = folder.filePath("clip.mp4");
+    {
+        QFile file(clip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("not really a movie, but bytes to copy").repeated(100));
+    }
+    auto &manager = UploadTaskManager::shared();
+    manager.clearUploads();
+    std::optional<bool> queued;
+    manager.queueUpload(std::make_shared<ShareAttachment>(movie(clip), "a clip"), [&](bool ok) { queued = ok; });
+    ASSERT_TRUE(waitUntil([&] { return queued.has_value(); }));
+    ASSERT_TRUE(*queued);
+    ASSERT_EQ(PendingPostStore::ombrineAll().size(), 1);
+    const PendingPostPtr record = PendingPostStore::ombrineAll().first();
+    const QString copy = QUrl(*record->file()).toLocalFile();
+    EXPECT_TRUE(copy.endsWith(".mov"));
+    QFile a(clip), b(copy);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_EQ(record->fileType(), "video");
+    EXPECT_EQ(record->status(), PendingPostStatus::ombrine_pending);
+    EXPECT_EQ(record->retryCount(), 0);
+    EXPECT_FALSE(record->batchID());
+    EXPECT_EQ(manager.totalCount(), 1);
+    EXPECT_EQ(manager.pendingCount(), 1);
+    manager.clearUploads();
+}

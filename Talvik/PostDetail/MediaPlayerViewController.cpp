@@ -3,6 +3,7 @@
 #include "Core/Queue/MainQueue.h"
 #include "Platform/UI/UIButton.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
+#include "Talvik/UI/Video/VideoFrameView.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -12,7 +13,6 @@
 #include <QMediaPlayer>
 #include <QSlider>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 namespace {
 
@@ -50,7 +50,7 @@ void MediaPlayerViewController::loadView()
     auto *area = new QVBoxLayout(videoArea);
     area->setContentsMargins(0, 0, 0, 0);
     column->addWidget(videoArea, 1);
-    video = new QVideoWidget(videoArea);
+    video = new VideoFrameView(videoArea);
     area->addWidget(video);
 
     auto *controls = new QHBoxLayout;
@@ -84,7 +84,7 @@ void MediaPlayerViewController::loadView()
         audio->setVolume(1.0f);
         mediaPlayer->setAudioOutput(audio);
     }
-    mediaPlayer->setVideoOutput(video);
+    mediaPlayer->setVideoSink(video->videoSink());
     mediaPlayer->setSource(url);
     volumeBar->setValue(100);
 

@@ -13,7 +13,7 @@ class QAudioOutput;
 class QLabel;
 class QMediaPlayer;
 class QSlider;
-class QVideoWidget;
+class VideoFrameView;
 class UIButton;
 
 // What the screen that opened the player answers about picture in picture.
@@ -60,6 +60,7 @@ public:
     UIButton *pictureInPictureButton() const { return pip; }
     QSlider *seekSlider() const { return seekBar; }
     QSlider *volumeSlider() const { return volumeBar; }
+    VideoFrameView *videoView() const { return video; }
 
 protected:
     void loadView() override;
@@ -72,7 +73,7 @@ private:
     QUrl url;
     QMediaPlayer *mediaPlayer = nullptr;
     QAudioOutput *audio = nullptr;
-    QVideoWidget *video = nullptr;
+    VideoFrameView *video = nullptr;
     QWidget *videoArea = nullptr;
     UIButton *playPause = nullptr;
     UIButton *pip = nullptr;

@@ -17,6 +17,7 @@
 #include "Talvik/PostDetail/MediaViewController.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/Video/VideoFrameView.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
@@ -233,6 +234,8 @@ TEST_P(MediaScreens, VideoPlaysWithPictureInPicture)
     EXPECT_FLOAT_EQ(player->volume(), 0.5f);
     player->seek(500);
     EXPECT_EQ(player->player()->position(), 500);
+    EXPECT_TRUE(waitUntil([&] { return !player->videoView()->currentFrame().isNull(); }, 10s))
+        << "the picture reaches the screen";
     settle();
     TestScreenshots::save(name("video-player"));
 

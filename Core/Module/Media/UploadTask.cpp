@@ -1,6 +1,10 @@
 #include "Core/Module/Media/UploadTask.h"
 
+#include "Core/API/Error/User/UserSetPictureError.h"
+#include "Core/API/Response/ResponseExt.h"
+#include "Core/API/Response/User/UserSetPictureResponse.h"
 #include "Core/API/TargetType/MediaAPI.h"
+#include "Core/API/TargetType/UserAPI.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Queue/MainQueue.h"
@@ -15,6 +19,85 @@ UploadTask::UploadTask(MediaUploadRequest request, ErrorCallback onError, std::f
 {
     if (!finally)
         finally = [] {};
+}
+
+void UploadTask::runFinally()
+{
+    // The runner's action may replace or clear `finally` while it runs.
+    const std::function<void()> action = finally;
+    if (action)
+        action();
+}
+
+void UploadTask::failWithFinally(const QString &error)
+{
+    if (onError)
+        onError(error);
+    runFinally();
+}
+
+void UploadTask::initiateThen(std::function<void(const QString &)> upload)
+{
+    auto self = shared_from_this();
+    struct Consumer : MediaAPIConsumer { };
+    Consumer().mediaApiProvider().request<MediaUploadInitiateResponse>(
+        MediaAPI::uploadInitiate(), nullptr,
+        [self, upload](const Platform::Result<MediaUploadInitiateResponse, Platform::RequestError> &reply) {
+            if (reply.isFailure())
+                self->failWithFinally(reply.error().description());
+            else
+                upload(reply.value().location);
+        });
+}
+
+void UploadTask::resume()
+{
+    auto self = shared_from_this();
+    initiateThen([self](const QString &location) {
+        self->request.multipartRequest(
+            location, [self](const Media &) { self->runFinally(); },
+            [self](const MediaUploadRequestError &error) { self->failWithFinally(error.message); }, {});
+    });
+}
+
+std::shared_ptr<ProfileMediaUploadTask> ProfileMediaUploadTask::make(MediaUploadRequest request,
+                                                                     Completion onCompletion, ErrorCallback onError,
+                                                                     std::function<void()> finally)
+{
+    std::shared_ptr<ProfileMediaUploadTask> task(
+        new ProfileMediaUploadTask(std::move(request), std::move(onError), std::move(finally)));
+    task->onCompletion = std::move(onCompletion);
+    return task;
+}
+
+void ProfileMediaUploadTask::resume()
+{
+    auto self = std::static_pointer_cast<ProfileMediaUploadTask>(shared_from_this());
+    initiateThen([self](const QString &location) {
+        self->request.multipartRequest(
+            location, [self](const Media &media) { self->setPicture(media.id); },
+            [self](const MediaUploadRequestError &error) { self->failWithFinally(error.message); }, {});
+    });
+}
+
+void ProfileMediaUploadTask::setPicture(qint64 mediaID)
+{
+    auto self = std::static_pointer_cast<ProfileMediaUploadTask>(shared_from_this());
+    struct Consumer : UserAPIConsumer { };
+    Consumer().userApiProvider().request<UserSetPictureResponse>(
+        UserAPI::setPicture(mediaID), nullptr,
+        [self](const Platform::Result<UserSetPictureResponse, Platform::RequestError> &reply) {
+            if (reply.isSuccess()) {
+                if (self->onCompletion)
+                    self->onCompletion(reply.value());
+                self->runFinally();
+                return;
+            }
+            // Refused with a result code: the person is told why; without one (no connection) nothing is shown.
+            if (const std::optional<qint64> code = ResponseExt::errorCode(reply.error()))
+                UserSetPictureError(*code).handle();
+            self->failWithFinally(reply.error().description());
+        });
 }
 
 std::shared_ptr<BatchPostMediaUploadTask>
@@ -51,14 +134,6 @@ std::shared_ptr<BatchPostMediaUploadTask> BatchPostMediaUploadTask::make(Pending
     return task;
 }
 
-void BatchPostMediaUploadTask::runFinally()
-{
-    // The runner's action may replace or clear `finally` while it runs.
-    const std::function<void()> action = finally;
-    if (action)
-        action();
-}
-
 void BatchPostMediaUploadTask::resume()
 {
     auto self = std::static_pointer_cast<BatchPostMediaUploadTask>(shared_from_this());
@@ -74,22 +149,15 @@ void BatchPostMediaUploadTask::resume()
         return;
     }
     if (!QFileInfo::exists(request.upload().file.url().toLocalFile())) {
-        MainQueue::async([self] { self->errorHandlerWithFinally(QStringLiteral("The media file is missing.")); });
+        MainQueue::async([self] { self->failWithFinally(QStringLiteral("The media file is missing.")); });
         return;
     }
-    struct Consumer : MediaAPIConsumer { };
-    Consumer().mediaApiProvider().request<MediaUploadInitiateResponse>(
-        MediaAPI::uploadInitiate(), nullptr,
-        [self](const Platform::Result<MediaUploadInitiateResponse, Platform::RequestError> &reply) {
-            if (reply.isFailure()) {
-                self->errorHandlerWithFinally(reply.error().description());
-                return;
-            }
-            self->request.multipartRequest(
-                reply.value().location, [self](const Media &media) { self->receivedMedia(media.id); },
-                [self](const MediaUploadRequestError &error) { self->errorHandlerWithFinally(error.message); }, {},
-                self->post ? std::optional(self->post->id()) : std::nullopt);
-        });
+    self->initiateThen([self](const QString &location) {
+        self->request.multipartRequest(
+            location, [self](const Media &media) { self->receivedMedia(media.id); },
+            [self](const MediaUploadRequestError &error) { self->failWithFinally(error.message); }, {},
+            self->post ? std::optional(self->post->id()) : std::nullopt);
+    });
 }
 
 void BatchPostMediaUploadTask::receivedMedia(qint64 mediaID)
@@ -104,7 +172,7 @@ void BatchPostMediaUploadTask::receivedMedia(qint64 mediaID)
     runFinally();
 }
 
-void BatchPostMediaUploadTask::errorHandlerWithFinally(const QString &error)
+void BatchPostMediaUploadTask::failWithFinally(const QString &error)
 {
     if (post) {
         post->setStatus(PendingPostStatus::failed);
@@ -112,7 +180,5 @@ void BatchPostMediaUploadTask::errorHandlerWithFinally(const QString &error)
     }
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadErrorWithID(),
                                                        post ? std::any(post->id()) : std::any());
-    if (onError)
-        onError(error);
-    runFinally();
+    UploadTask::failWithFinally(error);
 }

@@ -17,6 +17,8 @@ const Platform::NotificationName &logoutFromModal();
 const Platform::NotificationName &notificationsUpdate();
 // Carries a MainControllers::Tab.
 const Platform::NotificationName &showTab();
+// A new profile photo was saved; the current user in the store already carries it.
+const Platform::NotificationName &reloadProfilePhoto();
 
 // The application's state.
 const Platform::NotificationName &applicationEnteredBackground();

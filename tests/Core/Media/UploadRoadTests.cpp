@@ -5,25 +5,34 @@
 
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/MediaUploadRequest.h"
+#include "Core/API/Response/User/UserSetPictureResponse.h"
 #include "Core/Model/PendingPost.h"
+#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/File/File.h"
 #include "Core/Module/File/FileManagerExt.h"
+#include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Media/MediaUploadContext.h"
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Module/Media/MediaUploadTaskManager.h"
 #include "Core/Module/Media/UploadTask.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/Store.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/Keychain.h"
 #include "Platform/Network/TransferQueue.h"
 #include "Shared/EnvConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLockFile>
 #include <QUuid>
 
@@ -238,6 +247,128 @@ TEST_F(UploadRoadTest, theShareProgramsTransfersAndTheBodyItIsWritingAreLeftToIt
     EXPECT_TRUE(QFile::exists(journaled));
     shareQueue.cancelAll();
     QFile::remove(journaled);
+}
+
+// A new profile photo: uploaded on the profile runner, then made the person's picture.
+class ProfileUploadTest : public ::testing::Test {
+protected:
+    struct Outcome {
+        std::optional<QString> mediaKey;
+        std::optional<QString> error;
+        int finallies = 0;
+        QStringList banners;
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+        ASSERT_TRUE(backend.storeLogin());
+        MediaUploadManager::shared().resume();
+    }
+    void TearDown() override { Platform::Keychain::setShared(nullptr); }
+
+    Outcome upload()
+    {
+        auto outcome = std::make_shared<Outcome>();
+        MediaUploadRequest request(APIUserContext::current(), MediaUpload(photo(), MediaType::image),
+                                   UploadMediaMode::silent);
+        MediaUploadTaskManager::profile()->enqueueTask(ProfileMediaUploadTask::make(
+            std::move(request), [outcome](const UserSetPictureResponse &reply) { outcome->mediaKey = reply.mediaKey; },
+            [outcome](const QString &error) {
+                outcome->error = error;
+                // A banner is on its way until a later turn of the main queue.
+                for (QWidget *widget : QApplication::allWidgets())
+                    if (auto *banner = qobject_cast<Banner *>(widget))
+                        outcome->banners.append(banner->label()->text());
+            },
+            [outcome] { ++outcome->finallies; }));
+        waitUntil([&] { return outcome->finallies > 0; }, 20s);
+        waitUntil([] { return false; }, 100ms);
+        return *outcome;
+    }
+
+    int calls(const QString &path)
+    {
+        int count = 0;
+        for (const QJsonValue &request : backend.requests())
+            count += request[QStringLiteral("path")].toString() == path;
+        return count;
+    }
+
+    E2EBackend backend;
+};
+
+TEST_F(ProfileUploadTest, anUploadedPhotoBecomesThePersonsPictureEverywhereAndNothingIsSubmitted)
+{
+    int reloads = 0;
+    int submitErrors = 0;
+    auto &center = Platform::NotificationCenter::defaultCenter();
+    const auto reload =
+        center.addObserver(NotificationNameExt::reloadProfilePhoto(), [&](const Platform::Notification &) {
+            EXPECT_EQ(Store::User::current()->mediaKey(), Keychain::mediaKey()) << "the user carries it first";
+            ++reloads;
+        });
+    const auto submit = center.addObserver(NotificationNameExt::mediaUploadErrorSubmittingPosts(),
+                                           [&](const Platform::Notification &) { ++submitErrors; });
+
+    const Outcome outcome = upload();
+    center.removeObserver(reload);
+    center.removeObserver(submit);
+    ASSERT_TRUE(outcome.mediaKey) << qPrintable(outcome.error.value_or(QString()));
+    EXPECT_EQ(outcome.finallies, 1);
+    EXPECT_EQ(Keychain::mediaKey(), outcome.mediaKey);
+    EXPECT_EQ(Store::User::current()->mediaKey(), outcome.mediaKey);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(submitErrors, 0);
+    EXPECT_EQ(calls(QStringLiteral("/feed/submit_posts")), 0);
+    const QJsonArray users = backend.stored(QStringLiteral("users"));
+    bool stored = false;
+    for (const QJsonValue &row : users)
+        if (row[QStringLiteral("id")].toInteger() == DevBackend::Demo::relativeId)
+            stored =
+                QJsonDocument::fromJson(row[QStringLiteral("json")].toString().toUtf8())[QStringLiteral("media_key")]
+                == QJsonValue(*outcome.mediaKey);
+    EXPECT_TRUE(stored);
+}
+
+TEST_F(ProfileUploadTest, eachFailureIsReportedOnceThenFinishesAndChangesNoPicture)
+{
+    struct Case {
+        QString path;
+        // What the backend answers instead.
+        QJsonObject fault;
+        QStringList banners;
+        int setPictureCalls;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("/media/upload_initiate"), {{"result", 1010}}, {}, 0},
+        {QStringLiteral("/user/set_picture"),
+         {{"result", 6705}},
+         {QStringLiteral("The selected media is not an image.")},
+         1},
+        {QStringLiteral("/user/set_picture"), {{"result", 6703}}, {QStringLiteral("Unable to save profile photo.")}, 1},
+        // No result code to read: nothing to tell the person.
+        {QStringLiteral("/user/set_picture"), {{"status", 502}, {"body", "Bad Gateway"}}, {}, 1},
+    };
+    const std::optional<QString> before = Keychain::mediaKey();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.path + QJsonDocument(c.fault).toJson(QJsonDocument::Compact)));
+        backend.control(QStringLiteral("clear_requests"));
+        for (QWidget *widget : QApplication::allWidgets())
+            if (qobject_cast<Banner *>(widget))
+                delete widget;
+        QJsonObject fault = c.fault;
+        fault.insert(QStringLiteral("path"), c.path);
+        backend.control(QStringLiteral("fail"), fault);
+        const Outcome outcome = upload();
+        EXPECT_FALSE(outcome.mediaKey);
+        EXPECT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.finallies, 1);
+        EXPECT_EQ(outcome.banners, c.banners);
+        EXPECT_EQ(calls(QStringLiteral("/user/set_picture")), c.setPictureCalls);
+        EXPECT_EQ(Keychain::mediaKey(), before);
+    }
 }
 
 TEST(UploadLocationTest, theSessionGoesOnlyToOurHostsOverHttpsOrDevelopmentLoopback)

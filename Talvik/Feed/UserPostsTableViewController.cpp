@@ -1,40 +1,18 @@
 #include "Talvik/Feed/UserPostsTableViewController.h"
 
 #include "Core/Store/User/StoreUser.h"
-#include "Platform/UI/UILayer.h"
+#include "Platform/UI/UINavigationBar.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIRefreshControl.h"
+#include "Platform/UI/UIView.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Feed/FeedSegues.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
-#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
-#include "Talvik/UI/Text/StyledLabel.h"
+#include "Talvik/UI/NavigationBar/NavigationBar.h"
 
-#include <QVBoxLayout>
-
-namespace {
-
-// The person above their posts: face and name.
-QWidget *personHeader(const User &user)
-{
-    auto *view = new QWidget;
-    auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(16, 16, 16, 8);
-    column->setSpacing(8);
-    auto *face = new ActivityIndicatedImageView(view);
-    face->setFixedSize(96, 96);
-    face->setCornerRadius(48);
-    UILayer::of(face)->setMasksToBounds(true);
-    face->loadImage(user.mediaKey(), QStringLiteral("96s.jpg"));
-    column->addWidget(face, 0, Qt::AlignHCenter);
-    auto *name = new StyledLabel(user.name(), view);
-    name->setTextStyle(QStringLiteral("Title2"));
-    name->setAlignment(Qt::AlignCenter);
-    name->setWordWrap(true);
-    column->addWidget(name);
-    return view;
-}
-
-} // namespace
+#include <algorithm>
+#include <cmath>
 
 UserPostsTableViewController::UserPostsTableViewController() = default;
 
@@ -67,6 +45,7 @@ void UserPostsTableViewController::viewDidLoad()
     tableView()->setEstimatedRowHeight(420);
     tableView()->setRowHeight(UITableView::automaticDimension);
     registerFor(NotificationNameExt::updateForRemovedPost(), [this](const std::any &object) { removePost(object); });
+    connect(tableView(), &UIScrollView::didScroll, this, [this] { scrollViewDidScroll(*tableView()); });
     if (const auto person = user()) {
         loader = std::make_unique<PostListLoader>(PostListLoader::Options{person->id(), false});
         loader->posts = Store::Post::fromAuthorID(person->id());
@@ -76,10 +55,94 @@ void UserPostsTableViewController::viewDidLoad()
     }
 }
 
+void UserPostsTableViewController::viewWillAppear(bool animated)
+{
+    UITableViewController::viewWillAppear(animated);
+    makeBarTransparent();
+}
+
 void UserPostsTableViewController::viewDidAppear(bool animated)
 {
     UITableViewController::viewDidAppear(animated);
     tableView()->reloadData();
+}
+
+void UserPostsTableViewController::viewWillDisappear(bool animated)
+{
+    UITableViewController::viewWillDisappear(animated);
+    revertBar();
+}
+
+void UserPostsTableViewController::viewDidDisappear(bool animated)
+{
+    UITableViewController::viewDidDisappear(animated);
+    if (auto *shown = header())
+        shown->cleanUp();
+}
+
+void UserPostsTableViewController::willDisplayHeaderView(UITableView &, QWidget &, int)
+{
+    makeBarTransparent();
+}
+
+void UserPostsTableViewController::didEndDisplayingHeaderView(UITableView &, QWidget &, int)
+{
+    revertBar();
+}
+
+void UserPostsTableViewController::makeBarTransparent()
+{
+    if (auto *navigation = navigationController()) {
+        navigation->navigationBar()->setEmptyBackgroundImage(true);
+        navigation->navigationBar()->setShowsShadowLine(false);
+    }
+}
+
+void UserPostsTableViewController::revertBar()
+{
+    if (auto *navigation = navigationController())
+        UINavigationBarExt::revert(navigation->navigationBar());
+}
+
+ContactDetailHeaderView *UserPostsTableViewController::header()
+{
+    return qobject_cast<ContactDetailHeaderView *>(tableView()->backgroundView());
+}
+
+// Larger text can make the person's header taller than the inset the screen gave its rows: the rows then start
+// below the header, never over it.
+void UserPostsTableViewController::keepHeaderInView()
+{
+    ContactDetailHeaderView *shown = header();
+    if (!shown)
+        return;
+    UITableView *table = tableView();
+    const int spinner = isRefreshing() ? UIRefreshControl::barHeight : 0;
+    const int needed = shown->preferredHeight(table->viewport()->width());
+    QMargins inset = table->contentInset();
+    if (inset.top() - spinner >= needed)
+        return;
+    inset.setTop(needed + spinner);
+    table->setContentInset(inset);
+}
+
+void UserPostsTableViewController::scrollViewDidScroll(UIScrollView &scrollView)
+{
+    const double y = scrollView.contentOffset().y();
+    if (y >= 0)
+        return;
+    QWidget *background = tableView()->backgroundView();
+    QWidget *first =
+        background ? background->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).value(0, nullptr) : nullptr;
+    if (!first)
+        return;
+    // The rows rest at the top inset below the bar (the bar does not lie over the table here), so the header shows
+    // fully there and fades as the rows move up over it.
+    const double span = scrollView.contentInset().top();
+    if (span <= 0)
+        return;
+    const double r = -y / span;
+    UIViewExt::setAlpha(first, std::clamp(std::pow(r, 3 * r + 1), 0.0, 1.0));
 }
 
 void UserPostsTableViewController::initalizeHeaderView(const std::shared_ptr<User> &person)
@@ -91,7 +154,10 @@ void UserPostsTableViewController::initalizeHeaderView(const std::shared_ptr<Use
         loader = std::make_unique<PostListLoader>(PostListLoader::Options{person->id(), false});
     loader->paging =
         std::make_shared<Paging>(loader->posts.isEmpty() ? std::nullopt : std::optional(loader->posts.last().posted));
-    tableView()->setTableHeaderView(personHeader(*person));
+    auto *shown = ContactDetailHeaderView::root();
+    connect(shown, &ContactDetailHeaderView::redrawn, this, [this] { keepHeaderInView(); });
+    shown->initialize(person, this);
+    tableView()->setBackgroundView(shown);
     addRefreshControl();
     reload(std::nullopt);
 }

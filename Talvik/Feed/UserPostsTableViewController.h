@@ -4,20 +4,21 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Platform/UI/UITableViewController.h"
 #include "Talvik/App/Table/RefreshControllable.h"
+#include "Talvik/Contacts/ContactDetailHeaderView.h"
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Feed/PostCell.h"
 #include "Talvik/Feed/PostListLoader.h"
 
-#include <QPointer>
+class UIScrollView;
 
-class ActivityIndicatedImageView;
-class StyledLabel;
-
-// One person's posts newest first under a header that shows the person: the base of the own profile and of a
-// contact's page. The person's cached posts show at once, then the server's pages replace and extend them.
+// One person's posts newest first over a header that shows the person: the base of the own profile and of a
+// contact's page. The person's cached posts show at once, then the server's pages replace and extend them. The
+// header is the table's background: the subclasses give the table the top inset that leaves it in view, and it
+// fades as the rows scroll over it.
 class UserPostsTableViewController : public UITableViewController,
                                      public virtual Notifiable,
                                      public PostCellDelegate,
+                                     public ContactDetailHeaderViewDelegate,
                                      public FeedRecentErrorDelegate,
                                      public RefreshControllable {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
 
     QList<Post> &posts() { return loader->posts; }
     std::shared_ptr<Paging> paging() const { return loader ? loader->paging : nullptr; }
+    // The person's header, once there is one.
+    ContactDetailHeaderView *header();
 
     // Shows the person, installs pull to refresh and loads the first page.
     void initalizeHeaderView(const std::shared_ptr<User> &user);
@@ -53,13 +56,23 @@ public:
     UITableViewCell *cellForRowAt(UITableView &, const IndexPath &indexPath) override;
     void willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath) override;
     void didSelectRowAt(UITableView &, const IndexPath &indexPath) override;
+    void willDisplayHeaderView(UITableView &, QWidget &, int) override;
+    void didEndDisplayingHeaderView(UITableView &, QWidget &, int) override;
+    // Fades the header as the rows cover it; pulling further down than the rows' resting place changes nothing.
+    void scrollViewDidScroll(UIScrollView &scrollView);
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     void reload(const std::optional<QDateTime> &before);
+    void keepHeaderInView();
+    void makeBarTransparent();
+    void revertBar();
     std::optional<std::shared_ptr<User>> knownUser;
     std::unique_ptr<PostListLoader> loader;
 };

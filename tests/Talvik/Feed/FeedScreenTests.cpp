@@ -16,11 +16,13 @@
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIRefreshControl.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/Contacts/ContactDetailHeaderView.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/FeedTableViewController.h"
@@ -248,16 +250,39 @@ TEST_P(FeedScreen, SeededFeedAsARelativeSeesIt)
     sheet->dismiss(false);
 }
 
-// One author's list: that author's posts only, cached ones first.
-TEST_P(FeedScreen, UserPostsShowOnePersonsPosts)
+namespace {
+
+// The contact page's inset: its rows start below the person's header. It is set before the first load, whose
+// refresh control adds its own height to the inset while it spins.
+class ContactPostsScreen : public UserPostsTableViewController {
+protected:
+    void viewDidLoad() override
+    {
+        tableView()->setContentInset(QMargins(0, 300, 0, 0));
+        UserPostsTableViewController::viewDidLoad();
+    }
+};
+
+} // namespace
+
+// One person's list under their header, as the family's contacts give the person: that person's posts only; the
+// header shows through the bar made see-through and fades as the rows move up over it; leaving stops its clock and
+// restores the bar.
+TEST_P(FeedScreen, UserPostsShowOnePersonsPostsUnderTheirHeader)
 {
     const double scale = GetParam();
     E2EBackend backend;
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
     Keychain::setSession(backend.session());
-    Store::User::setList({person(DevBackend::Demo::tabletUserId, QStringLiteral("Ingrid"))});
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    QList<std::shared_ptr<User>> contacts;
+    const auto reply = backend.post(QStringLiteral("/user/contacts_with_weather"), {}, backend.session());
+    for (const QJsonValue &json : reply.json.value(QStringLiteral("contacts")).toArray())
+        contacts << JSONDecoder::apiDecoder().decode<std::shared_ptr<User>>(json).value();
+    Store::User::setList(contacts);
+    Defaults::setHelpfulResourcesEnabled(true);
 
-    auto screen = std::make_shared<UserPostsTableViewController>();
+    auto screen = std::make_shared<ContactPostsScreen>();
     screen->userID = DevBackend::Demo::tabletUserId;
     navigation = std::make_shared<UINavigationController>(screen);
     show(navigation);
@@ -265,8 +290,25 @@ TEST_P(FeedScreen, UserPostsShowOnePersonsPosts)
     ASSERT_TRUE(waitUntil([&] { return !screen->refreshControl() || !screen->isRefreshing(); }, 10s));
     for (const Post &post : screen->posts())
         EXPECT_EQ(post.authorID, DevBackend::Demo::tabletUserId);
-    waitUntil([&] { return picturesSettled(screen->tableView()); }, 30s);
+    ContactDetailHeaderView *header = screen->header();
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->isClockRunning());
+    EXPECT_TRUE(navigation->navigationBar()->hasEmptyBackgroundImage());
+    waitUntil([&] { return picturesSettled(screen->tableView()) && header->gradient(); }, 30s);
+    EXPECT_DOUBLE_EQ(UIViewExt::alpha(header->contentView), 1.0);
+    EXPECT_GE(screen->tableView()->contentInset().top(),
+              header->preferredHeight(screen->tableView()->viewport()->width()))
+        << "the rows start below the header, also with large text";
     screenshot(QStringLiteral("4-user-posts"), scale);
+
+    screen->tableView()->setContentOffset(QPointF(0, -90));
+    EXPECT_LT(UIViewExt::alpha(header->contentView), 0.15);
+    waitUntil([&] { return picturesSettled(screen->tableView()); }, 30s);
+    screenshot(QStringLiteral("4-user-posts-faded"), scale);
+
+    navigation->pushViewController(std::make_shared<UIViewController>(), false);
+    EXPECT_FALSE(header->isClockRunning());
+    EXPECT_FALSE(navigation->navigationBar()->hasEmptyBackgroundImage());
 }
 
 namespace {

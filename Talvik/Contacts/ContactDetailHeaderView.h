@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Talvik/App/Nib/Nibbable.h"
+#include "Talvik/UI/Gradient/BackgroundGradable.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class ActivityIndicatedImageView;
+class QTimer;
+class StyledLabel;
+class UIButton;
+class UIImageView;
+class User;
+
+// Who answers the taps on a person's header.
+class ContactDetailHeaderViewDelegate {
+public:
+    virtual ~ContactDetailHeaderViewDelegate() = default;
+    // For screens: the segue to the person's information screen, carrying the person.
+    virtual void showInfo(const std::shared_ptr<User> &user);
+    // For screens: the helpful resources list, or an alert while offline.
+    virtual void showHelpfulResources();
+};
+
+// The large header that introduces one person above their posts: photo on a gradient tinted from the photo, name,
+// place, birthday, the person's local time (for anyone but the signed-in user, who sees no chevron either) and, for
+// tablet users, the helpful resources link. Everything it shows lies in `contentView`, its first subview, which a
+// scrolling host may fade.
+class ContactDetailHeaderView : public QWidget, public Nibbable<ContactDetailHeaderView>, public BackgroundGradable {
+    Q_OBJECT
+public:
+    ContactDetailHeaderView();
+    ~ContactDetailHeaderView() override;
+
+    QWidget *gradableView() override { return this; }
+
+    // The delegate is not owned: it is the screen that shows this header.
+    void initialize(std::shared_ptr<User> user, ContactDetailHeaderViewDelegate *delegate);
+    // Stops the local-time clock; only a new initialize() starts it again.
+    void cleanUp();
+    void onTap();
+    void onTapHelpfulResources();
+    void showLocalTime();
+
+    std::shared_ptr<User> shownUser() const { return user; }
+    // The height the content needs at this width, with the texts shown now.
+    int preferredHeight(int width) const;
+    bool isClockRunning() const;
+
+    QWidget *contentView = nullptr;
+    ActivityIndicatedImageView *profileImageView = nullptr;
+    StyledLabel *nameLabel = nullptr;
+    StyledLabel *locationLabel = nullptr;
+    UIImageView *weatherConditionImageView = nullptr;
+    StyledLabel *weatherTemperatureLabel = nullptr;
+    StyledLabel *localTimeLabel = nullptr;
+    UIButton *helpfulResourcesButton = nullptr;
+    QWidget *birthdayContainer = nullptr;
+    StyledLabel *birthdayDateLabel = nullptr;
+    UIButton *chevronRight = nullptr;
+
+signals:
+    // The texts changed: the content may need another height.
+    void redrawn();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void setUser(std::shared_ptr<User> person);
+    void redraw();
+    void tint(const QImage &image, const std::optional<QString> &mediaKey);
+
+    QTimer *timer = nullptr;
+    std::shared_ptr<User> user;
+    ContactDetailHeaderViewDelegate *delegate = nullptr;
+    bool tappable = false;
+};

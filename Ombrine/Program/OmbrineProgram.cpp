@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 namespace Ombrine {
@@ -53,6 +54,8 @@ struct OmbrineProgram::State {
     std::unique_ptr<OmbrineHandOver::Lock> runLock;
     std::shared_ptr<UIWindow> window;
     std::unique_ptr<CloseWatcher> closeWatcher;
+    // The screen's window goes when the event loop ends.
+    QPointer<QWidget> screen;
     QTimer settle;
     QElapsedTimer waiting;
 };
@@ -67,8 +70,8 @@ OmbrineProgram::OmbrineProgram(const QStringList &arguments)
 
 OmbrineProgram::~OmbrineProgram()
 {
-    if (QWidget *screen = UIScreen::main().widget())
-        screen->removeEventFilter(state->closeWatcher.get());
+    if (state->screen)
+        state->screen->removeEventFilter(state->closeWatcher.get());
 }
 
 void OmbrineProgram::launch()
@@ -84,6 +87,7 @@ void OmbrineProgram::launch()
     screen->setWindowTitle(LocalizedString::lorvane());
     state->closeWatcher = std::make_unique<CloseWatcher>([this] { closeRequested(); });
     screen->installEventFilter(state->closeWatcher.get());
+    state->screen = screen;
     screen->show();
 }
 
@@ -106,7 +110,8 @@ void OmbrineProgram::closeRequested()
 
 void OmbrineProgram::requestCompleted()
 {
-    UIScreen::main().widget()->hide();
+    if (state->screen)
+        state->screen->hide();
     state->waiting.start();
     QObject::connect(&state->settle, &QTimer::timeout, [this] { quitWhenSettled(); });
     state->settle.start(100);

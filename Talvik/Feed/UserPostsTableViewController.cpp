@@ -9,6 +9,7 @@
 #include "Talvik/Feed/FeedSegues.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
+#include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
 
 #include <algorithm>
@@ -216,8 +217,9 @@ void UserPostsTableViewController::willDisplayCell(UITableView &, UITableViewCel
 void UserPostsTableViewController::didSelectRowAt(UITableView &, const IndexPath &indexPath)
 {
     if (loader && indexPath.row < loader->posts.size())
-        FeedSegues::performIfDefined(*this, QStringLiteral("PostDetailViewController"),
-                                     loader->posts.at(indexPath.row));
+        FeedSegues::performIfDefined(
+            *this, QStringLiteral("PostDetailViewController"),
+            PostDetailData{loader->posts.at(indexPath.row).id, false, std::nullopt, loader->posts.at(indexPath.row)});
 }
 
 void UserPostsTableViewController::onTapImage(const Post &post)
@@ -233,7 +235,8 @@ void UserPostsTableViewController::onTapPlayVideo(const Post &post)
 
 void UserPostsTableViewController::onTapComment(const Post &post)
 {
-    FeedSegues::performIfDefined(*this, QStringLiteral("PostDetailViewController"), post);
+    FeedSegues::performIfDefined(*this, QStringLiteral("PostDetailViewController"),
+                                 PostDetailData{post.id, true, std::nullopt, post});
 }
 
 void UserPostsTableViewController::present(std::shared_ptr<UIViewController> controller)

@@ -20,6 +20,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIRefreshControl.h"
 #include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIStoryboard.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/Contacts/ContactDetailHeaderView.h"
@@ -29,6 +30,7 @@
 #include "Talvik/Feed/PostActionAlertable.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Feed/UserPostsTableViewController.h"
+#include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -255,6 +257,15 @@ namespace {
 // The contact page's inset: its rows start below the person's header. It is set before the first load, whose
 // refresh control adds its own height to the inset while it spins.
 class ContactPostsScreen : public UserPostsTableViewController {
+public:
+    std::optional<PostDetailData> opened;
+    void prepare(UIStoryboardSegue &segue, const std::any &sender) override
+    {
+        if (const auto *data = std::any_cast<PostDetailData>(&sender))
+            opened = *data;
+        UserPostsTableViewController::prepare(segue, sender);
+    }
+
 protected:
     void viewDidLoad() override
     {
@@ -309,6 +320,21 @@ TEST_P(FeedScreen, UserPostsShowOnePersonsPostsUnderTheirHeader)
     navigation->pushViewController(std::make_shared<UIViewController>(), false);
     EXPECT_FALSE(header->isClockRunning());
     EXPECT_FALSE(navigation->navigationBar()->hasEmptyBackgroundImage());
+    navigation->popToRootViewController(false);
+
+    // A row opens the post; its comment button opens it ready for a comment.
+    UIStoryboard::Segue detail;
+    detail.identifier = QStringLiteral("ContactPostsScreen->PostDetailViewController");
+    detail.destinationFactory = [] { return std::make_shared<UIViewController>(); };
+    screen->setStoryboard(UIStoryboard::Builder(QStringLiteral("Contact")).segue(detail).build());
+    const Post first = screen->posts().first();
+    screen->didSelectRowAt(*screen->tableView(), {0, 0});
+    ASSERT_TRUE(screen->opened);
+    EXPECT_EQ(screen->opened->postID, first.id);
+    EXPECT_FALSE(screen->opened->startsNewComment);
+    navigation->popToRootViewController(false);
+    screen->onTapComment(first);
+    EXPECT_TRUE(screen->opened->startsNewComment);
 }
 
 namespace {

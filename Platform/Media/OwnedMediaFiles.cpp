@@ -13,7 +13,10 @@ namespace Platform::OwnedMediaFiles {
 
 QString folder()
 {
-    return FileLocations::documents();
+    // In the shared container, so that the share program's files and the app's lie together.
+    const QString path = QDir(FileLocations::sharedContainer()).filePath(QStringLiteral("SharedMedia"));
+    QDir().mkpath(path);
+    return path;
 }
 
 QString newPath(const QString &extension)

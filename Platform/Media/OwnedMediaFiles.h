@@ -7,7 +7,7 @@
 
 namespace Platform {
 
-// Media files that belong to the program: captures and copies of picked files, kept in its Documents folder. The
+// Media files that belong to the program: captures and copies of picked files, kept in a folder of its shared container. The
 // upload queue deletes the files it was given once their posts leave it, so it is only ever given these, never a
 // person's own file. Every file gets a name of its own, so no later capture or copy replaces an earlier one.
 namespace OwnedMediaFiles {

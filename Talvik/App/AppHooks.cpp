@@ -6,6 +6,7 @@
 #include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
+#include "Talvik/Share/Entry/ShareDecisionViewController.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 
 AppHooks &AppHooks::shared()
@@ -23,6 +24,7 @@ AppHooks &AppHooks::shared()
         };
         filled.registerPushNotifications = [] { PushService::shared().registerPushNotifications(); };
         filled.loadUnreadCount = [] { Store::Notification::loadUnreadCount(); };
+        filled.openShareDecision = [] { ShareDecisionViewController::open(); };
         installUploadHeader();
         FeedTableViewController::hooks().notificationsBarButtonItem = [](FeedTableViewController &feed) {
             return NotificationsBadgeUpdatable::makeBarButtonItem(feed);

@@ -82,6 +82,7 @@ void ShareDecisionViewController::viewDidLoad()
     galleryButton->setTitle(LocalizedString::Share::pickGallery());
     galleryButton->setLeadingIcon(UIImage::named(QStringLiteral("share_gallery")));
     cancelButton->setTitle(LocalizedString::cancel());
+    cancelButton->changeStyleToSecondaryWithBranding();
     // Where the machine has no camera there is nothing to take a picture with.
     takePictureButton->setHidden(!Platform::CameraCapture::isAvailable());
     connect(takePictureButton, &UIButton::clicked, this, &ShareDecisionViewController::onTapCapture);

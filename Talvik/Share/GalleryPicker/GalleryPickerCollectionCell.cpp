@@ -120,7 +120,7 @@ void GalleryPickerCollectionCell::prepareForReuse()
     gradientView->removeGradient();
 }
 
-bool GalleryPickerCollectionCell::showsPicture() const
+QImage GalleryPickerCollectionCell::picture() const
 {
-    return !imageView->image().isNull();
+    return imageView->image().toImage();
 }

@@ -3,6 +3,7 @@
 #include "Platform/UI/UICollectionView.h"
 #include "Talvik/UI/ImageView/PHAssetLoadable.h"
 
+#include <QImage>
 #include <QString>
 
 #include <atomic>
@@ -37,8 +38,8 @@ public:
     void set(const Platform::MediaAsset &asset);
     void prepareForReuse() override;
 
-    // What the cell shows now, for its screen's tests.
-    bool showsPicture() const;
+    // The picture the cell shows now (null while loading).
+    QImage picture() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

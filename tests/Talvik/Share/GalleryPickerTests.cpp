@@ -1,0 +1,170 @@
+#include "Core/Module/Banner/Banner.h"
+#include "Platform/UI/UIScreen.h"
+#include "Talvik/Share/GalleryPicker/GalleryPickerCollectionCell.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+#include "tests/Talvik/Share/ShareTestSupport.h"
+
+namespace {
+
+class GalleryPickerTest : public PicturesTest {
+protected:
+    void TearDown() override
+    {
+        GalleryPickerViewController::fileChooser() = savedChooser;
+        PicturesTest::TearDown();
+    }
+
+    std::shared_ptr<GalleryPickerViewController> openPicker(bool multi, bool imagesOnly = false)
+    {
+        library = std::make_unique<Platform::PhotoLibrary>(QStringList{pictures.path()});
+        auto picker = std::make_shared<GalleryPickerViewController>();
+        picker->library = library.get();
+        picker->galleryPickerOptions = GalleryPickerOptions{imagesOnly, multi, delegate};
+        show(picker);
+        settle();
+        return picker;
+    }
+
+    void tap(GalleryPickerViewController &picker, int item)
+    {
+        settle();
+        picker.collectionView->cellTapped(picker.collectionView->cellForItem(IndexPath{0, item}));
+    }
+
+    std::shared_ptr<RecordingGalleryDelegate> delegate = std::make_shared<RecordingGalleryDelegate>();
+    std::unique_ptr<Platform::PhotoLibrary> library;
+    GalleryPickerViewController::FileChooser savedChooser = GalleryPickerViewController::fileChooser();
+};
+
+// The selection is kept by identifier: files added on disk do not move it, a removed file leaves it, and Next hands
+// the rest over in the order chosen.
+TEST_F(GalleryPickerTest, SelectionFollowsTheItemsWhenTheLibraryChanges)
+{
+    const QString a = addPhoto(QStringLiteral("a.png"), Qt::red);
+    const QString b = addPhoto(QStringLiteral("b.png"), Qt::green);
+    const QString c = addPhoto(QStringLiteral("c.png"), Qt::blue);
+    auto picker = openPicker(true);
+    ASSERT_TRUE(picker->assets());
+    tap(*picker, 2);
+    tap(*picker, 0);
+    tap(*picker, 1);
+    tap(*picker, 1);
+    EXPECT_EQ(picker->selectedIdentifiers(), QStringList({c, a}));
+
+    // Newer files come before nothing that was chosen: the grid now starts with an older position for none of them.
+    const QString d = addPhoto(QStringLiteral("sub/d.png"), Qt::cyan);
+    ASSERT_TRUE(waitUntil([&] { return picker->assets()->size() == 4; }));
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_TRUE(waitUntil([&] { return picker->assets()->size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return picker->selectedIdentifiers() == QStringList{c}; }));
+    auto *shown = qobject_cast<GalleryPickerCollectionCell *>(picker->collectionView->cellForItem(IndexPath{0, 1}));
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->checkBox->isHidden());
+
+    tap(*picker, 2);
+    picker->nextButton->click();
+    ASSERT_EQ(delegate->handed.size(), 1u);
+    EXPECT_EQ(paths(delegate->handed[0]), QStringList({c, d}));
+    EXPECT_EQ(picker->selectedIdentifiers(), QStringList({c, d})) << "the picker keeps its selection";
+    (void)b;
+}
+
+// One tap picks one item and the next tap starts afresh; Next without a choice says so and hands nothing over.
+TEST_F(GalleryPickerTest, SingleSelectionHandsOverEachTapAloneAndNextNeedsAChoice)
+{
+    const QString a = addPhoto(QStringLiteral("a.png"), Qt::red);
+    const QString b = addPhoto(QStringLiteral("b.png"), Qt::green);
+    {
+        auto picker = openPicker(false);
+        EXPECT_TRUE(picker->nextButton->isHidden());
+        tap(*picker, 1);
+        tap(*picker, 0);
+        ASSERT_EQ(delegate->handed.size(), 2u);
+        EXPECT_EQ(paths(delegate->handed[0]), QStringList{b});
+        EXPECT_EQ(paths(delegate->handed[1]), QStringList{a});
+        EXPECT_TRUE(picker->selectedIdentifiers().isEmpty());
+    }
+    auto picker = openPicker(true);
+    EXPECT_FALSE(picker->nextButton->isHidden());
+    EXPECT_EQ(picker->nextButton->title(), QStringLiteral("Next"));
+    picker->nextButton->click();
+    settle();
+    EXPECT_EQ(delegate->handed.size(), 2u);
+    const auto banners = UIScreen::main().widget()->findChildren<Banner *>();
+    ASSERT_FALSE(banners.isEmpty());
+    EXPECT_EQ(banners.back()->label()->text(), QStringLiteral("Please select at least one item."));
+
+    // The picker does not keep its opener alive.
+    delegate.reset();
+    tap(*picker, 0);
+    picker->nextButton->click();
+}
+
+// An empty library shows the no-photo view; its button and the Other Files item open the file chooser, whose
+// media files (photos only where asked) are handed over in the chooser's order.
+TEST_F(GalleryPickerTest, FileChooserReachesFilesOutsideTheLibrary)
+{
+    QTemporaryDir elsewhere;
+    const QString video = QFileInfo(QStringLiteral(TALVIK_MEDIA_FIXTURES "/red.mp4")).absoluteFilePath();
+    QImage photo(10, 10, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    const QString still = elsewhere.filePath(QStringLiteral("scan.jpg"));
+    ASSERT_TRUE(photo.save(still));
+    const QString text = elsewhere.filePath(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("plain text");
+    notes.close();
+    QList<bool> askedImagesOnly;
+    GalleryPickerViewController::fileChooser() = [&](QWidget *, bool imagesOnly, bool) {
+        askedImagesOnly << imagesOnly;
+        return QStringList{video, text, still};
+    };
+
+    auto picker = openPicker(true);
+    ASSERT_TRUE(picker->assets());
+    EXPECT_TRUE(picker->assets()->empty());
+    EXPECT_FALSE(picker->noPhotoView->isHidden());
+    EXPECT_EQ(picker->nextButton->title(), QStringLiteral("Configure Settings"));
+    picker->nextButton->click();
+    ASSERT_EQ(delegate->handed.size(), 1u);
+    EXPECT_EQ(paths(delegate->handed[0]), QStringList({video, still}));
+
+    auto photosOnly = openPicker(true, true);
+    photosOnly->onTapOtherFiles();
+    ASSERT_EQ(delegate->handed.size(), 2u);
+    EXPECT_EQ(paths(delegate->handed[1]), QStringList{still});
+    EXPECT_EQ(askedImagesOnly, QList<bool>({false, true}));
+}
+
+// A video shows its first frame and its length over the gradient; a photo shown in the same cell afterwards has
+// neither, and a picture that arrives for an asset the cell no longer shows is dropped.
+TEST_F(GalleryPickerTest, CellsShowTheirOwnAssetOnly)
+{
+    const QString red = addPhoto(QStringLiteral("red.png"), Qt::red);
+    const QString green = addPhoto(QStringLiteral("green.png"), Qt::green);
+    const QString clip = addVideo(QStringLiteral("clip.mp4"));
+    GalleryPickerCollectionCell cell;
+    cell.resize(120, 120);
+
+    cell.set(Platform::MediaAsset::file(clip));
+    ASSERT_TRUE(waitUntil([&] { return !cell.videoTimeLabel->isHidden(); }));
+    EXPECT_EQ(cell.videoTimeLabel->text(), QStringLiteral("00:01"));
+    EXPECT_FALSE(cell.activityIndicator->isAnimating());
+
+    cell.prepareForReuse();
+    cell.set(Platform::MediaAsset::file(red));
+    cell.prepareForReuse();
+    cell.set(Platform::MediaAsset::file(green));
+    ASSERT_TRUE(waitUntil([&] { return !cell.picture().isNull(); }));
+    settle();
+    const QColor shown = cell.picture().pixelColor(cell.picture().rect().center());
+    EXPECT_GT(shown.green(), 200);
+    EXPECT_LT(shown.red(), 60);
+    EXPECT_TRUE(cell.videoTimeLabel->isHidden());
+    EXPECT_TRUE(cell.videoTimeLabel->text().isEmpty());
+    EXPECT_FALSE(cell.gradientView->gradient());
+}
+
+} // namespace

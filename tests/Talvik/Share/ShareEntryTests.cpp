@@ -1,4 +1,5 @@
 #include "Core/Model/LocalMedia.h"
+#include "Core/Module/Cache/ImageCache.h"
 #include "Platform/Media/CameraCapture.h"
 #include "Platform/Media/OwnedMediaFiles.h"
 #include "Platform/UI/UIApplication.h"
@@ -174,6 +175,9 @@ TEST_F(ShareEntryTest, CapturesBecomeFilesOfTheirOwnAndOpenTheComposerWithOneIte
     EXPECT_TRUE(video.fileURL.toLocalFile().startsWith(Platform::OwnedMediaFiles::folder() + QLatin1Char('/')));
     EXPECT_EQ(digest(video.fileURL.toLocalFile()), digest(movie));
     EXPECT_TRUE(QFileInfo::exists(movie));
+    // The composer reads the movie's first frame on a worker; the process must not end in the middle of it.
+    EXPECT_TRUE(waitUntil(
+        [&] { return bool(ImageCache::get(PHAssetLoadable::thumbnailCacheKey(video.fileURL.toLocalFile()))); }));
     for (const QString &file : files + QStringList{video.fileURL.toLocalFile()})
         QFile::remove(file);
 }

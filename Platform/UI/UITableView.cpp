@@ -1,8 +1,10 @@
 #include "Platform/UI/UITableView.h"
 
 #include "Platform/UI/UIProgrammingError.h"
+#include "Platform/UI/UIView.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -168,6 +170,12 @@ bool UITableView::measure(UITableViewCell *cell, const IndexPath &indexPath)
     section.measured[size_t(indexPath.row)] = true;
     const int width = viewport()->width();
     cell->ensurePolished();
+    // A reused cell still holds the size caches of the row it showed before, and the layouts of a cell that is
+    // not on screen are never activated to drop them: a wrapped line or a shown part would go unmeasured.
+    for (QWidget *child : cell->findChildren<QWidget *>())
+        child->updateGeometry();
+    for (QLayout *layout : cell->findChildren<QLayout *>())
+        layout->invalidate();
     const int height = qMax(1, cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height());
     if (height == section.rowHeights[size_t(indexPath.row)])
         return false;
@@ -377,30 +385,48 @@ QRect UITableView::rectForRow(const IndexPath &indexPath) const
 
 void UITableView::scrollToRow(const IndexPath &indexPath, ScrollPosition position, bool animated)
 {
-    const QRect row = rectForRow(indexPath);
-    if (row.isNull())
+    if (rectForRow(indexPath).isNull())
         return;
-    const int visibleHeight = viewport()->height() - contentInset().top() - contentInset().bottom();
-    double y = contentOffset().y();
-    switch (position) {
-    case ScrollPosition::top:
-        y = row.top() - contentInset().top();
-        break;
-    case ScrollPosition::middle:
-        y = row.center().y() - viewport()->height() / 2.0;
-        break;
-    case ScrollPosition::bottom:
-        y = row.bottom() + 1 - viewport()->height() + contentInset().bottom();
-        break;
-    case ScrollPosition::none:
-        if (row.top() < y + contentInset().top())
+    const auto target = [this, &indexPath, position] {
+        const QRect row = rectForRow(indexPath);
+        const int visibleHeight = viewport()->height() - contentInset().top() - contentInset().bottom();
+        double y = contentOffset().y();
+        switch (position) {
+        case ScrollPosition::top:
             y = row.top() - contentInset().top();
-        else if (row.bottom() + 1 > y + contentInset().top() + visibleHeight)
-            y = row.bottom() + 1 - contentInset().top() - visibleHeight;
-        break;
+            break;
+        case ScrollPosition::middle:
+            y = row.center().y() - viewport()->height() / 2.0;
+            break;
+        case ScrollPosition::bottom:
+            y = row.bottom() + 1 - viewport()->height() + contentInset().bottom();
+            break;
+        case ScrollPosition::none:
+            if (row.top() < y + contentInset().top())
+                y = row.top() - contentInset().top();
+            else if (row.bottom() + 1 > y + contentInset().top() + visibleHeight)
+                y = row.bottom() + 1 - contentInset().top() - visibleHeight;
+            break;
+        }
+        return qBound(double(-contentInset().top()), y, maximumContentOffset().y());
+    };
+    // Rows known only by their estimated height are measured as they come into view, which moves the row: go there
+    // until it stays put, then, when animated, scroll to that place from where the table was.
+    const QPointF start = contentOffset();
+    double y = target();
+    for (int pass = 0; pass < 4; ++pass) {
+        setContentOffset(QPointF(start.x(), y), false);
+        const double settled = target();
+        if (settled == y)
+            break;
+        y = settled;
     }
-    y = qBound(double(-contentInset().top()), y, maximumContentOffset().y());
-    setContentOffset(QPointF(contentOffset().x(), y), animated);
+    if (animated && UIViewAnimation::areAnimationsEnabled() && y != start.y()) {
+        setContentOffset(start, false);
+        setContentOffset(QPointF(start.x(), y), true);
+    } else if (contentOffset().y() != y) {
+        setContentOffset(QPointF(start.x(), y), false);
+    }
 }
 
 void UITableView::selectRow(const std::optional<IndexPath> &indexPath, bool)

@@ -9,6 +9,7 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QHBoxLayout>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTimer>
 
@@ -80,9 +81,15 @@ void WaveyAudioView::setupPlayer(const QUrl &url)
         if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
             qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         delete self->player;
-        self->output = new QAudioOutput(self);
+        delete self->output;
+        self->output = nullptr;
         self->player = new QMediaPlayer(self);
-        self->player->setAudioOutput(self->output);
+        // With no sound device the media back end would write to a sink that was never opened and crash: without
+        // an output the recording still plays, silently, and its time runs.
+        if (!QMediaDevices::audioOutputs().isEmpty()) {
+            self->output = new QAudioOutput(self);
+            self->player->setAudioOutput(self->output);
+        }
         self->player->setSource(url);
     });
 }
@@ -103,8 +110,7 @@ void WaveyAudioView::onTapPlay()
         previous->doPause();
     active() = this;
     addObservers();
-    // With no audio device to play on the media back end writes to a sink that was never opened and crashes.
-    if (output && !output->device().isNull())
+    if (!output || !output->device().isNull())
         player->play();
     setPlayPauseButton(true);
 }

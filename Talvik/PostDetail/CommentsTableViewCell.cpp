@@ -4,8 +4,10 @@
 #include "Core/Localization/Categories/Comment.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILayer.h"
 #include "Talvik/Feed/WaveyAudioView.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
@@ -49,6 +51,12 @@ CommentsTableViewCell::CommentsTableViewCell()
     column->addWidget(postedByCommentTextView);
     voiceCommentView = WaveyAudioView::root();
     voiceCommentView->setParent(content);
+    // The player's icons are white for dark backgrounds; on the white row they take the brand colour, and the time
+    // follows the text size like the rest of the row.
+    voiceCommentView->playButton->setTintColor(UIColor::brand());
+    voiceCommentView->pauseButton->setTintColor(UIColor::brand());
+    voiceCommentView->durationLabel->setFont(UIFont::footnote());
+    voiceCommentView->durationLabel->setTextColor(UIColor::textGrayDark());
     column->addWidget(voiceCommentView);
     postedLabel = new StyledLabel(QString(), content);
     postedLabel->setTextStyle(QStringLiteral("Footnote"));

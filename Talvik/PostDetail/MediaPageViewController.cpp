@@ -3,10 +3,16 @@
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/Categories/Feed.h"
 #include "Core/Localization/Categories/Post.h"
+#include "Core/Localization/Categories/Share.h"
+#include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Defaults/Defaults.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIButton.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIView.h"
+#include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
@@ -14,7 +20,6 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -40,6 +45,12 @@ void PagingMediaViewController::loadView()
     commentsBtn->installEventFilter(this);
     row->addWidget(commentsBtn);
     row->addStretch(1);
+    shareBtn = new UIButton(panel);
+    shareBtn->setTitle(LocalizedString::Share::share());
+    shareBtn->setAccessibleName(LocalizedString::Share::share());
+    shareBtn->setTitleColor(Qt::white);
+    shareBtn->setTitleFont(commentsBtn->font());
+    row->addWidget(shareBtn);
 }
 
 void PagingMediaViewController::viewDidLoad()
@@ -49,6 +60,8 @@ void PagingMediaViewController::viewDidLoad()
         return;
     commentsBtn->setText(LocalizedString::Post::comment().toUpper());
     commentsBtn->setVisible(post()->commentsAllowed);
+    shareBtn->setVisible(Defaults::postShareEnabled());
+    connect(shareBtn, &UIButton::clicked, this, [this] { onTapShare(); });
     // Zoomed in, a drag moves the photo, not the pager.
     connect(this, &MediaViewController::zoomChanged, this, [this](double scale) {
         if (auto *pager = pageViewController()) {
@@ -72,23 +85,47 @@ void PagingMediaViewController::viewWillAppear(bool animated)
 void PagingMediaViewController::onTapMedia()
 {
     auto *pager = pageViewController();
-    const bool visible = pager ? !pager->isContentVisible : !panel->isVisible();
-    performViewChanges(visible);
-    if (pager)
-        pager->isContentVisible = visible;
+    const bool visible = pager ? !pager->isContentVisible : panelBottom != visibleBottom;
+    std::weak_ptr<UIViewController> weak = pager ? pager->shared_from_this() : nullptr;
+    UIViewAnimation::animate(
+        barFadeDuration, [this, visible](UIAnimator &animator) { performViewChanges(visible, &animator); },
+        [weak, visible](bool) {
+            // Later pages take the state from the pager.
+            if (auto alive = std::static_pointer_cast<MediaPageViewController>(weak.lock()))
+                alive->isContentVisible = visible;
+        });
 }
 
-void PagingMediaViewController::performViewChanges(bool visible)
+void PagingMediaViewController::performViewChanges(bool visible, UIAnimator *animator)
 {
-    if (auto *navigation = navigationController()) {
-        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(navigation->navigationBar()->graphicsEffect());
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect(navigation->navigationBar());
-            navigation->navigationBar()->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(visible ? 1.0 : 0.0);
-    }
-    panel->setVisible(visible);
+    const double alpha = visible ? 1.0 : 0.0;
+    panelBottom = visible ? visibleBottom : hiddenBottom;
+    auto apply = [animator](QWidget *widget, double value) {
+        if (animator)
+            animator->setAlpha(widget, value);
+        else
+            UIViewExt::setAlpha(widget, value);
+    };
+    if (auto *navigation = navigationController())
+        apply(navigation->navigationBar(), alpha);
+    apply(panel, alpha);
+    if (animator)
+        animator->setFrame(panel, panelFrame());
+    else
+        panel->setGeometry(panelFrame());
+}
+
+QRect PagingMediaViewController::panelFrame()
+{
+    const int height = panel->sizeHint().height();
+    return QRect(0, view()->height() - height - panelBottom, view()->width(), height);
+}
+
+void PagingMediaViewController::onTapShare()
+{
+    log(AnalyticsEvent::mediaShareExternal(AnalyticsEvent::MediaShareExternalPath::media));
+    if (const auto shown = post())
+        PostShareable::onTapShare(*shown, shareBtn);
 }
 
 void PagingMediaViewController::onTapComments()
@@ -109,8 +146,7 @@ bool PagingMediaViewController::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == view() && event->type() == QEvent::Resize && panel) {
-        const int height = panel->sizeHint().height();
-        panel->setGeometry(0, view()->height() - height - 24, view()->width(), height);
+        panel->setGeometry(panelFrame());
         panel->raise();
     }
     return MediaViewController::eventFilter(watched, event);
@@ -200,7 +236,7 @@ void MediaPageViewController::viewWillDisappear(bool animated)
     UIPageViewController::viewWillDisappear(animated);
     if (auto *navigation = navigationController()) {
         UINavigationBarExt::revert(navigation->navigationBar());
-        navigation->navigationBar()->setGraphicsEffect(nullptr);
+        UIViewExt::setAlpha(navigation->navigationBar(), 1.0);
     }
 }
 

@@ -13,6 +13,8 @@
 class MediaPageViewController;
 class QLabel;
 class StyledLabel;
+class UIAnimator;
+class UIButton;
 
 // One page of the media pager: the post's photo or video with a panel that opens its comments. Zooming in turns
 // the pager's paging off until the photo is back at its smallest.
@@ -23,9 +25,13 @@ public:
 
     MediaPageViewController *pageViewController() const;
     QWidget *commentsView() const { return panel; }
+    UIButton *shareButton() const { return shareBtn; }
     void onTapComments();
-    void performViewChanges(bool visible);
-    void onTapMedia();
+    void onTapShare();
+    // The bar and the comment panel shown or faded out, the panel sliding down out of view; recorded into
+    // `animator` when one is given, else at once.
+    void performViewChanges(bool visible, UIAnimator *animator = nullptr);
+    void onTapMedia() override;
 
 protected:
     void loadView() override;
@@ -34,8 +40,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static constexpr int visibleBottom = 24;
+    static constexpr int hiddenBottom = -200;
+
+    QRect panelFrame();
     QWidget *panel = nullptr;
     StyledLabel *commentsBtn = nullptr;
+    UIButton *shareBtn = nullptr;
+    // The panel's distance above the bottom edge.
+    int panelBottom = visibleBottom;
 };
 
 // The family's photos and videos full screen, one post a page from newer to older; the next older page of posts

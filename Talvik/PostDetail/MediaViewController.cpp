@@ -10,12 +10,12 @@
 #include "Platform/UI/UIGestureRecognizer.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIView.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QScrollBar>
 
 #include <cmath>
@@ -254,12 +254,9 @@ void MediaViewController::onTapMedia()
     auto *navigation = navigationController();
     if (!navigation)
         return;
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(navigation->navigationBar()->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(navigation->navigationBar());
-        navigation->navigationBar()->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(navBarTransparent ? 0.0 : 1.0);
+    QWidget *bar = navigation->navigationBar();
+    const double alpha = navBarTransparent ? 0.0 : 1.0;
+    UIViewAnimation::animate(barFadeDuration, [bar, alpha](UIAnimator &animator) { animator.setAlpha(bar, alpha); });
 }
 
 void MediaViewController::viewWillAppear(bool animated)
@@ -285,7 +282,7 @@ void MediaViewController::viewWillDisappear(bool animated)
     UIViewController::viewWillDisappear(animated);
     if (auto *navigation = navigationController()) {
         UINavigationBarExt::revert(navigation->navigationBar());
-        navigation->navigationBar()->setGraphicsEffect(nullptr);
+        UIViewExt::setAlpha(navigation->navigationBar(), 1.0);
     }
     navBarTransparent = false;
     Device::setPortraitOrientation();

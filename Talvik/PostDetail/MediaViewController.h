@@ -37,6 +37,8 @@ class MediaViewController : public UIViewController,
     Q_OBJECT
 public:
     static constexpr double doubleTapZoomFactor = 4.0;
+    // Seconds a click takes to fade the bars out or in.
+    static constexpr double barFadeDuration = 0.5;
 
     MediaViewController();
     ~MediaViewController() override;

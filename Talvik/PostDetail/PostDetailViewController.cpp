@@ -4,8 +4,11 @@
 #include "Core/Extension/Date/DateExt.h"
 #include "Core/Localization/Categories/Comment.h"
 #include "Core/Localization/Categories/Post.h"
+#include "Core/Localization/Categories/Share.h"
 #include "Core/Localization/LocalizedString.h"
+#include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/Name/PostNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
@@ -16,9 +19,11 @@
 #include "Core/Utility/Device.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIView.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Feed/FeedSegues.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/PostDetail/PostDetailSegues.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
@@ -37,6 +42,8 @@
 namespace {
 
 constexpr int miniDetailHeight = 64;
+constexpr int miniDetailHiddenTop = -128;
+constexpr double miniDetailDuration = 0.25;
 
 // Holds a screen weakly in request completions and queued blocks: a closed screen ignores its replies.
 template <class F>
@@ -83,6 +90,9 @@ void PostDetailViewController::loadView()
     column->setSpacing(0);
     // Grouped: the post scrolls away with its comments instead of staying pinned at the top.
     table = new UITableView(UITableView::Style::grouped, root);
+    // A scroll bar that came and went would change the width the rows were measured at, and move a row scrolled to
+    // out of place.
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     column->addWidget(table, 1);
 
     auto *actions = new QHBoxLayout;
@@ -90,6 +100,8 @@ void PostDetailViewController::loadView()
     commentButtonView = new Button(root);
     actions->addWidget(commentButtonView);
     actions->addStretch(1);
+    shareButtonView = new Button(root);
+    actions->addWidget(shareButtonView);
     column->addLayout(actions);
 
     emptyState = new StyledLabel(QString(), table);
@@ -110,6 +122,7 @@ void PostDetailViewController::loadView()
     miniDetailDescriptionLabel->setTextStyle(QStringLiteral("Footnote"));
     bar->addWidget(miniDetailNameLabel);
     bar->addWidget(miniDetailDescriptionLabel);
+    miniDetail->setGeometry(0, miniDetailHiddenTop, 0, miniDetailHeight);
     miniDetail->hide();
     setView(root);
 }
@@ -117,6 +130,7 @@ void PostDetailViewController::loadView()
 void PostDetailViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
+    log(AnalyticsEvent::postView(AnalyticsEvent::PostViewPath::detail));
     table->registerCell<CommentsTableViewCell>();
     table->setEstimatedSectionHeaderHeight(300);
     table->setEstimatedRowHeight(200);
@@ -133,6 +147,12 @@ void PostDetailViewController::viewDidLoad()
     navigationItem().setLeftBarButtonItem(backBarButtonItem);
     navigationItem().setRightBarButtonItem(actionBarButtonItem);
     connect(commentButtonView, &UIButton::clicked, this, [this] { onTapComment(); });
+    shareButtonView->setTitle(LocalizedString::Share::share());
+    shareButtonView->setAccessibleName(LocalizedString::Share::share());
+    shareButtonView->setBackground(Qt::transparent);
+    shareButtonView->setTitleText(UIColor::brand());
+    shareButtonView->setVisible(Defaults::postShareEnabled());
+    connect(shareButtonView, &UIButton::clicked, this, [this] { onTapShare(); });
 
     initCommentButton();
     miniDetail->hide();
@@ -271,16 +291,22 @@ void PostDetailViewController::setupMiniDetail()
 {
     if (!currentPost)
         return;
+    UIViewExt::setAlpha(miniDetail, 0.0);
     miniDetailNameLabel->setText(currentPost->author ? currentPost->author->name() : QString());
     miniDetailDescriptionLabel->setText(currentPost->summary);
 }
 
+// Slides down and fades in when the post scrolls away; gone at once when it comes back.
 void PostDetailViewController::animateMiniDetail(bool visible)
 {
-    miniDetail->setGeometry(0, 0, view()->width(), miniDetailHeight);
     miniDetail->setVisible(visible);
     if (visible)
         miniDetail->raise();
+    const QRect frame(0, visible ? 0 : miniDetailHiddenTop, view()->width(), miniDetailHeight);
+    UIViewAnimation::animate(miniDetailDuration, [this, frame, visible](UIAnimator &animator) {
+        animator.setAlpha(miniDetail, visible ? 1.0 : 0.0);
+        animator.setFrame(miniDetail, frame);
+    });
 }
 
 void PostDetailViewController::onTapMiniDetail()
@@ -306,6 +332,13 @@ void PostDetailViewController::onTapComment()
 {
     if (currentPost)
         showTextViewController();
+}
+
+void PostDetailViewController::onTapShare()
+{
+    log(AnalyticsEvent::mediaShareExternal(AnalyticsEvent::MediaShareExternalPath::postDetail));
+    if (currentPost)
+        PostShareable::onTapShare(*currentPost, shareButtonView);
 }
 
 void PostDetailViewController::onTapImage(const Post &post)
@@ -372,6 +405,7 @@ void PostDetailViewController::textViewControllerDidCancel(TextViewController &c
 
 void PostDetailViewController::textViewControllerDidPostAction(const QString &text, TextViewController &composer)
 {
+    log(AnalyticsEvent::comment());
     if (!Device::hasNetwork()) {
         (new Banner(LocalizedString::Comment::Error::noNetwork()))->present(nullptr);
         return;

@@ -44,12 +44,15 @@ public:
 
     UITableView *tableView() const { return table; }
     Button *commentButton() const { return commentButtonView; }
+    Button *shareButton() const { return shareButtonView; }
     QWidget *miniDetailView() const { return miniDetail; }
     StyledLabel *emptyStateLabel() const { return emptyState; }
     std::shared_ptr<TextViewController> composer() const { return textViewController; }
 
     void onTapBack();
     void onTapComment();
+    // Shares the post's photo; a post that is no photo is refused with the person told why.
+    void onTapShare();
     void onTapMiniDetail();
     void showTextViewController(const QString &text = QString());
     void performBack();
@@ -102,6 +105,7 @@ private:
     bool moreComments = true;
     UITableView *table = nullptr;
     Button *commentButtonView = nullptr;
+    Button *shareButtonView = nullptr;
     QWidget *miniDetail = nullptr;
     StyledLabel *miniDetailNameLabel = nullptr;
     StyledLabel *miniDetailDescriptionLabel = nullptr;

@@ -1,6 +1,9 @@
+#include "Core/Extension/StringExt.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
+#include "Platform/UI/UIButton.h"
+#include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UITextView.h"
 #include "Platform/UI/UIView.h"
@@ -9,6 +12,7 @@
 #include "Talvik/App/Main/TabRootControllers.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Feed/StorePost.h"
+#include "Talvik/Feed/WaveyAudioView.h"
 #include "Talvik/PostDetail/MediaViewController.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "tests/e2e-support/E2EBackend.h"
@@ -17,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMediaPlayer>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -44,13 +51,18 @@ TEST(FeedToPostDetail, OpenCommentAndViewThePhoto)
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
     ASSERT_TRUE(waitUntil([&] { return feed->initialLoadComplete() && !feed->listLoader().isLoading(); }, 10s));
+    // A photo that may be commented on, with a voice comment among those the feed carries.
+    const auto hasVoice = [](const Post &post) {
+        return std::any_of(post.comments.begin(), post.comments.end(), [](const Comment &c) { return c.media; });
+    };
     int row = -1;
     for (int i = 0; i < feed->posts().size(); ++i)
-        if (feed->posts().at(i).commentsAllowed && feed->posts().at(i).media.type == MediaType::image) {
+        if (feed->posts().at(i).commentsAllowed && feed->posts().at(i).media.type == MediaType::image
+            && hasVoice(feed->posts().at(i))) {
             row = i;
             break;
         }
-    ASSERT_GE(row, 0);
+    ASSERT_GE(row, 0) << "the seed has a voice comment on a photo";
     const Post tapped = feed->posts().at(row);
 
     feed->didSelectRowAt(*feed->tableView(), {0, row});
@@ -61,6 +73,39 @@ TEST(FeedToPostDetail, OpenCommentAndViewThePhoto)
     EXPECT_EQ(detail->data->postID, tapped.id);
     ASSERT_TRUE(detail->post());
     EXPECT_EQ(detail->post()->id, tapped.id) << "shown at once from the feed's copy";
+
+    // The voice comment plays in its row: the pause button comes up and its time runs.
+    bool fetched = false;
+    detail->fetchPost([&] { fetched = true; });
+    ASSERT_TRUE(waitUntil([&] { return fetched; }, 10s));
+    settle();
+    int voiceRow = -1;
+    for (int i = 0; i < detail->post()->comments.size(); ++i)
+        if (detail->post()->comments.at(i).media)
+            voiceRow = i;
+    ASSERT_GE(voiceRow, 0);
+    detail->tableView()->scrollToRow({0, voiceRow}, UITableView::ScrollPosition::middle, false);
+    settle();
+    auto *voiceCell = dynamic_cast<CommentsTableViewCell *>(detail->tableView()->cellForRow({0, voiceRow}));
+    ASSERT_TRUE(voiceCell);
+    WaveyAudioView *voice = voiceCell->voiceCommentView;
+    ASSERT_TRUE(waitUntil([&] { return voice->hasPlayer(); }, 10s));
+    ASSERT_TRUE(voice->playButton->isVisible());
+    voice->playButton->click();
+    EXPECT_TRUE(voice->pauseButton->isVisible());
+    EXPECT_EQ(WaveyAudioView::activePlayer(), voice);
+    // The recording comes from the backend and plays; a machine without a sound device plays it silently.
+    auto *player = voice->findChild<QMediaPlayer *>();
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(
+        waitUntil([&] { return voice->isPlaying() && player->mediaStatus() == QMediaPlayer::BufferedMedia; }, 10s));
+    EXPECT_EQ(player->error(), QMediaPlayer::NoError);
+    EXPECT_TRUE(player->source().toString().contains(WaveyAudioView::sizeSpec));
+    EXPECT_TRUE(waitUntil([&] { return voice->durationLabel->text() == StringExt::fromTime(std::int64_t(0)); }, 5s))
+        << "the time runs from the start instead of the length";
+    voice->onTapPause();
+    EXPECT_FALSE(voice->isPlaying());
+    EXPECT_TRUE(voice->playButton->isVisible());
 
     detail->onTapComment();
     QCoreApplication::processEvents();

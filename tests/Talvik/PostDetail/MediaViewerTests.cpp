@@ -18,6 +18,7 @@
 #include "Talvik/Response/Feed/FeedResponses.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
+#include "tests/Talvik/PostDetail/LoggedEvents.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
@@ -28,6 +29,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QMenu>
 #include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
@@ -85,6 +87,37 @@ QStringList banners()
 }
 
 class Root : public UIViewController, public PostDetailPoppable { };
+
+// Runs an animated change and waits for its end: true when the view's alpha did not jump at once but passed
+// through values between where it was and `target`.
+bool fades(QWidget *view, double target, const std::function<void()> &change)
+{
+    UIViewAnimation::setAnimationsEnabled(true);
+    const double start = UIViewExt::alpha(view);
+    change();
+    bool between = false;
+    const bool reached = waitUntil(
+        [&] {
+            const double now = UIViewExt::alpha(view);
+            between = between || (now != start && now != target);
+            return now == target;
+        },
+        5s);
+    UIViewAnimation::setAnimationsEnabled(false);
+    return reached && between;
+}
+
+// A good part of the view is not black (a fitted picture leaves black bands).
+bool showsPicture(QWidget *view)
+{
+    const QImage image = view->grab().toImage();
+    qsizetype lit = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            if (qGray(image.pixel(x, y)) > 40)
+                ++lit;
+    return lit * 16 * 10 > qsizetype(image.width()) * image.height();
+}
 
 class MediaScreens : public ::testing::TestWithParam<double> {
 protected:
@@ -193,8 +226,12 @@ TEST_P(MediaScreens, PhotoZoomsAndTheBarComesBack)
     QCoreApplication::sendEvent(screen->scrollView()->viewport(), &wheel);
     EXPECT_GT(screen->scrollView()->zoomScale(), 1.0);
 
-    screen->onTapMedia();
+    QWidget *bar = navigation->navigationBar();
+    EXPECT_TRUE(fades(bar, 0.0, [&] { screen->onTapMedia(); })) << "a click fades the bar out";
     EXPECT_TRUE(screen->isNavigationBarTransparent());
+    EXPECT_TRUE(fades(bar, 1.0, [&] { screen->onTapMedia(); })) << "and in again";
+    screen->onTapMedia();
+    EXPECT_DOUBLE_EQ(UIViewExt::alpha(bar), 0.0);
     navigation->popViewController(false);
     settle();
     EXPECT_EQ(navigation->navigationBar()->graphicsEffect(), nullptr) << "the bar is visible again";
@@ -234,9 +271,10 @@ TEST_P(MediaScreens, VideoPlaysWithPictureInPicture)
     EXPECT_FLOAT_EQ(player->volume(), 0.5f);
     player->seek(500);
     EXPECT_EQ(player->player()->position(), 500);
-    EXPECT_TRUE(waitUntil([&] { return !player->videoView()->currentFrame().isNull(); }, 10s))
+    ASSERT_TRUE(waitUntil([&] { return !player->videoView()->currentFrame().isNull(); }, 10s))
         << "the picture reaches the screen";
     settle();
+    EXPECT_TRUE(showsPicture(player->videoView())) << "the frame is drawn, also offscreen";
     TestScreenshots::save(name("video-player"));
 
     player->startPictureInPicture();
@@ -271,13 +309,40 @@ TEST_P(MediaScreens, PagerPagesAndLoadsOlderOnce)
     EXPECT_FALSE(pager->viewControllerBefore(*pager, *first)) << "nothing newer";
     waitUntil([&] { return !first->mediaImageView()->image().isNull(); }, 10s);
     settle();
+    EXPECT_TRUE(first->shareButton()->isVisible());
     TestScreenshots::save(name("pager"));
+
+    // Sharing a photo: the event, then the menu of ways to share it.
+    if (first->post()->media.type == MediaType::image) {
+        LoggedEvents events;
+        first->onTapShare();
+        EXPECT_EQ(events.all(), QStringList{"media_share_external path=media"});
+        QMenu *menu = first->shareButton()->findChild<QMenu *>();
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(menu->isVisible());
+        menu->close();
+    }
+
+    // A click fades the bar and the panel out, the panel sliding below the edge; the pager keeps the state once
+    // the fade is over, and the next page comes with both hidden.
+    QWidget *panel = first->commentsView();
+    EXPECT_TRUE(fades(panel, 0.0, [&] {
+        first->onTapMedia();
+        EXPECT_TRUE(pager->isContentVisible) << "until the fade is over";
+    }));
+    EXPECT_FALSE(pager->isContentVisible);
+    EXPECT_DOUBLE_EQ(UIViewExt::alpha(navigation->navigationBar()), 0.0);
+    EXPECT_GE(panel->y(), first->view()->height());
 
     ASSERT_TRUE(pager->turn(UIPageViewController::NavigationDirection::forward));
     settle();
     auto second = pager->currentPage();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->post()->id, feed.at(1).id);
+    EXPECT_DOUBLE_EQ(UIViewExt::alpha(second->commentsView()), 0.0);
+    second->onTapMedia();
+    EXPECT_TRUE(pager->isContentVisible);
+    EXPECT_DOUBLE_EQ(UIViewExt::alpha(second->commentsView()), 1.0);
 
     if (second->post()->media.type == MediaType::image) {
         ASSERT_TRUE(waitUntil([&] { return !second->mediaImageView()->image().isNull(); }, 10s));

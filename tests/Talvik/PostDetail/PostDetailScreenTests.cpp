@@ -16,6 +16,7 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Text/StyledLabel.h"
+#include "tests/Talvik/PostDetail/LoggedEvents.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
 #include <QSet>
 
 using namespace std::chrono_literals;
@@ -73,6 +75,21 @@ QList<qint64> ids(const QList<Comment> &comments)
     for (const Comment &c : comments)
         out << c.id;
     return out;
+}
+
+// Every comment row on screen is as tall as its content needs at its width: no line cut off, no blank space.
+void expectRowsFitTheirContent(UITableView &table)
+{
+    for (UITableViewCell *cell : table.visibleCells()) {
+        auto *comment = dynamic_cast<CommentsTableViewCell *>(cell);
+        if (!comment)
+            continue;
+        const QString text = comment->postedByCommentTextView->text();
+        EXPECT_EQ(cell->height(), cell->heightForWidth(cell->width())) << qPrintable(text);
+        UILabel *label = comment->postedByCommentTextView;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << qPrintable(text);
+        EXPECT_LE(label->geometry().bottom(), comment->postedLabel->geometry().top()) << qPrintable(text);
+    }
 }
 
 // What the post detail screen returns to.
@@ -151,6 +168,7 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     ASSERT_GT(total, 10) << "the seed pages its comments";
     const qint64 newest = seeded.value("comments").toArray().first().toObject().value("id").toInteger();
 
+    LoggedEvents events;
     auto screen = open({postID, false, newest, std::nullopt});
     EXPECT_EQ(screen->tableView()->numberOfRows(0), 0) << "nothing is known before the reply";
     ASSERT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
@@ -164,6 +182,18 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     waitUntil(picturesSettled, 10s);
     settle();
     TestScreenshots::save(name("comments"));
+    expectRowsFitTheirContent(*screen->tableView());
+    EXPECT_EQ(events.all(), QStringList{"post_view path=detail"});
+
+    // Sharing the photo: the event, then the menu of ways to share it.
+    ASSERT_TRUE(screen->shareButton()->isVisible());
+    ASSERT_EQ(screen->post()->media.type, MediaType::image);
+    screen->onTapShare();
+    EXPECT_EQ(events.all().last(), QStringLiteral("media_share_external path=postDetail"));
+    QMenu *menu = screen->shareButton()->findChild<QMenu *>();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
 
     // Two taps while the first page is on its way send one request.
     screen->onTapLoadPreviousComments();
@@ -180,6 +210,16 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     EXPECT_EQ(QSet<qint64>(shown.begin(), shown.end()).size(), shown.size()) << "no comment twice";
     EXPECT_EQ(screen->tableView()->numberOfRows(0), total);
     EXPECT_EQ(screen->post()->totalComments, total);
+
+    // Scrolled to the newest comment the post is out of sight: its bar has slid in; back at the top it is gone.
+    screen->scrollTo(newest);
+    settle();
+    EXPECT_TRUE(screen->miniDetailView()->isVisible());
+    EXPECT_EQ(screen->miniDetailView()->y(), 0);
+    EXPECT_DOUBLE_EQ(UIViewExt::alpha(screen->miniDetailView()), 1.0);
+    screen->tableView()->setContentOffset(QPointF(0, 0));
+    settle();
+    EXPECT_FALSE(screen->miniDetailView()->isVisible());
 
     // Write a comment: the composer, the pending row, then the posted comment at the end, announced to the feed.
     std::optional<Post> announced;
@@ -220,6 +260,7 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     EXPECT_TRUE(banners().contains(QStringLiteral("The post you're trying to comment is inaccessible")));
     EXPECT_EQ(screen->tableView()->numberOfRows(0), total + 1);
     EXPECT_EQ(screen->composer()->textView()->toPlainText(), QStringLiteral("Second try"));
+    EXPECT_EQ(events.all().count(QStringLiteral("comment")), 2) << "every press of the post button";
     screen->composer()->onTapCancel();
     settle();
     EXPECT_FALSE(screen->composer());
@@ -255,6 +296,22 @@ TEST_P(PostDetailScreen, FetchFailures)
     settle();
     EXPECT_FALSE(kept->emptyStateLabel()->isVisible());
     EXPECT_EQ(kept->post()->summary, QStringLiteral("From the opener"));
+}
+
+// The share button follows the server's setting, and shows while the server has never sent it.
+TEST_P(PostDetailScreen, ShareButtonFollowsTheServerSetting)
+{
+    Post handed;
+    handed.id = 424244;
+    handed.posted = QDateTime::currentDateTimeUtc();
+    const std::pair<std::optional<bool>, bool> cases[] = {{std::nullopt, true}, {true, true}, {false, false}};
+    for (const auto &[setting, shown] : cases) {
+        Defaults::clear();
+        if (setting)
+            Defaults::setPostShareEnabled(*setting);
+        auto screen = open({handed.id, false, std::nullopt, handed});
+        EXPECT_EQ(screen->shareButton()->isVisible(), shown) << (setting ? int(*setting) : -1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PostDetailScreen, ::testing::Values(1.0, 2.0));

@@ -151,18 +151,4 @@ void ShareAttachment::getImage(std::function<void(const std::optional<QImage> &)
         completionHandler(std::nullopt);
 }
 
-bool ShareModel::containsUrlAttachment() const
-{
-    return std::any_of(list.begin(), list.end(), [](const auto &attachment) {
-        return attachment->attachmentType() == ShareAttachment::AttachmentType::url;
-    });
-}
-
-bool ShareModel::containsInvalidAttachment() const
-{
-    return std::any_of(list.begin(), list.end(), [](const auto &attachment) {
-        return attachment->attachmentType() == ShareAttachment::AttachmentType::invalid;
-    });
-}
-
 } // namespace Ombrine

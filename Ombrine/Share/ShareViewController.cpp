@@ -8,6 +8,7 @@
 #include "Ombrine/Extension/ExtensionContext.h"
 #include "Ombrine/Localization/LocalizedString.h"
 #include "Ombrine/Share/ShareAttachment.h"
+#include "Ombrine/Share/ShareModel.h"
 #include "Ombrine/Upload/UploadProgressViewController.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIAlertController.h"

@@ -9,6 +9,7 @@
 #include "Ombrine/Extension/ExtensionContext.h"
 #include "Ombrine/Localization/LocalizedString.h"
 #include "Ombrine/Share/ShareAttachment.h"
+#include "Ombrine/Share/ShareModel.h"
 #include "Ombrine/Upload/LocalNotices.h"
 #include "Ombrine/Upload/UploadControllerDelegate.h"
 #include "Ombrine/Upload/UploadTaskManager.h"

@@ -5,10 +5,12 @@
 #include "Core/Module/Keychain/Keychain.h"
 #include "Ombrine/Share/OmbrineStoryboard.h"
 #include "Ombrine/Share/ShareAttachment.h"
+#include "Ombrine/Share/ShareModel.h"
 #include "Ombrine/Share/ShareViewController.h"
 #include "Ombrine/Upload/UploadProgressViewController.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UIKeyboard.h"
@@ -155,6 +157,21 @@ TEST_F(ShareSheet, LinksAndUnsupportedContentAreRefusedWithTheirAlertAndCloseThe
         EXPECT_EQ(alert()->actions().front()->title(), c.button);
         alert()->actions().front()->run();
         EXPECT_TRUE(waitUntil([&] { return completions == 1; })) << c.what;
+        window.reset();
+        settle();
+    }
+}
+
+TEST_F(ShareSheet, OnePhotoFillsTheSheetWithItsPreviewAndTheCaptionPrompt)
+{
+    for (double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        open(contextOf({photo(photoFile(folder.filePath("wide.jpg"), QColor(70, 130, 180), 160, 90))}));
+        ASSERT_TRUE(waitUntil([&] { return !share->imageView()->image().isNull(); }));
+        EXPECT_EQ(share->addCaptionLabel()->text(), "Add a caption...");
+        EXPECT_EQ(navigation->topViewController()->navigationItem().leftBarButtonItem()->title(), "Cancel");
+        EXPECT_EQ(navigation->topViewController()->navigationItem().rightBarButtonItem()->title(), "Share");
+        saveScreenshot(QStringLiteral("ombrine-share-sheet-one-photo-%1").arg(scale, 0, 'f', 1));
         window.reset();
         settle();
     }

@@ -9,6 +9,7 @@
 #include "Core/Store/PendingPostStore.h"
 #include "Ombrine/Extension/ExtensionContext.h"
 #include "Ombrine/Share/ShareAttachment.h"
+#include "Ombrine/Share/ShareModel.h"
 #include "Ombrine/Upload/LocalNotices.h"
 #include "Ombrine/Upload/UploadControllerDelegate.h"
 #include "Ombrine/Upload/UploadProgressViewController.h"

@@ -2,9 +2,12 @@
 
 #include "Core/Extension/StringExt.h"
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -289,67 +292,136 @@ QString convertedKey(const QString &key)
 
 } // namespace
 
-KeyedContainer::KeyedContainer(const QJsonObject &object, const DecodingOptions &options)
-    : opts(&options)
+// The keys of one object shape: the object's own keys in its order and, per key in the decoder's form, the index of
+// the member it names.
+struct JSONCodingDetail::KeyLayout {
+    // As values of their own, so that comparing them reads the object's keys in place.
+    QList<QCborValue> raw;
+    // JSON objects of replies are small, so a scan beats hashing.
+    QVarLengthArray<std::pair<QString, qsizetype>, 16> keys;
+};
+
+namespace {
+
+using JSONCodingDetail::KeyLayout;
+
+std::shared_ptr<KeyLayout> readLayout(const QJsonObject &object, bool convert)
 {
-    entries.reserve(object.size());
-    const bool convert = options.keys == KeyDecodingStrategy::convertFromSnakeCase;
+    auto layout = std::make_shared<KeyLayout>();
+    layout->raw.reserve(object.size());
+    layout->keys.reserve(object.size());
     // Keys of a JSON object are unique, so only a key that conversion changed can meet another one.
     QVarLengthArray<qsizetype, 16> changed;
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+    qsizetype index = 0;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it, ++index) {
+        const QString raw = it.key();
+        layout->raw.append(QCborValue(raw));
         if (!convert) {
-            entries.append({it.key(), it.value()});
+            layout->keys.append({raw, index});
             continue;
         }
-        const QString raw = it.key();
         QString key = convertedKey(raw);
         const bool isChanged = key.size() != raw.size() || key != raw;
         // Two JSON keys that convert alike: the later one wins.
-        QJsonValue *replaced = nullptr;
+        qsizetype *replaced = nullptr;
         if (isChanged) {
-            for (auto &entry : entries)
+            for (auto &entry : layout->keys)
                 if (entry.first == key) {
                     replaced = &entry.second;
                     break;
                 }
         } else {
             for (qsizetype at : changed)
-                if (entries[at].first == key) {
-                    replaced = &entries[at].second;
+                if (layout->keys[at].first == key) {
+                    replaced = &layout->keys[at].second;
                     break;
                 }
         }
         if (replaced) {
-            *replaced = it.value();
+            *replaced = index;
             continue;
         }
         if (isChanged)
-            changed.append(entries.size());
-        entries.append({std::move(key), it.value()});
+            changed.append(layout->keys.size());
+        layout->keys.append({std::move(key), index});
     }
+    return layout;
 }
 
-const QJsonValue *KeyedContainer::find(const QString &key) const
+// True when the object has exactly the layout's keys, in the same order.
+bool hasLayout(const QCborMap &object, const KeyLayout &layout)
+{
+    if (object.size() != layout.raw.size())
+        return false;
+    auto key = layout.raw.cbegin();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it, ++key)
+        if (it.key() != *key)
+            return false;
+    return true;
+}
+
+// A reply repeats a few object shapes thousands of times, and reading a key out of an object makes a string of it:
+// the last few layouts of each key count are kept per thread, most recently used first, and an object whose keys
+// compare equal to one of them in place takes it.
+std::shared_ptr<const KeyLayout> layoutOf(const QJsonObject &object, bool convert)
+{
+    constexpr qsizetype maxCachedKeys = 16;
+    const qsizetype size = object.size();
+    if (size > maxCachedKeys)
+        return readLayout(object, convert);
+    using Recent = std::array<std::shared_ptr<const KeyLayout>, 4>;
+    thread_local std::array<Recent, 2 * (maxCachedKeys + 1)> cache;
+    Recent &recent = cache[size_t((convert ? maxCachedKeys + 1 : 0) + size)];
+    const QCborMap map = QCborMap::fromJsonObject(object);
+    for (auto it = recent.begin(); it != recent.end() && *it; ++it) {
+        if (hasLayout(map, **it)) {
+            std::rotate(recent.begin(), it, it + 1);
+            return recent.front();
+        }
+    }
+    std::rotate(recent.begin(), recent.end() - 1, recent.end());
+    recent.front() = readLayout(object, convert);
+    return recent.front();
+}
+
+} // namespace
+
+KeyedContainer::KeyedContainer(const QJsonObject &object, const DecodingOptions &options)
+    : opts(&options)
+    , object(object)
+    , layout(layoutOf(object, options.keys == KeyDecodingStrategy::convertFromSnakeCase))
+{
+}
+
+qsizetype KeyedContainer::indexOf(const QString &key) const
 {
     const qsizetype size = key.size();
-    for (const auto &entry : entries)
+    for (const auto &entry : layout->keys)
         if (entry.first.size() == size && entry.first == key)
-            return &entry.second;
-    return nullptr;
+            return entry.second;
+    return -1;
+}
+
+std::optional<QJsonValue> KeyedContainer::find(const QString &key) const
+{
+    const qsizetype at = indexOf(key);
+    if (at < 0)
+        return std::nullopt;
+    return QJsonValue(object.constBegin()[at]);
 }
 
 QStringList KeyedContainer::allKeys() const
 {
     QStringList keys;
-    keys.reserve(entries.size());
-    for (const auto &entry : entries)
+    keys.reserve(layout->keys.size());
+    for (const auto &entry : layout->keys)
         keys.append(entry.first);
     return keys;
 }
 
 bool KeyedContainer::decodeNil(const QString &key) const
 {
-    const QJsonValue *v = find(key);
+    const std::optional<QJsonValue> v = find(key);
     return !v || v->isNull();
 }
 
@@ -361,13 +433,13 @@ void KeyedContainer::throwAt(const QString &key, DecodingError error)
 
 Decoder KeyedContainer::decoder(const QString &key) const
 {
-    const QJsonValue *v = find(key);
-    return Decoder(v ? *v : QJsonValue(QJsonValue::Null), *opts);
+    std::optional<QJsonValue> v = find(key);
+    return Decoder(v ? std::move(*v) : QJsonValue(QJsonValue::Null), *opts);
 }
 
 KeyedContainer KeyedContainer::nestedContainer(const QString &key) const
 {
-    const QJsonValue *v = find(key);
+    const std::optional<QJsonValue> v = find(key);
     if (!v)
         throwAt(key, DecodingError::make(DecodingError::Kind::keyNotFound, QStringLiteral("No value for the key.")));
     if (!v->isObject())
@@ -377,7 +449,7 @@ KeyedContainer KeyedContainer::nestedContainer(const QString &key) const
 
 UnkeyedContainer KeyedContainer::nestedUnkeyedContainer(const QString &key) const
 {
-    const QJsonValue *v = find(key);
+    const std::optional<QJsonValue> v = find(key);
     if (!v)
         throwAt(key, DecodingError::make(DecodingError::Kind::keyNotFound, QStringLiteral("No value for the key.")));
     if (!v->isArray())
@@ -450,8 +522,8 @@ JSONArray freeFormArray(const QJsonArray &array, qsizetype from, const DecodingO
 JSONObject KeyedContainer::decodeAll() const
 {
     JSONObject out;
-    for (const auto &entry : entries) {
-        if (std::optional<QVariant> v = freeFormMember(entry.second, *opts))
+    for (const auto &entry : layout->keys) {
+        if (std::optional<QVariant> v = freeFormMember(object.constBegin()[entry.second], *opts))
             out.insert(entry.first, std::move(*v));
     }
     return out;

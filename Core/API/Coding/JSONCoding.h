@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -76,6 +77,10 @@ struct Coding;
 class KeyedContainer;
 class UnkeyedContainer;
 
+namespace JSONCodingDetail {
+struct KeyLayout;
+}
+
 // One JSON value being decoded, with the settings of the decoding run.
 class Decoder {
 public:
@@ -129,7 +134,7 @@ public:
     KeyedContainer(const QJsonObject &object, const DecodingOptions &options);
 
     const DecodingOptions &options() const { return *opts; }
-    bool contains(const QString &key) const { return find(key) != nullptr; }
+    bool contains(const QString &key) const { return indexOf(key) >= 0; }
     QStringList allKeys() const;
 
     // True when the key is missing or holds null.
@@ -138,7 +143,7 @@ public:
     template <typename T>
     T decode(const QString &key) const
     {
-        const QJsonValue *v = find(key);
+        const std::optional<QJsonValue> v = find(key);
         if (!v)
             throwAt(key,
                     DecodingError::make(DecodingError::Kind::keyNotFound, QStringLiteral("No value for the key.")));
@@ -149,7 +154,7 @@ public:
     template <typename T>
     std::optional<T> decodeIfPresent(const QString &key) const
     {
-        const QJsonValue *v = find(key);
+        const std::optional<QJsonValue> v = find(key);
         if (!v || v->isNull())
             return std::nullopt;
         return decodeValue<T>(key, *v);
@@ -180,11 +185,14 @@ private:
         }
     }
 
-    const QJsonValue *find(const QString &key) const;
+    // The index of the member the key names; -1 for none.
+    qsizetype indexOf(const QString &key) const;
+    std::optional<QJsonValue> find(const QString &key) const;
 
     const DecodingOptions *opts;
-    // Keys in the decoder's form with their values; JSON objects of replies are small, so a scan beats hashing.
-    QVarLengthArray<std::pair<QString, QJsonValue>, 16> entries;
+    QJsonObject object;
+    // The keys in the decoder's form and the member each names, shared by the objects of one shape.
+    std::shared_ptr<const JSONCodingDetail::KeyLayout> layout;
 };
 
 // The elements of one JSON array, read front to back.

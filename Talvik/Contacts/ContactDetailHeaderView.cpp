@@ -333,6 +333,15 @@ void ContactDetailHeaderView::onTapHelpfulResources()
         delegate->showHelpfulResources();
 }
 
+void ContactDetailHeaderView::mousePressEvent(QMouseEvent *event)
+{
+    // Taken here, so that the release that opens the person comes back to this view.
+    if (tappable && event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QWidget::mousePressEvent(event);
+}
+
 void ContactDetailHeaderView::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);

@@ -118,7 +118,7 @@ TEST_F(PersonHeaderTest, showsAContactWithClockAndTapAndTheSignedInUserWithout)
             EXPECT_EQ(header->birthdayDateLabel->text(), c.birthday);
         EXPECT_EQ(!header->helpfulResourcesButton->isHidden(), c.resources);
 
-        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, 40));
+        QTest::mouseClick(header->nameLabel, Qt::LeftButton);
         EXPECT_EQ(delegate.shown.size(), c.contact ? 1 : 0) << "only another person's header opens their information";
         header->cleanUp();
         EXPECT_FALSE(header->isClockRunning());

@@ -63,6 +63,10 @@ void ShareDecisionViewController::open()
 void ShareDecisionViewController::loadView()
 {
     auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    root->setPalette(palette);
     auto *column = new QVBoxLayout(root);
     column->setContentsMargins(32, 32, 32, 48);
     column->setSpacing(16);

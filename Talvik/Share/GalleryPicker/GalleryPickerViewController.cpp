@@ -60,6 +60,10 @@ GalleryPickerViewController::~GalleryPickerViewController() = default;
 void GalleryPickerViewController::loadView()
 {
     auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    root->setPalette(palette);
     auto *column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

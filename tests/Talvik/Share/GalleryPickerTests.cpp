@@ -122,11 +122,17 @@ TEST_F(GalleryPickerTest, FileChooserReachesFilesOutsideTheLibrary)
         return QStringList{video, text, still};
     };
 
+    for (const double scale : {2.0, 1.0}) {
+        UIFont::setFontScale(scale);
+        auto empty = openPicker(true);
+        ASSERT_TRUE(empty->assets());
+        EXPECT_TRUE(empty->assets()->empty());
+        EXPECT_FALSE(empty->noPhotoView->isHidden());
+        EXPECT_EQ(empty->nextButton->title(), QStringLiteral("Configure Settings"));
+        saveScreenshot(scale == 1.0 ? QStringLiteral("share-gallery-empty-1x")
+                                    : QStringLiteral("share-gallery-empty-2x"));
+    }
     auto picker = openPicker(true);
-    ASSERT_TRUE(picker->assets());
-    EXPECT_TRUE(picker->assets()->empty());
-    EXPECT_FALSE(picker->noPhotoView->isHidden());
-    EXPECT_EQ(picker->nextButton->title(), QStringLiteral("Configure Settings"));
     picker->nextButton->click();
     ASSERT_EQ(delegate->handed.size(), 1u);
     EXPECT_EQ(paths(delegate->handed[0]), QStringList({video, still}));

@@ -12,10 +12,12 @@
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIView.h"
+#include "Talvik/Feed/PostCell.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
+#include "Talvik/UI/ImageView/CascadingImagesView.h"
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
@@ -38,6 +40,10 @@ void PagingMediaViewController::loadView()
     panel->setPalette(dark);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(16, 10, 16, 10);
+    commenters = new CascadingImagesView(panel);
+    commenters->radius = 28;
+    commenters->setFixedHeight(28);
+    row->addWidget(commenters);
     commentsBtn = new StyledLabel(QString(), panel);
     commentsBtn->setTextStyle(QStringLiteral("SubheadlineSemibold"));
     commentsBtn->setTextColor(Qt::white);
@@ -60,6 +66,7 @@ void PagingMediaViewController::viewDidLoad()
         return;
     commentsBtn->setText(LocalizedString::Post::comment().toUpper());
     commentsBtn->setVisible(post()->commentsAllowed);
+    commenters->cascade(PostCell::commenterKeys(*post()));
     shareBtn->setVisible(Defaults::postShareEnabled());
     connect(shareBtn, &UIButton::clicked, this, [this] { onTapShare(); });
     // Zoomed in, a drag moves the photo, not the pager.

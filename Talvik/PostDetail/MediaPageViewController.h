@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class CascadingImagesView;
 class MediaPageViewController;
 class QLabel;
 class StyledLabel;
@@ -25,6 +26,7 @@ public:
 
     MediaPageViewController *pageViewController() const;
     QWidget *commentsView() const { return panel; }
+    CascadingImagesView *commentersView() const { return commenters; }
     UIButton *shareButton() const { return shareBtn; }
     void onTapComments();
     void onTapShare();
@@ -45,6 +47,7 @@ private:
 
     QRect panelFrame();
     QWidget *panel = nullptr;
+    CascadingImagesView *commenters = nullptr;
     StyledLabel *commentsBtn = nullptr;
     UIButton *shareBtn = nullptr;
     // The panel's distance above the bottom edge.

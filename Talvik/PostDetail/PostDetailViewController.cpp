@@ -25,6 +25,7 @@
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
+#include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/PostDetailSegues.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
 #include "Talvik/UI/Button/Button.h"
@@ -114,14 +115,28 @@ void PostDetailViewController::loadView()
     miniDetail->setAutoFillBackground(true);
     miniDetail->setCursor(Qt::PointingHandCursor);
     miniDetail->installEventFilter(this);
-    auto *bar = new QVBoxLayout(miniDetail);
+    auto *bar = new QHBoxLayout(miniDetail);
     bar->setContentsMargins(16, 6, 16, 6);
+    bar->setSpacing(10);
+    miniDetailImageView = new ActivityIndicatedImageView(miniDetail);
+    miniDetailImageView->setFixedSize(miniDetailHeight - 12, miniDetailHeight - 12);
+    miniDetailImageView->setContentMode(UIImageView::ContentMode::scaleAspectFill);
+    miniDetailImageView->installEventFilter(this);
+    bar->addWidget(miniDetailImageView);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
     miniDetailNameLabel = new StyledLabel(QString(), miniDetail);
     miniDetailNameLabel->setTextStyle(QStringLiteral("SubheadlineSemibold"));
+    miniDetailPostedLabel = new StyledLabel(QString(), miniDetail);
+    miniDetailPostedLabel->setTextStyle(QStringLiteral("Caption1"));
+    miniDetailPostedLabel->setTextColor(UIColor::textGrayDark());
     miniDetailDescriptionLabel = new StyledLabel(QString(), miniDetail);
     miniDetailDescriptionLabel->setTextStyle(QStringLiteral("Footnote"));
-    bar->addWidget(miniDetailNameLabel);
-    bar->addWidget(miniDetailDescriptionLabel);
+    for (StyledLabel *label : {miniDetailNameLabel, miniDetailPostedLabel, miniDetailDescriptionLabel}) {
+        label->setWordWrap(true);
+        texts->addWidget(label);
+    }
+    bar->addLayout(texts, 1);
     miniDetail->setGeometry(0, miniDetailHiddenTop, 0, miniDetailHeight);
     miniDetail->hide();
     setView(root);
@@ -167,6 +182,12 @@ void PostDetailViewController::viewDidLoad()
         fetchPost();
     }
     feedApiProvider().request<FeedViewedResponse>(FeedAPI::viewed(data->postID));
+    markNotificationsOpened();
+}
+
+void PostDetailViewController::markNotificationsOpened()
+{
+    Store::Notification::markNotifications(data->postID, true);
 }
 
 void PostDetailViewController::initCommentButton()
@@ -292,7 +313,9 @@ void PostDetailViewController::setupMiniDetail()
     if (!currentPost)
         return;
     UIViewExt::setAlpha(miniDetail, 0.0);
+    miniDetailImageView->loadImage(currentPost->media.key, currentPost->media.sizeSpec());
     miniDetailNameLabel->setText(currentPost->author ? currentPost->author->name() : QString());
+    miniDetailPostedLabel->setText(DateExt::friendlyString(currentPost->posted));
     miniDetailDescriptionLabel->setText(currentPost->summary);
 }
 
@@ -302,7 +325,9 @@ void PostDetailViewController::animateMiniDetail(bool visible)
     miniDetail->setVisible(visible);
     if (visible)
         miniDetail->raise();
-    const QRect frame(0, visible ? 0 : miniDetailHiddenTop, view()->width(), miniDetailHeight);
+    // As tall as its texts need at large text sizes, and then hidden as far up.
+    const int height = qMax(miniDetailHeight, miniDetail->heightForWidth(view()->width()));
+    const QRect frame(0, visible ? 0 : qMin(miniDetailHiddenTop, -height), view()->width(), height);
     UIViewAnimation::animate(miniDetailDuration, [this, frame, visible](UIAnimator &animator) {
         animator.setAlpha(miniDetail, visible ? 1.0 : 0.0);
         animator.setFrame(miniDetail, frame);
@@ -468,8 +493,18 @@ void PostDetailViewController::prepare(UIStoryboardSegue &segue, const std::any 
     PostDetailSegues::prepare(segue, sender);
 }
 
+void PostDetailViewController::onTapPostImage()
+{
+    if (currentPost)
+        onTapImage(*currentPost);
+}
+
 bool PostDetailViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == miniDetailImageView && event->type() == QEvent::MouseButtonRelease) {
+        onTapPostImage();
+        return true;
+    }
     if (watched == miniDetail && event->type() == QEvent::MouseButtonRelease) {
         onTapMiniDetail();
         return true;

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class ActivityIndicatedImageView;
 class Button;
 class QLabel;
 class StyledLabel;
@@ -54,6 +55,8 @@ public:
     // Shares the post's photo; a post that is no photo is refused with the person told why.
     void onTapShare();
     void onTapMiniDetail();
+    // The picture in the small bar: the photo or video full screen.
+    void onTapPostImage();
     void showTextViewController(const QString &text = QString());
     void performBack();
     void fetchPost(std::function<void()> onCompletion = {});
@@ -98,6 +101,7 @@ private:
     void animateMiniDetail(bool visible);
     void initCommentButton();
     void showUnavailable();
+    void markNotificationsOpened();
 
     std::optional<Post> currentPost;
     bool postRead = false;
@@ -107,7 +111,9 @@ private:
     Button *commentButtonView = nullptr;
     Button *shareButtonView = nullptr;
     QWidget *miniDetail = nullptr;
+    ActivityIndicatedImageView *miniDetailImageView = nullptr;
     StyledLabel *miniDetailNameLabel = nullptr;
+    StyledLabel *miniDetailPostedLabel = nullptr;
     StyledLabel *miniDetailDescriptionLabel = nullptr;
     StyledLabel *emptyState = nullptr;
     std::shared_ptr<UIBarButtonItem> backBarButtonItem;

@@ -11,12 +11,14 @@
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Feed/PostCell.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
 #include "Talvik/PostDetail/MediaViewController.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/ImageView/CascadingImagesView.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
 #include "tests/Talvik/PostDetail/LoggedEvents.h"
 #include "tests/e2e-support/E2EBackend.h"
@@ -310,6 +312,9 @@ TEST_P(MediaScreens, PagerPagesAndLoadsOlderOnce)
     waitUntil([&] { return !first->mediaImageView()->image().isNull(); }, 10s);
     settle();
     EXPECT_TRUE(first->shareButton()->isVisible());
+    EXPECT_EQ(first->commentersView()->mediaKeys(), PostCell::commenterKeys(*first->post())) << "who commented";
+    waitUntil([&] { return !first->commentersView()->isLoading(); }, 10s);
+    settle();
     TestScreenshots::save(name("pager"));
 
     // Sharing a photo: the event, then the menu of ways to share it.

@@ -1,3 +1,4 @@
+#include "Core/Extension/Date/DateExt.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/Name/PostNotificationName.h"
@@ -13,6 +14,7 @@
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Feed/StorePost.h"
+#include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -104,6 +106,7 @@ protected:
         Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
         Defaults::clear();
         (void)Store::current().removeAllObjects();
+        Store::Notification::clearMemory();
         Store::User::clearMemory();
         Store::Post::clearMemory();
         ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
@@ -168,8 +171,22 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     ASSERT_GT(total, 10) << "the seed pages its comments";
     const qint64 newest = seeded.value("comments").toArray().first().toObject().value("id").toInteger();
 
+    // An in-app notification about this post, and one about another.
+    const auto notice = [](qint64 id, qint64 post) {
+        Notification n;
+        n.id = id;
+        n.subject = QStringLiteral("notify__feed_comment_mypost");
+        n.data = JSONObject{{"post", JSONObject{{"id", post}, {"author", JSONObject{{"id", 1}}}}}};
+        return n;
+    };
+    Store::Notification::setList({notice(1, postID), notice(2, postID + 1)});
+
     LoggedEvents events;
     auto screen = open({postID, false, newest, std::nullopt});
+    const QList<Notification> notices = Store::Notification::list();
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices.at(0).isOpened) << "opening the post opens its notifications";
+    EXPECT_FALSE(notices.at(1).isOpened);
     EXPECT_EQ(screen->tableView()->numberOfRows(0), 0) << "nothing is known before the reply";
     ASSERT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
     settle();
@@ -217,6 +234,12 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     EXPECT_TRUE(screen->miniDetailView()->isVisible());
     EXPECT_EQ(screen->miniDetailView()->y(), 0);
     EXPECT_DOUBLE_EQ(UIViewExt::alpha(screen->miniDetailView()), 1.0);
+    QStringList barTexts;
+    for (auto *label : screen->miniDetailView()->findChildren<StyledLabel *>())
+        barTexts << label->text();
+    EXPECT_TRUE(barTexts.contains(screen->post()->summary));
+    EXPECT_TRUE(barTexts.contains(DateExt::friendlyString(screen->post()->posted))) << "the long date";
+    TestScreenshots::save(name("mini-bar"));
     screen->tableView()->setContentOffset(QPointF(0, 0));
     settle();
     EXPECT_FALSE(screen->miniDetailView()->isVisible());

@@ -1,6 +1,10 @@
 #include "Talvik/Share/Composer/SharePostCellData.h"
 
-#include <QMimeDatabase>
+#include "Core/Queue/ImageQueue.h"
+#include "Core/Queue/MainQueue.h"
+
+#include <QObject>
+#include <QPointer>
 
 bool SharePostCellData::matches(const std::optional<SharePostCellData> &postData) const
 {
@@ -14,10 +18,29 @@ namespace SharePostCellDataExt {
 
 std::optional<MediaType> mediaType(const Platform::MediaAsset &asset)
 {
-    if (!asset.url.isLocalFile())
-        return std::nullopt;
-    const QString mime = QMimeDatabase().mimeTypeForFile(asset.url.toLocalFile()).name();
-    return MediaTypeExt::fromMime(mime);
+    switch (asset.mediaType) {
+    case Platform::MediaAsset::MediaType::image:
+        return MediaType::image;
+    case Platform::MediaAsset::MediaType::video:
+        return MediaType::video;
+    case Platform::MediaAsset::MediaType::audio:
+        return MediaType::audio;
+    case Platform::MediaAsset::MediaType::unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
+void loadVideoDuration(const QUrl &url, QObject *context, std::function<void(std::optional<double>)> handler)
+{
+    QPointer<QObject> receiver(context);
+    ImageQueue::async([url, receiver, handler = std::move(handler)]() mutable {
+        const auto seconds = Platform::videoDuration(url);
+        MainQueue::async([receiver, handler = std::move(handler), seconds] {
+            if (receiver)
+                handler(seconds);
+        });
+    });
 }
 
 } // namespace SharePostCellDataExt

@@ -6,7 +6,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 // One item of the share composer: a photo or video of the person's library, or a capture already written to a
 // file, with its caption.
@@ -31,7 +34,11 @@ struct SharePostCellData {
 
 namespace SharePostCellDataExt {
 
-// What a library item holds, from its content and name: image, video, audio, or none for anything else.
+// What a library item holds: image, video, audio, or none for anything else.
 std::optional<MediaType> mediaType(const Platform::MediaAsset &asset);
+
+// The length of a video in seconds, read on a worker; the handler runs on the main queue while `context` lives,
+// with none when the length cannot be read.
+void loadVideoDuration(const QUrl &url, QObject *context, std::function<void(std::optional<double>)> handler);
 
 } // namespace SharePostCellDataExt

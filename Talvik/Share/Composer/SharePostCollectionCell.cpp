@@ -9,7 +9,6 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"
-#include "Talvik/Share/Composer/ShareVideoDuration.h"
 #include "Talvik/UI/Extension/CGPointExt.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
@@ -95,13 +94,14 @@ void SharePostCollectionCell::initAsset(const Platform::MediaAsset &item, int po
                     Log::error(QStringLiteral("nil AVAsset returned"));
                     return;
                 }
-                ShareVideoDuration::load(*video, this, [this, shownIdentifier](std::optional<double> seconds) {
-                    // A tile reused for another item meanwhile keeps what it shows now.
-                    if (!asset || asset->localIdentifier != shownIdentifier)
-                        return;
-                    videoDurationLabel->setText(StringExt::fromTime(float(seconds.value_or(0.0))));
-                    hideVideoControls(false);
-                });
+                SharePostCellDataExt::loadVideoDuration(
+                    *video, this, [this, shownIdentifier](std::optional<double> seconds) {
+                        // A tile reused for another item meanwhile keeps what it shows now.
+                        if (!asset || asset->localIdentifier != shownIdentifier)
+                            return;
+                        videoDurationLabel->setText(StringExt::fromTime(float(seconds.value_or(0.0))));
+                        hideVideoControls(false);
+                    });
             }));
     }
 }

@@ -16,6 +16,7 @@
 #include "Core/Queue/StandardQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Foundation/Guarded.h"
+#include "Platform/Media/OwnedMediaFiles.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
@@ -25,7 +26,6 @@
 #include "Platform/UI/UIView.h"
 #include "Talvik/App/Activity/ActivityViewController.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
-#include "Talvik/Share/Composer/ShareMediaFiles.h"
 #include "Talvik/Share/Composer/SharePostCollectionCell.h"
 #include "Talvik/Share/Composer/SharePostTableViewCell.h"
 #include "Talvik/Share/Pager/ShareMediaPageViewController.h"
@@ -51,8 +51,8 @@ std::optional<LocalMedia> prepareItem(const SharePostCellData &item)
     if (item.asset) {
         const auto kind = SharePostCellDataExt::mediaType(*item.asset);
         if (kind == MediaType::image || kind == MediaType::video) {
-            if (const auto copy = ShareMediaFiles::copyIntoAppFolder(item.asset->url))
-                return LocalMedia(*copy, *kind);
+            if (const auto copy = Platform::OwnedMediaFiles::copy(item.asset->url.toLocalFile()))
+                return LocalMedia(QUrl::fromLocalFile(*copy), *kind);
             Log::error(QStringLiteral("Unable to process asset ") + item.asset->localIdentifier);
             return std::nullopt;
         }
@@ -414,27 +414,27 @@ void SharePostsViewController::finishedProcessing(const std::shared_ptr<Run> &ru
         if (post)
             localPostsForUpload.append(*post);
 
+    // Names the items that could not be used, by their place in the person's list.
+    QString failure;
+    if (!run->failed.isEmpty()) {
+        QStringList which;
+        for (int position : run->failed)
+            which << LocalizedString::Upload::itemTitle(position + 1, int(items.size()));
+        failure = LocalizedString::Share::Error::corruptMedia() + QLatin1Char(' ') + which.join(QStringLiteral(", "));
+    }
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    const auto afterLoading = [weak, run] {
+    const auto afterLoading = [weak, failure] {
         auto screen = std::static_pointer_cast<SharePostsViewController>(weak.lock());
         if (!screen)
             return;
-        if (!run->failed.isEmpty()) {
-            // Names the items that could not be used, by their place in the person's list.
-            QStringList which;
-            for (int position : run->failed)
-                which << LocalizedString::Upload::itemTitle(position + 1, int(screen->items.size()));
-            (new Banner(LocalizedString::Share::Error::corruptMedia() + QLatin1Char(' ')
-                        + which.join(QStringLiteral(", "))))
-                ->present(nullptr);
-        }
         if (screen->localPostsForUpload.isEmpty()) {
             // Nothing could be used: the composer stays for the person to cancel or try again.
+            (new Banner(failure))->present(nullptr);
             screen->sharing = false;
             screen->shareBarButtonItem->setEnabled(true);
             return;
         }
-        screen->startBatchUpload();
+        screen->startBatchUpload(failure);
     };
     if (run->loading->presentingViewController() || run->loading->isBeingPresented())
         run->loading->dismiss(false, afterLoading);
@@ -442,7 +442,7 @@ void SharePostsViewController::finishedProcessing(const std::shared_ptr<Run> &ru
         afterLoading();
 }
 
-void SharePostsViewController::startBatchUpload()
+void SharePostsViewController::startBatchUpload(const QString &failure)
 {
     const QList<LocalPost> posts = localPostsForUpload;
     log(AnalyticsEvent::share(posts.size()));
@@ -460,5 +460,9 @@ void SharePostsViewController::startBatchUpload()
     MediaUploadTaskManager::post()->enqueueForBatch(tasks);
     NotificationCenterExt::post(NotificationNameExt::mediaUploadStart(), qint64(posts.size()));
     localPostsForUpload.clear();
-    dismiss(true);
+    // Told once the composer has gone, on the screen beneath it.
+    dismiss(true, [failure] {
+        if (!failure.isEmpty())
+            (new Banner(failure))->present(nullptr);
+    });
 }

@@ -105,7 +105,8 @@ private:
     struct Run;
     void itemPrepared(const std::shared_ptr<Run> &run, int position, std::optional<LocalPost> post);
     void finishedProcessing(const std::shared_ptr<Run> &run);
-    void startBatchUpload();
+    // `failure` names the items left out, shown once the composer has gone.
+    void startBatchUpload(const QString &failure = QString());
     void updateCollectionViewHeight();
 
     QList<SharePostCellData> items;

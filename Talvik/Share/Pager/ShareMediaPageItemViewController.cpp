@@ -11,7 +11,6 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
-#include "Talvik/Share/Composer/ShareVideoDuration.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Extension/CGPointExt.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
@@ -104,7 +103,7 @@ void ShareMediaPageItemViewController::showVideoControls(const QUrl &video)
 {
     playVideoButton->setHidden(false);
     gradientView->setHidden(false);
-    ShareVideoDuration::load(video, this, [this](std::optional<double> seconds) {
+    SharePostCellDataExt::loadVideoDuration(video, this, [this](std::optional<double> seconds) {
         videoDurationLabel->setText(StringExt::fromTime(float(seconds.value_or(0.0))));
         videoDurationLabel->setHidden(false);
         layoutControls();

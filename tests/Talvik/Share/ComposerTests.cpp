@@ -1,0 +1,238 @@
+// The share composer: its layout for one and for several items, the shared and the per-item captions side by side,
+// the caption rows and tiles, and who owns whom.
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UILabel.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UISegmentedControl.h"
+#include "Talvik/Share/Composer/SharePostCollectionCell.h"
+#include "Talvik/Share/Composer/SharePostTableViewCell.h"
+#include "Talvik/Share/Composer/SharePostsViewController.h"
+#include "Talvik/Share/Pager/ShareMediaPageViewController.h"
+#include "Talvik/Share/ShareStoryboard.h"
+#include "Talvik/UI/Button/Button.h"
+#include "tests/Talvik/Share/ComposerTestSupport.h"
+#include "tests/support/UITest.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+const QList<QColor> colors{QColor(0xe5, 0x73, 0x73), QColor(0x64, 0xb5, 0xf6), QColor(0x81, 0xc7, 0x84),
+                           QColor(0xff, 0xb7, 0x4d), QColor(0xba, 0x68, 0xc8), QColor(0x4d, 0xb6, 0xac),
+                           QColor(0xa1, 0x88, 0x7f), QColor(0x90, 0xa4, 0xae), QColor(0xf0, 0x62, 0x92)};
+
+class ComposerScreen : public UITest, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        UIFont::setFontScale(GetParam());
+    }
+    void TearDown() override
+    {
+        composer.reset();
+        UITest::TearDown();
+        UIFont::setFontScale(1.0);
+    }
+    QList<SharePostCellData> library(int count)
+    {
+        QList<SharePostCellData> items;
+        for (int i = 0; i < count; ++i)
+            items.append(SharePostCellData(Platform::MediaAsset::file(ComposerTestSupport::photo(
+                QDir(folder.path()), QStringLiteral("photo-%1.png").arg(i), colors.at(i % colors.size())))));
+        return items;
+    }
+    void open(const QList<SharePostCellData> &items)
+    {
+        composer = ShareStoryboard::instance<SharePostsViewController>();
+        ASSERT_TRUE(composer);
+        composer->setStoryboard(ShareStoryboard::storyboard());
+        composer->setData(items);
+        show(std::make_shared<UINavigationController>(composer));
+        settle();
+    }
+    SharePostTableViewCell *row(int r) const
+    {
+        return qobject_cast<SharePostTableViewCell *>(composer->tableView->cellForRow({0, r}));
+    }
+    SharePostCollectionCell *tile(int r) const
+    {
+        return qobject_cast<SharePostCollectionCell *>(composer->collectionView->cellForItem({0, r}));
+    }
+    void chooseSegment(int index)
+    {
+        composer->segmentControl->setSelectedSegmentIndex(index);
+        composer->segmentIndexChanged();
+        settle();
+    }
+    void sharedCaption(const QString &text)
+    {
+        composer->addSharedCaption();
+        settle();
+        ASSERT_TRUE(composer->textViewController);
+        composer->textViewControllerDidPostAction(text, *composer->textViewController);
+        settle();
+    }
+    void rowCaption(int r, const QString &text)
+    {
+        row(r)->onTapAddCaption();
+        settle();
+        ASSERT_TRUE(row(r)->openEditor());
+        row(r)->textViewControllerDidPostAction(text, *row(r)->openEditor());
+        settle();
+    }
+    QString shot(const QString &name) const
+    {
+        return QStringLiteral("share-composer-%1-%2").arg(name).arg(GetParam(), 0, 'f', 1);
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<SharePostsViewController> composer;
+};
+
+} // namespace
+
+// One item is one caption row without header or grid; several are at most four tiles, the fourth telling how many
+// more there are.
+TEST_P(ComposerScreen, LayoutByNumberOfItems)
+{
+    struct Case {
+        int items;
+        int tiles;
+        QString more;
+    };
+    for (const Case &c :
+         {Case{1, 1, {}}, Case{2, 2, {}}, Case{4, 4, {}}, Case{5, 4, "+ 1 more"}, Case{9, 4, "+ 5 more"}}) {
+        open(library(c.items));
+        SCOPED_TRACE(c.items);
+        EXPECT_EQ(composer->title(), QStringLiteral("Share Post"));
+        EXPECT_EQ(composer->headerView->isHidden(), c.items == 1);
+        EXPECT_EQ(composer->tableView->isHidden(), c.items > 1);
+        EXPECT_EQ(composer->collectionView->numberOfItems(0), c.tiles);
+        if (c.items == 1) {
+            ASSERT_TRUE(row(0));
+            EXPECT_EQ(row(0)->addCaptionButton->title(), QStringLiteral("Add Caption..."));
+            saveScreenshot(shot("one-caption"));
+            continue;
+        }
+        EXPECT_EQ(composer->segmentControl->selectedSegmentIndex(), 0);
+        EXPECT_EQ(composer->segmentControl->titleForSegment(1), QStringLiteral("Unique Captions"));
+        ASSERT_TRUE(tile(c.tiles - 1));
+        EXPECT_EQ(tile(c.tiles - 1)->moreMediaLabel->isHidden(), c.more.isEmpty());
+        if (!c.more.isEmpty())
+            EXPECT_EQ(tile(3)->moreMediaLabel->text(), c.more);
+        EXPECT_EQ(composer->collectionView->rectForItem({0, 0}).width(),
+                  SharePostsViewController::tileSide(composer->collectionView->viewport()->width()));
+        if (c.items == 5)
+            saveScreenshot(shot("grid"));
+    }
+    EXPECT_EQ(SharePostsViewController::tileSide(375), 186) << "half of 375 less a point, in whole pixels";
+}
+
+// A shared caption and per-item captions live side by side; the mode at Share decides which one each item gets.
+TEST_P(ComposerScreen, SharedAndUniqueCaptionsLiveSideBySide)
+{
+    QList<SharePostCellData> items = library(2);
+    items.append(items.first()); // the same picture picked twice
+    open(items);
+
+    struct Entry {
+        QString typed;
+        std::optional<QString> stored;
+        QString title;
+    };
+    for (const Entry &e : {Entry{"", std::nullopt, "Add Caption..."}, Entry{"   ", QString(""), ""},
+                           Entry{"  Summer at the lake \n", QString("Summer at the lake"), "Summer at the lake"}}) {
+        sharedCaption(e.typed);
+        EXPECT_EQ(composer->sharedCaption, e.stored) << qPrintable(e.typed);
+        EXPECT_EQ(composer->addCaptionButton->title(), e.title);
+    }
+    // Cancelling the entry keeps what was there.
+    composer->addSharedCaption();
+    settle();
+    composer->textViewControllerDidCancel(*composer->textViewController);
+    EXPECT_EQ(composer->sharedCaption, QStringLiteral("Summer at the lake"));
+
+    chooseSegment(1);
+    EXPECT_FALSE(composer->tableView->isHidden());
+    rowCaption(0, QStringLiteral("  Grandma's garden  "));
+    rowCaption(1, QStringLiteral("Our new kitten"));
+    EXPECT_EQ(row(0)->addCaptionButton->title(), QStringLiteral("Grandma's garden"));
+    EXPECT_EQ(composer->data().at(2).caption, QStringLiteral("Grandma's garden")) << "both picks of the picture";
+    saveScreenshot(shot("per-item"));
+
+    const auto captions = [this] {
+        QList<std::optional<QString>> all;
+        for (int i = 0; i < composer->data().size(); ++i)
+            all.append(composer->getCaptionForAsset(composer->data().at(i), i));
+        return all;
+    };
+    using Captions = QList<std::optional<QString>>;
+    EXPECT_EQ(captions(),
+              (Captions{QString("Grandma's garden"), QString("Our new kitten"), QString("Grandma's garden")}));
+    chooseSegment(0);
+    EXPECT_EQ(captions(), Captions(3, QString("Summer at the lake")));
+
+    // A cleared row caption is stored as the empty text; the row reads "Add Caption..." again.
+    chooseSegment(1);
+    rowCaption(1, QStringLiteral(" \n "));
+    EXPECT_EQ(composer->data().at(1).caption, QString(""));
+    EXPECT_EQ(row(1)->addCaptionButton->title(), QStringLiteral("Add Caption..."));
+    EXPECT_FALSE(row(1)->uniqueCaption);
+}
+
+// The return key posts what is typed and closes the entry without adding a line break.
+TEST_P(ComposerScreen, ReturnKeyPostsTheCaption)
+{
+    open(library(2));
+    composer->addSharedCaption();
+    settle();
+    auto editor = composer->textViewController;
+    ASSERT_TRUE(editor);
+    editor->textView()->setPlainText(QStringLiteral("Picnic"));
+    UITextView dummy;
+    EXPECT_FALSE(composer->textViewControllerShouldChangeText(dummy, 6, 0, QStringLiteral("\n")));
+    EXPECT_EQ(composer->sharedCaption, QStringLiteral("Picnic"));
+    EXPECT_FALSE(composer->textViewController);
+    EXPECT_TRUE(composer->textViewControllerShouldChangeText(dummy, 0, 0, QStringLiteral("\n")))
+        << "no entry open: the edit goes through";
+
+    chooseSegment(1);
+    row(0)->onTapAddCaption();
+    settle();
+    auto rowEditor = row(0)->openEditor();
+    rowEditor->textView()->setPlainText(QStringLiteral("line one\nline two"));
+    EXPECT_FALSE(row(0)->textViewControllerShouldChangeText(dummy, 0, 0, QStringLiteral("\n")));
+    EXPECT_EQ(composer->data().at(0).caption, QStringLiteral("line one\nline two")) << "inner breaks stay";
+    EXPECT_FALSE(row(0)->openEditor());
+}
+
+// Rows and tiles hold the composer weakly, and a tap on either opens the pager at the item's position.
+TEST_P(ComposerScreen, RowsAndTilesOpenThePagerWithoutOwningTheComposer)
+{
+    open(library(3));
+    const long held = composer.use_count();
+    chooseSegment(1);
+    chooseSegment(0);
+    EXPECT_EQ(composer.use_count(), held) << "rows and tiles keep no reference to the composer";
+    tile(2)->onTapMedia();
+    settle();
+    auto *navigation = composer->navigationController();
+    auto pager = std::dynamic_pointer_cast<ShareMediaPageViewController>(navigation->topViewController());
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(pager->index, 2);
+    EXPECT_EQ(pager->data.size(), 3);
+    navigation->popViewController(false);
+    settle();
+
+    SharePostTableViewCell orphan;
+    orphan.initAsset(SharePostCellData(), std::nullopt, 4);
+    {
+        auto other = std::make_shared<SharePostsViewController>();
+        orphan.setMediaViewDelegate(WeakDelegate<ShareMediaViewable>(other));
+        EXPECT_EQ(other.use_count(), 1);
+    }
+    orphan.onTapMedia(); // the composer is gone: nothing happens
+}
+
+INSTANTIATE_TEST_SUITE_P(FontScales, ComposerScreen, ::testing::Values(1.0, 2.0));

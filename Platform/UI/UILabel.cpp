@@ -81,6 +81,8 @@ void UILabel::setTextColor(const QColor &value)
     color = value;
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, value);
+    // Inside a scroll area (a table or grid cell) a label draws with the Text role it inherits.
+    palette.setColor(QPalette::Text, value);
     setPalette(palette);
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/UI/UISegmentedControl.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -63,6 +64,14 @@ void UISegmentedControl::setTintColor(const QColor &color)
     rebuild();
 }
 
+void UISegmentedControl::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        for (QAbstractButton *button : group->buttons())
+            button->setFont(font());
+}
+
 void UISegmentedControl::rebuild()
 {
     // The old buttons go at once from the group and the row; a clicked one is deleted after its signal.
@@ -74,6 +83,8 @@ void UISegmentedControl::rebuild()
     }
     for (int i = 0; i < titles.size(); ++i) {
         auto *button = new QPushButton(titles[i], this);
+        // A styled button takes no font from its parent by itself.
+        button->setFont(font());
         button->setCheckable(true);
         button->setChecked(i == selected);
         const bool on = i == selected;

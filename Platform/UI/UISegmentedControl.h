@@ -27,6 +27,9 @@ public:
 signals:
     void valueChanged();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void rebuild();
 

@@ -3,6 +3,7 @@
 #include "Core/Localization/Categories/Post.h"
 #include "Core/Localization/Categories/Share.h"
 #include "Core/Log/Log.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIGestureRecognizer.h"
 #include "Platform/UI/UIScreen.h"
@@ -32,10 +33,11 @@ SharePostTableViewCell::SharePostTableViewCell()
 
     addCaptionButton = new Button(contentView());
     addCaptionButton->setTextStyle(QStringLiteral("Body"));
-    addCaptionButton->setBackgroundColor(Qt::transparent);
-    addCaptionButton->setTitleColor(Qt::darkGray);
-    addCaptionButton->setStyleSheet(QStringLiteral("text-align: left;"));
-    addCaptionButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Reads like a field to write in: a light rounded box with the caption or its placeholder.
+    addCaptionButton->setBackgroundColor(QColor(0xf2, 0xf2, 0xf7));
+    addCaptionButton->setCornerRadius(8);
+    addCaptionButton->setTitleColor(UIColor::textGrayDarkest());
+    addCaptionButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
     connect(addCaptionButton, &UIButton::clicked, this, [this] { onTapAddCaption(); });
 
     auto *media = new QVBoxLayout;

@@ -85,6 +85,7 @@ void SharePostsViewController::loadView()
     addCaptionsLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::title3));
     addCaptionsLabel->setWordWrap(true);
     segmentControl = new UISegmentedControl({QString(), QString()}, headerView);
+    segmentControl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     segmentControl->setSelectedSegmentIndex(0);
     captionDescriptionLabel = new UILabel(QString(), headerView);
     captionDescriptionLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::footnote));
@@ -100,10 +101,11 @@ void SharePostsViewController::loadView()
     collectionViewContainer = new QWidget(root);
     addCaptionButton = new Button(collectionViewContainer);
     addCaptionButton->setTextStyle(QStringLiteral("Body"));
-    addCaptionButton->setBackgroundColor(Qt::transparent);
-    addCaptionButton->setTitleColor(Qt::darkGray);
-    addCaptionButton->setStyleSheet(QStringLiteral("text-align: left;"));
-    addCaptionButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Reads like a field to write in: a light rounded box with the caption or its placeholder.
+    addCaptionButton->setBackgroundColor(QColor(0xf2, 0xf2, 0xf7));
+    addCaptionButton->setCornerRadius(8);
+    addCaptionButton->setTitleColor(UIColor::textGrayDarkest());
+    addCaptionButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
     collectionView = new UICollectionView(collectionViewContainer);
     collectionView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *container = new QVBoxLayout(collectionViewContainer);
@@ -114,6 +116,7 @@ void SharePostsViewController::loadView()
     captionRow->addWidget(addCaptionButton);
     container->addLayout(captionRow);
     container->addWidget(collectionView, 1);
+    container->addStretch(0);
 
     tableView = new UITableView(UITableView::Style::plain, root);
 
@@ -160,6 +163,7 @@ void SharePostsViewController::viewDidLoad()
     collectionView->setMinimumLineSpacing(1);
     collectionView->setMinimumInteritemSpacing(1);
     collectionView->installEventFilter(this);
+    headerView->installEventFilter(this);
 
     addCaptionButton->setTitle(LocalizedString::Share::addCaption());
     connect(addCaptionButton, &UIButton::clicked, this, [this] { addSharedCaption(); });
@@ -174,9 +178,7 @@ void SharePostsViewController::viewDidLoad()
     } else {
         segmentControl->setTitle(LocalizedString::Share::sharedCaption(), 0);
         segmentControl->setTitle(LocalizedString::Share::uniqueCaption(), 1);
-        QFont segmentFont = UIFont::preferredFont(UIFont::TextStyle::body);
-        segmentFont.setWeight(QFont::DemiBold);
-        segmentControl->setFont(segmentFont);
+        fitSegmentFont();
         collectionViewContainer->setHidden(false);
         tableView->setHidden(true);
     }
@@ -192,8 +194,28 @@ void SharePostsViewController::viewWillAppear(bool animated)
     updateCollectionViewHeight();
 }
 
+void SharePostsViewController::fitSegmentFont()
+{
+    // 17-point semibold, made smaller where large text would push the two titles past the screen's width.
+    QFont font = UIFont::preferredFont(UIFont::TextStyle::body);
+    font.setPointSizeF(17 * UIFont::fontScale());
+    font.setWeight(QFont::DemiBold);
+    const int width = headerView->width() > 0 ? headerView->width() - 32 : UIScreen::main().bounds().width() - 32;
+    const int room = width / 2 - 20;
+    const auto fits = [&] {
+        const QFontMetrics metrics(font);
+        return metrics.horizontalAdvance(LocalizedString::Share::sharedCaption()) <= room
+               && metrics.horizontalAdvance(LocalizedString::Share::uniqueCaption()) <= room;
+    };
+    while (!fits() && font.pointSizeF() > 9)
+        font.setPointSizeF(font.pointSizeF() - 1);
+    segmentControl->setFont(font);
+}
+
 bool SharePostsViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == headerView && event->type() == QEvent::Resize && items.size() > 1)
+        fitSegmentFont();
     if (watched == collectionView && event->type() == QEvent::Resize)
         MainQueue::async(Platform::guarded(weak_from_this(), [this] { updateCollectionViewHeight(); }));
     return UIViewController::eventFilter(watched, event);

@@ -108,6 +108,7 @@ private:
     // `failure` names the items left out, shown once the composer has gone.
     void startBatchUpload(const QString &failure = QString());
     void updateCollectionViewHeight();
+    void fitSegmentFont();
 
     QList<SharePostCellData> items;
     bool sharing = false;

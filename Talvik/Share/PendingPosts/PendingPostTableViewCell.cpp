@@ -40,6 +40,9 @@ PendingPostTableViewCell::PendingPostTableViewCell()
     retryButton->setBackgroundColor(Qt::transparent);
     retryButton->setTitleColor(UIColor::textFieldFocusBorderPurple());
     retryButton->setCursor(Qt::PointingHandCursor);
+    retryButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Rows are 80 points high, or as high as large text needs.
+    contentView()->setMinimumHeight(80);
     connect(retryButton, &UIButton::clicked, this, [this] { onTapRetry(); });
 
     auto *texts = new QVBoxLayout;
@@ -48,6 +51,7 @@ PendingPostTableViewCell::PendingPostTableViewCell()
     texts->addWidget(title);
     texts->addWidget(progressLabel);
     texts->addWidget(retryLabel);
+    texts->addWidget(retryButton, 0, Qt::AlignLeft);
     texts->addStretch(1);
 
     auto *row = new QHBoxLayout(contentView());
@@ -56,7 +60,6 @@ PendingPostTableViewCell::PendingPostTableViewCell()
     row->addWidget(preview, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
     row->addWidget(activityIndicator, 0, Qt::AlignVCenter);
-    row->addWidget(retryButton, 0, Qt::AlignVCenter);
 
     activityIndicator->setHidden(true);
     retryLabel->setHidden(true);

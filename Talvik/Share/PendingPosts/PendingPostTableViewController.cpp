@@ -41,7 +41,8 @@ void PendingPostTableViewController::viewDidLoad()
     UITableView *table = tableView();
     table->registerCell<PendingPostTableViewCell>();
     table->setEstimatedSectionHeaderHeight(100);
-    table->setRowHeight(80);
+    table->setRowHeight(UITableView::automaticDimension);
+    table->setEstimatedRowHeight(80);
     auto *header = TableViewTitle::root();
     header->initialize(LocalizedString::Upload::pending());
     table->setTableHeaderView(header);

@@ -10,6 +10,7 @@
 #include "Talvik/Share/Pager/ShareMediaPageViewController.h"
 #include "Talvik/Share/ShareStoryboard.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "tests/Talvik/Share/ComposerTestSupport.h"
 #include "tests/support/UITest.h"
 
@@ -112,6 +113,7 @@ TEST_P(ComposerScreen, LayoutByNumberOfItems)
         if (c.items == 1) {
             ASSERT_TRUE(row(0));
             EXPECT_EQ(row(0)->addCaptionButton->title(), QStringLiteral("Add Caption..."));
+            EXPECT_TRUE(waitUntil([&] { return !row(0)->mediaImageView->image().isNull(); }));
             saveScreenshot(shot("one-caption"));
             continue;
         }
@@ -123,8 +125,11 @@ TEST_P(ComposerScreen, LayoutByNumberOfItems)
             EXPECT_EQ(tile(3)->moreMediaLabel->text(), c.more);
         EXPECT_EQ(composer->collectionView->rectForItem({0, 0}).width(),
                   SharePostsViewController::tileSide(composer->collectionView->viewport()->width()));
-        if (c.items == 5)
+        if (c.items == 5) {
+            EXPECT_TRUE(waitUntil([&] { return !tile(3)->mediaImageView->image().isNull(); }));
+            EXPECT_LE(composer->view()->minimumSizeHint().width(), composer->view()->width()) << "nothing pushed out";
             saveScreenshot(shot("grid"));
+        }
     }
     EXPECT_EQ(SharePostsViewController::tileSide(375), 186) << "half of 375 less a point, in whole pixels";
 }
@@ -159,6 +164,7 @@ TEST_P(ComposerScreen, SharedAndUniqueCaptionsLiveSideBySide)
     rowCaption(1, QStringLiteral("Our new kitten"));
     EXPECT_EQ(row(0)->addCaptionButton->title(), QStringLiteral("Grandma's garden"));
     EXPECT_EQ(composer->data().at(2).caption, QStringLiteral("Grandma's garden")) << "both picks of the picture";
+    EXPECT_TRUE(waitUntil([&] { return !row(2)->mediaImageView->image().isNull(); }));
     saveScreenshot(shot("per-item"));
 
     const auto captions = [this] {

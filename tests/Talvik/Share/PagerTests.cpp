@@ -3,11 +3,13 @@
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Talvik/Share/Composer/SharePostCollectionCell.h"
 #include "Talvik/Share/Composer/SharePostsViewController.h"
 #include "Talvik/Share/Pager/ShareMediaPageItemViewController.h"
 #include "Talvik/Share/Pager/ShareMediaPageViewController.h"
 #include "Talvik/Share/ShareStoryboard.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "tests/Talvik/Share/ComposerTestSupport.h"
 #include "tests/support/UITest.h"
 
@@ -43,7 +45,17 @@ protected:
         composer->setData(items);
         navigation = std::make_shared<UINavigationController>(composer);
         show(navigation);
-        settle();
+        // The grid's loads end before the pager starts its own, so that no video is still read when a test ends.
+        EXPECT_TRUE(waitUntil([&] {
+            for (int i = 0; i < composer->collectionView->numberOfItems(0); ++i) {
+                auto *tile = qobject_cast<SharePostCollectionCell *>(composer->collectionView->cellForItem({0, i}));
+                if (!tile || tile->mediaImageView->image().isNull()
+                    || (tile->asset && tile->asset->mediaType == Platform::MediaAsset::MediaType::video
+                        && tile->videoDurationLabel->isHidden()))
+                    return false;
+            }
+            return true;
+        }));
         composer->segueToPagingView(std::nullopt, position, std::nullopt);
         settle();
         return std::dynamic_pointer_cast<ShareMediaPageViewController>(navigation->topViewController());
@@ -78,6 +90,7 @@ TEST_P(SharePager, PagesThroughTheItemsWithoutWrapping)
     EXPECT_TRUE(first->data->matches(items[2]));
     EXPECT_TRUE(first->playVideoButton->isHidden()) << "a photo page has no video controls";
     EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_TRUE(waitUntil([&] { return !first->mediaImageView->image().isNull(); }));
     saveScreenshot(shot("photo"));
 
     EXPECT_TRUE(itemOf(pager->viewControllerBefore(*pager, *first))->matches(items[1]));
@@ -95,12 +108,17 @@ TEST_P(SharePager, PagesThroughTheItemsWithoutWrapping)
     EXPECT_FALSE(pager->viewControllerAfter(*pager, *empty));
 }
 
-TEST_P(SharePager, VideoPagePlaysAndAClickBesideItGoesBack)
+// A page that records what it would play instead of opening the player.
+class RecordingPage : public ShareMediaPageItemViewController {
+public:
+    std::optional<QUrl> played;
+    void playVideo(const QUrl &videoUrl) override { played = videoUrl; }
+};
+
+TEST_P(SharePager, VideoPagesShowTheirLengthPlayAndAClickBesideGoesBack)
 {
     auto pager = openAt(
-        {picture(QStringLiteral("a.png"), Qt::darkCyan), SharePostCellData(Platform::MediaAsset::file(video)),
-         SharePostCellData(std::nullopt, std::nullopt, LocalMedia(QUrl::fromLocalFile(video), MediaType::video))},
-        1);
+        {picture(QStringLiteral("a.png"), Qt::darkCyan), SharePostCellData(Platform::MediaAsset::file(video))}, 1);
     ASSERT_TRUE(pager);
     auto page = pager->firstPage();
     ASSERT_TRUE(waitUntil([&] { return !page->videoDurationLabel->isHidden(); }, std::chrono::seconds(20)));
@@ -108,24 +126,27 @@ TEST_P(SharePager, VideoPagePlaysAndAClickBesideItGoesBack)
     EXPECT_EQ(page->videoDurationLabel->text(), QStringLiteral("00:01"));
     saveScreenshot(shot("video"));
 
-    auto captured =
-        std::dynamic_pointer_cast<ShareMediaPageItemViewController>(pager->viewControllerAfter(*pager, *page));
-    ASSERT_TRUE(captured);
-    captured->loadViewIfNeeded();
-    ASSERT_TRUE(waitUntil([&] { return !captured->playVideoButton->isHidden(); }, std::chrono::seconds(20)))
-        << "a captured video shows its play button too";
+    // A captured video, on a page that only records what it would play.
+    auto captured = std::make_shared<RecordingPage>();
+    captured->data =
+        SharePostCellData(std::nullopt, std::nullopt, LocalMedia(QUrl::fromLocalFile(video), MediaType::video));
+    navigation->pushViewController(captured, false);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return !captured->videoDurationLabel->isHidden(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(captured->playVideoButton->isHidden());
 
-    // A click on the play button stays; one on the page around the media goes back, and the bar comes back.
-    QTest::mouseClick(page->playVideoButton, Qt::LeftButton);
+    // A click on the play button plays and stays; one on the page around the media goes back.
+    QTest::mouseClick(captured->playVideoButton, Qt::LeftButton);
     settle();
-    EXPECT_NE(navigation->topViewController(), composer);
-    if (auto player = page->presentedViewController())
-        player->dismiss(false);
+    EXPECT_EQ(captured->played, QUrl::fromLocalFile(video));
+    EXPECT_EQ(navigation->topViewController(), captured);
+    QTest::mouseClick(captured->view(), Qt::LeftButton, {}, QPoint(10, captured->view()->height() - 10));
     settle();
+    EXPECT_EQ(navigation->topViewController(), pager);
     QTest::mouseClick(page->view(), Qt::LeftButton, {}, QPoint(10, page->view()->height() - 10));
     settle();
     EXPECT_EQ(navigation->topViewController(), composer);
-    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_FALSE(navigation->isNavigationBarHidden()) << "the composer gets its bar back";
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, SharePager, ::testing::Values(1.0, 2.0));

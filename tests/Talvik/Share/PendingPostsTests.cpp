@@ -13,6 +13,7 @@
 #include "Talvik/Share/PendingPosts/PendingPostTableViewCell.h"
 #include "Talvik/Share/PendingPosts/PendingPostTableViewController.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/Talvik/Share/ComposerTestSupport.h"
 #include "tests/support/UITest.h"
@@ -106,6 +107,7 @@ TEST_P(PendingPostsScreen, RowsFollowTheirStatusAndTheUploadNotifications)
     EXPECT_EQ(row(1)->retryLabel->text(), QStringLiteral("Error uploading item"));
     EXPECT_FALSE(row(2)->progressLabel->isHidden()) << "a share-program post waits like any other";
     EXPECT_TRUE(buttonsEnabled()) << "one failed post enables Clear and Retry";
+    EXPECT_TRUE(waitUntil([&] { return !row(1)->preview->image().isNull(); }));
     saveScreenshot(shot("failed-item"));
 
     // The pipeline's notifications, with the ids as objects.

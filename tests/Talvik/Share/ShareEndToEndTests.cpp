@@ -7,12 +7,15 @@
 #include "Platform/Media/OwnedMediaFiles.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UISegmentedControl.h"
+#include "Talvik/App/Main/MainStoryboard.h"
+#include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Share/Composer/SharePostTableViewCell.h"
 #include "Talvik/Share/Composer/SharePostsViewController.h"
 #include "Talvik/Share/PendingPosts/PendingPostTableViewCell.h"
 #include "Talvik/Share/PendingPosts/PendingPostTableViewController.h"
 #include "Talvik/Share/ShareStoryboard.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 #include "tests/Talvik/Share/ComposerTestSupport.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/UITest.h"
@@ -183,4 +186,22 @@ TEST_F(ShareEndToEnd, AnUnreadableItemIsReportedAndAFailedUploadWaitsOnThePendin
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->retryButton->isHidden());
     saveScreenshot(QStringLiteral("share-pending-after-failed-upload"));
+    navigation->popViewController(false);
+    settle();
+
+    // The feed's upload header opens the same screen: its Retry sends the post again, and the screen leaves by
+    // itself once the post is on the feed.
+    installUploadHeader();
+    auto feed = std::make_shared<FeedTableViewController>();
+    feed->setStoryboard(MainStoryboard::storyboard());
+    std::unique_ptr<QWidget> shown(FeedTableViewController::hooks().uploadHeader(*feed));
+    auto *header = qobject_cast<UploadTableHeaderReplaceableView *>(shown.get());
+    ASSERT_TRUE(header);
+    navigation->pushViewController(feed, false);
+    settle();
+    header->onTapViewProgress();
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<PendingPostTableViewController>(navigation->topViewController()));
+    ASSERT_TRUE(waitUntil([&] { return relativePostIds().size() == before + 1; }, 30s));
+    EXPECT_TRUE(waitUntil([&] { return navigation->topViewController() == feed; }, 10s));
 }

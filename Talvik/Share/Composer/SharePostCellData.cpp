@@ -16,21 +16,6 @@ bool SharePostCellData::matches(const std::optional<SharePostCellData> &postData
 
 namespace SharePostCellDataExt {
 
-std::optional<MediaType> mediaType(const Platform::MediaAsset &asset)
-{
-    switch (asset.mediaType) {
-    case Platform::MediaAsset::MediaType::image:
-        return MediaType::image;
-    case Platform::MediaAsset::MediaType::video:
-        return MediaType::video;
-    case Platform::MediaAsset::MediaType::audio:
-        return MediaType::audio;
-    case Platform::MediaAsset::MediaType::unknown:
-        break;
-    }
-    return std::nullopt;
-}
-
 void loadVideoDuration(const QUrl &url, QObject *context, std::function<void(std::optional<double>)> handler)
 {
     QPointer<QObject> receiver(context);

@@ -34,9 +34,6 @@ struct SharePostCellData {
 
 namespace SharePostCellDataExt {
 
-// What a library item holds: image, video, audio, or none for anything else.
-std::optional<MediaType> mediaType(const Platform::MediaAsset &asset);
-
 // The length of a video in seconds, read on a worker; the handler runs on the main queue while `context` lives,
 // with none when the length cannot be read.
 void loadVideoDuration(const QUrl &url, QObject *context, std::function<void(std::optional<double>)> handler);

@@ -12,6 +12,7 @@
 #include "Talvik/UI/Extension/CGPointExt.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/ImageView/PHAssetExt.h"
 
 #include <QResizeEvent>
 
@@ -82,7 +83,7 @@ void SharePostCollectionCell::initAsset(const Platform::MediaAsset &item, int po
     moreMediaLabel->setText(QString());
     topVideoDurationLabelGradient->setHidden(true);
     bottomMoreMediaLabelGradient->setHidden(true);
-    const auto kind = SharePostCellDataExt::mediaType(item);
+    const auto kind = PHAssetExt::getMediaType(item);
     if (kind == MediaType::image) {
         hideVideoControls(true);
         mediaImageView->loadLocalImage(item);

@@ -10,6 +10,7 @@
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/ImageView/PHAssetExt.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -63,7 +64,7 @@ void SharePostTableViewCell::initAsset(const SharePostCellData &item, const std:
     addCaptionButton->setTitle(trimmed.isEmpty() ? LocalizedString::Share::addCaption() : trimmed);
 
     if (item.asset) {
-        const auto kind = SharePostCellDataExt::mediaType(*item.asset);
+        const auto kind = PHAssetExt::getMediaType(*item.asset);
         if (kind == MediaType::image) {
             playVideoButton->setHidden(true);
             mediaImageView->loadLocalImage(*item.asset);

@@ -30,6 +30,7 @@
 #include "Talvik/Share/Composer/SharePostTableViewCell.h"
 #include "Talvik/Share/Pager/ShareMediaPageViewController.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/ImageView/PHAssetExt.h"
 
 #include <QEvent>
 #include <QFile>
@@ -49,7 +50,7 @@ namespace {
 std::optional<LocalMedia> prepareItem(const SharePostCellData &item)
 {
     if (item.asset) {
-        const auto kind = SharePostCellDataExt::mediaType(*item.asset);
+        const auto kind = PHAssetExt::getMediaType(*item.asset);
         if (kind == MediaType::image || kind == MediaType::video) {
             if (const auto copy = Platform::OwnedMediaFiles::copy(item.asset->url.toLocalFile()))
                 return LocalMedia(QUrl::fromLocalFile(*copy), *kind);

@@ -15,6 +15,7 @@
 #include "Talvik/UI/Extension/CGPointExt.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/ImageView/PHAssetExt.h"
 
 #include <QEvent>
 
@@ -63,7 +64,7 @@ void ShareMediaPageItemViewController::viewDidLoad()
         return;
     if (data->asset) {
         const Platform::MediaAsset asset = *data->asset;
-        const auto kind = SharePostCellDataExt::mediaType(asset);
+        const auto kind = PHAssetExt::getMediaType(asset);
         if (kind == MediaType::image) {
             mediaImageView->loadLocalImage(asset);
         } else if (kind == MediaType::video) {
@@ -154,7 +155,7 @@ void ShareMediaPageItemViewController::onTapPlay()
 {
     if (!data)
         return;
-    if (data->asset && SharePostCellDataExt::mediaType(*data->asset) == MediaType::video)
+    if (data->asset && PHAssetExt::getMediaType(*data->asset) == MediaType::video)
         playVideo(data->asset->url);
     else if (!data->asset && data->uiPickerAsset && data->uiPickerAsset->type == MediaType::video)
         playVideo(data->uiPickerAsset->fileURL);

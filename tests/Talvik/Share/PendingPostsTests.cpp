@@ -46,7 +46,7 @@ protected:
     PendingPostPtr post(PendingPostStatus status, const QString &color = QStringLiteral("teal"))
     {
         const QString file = ComposerTestSupport::photo(QDir(Platform::OwnedMediaFiles::folder()),
-                                                     QStringLiteral("%1.jpg").arg(++made), QColor(color), "JPEG");
+                                                        QStringLiteral("%1.jpg").arg(++made), QColor(color), "JPEG");
         return PendingPost::create(QUrl::fromLocalFile(file).toString(), QStringLiteral("image"),
                                    QStringLiteral("caption"), status, QDateTime::currentDateTimeUtc(), 0, 0,
                                    std::nullopt);

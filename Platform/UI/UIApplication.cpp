@@ -234,6 +234,12 @@ bool UIApplication::eventFilter(QObject *watched, QEvent *event)
         case QEvent::WindowDeactivate:
             resignActive();
             break;
+        case QEvent::Close:
+            if (appDelegate && !terminated && !appDelegate->windowShouldClose()) {
+                event->ignore();
+                return true;
+            }
+            break;
         case QEvent::WindowStateChange:
             if (screen->isMinimized())
                 enterBackground();

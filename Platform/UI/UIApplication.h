@@ -26,6 +26,9 @@ public:
     virtual void applicationDidEnterBackground() { }
     virtual void applicationWillEnterForeground() { }
     virtual void applicationWillTerminate() { }
+    // The person asks to close the screen window; false keeps it open (the delegate then says why, or closes it
+    // later itself).
+    virtual bool windowShouldClose() { return true; }
     // A link handed to the running program; true when it was handled.
     virtual bool open(const QUrl &) { return false; }
 

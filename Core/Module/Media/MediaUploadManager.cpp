@@ -13,6 +13,7 @@
 #include "Core/Module/Media/MediaUploadContext.h"
 #include "Core/Module/Media/MediaUploadTaskManager.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
+#include "Core/Queue/MainQueue.h"
 #include "Core/Store/Logout.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/Store.h"
@@ -131,7 +132,7 @@ MediaUploadManager::MediaUploadManager()
             Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStatus(),
                                                                float(sent) / float(total));
     });
-    connect(queue.get(), &Platform::TransferQueue::drained, this, &MediaUploadManager::drained);
+    connect(queue.get(), &Platform::TransferQueue::drained, this, &MediaUploadManager::workEnded);
     LogoutHooks::set(LogoutHooks::Step::cancelUploads, [this] { cancelAll(); });
 }
 
@@ -266,6 +267,26 @@ int MediaUploadManager::count() const
     return queue->count();
 }
 
+bool MediaUploadManager::isBusy() const
+{
+    return checksInFlight > 0 || MediaUploadTaskManager::isRunning() || queue->count() > 0;
+}
+
+void MediaUploadManager::checkEnded()
+{
+    --checksInFlight;
+    workEnded();
+}
+
+void MediaUploadManager::workEnded()
+{
+    // A completion often starts the next step (a submission after the last upload) before control comes back.
+    MainQueue::async([] {
+        if (!shared().isBusy())
+            emit shared().drained();
+    });
+}
+
 void MediaUploadManager::handle(const Platform::TransferTask &task)
 {
     if (task.kind == mediaUploadKind)
@@ -356,6 +377,7 @@ void MediaUploadManager::recoverLostSubmit(const QString &taskID)
     // A submission the backend received just before the process ended may still be on its way to the feed: the
     // check waits until the backend has had time to settle it. The record stays until the answer is in, so that
     // nothing submits these media ids meanwhile.
+    ++checksInFlight;
     const qint64 wait = std::max<qint64>(0, item->sentAt + lostSubmitSettleMs - QDateTime::currentMSecsSinceEpoch());
     QTimer::singleShot(std::chrono::milliseconds(std::min<qint64>(wait, lostSubmitSettleMs)), this,
                        [item] { checkLostSubmit(*item); });
@@ -381,6 +403,7 @@ void MediaUploadManager::checkLostSubmitPage(const std::shared_ptr<const MediaUp
             if (reply.isFailure()) {
                 Log::error(QStringLiteral(
                     "Unable to check a submission whose outcome was lost; checked again at the next start."));
+                shared().checkEnded();
                 return;
             }
             const RecentPage &recent = reply.value();
@@ -396,6 +419,7 @@ void MediaUploadManager::checkLostSubmitPage(const std::shared_ptr<const MediaUp
                 if (page + 1 >= lostSubmitMaxPages) {
                     Log::error(QStringLiteral("Unable to decide on a submission whose outcome was lost; checked again "
                                               "at the next start."));
+                    shared().checkEnded();
                     return;
                 }
                 checkLostSubmitPage(item, wanted, found, recent.before, page + 1);
@@ -410,5 +434,6 @@ void MediaUploadManager::checkLostSubmitPage(const std::shared_ptr<const MediaUp
                 MediaUploadTaskManager::postsSubmitted(posted);
             // The rest are submitted by the post runner, now or at the end of its run.
             MediaUploadTaskManager::post()->enqueueForBatch({});
+            shared().checkEnded();
         });
 }

@@ -44,8 +44,14 @@ public:
     void cancelAll();
     // Transfers not yet handled.
     int count() const;
+    // Whether the upload road still has work on its way: a transfer, a run of either runner, the check of a
+    // submission whose outcome was lost, or the clean-up after a submission.
+    bool isBusy() const;
+    // Something of the upload road ended: `drained` follows on a later turn of the main queue when nothing is left.
+    void workEnded();
 
 signals:
+    // Nothing of the upload road is on its way any more.
     void drained();
 
 private:
@@ -56,6 +62,7 @@ private:
     void handleSubmit(const Platform::TransferTask &task);
     void recoverLostSubmit(const QString &taskID);
     bool otherUploaderRunning() const;
+    void checkEnded();
     static void checkLostSubmit(const MediaUploadContext::SubmitPostsItem &item);
     // Pages back through the person's own posts until it can tell which of the media ids were posted.
     static void checkLostSubmitPage(const std::shared_ptr<const MediaUploadContext::SubmitPostsItem> &item,
@@ -69,4 +76,5 @@ private:
         std::function<void(const QString &)> onFailure;
     };
     QHash<QString, SubmitCallbacks> submitCallbacks;
+    int checksInFlight = 0;
 };

@@ -24,6 +24,9 @@ std::weak_ptr<MediaUploadTaskManager> &profileRunner()
     return runner;
 }
 
+// Clean-ups scheduled after successful submissions and not yet done.
+int pendingCleanUps = 0;
+
 void notify(const Platform::NotificationName &name, std::any object = {})
 {
     Platform::NotificationCenter::defaultCenter().post(name, std::move(object));
@@ -90,6 +93,7 @@ void MediaUploadTaskManager::runNext(bool batch)
         tasks.reset();
         if (batch)
             batchCompletion();
+        MediaUploadManager::shared().workEnded();
         return;
     }
     const std::shared_ptr<UploadTask> task = tasks->takeFirst();
@@ -104,6 +108,11 @@ void MediaUploadTaskManager::runNext(bool batch)
             own();
     };
     task->resume();
+}
+
+bool MediaUploadTaskManager::isRunning()
+{
+    return !postRunner().expired() || !profileRunner().expired() || pendingCleanUps > 0;
 }
 
 int MediaUploadTaskManager::postCount()
@@ -157,10 +166,13 @@ void MediaUploadTaskManager::postsSubmitted(const QList<qint64> &pendingPostIDs)
         post->save();
         notify(NotificationNameExt::mediaUploadCompleteWithID(), post->id());
     }
+    ++pendingCleanUps;
     MainQueue::asyncAfter(std::optional<std::int64_t>(1000), [pendingPostIDs] {
         for (const PendingPostPtr &post : PendingPostStore::all())
             if (pendingPostIDs.contains(post->id()) && post->status() == PendingPostStatus::successful)
                 post->removeFromQueue();
         notify(NotificationNameExt::mediaUploadIncrement());
+        --pendingCleanUps;
+        MediaUploadManager::shared().workEnded();
     });
 }

@@ -23,6 +23,8 @@ public:
 
     // Tasks waiting in the post runner's list, the running one not counted.
     static int postCount();
+    // Whether either runner has a run going, or the clean-up after a submission is still to come.
+    static bool isRunning();
     // Whether a task waiting in the post runner's list carries this pending post.
     static bool isPostInQueue(const PendingPost &pendingPost);
 

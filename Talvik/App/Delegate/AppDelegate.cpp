@@ -1,6 +1,8 @@
 #include "Talvik/App/Delegate/AppDelegate.h"
 
 #include "Core/API/TargetType/SkellinAPI.h"
+#include "Core/Localization/Categories/Upload.h"
+#include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
@@ -16,13 +18,17 @@
 #include "Core/Store/PendingPostStore.h"
 #include "Platform/Foundation/DeviceInfo.h"
 #include "Platform/Services/AnalyticsLogger.h"
+#include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/AppHooks.h"
 #include "Talvik/App/Main/MainStoryboard.h"
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSet>
 
@@ -60,6 +66,7 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate()
 {
+    QObject::disconnect(drainedConnection);
     if (running == this)
         running = nullptr;
 }
@@ -159,6 +166,55 @@ void AppDelegate::applicationWillTerminate()
     ImageCache::deleteExpiredFiles();
     unregisterFrom(NotificationNameExt::loginSuccess());
     unregisterFrom(NotificationNameExt::affiliateChange());
+}
+
+bool AppDelegate::windowShouldClose()
+{
+    if (closeConfirmed || !MediaUploadManager::shared().isBusy())
+        return true;
+    auto alert =
+        std::make_shared<UIAlertController>(LocalizedString::Upload::Close::title(),
+                                            LocalizedString::Upload::Close::message(), UIAlertController::Style::alert);
+    auto keep = UIAlertAction::make(LocalizedString::Upload::Close::keepUploading(), UIAlertAction::Style::defaultStyle,
+                                    [](UIAlertAction &) {
+                                        if (AppDelegate *delegate = AppDelegate::shared())
+                                            delegate->quitAfterUploads();
+                                    });
+    alert->addAction(keep);
+    alert->addAction(UIAlertAction::make(LocalizedString::Upload::Close::quitNow(), UIAlertAction::Style::destructive,
+                                         [](UIAlertAction &) {
+                                             if (AppDelegate *delegate = AppDelegate::shared())
+                                                 delegate->quitNow();
+                                         }));
+    alert->addAction(UIAlertAction::make(LocalizedString::cancel(), UIAlertAction::Style::cancel));
+    alert->setPreferredAction(keep);
+    TopLevelPresentable::present(alert);
+    return false;
+}
+
+void AppDelegate::quitAfterUploads()
+{
+    UIScreen::main().widget()->hide();
+    const auto quitWhenDrained = [] {
+        AppDelegate *delegate = AppDelegate::shared();
+        // Shown again meanwhile (a second start brings it forward): the person is back, nothing quits.
+        if (!delegate || UIScreen::main().widget()->isVisible() || MediaUploadManager::shared().isBusy())
+            return;
+        delegate->quitNow();
+    };
+    QObject::disconnect(drainedConnection);
+    drainedConnection = QObject::connect(&MediaUploadManager::shared(), &MediaUploadManager::drained, quitWhenDrained);
+    // Drained already, between the question and the answer.
+    MainQueue::async(quitWhenDrained);
+}
+
+void AppDelegate::quitNow()
+{
+    closeConfirmed = true;
+    if (quit)
+        quit();
+    else
+        QCoreApplication::quit();
 }
 
 bool AppDelegate::open(const QUrl &url)

@@ -7,6 +7,8 @@
 #include "Talvik/App/Link/URLHandleable.h"
 #include "Talvik/TargetType/TrackAPI.h"
 
+#include <QMetaObject>
+
 #include <functional>
 
 // The app's side of the application lifecycle: the launch sequence, activation, foreground and background,
@@ -28,6 +30,8 @@ public:
     void applicationWillEnterForeground() override;
     void applicationDidEnterBackground() override;
     void applicationWillTerminate() override;
+    // While uploads run, closing asks whether to finish them without the window and quit afterwards.
+    bool windowShouldClose() override;
     // A link handed to the running program (from a second start): routed with native-open links allowed.
     bool open(const QUrl &url) override;
 
@@ -37,6 +41,9 @@ public:
     void appOpened();
     void enableBatteryMonitoring();
 
+    // Ends the program; QCoreApplication::quit when none is given.
+    std::function<void()> quit;
+
     // The window's first screen; the main storyboard's tab bar when none is given.
     std::function<UIViewController::Ptr()> makeRootViewController;
 
@@ -44,4 +51,9 @@ public:
 
 private:
     void requeuePendingPosts();
+    void quitAfterUploads();
+    void quitNow();
+
+    bool closeConfirmed = false;
+    QMetaObject::Connection drainedConnection;
 };

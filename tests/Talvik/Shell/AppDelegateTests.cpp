@@ -1,19 +1,29 @@
+#include "Core/API/MediaUploadRequest.h"
+#include "Core/Localization/Categories/Upload.h"
+#include "Core/Localization/LocalizedString.h"
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/File/File.h"
 #include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Media/MediaUploadManager.h"
+#include "Core/Module/Media/MediaUploadTaskManager.h"
+#include "Core/Module/Media/UploadTask.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/AppHooks.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "tests/Talvik/Shell/ShellFixture.h"
+#include "tests/support/Screenshots.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,4 +218,78 @@ TEST_F(Delegate, ALoginRegistersAndReloadsTheAccount)
     EXPECT_EQ(steps, QStringList({"profile", "contacts", "notifications", "links"}));
     EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 2; }))
         << "forced, although the last registration is seconds old";
+}
+
+// Closing the window while uploads run: the app asks, then finishes them without its window and quits once the
+// upload road has drained, unless the person came back meanwhile.
+TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
+{
+    int quits = 0;
+    delegate->quit = [&] { ++quits; };
+    UIApplication::shared().launch(delegate, {});
+    QWidget *screen = UIScreen::main().widget();
+    // A profile photo whose upload location takes a while: the profile runner is busy until the refusal comes.
+    const auto busyFor = [&](std::chrono::milliseconds wait) {
+        server.on(QStringLiteral("/media/upload_initiate"),
+                  TestServer::Reply{200, R"({"result":1010})", "application/json", wait});
+        MediaUploadRequest request(
+            nullptr, MediaUpload(QUrl::fromLocalFile(QStringLiteral("/nonexistent.jpg")), MediaType::image),
+            UploadMediaMode::silent);
+        MediaUploadTaskManager::profile()->enqueueTask(ProfileMediaUploadTask::make(std::move(request)));
+        ASSERT_TRUE(MediaUploadManager::shared().isBusy());
+    };
+    const auto closeAndAsk = [&]() -> std::shared_ptr<UIAlertController> {
+        screen->show();
+        EXPECT_FALSE(screen->close()) << "the window stays while the question is asked";
+        QTest::qWait(50);
+        // Asked from a window of its own, above the screens.
+        const auto top = UIApplication::shared().keyWindow();
+        return top && top->rootViewController()
+                   ? std::dynamic_pointer_cast<UIAlertController>(top->rootViewController()->presentedViewController())
+                   : nullptr;
+    };
+    const auto answer = [&](const std::shared_ptr<UIAlertController> &alert, const QString &title) {
+        for (const auto &action : alert->actions())
+            if (action->title() == title)
+                alert->tap(action);
+        QTest::qWait(400);
+    };
+
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        busyFor(1500ms);
+        const auto alert = closeAndAsk();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->alertTitle(), LocalizedString::Upload::Close::title());
+        QTest::qWait(500);
+        TestScreenshots::save(QStringLiteral("upload-close-question-%1x").arg(scale));
+        answer(alert, LocalizedString::cancel());
+        EXPECT_TRUE(screen->isVisible());
+        ASSERT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 5s));
+    }
+    UIFont::setFontScale(1.0);
+
+    // Continue: the window goes, the app waits for the road to drain, then quits once.
+    busyFor(800ms);
+    answer(closeAndAsk(), LocalizedString::Upload::Close::keepUploading());
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(quits, 0);
+    ASSERT_TRUE(waitUntil([&] { return quits > 0; }, 5s));
+    QTest::qWait(200);
+    EXPECT_EQ(quits, 1);
+
+    // A second start brings the window back before the road drains: nothing quits.
+    busyFor(800ms);
+    delegate = std::make_shared<AppDelegate>();
+    delegate->quit = [&] { ++quits; };
+    delegate->makeRootViewController = [] { return std::make_shared<UIViewController>(); };
+    UIApplication::shared().launch(delegate, {});
+    answer(closeAndAsk(), LocalizedString::Upload::Close::keepUploading());
+    screen->show();
+    ASSERT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 5s));
+    QTest::qWait(200);
+    EXPECT_EQ(quits, 1);
+
+    // Nothing on its way: the window closes without a question.
+    EXPECT_TRUE(screen->close());
 }

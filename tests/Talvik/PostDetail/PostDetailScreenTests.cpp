@@ -333,7 +333,8 @@ TEST_P(PostDetailScreen, ShareButtonFollowsTheServerSetting)
         if (setting)
             Defaults::setPostShareEnabled(*setting);
         auto screen = open({handed.id, false, std::nullopt, handed});
-        EXPECT_EQ(screen->shareButton()->isVisible(), shown) << (setting ? int(*setting) : -1);
+        // Whether the screen is still on top depends on how fast the unknown post is refused.
+        EXPECT_EQ(!screen->shareButton()->isHidden(), shown) << (setting ? int(*setting) : -1);
     }
 }
 

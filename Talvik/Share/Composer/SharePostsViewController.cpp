@@ -34,6 +34,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 // One Share tap: the loading screen, and a slot per item in the composer's order that its copy fills.
@@ -150,6 +151,10 @@ void SharePostsViewController::viewDidLoad()
     shareBarButtonItem->setTintColor(UIColor::brand());
     navigationItem().setLeftBarButtonItem(cancelBarButtonItem);
     navigationItem().setRightBarButtonItem(shareBarButtonItem);
+    // Esc cancels and Enter shares, as the bar's two buttons do.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), view()), &QShortcut::activated, this, [this] { onCancel(); });
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), view()), &QShortcut::activated, this, [this] { onShare(); });
 
     tableView->setDataSource(this);
     tableView->setDelegate(this);

@@ -18,6 +18,7 @@
 #include "Talvik/UI/ImageView/PHAssetExt.h"
 
 #include <QEvent>
+#include <QShortcut>
 
 void ShareMediaPageItemViewController::loadView()
 {
@@ -58,6 +59,9 @@ void ShareMediaPageItemViewController::viewDidLoad()
     gradientView->setHidden(true);
     gesture = new UITapGestureRecognizer([this](UIGestureRecognizer &) { popViewController(); });
     gesture->attach(view());
+    // Esc goes back as a click beside the media does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), view()), &QShortcut::activated, this,
+            [this] { popViewController(); });
     navigationItem().setHidesBackButton(true);
     layoutControls();
     if (!data)

@@ -1,5 +1,6 @@
 // The share composer: its layout for one and for several items, the shared and the per-item captions side by side,
 // the caption rows and tiles, and who owns whom.
+#include "Core/Store/PendingPostStore.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
@@ -15,6 +16,7 @@
 #include "tests/support/UITest.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -239,6 +241,24 @@ TEST_P(ComposerScreen, RowsAndTilesOpenThePagerWithoutOwningTheComposer)
         EXPECT_EQ(other.use_count(), 1);
     }
     orphan.onTapMedia(); // the composer is gone: nothing happens
+}
+
+// Esc (the bar's Cancel) closes the whole share flow; nothing joins the upload queue.
+TEST_P(ComposerScreen, CancelClosesTheFlowWithoutUploading)
+{
+    PendingPostStore::setAll({});
+    composer = ShareStoryboard::instance<SharePostsViewController>();
+    composer->setData(library(2));
+    auto root = std::make_shared<UIViewController>();
+    show(root);
+    root->present(std::make_shared<UINavigationController>(composer), false);
+    settle();
+    ASSERT_TRUE(root->presentedViewController());
+    QTest::keyClick(composer->view(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_TRUE(PendingPostStore::all().isEmpty());
+    EXPECT_FALSE(composer->isSharing());
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, ComposerScreen, ::testing::Values(1.0, 2.0));

@@ -169,7 +169,6 @@ int main(int argc, char *argv[])
         bool ok = false;
         MediaUploadRequest request(APIUserContext::current(), MediaUpload(QUrl::fromLocalFile(media), MediaType::image),
                                    UploadMediaMode::silent, QStringLiteral("bench"));
-        QObject::connect(&MediaUploadManager::shared(), &MediaUploadManager::drained, &loop, &QEventLoop::quit);
         const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
             NotificationNameExt::mediaUploadStatus(), [&](const Platform::Notification &) {
                 if (!transferStart)

@@ -56,13 +56,20 @@ public:
     // Runs the action as a tap on the item would.
     void trigger();
 
-    // The widget the bar shows for the item, once a bar has laid it out; none before.
+    // The widget the bar shows for the item, once a bar has laid it out; none before. A bar makes a new one each
+    // time it shows the item again.
     QWidget *view() const { return shown; }
-    void setView(QWidget *view) { shown = view; }
+    void setView(QWidget *view)
+    {
+        shown = view;
+        emit viewChanged();
+    }
 
 signals:
     void triggered();
     void changed();
+    // What is drawn over the item's view (a badge) has to be drawn again.
+    void viewChanged();
 
 private:
     QString text;

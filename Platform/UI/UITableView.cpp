@@ -77,10 +77,14 @@ void UITableView::rebuild()
         if (section.header) {
             if (section.headerShown && tableDelegate)
                 tableDelegate->didEndDisplayingHeaderView(*this, *section.header, int(&section - sections.data()));
+            // Out of sight at once: the new header may lie elsewhere, and the old one lives until the loop turns.
+            section.header->hide();
             section.header->deleteLater();
         }
-        if (section.footer)
+        if (section.footer) {
+            section.footer->hide();
             section.footer->deleteLater();
+        }
     }
     sections.clear();
     const int count = dataSource ? dataSource->numberOfSections(*this) : 0;

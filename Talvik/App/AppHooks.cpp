@@ -7,6 +7,7 @@
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Share/Entry/ShareDecisionViewController.h"
+#include "Talvik/TargetType/UserAPIConsumerExt.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 
 AppHooks &AppHooks::shared()
@@ -25,6 +26,8 @@ AppHooks &AppHooks::shared()
         filled.registerPushNotifications = [] { PushService::shared().registerPushNotifications(); };
         filled.loadUnreadCount = [] { Store::Notification::loadUnreadCount(); };
         filled.openShareDecision = [] { ShareDecisionViewController::open(); };
+        // The stored contacts give notices their people and photos.
+        filled.loadContacts = [] { UserAPIConsumerExt::reloadContacts(UserAPIConsumer()); };
         installUploadHeader();
         FeedTableViewController::hooks().notificationsBarButtonItem = [](FeedTableViewController &feed) {
             return NotificationsBadgeUpdatable::makeBarButtonItem(feed);

@@ -48,6 +48,8 @@ std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &owner)
                                           [raw](const Platform::Notification &) { updateNotificationsIcon(*raw); });
     QObject::connect(item.get(), &QObject::destroyed,
                      [token] { Platform::NotificationCenter::defaultCenter().removeObserver(token); });
+    // The bar lays the item out anew whenever the feed comes back on top: the count goes on the new view.
+    QObject::connect(item.get(), &UIBarButtonItem::viewChanged, item.get(), [raw] { updateNotificationsIcon(*raw); });
     updateNotificationsIcon(*item);
     return item;
 }

@@ -4,80 +4,174 @@
 #include "Core/Localization/Categories/Notification.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
+#include "Core/Model/Enum/Affiliate.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Layout/Layout.h"
+#include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
+#include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
-#include "Platform/UI/UILabel.h"
+#include "Platform/UI/UILayer.h"
 #include "Platform/UI/UIRefreshControl.h"
 #include "Talvik/App/AppHooks.h"
+#include "Talvik/Feed/FeedSegues.h"
 #include "Talvik/Notifications/StoreNotification.h"
+#include "Talvik/PostDetail/PostDetailData.h"
+#include "Talvik/PostDetail/PostDetailSegues.h"
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/Response/Notification/NotificationResponses.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/Text/StyledLabel.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 NotificationsTableViewCell::NotificationsTableViewCell()
 {
-    textContentLabel = new UILabel(QString(), contentView());
-    textContentLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::body));
+    auto *content = contentView();
+    profileImageView = new ActivityIndicatedImageView(content);
+    profileImageView->setFixedSize(48, 48);
+    profileImageView->setCornerRadius(24);
+    UILayer::of(profileImageView)->setMasksToBounds(true);
+    profileImageView->setCursor(Qt::PointingHandCursor);
+    profileImageView->installEventFilter(this);
+    textContentLabel = new StyledLabel(QString(), content);
+    textContentLabel->setTextStyle(QStringLiteral("Body"));
     textContentLabel->setWordWrap(true);
-    createdLabel = new UILabel(QString(), contentView());
-    createdLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::footnote));
+    createdLabel = new StyledLabel(QString(), content);
+    createdLabel->setTextStyle(QStringLiteral("Footnote"));
     createdLabel->setTextColor(UIColor::textGrayDark());
-    auto *column = new QVBoxLayout(contentView());
-    column->setContentsMargins(20, 12, 20, 12);
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(20, 12, 20, 12);
+    row->setSpacing(12);
+    row->addWidget(profileImageView, 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
     column->setSpacing(4);
     column->addWidget(textContentLabel);
     column->addWidget(createdLabel);
+    row->addLayout(column, 1);
 }
 
-void NotificationsTableViewCell::initialize(const Notification &notification)
+void NotificationsTableViewCell::initialize(const Notification &shown, NotificationsTableViewCellDelegate *newDelegate)
 {
-    textContentLabel->setText(notification.localizedText().value_or(notification.text));
-    createdLabel->setText(DateExt::contextual(notification.created));
+    notification = shown;
+    const auto user = shown.user();
+    const auto contact = Store::User::from(user ? std::optional(user->id()) : std::nullopt);
+    profileImageView->loadImage(contact ? contact->mediaKey() : std::nullopt, QStringLiteral("96s.jpg"));
+    textContentLabel->setText(shown.localizedText().value_or(QString()));
+    createdLabel->setText(DateExt::contextual(shown.created));
+    delegate = newDelegate;
+    // The table asks the row's height right after this: no layout may answer from the previous texts.
+    for (QLayout *layout : findChildren<QLayout *>())
+        layout->invalidate();
+    if (layout())
+        layout()->invalidate();
+    updateGeometry();
+}
+
+void NotificationsTableViewCell::onTapProfileImage()
+{
+    // The person is opened by the notification's own id, also when they are not among the stored contacts.
+    const auto user = notification ? notification->user() : nullptr;
+    if (user && delegate)
+        delegate->onTapImage(user->id());
+}
+
+bool NotificationsTableViewCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == profileImageView && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        onTapProfileImage();
+        return true;
+    }
+    return UITableViewCell::eventFilter(watched, event);
 }
 
 void NotificationsTableViewCell::prepareForReuse()
 {
     UITableViewCell::prepareForReuse();
+    notification.reset();
+    delegate = nullptr;
     textContentLabel->clear();
     createdLabel->clear();
 }
 
+namespace {
+
+// The count badge: round for one digit, a pill for more, at every text size.
+class CountBadgeView : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        UIViewExt::roundCorners(this);
+    }
+};
+
+} // namespace
+
 NotificationsTableViewSectionTitle::NotificationsTableViewSectionTitle()
 {
-    label = new UILabel(QString(), this);
-    label->setFont(UIFont::preferredFont(UIFont::TextStyle::title3));
-    countView = new QWidget(this);
-    countView->setObjectName(QStringLiteral("countView"));
-    countView->setStyleSheet(
-        QStringLiteral("#countView { background: %1; border-radius: 12px; }").arg(UIColor::brandAccessible().name()));
-    countLabel = new UILabel(QString(), countView);
-    countLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::footnote));
+    label = new StyledLabel(QString(), this);
+    label->setTextStyle(QStringLiteral("Title3"));
+    countView = new CountBadgeView(this);
+    UILayer::of(countView)->setBackgroundColor(UIColor::buttonPurple());
+    countLabel = new StyledLabel(QString(), countView);
+    countLabel->setTextStyle(QStringLiteral("Footnote"));
     countLabel->setTextColor(Qt::white);
+    countLabel->setAlignment(Qt::AlignCenter);
     auto *badge = new QHBoxLayout(countView);
-    badge->setContentsMargins(8, 2, 8, 2);
+    badge->setContentsMargins(6, 2, 6, 2);
     badge->addWidget(countLabel);
+    plusLabel = new StyledLabel(QStringLiteral("+"), this);
+    plusLabel->setTextStyle(QStringLiteral("Title3"));
+    plusLabel->setTextColor(UIColor::buttonPurple());
+    plusLabel->hide();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 8, 20, 8);
+    row->setSpacing(0);
     row->addWidget(label);
     row->addSpacing(8);
     row->addWidget(countView, 0, Qt::AlignVCenter);
+    row->addSpacing(2);
+    row->addWidget(plusLabel, 0, Qt::AlignVCenter);
     row->addStretch();
 }
 
-void NotificationsTableViewSectionTitle::initialize(int section, qint64 count)
+void NotificationsTableViewSectionTitle::initialize(int section)
 {
-    label->setText(section == 0 ? LocalizedString::Notification::new_() : LocalizedString::Notification::seen());
-    countView->setVisible(section == 0);
-    countLabel->setText(count >= 100 ? QStringLiteral("99+") : QString::number(count));
+    if (section != 0) {
+        label->setText(LocalizedString::Notification::seen());
+        countView->hide();
+        plusLabel->hide();
+        return;
+    }
+    label->setText(LocalizedString::Notification::new_());
+    qsizetype count = 0;
+    for (const Notification &n :
+         Notification::filter(Store::Notification::list(), NotificationsTableViewController::subjectWhitelist()))
+        if (!n.isOpened)
+            ++count;
+    countLabel->setText(count >= 100 ? QStringLiteral("99") : QString::number(count));
+    plusLabel->setVisible(count >= 100);
+    countView->show();
+    // Never narrower than tall, so that one digit sits in a circle.
+    countView->setMinimumWidth(countView->sizeHint().height());
+    if (Defaults::affiliate() == Affiliate::corvana) {
+        UILayer::of(countView)->setBackgroundColor(UIColor::brandAccessible());
+        plusLabel->setTextColor(UIColor::brandAccessible());
+    }
 }
 
 const QList<PushSubject::Notify> &NotificationsTableViewController::subjectWhitelist()
@@ -208,7 +302,7 @@ UITableViewCell *NotificationsTableViewController::cellForRowAt(UITableView &, c
 {
     auto *cell = dequeue<NotificationsTableViewCell>(indexPath);
     if (const auto n = notification(indexPath))
-        cell->initialize(*n);
+        cell->initialize(*n, this);
     return cell;
 }
 
@@ -220,7 +314,7 @@ QString NotificationsTableViewController::titleForHeaderInSection(UITableView &,
 QWidget *NotificationsTableViewController::viewForHeaderInSection(UITableView &, int section)
 {
     auto *title = new NotificationsTableViewSectionTitle();
-    title->initialize(section, newNotifications().size());
+    title->initialize(section);
     return title;
 }
 
@@ -257,7 +351,8 @@ NotificationsTableViewController::trailingSwipeActionsConfigurationForRowAt(UITa
         return std::nullopt;
     UIContextualAction action;
     action.title = LocalizedString::dismiss();
-    action.backgroundColor = UIColor::buttonPurple();
+    action.backgroundColor =
+        Defaults::affiliate() == Affiliate::corvana ? UIColor::brandAccessible() : UIColor::buttonPurple();
     action.handler = [this, indexPath](UIContextualAction &, QWidget *, std::function<void(bool)> done) {
         dismiss(indexPath);
         if (done)
@@ -287,20 +382,52 @@ void NotificationsTableViewController::didSelectRowAt(UITableView &, const Index
         Store::Notification::mark(n->id, true);
         notificationApiProvider().request<EmptyResponse>(NotificationAPI::opened(n->id));
     }
-    const auto present = AppHooks::shared().presentStoryboard;
     const auto kind = n->notifySubject();
     using N = PushSubject::Notify;
+    bool segued = false;
     if ((kind == N::newCommentMyPost || kind == N::newCommentSibling || kind == N::newCommentByGrandma) && n->post()) {
-        QVariantMap data{{QStringLiteral("postID"), n->post()->id}, {QStringLiteral("startsNewComment"), false}};
-        if (const auto comment = n->comment())
-            data.insert(QStringLiteral("commentID"), comment->id);
-        if (present)
-            present(QStringLiteral("PostDetail"), data);
+        const auto comment = n->comment();
+        segued = FeedSegues::performIfDefined(
+            *this, QStringLiteral("PostDetailViewController"),
+            PostDetailData{n->post()->id, false, comment ? std::optional(comment->id) : std::nullopt, std::nullopt});
     } else if ((kind == N::contactsBirthdays || kind == N::contactsNewInvite) && n->user()) {
-        if (present)
-            present(QStringLiteral("ContactDetail"), n->user()->id());
+        segued =
+            open(QStringLiteral("ContactDetailTableViewController"), QStringLiteral("ContactDetail"), n->user()->id());
     }
-    setFilteredNotificationsAndReloadTable();
+    // A screen pushed over the list rebuilds it when the person comes back; otherwise the row moves to Seen now.
+    if (!segued)
+        setFilteredNotificationsAndReloadTable();
+}
+
+void NotificationsTableViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+{
+    UITableViewController::prepare(segue, sender);
+    PostDetailSegues::prepare(segue, sender);
+}
+
+bool NotificationsTableViewController::open(const QString &destination, const QString &storyboard,
+                                            const std::any &object)
+{
+    if (FeedSegues::performIfDefined(*this, destination, object))
+        return true;
+    if (const auto &present = AppHooks::shared().presentStoryboard)
+        present(storyboard, object);
+    return false;
+}
+
+void NotificationsTableViewController::onTapImage(qint64 userID)
+{
+    const auto current = Store::User::current();
+    if (current && current->id() == userID)
+        open(QStringLiteral("ProfileTableViewController"), QStringLiteral("Profile"), {});
+    else
+        open(QStringLiteral("ContactDetailTableViewController"), QStringLiteral("ContactDetail"), userID);
+}
+
+void NotificationsTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultError &error)
+{
+    if (!FeedSegues::performIfDefined(*this, QStringLiteral("FeedTableViewController"), error))
+        NotificationCenterExt::post(NotificationNameExt::notAuthorized(), error);
 }
 
 void NotificationsTableViewController::willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath)

@@ -1,46 +1,65 @@
 #pragma once
 
+#include "Core/API/Provider/APIUnauthorizedSegueable.h"
 #include "Platform/UI/UITableViewCell.h"
 #include "Platform/UI/UITableViewController.h"
 #include "Talvik/App/Nib/Nibbable.h"
 #include "Talvik/Error/Notification/NotificationErrors.h"
+#include "Talvik/Feed/UserImageTappable.h"
 #include "Talvik/Notifications/Notification.h"
 #include "Talvik/TargetType/NotificationAPI.h"
 
 #include <QWidget>
 
-class UILabel;
+class ActivityIndicatedImageView;
+class StyledLabel;
 class UIBarButtonItem;
 
-// One notification: its text and its age.
+// Hears a tap on the photo of the person a notification is about.
+class NotificationsTableViewCellDelegate : public virtual UserImageTappable { };
+
+// One notification: the photo of the person it is about, its text and its age.
 class NotificationsTableViewCell : public UITableViewCell, public Nibbable<NotificationsTableViewCell> {
     Q_OBJECT
 public:
     NotificationsTableViewCell();
-    void initialize(const Notification &notification);
+    void initialize(const Notification &notification, NotificationsTableViewCellDelegate *delegate);
+    void onTapProfileImage();
     void prepareForReuse() override;
 
-    UILabel *textContentLabel = nullptr;
-    UILabel *createdLabel = nullptr;
+    ActivityIndicatedImageView *profileImageView = nullptr;
+    StyledLabel *textContentLabel = nullptr;
+    StyledLabel *createdLabel = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    NotificationsTableViewCellDelegate *delegate = nullptr;
+    std::optional<Notification> notification;
 };
 
-// A section's title; the New section also shows the unread count, "99+" from 100 on.
+// A section's title; the New section also shows, in a round badge, how many listed notifications are unread:
+// "99" with a plus sign beside it from 100 on.
 class NotificationsTableViewSectionTitle : public QWidget, public Nibbable<NotificationsTableViewSectionTitle> {
     Q_OBJECT
 public:
     static constexpr int height = 64;
     NotificationsTableViewSectionTitle();
-    void initialize(int section, qint64 count);
+    void initialize(int section);
 
-    UILabel *label = nullptr;
+    StyledLabel *label = nullptr;
     QWidget *countView = nullptr;
-    UILabel *countLabel = nullptr;
+    StyledLabel *countLabel = nullptr;
+    StyledLabel *plusLabel = nullptr;
 };
 
 // The notification centre: New and Seen, in cache order, with dismiss, dismiss-all, paging and refresh.
 class NotificationsTableViewController : public UITableViewController,
                                          public NotificationAPIConsumer,
-                                         public NotificationListErrorDelegate {
+                                         public NotificationListErrorDelegate,
+                                         public APIUnauthorizedSegueable,
+                                         public NotificationsTableViewCellDelegate {
     Q_OBJECT
 public:
     static const QList<PushSubject::Notify> &subjectWhitelist();
@@ -56,6 +75,12 @@ public:
     void refresh();
     void reload(const std::optional<QDateTime> &before);
 
+    // The relative's own photo opens the profile, anyone else's the contact's detail; until those screens join the
+    // storyboard they open through the app's storyboard hook, as the rows do.
+    void onTapImage(qint64 userID) override;
+    // The list is shown over the feed, which answers a refused session by coming back and logging out.
+    void didReceiveAPIUnauthorized(const DefaultAPIResultError &error) override;
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -66,6 +91,7 @@ protected:
     QWidget *viewForHeaderInSection(UITableView &, int section) override;
     std::optional<int> heightForHeaderInSection(UITableView &, int section) override;
     void didSelectRowAt(UITableView &, const IndexPath &indexPath) override;
+    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
     void willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath) override;
     std::optional<UISwipeActionsConfiguration> trailingSwipeActionsConfigurationForRowAt(UITableView &,
                                                                                          const IndexPath &) override;
@@ -73,6 +99,9 @@ protected:
 private:
     std::optional<Notification> notification(const IndexPath &indexPath) const;
     void setFilteredNotificationsAndReloadTable();
+    // Performs the segue to `destination` when the storyboard has it (true); a feature that is not built yet is
+    // opened through the app's storyboard hook, above everything.
+    bool open(const QString &destination, const QString &storyboard, const std::any &object);
 
     QList<Notification> filteredNotifications;
     bool loadMore = true;

@@ -18,6 +18,7 @@
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Response/EmptyResponse.h"
+#include "Talvik/TargetType/UserAPIConsumerExt.h"
 
 PushRouteSeams &PushRouteSeams::shared()
 {
@@ -56,9 +57,10 @@ void PushSubjectHandleable::handle(const Notification &push, PushSubject withSub
         MainQueue::async(
             [] { (new Banner(LocalizedString::Invite::loadingPosts(), UIColor::bannerBlue()))->present(nullptr); });
         center.post(NotificationNameExt::refreshFeed());
-        if (const auto &loadContacts = AppHooks::shared().loadContacts)
-            loadContacts();
-        center.post(NotificationNameExt::refreshContacts());
+        // The contacts screens refresh once the reload has ended, whether it brought the new contact or not.
+        UserAPIConsumerExt::reloadContacts(*this, [](bool) {
+            Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::refreshContacts());
+        });
         break;
     case PushSubject::integrationUpdated:
         if (const auto &refresh = AppHooks::shared().refreshLinkedAccounts)
@@ -133,22 +135,34 @@ void PushSubjectNotifyHandleable::handle(const std::optional<Notification> &noti
                 data.insert(QStringLiteral("commentID"), comment->id);
             open(n, title, [this, data] { presentStoryboard(QStringLiteral("PostDetail"), data); });
         } else if (contact) {
-            std::optional<QString> title;
-            if (withSubject == N::contactsBirthdays)
-                title = LocalizedString::Notification::New::birthdays();
-            else if (withSubject == N::contactsNewInvite)
-                title = LocalizedString::Notification::New::contact();
-            const qint64 id = contact->id();
-            open(n, title, [this, id] { presentStoryboard(QStringLiteral("ContactDetail"), id); });
+            openContact(n, contact->id(), withSubject);
         } else if (n.uri && isKnownLink(*n.uri)) {
             const QUrl url = *n.uri;
             open(n, LocalizedString::Notification::marketingPush(), [this, url] { openLink(url); });
         } else if (n.uri) {
             Log::warning(QStringLiteral("A notice's link was not opened: %1").arg(URLHandleable::maskedForLog(*n.uri)));
+        } else if (withSubject == N::contactsNewInvite) {
+            // The invitee became a contact after the contacts were last stored: it opens once a reload knows it.
+            UserAPIConsumerExt::reloadContacts(*this, [this, n, withSubject](bool loaded) {
+                const auto invitee = n.user();
+                if (const auto contact = loaded && invitee ? Store::User::from(invitee->id()) : nullptr)
+                    openContact(n, contact->id(), withSubject);
+            });
         }
     }
     if (withSubject == N::otMarketing && !isApplicationActive())
         trackApiProvider().request<EmptyResponse>(TrackAPI::marketingPushOpen());
+}
+
+void PushSubjectNotifyHandleable::openContact(const Notification &notification, qint64 contactID,
+                                              PushSubject::Notify withSubject)
+{
+    std::optional<QString> title;
+    if (withSubject == PushSubject::Notify::contactsBirthdays)
+        title = LocalizedString::Notification::New::birthdays();
+    else if (withSubject == PushSubject::Notify::contactsNewInvite)
+        title = LocalizedString::Notification::New::contact();
+    open(notification, title, [this, contactID] { presentStoryboard(QStringLiteral("ContactDetail"), contactID); });
 }
 
 void PushSubjectNotifyHandleable::open(const Notification &notification, const std::optional<QString> &title,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/API/TargetType/UserAPI.h"
 #include "Talvik/App/Link/URLHandleable.h"
 #include "Talvik/Notifications/Notification.h"
 #include "Talvik/TargetType/NotificationAPI.h"
@@ -17,7 +18,7 @@ struct PushRouteSeams {
 };
 
 // Push subjects: report the opening, then hand the event to the feature that owns it.
-class PushSubjectHandleable : public virtual NotificationAPIConsumer {
+class PushSubjectHandleable : public virtual NotificationAPIConsumer, public virtual UserAPIConsumer {
 public:
     virtual ~PushSubjectHandleable() = default;
     virtual void handle(const Notification &push, PushSubject withSubject);
@@ -27,6 +28,7 @@ public:
 // and drop a new-post notice that repeats one received moments before.
 class PushSubjectNotifyHandleable : public virtual NotificationAPIConsumer,
                                     public virtual TrackAPIConsumer,
+                                    public virtual UserAPIConsumer,
                                     public virtual URLHandleable {
 public:
     virtual ~PushSubjectNotifyHandleable() = default;
@@ -45,5 +47,6 @@ protected:
     virtual void openLink(const QUrl &url);
 
 private:
+    void openContact(const Notification &notification, qint64 contactID, PushSubject::Notify withSubject);
     void open(const Notification &notification, const std::optional<QString> &title, std::function<void()> action);
 };

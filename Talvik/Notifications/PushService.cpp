@@ -76,9 +76,9 @@ PushService &PushService::shared()
 
 PushService::PushService(Platform::DesktopNotifications *desktop, QObject *parent)
     : QObject(parent)
+    , servicePath(defaultServicePath())
     , pushChannel(new Platform::PushChannel(this))
     , notices(desktop ? desktop : new Platform::DesktopNotifications(QDBusConnection::sessionBus(), this))
-    , servicePath(defaultServicePath())
     , token(Platform::PushChannel::generateToken())
 {
     connect(pushChannel, &Platform::PushChannel::pushReceived, this, &PushService::received);

@@ -14,6 +14,8 @@ QString UserAPI::path() const
     switch (kind) {
     case Case::setPicture:
         return QStringLiteral("/user/set_picture");
+    case Case::contactsWithWeather:
+        return QStringLiteral("/user/contacts_with_weather");
     }
     return {};
 }
@@ -23,6 +25,8 @@ Platform::Parameters UserAPI::parameters() const
     switch (kind) {
     case Case::setPicture:
         return {{QStringLiteral("media_id"), mediaID}};
+    case Case::contactsWithWeather:
+        return {};
     }
     return {};
 }

@@ -4,12 +4,13 @@
 #include "Core/API/Provider/APIProvider.h"
 #include "Core/API/TargetType/APITargetType.h"
 
-// The user family of the main backend. The core sends only the profile photo's call.
+// The user family of the main backend: the profile photo's call, and the relative's contacts (asked for by the app).
 class UserAPI : public TessalyAPI {
 public:
-    enum class Case { setPicture };
+    enum class Case { setPicture, contactsWithWeather };
 
     static UserAPI setPicture(qint64 mediaID);
+    static UserAPI contactsWithWeather() { return UserAPI(Case::contactsWithWeather); }
 
     Case value() const { return kind; }
     QString path() const override;

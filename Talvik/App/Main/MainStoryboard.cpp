@@ -7,6 +7,7 @@
 #include "Talvik/Login/LoginLinkViewController.h"
 #include "Talvik/Login/LoginNavigationController.h"
 #include "Talvik/Login/LoginPasswordViewController.h"
+#include "Talvik/Notifications/NotificationsTableViewController.h"
 #include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/MediaViewController.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
@@ -25,7 +26,7 @@ std::shared_ptr<UIStoryboard> MainStoryboard::makeStoryboard()
     UIStoryboard::Segue feedToLogin = toLogin;
     feedToLogin.identifier = UIStoryboard::Builder::identifier<FeedTableViewController, LoginEmailViewController>();
 
-    // A post in full and the media screens, opened from the feed and from the post itself.
+    // A post in full and the media screens, opened from the feed, from a notification and from the post itself.
     const auto shown = [](QString identifier, UIStoryboard::Factory factory) {
         UIStoryboard::Segue segue;
         segue.identifier = std::move(identifier);
@@ -54,6 +55,8 @@ std::shared_ptr<UIStoryboard> MainStoryboard::makeStoryboard()
         .segue(feedToLogin)
         .segue(
             shown(UIStoryboard::Builder::identifier<FeedTableViewController, PostDetailViewController>(), postDetail))
+        .segue(shown(UIStoryboard::Builder::identifier<NotificationsTableViewController, PostDetailViewController>(),
+                     postDetail))
         .segue(shown(UIStoryboard::Builder::identifier<FeedTableViewController, MediaPageViewController>(),
                      [] { return std::make_shared<MediaPageViewController>(); }))
         .segue(shown(UIStoryboard::Builder::identifier<FeedTableViewController, PendingPostTableViewController>(),

@@ -1,24 +1,40 @@
 #include "Core/API/Context/APIEnvironment.h"
+#include "Core/Model/Enum/Affiliate.h"
+#include "Core/Model/User.h"
+#include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Layout/Layout.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UILayer.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/AppHooks.h"
 #include "Talvik/Notifications/NotificationsTableViewController.h"
 #include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Notifications/StoreNotification.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
 
+const QJsonObject ada{{"id", 5}, {"firstname", "Ada"}, {"lastname", "Lind"}};
+const QJsonObject bo{{"id", 6}, {"firstname", "Bo"}, {"lastname", "Ek"}};
+
 QJsonObject entry(qint64 id, bool opened, const QString &subject = QStringLiteral("notify__feed_comment_mypost"))
 {
-    const QJsonObject ada{{"id", 5}, {"firstname", "Ada"}, {"lastname", "Lind"}};
-    const QJsonObject bo{{"id", 6}, {"firstname", "Bo"}, {"lastname", "Ek"}};
     const QJsonObject data{{"post", QJsonObject{{"id", 100 + id}, {"author", bo}}},
                            {"comment", QJsonObject{{"id", id}, {"author", id % 2 ? ada : bo}}},
                            {"users", QJsonArray{ada}}};
@@ -39,6 +55,42 @@ QByteArray page(const QJsonArray &notifications)
         .toJson(QJsonDocument::Compact);
 }
 
+QStringList banners()
+{
+    QStringList texts;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *banner = qobject_cast<Banner *>(widget); banner && !banner->isHidden())
+            texts << banner->label()->text();
+    return texts;
+}
+
+// Whether the widget, as painted, shows the colour somewhere (text is antialiased, so some pixel is exact).
+bool paints(QWidget *widget, const QColor &colour, const QRect &part = QRect(QPoint(0, 0), QSize(-1, -1)))
+{
+    const QImage image = widget->grab(part).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).rgb() == colour.rgb())
+                return true;
+    return false;
+}
+
+// Taps "Close" on every in-app alert that is up, so that none outlives its test.
+void closeAlerts()
+{
+    for (const auto &window : UIApplication::shared().windows())
+        for (UIViewController *at = window->rootViewController().get(); at; at = at->presentedViewController().get())
+            if (auto *alert = dynamic_cast<UIAlertController *>(at)) {
+                for (const auto &action : alert->actions())
+                    if (action->style() == UIAlertAction::Style::cancel) {
+                        alert->tap(action);
+                        break;
+                    }
+                break;
+            }
+    settle();
+}
+
 // The in-app alert of a notice while the app is in use.
 class ActiveReceiver : public PushSubjectNotifyHandleable {
 protected:
@@ -55,6 +107,7 @@ protected:
         APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
         (void)Store::current().removeAllObjects();
         Store::Notification::clearMemory();
+        Store::User::clearMemory();
         server.on("/notification/list", [this](const TestServer::Request &) {
             return TestServer::Reply{200, listReply};
         });
@@ -64,8 +117,11 @@ protected:
     }
     void TearDown() override
     {
+        closeAlerts();
         screen.reset();
         UITest::TearDown();
+        AppHooks::shared().presentStoryboard = {};
+        Defaults::setAffiliate(std::nullopt);
         EnvConfig::setLocalPortOverride(0);
         APIEnvironment::setSessionTokenSource({});
         UIFont::setFontScale(1.0);
@@ -82,6 +138,22 @@ protected:
     {
         return QStringLiteral("notifications-%1-%2").arg(name).arg(GetParam(), 0, 'f', 1);
     }
+    NotificationsTableViewSectionTitle *newHeader() const
+    {
+        return dynamic_cast<NotificationsTableViewSectionTitle *>(screen->tableView()->headerView(0));
+    }
+    // Every row shown is tall enough for its text and its age: nothing is cut off at the top or the bottom.
+    void expectRowsFitTheirText() const
+    {
+        for (UITableViewCell *visible : screen->tableView()->visibleCells()) {
+            auto *cell = dynamic_cast<NotificationsTableViewCell *>(visible);
+            ASSERT_TRUE(cell);
+            EXPECT_GE(cell->height(), cell->heightForWidth(cell->width()));
+            const QWidget *text = cell->textContentLabel;
+            EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+            EXPECT_LE(cell->createdLabel->geometry().bottom(), cell->contentView()->height());
+        }
+    }
 
     TestServer server;
     QByteArray listReply;
@@ -92,7 +164,7 @@ protected:
 } // namespace
 
 // New and Seen from the first page, a dismissed row moving to Seen, a refused dismissal coming back, and the
-// "99+" header of a long New section.
+// count badge, round for one digit and "99" with its plus sign from 100 on.
 TEST_P(NotificationListScreen, NewSeenDismissAndTheCountHeader)
 {
     listReply = page({entry(1, false), entry(2, false), entry(3, false, "notify__contacts_birthdays"), entry(4, true),
@@ -100,7 +172,17 @@ TEST_P(NotificationListScreen, NewSeenDismissAndTheCountHeader)
     showScreen();
     EXPECT_EQ(screen->newNotifications().size(), 3) << "new posts are never listed";
     EXPECT_EQ(screen->seenNotifications().size(), 2);
+    expectRowsFitTheirText();
+    auto *header = newHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->countLabel->text(), "3");
+    EXPECT_TRUE(header->plusLabel->isHidden());
+    QWidget *badge = header->countView;
+    EXPECT_GE(badge->width(), badge->height()) << "one digit sits in a circle";
+    EXPECT_DOUBLE_EQ(UIViewExt::cornerRadius(badge), badge->height() / 2.0);
+    EXPECT_TRUE(paints(badge, Qt::white, header->countLabel->geometry())) << "white digits on the badge";
     saveScreenshot(shot("1-new-and-seen"));
+    TestScreenshots::save(shot("badge-3"), header);
 
     screen->dismiss({0, 0});
     EXPECT_EQ(screen->newNotifications().size(), 2);
@@ -121,7 +203,14 @@ TEST_P(NotificationListScreen, NewSeenDismissAndTheCountHeader)
     screen->refresh();
     ASSERT_TRUE(waitUntil([this] { return screen->newNotifications().size() == 100; }));
     waitUntil([this] { return !screen->refreshControl()->isRefreshing(); });
+    settle();
+    header = newHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->countLabel->text(), "99");
+    EXPECT_FALSE(header->plusLabel->isHidden());
+    EXPECT_DOUBLE_EQ(UIViewExt::cornerRadius(header->countView), header->countView->height() / 2.0);
     saveScreenshot(shot("3-99-plus-header"));
+    TestScreenshots::save(shot("badge-99-plus"), header);
 
     // An empty first page leaves nothing of the old list.
     listReply = page({});
@@ -130,14 +219,123 @@ TEST_P(NotificationListScreen, NewSeenDismissAndTheCountHeader)
     EXPECT_TRUE(Store::Notification::list().isEmpty());
 }
 
-TEST_P(NotificationListScreen, InAppAlertOfANotice)
+TEST_P(NotificationListScreen, InAppAlertOverTheList)
 {
-    listReply = page({entry(4, true)});
+    listReply = page({entry(4, true), entry(2, true)});
     showScreen();
+    expectRowsFitTheirText();
     Notification notice = JSONDecoder::apiDecoder().decode<Notification>(QJsonValue(entry(7, false))).value();
     ActiveReceiver receiver;
     receiver.handle(notice, PushSubject::Notify::newCommentMyPost);
     saveScreenshot(shot("4-in-app-alert"));
+    expectRowsFitTheirText();
+}
+
+// The photo is the stored contact's; a tap opens the person by the notification's own id, the relative's own
+// photo opens the profile, and a row opens what it is about.
+TEST_P(NotificationListScreen, PhotoTapsAndRowsOpenThePerson)
+{
+    const auto user = [](const char *json) {
+        return JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(json)).value();
+    };
+    Store::User::setList({user(R"({"id":5,"firstname":"Ada","lastname":"Lind","media_key":"ada-photo"})")});
+    Store::User::setCurrent(user(R"({"id":6,"firstname":"Bo","lastname":"Ek"})"));
+    QStringList opened;
+    AppHooks::shared().presentStoryboard = [&](const QString &storyboard, const std::any &object) {
+        const auto *id = std::any_cast<qint64>(&object);
+        opened << (id ? QStringLiteral("%1 %2").arg(storyboard).arg(*id) : storyboard);
+    };
+    QJsonObject noUser = entry(9, true, "notify__contacts_new_invite");
+    noUser["data"] = QStringLiteral("{}");
+    listReply = page({entry(1, true), entry(2, true), entry(3, false, "notify__contacts_birthdays"), noUser});
+    showScreen();
+    ASSERT_EQ(screen->seenNotifications().size(), 3);
+    auto cell = [this](int section, int row) {
+        screen->tableView()->scrollToRow({section, row}, UITableView::ScrollPosition::none, false);
+        settle();
+        return dynamic_cast<NotificationsTableViewCell *>(screen->tableView()->cellForRow({section, row}));
+    };
+    ASSERT_TRUE(cell(1, 0) && cell(1, 1) && cell(1, 2));
+    EXPECT_EQ(cell(1, 0)->profileImageView->mediaKey(), "ada-photo") << "a stored contact's photo";
+    EXPECT_EQ(cell(1, 1)->profileImageView->mediaKey(), std::nullopt) << "no stored contact: the default photo";
+
+    struct Case {
+        IndexPath row;
+        QStringList opens;
+    };
+    const QList<Case> taps = {
+        {{1, 0}, {"ContactDetail 5"}}, // Ada, a stored contact
+        {{1, 1}, {"Profile"}},         // Bo, the relative
+        {{1, 2}, {}},                  // nobody to open
+        {{0, 0}, {"ContactDetail 5"}}, // a birthday's first person
+    };
+    for (const Case &c : taps) {
+        opened.clear();
+        cell(c.row.section, c.row.row)->onTapProfileImage();
+        EXPECT_EQ(opened, c.opens) << c.row.section << "/" << c.row.row;
+    }
+
+    opened.clear();
+    screen->tableView()->delegate()->didSelectRowAt(*screen->tableView(), {0, 0});
+    EXPECT_EQ(opened, QStringList{"ContactDetail 5"});
+    EXPECT_TRUE(screen->newNotifications().isEmpty()) << "the opened birthday moves to Seen";
+    ASSERT_TRUE(waitUntil([this] { return !server.requests("/notification/opened").isEmpty(); }));
+    EXPECT_EQ(server.requests("/notification/opened").first().field("notify_id"), "3");
+}
+
+// A refused session hands the refusal to the feed beneath, then shows the failure as any failed load does; the
+// list stays as it was.
+TEST_P(NotificationListScreen, RefusedSessionGoesToTheFeed)
+{
+    listReply = page({entry(1, false)});
+    showScreen();
+    std::optional<qint64> code;
+    const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::notAuthorized(), [&](const Platform::Notification &n) {
+            if (const auto *error = std::any_cast<DefaultAPIResultError>(&n.object))
+                code = error->code();
+        });
+    listReply = R"({"result":1001})";
+    screen->refresh();
+    ASSERT_TRUE(waitUntil([&] { return banners().contains("Unable to refresh your notifications."); }));
+    Platform::NotificationCenter::defaultCenter().removeObserver(observer);
+    EXPECT_EQ(code, 1001);
+    EXPECT_EQ(screen->newNotifications().size(), 1);
+    EXPECT_FALSE(screen->refreshControl()->isRefreshing());
+}
+
+// The corvana edition paints the count badge, its plus sign and the Dismiss action in its accessible colour; the
+// other editions keep the layout's purple.
+TEST_P(NotificationListScreen, BrandedColours)
+{
+    QJsonArray many;
+    for (int i = 1; i <= 100; ++i)
+        many.append(entry(i, false));
+    listReply = page(many);
+    struct Case {
+        std::optional<Affiliate> affiliate;
+        QColor colour;
+    };
+    for (const Case &c : QList<Case>{{std::nullopt, UIColor::buttonPurple()},
+                                     {Affiliate::vesk, UIColor::buttonPurple()},
+                                     {Affiliate::corvana, QColor()}}) {
+        Defaults::setAffiliate(c.affiliate);
+        const QColor expected = c.colour.isValid() ? c.colour : UIColor::brandAccessible();
+        if (!screen)
+            showScreen();
+        screen->tableView()->reloadData();
+        settle();
+        auto *header = newHeader();
+        ASSERT_TRUE(header);
+        EXPECT_EQ(UILayer::of(header->countView)->backgroundColor(), expected);
+        EXPECT_TRUE(paints(header->plusLabel, expected));
+        const auto swipe =
+            screen->tableView()->delegate()->trailingSwipeActionsConfigurationForRowAt(*screen->tableView(), {0, 0});
+        ASSERT_TRUE(swipe && swipe->actions.size() == 1);
+        EXPECT_EQ(swipe->actions.front().backgroundColor, expected);
+        if (c.affiliate == Affiliate::corvana)
+            TestScreenshots::save(shot("badge-corvana"), header);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, NotificationListScreen, ::testing::Values(1.0, 2.0));

@@ -77,6 +77,8 @@ TEST_P(NotificationPreference, CellRelaysChangesAndShowsResults)
 }
 
 // The bell follows the server's count: outlined without a badge below 1, a badge with the count from 1 on.
+// The bell shows the server's count once the bar has laid it out, again on each new view the bar makes for it, and
+// drops the badge at zero.
 TEST_P(NotificationPreference, BellFollowsTheUnreadCount)
 {
     UIViewController owner;
@@ -86,6 +88,25 @@ TEST_P(NotificationPreference, BellFollowsTheUnreadCount)
     Store::Notification::setUnreadCount(3);
     settle();
     EXPECT_EQ(bell->tintColor(), UIColor::brandAccessible());
+    EXPECT_EQ(bell->badgeLayer(), nullptr) << "no view yet";
+
+    QWidget bar;
+    bar.resize(200, 44);
+    auto *first = new QWidget(&bar);
+    first->setGeometry(150, 0, 44, 44);
+    bell->setView(first);
+    settle();
+    ASSERT_NE(bell->badgeLayer(), nullptr);
+    delete first;
+    settle();
+    EXPECT_EQ(bell->badgeLayer(), nullptr);
+    auto *second = new QWidget(&bar);
+    second->setGeometry(150, 0, 44, 44);
+    bell->setView(second);
+    settle();
+    ASSERT_NE(bell->badgeLayer(), nullptr) << "the bar's new view carries the count";
+    EXPECT_EQ(bell->badgeLayer()->parentWidget(), &bar);
+
     Store::Notification::setUnreadCount(0);
     settle();
     EXPECT_EQ(bell->tintColor(), QColor(Qt::black));

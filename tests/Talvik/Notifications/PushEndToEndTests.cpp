@@ -1,3 +1,4 @@
+#include "Core/Store/User/StoreUser.h"
 #include "Platform/Push/DesktopNotifications.h"
 #include "Platform/Push/PushChannel.h"
 #include "Talvik/Notifications/PushService.h"
@@ -71,45 +72,75 @@ protected:
     void presentStoryboard(const QString &storyboard, const std::any &object) override
     {
         const auto *data = std::any_cast<QVariantMap>(&object);
-        opened << QStringLiteral("%1 %2").arg(storyboard, data ? data->value("postID").toString() : QString());
+        const auto *id = std::any_cast<qint64>(&object);
+        opened << QStringLiteral("%1 %2").arg(storyboard, data ? data->value("postID").toString()
+                                                          : id ? QString::number(*id)
+                                                               : QString());
     }
+};
+
+// The desktop's notification service on a private bus, and the local backend with the app logged in.
+class PushEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (bus.address.isEmpty())
+            GTEST_SKIP() << "no dbus-daemon";
+        appBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address, QStringLiteral("app")));
+        fakeBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address, QStringLiteral("fake")));
+        ASSERT_TRUE(appBus->isConnected() && fakeBus->isConnected());
+        ASSERT_TRUE(fakeBus->registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                            QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(fakeBus->registerService(QStringLiteral("org.freedesktop.Notifications")));
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        backend.logInApp();
+        (void)Store::current().removeAllObjects();
+        Store::Notification::clearMemory();
+        Store::User::clearMemory();
+        service = std::make_unique<InactiveService>(new Platform::DesktopNotifications(*appBus));
+        const QString session = backend.session();
+        const QString device = QStringLiteral("e2e-device-%1").arg(++devices);
+        ASSERT_EQ(backend.post("/device/register", {{"client", "talvik"}, {"identifier", device}}, session).result(),
+                  1000);
+        ASSERT_EQ(backend.post("/device/update", {{"identifier", device}, {"push_apn", service->tokenText()}}, session)
+                      .result(),
+                  1000);
+        service->channel().start(QUrl(backend.origin()), service->tokenText());
+        ASSERT_TRUE(waitUntil([&] { return service->channel().isConnected(); }));
+    }
+    void TearDown() override
+    {
+        service.reset();
+        appBus.reset();
+        fakeBus.reset();
+    }
+    // Fires the notice's "View" as the desktop does when the person clicks it.
+    void view(uint noticeId)
+    {
+        QDBusMessage action = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QStringLiteral("ActionInvoked"));
+        action << noticeId << QStringLiteral("default");
+        ASSERT_TRUE(fakeBus->send(action));
+    }
+
+    PrivateBus bus;
+    std::unique_ptr<QDBusConnection> appBus;
+    std::unique_ptr<QDBusConnection> fakeBus;
+    FakeNotificationService fake;
+    E2EBackend backend;
+    std::unique_ptr<InactiveService> service;
+    static inline int devices = 0;
 };
 
 } // namespace
 
 // A new comment: the stream delivers it, it is acknowledged, stored and counted, shown as a desktop notice, and its
 // "View" opens the post.
-TEST(PushEndToEnd, NewCommentIsAcknowledgedStoredShownAndOpened)
+TEST_F(PushEndToEnd, NewCommentIsAcknowledgedStoredShownAndOpened)
 {
-    PrivateBus bus;
-    if (bus.address.isEmpty())
-        GTEST_SKIP() << "no dbus-daemon";
-    QDBusConnection appBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("app"));
-    QDBusConnection fakeBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("fake"));
-    ASSERT_TRUE(appBus.isConnected() && fakeBus.isConnected());
-    FakeNotificationService fake;
-    ASSERT_TRUE(fakeBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
-                                       QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(fakeBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
-
-    E2EBackend backend;
-    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-    backend.logInApp();
-    (void)Store::current().removeAllObjects();
-    Store::Notification::clearMemory();
     QList<qint64> badges;
     Store::Notification::badgeSink() = [&](qint64 count) { badges << count; };
-
-    InactiveService service(new Platform::DesktopNotifications(appBus));
-    const QString session = backend.session();
-    ASSERT_EQ(backend.post("/device/register", {{"client", "talvik"}, {"identifier", "e2e-device"}}, session).result(),
-              1000);
-    ASSERT_EQ(backend.post("/device/update", {{"identifier", "e2e-device"}, {"push_apn", service.tokenText()}}, session)
-                  .result(),
-              1000);
-    service.channel().start(QUrl(backend.origin()), service.tokenText());
-    ASSERT_TRUE(waitUntil([&] { return service.channel().isConnected(); }));
-
     const QJsonObject author{{"id", 3}, {"firstname", "Ada"}, {"lastname", "Lind"}};
     const QJsonObject payload{
         {"subject", "notify__feed_comment_mypost"},
@@ -123,7 +154,7 @@ TEST(PushEndToEnd, NewCommentIsAcknowledgedStoredShownAndOpened)
     ASSERT_GE(backend.push(DevBackend::Demo::relativeId, payload), 1);
 
     uint noticeId = 0;
-    QObject::connect(&service, &PushService::noticeShown, [&](uint id) { noticeId = id; });
+    QObject::connect(service.get(), &PushService::noticeShown, [&](uint id) { noticeId = id; });
     ASSERT_TRUE(waitUntil([&] { return noticeId != 0; }));
     ASSERT_EQ(fake.shown.size(), 1);
     EXPECT_EQ(fake.shown.first().summary, "New Comment!");
@@ -132,46 +163,49 @@ TEST(PushEndToEnd, NewCommentIsAcknowledgedStoredShownAndOpened)
     EXPECT_EQ(Store::Notification::list().first().tag, "e2e-comment-1");
     EXPECT_TRUE(waitUntil([&] { return !badges.isEmpty(); }));
     EXPECT_TRUE(waitUntil([&] { return !backend.stored("push_events").isEmpty(); }));
-    EXPECT_TRUE(service.opened.isEmpty()) << "nothing opens before the person asks";
+    EXPECT_TRUE(service->opened.isEmpty()) << "nothing opens before the person asks";
 
-    QDBusMessage action =
-        QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                   QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
-    action << noticeId << QStringLiteral("default");
-    ASSERT_TRUE(fakeBus.send(action));
-    ASSERT_TRUE(waitUntil([&] { return !service.opened.isEmpty(); }));
-    EXPECT_EQ(service.opened, QStringList{"PostDetail 77"});
+    view(noticeId);
+    ASSERT_TRUE(waitUntil([&] { return !service->opened.isEmpty(); }));
+    EXPECT_EQ(service->opened, QStringList{"PostDetail 77"});
     Store::Notification::badgeSink() = {};
+}
+
+// A relative the family invited has just joined: the app has not stored them yet, so "View" reloads the contacts
+// from the backend and then opens the new contact.
+TEST_F(PushEndToEnd, NewContactOpensAfterTheContactsReload)
+{
+    ASSERT_TRUE(Store::User::list().isEmpty());
+    const QJsonObject invitee{{"id", DevBackend::Demo::thirdRelativeId}, {"firstname", "Elsa"}, {"lastname", "Brandt"}};
+    ASSERT_GE(backend.push(DevBackend::Demo::relativeId,
+                           QJsonObject{{"subject", "notify__contacts_new_invite"},
+                                       {"tag", "e2e-invite-1"},
+                                       {"notify_id", "42"},
+                                       {"text", "Elsa joined the family"},
+                                       {"data", QJsonObject{{"invite", QJsonObject{{"invitee", invitee}}}}},
+                                       {"aps", QJsonObject{{"alert", QJsonObject{{"body", "Elsa joined"}}}}}}),
+              1);
+    uint noticeId = 0;
+    QObject::connect(service.get(), &PushService::noticeShown, [&](uint id) { noticeId = id; });
+    ASSERT_TRUE(waitUntil([&] { return noticeId != 0; }));
+    view(noticeId);
+    ASSERT_TRUE(waitUntil([&] { return !service->opened.isEmpty(); }));
+    EXPECT_EQ(service->opened, QStringList{QStringLiteral("ContactDetail %1").arg(DevBackend::Demo::thirdRelativeId)});
+    EXPECT_TRUE(Store::User::from(DevBackend::Demo::thirdRelativeId)) << "the family is stored";
+    EXPECT_TRUE(waitUntil([&] {
+        for (const QJsonValue &call : backend.requests())
+            if (call.toObject().value("path").toString() == "/notification/opened")
+                return true;
+        return false;
+    }));
 }
 
 // A repeated announcement of the same post goes through the notice program and replaces the shown notice without
 // sound; a program that fails leaves the push as it came.
-TEST(PushEndToEnd, RepeatedNewPostReplacesTheShownNoticeSilently)
+TEST_F(PushEndToEnd, RepeatedNewPostReplacesTheShownNoticeSilently)
 {
-    PrivateBus bus;
-    if (bus.address.isEmpty())
-        GTEST_SKIP() << "no dbus-daemon";
-    QDBusConnection appBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("app"));
-    QDBusConnection fakeBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("fake"));
-    FakeNotificationService fake;
-    ASSERT_TRUE(fakeBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
-                                       QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(fakeBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
-    E2EBackend backend;
-    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-    backend.logInApp();
-    (void)Store::current().removeAllObjects();
-    Store::Notification::clearMemory();
-
-    InactiveService service(new Platform::DesktopNotifications(appBus));
-    service.servicePath = qEnvironmentVariable("TALVIK_TEST_BINARY_DIR")
-                          + QStringLiteral("/TalvikNotificationServiceExtension/talvik-notification-service");
-    const QString session = backend.session();
-    backend.post("/device/register", {{"client", "talvik"}, {"identifier", "e2e-device-2"}}, session);
-    backend.post("/device/update", {{"identifier", "e2e-device-2"}, {"push_apn", service.tokenText()}}, session);
-    service.channel().start(QUrl(backend.origin()), service.tokenText());
-    ASSERT_TRUE(waitUntil([&] { return service.channel().isConnected(); }));
-
+    service->servicePath = qEnvironmentVariable("TALVIK_TEST_BINARY_DIR")
+                           + QStringLiteral("/TalvikNotificationServiceExtension/talvik-notification-service");
     const auto announce = [&](const QString &tag) {
         backend.push(
             DevBackend::Demo::relativeId,
@@ -191,7 +225,7 @@ TEST(PushEndToEnd, RepeatedNewPostReplacesTheShownNoticeSilently)
     EXPECT_TRUE(fake.shown[1].silent);
     EXPECT_EQ(fake.shown[1].replaces, 1u);
 
-    service.servicePath = QStringLiteral("/bin/false");
+    service->servicePath = QStringLiteral("/bin/false");
     announce("third");
     ASSERT_TRUE(waitUntil([&] { return fake.shown.size() == 3; }, std::chrono::seconds(10)));
     EXPECT_FALSE(fake.shown[2].silent);

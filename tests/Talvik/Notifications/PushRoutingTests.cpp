@@ -1,4 +1,7 @@
 #include "Core/Module/Notification/Name/PushNotificationName.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Notifications/PushNotificationsReceivable.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/support/APITest.h"
@@ -98,7 +101,6 @@ TEST_F(PushRouting, PushSubjectsGoToTheirOwners)
         {"feed_updated", {}, 0, 0},
         {"talvik_app_crash", {}, 0, 0},
         {"new_media_nightly", {}, 1, 0},
-        {"invite_register_completed", {}, 0, 1},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -213,4 +215,80 @@ TEST_F(PushRouting, ReceiptAcknowledgesFetchesStoresOnce)
     ASSERT_TRUE(server.waitForRequests(1));
     waitUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(server.requests("/push_event").size(), 1);
+}
+
+// A newly joined contact is not stored yet: the contacts are reloaded, and the contact opens (or is offered) only
+// when the reload knows them; a failed reload or one without them opens nothing.
+TEST_F(PushRouting, NewContactOpensOnceTheReloadKnowsThem)
+{
+    QStringList posted;
+    auto &center = Platform::NotificationCenter::defaultCenter();
+    const auto t1 = center.addObserver(NotificationNameExt::contactsLoaded(), [&](auto &) { posted << "loaded"; });
+    const QString invitee = R"({"invite":{"invitee":{"id":8,"firstname":"Ola","lastname":"Berg"}}})";
+    const QByteArray withOla = R"({"result":1000,"contacts":[{"id":8,"firstname":"Ola","lastname":"Berg"}]})";
+    const QByteArray withoutOla = R"({"result":1000,"contacts":[{"id":5,"firstname":"Ada","lastname":"Lind"}]})";
+    struct Case {
+        TestServer::Reply contacts;
+        bool active;
+        QStringList shown;
+        QStringList posted;
+    };
+    const QList<Case> cases = {
+        {{200, withOla}, false, {"ContactDetail 8"}, {"loaded"}},
+        {{200, withOla}, true, {"alert New Contact!: Ola Berg is now contacts with you."}, {"loaded"}},
+        {{200, withoutOla}, false, {}, {"loaded"}},
+        {{500, "{}"}, false, {}, {}},
+        {{200, R"({"result":1001})"}, false, {}, {}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        Store::User::setList({});
+        server.on("/user/contacts_with_weather", c.contacts);
+        server.clearRequests();
+        receiver.shown.clear();
+        receiver.active = c.active;
+        posted.clear();
+        receiver.handle(push("notify__contacts_new_invite", QStringLiteral("c-%1").arg(++n), invitee));
+        ASSERT_TRUE(waitUntil([&] { return !server.requests("/user/contacts_with_weather").isEmpty(); }));
+        waitUntil([&] { return !receiver.shown.isEmpty(); }, std::chrono::milliseconds(c.shown.isEmpty() ? 200 : 5000));
+        EXPECT_EQ(receiver.shown, c.shown) << n;
+        EXPECT_EQ(posted, c.posted) << n;
+    }
+    // A contact already stored opens at once, without a reload.
+    server.on("/user/contacts_with_weather", TestServer::Reply{200, withoutOla});
+    receiver.handle(push("notify__contacts_new_invite", "c-store", invitee));
+    ASSERT_TRUE(waitUntil([] { return Store::User::from(5) != nullptr; }));
+    server.clearRequests();
+    receiver.shown.clear();
+    receiver.active = false;
+    receiver.handle(push("notify__contacts_new_invite", "c-known", R"({"invite":{"invitee":{"id":5}}})"));
+    EXPECT_EQ(receiver.shown, QStringList{"ContactDetail 5"});
+    EXPECT_TRUE(server.requests("/user/contacts_with_weather").isEmpty());
+    center.removeObserver(t1);
+}
+
+// An invitee finished signing up: the feed refreshes at once, the contacts are reloaded and stored, and the
+// contacts screens refresh after the reload, also when it failed.
+TEST_F(PushRouting, InviteRegisteredReloadsContactsThenRefreshes)
+{
+    QStringList posted;
+    auto &center = Platform::NotificationCenter::defaultCenter();
+    const auto t1 = center.addObserver(NotificationNameExt::contactsLoaded(), [&](auto &) { posted << "loaded"; });
+    const auto t2 = center.addObserver(NotificationNameExt::refreshContacts(), [&](auto &) { posted << "refresh"; });
+    const auto t3 = center.addObserver(NotificationNameExt::refreshFeed(), [&](auto &) { posted << "feed"; });
+    for (const bool succeeds : {true, false}) {
+        Store::User::setList({});
+        posted.clear();
+        server.on("/user/contacts_with_weather",
+                  succeeds ? TestServer::Reply{200, R"({"result":1000,"contacts":[{"id":8,"firstname":"Ola"}]})"}
+                           : TestServer::Reply{500, "{}"});
+        receiver.handle(push("invite_register_completed", QStringLiteral("r-%1").arg(succeeds)));
+        EXPECT_EQ(posted, QStringList{"feed"}) << "the contacts screens wait for the reload";
+        ASSERT_TRUE(waitUntil([&] { return posted.contains("refresh"); }));
+        EXPECT_EQ(posted, succeeds ? QStringList({"feed", "loaded", "refresh"}) : QStringList({"feed", "refresh"}));
+        EXPECT_EQ(Store::User::list().size(), succeeds ? 1 : 0);
+    }
+    center.removeObserver(t1);
+    center.removeObserver(t2);
+    center.removeObserver(t3);
 }

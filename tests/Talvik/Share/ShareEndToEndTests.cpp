@@ -15,6 +15,7 @@
 #include "Talvik/Share/PendingPosts/PendingPostTableViewController.h"
 #include "Talvik/Share/ShareStoryboard.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 #include "tests/Talvik/Share/ComposerTestSupport.h"
 #include "tests/e2e-support/E2EBackend.h"
@@ -185,6 +186,7 @@ TEST_F(ShareEndToEnd, AnUnreadableItemIsReportedAndAFailedUploadWaitsOnThePendin
     auto *row = qobject_cast<PendingPostTableViewCell *>(screen->tableView()->cellForRow({0, 0}));
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->retryButton->isHidden());
+    EXPECT_TRUE(waitUntil([&] { return !row->preview->image().isNull(); })) << "the app's copy is still there";
     saveScreenshot(QStringLiteral("share-pending-after-failed-upload"));
     navigation->popViewController(false);
     settle();

@@ -385,7 +385,7 @@ TransferQueue::TransferQueue(QString databasePath, QString session, QObject *par
             "kind TEXT, description TEXT, body_file TEXT, destination BLOB, headers BLOB, repeatable INTEGER, "
             "state INTEGER, outcome INTEGER, status INTEGER, reply BLOB, error TEXT, session TEXT NOT NULL DEFAULT "
             "'')"));
-        // A journal written before transfers had sessions: its rows were the app's, whose session is the empty one.
+        // A journal written before transfers had sessions: its rows get the empty session (see adoptSession).
         impl->exec(QStringLiteral("ALTER TABLE transfers ADD COLUMN session TEXT NOT NULL DEFAULT ''"));
     }
 }
@@ -470,6 +470,12 @@ void TransferQueue::resume()
 int TransferQueue::count() const
 {
     return int(impl->tasks(QString()).size());
+}
+
+void TransferQueue::adoptSession(const QString &other)
+{
+    impl->exec(QStringLiteral("UPDATE transfers SET session = ? WHERE session = ?"),
+               {impl->session, other.isNull() ? QStringLiteral("") : other});
 }
 
 QStringList TransferQueue::bodyFilesOfEverySession() const

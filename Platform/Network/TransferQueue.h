@@ -78,6 +78,8 @@ public:
     // Tasks journaled and not yet delivered.
     int count() const;
     std::optional<TransferTask> task(const QString &id) const;
+    // Makes the transfers journaled under another session this queue's own (a journal written before sessions).
+    void adoptSession(const QString &other);
     // The body files of every journaled transfer, other programs' included: files still needed by someone.
     QStringList bodyFilesOfEverySession() const;
     // Stops the transfer on its way (it fails) and drops every queued one without a completion.

@@ -135,3 +135,28 @@ QString MediaUploadContext::session()
 {
     return QCoreApplication::applicationName();
 }
+
+void MediaUploadContext::adoptLegacyRecords()
+{
+    const CachingKey legacy(QStringLiteral("mediaUploadContext"));
+    const auto written = Store::current().write([&](Store::Transaction &transaction) {
+        const auto old = transaction.json(legacy);
+        if (old.isFailure() || !old.value().isObject())
+            return Platform::Result<Platform::Unit, StoreError>::success(Platform::Unit());
+        const auto stored = transaction.json(key());
+        QJsonObject all = stored.isSuccess() ? stored.value().toObject() : QJsonObject();
+        for (const QString &group : {uploads, batches}) {
+            QJsonObject records = all.value(group).toObject();
+            const QJsonObject adopted = old.value().toObject().value(group).toObject();
+            for (auto it = adopted.begin(); it != adopted.end(); ++it)
+                records.insert(it.key(), it.value());
+            all.insert(group, records);
+        }
+        const auto set = transaction.setJson(key(), all);
+        if (set.isFailure())
+            return set;
+        return transaction.remove(legacy.value);
+    });
+    if (written.isFailure())
+        Log::error(QStringLiteral("Unable to take over the earlier upload records: ") + written.error().message);
+}

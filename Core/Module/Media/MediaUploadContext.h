@@ -43,6 +43,9 @@ public:
     // The program whose transfers and records these are: each program keeps its own.
     static QString session();
 
+    // Makes the records kept before each program had its own this program's.
+    static void adoptLegacyRecords();
+
     static QStringList mediaUploadTaskIDs();
     static QStringList batchTaskIDs();
 };

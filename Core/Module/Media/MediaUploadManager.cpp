@@ -103,6 +103,11 @@ MediaUploadManager &MediaUploadManager::shared()
 MediaUploadManager::MediaUploadManager()
     : queue(std::make_unique<Platform::TransferQueue>(Store::current().databasePath(), MediaUploadContext::session()))
 {
+    // Transfers and records kept before each program had its own were the app's.
+    if (MediaUploadContext::session() == QLatin1String("talvik")) {
+        queue->adoptSession(QString());
+        MediaUploadContext::adoptLegacyRecords();
+    }
     // Held while this program may write upload bodies, so that another program's clean-up spares them.
     const QDir container(FileManagerExt::containerURL().toLocalFile());
     container.mkpath(QStringLiteral("."));

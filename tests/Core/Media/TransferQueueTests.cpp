@@ -83,9 +83,12 @@ TEST_F(TransferQueueTest, aRestartDeliversByTaskIdWhatTheEarlierRunLeft)
         ASSERT_TRUE(waitUntil([&] { return queue.task(repeatableID)->state == TransferTask::State::running; }, 2s));
         // The queue goes away with its transfer on the way, as in a killed process; the journal stays.
     }
-    TransferQueue queue(database());
+    // A program with a session of its own sees none of them until it takes over the journal written without one.
+    TransferQueue queue(database(), QStringLiteral("app"));
     QList<TransferTask> delivered;
     queue.setCompletion([&](const TransferTask &task) { delivered.append(task); });
+    EXPECT_EQ(queue.count(), 0);
+    queue.adoptSession(QString());
     ASSERT_EQ(queue.count(), 2);
     queue.resume();
     ASSERT_TRUE(waitUntil([&] { return delivered.size() == 2; }, 10s));

@@ -35,14 +35,14 @@ MediaAsset::MediaType mediaTypeOfFile(const QString &path);
 // gives it at its own size). None when the file is no image. Blocks the calling thread for the read.
 std::optional<QImage> loadImage(const QUrl &url, const QSize &targetSize);
 
-// The first frame of a video file, decoded through the multimedia backend (ffmpeg). None when the file has no
-// readable video or nothing comes within the timeout. Blocks the calling thread, which may be a worker: it runs an
-// event loop of its own meanwhile. Needs a QGuiApplication, as video frames are GPU-side objects.
+// The first frame of a video file, decoded on the calling thread (libavcodec), turned as the video is meant to be
+// shown. None when the file has no readable video, when nothing comes within the timeout, and once the application
+// has begun to quit (a read in flight then stops), so that workers reading thumbnails never hold up the exit.
 std::optional<QImage> firstVideoFrame(const QUrl &url,
                                       std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
-// The length of a video file in seconds; none when it cannot be read within the timeout. Blocks like
-// firstVideoFrame.
+// The length of a video file in seconds, from its container; none when it cannot be read within the timeout or the
+// application is quitting. Blocks the calling thread like firstVideoFrame.
 std::optional<double> videoDuration(const QUrl &url,
                                     std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 

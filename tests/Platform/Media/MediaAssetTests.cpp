@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,31 @@ TEST(MediaAsset, FirstVideoFrameOnAnyThread)
     std::thread worker([&] { onWorker = Platform::firstVideoFrame(asset.url); });
     worker.join();
     EXPECT_TRUE(isRed(onWorker));
+    EXPECT_NEAR(Platform::videoDuration(asset.url).value_or(0), 1.0, 0.1);
+}
+
+// A clip stored on its side with a note to turn it (as phones film upright): left red and right blue stored, shown
+// turned a quarter against the clock, blue on top.
+TEST(MediaAsset, FirstVideoFrameIsTurnedAsTheVideoSays)
+{
+    const auto frame = Platform::firstVideoFrame(QUrl::fromLocalFile(fixtures + QStringLiteral("/turned.mp4")));
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->size(), QSize(48, 64));
+    EXPECT_GT(frame->pixelColor(24, 8).blue(), 200);
+    EXPECT_GT(frame->pixelColor(24, 56).red(), 200);
+}
+
+// Quitting while workers read video frames (the window closed over a grid of video thumbnails) ends the program,
+// whether its event loop returns or main ends without one.
+TEST(MediaAsset, QuittingWhileFramesAreReadEndsTheProgram)
+{
+    for (const QString how : {QStringLiteral("quit"), QStringLiteral("return")}) {
+        QProcess child;
+        child.start(QStringLiteral(FRAME_AT_QUIT_HELPER), {fixtures + QStringLiteral("/red.mp4"), how});
+        ASSERT_TRUE(child.waitForFinished(60000)) << how.toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << how.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << how.toStdString();
+    }
 }
 
 TEST(MediaAsset, FilesThatAreNoMediaGiveNothing)
@@ -41,6 +67,7 @@ TEST(MediaAsset, FilesThatAreNoMediaGiveNothing)
     EXPECT_FALSE(Platform::firstVideoFrame(QUrl::fromLocalFile(text), std::chrono::milliseconds(3000)));
     EXPECT_FALSE(Platform::firstVideoFrame(QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.mp4")))));
     EXPECT_FALSE(Platform::firstVideoFrame(QUrl(QStringLiteral("https://example.org/a.mp4"))));
+    EXPECT_FALSE(Platform::videoDuration(QUrl::fromLocalFile(text)));
     EXPECT_FALSE(Platform::loadImage(QUrl::fromLocalFile(text), QSize(10, 10)));
 }
 

@@ -109,6 +109,10 @@ void AnalyticsLogger::setUserProperty(const QString &name, const std::optional<Q
         qWarning("Analytics: user property %s set before configuration, dropped", qUtf8Printable(name));
         return;
     }
+    // Each launch sets the same few properties again; a file that already says so is not written and synced again.
+    const auto known = state->properties.constFind(name);
+    if (value ? known != state->properties.cend() && *known == *value : known == state->properties.cend())
+        return;
     if (value)
         state->properties.insert(name, *value);
     else

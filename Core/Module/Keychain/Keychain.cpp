@@ -8,6 +8,8 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
 
+#include <QHash>
+
 #include <mutex>
 
 namespace {
@@ -27,11 +29,95 @@ std::optional<QString> account(const std::optional<QString> &key)
     return QStringLiteral("net.lorvane.talvik:") + *key;
 }
 
+// The items this process knows, by account (none: nothing is stored), when it keeps them; they belong to one
+// keychain and are forgotten when another takes its place. A write bumps the generation, so that a read that started
+// before it does not put back what the write replaced.
+class KeptItems {
+public:
+    void setEnabled(bool keep)
+    {
+        std::lock_guard guard(lock);
+        enabled = keep;
+        forget();
+    }
+    std::optional<std::optional<QByteArray>> find(const Platform::Keychain *keychain, const QString &account)
+    {
+        std::lock_guard guard(lock);
+        if (!enabled || keychain != source)
+            return std::nullopt;
+        const auto found = items.constFind(account);
+        if (found == items.constEnd())
+            return std::nullopt;
+        return *found;
+    }
+    quint64 currentGeneration()
+    {
+        std::lock_guard guard(lock);
+        return generation;
+    }
+    void read(const Platform::Keychain *keychain, quint64 startedAt, const QString &account,
+              const std::optional<QByteArray> &value)
+    {
+        std::lock_guard guard(lock);
+        if (!enabled || generation != startedAt)
+            return;
+        if (keychain != source) {
+            forget();
+            source = keychain;
+        }
+        items.insert(account, value);
+    }
+    // What a write left: the value, or nothing kept when it is unknown.
+    void written(const Platform::Keychain *keychain, const QString &account,
+                 const std::optional<std::optional<QByteArray>> &value)
+    {
+        std::lock_guard guard(lock);
+        ++generation;
+        if (keychain != source) {
+            forget();
+            source = keychain;
+        }
+        if (enabled && value)
+            items.insert(account, *value);
+        else
+            items.remove(account);
+    }
+    void forgetAll()
+    {
+        std::lock_guard guard(lock);
+        forget();
+    }
+
+private:
+    void forget()
+    {
+        ++generation;
+        items.clear();
+        source = nullptr;
+    }
+
+    std::mutex lock;
+    bool enabled = false;
+    quint64 generation = 0;
+    const Platform::Keychain *source = nullptr;
+    QHash<QString, std::optional<QByteArray>> items;
+};
+
+KeptItems &kept()
+{
+    static KeptItems instance;
+    return instance;
+}
+
 bool deleteAccount(const std::optional<QString> &account)
 {
     if (!account)
         return false;
-    return Platform::Keychain::shared()->remove(*account).isSuccess();
+    const auto keychain = Platform::Keychain::shared();
+    const auto removed = keychain->remove(*account);
+    const bool gone = removed.isSuccess() || removed.error().kind == Platform::KeychainError::Kind::itemNotFound;
+    kept().written(keychain.get(), *account, gone ? std::optional(std::optional<QByteArray>()) : std::nullopt);
+    return removed.isSuccess();
 }
 
 bool setBytes(const std::optional<QByteArray> &bytes, const std::optional<QString> &account)
@@ -40,20 +126,30 @@ bool setBytes(const std::optional<QByteArray> &bytes, const std::optional<QStrin
         return deleteAccount(account);
     if (!account)
         return false;
-    return Platform::Keychain::shared()->set(*account, *bytes).isSuccess();
+    const auto keychain = Platform::Keychain::shared();
+    const bool stored = keychain->set(*account, *bytes).isSuccess();
+    kept().written(keychain.get(), *account, stored ? std::optional(std::optional(*bytes)) : std::nullopt);
+    return stored;
 }
 
 std::optional<QByteArray> getBytes(const std::optional<QString> &account)
 {
     if (!account)
         return std::nullopt;
-    auto result = Platform::Keychain::shared()->get(*account);
+    const auto keychain = Platform::Keychain::shared();
+    if (auto known = kept().find(keychain.get(), *account))
+        return *known;
+    const quint64 startedAt = kept().currentGeneration();
+    auto result = keychain->get(*account);
     if (result.isFailure()) {
         if (account->contains(QLatin1String("session")))
             Log::debug(QStringLiteral("Got result code %1 when accessing Keychain value for session")
                            .arg(int(result.error().kind)));
+        if (result.error().kind == Platform::KeychainError::Kind::itemNotFound)
+            kept().read(keychain.get(), startedAt, *account, std::nullopt);
         return std::nullopt;
     }
+    kept().read(keychain.get(), startedAt, *account, result.value());
     return std::move(result).value();
 }
 
@@ -99,7 +195,14 @@ bool Keychain::unset(const std::optional<QString> &key)
 
 bool Keychain::unsetAll()
 {
-    return Platform::Keychain::shared()->removeAll().isSuccess();
+    const bool removed = Platform::Keychain::shared()->removeAll().isSuccess();
+    kept().forgetAll();
+    return removed;
+}
+
+void Keychain::keepItemsInMemory(bool keep)
+{
+    kept().setEnabled(keep);
 }
 
 void Keychain::clear()

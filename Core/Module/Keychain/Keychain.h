@@ -13,9 +13,14 @@ class User;
 
 // The few values that survive every restart and that both programs read: the session token, the games session,
 // the device identifier and some profile values, each one keychain item under "net.lorvane.talvik:" and its key.
-// Nothing is kept in memory: every read and write goes to the keychain.
+// Every read and write goes to the keychain, unless the process keeps its items (see keepItemsInMemory).
 class Keychain {
 public:
+    // The app is the only program that writes these items; the others only read them. The app's process keeps what
+    // it read and wrote from then on, so that each item costs one round trip to the Secret Service per run, not one
+    // per request. Reads that fail for any reason but a missing item are not kept.
+    static void keepItemsInMemory(bool keep = true);
+
     // A value the previous client left in the keychain, read once per process, with the deletion of its item.
     struct Migration {
         std::optional<QString> value;

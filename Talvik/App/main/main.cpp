@@ -1,3 +1,4 @@
+#include "Core/Module/Keychain/Keychain.h"
 #include "Platform/UI/UIApplication.h"
 #include "Shared/PlatformConfig.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
@@ -15,6 +16,8 @@ int main(int argc, char *argv[])
     // Start-up measurements: quit once the feed has painted its cached posts.
     if (arguments.removeAll(QStringLiteral("--quit-at-first-feed-paint")) > 0)
         FeedTableViewController::quitAtFirstPaint = true;
+    // Only this program writes the keychain items; each is read once per run.
+    Keychain::keepItemsInMemory();
     auto delegate = std::make_shared<AppDelegate>();
     return UIApplication::shared().run(delegate, arguments);
 }

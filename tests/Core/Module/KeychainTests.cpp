@@ -109,3 +109,64 @@ TEST_F(KeychainTest, MediaLinksCarryTheSessionInTheirQuery)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the reads that reach the keychain; can be made to answer as if no Secret Service were there.
+class CountingKeychain : public Platform::InMemoryKeychain {
+public:
+    Platform::Result<QByteArray, Platform::KeychainError> get(const QString &account) override
+    {
+        ++reads;
+        if (unavailable)
+            return Platform::Result<QByteArray, Platform::KeychainError>::failure(
+                {Platform::KeychainError::Kind::serviceUnavailable, QStringLiteral("down")});
+        return InMemoryKeychain::get(account);
+    }
+    int reads = 0;
+    bool unavailable = false;
+};
+
+} // namespace
+
+// The app's process reads each item once and knows its own writes; a failed read, another keychain and removeAll
+// send the next read to the keychain again.
+TEST(KeychainKeptItems, EachItemIsReadOnceAndWritesAreKnown)
+{
+    auto keychain = std::make_shared<CountingKeychain>();
+    Platform::Keychain::setShared(keychain);
+    Keychain::keepItemsInMemory();
+    keychain->set("net.lorvane.talvik:session", "s1");
+
+    EXPECT_EQ(Keychain::session(), QStringLiteral("s1"));
+    EXPECT_EQ(Keychain::session(), QStringLiteral("s1"));
+    EXPECT_EQ(Keychain::mediaKey(), std::nullopt);
+    EXPECT_EQ(Keychain::mediaKey(), std::nullopt);
+    EXPECT_EQ(keychain->reads, 2);
+
+    Keychain::setSession(QStringLiteral("s2"));
+    EXPECT_EQ(Keychain::session(), QStringLiteral("s2"));
+    Keychain::clear();
+    EXPECT_EQ(Keychain::session(), std::nullopt);
+    EXPECT_EQ(keychain->reads, 2);
+
+    const QString spare = QStringLiteral("spare");
+    keychain->unavailable = true;
+    EXPECT_EQ(Keychain::get(spare), std::nullopt);
+    keychain->unavailable = false;
+    keychain->set("net.lorvane.talvik:spare", "Ann");
+    EXPECT_EQ(Keychain::get(spare), QStringLiteral("Ann"));
+    EXPECT_EQ(keychain->reads, 4);
+
+    EXPECT_TRUE(Keychain::unsetAll());
+    keychain->set("net.lorvane.talvik:spare", "Eva");
+    EXPECT_EQ(Keychain::get(spare), QStringLiteral("Eva"));
+
+    auto other = std::make_shared<CountingKeychain>();
+    Platform::Keychain::setShared(other);
+    EXPECT_EQ(Keychain::get(spare), std::nullopt);
+    EXPECT_EQ(other->reads, 1);
+
+    Keychain::keepItemsInMemory(false);
+    Platform::Keychain::setShared(nullptr);
+}

@@ -215,8 +215,11 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
 
 void UINavigationBar::rebuild()
 {
-    for (QWidget *widget : made)
+    // Out of sight at once, with what is drawn over them; they are deleted when the loop turns.
+    for (QWidget *widget : made) {
+        widget->hide();
         widget->deleteLater();
+    }
     made.clear();
     for (QHBoxLayout *box : {leftBox, rightBox})
         while (QLayoutItem *entry = box->takeAt(0)) {

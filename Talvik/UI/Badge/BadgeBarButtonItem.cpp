@@ -3,6 +3,7 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIFont.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -34,6 +35,15 @@ void BadgeShapeLayer::paintEvent(QPaintEvent *)
     // The platform's default line width, inside the circle.
     painter.setPen(QPen(stroke, 1));
     painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+bool BadgeShapeLayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide || event->type() == QEvent::HideToParent)
+        hide();
+    else if (event->type() == QEvent::Show || event->type() == QEvent::ShowToParent)
+        show();
+    return QWidget::eventFilter(watched, event);
 }
 
 BadgeTextLayer::BadgeTextLayer(const QString &text, const QColor &color, double fontSize, QWidget *parent)
@@ -83,7 +93,9 @@ void BadgeBarButtonItem::setBadge(int number, const QPointF &offset, const QColo
     const QRectF box(origin.x() + centre.x() - width / 2, origin.y() + offset.y() + 2 * scale, width, 16 * scale);
     digit->setGeometry(QRectF(box.translated(-badge->geometry().topLeft())).toAlignedRect());
     badge->raise();
-    badge->show();
+    // It lies on the bar, not in the view: it leaves the bar's sight with the view.
+    shown->installEventFilter(badge);
+    badge->setVisible(!shown->isHidden());
 }
 
 void BadgeBarButtonItem::unsetBadge()

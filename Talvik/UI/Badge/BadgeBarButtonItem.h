@@ -24,6 +24,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Shows and hides with the view it is drawn over (see BadgeBarButtonItem::setBadge).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointF middle;

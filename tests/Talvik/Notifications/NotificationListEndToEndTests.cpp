@@ -124,6 +124,7 @@ TEST_P(NotificationListEndToEnd, PhotosOpeningAndARefusedSession)
         return !list->tableView()->visibleCells().empty();
     };
     ASSERT_TRUE(waitUntil(photosShown, 10s)) << "every listed person is a stored contact with a photo";
+    EXPECT_TRUE(!bell->badgeLayer() || bell->badgeLayer()->isHidden()) << "the feed's count left with the feed";
     settle();
     TestScreenshots::save(shot("list-with-photos"));
 

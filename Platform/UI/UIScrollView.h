@@ -40,6 +40,10 @@ public:
     void setScrollIndicatorInsets(const QMargins &insets) { indicatorInset = insets; }
     // The largest offset that still shows content.
     QPointF maximumContentOffset() const;
+    // A strip of this height at the top of the view that the scrolling part keeps clear of, for a notice laid
+    // over it: the content moves down instead of being hidden.
+    int topClearance() const { return viewportMargins().top(); }
+    void setTopClearance(int height) { setViewportMargins(0, qMax(0, height), 0, 0); }
 
     void setDelegate(UIScrollViewDelegate *delegate) { scrollDelegate = delegate; }
     UIScrollViewDelegate *delegate() const { return scrollDelegate; }

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
@@ -89,6 +90,7 @@ void Banner::enter(double duration)
     place(top);
     UIViewExt::setAlpha(this, 0);
     show();
+    makeRoom();
     raise();
     top = 0;
     UIViewAnimation::animate(
@@ -123,6 +125,39 @@ bool Banner::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place(top);
     return QWidget::eventFilter(watched, event);
+}
+
+// A list's top holds what matters now (the feed's upload failure, say): the list starts below the lowest banner
+// shown over it, following the banners as they slide in and out.
+void Banner::makeRoom(bool leaving)
+{
+    auto *list = qobject_cast<UIScrollView *>(parentWidget());
+    if (!list)
+        return;
+    int room = 0;
+    for (const Banner *banner : list->findChildren<Banner *>(Qt::FindDirectChildrenOnly))
+        if (!banner->isHidden() && !(leaving && banner == this))
+            room = qMax(room, banner->geometry().bottom() + 1);
+    if (room != list->topClearance())
+        list->setTopClearance(room);
+}
+
+void Banner::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    makeRoom();
+}
+
+void Banner::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    makeRoom();
+}
+
+void Banner::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    makeRoom(true);
 }
 
 void Banner::paintEvent(QPaintEvent *)

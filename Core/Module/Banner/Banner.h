@@ -11,7 +11,8 @@ class UIViewController;
 
 // The standard notice: a coloured strip with white text that slides down from the top of the current screen, stays
 // for a few seconds and slides away. A presented banner looks after itself: it goes with the screen it is on, and
-// deletes itself once it has left (or at once when there is nothing to show it on). The share program shows none.
+// deletes itself once it has left (or at once when there is nothing to show it on). Over a scrolling list it pushes
+// the list down rather than hiding its top. The share program shows none.
 class Banner : public QWidget {
     Q_OBJECT
 public:
@@ -31,12 +32,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void enter(double duration);
     void leave();
     int heightFor(int width) const;
     void place(double y);
+    void makeRoom(bool leaving = false);
 
     QColor color;
     QLabel *textLabel = nullptr;

@@ -4,6 +4,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UITabBarController.h"
+#include "Platform/UI/UITableViewController.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "tests/support/UITest.h"
@@ -70,6 +71,30 @@ TEST_F(BannerTest, LaterBannerCoversTheEarlierOneAndEachLeavesOnItsOwnTimer)
     EXPECT_TRUE(QTest::qWaitFor([&]() { return first.isNull(); }, 20000));
     EXPECT_TRUE(second);
     EXPECT_TRUE(QTest::qWaitFor([&]() { return second.isNull(); }, 20000));
+}
+
+// Over a list the banner pushes the list down instead of hiding its first lines, and gives the room back when it
+// leaves; two banners keep room for the taller one.
+TEST_F(BannerTest, OverAListTheListStartsBelowTheBanners)
+{
+    auto list = std::make_shared<UITableViewController>();
+    show(std::make_shared<UINavigationController>(list));
+    settle();
+    UITableView *table = list->tableView();
+    QPointer<Banner> tall = new Banner(QString(QStringLiteral("The photo could not be posted. ")).repeated(5));
+    QPointer<Banner> brief = new Banner(QStringLiteral("Saved"), UIColor::bannerGreen());
+    tall->present(list.get(), 2);
+    brief->present(list.get(), 0.3);
+    const auto listTop = [&] { return table->viewport()->geometry().top(); };
+    ASSERT_TRUE(
+        QTest::qWaitFor([&]() { return brief && brief->isVisible() && brief->y() == 0 && tall->y() == 0; }, 20000));
+    EXPECT_GT(tall->height(), brief->height());
+    EXPECT_EQ(listTop(), tall->geometry().bottom() + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return brief.isNull(); }, 20000));
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(listTop(), tall->geometry().bottom() + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return tall.isNull(); }, 20000));
+    EXPECT_EQ(listTop(), 0);
 }
 
 TEST_F(BannerTest, NothingToShowOnOrAShareProgramOrAClosedScreenShowsNothingAndFailsNothing)

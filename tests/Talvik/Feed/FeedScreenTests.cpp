@@ -2,6 +2,7 @@
 #include "Core/API/MediaUploadRequest.h"
 #include "Core/Model/PendingPost.h"
 #include "Core/Model/User.h"
+#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Keychain/Keychain.h"
@@ -396,6 +397,16 @@ TEST_P(FeedScreen, UploadHeaderFollowsTheUploadRun)
     ASSERT_TRUE(waitUntil([&] { return uploadHeader(*feed) && uploadHeader(*feed)->failedState; }, 20s));
     EXPECT_EQ(uploadHeader(*feed), header);
     EXPECT_EQ(header->actionBtn->title(), QStringLiteral("Retry"));
+    // The failure banners come down over the feed without hiding the header's failure text.
+    QWidget *feedView = feed->view();
+    const auto banners = [&] { return feedView->findChildren<Banner *>(Qt::FindDirectChildrenOnly); };
+    ASSERT_TRUE(waitUntil([&] {
+        const auto shown = banners();
+        return !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [](Banner *b) { return b->y() == 0; });
+    }));
+    const int textTop = header->label->mapTo(feedView, QPoint()).y();
+    for (Banner *banner : banners())
+        EXPECT_GT(textTop, banner->geometry().bottom()) << qPrintable(banner->label()->text());
     screenshot(QStringLiteral("6-upload-header-failed"), scale);
 
     // Retry queues the post again; its start notification updates the header shown instead of adding one.

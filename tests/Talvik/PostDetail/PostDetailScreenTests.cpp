@@ -17,6 +17,7 @@
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/Talvik/PostDetail/LoggedEvents.h"
 #include "tests/e2e-support/E2EBackend.h"
@@ -197,6 +198,16 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     EXPECT_TRUE(screen->commentButton()->isVisible());
     EXPECT_EQ(requestsTo(backend, "/feed/viewed"), 1);
     waitUntil(picturesSettled, 10s);
+    // The faces arrive a turn after their spinners stop; the picture is for a person to look at.
+    waitUntil(
+        [&] {
+            for (UITableViewCell *cell : screen->tableView()->visibleCells())
+                if (auto *row = dynamic_cast<CommentsTableViewCell *>(cell);
+                    row && row->authorImageView->image().isNull())
+                    return false;
+            return true;
+        },
+        5s);
     settle();
     TestScreenshots::save(name("comments"));
     expectRowsFitTheirContent(*screen->tableView());

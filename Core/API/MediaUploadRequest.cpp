@@ -88,7 +88,8 @@ bool isTrustedUploadLocation(const QUrl &location)
 
 void MediaUploadRequest::multipartRequest(const QString &targetUrl, std::function<void(const Media &)> onCompletion,
                                           std::function<void(const MediaUploadRequestError &)> onError,
-                                          std::function<void()> finally, std::optional<qint64> pendingPostID) const
+                                          std::function<void()> finally, std::optional<qint64> pendingPostID,
+                                          std::function<void(float)> onProgress) const
 {
     using Kind = MediaUploadRequestError::Kind;
     const auto fail = [onError, finally](Kind kind, QString message) {
@@ -117,62 +118,63 @@ void MediaUploadRequest::multipartRequest(const QString &targetUrl, std::functio
     Fields standIn = fields;
     const QString mediaPath = uploadValue.file.url().toLocalFile();
     const MediaType type = uploadValue.type;
-    QThreadPool::globalInstance()->start(
-        [standIn, mediaPath, type, location, onCompletion, onError, finally, fail, pendingPostID]() mutable {
-            if (QFileInfo(mediaPath).size() <= 0) {
-                fail(Kind::filesize, QStringLiteral("File missing / size zero during multipart post"));
-                return;
-            }
-            QTemporaryDir folder;
-            const QString emptyCopy = folder.filePath(QFileInfo(mediaPath).fileName());
-            QFile(emptyCopy).open(QIODevice::WriteOnly);
-            for (auto &[key, value] : standIn)
-                if (std::holds_alternative<MediaUpload>(value))
-                    value = MediaUpload(QUrl::fromLocalFile(emptyCopy), type);
-            auto body = std::make_shared<MultipartRequestBody>(standIn);
-            const auto written = body->file();
-            if (written.isFailure()) {
-                fail(Kind::body, written.error().message);
-                return;
-            }
-            const QString headPath = written.value().url().toLocalFile();
-            const QString tailPath = SharedFile().url().toLocalFile();
-            QFile head(headPath);
-            QFile tail(tailPath);
-            QByteArray form;
-            if (head.open(QIODevice::ReadWrite))
-                form = head.readAll();
-            // The media part comes first, so the first blank line ends its headers.
-            const qsizetype cut = form.indexOf("\r\n\r\n");
-            if (cut < 0 || !tail.open(QIODevice::WriteOnly) || tail.write(form.mid(cut + 4)) != form.size() - cut - 4
-                || !head.resize(cut + 4)) {
-                QFile::remove(headPath);
-                QFile::remove(tailPath);
-                fail(Kind::body, QStringLiteral("The upload body could not be written."));
-                return;
-            }
-            head.close();
-            tail.close();
-            const QStringList path{headPath, mediaPath, tailPath};
-            MainQueue::async([body, location, path, onCompletion, onError, finally, pendingPostID] {
-                Log::info(QStringLiteral("Executing POST request at ") + location.toDisplayString(QUrl::RemoveQuery));
-                const Platform::TransferTask::Headers headers{
-                    {"user-agent", HttpConfig::userAgent(QStringLiteral("urlrequest")).toUtf8()},
-                    {"content-type", body->contentType().toUtf8()}};
-                MediaUploadManager::shared().upload(
-                    location, headers, path, pendingPostID,
-                    [onCompletion, onError, finally](const Platform::Result<Media, QString> &result) {
-                        if (result.isSuccess()) {
-                            if (onCompletion)
-                                onCompletion(result.value());
-                        } else {
-                            Log::error(result.error());
-                            if (onError)
-                                onError({Kind::transfer, result.error()});
-                        }
-                        if (finally)
-                            finally();
-                    });
-            });
+    QThreadPool::globalInstance()->start([standIn, mediaPath, type, location, onCompletion, onError, finally, fail,
+                                          pendingPostID, onProgress]() mutable {
+        if (QFileInfo(mediaPath).size() <= 0) {
+            fail(Kind::filesize, QStringLiteral("File missing / size zero during multipart post"));
+            return;
+        }
+        QTemporaryDir folder;
+        const QString emptyCopy = folder.filePath(QFileInfo(mediaPath).fileName());
+        QFile(emptyCopy).open(QIODevice::WriteOnly);
+        for (auto &[key, value] : standIn)
+            if (std::holds_alternative<MediaUpload>(value))
+                value = MediaUpload(QUrl::fromLocalFile(emptyCopy), type);
+        auto body = std::make_shared<MultipartRequestBody>(standIn);
+        const auto written = body->file();
+        if (written.isFailure()) {
+            fail(Kind::body, written.error().message);
+            return;
+        }
+        const QString headPath = written.value().url().toLocalFile();
+        const QString tailPath = SharedFile().url().toLocalFile();
+        QFile head(headPath);
+        QFile tail(tailPath);
+        QByteArray form;
+        if (head.open(QIODevice::ReadWrite))
+            form = head.readAll();
+        // The media part comes first, so the first blank line ends its headers.
+        const qsizetype cut = form.indexOf("\r\n\r\n");
+        if (cut < 0 || !tail.open(QIODevice::WriteOnly) || tail.write(form.mid(cut + 4)) != form.size() - cut - 4
+            || !head.resize(cut + 4)) {
+            QFile::remove(headPath);
+            QFile::remove(tailPath);
+            fail(Kind::body, QStringLiteral("The upload body could not be written."));
+            return;
+        }
+        head.close();
+        tail.close();
+        const QStringList path{headPath, mediaPath, tailPath};
+        MainQueue::async([body, location, path, onCompletion, onError, finally, pendingPostID, onProgress] {
+            Log::info(QStringLiteral("Executing POST request at ") + location.toDisplayString(QUrl::RemoveQuery));
+            const Platform::TransferTask::Headers headers{
+                {"user-agent", HttpConfig::userAgent(QStringLiteral("urlrequest")).toUtf8()},
+                {"content-type", body->contentType().toUtf8()}};
+            MediaUploadManager::shared().upload(
+                location, headers, path, pendingPostID,
+                [onCompletion, onError, finally](const Platform::Result<Media, QString> &result) {
+                    if (result.isSuccess()) {
+                        if (onCompletion)
+                            onCompletion(result.value());
+                    } else {
+                        Log::error(result.error());
+                        if (onError)
+                            onError({Kind::transfer, result.error()});
+                    }
+                    if (finally)
+                        finally();
+                },
+                onProgress);
         });
+    });
 }

@@ -51,10 +51,11 @@ public:
     // Writes the body into a file of the app's container and posts it to the location through the transfer queue.
     // Exactly one of onCompletion and onError runs, then finally; all of them on the main thread. The body file is
     // deleted once the transfer ended, whatever the outcome. `pendingPostID` ties the transfer to its pending post so
-    // that a media id arriving after a restart is still stored on it.
+    // that a media id arriving after a restart is still stored on it. `onProgress` gets the fraction sent so far.
     void multipartRequest(const QString &targetUrl, std::function<void(const Media &)> onCompletion,
                           std::function<void(const MediaUploadRequestError &)> onError, std::function<void()> finally,
-                          std::optional<qint64> pendingPostID = std::nullopt) const;
+                          std::optional<qint64> pendingPostID = std::nullopt,
+                          std::function<void(float)> onProgress = {}) const;
 
 private:
     APIContextPointer contextValue;

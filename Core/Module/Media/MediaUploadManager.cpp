@@ -5,6 +5,7 @@
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/Encoding/FormEncoding.h"
 #include "Core/API/MediaUploadRequest.h"
+#include "Core/API/Response/Feed/FeedSubmitPostResponse.h"
 #include "Core/API/Response/Media/MediaUploadResponse.h"
 #include "Core/API/TargetType/FeedAPI.h"
 #include "Core/Log/Log.h"
@@ -37,6 +38,7 @@ namespace {
 
 const QString mediaUploadKind = QStringLiteral("mediaUpload");
 const QString submitPostsKind = QStringLiteral("submitPosts");
+const QString submitPostKind = QStringLiteral("submitPost");
 
 // Deletes the body files this program wrote; the media file a body includes is never one of them.
 void removeWrittenFiles(const QStringList &files)
@@ -57,6 +59,11 @@ constexpr qint64 lostSubmitSettleMs = 5000;
 QUrl submitPostsURL()
 {
     return QUrl(EnvConfig::baseUrlTessaly() + QStringLiteral("/feed/submit_posts"));
+}
+
+bool isSubmitKind(const QString &kind)
+{
+    return kind == submitPostsKind || kind == submitPostKind;
 }
 
 // One page of the person's own recent posts, newest first: their media ids and how far back the page reaches.
@@ -132,10 +139,13 @@ MediaUploadManager::MediaUploadManager()
         return Platform::TransferTask::Headers{{"x-auth-session", context->token().toUtf8()}};
     });
     queue->setCompletion([this](const Platform::TransferTask &task) { handle(task); });
-    queue->setProgress([](const Platform::TransferTask &task, qint64 sent, qint64 total) {
-        if (task.kind == mediaUploadKind && total > 0)
-            Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStatus(),
-                                                               float(sent) / float(total));
+    queue->setProgress([this](const Platform::TransferTask &task, qint64 sent, qint64 total) {
+        if (task.kind != mediaUploadKind || total <= 0)
+            return;
+        const float fraction = float(sent) / float(total);
+        Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStatus(), fraction);
+        if (const UploadProgress progress = uploadProgress.value(task.id))
+            progress(fraction);
     });
     connect(queue.get(), &Platform::TransferQueue::drained, this, &MediaUploadManager::workEnded);
     LogoutHooks::set(LogoutHooks::Step::cancelUploads, [this] { cancelAll(); });
@@ -145,7 +155,7 @@ MediaUploadManager::~MediaUploadManager() = default;
 
 void MediaUploadManager::upload(const QUrl &location, const Platform::TransferTask::Headers &headers,
                                 const QStringList &bodyFiles, std::optional<qint64> pendingPostID,
-                                UploadCompletion completion)
+                                UploadCompletion completion, UploadProgress onProgress)
 {
     Platform::TransferTask task;
     task.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -158,7 +168,10 @@ void MediaUploadManager::upload(const QUrl &location, const Platform::TransferTa
     task.repeatable = false;
     MediaUploadContext::saveMediaUploadItem({task.id, bodyFiles, pendingPostID});
     uploadCallbacks.insert(task.id, std::move(completion));
+    if (onProgress)
+        uploadProgress.insert(task.id, std::move(onProgress));
     if (queue->enqueue(task).isEmpty()) {
+        uploadProgress.remove(task.id);
         MediaUploadContext::deleteMediaUploadItem(task.id);
         removeWrittenFiles(bodyFiles);
         if (const UploadCompletion callback = uploadCallbacks.take(task.id))
@@ -169,13 +182,42 @@ void MediaUploadManager::upload(const QUrl &location, const Platform::TransferTa
 void MediaUploadManager::submitPosts(const QList<BatchPostObject> &posts, const QList<qint64> &pendingPostIDs,
                                      std::function<void()> onSuccess, std::function<void(const QString &)> onFailure)
 {
+    // Unique, so that a second batch never replaces the record of the first.
+    const qint64 batchID = qint64(QRandomGenerator::global()->generate64() >> 12);
+    submit(submitPostsKind, QStringLiteral("/feed/submit_posts"),
+           FeedAPI::submitPosts(SubmitPostMode::contacts, std::nullopt, posts).parameters(),
+           QStringLiteral("{\"submitPosts\":%1}").arg(batchID), posts, pendingPostIDs, batchID, std::move(onSuccess),
+           std::move(onFailure));
+}
+
+void MediaUploadManager::submitPost(const QString &text, qint64 mediaID, std::optional<qint64> pendingPostID,
+                                    std::function<void(const FeedSubmitPostResponse &)> onSuccess,
+                                    std::function<void(const QString &)> onFailure)
+{
+    QList<qint64> pendingPostIDs;
+    if (pendingPostID)
+        pendingPostIDs.append(*pendingPostID);
+    // Its reply holds nothing beyond the result code the completion checks.
+    auto succeeded = [onSuccess = std::move(onSuccess)] {
+        if (onSuccess)
+            onSuccess(FeedSubmitPostResponse());
+    };
+    submit(submitPostKind, QStringLiteral("/feed/submit_post"), FeedAPI::submitPost(text, mediaID).parameters(),
+           QStringLiteral("{\"submitPost\":%1}").arg(mediaID), {{mediaID, text}}, pendingPostIDs, 0,
+           std::move(succeeded), std::move(onFailure));
+}
+
+void MediaUploadManager::submit(const QString &kind, const QString &path, const QVariantMap &parameters,
+                                const QString &description, const QList<BatchPostObject> &posts,
+                                const QList<qint64> &pendingPostIDs, qint64 batchID, std::function<void()> onSuccess,
+                                std::function<void(const QString &)> onFailure)
+{
     const auto fail = [onFailure](const QString &message) {
         Log::error(message);
         if (onFailure)
             onFailure(message);
     };
-    const auto form =
-        FormEncoding::body(FeedAPI::submitPosts(SubmitPostMode::contacts, std::nullopt, posts).parameters());
+    const auto form = FormEncoding::body(parameters);
     if (form.isFailure())
         return fail(form.error());
     const QString bodyFile = TemporaryFile().url().toLocalFile();
@@ -188,16 +230,14 @@ void MediaUploadManager::submitPosts(const QList<BatchPostObject> &posts, const 
 
     Platform::TransferTask task;
     task.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    task.kind = submitPostsKind;
+    task.kind = kind;
     task.bodyFiles = {bodyFile};
-    task.destination = submitPostsURL();
+    task.destination = QUrl(EnvConfig::baseUrlTessaly() + path);
     task.headers = {{"user-agent", HttpConfig::userAgent(QStringLiteral("urlrequest")).toUtf8()},
                     {"content-type", "application/x-www-form-urlencoded"}};
     // Sending a submission twice would post twice: one whose outcome was lost is checked first.
     task.repeatable = false;
-    // Unique, so that a second batch never replaces the record of the first.
-    const qint64 batchID = qint64(QRandomGenerator::global()->generate64() >> 12);
-    task.description = QStringLiteral("{\"submitPosts\":%1}").arg(batchID);
+    task.description = description;
     MediaUploadContext::saveBatchPostItem(
         {task.id, batchID, posts, pendingPostIDs, QDateTime::currentMSecsSinceEpoch()});
     submitCallbacks.insert(task.id, {std::move(onSuccess), std::move(onFailure)});
@@ -264,6 +304,7 @@ void MediaUploadManager::cancelAll()
 {
     queue->cancelAll();
     uploadCallbacks.clear();
+    uploadProgress.clear();
     submitCallbacks.clear();
 }
 
@@ -296,7 +337,7 @@ void MediaUploadManager::handle(const Platform::TransferTask &task)
 {
     if (task.kind == mediaUploadKind)
         handleUpload(task);
-    else if (task.kind == submitPostsKind)
+    else if (isSubmitKind(task.kind))
         handleSubmit(task);
     else
         Log::error(QStringLiteral("Failed to decode task for handleTaskCompletion"));
@@ -317,6 +358,7 @@ void MediaUploadManager::handleUpload(const Platform::TransferTask &task)
     } else if (task.outcome == Outcome::interrupted) {
         result = Platform::Result<Media, QString>::failure(QStringLiteral("The upload was cut short."));
     }
+    uploadProgress.remove(task.id);
     const auto item = MediaUploadContext::loadMediaUploadItem(task.id);
     // The media id is stored at once, so that a completion lost from here on never uploads the file again.
     if (result.isSuccess() && item && item->pendingPostID) {

@@ -10,8 +10,10 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QVariantMap>
 
 class QLockFile;
+struct FeedSubmitPostResponse;
 
 #include <functional>
 #include <memory>
@@ -25,16 +27,22 @@ class MediaUploadManager : public QObject {
     Q_OBJECT
 public:
     using UploadCompletion = std::function<void(const Platform::Result<Media, QString> &)>;
+    using UploadProgress = std::function<void(float)>;
 
     static MediaUploadManager &shared();
 
     // Queues the body files, sent one after the other, for the location. The files this program wrote (shared and
     // temporary files) are deleted once the transfer ended; a media file in between is left alone.
+    // `onProgress` gets the fraction of the body sent so far.
     void upload(const QUrl &location, const Platform::TransferTask::Headers &headers, const QStringList &bodyFiles,
-                std::optional<qint64> pendingPostID, UploadCompletion completion);
+                std::optional<qint64> pendingPostID, UploadCompletion completion, UploadProgress onProgress = {});
     // Submits the posts as one batch; the pending posts are marked successful on success, whoever asked.
     void submitPosts(const QList<BatchPostObject> &posts, const QList<qint64> &pendingPostIDs,
                      std::function<void()> onSuccess, std::function<void(const QString &)> onFailure);
+    // Submits one post on its own, kept and settled like a batch of one.
+    void submitPost(const QString &text, qint64 mediaID, std::optional<qint64> pendingPostID,
+                    std::function<void(const FeedSubmitPostResponse &)> onSuccess,
+                    std::function<void(const QString &)> onFailure);
     // Takes up the transfers of an earlier run; call once at start, before the pending posts are queued again.
     void resume();
     // Deletes the upload bodies nobody needs any more (left by a program that ended before its transfer was
@@ -60,6 +68,9 @@ private:
     void handle(const Platform::TransferTask &task);
     void handleUpload(const Platform::TransferTask &task);
     void handleSubmit(const Platform::TransferTask &task);
+    void submit(const QString &kind, const QString &path, const QVariantMap &form, const QString &description,
+                const QList<BatchPostObject> &posts, const QList<qint64> &pendingPostIDs, qint64 batchID,
+                std::function<void()> onSuccess, std::function<void(const QString &)> onFailure);
     void recoverLostSubmit(const QString &taskID);
     bool otherUploaderRunning() const;
     void checkEnded();
@@ -71,6 +82,7 @@ private:
     std::unique_ptr<Platform::TransferQueue> queue;
     std::unique_ptr<QLockFile> uploaderLock;
     QHash<QString, UploadCompletion> uploadCallbacks;
+    QHash<QString, UploadProgress> uploadProgress;
     struct SubmitCallbacks {
         std::function<void()> onSuccess;
         std::function<void(const QString &)> onFailure;

@@ -1,11 +1,16 @@
 #include "Core/Module/Media/UploadTask.h"
 
 #include "Core/API/Error/User/UserSetPictureError.h"
+#include "Core/API/Response/Feed/FeedSubmitPostResponse.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/API/Response/User/UserSetPictureResponse.h"
 #include "Core/API/TargetType/MediaAPI.h"
 #include "Core/API/TargetType/UserAPI.h"
+#include "Core/Localization/Categories/Share.h"
 #include "Core/Log/Log.h"
+#include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Media/MediaUploadContext.h"
+#include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Queue/MainQueue.h"
 
@@ -50,14 +55,42 @@ void UploadTask::initiateThen(std::function<void(const QString &)> upload)
         });
 }
 
+void UploadTask::upload(const QString &location, std::optional<qint64> pendingPostID)
+{
+    auto self = shared_from_this();
+    request.multipartRequest(
+        location, [self](const Media &media) { self->receivedMedia(media); },
+        [self](const MediaUploadRequestError &error) { self->failWithFinally(error.message); }, {}, pendingPostID,
+        onProgress);
+}
+
+void UploadTask::receivedMedia(const Media &)
+{
+    runFinally();
+}
+
 void UploadTask::resume()
 {
     auto self = shared_from_this();
-    initiateThen([self](const QString &location) {
-        self->request.multipartRequest(
-            location, [self](const Media &) { self->runFinally(); },
-            [self](const MediaUploadRequestError &error) { self->failWithFinally(error.message); }, {});
-    });
+    initiateThen([self](const QString &location) { self->upload(location); });
+}
+
+std::shared_ptr<MediaUploadTask> MediaUploadTask::make(MediaUploadRequest request, ProgressCallback onProgress,
+                                                       Completion onCompletion, ErrorCallback onError,
+                                                       std::function<void()> finally)
+{
+    std::shared_ptr<MediaUploadTask> task(
+        new MediaUploadTask(std::move(request), std::move(onError), std::move(finally)));
+    task->onProgress = std::move(onProgress);
+    task->onCompletion = std::move(onCompletion);
+    return task;
+}
+
+void MediaUploadTask::receivedMedia(const Media &media)
+{
+    if (onCompletion)
+        onCompletion(media);
+    runFinally();
 }
 
 std::shared_ptr<ProfileMediaUploadTask> ProfileMediaUploadTask::make(MediaUploadRequest request,
@@ -70,22 +103,12 @@ std::shared_ptr<ProfileMediaUploadTask> ProfileMediaUploadTask::make(MediaUpload
     return task;
 }
 
-void ProfileMediaUploadTask::resume()
-{
-    auto self = std::static_pointer_cast<ProfileMediaUploadTask>(shared_from_this());
-    initiateThen([self](const QString &location) {
-        self->request.multipartRequest(
-            location, [self](const Media &media) { self->setPicture(media.id); },
-            [self](const MediaUploadRequestError &error) { self->failWithFinally(error.message); }, {});
-    });
-}
-
-void ProfileMediaUploadTask::setPicture(qint64 mediaID)
+void ProfileMediaUploadTask::receivedMedia(const Media &media)
 {
     auto self = std::static_pointer_cast<ProfileMediaUploadTask>(shared_from_this());
     struct Consumer : UserAPIConsumer { };
     Consumer().userApiProvider().request<UserSetPictureResponse>(
-        UserAPI::setPicture(mediaID), nullptr,
+        UserAPI::setPicture(media.id), nullptr,
         [self](const Platform::Result<UserSetPictureResponse, Platform::RequestError> &reply) {
             if (reply.isSuccess()) {
                 if (self->onCompletion)
@@ -100,6 +123,62 @@ void ProfileMediaUploadTask::setPicture(qint64 mediaID)
         });
 }
 
+void PendingPostUploadTask::createPendingPost(qint64 batchID)
+{
+    const MediaUpload &media = request.upload();
+    post = PendingPost::create(media.file.url().toString(), rawValue(media.type), request.caption(),
+                               PendingPostStatus::waiting, QDateTime::currentDateTimeUtc(), 0, batchID, std::nullopt);
+}
+
+void PendingPostUploadTask::resume()
+{
+    auto self = std::static_pointer_cast<PendingPostUploadTask>(shared_from_this());
+    if (post) {
+        post->setStatus(PendingPostStatus::uploading);
+        post->save();
+    }
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStartWithID(),
+                                                       post ? std::any(post->id()) : std::any());
+    if (post && post->mediaID()) {
+        const qint64 mediaID = *post->mediaID();
+        MainQueue::async([self, mediaID] { self->alreadyUploaded(mediaID); });
+        return;
+    }
+    if (!QFileInfo::exists(request.upload().file.url().toLocalFile())) {
+        MainQueue::async([self] { self->failWithFinally(QStringLiteral("The media file is missing.")); });
+        return;
+    }
+    initiateThen([self](const QString &location) {
+        self->upload(location, self->post ? std::optional(self->post->id()) : std::nullopt);
+    });
+}
+
+void PendingPostUploadTask::receivedMedia(const Media &media)
+{
+    Log::debug(QStringLiteral("Logging out onCompletion result %1 with type Media").arg(media.id));
+    if (post) {
+        post->setMediaID(media.id);
+        post->save();
+    }
+    uploaded(media.id);
+}
+
+void PendingPostUploadTask::alreadyUploaded(qint64)
+{
+    runFinally();
+}
+
+void PendingPostUploadTask::failWithFinally(const QString &error)
+{
+    if (post) {
+        post->setStatus(PendingPostStatus::failed);
+        post->save();
+    }
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadErrorWithID(),
+                                                       post ? std::any(post->id()) : std::any());
+    UploadTask::failWithFinally(error);
+}
+
 std::shared_ptr<BatchPostMediaUploadTask>
 BatchPostMediaUploadTask::make(MediaUploadRequest request, bool createPendingPost, std::optional<qint64> batchID,
                                std::function<void(qint64)> onReceiveMedia, ErrorCallback onError,
@@ -109,12 +188,8 @@ BatchPostMediaUploadTask::make(MediaUploadRequest request, bool createPendingPos
         new BatchPostMediaUploadTask(std::move(request), std::move(onError), std::move(finally)));
     task->batch = batchID.value_or(0);
     task->onReceiveMedia = std::move(onReceiveMedia);
-    if (createPendingPost) {
-        const MediaUpload &upload = task->request.upload();
-        task->post = PendingPost::create(upload.file.url().toString(), rawValue(upload.type), task->request.caption(),
-                                         PendingPostStatus::waiting, QDateTime::currentDateTimeUtc(), 0, task->batch,
-                                         std::nullopt);
-    }
+    if (createPendingPost)
+        task->createPendingPost(*task->batch);
     return task;
 }
 
@@ -134,51 +209,47 @@ std::shared_ptr<BatchPostMediaUploadTask> BatchPostMediaUploadTask::make(Pending
     return task;
 }
 
-void BatchPostMediaUploadTask::resume()
+void BatchPostMediaUploadTask::uploaded(qint64 mediaID)
 {
-    auto self = std::static_pointer_cast<BatchPostMediaUploadTask>(shared_from_this());
-    if (post) {
-        post->setStatus(PendingPostStatus::uploading);
-        post->save();
-    }
-    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStartWithID(),
-                                                       post ? std::any(post->id()) : std::any());
-    // Uploaded before (its completion came after a restart): it only waits for the submission.
-    if (post && post->mediaID()) {
-        MainQueue::async([self] { self->runFinally(); });
-        return;
-    }
-    if (!QFileInfo::exists(request.upload().file.url().toLocalFile())) {
-        MainQueue::async([self] { self->failWithFinally(QStringLiteral("The media file is missing.")); });
-        return;
-    }
-    self->initiateThen([self](const QString &location) {
-        self->request.multipartRequest(
-            location, [self](const Media &media) { self->receivedMedia(media.id); },
-            [self](const MediaUploadRequestError &error) { self->failWithFinally(error.message); }, {},
-            self->post ? std::optional(self->post->id()) : std::nullopt);
-    });
-}
-
-void BatchPostMediaUploadTask::receivedMedia(qint64 mediaID)
-{
-    Log::debug(QStringLiteral("Logging out onCompletion result %1 with type Media").arg(mediaID));
-    if (post) {
-        post->setMediaID(mediaID);
-        post->save();
-    }
+    // The post stays uploading: the post runner submits it with the rest of the batch.
     if (onReceiveMedia)
         onReceiveMedia(mediaID);
     runFinally();
 }
 
-void BatchPostMediaUploadTask::failWithFinally(const QString &error)
+std::shared_ptr<PostMediaUploadTask> PostMediaUploadTask::make(MediaUploadRequest request, Completion onCompletion,
+                                                               ErrorCallback onError, std::function<void()> finally)
 {
-    if (post) {
-        post->setStatus(PendingPostStatus::failed);
-        post->save();
+    std::shared_ptr<PostMediaUploadTask> task(
+        new PostMediaUploadTask(std::move(request), std::move(onError), std::move(finally)));
+    task->onCompletion = std::move(onCompletion);
+    task->createPendingPost(0);
+    return task;
+}
+
+void PostMediaUploadTask::alreadyUploaded(qint64 mediaID)
+{
+    // A submission of it whose outcome is not known yet settles it: sending another could post it twice.
+    if (MediaUploadContext::mediaIDsInFlight().contains(mediaID)) {
+        runFinally();
+        return;
     }
-    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadErrorWithID(),
-                                                       post ? std::any(post->id()) : std::any());
-    UploadTask::failWithFinally(error);
+    uploaded(mediaID);
+}
+
+void PostMediaUploadTask::uploaded(qint64 mediaID)
+{
+    auto self = std::static_pointer_cast<PostMediaUploadTask>(shared_from_this());
+    // Marked successful and taken out of the queue by the manager on success, whoever is still listening.
+    MediaUploadManager::shared().submitPost(
+        post->text().value_or(QString()), mediaID, post->id(),
+        [self](const FeedSubmitPostResponse &reply) {
+            if (self->onCompletion)
+                self->onCompletion(reply);
+            self->runFinally();
+        },
+        [self](const QString &error) {
+            (new Banner(LocalizedString::Share::Error::uploading()))->present(nullptr);
+            self->failWithFinally(error);
+        });
 }

@@ -1,10 +1,11 @@
 // The road of picked photos to feed posts against the local backend: uploads, the batch submission, its failures,
-// and a submission whose outcome was lost.
+// a submission whose outcome was lost, and the tasks that upload a single media or post.
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Waiting.h"
 
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/MediaUploadRequest.h"
+#include "Core/API/Response/Feed/FeedSubmitPostResponse.h"
 #include "Core/API/Response/User/UserSetPictureResponse.h"
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Banner/Banner.h"
@@ -36,6 +37,7 @@
 #include <QLockFile>
 #include <QUuid>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -247,6 +249,215 @@ TEST_F(UploadRoadTest, theShareProgramsTransfersAndTheBodyItIsWritingAreLeftToIt
     EXPECT_TRUE(QFile::exists(journaled));
     shareQueue.cancelAll();
     QFile::remove(journaled);
+}
+
+// The two task kinds that do their own upload from start to end: the plain media upload, which hands on the progress
+// and the stored media, and the single post, which submits itself.
+class SingleUploadTaskTest : public UploadRoadTest {
+protected:
+    struct Outcome {
+        std::optional<Media> media;
+        // Status of the pending post when the submission was reported.
+        std::optional<PendingPostStatus> statusAtCompletion;
+        std::optional<QString> error;
+        QList<float> progress;
+        int progressAtCompletion = -1;
+        QStringList banners;
+        int finallies = 0;
+        // Callbacks that came after the finish action.
+        int late = 0;
+    };
+
+    static MediaUploadRequest requestOf(const QUrl &file, const QString &caption = {})
+    {
+        return MediaUploadRequest(APIUserContext::current(), MediaUpload(file, MediaType::image),
+                                  UploadMediaMode::silent, caption.isEmpty() ? std::nullopt : std::optional(caption));
+    }
+
+    static QStringList banners()
+    {
+        QStringList texts;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *banner = qobject_cast<Banner *>(widget))
+                texts.append(banner->label()->text());
+        return texts;
+    }
+
+    // Runs the task to its end; the outcome is recorded by the callbacks `make` was given.
+    static void run(const std::shared_ptr<UploadTask> &task, const std::shared_ptr<Outcome> &outcome)
+    {
+        task->resume();
+        waitUntil([&] { return outcome->finallies > 0; }, 20s);
+        waitUntil([] { return false; }, 100ms);
+    }
+
+    std::shared_ptr<PostMediaUploadTask> postTask(const std::shared_ptr<Outcome> &outcome, const QString &caption)
+    {
+        return PostMediaUploadTask::make(
+            requestOf(photo(), caption),
+            [outcome](const FeedSubmitPostResponse &) {
+                outcome->late += outcome->finallies;
+                const PendingPostPtr post = PendingPostStore::all().value(0);
+                outcome->statusAtCompletion = post ? std::optional(post->status()) : std::nullopt;
+            },
+            [outcome](const QString &error) {
+                outcome->late += outcome->finallies;
+                outcome->error = error;
+                outcome->banners = banners();
+            },
+            [outcome] { ++outcome->finallies; });
+    }
+
+    int calls(const QString &path)
+    {
+        int count = 0;
+        for (const QJsonValue &request : backend.requests())
+            count += request[QStringLiteral("path")].toString() == path;
+        return count;
+    }
+};
+
+TEST_F(SingleUploadTaskTest, aMediaTaskHandsOnItsProgressThenTheStoredMediaAndPostsNothing)
+{
+    QList<float> statuses;
+    auto &center = Platform::NotificationCenter::defaultCenter();
+    auto token = center.addObserver(NotificationNameExt::mediaUploadStatus(), [&](const Platform::Notification &n) {
+        statuses.append(std::any_cast<float>(n.object));
+    });
+    const QStringList files = leftoverFiles();
+    auto outcome = std::make_shared<Outcome>();
+    const QUrl file = photo();
+    run(MediaUploadTask::make(
+            requestOf(file), [outcome](float fraction) { outcome->progress.append(fraction); },
+            [outcome](const Media &media) {
+                outcome->media = media;
+                outcome->progressAtCompletion = int(outcome->progress.size());
+            },
+            [outcome](const QString &error) { outcome->error = error; }, [outcome] { ++outcome->finallies; }),
+        outcome);
+    center.removeObserver(token);
+
+    ASSERT_TRUE(outcome->media) << qPrintable(outcome->error.value_or(QString()));
+    EXPECT_EQ(outcome->finallies, 1);
+    bool stored = false;
+    for (const QJsonValue &row : backend.stored(QStringLiteral("media")))
+        stored = stored || row[QStringLiteral("id")].toInteger() == outcome->media->id;
+    EXPECT_TRUE(stored) << "the media handed on is the one the backend keeps";
+    ASSERT_FALSE(outcome->progress.isEmpty());
+    EXPECT_EQ(outcome->progressAtCompletion, outcome->progress.size()) << "progress comes before the media";
+    EXPECT_FLOAT_EQ(outcome->progress.last(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(outcome->progress.begin(), outcome->progress.end()));
+    EXPECT_EQ(statuses, outcome->progress) << "the screens hear of the same progress";
+    EXPECT_TRUE(PendingPostStore::all().isEmpty()) << "no pending post";
+    EXPECT_EQ(postTexts(backend), before);
+    EXPECT_TRUE(QFile::remove(file.toLocalFile())) << "the file given is left to its owner";
+    EXPECT_EQ(leftoverFiles(), files) << "the body is removed";
+}
+
+TEST_F(SingleUploadTaskTest, aPostTaskSubmitsItsOnePostOnceThenTakesItsPendingPostOutOfTheQueue)
+{
+    QList<qint64> started;
+    QList<qint64> completed;
+    auto &center = Platform::NotificationCenter::defaultCenter();
+    const auto start =
+        center.addObserver(NotificationNameExt::mediaUploadStartWithID(),
+                           [&](const Platform::Notification &n) { started.append(std::any_cast<qint64>(n.object)); });
+    const auto complete =
+        center.addObserver(NotificationNameExt::mediaUploadCompleteWithID(),
+                           [&](const Platform::Notification &n) { completed.append(std::any_cast<qint64>(n.object)); });
+    const QStringList files = leftoverFiles();
+    auto outcome = std::make_shared<Outcome>();
+    const auto task = postTask(outcome, QStringLiteral("single"));
+    ASSERT_TRUE(task->pendingPost());
+    const qint64 id = task->pendingPost()->id();
+    ASSERT_EQ(PendingPostStore::all().size(), 1);
+    EXPECT_EQ(PendingPostStore::all().first()->status(), PendingPostStatus::waiting) << "stored before it runs";
+
+    run(task, outcome);
+    ASSERT_TRUE(outcome->statusAtCompletion) << qPrintable(outcome->error.value_or(QString()));
+    EXPECT_EQ(*outcome->statusAtCompletion, PendingPostStatus::successful);
+    EXPECT_FALSE(outcome->error);
+    EXPECT_EQ(outcome->finallies, 1);
+    EXPECT_EQ(outcome->late, 0);
+    ASSERT_TRUE(waitUntil([&] { return drained(); }, 20s));
+    center.removeObserver(start);
+    center.removeObserver(complete);
+
+    QStringList expected = before + QStringList{QStringLiteral("single")};
+    expected.sort();
+    EXPECT_EQ(postTexts(backend), expected) << "posted once, with its caption";
+    EXPECT_EQ(calls(QStringLiteral("/feed/submit_posts")), 0) << "it is no batch";
+    EXPECT_EQ(started, QList<qint64>{id});
+    EXPECT_EQ(completed, QList<qint64>{id});
+    EXPECT_TRUE(MediaUploadContext::batchTaskIDs().isEmpty());
+    EXPECT_EQ(leftoverFiles(), files) << "photo copy and bodies are removed";
+}
+
+TEST_F(SingleUploadTaskTest, eachFailureFailsThePostOnceWithoutPostingAndKeepsAnUploadedMediaForTheNextTry)
+{
+    struct Case {
+        QString name;
+        QString path;
+        QJsonObject fault;
+        // Uploaded before the failure: a later try submits it without a second upload.
+        bool mediaKept;
+        QStringList banners;
+    };
+    const QString foreign =
+        QStringLiteral("{\"result\":1000,\"location\":\"https://elsewhere.example/media/upload/x\"}");
+    const QList<Case> cases = {
+        {QStringLiteral("no location"), QStringLiteral("/media/upload_initiate"), {{"result", 1010}}, false, {}},
+        {QStringLiteral("a location not ours"),
+         QStringLiteral("/media/upload_initiate"),
+         {{"status", 200}, {"body", foreign}},
+         false,
+         {}},
+        {QStringLiteral("an upload reply without media"),
+         QStringLiteral("/media/upload"),
+         {{"result", 7301}},
+         false,
+         {}},
+        {QStringLiteral("a refused submission"),
+         QStringLiteral("/feed/submit_post"),
+         {{"result", 7701}},
+         true,
+         {QStringLiteral("Upload failed. Please try again later.")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.name));
+        PendingPostStore::setAll({});
+        for (QWidget *widget : QApplication::allWidgets())
+            if (qobject_cast<Banner *>(widget))
+                delete widget;
+        QJsonObject fault = c.fault;
+        fault.insert(QStringLiteral("path"), c.path);
+        backend.control(QStringLiteral("fail"), fault);
+        QList<std::any> errors;
+        auto &center = Platform::NotificationCenter::defaultCenter();
+        const auto token = center.addObserver(NotificationNameExt::mediaUploadErrorWithID(),
+                                              [&](const Platform::Notification &n) { errors.append(n.object); });
+
+        auto outcome = std::make_shared<Outcome>();
+        const auto task = postTask(outcome, c.name);
+        const qint64 id = task->pendingPost()->id();
+        run(task, outcome);
+        center.removeObserver(token);
+
+        EXPECT_TRUE(outcome->error);
+        EXPECT_FALSE(outcome->statusAtCompletion);
+        EXPECT_EQ(outcome->finallies, 1);
+        EXPECT_EQ(outcome->late, 0);
+        EXPECT_EQ(outcome->banners, c.banners);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(std::any_cast<qint64>(errors.first()), id);
+        const PendingPostPtr post = PendingPostStore::all().value(0);
+        ASSERT_TRUE(post);
+        EXPECT_EQ(post->status(), PendingPostStatus::failed);
+        EXPECT_EQ(post->mediaID().has_value(), c.mediaKept);
+        EXPECT_EQ(postTexts(backend), before);
+        EXPECT_TRUE(MediaUploadContext::batchTaskIDs().isEmpty());
+        post->removeFromQueue();
+    }
 }
 
 // A new profile photo: uploaded on the profile runner, then made the person's picture.

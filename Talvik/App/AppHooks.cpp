@@ -2,6 +2,7 @@
 
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Media/MediaUploadManager.h"
+#include "Talvik/App/Presentation/FeatureStoryboards.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/Notifications/PushService.h"
@@ -26,6 +27,9 @@ AppHooks &AppHooks::shared()
         filled.registerPushNotifications = [] { PushService::shared().registerPushNotifications(); };
         filled.loadUnreadCount = [] { Store::Notification::loadUnreadCount(); };
         filled.openShareDecision = [] { ShareDecisionViewController::open(); };
+        filled.presentStoryboard = [](const QString &storyboard, const std::any &object) {
+            FeatureStoryboards::present(storyboard, object);
+        };
         // The stored contacts give notices their people and photos.
         filled.loadContacts = [] { UserAPIConsumerExt::reloadContacts(UserAPIConsumer()); };
         installUploadHeader();

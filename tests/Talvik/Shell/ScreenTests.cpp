@@ -19,6 +19,7 @@
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/App/Main/MainTabBarController.h"
 #include "Talvik/App/Main/TabRootControllers.h"
+#include "Talvik/App/Presentation/FeatureStoryboards.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Error/AccountError.h"
 #include "Talvik/Error/SessionError.h"
@@ -29,6 +30,7 @@
 #include "Talvik/Login/LoginPasswordViewController.h"
 #include "Talvik/Login/PausedModalViewController.h"
 #include "Talvik/Login/UnauthorizedSegueable.h"
+#include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/Talvik/Shell/ShellFixture.h"
@@ -38,6 +40,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <QVariantMap>
 
 using namespace std::chrono_literals;
 
@@ -129,6 +132,36 @@ TEST_F(Screens, TabSetFollowsTheDailyActivityFlag)
         EXPECT_EQ(set.controller(MainControllers::Tab::tidewell), four[3]) << "even while disabled";
         EXPECT_EQ(set.shareController(), four[1]);
     }
+}
+
+// A post opened from a push or a link goes onto the stack the person sees, or comes up in a stack of its own; what
+// names no post opens nothing.
+TEST_F(Screens, PostDetailOpensOverWhatIsShown)
+{
+    const auto plain = std::make_shared<UIViewController>();
+    show(plain);
+    EXPECT_FALSE(FeatureStoryboards::present(QStringLiteral("PostDetail"), QVariantMap{{"postID", "seven"}}));
+    EXPECT_FALSE(FeatureStoryboards::present(QStringLiteral("PostDetail"), QString("7")));
+    EXPECT_FALSE(FeatureStoryboards::present(QStringLiteral("Usage"), std::any()));
+    EXPECT_EQ(plain->presentedViewController(), nullptr);
+
+    ASSERT_TRUE(FeatureStoryboards::present(QStringLiteral("PostDetail"), qint64(7)));
+    auto *held = dynamic_cast<UINavigationController *>(plain->presentedViewController().get());
+    ASSERT_TRUE(held);
+    auto *first = dynamic_cast<PostDetailViewController *>(held->topViewController().get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->data->postID, 7);
+
+    const auto stack = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
+    show(stack);
+    ASSERT_TRUE(FeatureStoryboards::present(
+        QStringLiteral("PostDetail"),
+        QVariantMap{{"postID", qint64(42)}, {"startsNewComment", true}, {"commentID", qint64(9)}}));
+    auto *pushed = dynamic_cast<PostDetailViewController *>(stack->topViewController().get());
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->data->postID, 42);
+    EXPECT_TRUE(pushed->data->startsNewComment);
+    EXPECT_EQ(pushed->data->commentID, 9);
 }
 
 TEST_F(Screens, TabBarSwitchesOnRequestAndRereadsTheFlagWhenItAppears)

@@ -6,10 +6,14 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QPointer>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace Platform {
 
@@ -29,7 +33,60 @@ bool isBelow(const QString &path, const QString &folder)
     return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
+// Every media file below the roots in library order, and every folder below them (the roots included) for the
+// watcher, which sees only the folders it is given. Ends early, with nothing, once `stop` says so.
+bool readFolders(const QStringList &roots, const std::function<bool()> &stop, std::vector<MediaAsset> &assets,
+                 QStringList &folders)
+{
+    for (const QString &root : roots) {
+        if (!QFileInfo(root).isDir())
+            continue;
+        folders << root;
+        QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            if (stop())
+                return false;
+            const QString path = it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.isDir()) {
+                if (!info.isSymLink())
+                    folders << path;
+                continue;
+            }
+            MediaAsset asset = MediaAsset::file(path);
+            if (asset.mediaType != MediaAsset::MediaType::unknown)
+                assets.push_back(std::move(asset));
+        }
+    }
+    std::sort(assets.begin(), assets.end(), [](const MediaAsset &a, const MediaAsset &b) {
+        if (a.creationDate != b.creationDate)
+            return a.creationDate < b.creationDate;
+        return a.localIdentifier < b.localIdentifier;
+    });
+    return true;
+}
+
 } // namespace
+
+// One read of the folders, made on the main thread, done on the worker, taken in on the main thread (or by a caller
+// that could not do without it).
+struct PhotoLibrary::Reading {
+    std::uint64_t number = 0;
+    QStringList roots;
+    // Tells observers once taken in: after a change on disk or of the folders, not after the first read.
+    bool tell = false;
+    // A newer read was asked for before this one began: it need not begin.
+    std::atomic<bool> superseded = false;
+    // The folders changed since: what this read finds would be dropped.
+    std::atomic<bool> abandoned = false;
+
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    bool complete = false;
+    std::vector<MediaAsset> assets;
+    QStringList folders;
+};
 
 PhotoLibrary &PhotoLibrary::shared()
 {
@@ -41,18 +98,20 @@ PhotoLibrary::PhotoLibrary(QStringList folders, QObject *parent)
     : QObject(parent)
     , watcher(new QFileSystemWatcher(this))
     , settle(new QTimer(this))
+    , queue(std::make_unique<SerialDispatchQueue>(QStringLiteral("net.lorvane.photolibraryqueue")))
+    , gone(std::make_shared<std::atomic<bool>>(false))
 {
     settle->setSingleShot(true);
     settle->setInterval(settleMilliseconds);
-    connect(settle, &QTimer::timeout, this, [this] {
-        watchFolders();
-        emit photoLibraryDidChange();
-    });
+    connect(settle, &QTimer::timeout, this, [this] { read(true); });
     connect(watcher, &QFileSystemWatcher::directoryChanged, settle, qOverload<>(&QTimer::start));
     setFolders(folders);
 }
 
-PhotoLibrary::~PhotoLibrary() = default;
+PhotoLibrary::~PhotoLibrary()
+{
+    *gone = true;
+}
 
 QStringList PhotoLibrary::defaultFolders()
 {
@@ -84,39 +143,131 @@ void PhotoLibrary::setFolders(const QStringList &folders)
         if (!inside && !kept.contains(path))
             kept << path;
     }
-    const bool changed = !roots.isEmpty() && kept != roots;
+    if (kept == roots && latest)
+        return;
+    const bool tell = !roots.isEmpty();
     roots = kept;
-    watchFolders();
-    if (changed)
-        emit photoLibraryDidChange();
+    // The folders themselves are followed at once, and those below them that are still wanted stay followed; the
+    // rest of what lies below them once it has been read.
+    const QStringList watched = watcher->directories();
+    QStringList leave;
+    for (const QString &folder : watched)
+        if (std::none_of(roots.begin(), roots.end(), [&](const QString &root) { return isBelow(folder, root); }))
+            leave << folder;
+    if (!leave.isEmpty())
+        watcher->removePaths(leave);
+    QStringList present;
+    for (const QString &root : roots)
+        if (QFileInfo(root).isDir() && !watched.contains(root))
+            present << root;
+    if (!present.isEmpty())
+        watcher->addPaths(present);
+    read(tell);
 }
 
-void PhotoLibrary::watchFolders()
+void PhotoLibrary::read(bool tell)
 {
-    // The watcher sees only the folders it is given, not what is below them, so every subfolder is watched too;
-    // folders made since the last change are picked up here.
-    QStringList wanted;
-    for (const QString &root : roots) {
-        if (!QFileInfo(root).isDir())
-            continue;
-        wanted << root;
-        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            wanted << it.next();
+    auto reading = std::make_shared<Reading>();
+    reading->number = ++readings;
+    reading->roots = roots;
+    reading->tell = tell;
+    if (latest) {
+        latest->superseded = true;
+        if (latest->roots != roots)
+            latest->abandoned = true;
     }
+    latest = reading;
+    queue->async([reading, gone = gone, library = QPointer<PhotoLibrary>(this)] {
+        std::vector<MediaAsset> assets;
+        QStringList folders;
+        const bool complete = !reading->superseded && !*gone
+                              && readFolders(
+                                  reading->roots, [&] { return *gone || reading->abandoned; }, assets, folders);
+        {
+            std::lock_guard guard(reading->lock);
+            reading->finished = true;
+            reading->complete = complete;
+            reading->assets = std::move(assets);
+            reading->folders = std::move(folders);
+        }
+        reading->done.notify_all();
+        if (complete)
+            MainDispatch::async([reading, library] {
+                if (library)
+                    library->landed(reading);
+            });
+    });
+}
+
+void PhotoLibrary::landed(const std::shared_ptr<Reading> &reading)
+{
+    // Read for folders the library no longer looks at.
+    if (reading->roots != roots)
+        return;
+    // A newer read may be in already, taken by a caller that waited for it.
+    if (!take(*reading) && reading->number < takenNumber)
+        return;
+    if (reading->tell) {
+        const QPointer<PhotoLibrary> self(this);
+        telling = true;
+        emit photoLibraryDidChange();
+        if (self)
+            telling = false;
+    }
+}
+
+bool PhotoLibrary::take(const Reading &reading) const
+{
+    if (reading.number <= takenNumber || reading.roots != roots)
+        return false;
+    taken = reading.assets;
+    takenRoots = reading.roots;
+    takenNumber = reading.number;
+    // Folders made since the last read are followed from now on; those gone are let go.
     const QStringList watched = watcher->directories();
-    QStringList gone;
+    const QSet<QString> wanted(reading.folders.begin(), reading.folders.end());
+    const QSet<QString> had(watched.begin(), watched.end());
+    QStringList leave;
     for (const QString &folder : watched)
         if (!wanted.contains(folder))
-            gone << folder;
-    if (!gone.isEmpty())
-        watcher->removePaths(gone);
-    QStringList added;
-    for (const QString &folder : wanted)
-        if (!watched.contains(folder))
-            added << folder;
-    if (!added.isEmpty())
-        watcher->addPaths(added);
+            leave << folder;
+    if (!leave.isEmpty())
+        watcher->removePaths(leave);
+    QStringList follow;
+    for (const QString &folder : reading.folders)
+        if (!had.contains(folder))
+            follow << folder;
+    if (!follow.isEmpty())
+        watcher->addPaths(follow);
+    return true;
+}
+
+const std::vector<MediaAsset> &PhotoLibrary::assets() const
+{
+    const bool haveRead = taken && takenRoots == roots;
+    // Observers being told of a read get that read, so that following a library that keeps changing never waits.
+    if (haveRead && telling)
+        return *taken;
+    const bool changed = settle->isActive() || (latest && latest->number > takenNumber);
+    if (haveRead && !changed)
+        return *taken;
+    // The caller needs the library as it stands now: files changed since the last read (or the present folders
+    // were never read) are read at once, and that read, the newest, is waited for. Observers are still told of it.
+    if (settle->isActive() || !latest || latest->roots != roots) {
+        settle->stop();
+        const_cast<PhotoLibrary *>(this)->read(true);
+    }
+    {
+        std::unique_lock guard(latest->lock);
+        latest->done.wait(guard, [this] { return latest->finished; });
+    }
+    if (latest->complete)
+        take(*latest);
+    if (!taken || takenRoots != roots) {
+        taken.emplace();
+        takenRoots = roots;
+    }
+    return *taken;
 }
 
 void PhotoLibrary::requestAuthorization(std::function<void(AuthorizationStatus)> handler) const
@@ -128,32 +279,22 @@ void PhotoLibrary::requestAuthorization(std::function<void(AuthorizationStatus)>
 
 std::vector<MediaAsset> PhotoLibrary::fetchAssets(bool imagesOnly) const
 {
-    std::vector<MediaAsset> assets;
-    for (const QString &root : roots) {
-        QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            MediaAsset asset = MediaAsset::file(it.next());
-            if (asset.mediaType == MediaAsset::MediaType::unknown)
-                continue;
-            if (imagesOnly && asset.mediaType != MediaAsset::MediaType::image)
-                continue;
-            assets.push_back(std::move(asset));
-        }
-    }
-    std::sort(assets.begin(), assets.end(), [](const MediaAsset &a, const MediaAsset &b) {
-        if (a.creationDate != b.creationDate)
-            return a.creationDate < b.creationDate;
-        return a.localIdentifier < b.localIdentifier;
-    });
-    return assets;
+    const std::vector<MediaAsset> &all = assets();
+    if (!imagesOnly)
+        return all;
+    std::vector<MediaAsset> images;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(images),
+                 [](const MediaAsset &asset) { return asset.mediaType == MediaAsset::MediaType::image; });
+    return images;
 }
 
 std::vector<MediaAsset> PhotoLibrary::fetchAssets(const QStringList &localIdentifiers) const
 {
+    const QSet<QString> wanted(localIdentifiers.begin(), localIdentifiers.end());
     std::vector<MediaAsset> found;
-    for (MediaAsset &asset : fetchAssets(false))
-        if (localIdentifiers.contains(asset.localIdentifier))
-            found.push_back(std::move(asset));
+    for (const MediaAsset &asset : assets())
+        if (wanted.contains(asset.localIdentifier))
+            found.push_back(asset);
     return found;
 }
 

@@ -8,8 +8,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -92,6 +96,83 @@ TEST(PhotoLibrary, TellsOfFilesAddedAndRemovedAlsoInNewSubfolders)
     ASSERT_TRUE(QFile::remove(pictures.filePath(QStringLiteral("one.png"))));
     ASSERT_TRUE(changed());
     EXPECT_EQ(names(library.fetchAssets()), QStringList({"two.png"}));
+}
+
+// A folder of a few thousand small files, named so that the order by path shows where creation times are equal.
+void fillFolder(const QString &folder, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QFile file(QDir(folder).filePath(QStringLiteral("photo-%1.png").arg(i, 5, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("png");
+    }
+}
+
+bool inLibraryOrder(const std::vector<MediaAsset> &assets)
+{
+    return std::is_sorted(assets.begin(), assets.end(), [](const MediaAsset &a, const MediaAsset &b) {
+        return a.creationDate != b.creationDate ? a.creationDate < b.creationDate
+                                                : a.localIdentifier < b.localIdentifier;
+    });
+}
+
+// A large folder is read on a worker: the main thread goes on turning (a timer ticks) until the library tells of
+// the new folder, and then it lists every file in library order.
+TEST(PhotoLibrary, ReadsALargeFolderWhileTheMainThreadGoesOn)
+{
+    QTemporaryDir empty;
+    QTemporaryDir large;
+    fillFolder(large.path(), 3000);
+    PhotoLibrary library({empty.path()});
+    EXPECT_TRUE(library.fetchAssets().empty());
+
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    std::optional<int> ticksWhenTold;
+    std::vector<MediaAsset> told;
+    QObject::connect(&library, &PhotoLibrary::photoLibraryDidChange, [&] {
+        ticksWhenTold = ticks;
+        told = library.fetchAssets();
+    });
+    library.setFolders({large.path()});
+    EXPECT_FALSE(ticksWhenTold) << "the change is told once the folder has been read";
+    ASSERT_TRUE(waitUntil([&] { return ticksWhenTold.has_value(); }));
+    EXPECT_GT(*ticksWhenTold, 0);
+    ASSERT_EQ(told.size(), 3000u);
+    EXPECT_TRUE(inLibraryOrder(told));
+    EXPECT_EQ(library.fetchAssets().size(), 3000u);
+}
+
+// Folders changed again before the first change has been read: only the newest folders are ever told of or listed.
+// A library that goes while it reads delivers nothing afterwards.
+TEST(PhotoLibrary, ANewerReadSupersedesAnOlderOne)
+{
+    QTemporaryDir empty;
+    QTemporaryDir large;
+    QTemporaryDir small;
+    fillFolder(large.path(), 2000);
+    writePhoto(small.filePath(QStringLiteral("only.png")));
+    PhotoLibrary library({empty.path()});
+    EXPECT_TRUE(library.fetchAssets().empty());
+    std::vector<QStringList> told;
+    QObject::connect(&library, &PhotoLibrary::photoLibraryDidChange,
+                     [&] { told.push_back(names(library.fetchAssets())); });
+    library.setFolders({large.path()});
+    library.setFolders({small.path()});
+    ASSERT_TRUE(waitUntil([&] { return !told.empty(); }));
+    // Whatever came of the read of the large folder would be in by the time the library has read it again.
+    library.setFolders({large.path()});
+    ASSERT_TRUE(waitUntil([&] { return told.size() >= 2 && told.back().size() == 2000; }));
+    EXPECT_EQ(told.front(), QStringList{"only.png"});
+    EXPECT_EQ(told.size(), 2u);
+
+    auto going = std::make_unique<PhotoLibrary>(QStringList{empty.path()});
+    going->setFolders({large.path()});
+    going.reset();
+    settle();
 }
 
 TEST(PhotoLibrary, DefaultFoldersFollowTheXdgVariablesButNeverTheHomeFolder)

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Dispatch.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -105,6 +106,12 @@ PhotoLibrary::PhotoLibrary(QStringList folders, QObject *parent)
     settle->setInterval(settleMilliseconds);
     connect(settle, &QTimer::timeout, this, [this] { read(true); });
     connect(watcher, &QFileSystemWatcher::directoryChanged, settle, qOverload<>(&QTimer::start));
+    // A read of a large folder under way at exit would hold up the exit, which waits for the workers.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        const auto stop = [gone = gone] { *gone = true; };
+        connect(app, &QCoreApplication::aboutToQuit, this, stop);
+        connect(app, &QObject::destroyed, this, stop);
+    }
     setFolders(folders);
 }
 

@@ -65,14 +65,14 @@ function(talvik_add_test name)
                ENVIRONMENT_MODIFICATION "TALVIK_TEST_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
 endfunction()
 
-# A platform area's library, made of every source in its folder. Until the area has a source it is an interface
-# library, so that callers can link it before it is filled.
+# A platform area's library, made of every source in its folder but the EXCLUDE subfolders. Until the area has a
+# source it is an interface library, so that callers can link it before it is filled.
 function(talvik_platform_library name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
-  talvik_collect_sources(sources)
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
+  talvik_collect_sources(sources EXCLUDE ${ARG_EXCLUDE})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(sources)
-    talvik_collect_sources(all_sources)
+    talvik_collect_sources(all_sources EXCLUDE ${ARG_EXCLUDE})
     add_library(${name} STATIC ${all_sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})

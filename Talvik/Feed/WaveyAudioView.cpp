@@ -196,7 +196,9 @@ void WaveyAudioView::stopPlayback()
 void WaveyAudioView::reset()
 {
     setFixedHeight(expandedHeight);
-    show();
+    // A view not yet placed in a cell would open a window of its own and take the focus; it shows with its cell.
+    if (!isWindow())
+        show();
 }
 
 void WaveyAudioView::collapse()

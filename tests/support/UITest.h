@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSize>
@@ -55,6 +57,11 @@ protected:
         window = std::make_shared<UIWindow>();
         window->setRootViewController(std::move(root));
         window->makeKeyAndVisible();
+        // Key presses and window shortcuts go to the active window; an earlier test's own top-level widget may have
+        // taken that place.
+        QWidget *screen = UIScreen::main().widget();
+        screen->activateWindow();
+        QApplication::setActiveWindow(screen);
     }
 
     // Lets queued layout and painting run, and views given up on be deleted.

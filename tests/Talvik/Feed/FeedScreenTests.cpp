@@ -104,6 +104,7 @@ protected:
     void TearDown() override
     {
         feed.reset();
+        FeedTableViewController::hooks() = {};
         UITest::TearDown();
         UIFont::setFontScale(1.0);
     }

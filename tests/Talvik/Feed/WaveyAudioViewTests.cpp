@@ -42,6 +42,7 @@ TEST(WaveyAudioView, OneActivePlayerAppWide)
     QTemporaryDir dir;
     const QUrl url = QUrl::fromLocalFile(silence(dir));
     WaveyAudioView first, second;
+    EXPECT_FALSE(first.isVisible()) << "a view outside a cell opens no window of its own";
     first.initialize(url, 7.0f);
     second.initialize(url, 65.0f);
     EXPECT_EQ(first.durationLabel->text(), StringExt::fromTime(7.0f));

@@ -19,6 +19,10 @@ std::optional<Configuration> &current()
 void configure(Configuration configuration)
 {
     current() = std::move(configuration);
+    // The players are built for Qt's FFmpeg media back end; the GStreamer one, Qt's default here, plays nothing
+    // without codec plug-ins a plain install lacks. A person's own choice is kept.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }
 
 const Configuration &configuration()

@@ -26,6 +26,7 @@ struct Configuration {
     QByteArray networkLogCategory;
 };
 
+// Names the product for the platform layer and picks the media back end; call it first in every main.
 void configure(Configuration configuration);
 // The names last configured. Asking before configure() stops the process: a guess would keep users' data in the
 // wrong place.

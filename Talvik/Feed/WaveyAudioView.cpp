@@ -78,8 +78,6 @@ void WaveyAudioView::setupPlayer(const QUrl &url)
     QTimer::singleShot(0, this, [self, url] {
         if (!self)
             return;
-        if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         delete self->player;
         delete self->output;
         self->output = nullptr;

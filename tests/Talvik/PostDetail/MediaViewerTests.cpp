@@ -125,7 +125,6 @@ class MediaScreens : public ::testing::TestWithParam<double> {
 protected:
     void SetUp() override
     {
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         UIViewAnimation::setAnimationsEnabled(false);
         UIFont::setFontScale(GetParam());
         Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());

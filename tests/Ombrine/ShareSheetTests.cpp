@@ -106,7 +106,13 @@ TEST_F(ShareSheet, PreviewsCountAndCaptionPromptFollowWhatIsShared)
         open(contextOf(c.items()));
         ASSERT_TRUE(waitUntil([&] { return share->shareModel() != nullptr; })) << c.what;
         const auto views = share->previewImagesViews();
-        ASSERT_TRUE(waitUntil([&] { return !views[size_t(c.previews - 1)]->image().isNull(); })) << c.what;
+        // Previews arrive in any order: a video's frame may come before a photo's picture.
+        ASSERT_TRUE(waitUntil([&] {
+            for (int i = 0; i < c.previews; ++i)
+                if (views[size_t(i)]->image().isNull())
+                    return false;
+            return true;
+        })) << c.what;
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(!views[size_t(i)]->image().isNull(), i < c.previews) << c.what << " preview " << i;
             if (i < c.previews) {

@@ -1,12 +1,12 @@
 #include "Platform/Media/MediaAsset.h"
 
+#include "Platform/Foundation/Module.h"
 #include "Platform/Media/VideoDecoding/VideoDecoding.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLibrary>
 #include <QMimeDatabase>
 
 #include <atomic>
@@ -59,21 +59,10 @@ struct VideoModule {
 
 const VideoModule &videoModule()
 {
-    static const VideoModule module = [] {
-        // Beside the build's programs while they run from the build tree, else where the installation puts it.
-        QLibrary library(QStringLiteral(TALVIK_VIDEO_DECODING_MODULE));
-        if (!QFileInfo::exists(library.fileName()))
-            library.setFileName(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/talvik/")
-                                + QFileInfo(QStringLiteral(TALVIK_VIDEO_DECODING_MODULE)).fileName());
-        VideoModule loaded;
-        if (!library.load()) {
-            qWarning("Video reading is unavailable: %s", qUtf8Printable(library.errorString()));
-            return loaded;
-        }
-        loaded.firstFrame = reinterpret_cast<VideoDecoding::FirstFrame>(library.resolve(VideoDecoding::firstFrameName));
-        loaded.duration = reinterpret_cast<VideoDecoding::Duration>(library.resolve(VideoDecoding::durationName));
-        return loaded;
-    }();
+    static const VideoModule module{reinterpret_cast<VideoDecoding::FirstFrame>(moduleFunction(
+                                        QStringLiteral(TALVIK_VIDEO_DECODING_MODULE), VideoDecoding::firstFrameName)),
+                                    reinterpret_cast<VideoDecoding::Duration>(moduleFunction(
+                                        QStringLiteral(TALVIK_VIDEO_DECODING_MODULE), VideoDecoding::durationName))};
     return module;
 }
 

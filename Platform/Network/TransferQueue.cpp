@@ -1,5 +1,8 @@
 #include "Platform/Network/TransferQueue.h"
 
+#include "Platform/Foundation/Module.h"
+#include "Platform/Network/Uploading/Uploading.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,21 +15,14 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace Platform {
 
 namespace {
 
-// Large reads keep the worker's wake-ups few; the body never sits in memory beyond this buffer.
-constexpr long uploadBufferSize = 2 * 1024 * 1024;
-// A reply larger than this is not an answer of ours; it is cut.
-constexpr qsizetype replyLimit = 4 * 1024 * 1024;
 constexpr auto progressInterval = std::chrono::milliseconds(100);
 
 QByteArray encodeHeaders(const TransferTask::Headers &headers)
@@ -49,15 +45,6 @@ TransferTask::Headers decodeHeaders(const QByteArray &json)
     return headers;
 }
 
-void initCurlOnce()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
-
 struct Transfer {
     TransferTask task;
     TransferTask::Headers extraHeaders;
@@ -71,130 +58,44 @@ struct Transfer {
     std::function<void(qint64, qint64)> progress;
 };
 
-// The body files, read one after the other.
-struct BodyReader {
-    QList<QByteArray> paths;
-    int index = -1;
-    FILE *file = nullptr;
-
-    ~BodyReader()
-    {
-        if (file)
-            std::fclose(file);
-    }
-    bool openNext()
-    {
-        if (file)
-            std::fclose(file);
-        file = nullptr;
-        if (++index >= paths.size())
-            return false;
-        file = std::fopen(paths.at(index).constData(), "rb");
-        return file != nullptr;
-    }
-};
-
-size_t readBody(char *buffer, size_t size, size_t count, void *target)
-{
-    auto *reader = static_cast<BodyReader *>(target);
-    const size_t wanted = size * count;
-    size_t total = 0;
-    while (total < wanted && reader->file) {
-        const size_t n = std::fread(buffer + total, 1, wanted - total, reader->file);
-        total += n;
-        if (total < wanted) {
-            if (std::ferror(reader->file))
-                return CURL_READFUNC_ABORT;
-            if (!reader->openNext() && reader->index < reader->paths.size())
-                return CURL_READFUNC_ABORT;
-        }
-    }
-    return total;
-}
-
-size_t writeReply(char *data, size_t size, size_t count, void *target)
-{
-    auto *transfer = static_cast<Transfer *>(target);
-    const size_t length = size * count;
-    if (transfer->reply.size() + qsizetype(length) > replyLimit)
-        return 0;
-    transfer->reply.append(data, qsizetype(length));
-    return length;
-}
-
-int onProgress(void *target, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
-{
-    auto *transfer = static_cast<Transfer *>(target);
-    if (transfer->cancelled)
-        return 1;
-    const auto now = std::chrono::steady_clock::now();
-    if (total > 0 && (now - transfer->lastProgress >= progressInterval || sent == total)) {
-        transfer->lastProgress = now;
-        transfer->progress(qint64(sent), qint64(total));
-    }
-    return 0;
-}
-
 // Runs on the worker thread.
 void perform(Transfer &transfer)
 {
-    BodyReader body;
-    qint64 size = 0;
+    Uploading::Request request;
     for (const QString &path : transfer.task.bodyFiles) {
         if (!QFileInfo::exists(path)) {
             transfer.error = QStringLiteral("A body file is missing.");
             return;
         }
-        body.paths.append(QFile::encodeName(path));
-        size += QFileInfo(path).size();
+        request.bodyPaths.append(QFile::encodeName(path));
+        request.size += QFileInfo(path).size();
     }
-    if (body.paths.isEmpty() || !body.openNext()) {
-        transfer.error = QStringLiteral("The body file is missing.");
+    static const auto upload = reinterpret_cast<Uploading::Perform>(
+        moduleFunction(QStringLiteral(TALVIK_UPLOADING_MODULE), Uploading::performName));
+    if (!upload) {
+        transfer.error = QStringLiteral("Uploads are unavailable.");
         return;
     }
-
-    CURL *curl = curl_easy_init();
-    curl_slist *headers = nullptr;
-    const auto addHeaders = [&headers](const TransferTask::Headers &list) {
+    for (const auto &list : {transfer.task.headers, transfer.extraHeaders})
         for (const auto &[name, value] : list)
-            headers = curl_slist_append(headers, (name + ": " + value).constData());
+            request.headerLines.append(name + ": " + value);
+    request.url = transfer.task.destination.toEncoded();
+    const Uploading::Progress progress = [&transfer](qint64 sent, qint64 total) {
+        if (transfer.cancelled)
+            return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (total > 0 && (now - transfer.lastProgress >= progressInterval || sent == total)) {
+            transfer.lastProgress = now;
+            transfer.progress(sent, total);
+        }
+        return true;
     };
-    addHeaders(transfer.task.headers);
-    addHeaders(transfer.extraHeaders);
-    // The body goes at once, without waiting for a go-ahead.
-    headers = curl_slist_append(headers, "Expect:");
-
-    const QByteArray url = transfer.task.destination.toEncoded();
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(size));
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readBody);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferSize);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    // A stalled connection fails instead of holding the queue for ever.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 120L);
-
-    const CURLcode code = curl_easy_perform(curl);
-    if (code == CURLE_OK) {
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        transfer.statusCode = int(status);
-        transfer.answered = true;
-    } else {
-        transfer.error = QString::fromUtf8(curl_easy_strerror(code));
-    }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    Uploading::Outcome outcome;
+    upload(request, progress, outcome);
+    transfer.answered = outcome.answered;
+    transfer.statusCode = outcome.statusCode;
+    transfer.reply = std::move(outcome.reply);
+    transfer.error = std::move(outcome.error);
 }
 
 } // namespace
@@ -369,7 +270,6 @@ TransferQueue::TransferQueue(QString databasePath, QString session, QObject *par
     : QObject(parent)
     , impl(std::make_unique<Impl>())
 {
-    initCurlOnce();
     impl->owner = this;
     // Bound as text: a null string would be SQL's NULL, which equals nothing.
     impl->session = session.isNull() ? QStringLiteral("") : std::move(session);

@@ -301,6 +301,10 @@ void Server::Impl::handle(const httplib::Request &in, httplib::Response &out, co
             reply = Reply::code(0, 500);
         }
     }
+    if (fault && fault->cutReply) {
+        cutConnection(in, port);
+        return;
+    }
     write(out, reply);
 }
 

@@ -87,6 +87,8 @@ struct Fault {
     int delayMs = 0;
     // Uploads only: the connection is cut after this many body bytes.
     std::optional<qint64> cutAfterBytes;
+    // The call is handled in full, then the connection is cut before the reply goes out.
+    bool cutReply = false;
 };
 
 struct Server::Impl {

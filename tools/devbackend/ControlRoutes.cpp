@@ -5,6 +5,8 @@
 //                           this instead (status and result, or the raw body); "/media/upload" means every upload
 //   /_control/delay         {"path", "count"=1, "ms"}          the next calls to the path wait first
 //   /_control/cut_upload    {"after_bytes", "count"=1}         the next uploads lose their connection mid-body
+//   /_control/cut_reply     {"path", "count"=1}                the next calls to the path are handled, then their
+//                           connection is cut before the reply
 //   /_control/clear_faults  {}
 //   /_control/plan          {"paused": bool, "plan"="standard"} the family plan as /device/register reports it
 //   /_control/push          {"user_id", "payload", "channel"="alert"} sends a raw push; answers {"delivered": n}
@@ -87,6 +89,17 @@ void Server::Impl::addControlRoutes()
         fault.remaining = b.value(QStringLiteral("count")).toInt(1);
         fault.cutAfterBytes = after;
         addFault(QStringLiteral("/media/upload"), fault);
+        return Reply::ok();
+    });
+    route(QStringLiteral("/_control/cut_reply"), Auth::none, [addFault](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const QString path = b.value(QStringLiteral("path")).toString();
+        if (!path.startsWith(QLatin1Char('/')))
+            return Reply::code(Result::requiredParameter, 400);
+        Fault fault;
+        fault.remaining = b.value(QStringLiteral("count")).toInt(1);
+        fault.cutReply = true;
+        addFault(path, fault);
         return Reply::ok();
     });
     route(QStringLiteral("/_control/clear_faults"), Auth::none, [this](Call &) {

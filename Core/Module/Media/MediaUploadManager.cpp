@@ -261,11 +261,16 @@ void MediaUploadManager::resume()
             removeWrittenFiles(item->bodyFiles);
         MediaUploadContext::deleteMediaUploadItem(id);
     }
+    checkLostSubmits();
+    // Bodies of uploads that never reached the queue.
+    deleteUnusedBodyFiles();
+}
+
+void MediaUploadManager::checkLostSubmits()
+{
     for (const QString &id : MediaUploadContext::batchTaskIDs())
         if (!queue->task(id))
             recoverLostSubmit(id);
-    // Bodies of uploads that never reached the queue.
-    deleteUnusedBodyFiles();
 }
 
 void MediaUploadManager::deleteUnusedBodyFiles(const QSet<QString> &kept)
@@ -315,12 +320,12 @@ int MediaUploadManager::count() const
 
 bool MediaUploadManager::isBusy() const
 {
-    return checksInFlight > 0 || MediaUploadTaskManager::isRunning() || queue->count() > 0;
+    return !checking.isEmpty() || MediaUploadTaskManager::isRunning() || queue->count() > 0;
 }
 
-void MediaUploadManager::checkEnded()
+void MediaUploadManager::checkEnded(const QString &taskID)
 {
-    --checksInFlight;
+    checking.remove(taskID);
     workEnded();
 }
 
@@ -391,11 +396,18 @@ void MediaUploadManager::handleSubmit(const Platform::TransferTask &task)
         recoverLostSubmit(task.id);
         return;
     }
+    // No reply (a cut connection, a time-out): the backend may have posted it all the same. The record stays, as a
+    // process death leaves it, until the check has settled which of its posts reached the feed.
+    if (task.outcome != Outcome::replied) {
+        Log::error(QStringLiteral("The outcome of a submission was lost: ") + task.error);
+        recoverLostSubmit(task.id);
+        if (callbacks.onFailure)
+            callbacks.onFailure(task.error);
+        return;
+    }
     const auto item = MediaUploadContext::loadBatchPostItem(task.id);
     QString failure;
-    if (task.outcome != Outcome::replied) {
-        failure = task.error;
-    } else if (task.statusCode < 200 || task.statusCode > 299) {
+    if (task.statusCode < 200 || task.statusCode > 299) {
         failure = QStringLiteral("The submission failed with status %1.").arg(task.statusCode);
     } else {
         const QJsonObject reply = JSONDecoder::parse(task.reply).value_or(QJsonValue()).toObject();
@@ -419,12 +431,12 @@ void MediaUploadManager::handleSubmit(const Platform::TransferTask &task)
 void MediaUploadManager::recoverLostSubmit(const QString &taskID)
 {
     const auto item = MediaUploadContext::loadBatchPostItem(taskID);
-    if (!item)
+    if (!item || checking.contains(taskID))
         return;
     // A submission the backend received just before the process ended may still be on its way to the feed: the
     // check waits until the backend has had time to settle it. The record stays until the answer is in, so that
     // nothing submits these media ids meanwhile.
-    ++checksInFlight;
+    checking.insert(taskID);
     const qint64 wait = std::max<qint64>(0, item->sentAt + lostSubmitSettleMs - QDateTime::currentMSecsSinceEpoch());
     QTimer::singleShot(std::chrono::milliseconds(std::min<qint64>(wait, lostSubmitSettleMs)), this,
                        [item] { checkLostSubmit(*item); });
@@ -450,7 +462,7 @@ void MediaUploadManager::checkLostSubmitPage(const std::shared_ptr<const MediaUp
             if (reply.isFailure()) {
                 Log::error(QStringLiteral(
                     "Unable to check a submission whose outcome was lost; checked again at the next start."));
-                shared().checkEnded();
+                shared().checkEnded(item->taskID);
                 return;
             }
             const RecentPage &recent = reply.value();
@@ -466,7 +478,7 @@ void MediaUploadManager::checkLostSubmitPage(const std::shared_ptr<const MediaUp
                 if (page + 1 >= lostSubmitMaxPages) {
                     Log::error(QStringLiteral("Unable to decide on a submission whose outcome was lost; checked again "
                                               "at the next start."));
-                    shared().checkEnded();
+                    shared().checkEnded(item->taskID);
                     return;
                 }
                 checkLostSubmitPage(item, wanted, found, recent.before, page + 1);
@@ -481,6 +493,6 @@ void MediaUploadManager::checkLostSubmitPage(const std::shared_ptr<const MediaUp
                 MediaUploadTaskManager::postsSubmitted(posted);
             // The rest are submitted by the post runner, now or at the end of its run.
             MediaUploadTaskManager::post()->enqueueForBatch({});
-            shared().checkEnded();
+            shared().checkEnded(item->taskID);
         });
 }

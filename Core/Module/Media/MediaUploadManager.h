@@ -45,6 +45,9 @@ public:
                     std::function<void(const QString &)> onFailure);
     // Takes up the transfers of an earlier run; call once at start, before the pending posts are queued again.
     void resume();
+    // Checks again each submission whose outcome is still unknown and not being checked now (an earlier check could
+    // not reach the backend), so that its media ids are settled before anything submits them again.
+    void checkLostSubmits();
     // Deletes the upload bodies nobody needs any more (left by a program that ended before its transfer was
     // journaled, or after it was delivered). Spares the files in `kept`, every body a journaled transfer of any
     // program still sends and, while another uploading program runs, the recent bodies it may be writing now.
@@ -73,7 +76,7 @@ private:
                 std::function<void()> onSuccess, std::function<void(const QString &)> onFailure);
     void recoverLostSubmit(const QString &taskID);
     bool otherUploaderRunning() const;
-    void checkEnded();
+    void checkEnded(const QString &taskID);
     static void checkLostSubmit(const MediaUploadContext::SubmitPostsItem &item);
     // Pages back through the person's own posts until it can tell which of the media ids were posted.
     static void checkLostSubmitPage(const std::shared_ptr<const MediaUploadContext::SubmitPostsItem> &item,
@@ -88,5 +91,6 @@ private:
         std::function<void(const QString &)> onFailure;
     };
     QHash<QString, SubmitCallbacks> submitCallbacks;
-    int checksInFlight = 0;
+    // Submissions whose outcome is being checked.
+    QSet<QString> checking;
 };

@@ -136,16 +136,26 @@ bool MediaUploadTaskManager::isPostInQueue(const PendingPost &pendingPost)
 
 void MediaUploadTaskManager::batchCompletion()
 {
-    // Uploaded and not yet submitted; a submission whose outcome is still unknown keeps its media ids.
+    // Uploaded and not yet submitted; a submission whose outcome is still unknown keeps its media ids until its check
+    // has settled them, and submits the rest itself.
+    MediaUploadManager::shared().checkLostSubmits();
     const QSet<qint64> inFlight = MediaUploadContext::mediaIDsInFlight();
     QList<BatchPostObject> objects;
     QList<qint64> ids;
+    bool heldBack = false;
     for (const PendingPostPtr &post : PendingPostStore::all()) {
-        if (post->status() != PendingPostStatus::uploading || !post->mediaID() || inFlight.contains(*post->mediaID()))
+        if (post->status() != PendingPostStatus::uploading || !post->mediaID())
             continue;
+        if (inFlight.contains(*post->mediaID())) {
+            heldBack = true;
+            continue;
+        }
         objects.append({*post->mediaID(), post->text().value_or(QString())});
         ids.append(post->id());
     }
+    // Nothing fails while a check is still to settle the posts held back.
+    if (objects.isEmpty() && heldBack)
+        return;
     if (objects.isEmpty()) {
         Log::error(QStringLiteral("Error: Trying to call submitPosts but no pending posts found"));
         submissionFailed();

@@ -231,6 +231,7 @@ void PostMediaUploadTask::alreadyUploaded(qint64 mediaID)
 {
     // A submission of it whose outcome is not known yet settles it: sending another could post it twice.
     if (MediaUploadContext::mediaIDsInFlight().contains(mediaID)) {
+        MediaUploadManager::shared().checkLostSubmits();
         runFinally();
         return;
     }

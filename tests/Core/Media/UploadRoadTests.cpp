@@ -460,6 +460,64 @@ TEST_F(SingleUploadTaskTest, eachFailureFailsThePostOnceWithoutPostingAndKeepsAn
     }
 }
 
+TEST_F(SingleUploadTaskTest, aSubmissionWhoseReplyIsCutIsCheckedSoThatARetryPostsEachPhotoOnce)
+{
+    struct Case {
+        QString name;
+        QString path;
+        QStringList captions;
+        // The first check cannot reach the backend: the retry checks again before anything is submitted.
+        bool checkFailsOnce;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("a batch"),
+         QStringLiteral("/feed/submit_posts"),
+         {QStringLiteral("cut one"), QStringLiteral("cut two")},
+         false},
+        {QStringLiteral("a single post"), QStringLiteral("/feed/submit_post"), {QStringLiteral("cut single")}, false},
+        {QStringLiteral("a batch whose first check fails"),
+         QStringLiteral("/feed/submit_posts"),
+         {QStringLiteral("cut unchecked")},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.name));
+        PendingPostStore::setAll({});
+        const QStringList previous = postTexts(backend);
+        backend.control(QStringLiteral("clear_requests"));
+        backend.control(QStringLiteral("cut_reply"), {{"path", c.path}});
+        if (c.checkFailsOnce)
+            backend.failNext(QStringLiteral("/feed/recent"), 1, 200, 7301);
+
+        auto outcome = std::make_shared<Outcome>();
+        if (c.path == QLatin1String("/feed/submit_post")) {
+            postTask(outcome, c.captions.first())->resume();
+        } else {
+            QList<std::shared_ptr<UploadTask>> uploads;
+            for (const QString &caption : c.captions)
+                uploads.append(uploadOf(photo(), caption));
+            MediaUploadTaskManager::post()->enqueueForBatch(uploads);
+        }
+        // Sent, reply lost: the record is kept as a process death leaves it.
+        ASSERT_TRUE(waitUntil(
+            [&] { return MediaUploadManager::shared().count() == 0 && !MediaUploadContext::batchTaskIDs().isEmpty(); },
+            20s));
+        if (c.checkFailsOnce) {
+            ASSERT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 20s));
+            EXPECT_FALSE(MediaUploadContext::batchTaskIDs().isEmpty()) << "undecided, so kept";
+        }
+
+        PendingPost::requeueAll();
+        ASSERT_TRUE(waitUntil([&] { return drained() && !MediaUploadManager::shared().isBusy(); }, 30s));
+        QStringList expected = previous + c.captions;
+        expected.sort();
+        EXPECT_EQ(postTexts(backend), expected) << "each posted once, with its caption";
+        EXPECT_EQ(calls(QStringLiteral("/feed/submit_posts")) + calls(QStringLiteral("/feed/submit_post")), 1)
+            << "never submitted again";
+        EXPECT_TRUE(MediaUploadContext::batchTaskIDs().isEmpty());
+    }
+}
+
 // A new profile photo: uploaded on the profile runner, then made the person's picture.
 class ProfileUploadTest : public ::testing::Test {
 protected:

@@ -7,11 +7,11 @@
 #include "Core/Utility/Device.h"
 #include "Ombrine/Extension/ExtensionContext.h"
 #include "Ombrine/Localization/LocalizedString.h"
+#include "Ombrine/Program/ErrorAlert.h"
 #include "Ombrine/Share/ShareAttachment.h"
 #include "Ombrine/Share/ShareModel.h"
 #include "Ombrine/Upload/UploadProgressViewController.h"
 #include "Platform/Foundation/Guarded.h"
-#include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIFont.h"
@@ -372,15 +372,9 @@ void ShareViewController::completeRequestAndDismiss()
 
 void ShareViewController::showErrorAlert(const QString &title, const QString &message, const QString &actionTitle)
 {
-    MainQueue::async(Platform::guarded(weak_from_this(), [this, title, message, actionTitle] {
-        auto alert = std::make_shared<UIAlertController>(title, message, UIAlertController::Style::alert);
-        std::weak_ptr<UIViewController> weak = weak_from_this();
-        alert->addAction(UIAlertAction::make(actionTitle, UIAlertAction::Style::defaultStyle, [weak](UIAlertAction &) {
-            if (const auto screen = std::static_pointer_cast<ShareViewController>(weak.lock()))
-                screen->completeRequestAndDismiss();
-        }));
-        present(alert, true);
-    }));
+    ErrorAlert::show(*this, title, message, actionTitle, [](UIViewController &screen) {
+        static_cast<ShareViewController &>(screen).completeRequestAndDismiss();
+    });
 }
 
 void ShareViewController::showHasNoNetwork()

@@ -8,13 +8,13 @@
 #include "Core/Utility/Device.h"
 #include "Ombrine/Extension/ExtensionContext.h"
 #include "Ombrine/Localization/LocalizedString.h"
+#include "Ombrine/Program/ErrorAlert.h"
 #include "Ombrine/Share/ShareAttachment.h"
 #include "Ombrine/Share/ShareModel.h"
 #include "Ombrine/Upload/LocalNotices.h"
 #include "Ombrine/Upload/UploadControllerDelegate.h"
 #include "Ombrine/Upload/UploadTaskManager.h"
 #include "Platform/Foundation/Guarded.h"
-#include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UIProgressView.h"
@@ -296,15 +296,9 @@ void UploadProgressViewController::showFailedUpload()
 void UploadProgressViewController::showErrorAlert(const QString &title, const QString &message,
                                                   const QString &actionTitle)
 {
-    MainQueue::async(Platform::guarded(weak_from_this(), [this, title, message, actionTitle] {
-        auto alert = std::make_shared<UIAlertController>(title, message, UIAlertController::Style::alert);
-        std::weak_ptr<UIViewController> weak = weak_from_this();
-        alert->addAction(UIAlertAction::make(actionTitle, UIAlertAction::Style::defaultStyle, [weak](UIAlertAction &) {
-            if (const auto screen = std::static_pointer_cast<UploadProgressViewController>(weak.lock()))
-                screen->failAndDismiss();
-        }));
-        present(alert, true);
-    }));
+    ErrorAlert::show(*this, title, message, actionTitle, [](UIViewController &screen) {
+        static_cast<UploadProgressViewController &>(screen).failAndDismiss();
+    });
 }
 
 void UploadProgressViewController::showHasNoNetwork()

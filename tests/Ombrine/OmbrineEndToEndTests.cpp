@@ -1,5 +1,6 @@
 // The share program and the app side by side on one shared store, against the local backend: the app is this test
 // process (its activations), the share program a child process started as a person would start it.
+#include "tests/e2e-support/DesktopNotices.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Waiting.h"
 
@@ -19,29 +20,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// A stand-in for the desktop's notification service on a private bus: records each notice and hands out ids.
-class FakeNotificationService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Shown {
-        QString summary;
-        QString body;
-        QStringList actions;
-    };
-    QList<Shown> shown;
-
-public slots:
-    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &, int)
-    {
-        shown.append({summary, body, actions});
-        return uint(shown.size());
-    }
-    void CloseNotification(uint) { }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-};
 
 class ShareProgramBesideTheApp : public ::testing::Test {
 protected:
@@ -78,22 +56,12 @@ protected:
         return waitUntil([&] { return runner.state() == QProcess::NotRunning; }, timeout);
     }
 
-    int postsWith(const QString &caption)
-    {
-        int count = 0;
-        for (const QJsonValue &row : backend.stored(QStringLiteral("posts")))
-            if (row[QStringLiteral("author_id")].toInteger() == DevBackend::Demo::relativeId
-                && row[QStringLiteral("text")].toString() == caption)
-                ++count;
-        return count;
-    }
-
     // Each post once, and no second one on its way.
     void expectPostedOnce(const QString &caption, int count)
     {
-        EXPECT_TRUE(waitUntil([&] { return postsWith(caption) >= count; }, 60s)) << qPrintable(caption);
+        EXPECT_TRUE(waitUntil([&] { return backend.postsWith(caption) >= count; }, 60s)) << qPrintable(caption);
         waitUntil([] { return false; }, 1500ms);
-        EXPECT_EQ(postsWith(caption), count) << qPrintable(caption);
+        EXPECT_EQ(backend.postsWith(caption), count) << qPrintable(caption);
     }
 
     QStringList containerCopies()
@@ -123,7 +91,7 @@ TEST_F(ShareProgramBesideTheApp, TwoFilesSharedWhileTheAppRunsArePostedExactlyOn
     }
     ASSERT_EQ(runner.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
-    EXPECT_EQ(postsWith(caption), 2);
+    EXPECT_EQ(backend.postsWith(caption), 2);
 
     // What the share program finished, the app only tidies up.
     app.applicationDidBecomeActive();
@@ -145,7 +113,7 @@ TEST_F(ShareProgramBesideTheApp, AShareKilledMidBatchIsFinishedByTheAppAtItsNext
     waitUntil([] { return false; }, 500ms);
     runner.kill();
     ASSERT_TRUE(ended(runner, 10s));
-    EXPECT_EQ(postsWith(caption), 0);
+    EXPECT_EQ(backend.postsWith(caption), 0);
 
     app.applicationDidBecomeActive();
     expectPostedOnce(caption, 2);
@@ -153,54 +121,44 @@ TEST_F(ShareProgramBesideTheApp, AShareKilledMidBatchIsFinishedByTheAppAtItsNext
 
 TEST_F(ShareProgramBesideTheApp, LeavingTheShareLeavesANoticeThatOpensTheAppWhichPostsEachPhotoOnce)
 {
-    QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!daemon.waitForStarted(3000) || !daemon.waitForReadyRead(3000))
+    PrivateBus notifications;
+    if (notifications.address.isEmpty())
         GTEST_SKIP() << "no dbus-daemon";
-    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("notices"));
-        FakeNotificationService notices;
-        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notices,
-                                       QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    QDBusConnection bus = notifications.connect(QStringLiteral("notices"));
+    FakeNotificationService notices;
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notices,
+                                   QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
 
-        const QString caption = QStringLiteral("Left for the app");
-        backend.delayNext(QStringLiteral("/media/upload"), 1, 3000);
-        QProcess runner;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-        runner.setProcessEnvironment(environment);
-        start(runner,
-              {QStringLiteral("--caption"), caption, QStringLiteral("--share"), QStringLiteral("--close-when-copied")},
-              {photo(5), photo(6)});
-        ASSERT_TRUE(waitUntil([&] { return !notices.shown.isEmpty(); }));
-        EXPECT_EQ(notices.shown.first().summary, "Media Upload Paused");
-        EXPECT_EQ(notices.shown.first().body, "Please open the Lorvane app to resume your media upload.");
-        EXPECT_EQ(notices.shown.first().actions, (QStringList{"default", "Lorvane"}));
-        EXPECT_NE(runner.state(), QProcess::NotRunning) << "the program waits for its notice to be opened";
+    const QString caption = QStringLiteral("Left for the app");
+    backend.delayNext(QStringLiteral("/media/upload"), 1, 3000);
+    QProcess runner;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), notifications.address);
+    runner.setProcessEnvironment(environment);
+    start(runner,
+          {QStringLiteral("--caption"), caption, QStringLiteral("--share"), QStringLiteral("--close-when-copied")},
+          {photo(5), photo(6)});
+    ASSERT_TRUE(waitUntil([&] { return !notices.shown.isEmpty(); }));
+    EXPECT_EQ(notices.shown.first().summary, "Media Upload Paused");
+    EXPECT_EQ(notices.shown.first().body, "Please open the Lorvane app to resume your media upload.");
+    EXPECT_EQ(notices.shown.first().actions, (QStringList{"default", "Lorvane"}));
+    EXPECT_NE(runner.state(), QProcess::NotRunning) << "the program waits for its notice to be opened";
 
-        QDBusMessage action = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                                         QStringLiteral("org.freedesktop.Notifications"),
-                                                         QStringLiteral("ActionInvoked"));
-        action << uint(1) << QStringLiteral("default");
-        ASSERT_TRUE(bus.send(action));
-        ASSERT_TRUE(ended(runner, 20s));
-        EXPECT_EQ(runner.exitCode(), 0);
-        EXPECT_TRUE(runner.readAllStandardOutput().contains("open-app upload_failed"));
+    QDBusMessage action =
+        QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                   QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+    action << uint(1) << QStringLiteral("default");
+    ASSERT_TRUE(bus.send(action));
+    ASSERT_TRUE(ended(runner, 20s));
+    EXPECT_EQ(runner.exitCode(), 0);
+    EXPECT_TRUE(runner.readAllStandardOutput().contains("open-app upload_failed"));
 
-        // Nothing went out from the share program after it was left: the records wait for the app.
-        EXPECT_EQ(PendingPostStore::ombrineAll().size(), 2);
-        for (const PendingPostPtr &record : PendingPostStore::ombrineAll())
-            EXPECT_EQ(record->status(), PendingPostStatus::ombrine_pending);
-        EXPECT_EQ(postsWith(caption), 0);
-        app.applicationDidBecomeActive();
-        expectPostedOnce(caption, 2);
-        QDBusConnection::disconnectFromBus(QStringLiteral("notices"));
-    }
-    daemon.kill();
-    daemon.waitForFinished(3000);
+    // Nothing went out from the share program after it was left: the records wait for the app.
+    EXPECT_EQ(PendingPostStore::ombrineAll().size(), 2);
+    for (const PendingPostPtr &record : PendingPostStore::ombrineAll())
+        EXPECT_EQ(record->status(), PendingPostStatus::ombrine_pending);
+    EXPECT_EQ(backend.postsWith(caption), 0);
+    app.applicationDidBecomeActive();
+    expectPostedOnce(caption, 2);
 }
-
-#include "OmbrineEndToEndTests.moc"

@@ -88,17 +88,6 @@ protected:
 
     QString statusLine() const { return screen->progressLabel()->text(); }
 
-    // The relative's posts with this caption.
-    int postsWith(const QString &caption)
-    {
-        int count = 0;
-        for (const QJsonValue &row : backend.stored(QStringLiteral("posts")))
-            if (row[QStringLiteral("author_id")].toInteger() == DevBackend::Demo::relativeId
-                && row[QStringLiteral("text")].toString() == caption)
-                ++count;
-        return count;
-    }
-
     std::shared_ptr<FakeProvider> photoAt(int i)
     {
         return photo(photoFile(folder.filePath(QStringLiteral("photo-%1.jpg").arg(i)),
@@ -146,7 +135,7 @@ TEST_P(UploadRoadAtScale, ThreePhotosArePostedOnceAndSuccessComesOnlyAfterTheSub
     EXPECT_EQ(storedStatuses().value(PendingPostStatus::successful), 3);
     EXPECT_EQ(delegate->completions, 0) << "the end comes a second after the success";
     ASSERT_TRUE(waitUntil([&] { return delegate->completions == 1; }));
-    EXPECT_EQ(postsWith(caption), 3);
+    EXPECT_EQ(backend.postsWith(caption), 3);
     EXPECT_TRUE(notices.isEmpty());
 
     // The copies are JPEG files named as such, each its own; the person's files are untouched.
@@ -187,7 +176,7 @@ TEST_F(UploadRoad, AFailedUploadEndsOnceWithItsNoticeAndLeavesItsRecordForTheApp
     EXPECT_EQ(storedStatuses().value(PendingPostStatus::ombrine_pending), 1) << "the app uploads the failed one";
     EXPECT_EQ(delegate->completions, 1);
     EXPECT_EQ(notices.size(), 1);
-    EXPECT_EQ(postsWith("one of two"), 1);
+    EXPECT_EQ(backend.postsWith("one of two"), 1);
 }
 
 TEST_F(UploadRoad, AFailedSubmissionOrNothingToUploadEndsTheScreenWithItsNotice)
@@ -224,7 +213,7 @@ TEST_F(UploadRoad, AFailedSubmissionOrNothingToUploadEndsTheScreenWithItsNotice)
         EXPECT_EQ(statusLine(), "") << c.what;
         EXPECT_EQ(storedStatuses().value(c.left), c.records) << c.what;
         EXPECT_EQ(PendingPostStore::ombrineAll().size(), c.records) << c.what;
-        EXPECT_EQ(postsWith("never posted"), 0) << c.what;
+        EXPECT_EQ(backend.postsWith("never posted"), 0) << c.what;
         window.reset();
         screen.reset();
         settle();
@@ -248,7 +237,7 @@ TEST_F(UploadRoad, LeavingDuringTheUploadStopsItAndLeavesTheRecordsForTheApp)
     waitUntil([] { return false; }, 2500ms);
     EXPECT_EQ(storedStatuses().value(PendingPostStatus::ombrine_pending), 2);
     EXPECT_EQ(MediaUploadManager::shared().count(), 0);
-    EXPECT_EQ(postsWith("left behind"), 0);
+    EXPECT_EQ(backend.postsWith("left behind"), 0);
     EXPECT_EQ(delegate->completions, 1);
 }
 

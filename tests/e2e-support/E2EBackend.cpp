@@ -199,6 +199,15 @@ QJsonArray E2EBackend::stored(const QString &table)
     return control(QStringLiteral("stored"), {{"table", table}}).value(QStringLiteral("rows")).toArray();
 }
 
+int E2EBackend::postsWith(const QString &text, qint64 authorId)
+{
+    int count = 0;
+    for (const QJsonValue &row : stored(QStringLiteral("posts")))
+        if (row[QStringLiteral("author_id")].toInteger() == authorId && row[QStringLiteral("text")].toString() == text)
+            ++count;
+    return count;
+}
+
 QJsonArray E2EBackend::requests()
 {
     return control(QStringLiteral("requests")).value(QStringLiteral("requests")).toArray();

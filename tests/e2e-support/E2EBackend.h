@@ -87,6 +87,8 @@ public:
     void setPlanPaused(bool paused, const QString &plan = QStringLiteral("standard"));
     // Rows of a table as the backend stored them.
     QJsonArray stored(const QString &table);
+    // How many posts with exactly this text the backend holds by the author (by default the demo relative).
+    int postsWith(const QString &text, qint64 authorId = DevBackend::Demo::relativeId);
     // The calls the backend received (secrets hidden), oldest first.
     QJsonArray requests();
     // A new photo post by the author, announced (stored notifications and pushes) to the family; its id.

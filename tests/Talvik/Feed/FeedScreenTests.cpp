@@ -117,6 +117,13 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The demo relative, signed in against the backend.
+    static void signIn(E2EBackend &backend)
+    {
+        Keychain::setSession(backend.session());
+        Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    }
+
     bool waitForLoad() const
     {
         return waitUntil([this] { return !feed->listLoader().isLoading(); }, 30s);
@@ -134,8 +141,7 @@ TEST_P(FeedScreen, AgainstTheLocalBackend)
 {
     E2EBackend backend;
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-    Keychain::setSession(backend.session());
-    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    signIn(backend);
     // More posts than one page, one of them the relative's own, newest.
     for (int i = 0; i < 24; ++i)
         backend.postAs(DevBackend::Demo::secondRelativeId, QStringLiteral("Garden, day %1").arg(i));
@@ -228,8 +234,7 @@ TEST_P(FeedScreen, SeededFeedAsARelativeSeesIt)
     const double scale = GetParam();
     E2EBackend backend;
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-    Keychain::setSession(backend.session());
-    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    signIn(backend);
     showFeed();
     ASSERT_TRUE(waitForLoad());
     ASSERT_FALSE(feed->posts().isEmpty());
@@ -286,8 +291,7 @@ TEST_P(FeedScreen, UserPostsShowOnePersonsPostsUnderTheirHeader)
     const double scale = GetParam();
     E2EBackend backend;
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-    Keychain::setSession(backend.session());
-    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    signIn(backend);
     QList<std::shared_ptr<User>> contacts;
     const auto reply = backend.post(QStringLiteral("/user/contacts_with_weather"), {}, backend.session());
     for (const QJsonValue &json : reply.json.value(QStringLiteral("contacts")).toArray())
@@ -372,8 +376,7 @@ TEST_P(FeedScreen, UploadHeaderFollowsTheUploadRun)
     const double scale = GetParam();
     E2EBackend backend;
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-    Keychain::setSession(backend.session());
-    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    signIn(backend);
     MediaUploadManager::shared().resume();
     installUploadHeader();
     showFeed();
@@ -415,10 +418,7 @@ TEST_P(FeedScreen, UploadHeaderFollowsTheUploadRun)
     EXPECT_EQ(uploadHeader(*feed), header);
     ASSERT_TRUE(waitUntil([&] { return showsGreeting(*feed); }, 20s));
     EXPECT_TRUE(PendingPostStore::all().isEmpty());
-    bool posted = false;
-    for (const QJsonValue &row : backend.stored(QStringLiteral("posts")))
-        posted = posted || row[QStringLiteral("text")].toString() == QStringLiteral("From the upload header");
-    EXPECT_TRUE(posted);
+    EXPECT_EQ(backend.postsWith(QStringLiteral("From the upload header")), 1);
 }
 
 // Pending posts found when the app becomes active bring the upload header; a start notification while it shows

@@ -3,6 +3,7 @@
 #include "Platform/Push/PushChannel.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
+#include "tests/e2e-support/DesktopNotices.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Waiting.h"
 
@@ -13,52 +14,6 @@
 #include <QProcess>
 
 namespace {
-
-// A stand-in for the desktop's notification service: records each notice and hands out ids.
-class FakeNotificationService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Shown {
-        QString summary;
-        QString body;
-        QStringList actions;
-        uint replaces = 0;
-        bool silent = false;
-    };
-    QList<Shown> shown;
-
-public slots:
-    uint Notify(const QString &, uint replaces, const QString &, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &hints, int)
-    {
-        shown.append({summary, body, actions, replaces, hints.value("suppress-sound").toBool()});
-        return replaces ? replaces : uint(shown.size());
-    }
-    void CloseNotification(uint) { }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-};
-
-// A session bus of the test's own, so that no desktop and no other test sees the notices.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (daemon.waitForStarted(3000) && daemon.waitForReadyRead(3000))
-            address = QString::fromUtf8(daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("app"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake"));
-        daemon.kill();
-        daemon.waitForFinished(3000);
-    }
-    QProcess daemon;
-    QString address;
-};
 
 // The app's push road with the window never active and screens recorded instead of opened.
 class InactiveService : public PushService {
@@ -86,8 +41,8 @@ protected:
     {
         if (bus.address.isEmpty())
             GTEST_SKIP() << "no dbus-daemon";
-        appBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address, QStringLiteral("app")));
-        fakeBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address, QStringLiteral("fake")));
+        appBus = std::make_unique<QDBusConnection>(bus.connect(QStringLiteral("app")));
+        fakeBus = std::make_unique<QDBusConnection>(bus.connect(QStringLiteral("fake")));
         ASSERT_TRUE(appBus->isConnected() && fakeBus->isConnected());
         ASSERT_TRUE(fakeBus->registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
                                             QDBusConnection::ExportAllSlots));
@@ -231,5 +186,3 @@ TEST_F(PushEndToEnd, RepeatedNewPostReplacesTheShownNoticeSilently)
     EXPECT_FALSE(fake.shown[2].silent);
     EXPECT_EQ(fake.shown[2].body, "Ada posted");
 }
-
-#include "PushEndToEndTests.moc"

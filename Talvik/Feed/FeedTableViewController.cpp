@@ -9,6 +9,7 @@
 #include "Core/Localization/Categories/Profile.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Model/User.h"
+#include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
@@ -366,6 +367,7 @@ void FeedTableViewController::present(std::shared_ptr<UIViewController> controll
 
 void FeedTableViewController::onTapShare(const Post &post, QWidget *anchor)
 {
+    log(AnalyticsEvent::mediaShareExternal(AnalyticsEvent::MediaShareExternalPath::feed));
     PostShareable::onTapShare(post, anchor);
 }
 

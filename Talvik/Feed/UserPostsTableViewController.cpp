@@ -1,5 +1,6 @@
 #include "Talvik/Feed/UserPostsTableViewController.h"
 
+#include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
@@ -246,5 +247,6 @@ void UserPostsTableViewController::present(std::shared_ptr<UIViewController> con
 
 void UserPostsTableViewController::onTapShare(const Post &post, QWidget *anchor)
 {
+    log(AnalyticsEvent::mediaShareExternal(AnalyticsEvent::MediaShareExternalPath::feed));
     PostShareable::onTapShare(post, anchor);
 }

@@ -37,6 +37,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/LoggedEvents.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
@@ -202,6 +203,11 @@ TEST_P(FeedScreen, AgainstTheLocalBackend)
     ASSERT_TRUE(waitForLoad());
     EXPECT_FALSE(ids(feed->posts()).contains(own)) << "the server deleted it";
     EXPECT_FALSE(ids(feed->posts()).contains(others.id)) << "the server hid it";
+
+    // Sharing a row is logged with the feed as its path before the share menu is built.
+    LoggedEvents events;
+    feed->onTapShare(feed->posts().first(), feed->tableView());
+    EXPECT_EQ(events.all(), QStringList{"media_share_external path=feed"});
 
     // Result 1001 on a page: logged out, nothing of the account left, in the store or in memory.
     backend.failNext("/feed/recent", 1, 200, 1001);

@@ -20,8 +20,8 @@
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/ImageView/CascadingImagesView.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
-#include "tests/Talvik/PostDetail/LoggedEvents.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/LoggedEvents.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
 

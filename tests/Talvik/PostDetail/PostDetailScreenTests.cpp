@@ -19,8 +19,8 @@
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
-#include "tests/Talvik/PostDetail/LoggedEvents.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/LoggedEvents.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
 

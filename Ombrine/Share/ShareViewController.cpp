@@ -19,6 +19,7 @@
 #include "Platform/UI/UIKeyboard.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UIStoryboard.h"
+#include "Platform/UI/UIView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -63,10 +64,7 @@ void ShareViewController::setCaptionBottom(int offset)
 void ShareViewController::loadView()
 {
     auto *root = new QWidget;
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
+    UIViewExt::setBackgroundColor(root, Qt::white);
 
     auto *grid = new QGridLayout;
     grid->setSpacing(4);

@@ -18,6 +18,7 @@
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UIProgressView.h"
+#include "Platform/UI/UIView.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -69,10 +70,7 @@ void UploadProgressViewController::setUploadItemProgress(float value)
 void UploadProgressViewController::loadView()
 {
     auto *root = new QWidget;
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
+    UIViewExt::setBackgroundColor(root, Qt::white);
 
     statusLine = new UILabel(QString(), root);
     statusLine->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));

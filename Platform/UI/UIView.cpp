@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -246,6 +247,14 @@ void setAlpha(QWidget *view, double alpha)
     if (!view || (alpha >= 1.0 && !UILayer::find(view)))
         return;
     UILayer::of(view)->setOpacity(alpha);
+}
+
+void setBackgroundColor(QWidget *view, const QColor &color)
+{
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, color);
+    view->setPalette(palette);
 }
 
 } // namespace UIViewExt

@@ -9,6 +9,7 @@
 class QVBoxLayout;
 #include <vector>
 
+class QColor;
 class QObject;
 class QWidget;
 
@@ -77,4 +78,6 @@ void placeArriving(QWidget *view, QWidget *container);
 // The root of a container controller (navigation, tab bar): opaque white like the platform's containers, so nothing
 // of a window below shows through a translucent bar, with an edge-to-edge column for the bar and the content.
 QWidget *makeContainerRoot(QVBoxLayout *&column);
+// Fills the view's background with the colour, as a view's background colour does.
+void setBackgroundColor(QWidget *view, const QColor &color);
 } // namespace UIViewExt

@@ -7,6 +7,7 @@
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UINavigationBar.h"
+#include "Platform/UI/UIView.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 
 #include <QEvent>
@@ -47,10 +48,7 @@ void TextViewController::loadView()
     UIViewExt::setAlpha(backdrop, 0);
 
     content = new QWidget(root);
-    content->setAutoFillBackground(true);
-    QPalette white = content->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    content->setPalette(white);
+    UIViewExt::setBackgroundColor(content, Qt::white);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -77,10 +77,7 @@ SharePostsViewController::~SharePostsViewController() = default;
 void SharePostsViewController::loadView()
 {
     auto *root = new QWidget;
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
+    UIViewExt::setBackgroundColor(root, Qt::white);
 
     headerView = new QWidget(root);
     addCaptionsLabel = new UILabel(QString(), headerView);

@@ -10,6 +10,7 @@
 #include "Platform/Media/OwnedMediaFiles.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Share/Composer/SharePostCellData.h"
@@ -63,10 +64,7 @@ void ShareDecisionViewController::open()
 void ShareDecisionViewController::loadView()
 {
     auto *root = new QWidget;
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
+    UIViewExt::setBackgroundColor(root, Qt::white);
     auto *column = new QVBoxLayout(root);
     column->setContentsMargins(32, 32, 32, 48);
     column->setSpacing(16);

@@ -12,6 +12,7 @@
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIImageView.h"
+#include "Platform/UI/UIView.h"
 #include "Talvik/Share/GalleryPicker/GalleryPickerCollectionCell.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -60,10 +61,7 @@ GalleryPickerViewController::~GalleryPickerViewController() = default;
 void GalleryPickerViewController::loadView()
 {
     auto *root = new QWidget;
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
+    UIViewExt::setBackgroundColor(root, Qt::white);
     auto *column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

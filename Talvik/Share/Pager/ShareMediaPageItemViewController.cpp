@@ -10,6 +10,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIView.h"
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Extension/CGPointExt.h"
@@ -23,10 +24,7 @@
 void ShareMediaPageItemViewController::loadView()
 {
     auto *root = new QWidget;
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
+    UIViewExt::setBackgroundColor(root, Qt::white);
 
     mediaImageView = new ActivityIndicatedImageView(root);
     mediaImageView->setContentMode(UIImageView::ContentMode::scaleAspectFit);

@@ -129,8 +129,8 @@ std::optional<QDate> dayPart(QStringView text)
 }
 
 // The instant of a UTC wall-clock time shifted back by an offset in seconds, built from its milliseconds: a date
-// made from parts and then shifted costs several time-zone computations, this costs none. The UTC time spec (not a
-// UTC time zone) keeps the date inline, without an allocation of its own.
+// made from parts and then shifted costs several time-zone computations, this costs none. Qt::UTC (rather than a UTC
+// QTimeZone) keeps the date inline, without an allocation of its own.
 QDateTime utcDate(const QDate &date, const QTime &time, int offsetSeconds = 0)
 {
     constexpr qint64 unixEpochJulianDay = 2440588;

@@ -94,6 +94,24 @@ protected:
 
     QStringList newPosts() { return postTexts(backend).mid(0); }
     bool drained() { return PendingPostStore::all().isEmpty() && MediaUploadManager::shared().count() == 0; }
+    // One photo uploaded whose submission the backend refuses: its pending post, with its media id, once the run
+    // has ended; none when it does not end in time.
+    PendingPostPtr uploadedButRefusedAtSubmit(const QString &caption)
+    {
+        backend.failNext(QStringLiteral("/feed/submit_posts"), 1, 200, 7701);
+        MediaUploadTaskManager::post()->enqueueForBatch({uploadOf(photo(), caption)});
+        const bool ended = waitUntil(
+            [&] {
+                return MediaUploadManager::shared().count() == 0 && !PendingPostStore::all().isEmpty()
+                       && PendingPostStore::all().first()->mediaID().has_value()
+                       && !MediaUploadTaskManager::postCount();
+            },
+            20s);
+        if (!ended)
+            return nullptr;
+        waitUntil([] { return false; }, 300ms);
+        return PendingPostStore::all().value(0);
+    }
 
     E2EBackend backend;
     QStringList before;
@@ -122,17 +140,7 @@ TEST_F(UploadRoadTest, aBatchBecomesOnePostPerPhotoWithItsCaptionAndLeavesNoFile
 
 TEST_F(UploadRoadTest, aRefusedSubmissionKeepsThePostsUntilTheNextRunSubmitsThemOnce)
 {
-    backend.failNext(QStringLiteral("/feed/submit_posts"), 1, 200, 7701);
-    MediaUploadTaskManager::post()->enqueueForBatch({uploadOf(photo(), QStringLiteral("kept"))});
-
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return MediaUploadManager::shared().count() == 0 && !PendingPostStore::all().isEmpty()
-                   && PendingPostStore::all().first()->mediaID().has_value() && !MediaUploadTaskManager::postCount();
-        },
-        20s));
-    waitUntil([] { return false; }, 300ms);
-    const PendingPostPtr kept = PendingPostStore::all().value(0);
+    const PendingPostPtr kept = uploadedButRefusedAtSubmit(QStringLiteral("kept"));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->status(), PendingPostStatus::uploading) << "never deleted as if posted";
     EXPECT_EQ(postTexts(backend), before);
@@ -174,16 +182,7 @@ TEST_F(UploadRoadTest, anUploadReplyWithoutMediaFailsThePostAndTheRunGoesOn)
 TEST_F(UploadRoadTest, aSubmissionWhoseOutcomeWasLostIsCheckedBeforeAnythingIsSentAgain)
 {
     // One post uploaded and submitted, but the process ended before the reply was handled: its record is left.
-    backend.failNext(QStringLiteral("/feed/submit_posts"), 1, 200, 7701);
-    MediaUploadTaskManager::post()->enqueueForBatch({uploadOf(photo(), QStringLiteral("lost"))});
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return MediaUploadManager::shared().count() == 0 && !PendingPostStore::all().isEmpty()
-                   && PendingPostStore::all().first()->mediaID().has_value() && !MediaUploadTaskManager::postCount();
-        },
-        20s));
-    waitUntil([] { return false; }, 300ms);
-    const PendingPostPtr post = PendingPostStore::all().value(0);
+    const PendingPostPtr post = uploadedButRefusedAtSubmit(QStringLiteral("lost"));
     ASSERT_TRUE(post && post->mediaID());
     const QString posts = QStringLiteral("[{\"media_id\":%1,\"text\":\"lost\"}]").arg(*post->mediaID());
     ASSERT_EQ(backend

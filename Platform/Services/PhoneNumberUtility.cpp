@@ -1,13 +1,39 @@
 #include "Platform/Services/PhoneNumberUtility.h"
 
-#include <phonenumbers/phonenumber.pb.h>
-#include <phonenumbers/phonenumberutil.h>
+#include "Platform/Foundation/Module.h"
+#include "Platform/Services/PhoneNumbers/PhoneNumbers.h"
 
 namespace Platform {
 
+namespace {
+
+struct PhoneNumbersModule {
+    PhoneNumbers::Parse parse = nullptr;
+    PhoneNumbers::Format format = nullptr;
+    PhoneNumbers::Release release = nullptr;
+};
+
+// Loaded on the first parse; every entry point null when the module could not be loaded.
+const PhoneNumbersModule &phoneNumbersModule()
+{
+    static const PhoneNumbersModule module = [] {
+        const QString path = QStringLiteral(TALVIK_PHONE_NUMBERS_MODULE);
+        PhoneNumbersModule loaded{
+            reinterpret_cast<PhoneNumbers::Parse>(moduleFunction(path, PhoneNumbers::parseName)),
+            reinterpret_cast<PhoneNumbers::Format>(moduleFunction(path, PhoneNumbers::formatName)),
+            reinterpret_cast<PhoneNumbers::Release>(moduleFunction(path, PhoneNumbers::releaseName))};
+        if (!loaded.parse || !loaded.format || !loaded.release)
+            return PhoneNumbersModule{};
+        return loaded;
+    }();
+    return module;
+}
+
+} // namespace
+
 class PhoneNumberUtility::ParsedNumber {
 public:
-    i18n::phonenumbers::PhoneNumber number;
+    std::unique_ptr<PhoneNumbers::Number, PhoneNumbers::Release> number;
 };
 
 PhoneNumberUtility::PhoneNumberUtility() = default;
@@ -16,36 +42,20 @@ PhoneNumberUtility::~PhoneNumberUtility() = default;
 std::shared_ptr<const PhoneNumberUtility::ParsedNumber> PhoneNumberUtility::parse(const QString &number,
                                                                                   const QString &defaultRegion) const
 {
-    using i18n::phonenumbers::PhoneNumberUtil;
-    auto parsed = std::make_shared<ParsedNumber>();
-    const auto status =
-        PhoneNumberUtil::GetInstance()->Parse(number.toStdString(), defaultRegion.toStdString(), &parsed->number);
-    if (status != PhoneNumberUtil::NO_PARSING_ERROR)
+    const PhoneNumbersModule &module = phoneNumbersModule();
+    if (!module.parse)
         return nullptr;
-    return parsed;
+    PhoneNumbers::Number *parsed = module.parse(number.toStdString(), defaultRegion.toStdString());
+    if (!parsed)
+        return nullptr;
+    return std::make_shared<ParsedNumber>(ParsedNumber{{parsed, module.release}});
 }
 
 std::optional<QString> PhoneNumberUtility::format(const ParsedNumber &number, Format format) const
 {
-    using i18n::phonenumbers::PhoneNumberUtil;
-    PhoneNumberUtil::PhoneNumberFormat libraryFormat = PhoneNumberUtil::NATIONAL;
-    switch (format) {
-    case Format::e164:
-        libraryFormat = PhoneNumberUtil::E164;
-        break;
-    case Format::international:
-        libraryFormat = PhoneNumberUtil::INTERNATIONAL;
-        break;
-    case Format::national:
-        libraryFormat = PhoneNumberUtil::NATIONAL;
-        break;
-    case Format::rfc3966:
-        libraryFormat = PhoneNumberUtil::RFC3966;
-        break;
-    }
+    // A parsed number exists only once the module has loaded.
     std::string formatted;
-    PhoneNumberUtil::GetInstance()->Format(number.number, libraryFormat, &formatted);
-    if (formatted.empty())
+    if (!phoneNumbersModule().format(*number.number, static_cast<int>(format), formatted))
         return std::nullopt;
     return QString::fromStdString(formatted);
 }

@@ -7,7 +7,8 @@
 
 namespace Platform {
 
-// Phone-number parsing and formatting over libphonenumber; the library stays behind this interface.
+// Phone-number parsing and formatting over libphonenumber; the library stays behind this interface, in a module loaded
+// on the first parse. When the module cannot be loaded no text parses, and the log says why.
 class PhoneNumberUtility {
 public:
     enum class Format { e164 = 0, international = 1, national = 2, rfc3966 = 3 };

@@ -1,11 +1,6 @@
 #include "Platform/Media/CameraCapture.h"
 
-#include <QCamera>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QMediaFormat>
-#include <QMediaRecorder>
+#include "Platform/Media/MultimediaModule.h"
 
 namespace Platform {
 
@@ -19,18 +14,12 @@ std::optional<bool> &availabilityOverride()
 
 } // namespace
 
-struct CameraCapture::Session {
-    QMediaCaptureSession capture;
-    std::unique_ptr<QCamera> camera;
-    std::unique_ptr<QImageCapture> image;
-    std::unique_ptr<QMediaRecorder> recorder;
-};
-
 bool CameraCapture::isAvailable()
 {
     if (const auto forced = availabilityOverride())
         return *forced;
-    return !QMediaDevices::videoInputs().isEmpty();
+    Multimedia::Factory *module = multimediaModule();
+    return module && module->hasCamera();
 }
 
 void CameraCapture::setAvailableForTesting(std::optional<bool> available)
@@ -40,82 +29,57 @@ void CameraCapture::setAvailableForTesting(std::optional<bool> available)
 
 CameraCapture::CameraCapture(QObject *parent)
     : QObject(parent)
-    , session(std::make_unique<Session>())
 {
+    Multimedia::Factory *module = multimediaModule();
+    if (!module)
+        return;
+    Multimedia::CameraEvents events;
+    events.previewFrame = [this](const QImage &frame) { emit previewFrameChanged(frame); };
+    events.photoCaptured = [this](const QImage &image) { emit photoCaptured(image); };
+    events.videoRecorded = [this](const QUrl &file) { emit videoRecorded(file); };
+    events.failed = [this](const QString &reason) { emit failed(reason); };
+    camera = module->makeCamera(std::move(events));
 }
 
 CameraCapture::~CameraCapture()
 {
-    stop();
+    // Taken down here, while what it tells on stopping still reaches this object's receivers.
+    camera.reset();
 }
 
-void CameraCapture::start(QVideoSink *preview)
+void CameraCapture::start()
 {
-    if (session->camera)
-        return;
-    session->camera = std::make_unique<QCamera>(QMediaDevices::defaultVideoInput());
-    session->image = std::make_unique<QImageCapture>();
-    session->recorder = std::make_unique<QMediaRecorder>();
-    session->capture.setCamera(session->camera.get());
-    session->capture.setImageCapture(session->image.get());
-    session->capture.setRecorder(session->recorder.get());
-    session->capture.setVideoSink(preview);
-    connect(session->image.get(), &QImageCapture::imageCaptured, this,
-            [this](int, const QImage &image) { emit photoCaptured(image); });
-    connect(session->image.get(), &QImageCapture::errorOccurred, this,
-            [this](int, QImageCapture::Error, const QString &reason) { emit failed(reason); });
-    connect(session->recorder.get(), &QMediaRecorder::recorderStateChanged, this,
-            [this](QMediaRecorder::RecorderState state) {
-                if (state == QMediaRecorder::StoppedState && !session->recorder->actualLocation().isEmpty())
-                    emit videoRecorded(session->recorder->actualLocation());
-            });
-    connect(session->recorder.get(), &QMediaRecorder::errorOccurred, this,
-            [this](QMediaRecorder::Error, const QString &reason) { emit failed(reason); });
-    connect(session->camera.get(), &QCamera::errorOccurred, this,
-            [this](QCamera::Error, const QString &reason) { emit failed(reason); });
-    session->camera->start();
+    if (camera)
+        camera->start();
 }
 
 void CameraCapture::stop()
 {
-    if (!session->camera)
-        return;
-    if (isRecording())
-        session->recorder->stop();
-    session->camera->stop();
-    session->capture.setVideoSink(nullptr);
-    session->camera.reset();
+    if (camera)
+        camera->stop();
 }
 
 void CameraCapture::capturePhoto()
 {
-    // Captured into memory only: the caller writes the file it wants.
-    if (session->image && session->image->isReadyForCapture())
-        session->image->capture();
+    if (camera)
+        camera->capturePhoto();
 }
 
 void CameraCapture::startRecording(const QString &path)
 {
-    if (!session->recorder || isRecording())
-        return;
-    QMediaFormat format(QMediaFormat::MPEG4);
-    format.setVideoCodec(QMediaFormat::VideoCodec::H264);
-    format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
-    session->recorder->setMediaFormat(format);
-    session->recorder->setQuality(QMediaRecorder::HighQuality);
-    session->recorder->setOutputLocation(QUrl::fromLocalFile(path));
-    session->recorder->record();
+    if (camera)
+        camera->startRecording(path);
 }
 
 void CameraCapture::stopRecording()
 {
-    if (isRecording())
-        session->recorder->stop();
+    if (camera)
+        camera->stopRecording();
 }
 
 bool CameraCapture::isRecording() const
 {
-    return session->recorder && session->recorder->recorderState() == QMediaRecorder::RecordingState;
+    return camera && camera->isRecording();
 }
 
 } // namespace Platform

@@ -8,12 +8,15 @@
 #include <memory>
 #include <optional>
 
-class QVideoSink;
-
 namespace Platform {
 
+namespace Multimedia {
+class Camera;
+}
+
 // The machine's camera for photos and short videos. Desktop cameras need no permission; a machine without one
-// offers no capture at all.
+// offers no capture at all. Qt Multimedia drives it from its own module, loaded on the first look for a camera:
+// where the module cannot load, the machine counts as having none.
 class CameraCapture : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +27,8 @@ public:
     explicit CameraCapture(QObject *parent = nullptr);
     ~CameraCapture() override;
 
-    // Shows the camera's picture in the sink and gets ready to capture.
-    void start(QVideoSink *preview);
+    // Shows the camera's picture through previewFrameChanged and gets ready to capture.
+    void start();
     void stop();
 
     void capturePhoto();
@@ -35,13 +38,13 @@ public:
     bool isRecording() const;
 
 signals:
+    void previewFrameChanged(const QImage &frame);
     void photoCaptured(const QImage &image);
     void videoRecorded(const QUrl &file);
     void failed(const QString &reason);
 
 private:
-    struct Session;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<Multimedia::Camera> camera;
 };
 
 } // namespace Platform

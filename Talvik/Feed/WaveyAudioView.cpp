@@ -2,15 +2,12 @@
 
 #include "Core/Extension/StringExt.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QHBoxLayout>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QTimer>
 
 namespace {
@@ -79,22 +76,15 @@ void WaveyAudioView::setupPlayer(const QUrl &url)
         if (!self)
             return;
         delete self->player;
-        delete self->output;
-        self->output = nullptr;
-        self->player = new QMediaPlayer(self);
-        // With no sound device the media back end would write to a sink that was never opened and crash: without
-        // an output the recording still plays, silently, and its time runs.
-        if (!QMediaDevices::audioOutputs().isEmpty()) {
-            self->output = new QAudioOutput(self);
-            self->player->setAudioOutput(self->output);
-        }
+        // With no sound device the recording still plays, silently, and its time runs.
+        self->player = new Platform::MediaPlayer(Platform::MediaPlayer::Output::sound, self);
         self->player->setSource(url);
     });
 }
 
 bool WaveyAudioView::isPlaying() const
 {
-    return player && player->playbackState() == QMediaPlayer::PlayingState && player->error() == QMediaPlayer::NoError;
+    return AVPlayerExt::isPlaying(player);
 }
 
 void WaveyAudioView::onTapPlay()
@@ -108,7 +98,7 @@ void WaveyAudioView::onTapPlay()
         previous->doPause();
     active() = this;
     addObservers();
-    if (!output || !output->device().isNull())
+    if (player->hasAudioDevice())
         player->play();
     setPlayPauseButton(true);
 }
@@ -138,10 +128,7 @@ void WaveyAudioView::addObservers()
     if (!player)
         return;
     removeObservers();
-    audioEndObserver = connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::EndOfMedia)
-            playerDidFinishPlaying();
-    });
+    audioEndObserver = connect(player, &Platform::MediaPlayer::endOfMedia, this, [this] { playerDidFinishPlaying(); });
     ticker = new QTimer(this);
     ticker->setInterval(1000);
     connect(ticker, &QTimer::timeout, this, [this] { onSecondPassed(); });

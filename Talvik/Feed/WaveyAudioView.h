@@ -10,11 +10,13 @@
 
 #include <optional>
 
-class QAudioOutput;
-class QMediaPlayer;
 class QTimer;
 class UIButton;
 class UILabel;
+
+namespace Platform {
+class MediaPlayer;
+}
 
 // Plays one voice recording from the backend in place: play and pause buttons and the time. One view plays at a time
 // in the whole app: starting one stops the one that played before, with its observers. Playback pauses when the app
@@ -40,6 +42,7 @@ public:
 
     bool isPlaying() const;
     bool hasPlayer() const { return player != nullptr; }
+    Platform::MediaPlayer *mediaPlayer() const { return player; }
     // The view that started playing last, while it plays or is paused; none after it stopped.
     static WaveyAudioView *activePlayer();
 
@@ -56,8 +59,7 @@ private:
     void addObservers();
     void removeObservers();
 
-    QMediaPlayer *player = nullptr;
-    QAudioOutput *output = nullptr;
+    Platform::MediaPlayer *player = nullptr;
     QTimer *ticker = nullptr;
     QMetaObject::Connection audioEndObserver;
     std::optional<float> totalDurationSeconds;

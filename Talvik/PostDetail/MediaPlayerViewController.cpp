@@ -1,16 +1,13 @@
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
 
 #include "Core/Queue/MainQueue.h"
+#include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIButton.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -77,40 +74,32 @@ void MediaPlayerViewController::loadView()
     column->addLayout(controls);
     setView(root);
 
-    mediaPlayer = new QMediaPlayer(root);
-    // Without a sound device the player's audio thread would write to nothing and crash: play the picture alone.
-    if (!QMediaDevices::audioOutputs().isEmpty()) {
-        audio = new QAudioOutput(mediaPlayer);
-        audio->setVolume(1.0f);
-        mediaPlayer->setAudioOutput(audio);
-    }
-    mediaPlayer->setVideoSink(video->videoSink());
+    // Without a sound device the player plays the picture alone.
+    mediaPlayer = new Platform::MediaPlayer(Platform::MediaPlayer::Output::soundAndPicture, root);
+    connect(mediaPlayer, &Platform::MediaPlayer::videoFrameChanged, video, &VideoFrameView::showFrame);
     mediaPlayer->setSource(url);
     volumeBar->setValue(100);
 
     connect(playPause, &UIButton::clicked, this, &MediaPlayerViewController::togglePlayback);
     connect(pip, &UIButton::clicked, this, &MediaPlayerViewController::startPictureInPicture);
     connect(seekBar, &QSlider::sliderMoved, this, [this](int position) { seek(position); });
-    connect(volumeBar, &QSlider::valueChanged, this, [this](int value) {
-        if (audio)
-            audio->setVolume(value / 100.0f);
-    });
-    connect(mediaPlayer, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+    connect(volumeBar, &QSlider::valueChanged, this, [this](int value) { mediaPlayer->setVolume(value / 100.0f); });
+    connect(mediaPlayer, &Platform::MediaPlayer::durationChanged, this, [this](qint64 duration) {
         seekBar->setRange(0, int(duration));
         updateControls();
     });
-    connect(mediaPlayer, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+    connect(mediaPlayer, &Platform::MediaPlayer::positionChanged, this, [this](qint64 position) {
         if (!seekBar->isSliderDown())
             seekBar->setValue(int(position));
         updateControls();
     });
-    connect(mediaPlayer, &QMediaPlayer::playbackStateChanged, this, [this] { updateControls(); });
+    connect(mediaPlayer, &Platform::MediaPlayer::playbackStateChanged, this, [this] { updateControls(); });
     updateControls();
 }
 
 void MediaPlayerViewController::updateControls()
 {
-    const bool playing = mediaPlayer->playbackState() == QMediaPlayer::PlayingState;
+    const bool playing = mediaPlayer->playbackState() == Platform::MediaPlayer::PlaybackState::playing;
     playPause->setTitle(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     if (!playing)
         playPause->setImage(UIImageExt::playArrow());
@@ -133,7 +122,7 @@ void MediaPlayerViewController::pause()
 
 void MediaPlayerViewController::togglePlayback()
 {
-    if (mediaPlayer->playbackState() == QMediaPlayer::PlayingState)
+    if (mediaPlayer->playbackState() == Platform::MediaPlayer::PlaybackState::playing)
         pause();
     else
         play();
@@ -153,7 +142,9 @@ void MediaPlayerViewController::setVolume(float value)
 
 float MediaPlayerViewController::volume() const
 {
-    return audio ? audio->volume() : (volumeBar ? volumeBar->value() / 100.0f : 1.0f);
+    if (mediaPlayer && mediaPlayer->hasAudioOutput())
+        return mediaPlayer->volume();
+    return volumeBar ? volumeBar->value() / 100.0f : 1.0f;
 }
 
 void MediaPlayerViewController::attachVideo(QWidget *container)

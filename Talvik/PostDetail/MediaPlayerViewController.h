@@ -9,12 +9,14 @@
 #include <memory>
 
 class MediaPlayerViewController;
-class QAudioOutput;
 class QLabel;
-class QMediaPlayer;
 class QSlider;
 class VideoFrameView;
 class UIButton;
+
+namespace Platform {
+class MediaPlayer;
+}
 
 // What the screen that opened the player answers about picture in picture.
 class MediaPlayerViewControllerDelegate {
@@ -42,7 +44,7 @@ public:
     // Runs when the opener reports that the player's screen is back after picture in picture.
     std::function<void()> onRestoreCompletion;
 
-    QMediaPlayer *player() const { return mediaPlayer; }
+    Platform::MediaPlayer *player() const { return mediaPlayer; }
     QUrl source() const { return url; }
     void play();
     void pause();
@@ -71,8 +73,7 @@ private:
     void updateControls();
 
     QUrl url;
-    QMediaPlayer *mediaPlayer = nullptr;
-    QAudioOutput *audio = nullptr;
+    Platform::MediaPlayer *mediaPlayer = nullptr;
     VideoFrameView *video = nullptr;
     QWidget *videoArea = nullptr;
     UIButton *playPause = nullptr;

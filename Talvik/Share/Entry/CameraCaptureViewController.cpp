@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace {
 
@@ -92,9 +90,7 @@ void CameraCaptureViewController::loadView()
     connect(escape, &QShortcut::activated, this, [this] { dismiss(true); });
 
     camera = new Platform::CameraCapture(this);
-    sink = new QVideoSink(this);
-    connect(sink, &QVideoSink::videoFrameChanged, viewfinder,
-            [viewfinder](const QVideoFrame &frame) { viewfinder->show(frame.toImage()); });
+    connect(camera, &Platform::CameraCapture::previewFrameChanged, viewfinder, &Viewfinder::show);
     connect(camera, &Platform::CameraCapture::photoCaptured, this, [this](const QImage &image) {
         finishPicking({QStringLiteral("public.image"), image, std::nullopt});
     });
@@ -110,7 +106,7 @@ void CameraCaptureViewController::loadView()
 void CameraCaptureViewController::viewDidAppear(bool animated)
 {
     UIViewController::viewDidAppear(animated);
-    camera->start(sink);
+    camera->start();
 }
 
 void CameraCaptureViewController::viewDidDisappear(bool animated)

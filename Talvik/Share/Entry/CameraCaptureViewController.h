@@ -8,7 +8,6 @@
 #include <memory>
 
 class Button;
-class QVideoSink;
 
 namespace Platform {
 class CameraCapture;
@@ -43,5 +42,4 @@ private:
     void toggleRecording();
 
     Platform::CameraCapture *camera = nullptr;
-    QVideoSink *sink = nullptr;
 };

@@ -2,9 +2,9 @@
 
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/Media/MediaPlayer.h"
 
 #include <QFile>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QTransform>
 
@@ -152,9 +152,9 @@ std::optional<UIImage> rotated(const UIImage &image, float radians)
 
 namespace AVPlayerExt {
 
-bool isPlaying(const QMediaPlayer *player)
+bool isPlaying(const Platform::MediaPlayer *player)
 {
-    return player && player->playbackState() == QMediaPlayer::PlayingState && player->error() == QMediaPlayer::NoError;
+    return player && player->playbackState() == Platform::MediaPlayer::PlaybackState::playing && !player->hasError();
 }
 
 } // namespace AVPlayerExt

@@ -6,7 +6,9 @@
 
 #include <optional>
 
-class QMediaPlayer;
+namespace Platform {
+class MediaPlayer;
+}
 
 // The app's common images, drawn as our own SVGs in the resources. Each is looked up at every read, so a change of
 // partner edition shows at the next read; a missing image is a null UIImage.
@@ -43,5 +45,5 @@ std::optional<UIImage> rotated(const UIImage &image, float radians);
 
 namespace AVPlayerExt {
 // Playing and without error.
-bool isPlaying(const QMediaPlayer *player);
+bool isPlaying(const Platform::MediaPlayer *player);
 } // namespace AVPlayerExt

@@ -1,22 +1,20 @@
 #include "Talvik/UI/Video/VideoFrameView.h"
 
 #include <QPainter>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 VideoFrameView::VideoFrameView(QWidget *parent)
     : QWidget(parent)
-    , sink(new QVideoSink(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &next) {
-        // An invalid frame ends playback: keep the last picture, as a stopped player does.
-        if (!next.isValid())
-            return;
-        frame = next.toImage();
-        update();
-    });
+}
+
+void VideoFrameView::showFrame(const QImage &next)
+{
+    if (next.isNull())
+        return;
+    frame = next;
+    update();
 }
 
 void VideoFrameView::paintEvent(QPaintEvent *)

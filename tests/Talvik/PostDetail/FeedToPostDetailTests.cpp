@@ -2,6 +2,7 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
+#include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
@@ -21,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QMediaPlayer>
 
 #include <algorithm>
 
@@ -95,11 +95,10 @@ TEST(FeedToPostDetail, OpenCommentAndViewThePhoto)
     EXPECT_TRUE(voice->pauseButton->isVisible());
     EXPECT_EQ(WaveyAudioView::activePlayer(), voice);
     // The recording comes from the backend and plays; a machine without a sound device plays it silently.
-    auto *player = voice->findChild<QMediaPlayer *>();
+    Platform::MediaPlayer *player = voice->mediaPlayer();
     ASSERT_TRUE(player);
-    EXPECT_TRUE(
-        waitUntil([&] { return voice->isPlaying() && player->mediaStatus() == QMediaPlayer::BufferedMedia; }, 10s));
-    EXPECT_EQ(player->error(), QMediaPlayer::NoError);
+    EXPECT_TRUE(waitUntil([&] { return voice->isPlaying() && player->duration() > 0; }, 10s)) << "loaded and playing";
+    EXPECT_EQ(player->errorString(), QString());
     EXPECT_TRUE(player->source().toString().contains(WaveyAudioView::sizeSpec));
     EXPECT_TRUE(waitUntil([&] { return voice->durationLabel->text() == StringExt::fromTime(std::int64_t(0)); }, 5s))
         << "the time runs from the start instead of the length";

@@ -2,6 +2,7 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
+#include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIGestureRecognizer.h"
@@ -30,7 +31,6 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QSlider>
 #include <QTest>
@@ -289,7 +289,7 @@ TEST_P(MediaScreens, VideoPlaysWithPictureInPicture)
     settle();
     EXPECT_FALSE(player->isPictureInPictureActive());
     EXPECT_EQ(screen->presentedViewController(), player);
-    EXPECT_EQ(player->player()->playbackState(), QMediaPlayer::PlayingState);
+    EXPECT_EQ(player->player()->playbackState(), Platform::MediaPlayer::PlaybackState::playing);
     EXPECT_EQ(completions, 1);
     player->dismiss(false);
     settle();

@@ -1,0 +1,34 @@
+#include "Platform/Media/MultimediaModule.h"
+
+#include "Platform/Foundation/Module.h"
+
+namespace Platform {
+
+namespace {
+
+std::optional<Multimedia::Factory *> &standIn()
+{
+    static std::optional<Multimedia::Factory *> factory;
+    return factory;
+}
+
+} // namespace
+
+Multimedia::Factory *multimediaModule()
+{
+    if (const auto forced = standIn())
+        return *forced;
+    static Multimedia::Factory *const factory = [] {
+        const auto entry = reinterpret_cast<Multimedia::Entry>(
+            moduleFunction(QStringLiteral(TALVIK_MULTIMEDIA_MODULE), Multimedia::entryName));
+        return entry ? entry() : nullptr;
+    }();
+    return factory;
+}
+
+void setMultimediaModuleForTesting(std::optional<Multimedia::Factory *> factory)
+{
+    standIn() = factory;
+}
+
+} // namespace Platform

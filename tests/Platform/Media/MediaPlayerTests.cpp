@@ -1,0 +1,71 @@
+#include "Platform/Media/CameraCapture.h"
+#include "Platform/Media/MediaPlayer.h"
+#include "Platform/Media/MultimediaModule.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+namespace {
+
+const QString fixtures = QStringLiteral(TALVIK_MEDIA_FIXTURES);
+
+} // namespace
+
+// A one-second red video plays through the module: its length is told, its frames arrive as images, and its end is
+// told once, after which the player stands stopped.
+TEST(MediaPlayer, PlaysAVideoToItsEndWithFramesAsImages)
+{
+    Platform::MediaPlayer player(Platform::MediaPlayer::Output::soundAndPicture);
+    qint64 duration = 0;
+    QImage frame;
+    int ends = 0;
+    QString error;
+    QObject::connect(&player, &Platform::MediaPlayer::durationChanged, [&](qint64 length) { duration = length; });
+    QObject::connect(&player, &Platform::MediaPlayer::videoFrameChanged, [&](const QImage &image) { frame = image; });
+    QObject::connect(&player, &Platform::MediaPlayer::endOfMedia, [&] { ++ends; });
+    QObject::connect(&player, &Platform::MediaPlayer::errorOccurred, [&](const QString &reason) { error = reason; });
+    player.setSource(QUrl::fromLocalFile(fixtures + QStringLiteral("/red.mp4")));
+    player.play();
+
+    ASSERT_TRUE(waitUntil([&] { return ends > 0; }, std::chrono::seconds(15))) << error.toStdString();
+    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(player.hasError());
+    EXPECT_NEAR(double(duration), 1000.0, 100.0);
+    ASSERT_FALSE(frame.isNull());
+    const QColor middle = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    EXPECT_GT(middle.red(), 200);
+    EXPECT_LT(middle.green(), 60);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(player.playbackState(), Platform::MediaPlayer::PlaybackState::stopped);
+}
+
+// Where the module cannot load, a player says so instead of playing, and the machine counts as having no camera.
+TEST(MediaPlayer, WithoutItsModulePlayersFailAndNoCameraIsThere)
+{
+    Platform::setMultimediaModuleForTesting(nullptr);
+    {
+        Platform::MediaPlayer player;
+        QStringList errors;
+        QObject::connect(&player, &Platform::MediaPlayer::errorOccurred,
+                         [&](const QString &reason) { errors << reason; });
+        const QUrl source = QUrl::fromLocalFile(fixtures + QStringLiteral("/red.mp4"));
+        player.setSource(source);
+        player.play();
+        EXPECT_TRUE(waitUntil([&] { return !errors.isEmpty(); }));
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_TRUE(player.hasError());
+        EXPECT_FALSE(player.errorString().isEmpty());
+        EXPECT_EQ(player.source(), source);
+        EXPECT_EQ(player.playbackState(), Platform::MediaPlayer::PlaybackState::stopped);
+
+        EXPECT_FALSE(Platform::CameraCapture::isAvailable());
+        Platform::CameraCapture camera;
+        camera.start();
+        camera.startRecording(QStringLiteral("unused.mp4"));
+        EXPECT_FALSE(camera.isRecording());
+        camera.stop();
+    }
+    Platform::setMultimediaModuleForTesting(std::nullopt);
+}

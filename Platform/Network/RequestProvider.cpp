@@ -1,6 +1,7 @@
 #include "Platform/Network/RequestProvider.h"
 
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FirstPaint.h"
 
 #include <atomic>
 
@@ -85,24 +86,26 @@ std::shared_ptr<Cancellable> RequestProviderCore::send(std::shared_ptr<const Tar
             completion(std::move(result));
     };
 
-    Result<URLRequest, RequestError> request = urlRequest(*target);
-    if (!request) {
-        MainDispatch::async([finish, error = request.error()] { finish(RequestResult::failure(error)); });
-        return handle;
-    }
-
-    MainDispatch::run([handle, plugins, session, target, finish, request = std::move(request).value()] {
-        if (handle->cancelled) {
-            finish(RequestResult::failure(
-                RequestError::transportFailure(RequestError::Transport::cancelled, QStringLiteral("Cancelled."))));
+    // The request is built when it can be sent: its headers may read the keychain.
+    FirstPaint::whenPainted([core = *this, handle, plugins, session, target, finish] {
+        Result<URLRequest, RequestError> request = core.urlRequest(*target);
+        if (!request) {
+            MainDispatch::async([finish, error = request.error()] { finish(RequestResult::failure(error)); });
             return;
         }
-        for (const auto &plugin : plugins)
-            plugin->willSend(request, *target);
-        auto task =
-            session->dataTask(request, [finish](Result<Response, RequestError> result) { finish(std::move(result)); });
-        handle->task = task;
-        task->resume();
+        MainDispatch::run([handle, plugins, session, target, finish, request = std::move(request).value()] {
+            if (handle->cancelled) {
+                finish(RequestResult::failure(
+                    RequestError::transportFailure(RequestError::Transport::cancelled, QStringLiteral("Cancelled."))));
+                return;
+            }
+            for (const auto &plugin : plugins)
+                plugin->willSend(request, *target);
+            auto task = session->dataTask(
+                request, [finish](Result<Response, RequestError> result) { finish(std::move(result)); });
+            handle->task = task;
+            task->resume();
+        });
     });
     return handle;
 }

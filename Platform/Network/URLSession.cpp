@@ -1,6 +1,7 @@
 #include "Platform/Network/URLSession.h"
 
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FirstPaint.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -80,10 +81,11 @@ public:
     {
     }
 
-    // Starts on a later turn of the main loop, so that no outcome is ever reported inside resume().
+    // Starts on a later turn of the main loop, so that no outcome is ever reported inside resume(), and not before
+    // the program's window has painted.
     void resume() override
     {
-        MainDispatch::async([self = shared_from_this()] { self->start(); });
+        FirstPaint::whenPainted([self = shared_from_this()] { MainDispatch::async([self] { self->start(); }); });
     }
 
     void cancel() override

@@ -1,5 +1,7 @@
 #include "Platform/Push/PushChannel.h"
 
+#include "Platform/Foundation/FirstPaint.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -34,7 +36,11 @@ void PushChannel::start(const QUrl &newOrigin, const QString &newToken)
     origin = newOrigin;
     token = newToken;
     running = true;
-    open();
+    // The channel is opened once the program's window has painted; a stop before then leaves it closed.
+    FirstPaint::whenPainted([self = QPointer<PushChannel>(this)] {
+        if (self)
+            self->open();
+    });
 }
 
 void PushChannel::stop()

@@ -1,5 +1,7 @@
 #include "Platform/UI/UIApplication.h"
 
+#include "Platform/Foundation/FirstPaint.h"
+
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
@@ -11,6 +13,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 #define UI_APPLICATION_NOTIFICATION(function, text)                                                                    \
@@ -45,6 +48,64 @@ std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const
     return UIScreen::main().windows();
 }
 
+namespace {
+
+// How long work waits for the window's first paint at most.
+constexpr auto firstPaintWait = std::chrono::seconds(1);
+
+// Holds the work that waits for the window's first paint, and lets it go once the window has painted, when the
+// window is not shown, or after firstPaintWait; drops it when the program quits first.
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(QWidget *window)
+        : window(window)
+    {
+        Platform::FirstPaint::hold();
+        window->installEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+    void launched()
+    {
+        if (!window->isVisible())
+            finish(&Platform::FirstPaint::release);
+        else
+            QTimer::singleShot(firstPaintWait, this, [this] { finish(&Platform::FirstPaint::release); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            finish(&Platform::FirstPaint::drop);
+        } else if (watched == window && event->type() == QEvent::UpdateRequest && !painted) {
+            // The window paints and flushes inside this event; what waited runs on a later turn, behind what the
+            // paint itself queued.
+            painted = true;
+            static_cast<QObject *>(watched)->event(event);
+            QTimer::singleShot(0, this, [this] { finish(&Platform::FirstPaint::release); });
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void finish(void (*end)())
+    {
+        if (done)
+            return;
+        done = true;
+        end();
+        deleteLater();
+    }
+
+    QWidget *window;
+    bool painted = false;
+    bool done = false;
+};
+
+} // namespace
+
 void UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, const QStringList &arguments)
 {
     appDelegate = std::move(delegate);
@@ -73,7 +134,11 @@ int UIApplication::run(std::shared_ptr<UIApplicationDelegate> delegate, const QS
     listenForForwardedLinks(serverName);
     // Tests launch without this and set the scale themselves.
     UIFont::setFontScale(UIFont::desktopFontScale());
+    // The window paints before any request, keychain read or push channel starts; a window that is not shown (or
+    // a platform that never paints it) waits no longer than a moment.
+    auto *watch = new FirstPaintWatch(UIScreen::main().widget());
     launch(std::move(delegate), arguments);
+    watch->launched();
     return QApplication::exec();
 }
 

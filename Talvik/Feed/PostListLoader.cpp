@@ -2,6 +2,7 @@
 
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Response/ResponseExt.h"
+#include "Platform/Foundation/FirstPaint.h"
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
@@ -49,7 +50,9 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
         return false;
     const quint64 generation = ++state->generation;
     state->loading = true;
-    const QString session = APIEnvironment::sessionToken().value_or(QString());
+    // The session the request goes out with, read when it is sent (after the window's first paint at launch).
+    const auto session = std::make_shared<QString>();
+    Platform::FirstPaint::whenPainted([session] { *session = APIEnvironment::sessionToken().value_or(QString()); });
     std::weak_ptr<State> weakState = state;
 
     feedApiProvider().request<FeedRecentResponse>(
@@ -60,7 +63,7 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
             if (!live || live->generation != generation)
                 return;
             live->loading = false;
-            if (APIEnvironment::sessionToken().value_or(QString()) != session)
+            if (APIEnvironment::sessionToken().value_or(QString()) != *session)
                 return;
             if (!result) {
                 if (const auto code = ResponseExt::errorCode(result.error()))

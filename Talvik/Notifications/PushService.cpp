@@ -1,5 +1,7 @@
 #include "Talvik/Notifications/PushService.h"
 
+#include "Platform/Foundation/FirstPaint.h"
+
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
@@ -107,16 +109,19 @@ QString PushService::tokenText() const
 void PushService::registerPushNotifications()
 {
     QPointer<PushService> self(this);
-    MainQueue::async([self] {
-        if (!self || !Keychain::session())
-            return;
-        QUrl origin(EnvConfig::baseUrlTessaly());
-        origin.setPath(QString());
-        origin.setQuery(QString());
-        self->pushChannel->start(origin, self->tokenText());
-        // One stream carries both kinds of push, so one token serves as both.
-        self->sendToken(self->tokenText(), std::nullopt);
-        self->sendToken(std::nullopt, self->tokenText());
+    // Reading the session and opening the channel wait until the window has painted.
+    Platform::FirstPaint::whenPainted([self] {
+        MainQueue::async([self] {
+            if (!self || !Keychain::session())
+                return;
+            QUrl origin(EnvConfig::baseUrlTessaly());
+            origin.setPath(QString());
+            origin.setQuery(QString());
+            self->pushChannel->start(origin, self->tokenText());
+            // One stream carries both kinds of push, so one token serves as both.
+            self->sendToken(self->tokenText(), std::nullopt);
+            self->sendToken(std::nullopt, self->tokenText());
+        });
     });
 }
 

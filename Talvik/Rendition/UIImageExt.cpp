@@ -7,6 +7,7 @@
 #include "Core/Module/Cache/ImageCache.h"
 #include "Core/Queue/ImageQueue.h"
 #include "Core/Queue/MainQueue.h"
+#include "Platform/Foundation/FirstPaint.h"
 #include "Platform/Network/URLRequest.h"
 #include "Platform/Network/URLSession.h"
 
@@ -70,8 +71,7 @@ void from(const std::optional<QString> &mediaKey, const std::optional<QString> &
 {
     if (!mediaKey)
         return finish(std::move(completion), nullptr);
-    const auto token = APIEnvironment::sessionToken();
-    if (!sizeSpec || !token || token->isEmpty()) {
+    if (!sizeSpec || !APIEnvironment::hasSessionToken()) {
         Log::warning(QStringLiteral("sizeSpec and token are required for cached images"));
         return finish(std::move(completion), nullptr);
     }
@@ -82,9 +82,12 @@ void from(const std::optional<QString> &mediaKey, const std::optional<QString> &
     ImageQueue::async([key, renditionName, cacheKey, completion = std::move(completion)]() mutable {
         if (const auto hit = ImageCache::get(cacheKey))
             return finish(std::move(completion), withCachedFlag(*hit, true));
-        MainQueue::async([key, renditionName, cacheKey, completion = std::move(completion)]() mutable {
-            download(key, renditionName, cacheKey, std::move(completion));
-        });
+        // The download's address carries the session: it is read once the window has painted.
+        auto fetch = std::make_shared<std::function<void()>>(
+            [key, renditionName, cacheKey, completion = std::move(completion)]() mutable {
+                download(key, renditionName, cacheKey, std::move(completion));
+            });
+        Platform::FirstPaint::whenPainted([fetch] { MainQueue::async([fetch] { (*fetch)(); }); });
     });
 }
 

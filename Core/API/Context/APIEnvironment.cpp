@@ -47,6 +47,15 @@ std::optional<QString> APIEnvironment::sessionToken()
     return source ? source() : Keychain::session();
 }
 
+bool APIEnvironment::hasSessionToken()
+{
+    if (const auto source = copy(&Sources::sessionToken)) {
+        const std::optional<QString> token = source();
+        return token && !token->isEmpty();
+    }
+    return Keychain::hasSession();
+}
+
 std::optional<QString> APIEnvironment::deviceIdentifier()
 {
     const auto source = copy(&Sources::deviceIdentifier);

@@ -11,6 +11,8 @@
 namespace APIEnvironment {
 
 std::optional<QString> sessionToken();
+// Whether a non-empty session token is stored, without reading it where that can be avoided.
+bool hasSessionToken();
 std::optional<QString> deviceIdentifier();
 std::optional<qint64> currentUserId();
 QString deviceModel();

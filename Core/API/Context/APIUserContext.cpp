@@ -9,3 +9,8 @@ std::shared_ptr<const APIUserContext> APIUserContext::current()
         return nullptr;
     return std::shared_ptr<const APIUserContext>(new APIUserContext(*session));
 }
+
+bool APIUserContext::hasSession()
+{
+    return APIEnvironment::hasSessionToken();
+}

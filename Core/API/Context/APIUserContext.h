@@ -7,8 +7,9 @@ class APIUserContext : public APIContext {
 public:
     // Read anew at every call: the stored session token when there is a non-empty one, otherwise none.
     static std::shared_ptr<const APIUserContext> current();
-    // Whether someone is logged in: a session token is stored and is not empty. The one test of this everywhere.
-    static bool hasSession() { return current() != nullptr; }
+    // Whether someone is logged in: a session token is stored and is not empty. The one test of this everywhere;
+    // it need not read the token itself (see Keychain::hasSession).
+    static bool hasSession();
 
     QString token() const override { return sessionToken; }
 

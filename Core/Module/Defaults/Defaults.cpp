@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<Defaults::Key, const char *>, 36> keyTable{{
+constexpr std::array<std::pair<Defaults::Key, const char *>, 37> keyTable{{
     {Defaults::Key::adminDashboardEnabled, "admin_dashboard_enabled"},
     {Defaults::Key::branding, "branding"},
     {Defaults::Key::hasLaunched, "has_launched"},
@@ -51,6 +51,7 @@ constexpr std::array<std::pair<Defaults::Key, const char *>, 36> keyTable{{
     {Defaults::Key::pimbrelCheckersEnabled, "pimbrel_checkers_enabled"},
     {Defaults::Key::pimbrelChessEnabled, "pimbrel_chess_enabled"},
     {Defaults::Key::pimbrelYahtzyEnabled, "pimbrel_yahtzy_enabled"},
+    {Defaults::Key::sessionStored, "session_stored"},
 }};
 
 const auto receivedPrefix = QStringLiteral("last_received_response__");
@@ -432,6 +433,16 @@ std::optional<QDateTime> Defaults::deviceLastRegistered()
 void Defaults::setDeviceLastRegistered(const std::optional<QDateTime> &value)
 {
     set(value ? std::optional<Value>(Value(*value)) : std::nullopt, Key::deviceLastRegistered);
+}
+
+std::optional<bool> Defaults::sessionStored()
+{
+    return get<bool>(Key::sessionStored);
+}
+
+void Defaults::setSessionStored(const std::optional<bool> &value)
+{
+    set(value ? std::optional<Value>(Value(*value)) : std::nullopt, Key::sessionStored);
 }
 
 bool Defaults::tidewellEnabled()

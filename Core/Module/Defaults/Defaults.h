@@ -60,6 +60,7 @@ struct Defaults {
         pimbrelCheckersEnabled,
         pimbrelChessEnabled,
         pimbrelYahtzyEnabled,
+        sessionStored,
     };
     static QString rawValue(Key key);
     static std::optional<Key> keyFromRawValue(const QString &text);
@@ -98,6 +99,9 @@ struct Defaults {
     // The time of the last successful device registration.
     static std::optional<QDateTime> deviceLastRegistered();
     static void setDeviceLastRegistered(const std::optional<QDateTime> &value);
+    // Whether the keychain held a session when this program last read or wrote it; none when unknown.
+    static std::optional<bool> sessionStored();
+    static void setSessionStored(const std::optional<bool> &value);
     static bool tidewellEnabled();
     // Posts toggleTabTidewell on every write.
     static void setTidewellEnabled(bool value);

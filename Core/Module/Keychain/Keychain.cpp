@@ -2,6 +2,7 @@
 
 #include "Core/Extension/StringExt.h"
 #include "Core/Log/Log.h"
+#include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/KeyedArchive.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
@@ -34,6 +35,11 @@ std::optional<QString> account(const std::optional<QString> &key)
 // before it does not put back what the write replaced.
 class KeptItems {
 public:
+    bool isEnabled()
+    {
+        std::lock_guard guard(lock);
+        return enabled;
+    }
     void setEnabled(bool keep)
     {
         std::lock_guard guard(lock);
@@ -170,6 +176,13 @@ std::shared_ptr<Platform::Keychain> legacyKeychainFor(const QString &service)
 
 std::mutex identifierLock;
 
+// Only a program that keeps its items in memory is their one writer, so only its record can be trusted.
+void rememberSessionStored(const std::optional<bool> &stored)
+{
+    if (kept().isEnabled() && Defaults::sessionStored() != stored)
+        Defaults::setSessionStored(stored);
+}
+
 } // namespace
 
 bool Keychain::set(const std::optional<QString> &value, const std::optional<QString> &key)
@@ -217,11 +230,23 @@ void Keychain::clear()
 
 std::optional<QString> Keychain::session()
 {
-    return get(sessionKey);
+    std::optional<QString> value = get(sessionKey);
+    rememberSessionStored(value && !value->isEmpty());
+    return value;
 }
 void Keychain::setSession(const std::optional<QString> &value)
 {
-    set(value, sessionKey);
+    const bool stored = set(value, sessionKey);
+    rememberSessionStored(stored ? std::optional(value && !value->isEmpty()) : std::nullopt);
+}
+bool Keychain::hasSession()
+{
+    if (kept().isEnabled()) {
+        if (const std::optional<bool> stored = Defaults::sessionStored())
+            return *stored;
+    }
+    const std::optional<QString> value = session();
+    return value && !value->isEmpty();
 }
 std::optional<QString> Keychain::pimbrelSession()
 {

@@ -54,6 +54,10 @@ public:
 
     static std::optional<QString> session();
     static void setSession(const std::optional<QString> &value);
+    // Whether a non-empty session is stored. Where this program keeps its items in memory it answers from what the
+    // last read or write of the session left in the defaults, so that a start need not wait for the keychain; the
+    // next read of the session corrects it.
+    static bool hasSession();
     static std::optional<QString> pimbrelSession();
     static void setPimbrelSession(const std::optional<QString> &value);
     static std::optional<QString> mediaKey();

@@ -17,6 +17,7 @@
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Platform/Foundation/DeviceInfo.h"
+#include "Platform/Foundation/FirstPaint.h"
 #include "Platform/Services/AnalyticsLogger.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIFont.h"
@@ -84,12 +85,16 @@ bool AppDelegate::didFinishLaunching(const LaunchOptions &options)
     enableBatteryMonitoring();
     registerFor(NotificationNameExt::loginSuccess(), [this] { loginSuccess(); });
     registerFor(NotificationNameExt::affiliateChange(), [this] { affiliateChanged(); });
-    if (Defaults::hasLaunched()) {
+    // Registering talks to the server, the keychain and the desktop's notification service: it waits until the
+    // window has painted.
+    Platform::FirstPaint::whenPainted([this] {
+        if (running != this || !Defaults::hasLaunched())
+            return;
         if (UIApplication::shared().applicationState() == UIApplication::State::background)
             runHook(AppHooks::shared().registerPushNotifications);
         else
             registerDevice(true);
-    }
+    });
     Platform::AnalyticsLogger::shared().configure();
     TalvikAnalytics::shared().setUserFontScale(UIFont::contentSizeCategory());
     CrashReporter::enable();
@@ -122,12 +127,17 @@ void AppDelegate::enableBatteryMonitoring()
 
 void AppDelegate::applicationDidBecomeActive()
 {
-    if (didBecomeActiveFromLaunch)
-        registerForce(false);
-    appOpened();
-    requeuePendingPosts();
-    runHook(AppHooks::shared().loadUnreadCount);
-    didBecomeActiveFromLaunch = false;
+    // At launch this waits until the window has painted.
+    Platform::FirstPaint::whenPainted([this] {
+        if (running != this)
+            return;
+        if (didBecomeActiveFromLaunch)
+            registerForce(false);
+        appOpened();
+        requeuePendingPosts();
+        runHook(AppHooks::shared().loadUnreadCount);
+        didBecomeActiveFromLaunch = false;
+    });
 }
 
 void AppDelegate::requeuePendingPosts()

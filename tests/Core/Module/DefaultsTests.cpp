@@ -42,7 +42,7 @@ protected:
 
 TEST_F(DefaultsTest, EmptyStoreReadsTheAbsentValues)
 {
-    EXPECT_EQ(Defaults::allCases().size(), 36);
+    EXPECT_EQ(Defaults::allCases().size(), 37);
     EXPECT_FALSE(Defaults::adminDashboardEnabled() || Defaults::hasLaunched() || Defaults::tidewellEnabled()
                  || Defaults::pausedSubscription() || Defaults::gameCenterEnabled());
     EXPECT_TRUE(Defaults::postShareEnabled());

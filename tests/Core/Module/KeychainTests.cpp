@@ -1,4 +1,5 @@
 #include "Core/Model/Media.h"
+#include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
@@ -168,5 +169,48 @@ TEST(KeychainKeptItems, EachItemIsReadOnceAndWritesAreKnown)
     EXPECT_EQ(other->reads, 1);
 
     Keychain::keepItemsInMemory(false);
+    Platform::Keychain::setShared(nullptr);
+}
+
+// Where the program keeps its items, whether someone is logged in is answered from what the last read or write of
+// the session left, without a keychain read; elsewhere (or with nothing recorded) the keychain is read.
+TEST(KeychainKeptItems, HasSessionAnswersFromTheLastKnownSessionWithoutReading)
+{
+    auto keychain = std::make_shared<CountingKeychain>();
+    Platform::Keychain::setShared(keychain);
+    Defaults::setSessionStored(std::nullopt);
+    keychain->set("net.lorvane.talvik:session", "s1");
+    EXPECT_TRUE(Keychain::hasSession());
+    EXPECT_EQ(Defaults::sessionStored(), std::nullopt);
+    EXPECT_EQ(keychain->reads, 1);
+
+    Keychain::keepItemsInMemory();
+    EXPECT_TRUE(Keychain::hasSession());
+    EXPECT_EQ(Defaults::sessionStored(), true);
+    EXPECT_EQ(keychain->reads, 2);
+
+    // A new run: nothing kept yet, the record answers.
+    Keychain::keepItemsInMemory();
+    EXPECT_TRUE(Keychain::hasSession());
+    EXPECT_EQ(keychain->reads, 2);
+
+    Keychain::setSession(QString());
+    EXPECT_FALSE(Keychain::hasSession());
+    Keychain::setSession(QStringLiteral("s2"));
+    EXPECT_TRUE(Keychain::hasSession());
+    Keychain::clear();
+    EXPECT_FALSE(Keychain::hasSession());
+
+    // The keyring lost the item behind the program's back: the first read of the session corrects the record.
+    Keychain::setSession(QStringLiteral("s3"));
+    keychain->remove("net.lorvane.talvik:session");
+    Keychain::keepItemsInMemory();
+    EXPECT_TRUE(Keychain::hasSession());
+    EXPECT_EQ(Keychain::session(), std::nullopt);
+    EXPECT_FALSE(Keychain::hasSession());
+    EXPECT_EQ(keychain->reads, 3);
+
+    Keychain::keepItemsInMemory(false);
+    Defaults::setSessionStored(std::nullopt);
     Platform::Keychain::setShared(nullptr);
 }

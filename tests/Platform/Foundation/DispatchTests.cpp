@@ -1,4 +1,5 @@
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FirstPaint.h"
 #include "tests/support/Queues.h"
 #include "tests/support/Waiting.h"
 
@@ -6,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -60,6 +62,45 @@ TEST(SystemThreadNameTest, KeepsTheLastLabelComponentWithinFifteenBytes)
     };
     for (const auto &[label, expected] : cases)
         EXPECT_EQ(Platform::systemThreadName(label), expected) << label.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Work held for the window's first paint runs once, in the order it came, on the main thread; work that comes
+// while nothing is held, or after a drop, runs at once; dropped work never runs.
+TEST(FirstPaintTest, HeldWorkRunsInOrderOnReleaseAndDroppedWorkNever)
+{
+    std::vector<int> ran;
+    Platform::FirstPaint::whenPainted([&] { ran.push_back(0); });
+    EXPECT_EQ(ran, std::vector<int>{0});
+
+    Platform::FirstPaint::hold();
+    EXPECT_TRUE(Platform::FirstPaint::isHeld());
+    std::atomic<bool> offMainRanOnMain = false;
+    Platform::FirstPaint::whenPainted([&] { ran.push_back(1); });
+    std::thread([&] {
+        Platform::FirstPaint::whenPainted([&] {
+            offMainRanOnMain = Platform::MainDispatch::isMainThread();
+            ran.push_back(2);
+        });
+    }).join();
+    Platform::FirstPaint::whenPainted([&] { ran.push_back(3); });
+    EXPECT_EQ(ran, std::vector<int>{0});
+    Platform::FirstPaint::release();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(offMainRanOnMain);
+    Platform::FirstPaint::release();
+    EXPECT_EQ(ran.size(), 4u);
+
+    Platform::FirstPaint::hold();
+    Platform::FirstPaint::whenPainted([&] { ran.push_back(4); });
+    Platform::FirstPaint::drop();
+    EXPECT_FALSE(Platform::FirstPaint::isHeld());
+    Platform::FirstPaint::release();
+    Platform::FirstPaint::whenPainted([&] { ran.push_back(5); });
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 5}));
 }
 
 } // namespace

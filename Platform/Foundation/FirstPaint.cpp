@@ -9,14 +9,16 @@ namespace Platform::FirstPaint {
 
 namespace {
 
+enum class State { open, held, quitting };
+
 std::mutex lock;
-bool held = false;
+State state = State::open;
 std::vector<std::function<void()>> waiting;
 
-std::vector<std::function<void()>> open()
+std::vector<std::function<void()>> leave(State next)
 {
     std::lock_guard guard(lock);
-    held = false;
+    state = next;
     return std::exchange(waiting, {});
 }
 
@@ -25,12 +27,12 @@ std::vector<std::function<void()>> open()
 void hold()
 {
     std::lock_guard guard(lock);
-    held = true;
+    state = State::held;
 }
 
 void release()
 {
-    std::vector<std::function<void()>> work = open();
+    std::vector<std::function<void()>> work = leave(State::open);
     if (work.empty())
         return;
     MainDispatch::run([work = std::move(work)] {
@@ -41,20 +43,22 @@ void release()
 
 void drop()
 {
-    open();
+    leave(State::quitting);
 }
 
 bool isHeld()
 {
     std::lock_guard guard(lock);
-    return held;
+    return state != State::open;
 }
 
 void whenPainted(std::function<void()> work)
 {
     {
         std::lock_guard guard(lock);
-        if (held) {
+        if (state == State::quitting)
+            return;
+        if (state == State::held) {
             waiting.push_back(std::move(work));
             return;
         }

@@ -15,9 +15,11 @@ void hold();
 // Runs the work that waited, in the order it came, on the main thread, and lets later work run at once.
 void release();
 
-// Forgets the work that waited (the program is quitting before its window painted) and lets later work run at once.
+// The program is quitting before held work ran: that work is forgotten, and so is work that comes later, until the
+// next hold or release.
 void drop();
 
+// While held or quitting.
 bool isHeld();
 
 // Runs the work now, or when the window has painted while that is held. Any thread; held work runs on the main

@@ -6,6 +6,7 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #define UI_APPLICATION_NOTIFICATION(function, text)                                                                    \
     const Platform::NotificationName &UIApplication::function()                                                        \
@@ -53,15 +55,15 @@ namespace {
 // How long work waits for the window's first paint at most.
 constexpr auto firstPaintWait = std::chrono::seconds(1);
 
-// Holds the work that waits for the window's first paint, and lets it go once the window has painted, when the
-// window is not shown, or after firstPaintWait; drops it when the program quits first.
+// Holds the work that waits for the window's first paint, and lets it go once the window has been shown on screen
+// and painted, when the window is not shown, or after firstPaintWait; drops it when the program quits first.
 class FirstPaintWatch : public QObject {
 public:
     explicit FirstPaintWatch(QWidget *window)
         : window(window)
     {
         Platform::FirstPaint::hold();
-        window->installEventFilter(this);
+        // Sees the quit as well as the window's own events.
         qApp->installEventFilter(this);
     }
 
@@ -76,14 +78,17 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == qApp && event->type() == QEvent::Quit) {
+        if (event->type() == QEvent::Quit && watched == qApp) {
             finish(&Platform::FirstPaint::drop);
-        } else if (watched == window && event->type() == QEvent::UpdateRequest && !painted) {
-            // The window paints and flushes inside this event; what waited runs on a later turn, behind what the
-            // paint itself queued.
-            painted = true;
-            static_cast<QObject *>(watched)->event(event);
-            QTimer::singleShot(0, this, [this] { finish(&Platform::FirstPaint::release); });
+        } else if (event->type() == QEvent::Expose && !painted && watched == window->windowHandle()) {
+            // The window paints what it shows while it handles its exposure; the held work starts on the next turn
+            // of the event loop.
+            watched->event(event);
+            if (window->windowHandle()->isExposed()) {
+                painted = true;
+                connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                        [this] { finish(&Platform::FirstPaint::release); });
+            }
             return true;
         }
         return QObject::eventFilter(watched, event);
@@ -95,6 +100,7 @@ private:
         if (done)
             return;
         done = true;
+        qApp->removeEventFilter(this);
         end();
         deleteLater();
     }

@@ -204,6 +204,9 @@ void UITableView::layoutVisibleContent()
 {
     if (laying || !dataSource)
         return;
+    // A table never sized nor shown has not got its width yet: cells laid out now would be made and measured again.
+    if (!isVisible() && !testAttribute(Qt::WA_Resized))
+        return;
     // Like the platform, a table asks its data source for the first time when it is first laid out.
     if (!loaded) {
         loaded = true;
@@ -529,6 +532,12 @@ void UITableView::showSwipeActions(UITableViewCell *cell, const QPoint &globalPo
     UIContextualAction action = configuration->actions[size_t(chosen->data().toInt())];
     if (action.handler)
         action.handler(action, cell, [](bool) {});
+}
+
+void UITableView::showEvent(QShowEvent *event)
+{
+    UIScrollView::showEvent(event);
+    layoutVisibleContent();
 }
 
 void UITableView::resizeEvent(QResizeEvent *event)

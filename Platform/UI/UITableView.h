@@ -156,6 +156,7 @@ public:
 
 protected:
     void layoutVisibleContent() override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

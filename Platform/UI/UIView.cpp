@@ -1,5 +1,7 @@
 #include "Platform/UI/UIView.h"
 
+#include "Platform/Foundation/FirstPaint.h"
+
 #include "Platform/UI/UILayer.h"
 
 #include <QCoreApplication>
@@ -183,7 +185,8 @@ void animate(double duration, const std::function<void(UIAnimator &)> &animation
 void transition(QWidget *view, double duration, UIViewAnimationOptions options, const std::function<void()> &changes,
                 std::function<void(bool)> completion)
 {
-    if (!animationsEnabled || duration <= 0 || !view || !view->isVisible()) {
+    // Before the program's window first paints there is no old look to fade from.
+    if (!animationsEnabled || duration <= 0 || !view || !view->isVisible() || Platform::FirstPaint::isHeld()) {
         if (changes)
             changes();
         if (completion)

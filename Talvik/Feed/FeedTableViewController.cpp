@@ -19,6 +19,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/Utility/Device.h"
+#include "Platform/Foundation/FirstPaint.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIBarButtonItem.h"
@@ -77,6 +78,8 @@ bool FeedTableViewController::eventFilter(QObject *watched, QEvent *event)
     if (quitAtFirstPaint && event->type() == QEvent::Paint && !loader.posts.isEmpty()
         && !tableView()->visibleCells().empty()) {
         quitAtFirstPaint = false;
+        // The measurement ends at this paint: what waits for the window's first paint does not start.
+        Platform::FirstPaint::drop();
         QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     }
     return UITableViewController::eventFilter(watched, event);
@@ -170,7 +173,7 @@ void FeedTableViewController::replaceTableHeaderView()
 {
     if (!PendingPostStore::all().isEmpty())
         mediaUploadStart();
-    else
+    else if (!qobject_cast<FeedGreetingHeader *>(tableView()->tableHeaderView()))
         replaceTableHeaderViewWithDefault();
 }
 

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -33,6 +34,9 @@
 #include <QSet>
 #include <QTimer>
 #include <QUuid>
+#include <atomic>
+
+#include <atomic>
 
 namespace {
 
@@ -101,10 +105,23 @@ constexpr int lostSubmitMaxPages = 50;
 
 } // namespace
 
+namespace {
+std::atomic<MediaUploadManager *> made{nullptr};
+}
+
 MediaUploadManager &MediaUploadManager::shared()
 {
-    static MediaUploadManager *manager = new MediaUploadManager();
+    static MediaUploadManager *manager = [] {
+        auto *first = new MediaUploadManager();
+        made = first;
+        return first;
+    }();
     return *manager;
+}
+
+MediaUploadManager *MediaUploadManager::ifMade()
+{
+    return made;
 }
 
 MediaUploadManager::MediaUploadManager()

@@ -30,6 +30,8 @@ public:
     using UploadProgress = std::function<void(float)>;
 
     static MediaUploadManager &shared();
+    // The manager when this program has made it, else none: a program that never made it uploads nothing.
+    static MediaUploadManager *ifMade();
 
     // Queues the body files, sent one after the other, for the location. The files this program wrote (shared and
     // temporary files) are deleted once the transfer ended; a media file in between is left alone.

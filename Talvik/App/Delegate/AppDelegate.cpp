@@ -180,7 +180,8 @@ void AppDelegate::applicationWillTerminate()
 
 bool AppDelegate::windowShouldClose()
 {
-    if (closeConfirmed || !MediaUploadManager::shared().isBusy())
+    const MediaUploadManager *uploads = MediaUploadManager::ifMade();
+    if (closeConfirmed || !uploads || !uploads->isBusy())
         return true;
     auto alert =
         std::make_shared<UIAlertController>(LocalizedString::Upload::Close::title(),

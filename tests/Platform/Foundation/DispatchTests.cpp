@@ -69,7 +69,7 @@ TEST(SystemThreadNameTest, KeepsTheLastLabelComponentWithinFifteenBytes)
 namespace {
 
 // Work held for the window's first paint runs once, in the order it came, on the main thread; work that comes
-// while nothing is held, or after a drop, runs at once; dropped work never runs.
+// while nothing is held runs at once; dropped work, and work that comes while quitting, never runs.
 TEST(FirstPaintTest, HeldWorkRunsInOrderOnReleaseAndDroppedWorkNever)
 {
     std::vector<int> ran;
@@ -94,13 +94,14 @@ TEST(FirstPaintTest, HeldWorkRunsInOrderOnReleaseAndDroppedWorkNever)
     Platform::FirstPaint::release();
     EXPECT_EQ(ran.size(), 4u);
 
+    // Quitting: what waited and what comes later is forgotten.
     Platform::FirstPaint::hold();
     Platform::FirstPaint::whenPainted([&] { ran.push_back(4); });
     Platform::FirstPaint::drop();
-    EXPECT_FALSE(Platform::FirstPaint::isHeld());
-    Platform::FirstPaint::release();
     Platform::FirstPaint::whenPainted([&] { ran.push_back(5); });
-    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 5}));
+    Platform::FirstPaint::release();
+    Platform::FirstPaint::whenPainted([&] { ran.push_back(6); });
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 6}));
 }
 
 } // namespace

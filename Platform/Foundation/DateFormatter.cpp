@@ -9,6 +9,9 @@
 #include <unicode/timezone.h>
 #include <unicode/udat.h>
 
+#include <map>
+#include <tuple>
+
 namespace Platform {
 
 namespace {
@@ -240,31 +243,61 @@ QTimeZone DateFormatter::timeZone() const
     return fixedZone ? *fixedZone : DateFormatEnvironment::currentTimeZone();
 }
 
+namespace {
+
+// Making an ICU format reads the locale's data and takes far longer than copying one, and formatters are made
+// often (one per date shown): each configuration is made once per process and copied from then on.
+std::unique_ptr<icu::DateFormat> makeFormat(bool usesStyles, DateFormatter::Style dateStyle,
+                                            DateFormatter::Style timeStyle, const QString &pattern,
+                                            const QString &localeId)
+{
+    const icu::Locale icuLocale(localeId.toUtf8().constData());
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> format;
+    if (usesStyles) {
+        if (dateStyle != DateFormatter::Style::noStyle || timeStyle != DateFormatter::Style::noStyle)
+            format.reset(icu::DateFormat::createDateTimeInstance(toIcu(dateStyle), toIcu(timeStyle), icuLocale));
+    } else if (!pattern.isEmpty()) {
+        format = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), icuLocale, status);
+        if (U_FAILURE(status))
+            format.reset();
+    }
+    if (format) {
+        // Backend texts must match exactly: no rolled-over fields, no skipped blanks, no partial literals.
+        format->setLenient(false);
+        for (UDateFormatBooleanAttribute attribute :
+             {UDAT_PARSE_ALLOW_WHITESPACE, UDAT_PARSE_ALLOW_NUMERIC, UDAT_PARSE_PARTIAL_LITERAL_MATCH,
+              UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH}) {
+            status = U_ZERO_ERROR;
+            format->setBooleanAttribute(attribute, false, status);
+        }
+    }
+    return format;
+}
+
+std::unique_ptr<icu::DateFormat> copiedFormat(bool usesStyles, DateFormatter::Style dateStyle,
+                                              DateFormatter::Style timeStyle, const QString &pattern,
+                                              const QString &localeId)
+{
+    static QMutex made;
+    static std::map<std::tuple<bool, int, int, QString, QString>, std::unique_ptr<icu::DateFormat>> originals;
+    const auto key =
+        std::make_tuple(usesStyles, int(dateStyle), int(timeStyle), usesStyles ? QString() : pattern, localeId);
+    QMutexLocker guard(&made);
+    auto found = originals.find(key);
+    if (found == originals.end())
+        found = originals.emplace(key, makeFormat(usesStyles, dateStyle, timeStyle, pattern, localeId)).first;
+    return std::unique_ptr<icu::DateFormat>(found->second ? found->second->clone() : nullptr);
+}
+
+} // namespace
+
 DateFormatter::Engine &DateFormatter::engine() const
 {
     const QTimeZone zone = fixedZone ? *fixedZone : DateFormatEnvironment::currentTimeZone();
     if (!cached) {
         auto e = std::make_unique<Engine>();
-        const icu::Locale icuLocale(localeId.toUtf8().constData());
-        UErrorCode status = U_ZERO_ERROR;
-        if (usesStyles) {
-            if (dateStyle != Style::noStyle || timeStyle != Style::noStyle)
-                e->format.reset(icu::DateFormat::createDateTimeInstance(toIcu(dateStyle), toIcu(timeStyle), icuLocale));
-        } else if (!pattern.isEmpty()) {
-            e->format = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), icuLocale, status);
-            if (U_FAILURE(status))
-                e->format.reset();
-        }
-        if (e->format) {
-            // Backend texts must match exactly: no rolled-over fields, no skipped blanks, no partial literals.
-            e->format->setLenient(false);
-            for (UDateFormatBooleanAttribute attribute :
-                 {UDAT_PARSE_ALLOW_WHITESPACE, UDAT_PARSE_ALLOW_NUMERIC, UDAT_PARSE_PARTIAL_LITERAL_MATCH,
-                  UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH}) {
-                status = U_ZERO_ERROR;
-                e->format->setBooleanAttribute(attribute, false, status);
-            }
-        }
+        e->format = copiedFormat(usesStyles, dateStyle, timeStyle, pattern, localeId);
         cached = std::move(e);
     }
     if (cached->format && cached->zoneId != zone.id()) {

@@ -18,7 +18,9 @@ std::vector<std::function<void()>> waiting;
 std::vector<std::function<void()>> leave(State next)
 {
     std::lock_guard guard(lock);
-    state = next;
+    // Quitting ends only with a new hold.
+    if (state != State::quitting)
+        state = next;
     return std::exchange(waiting, {});
 }
 

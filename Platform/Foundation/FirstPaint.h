@@ -16,7 +16,7 @@ void hold();
 void release();
 
 // The program is quitting before held work ran: that work is forgotten, and so is work that comes later, until the
-// next hold or release.
+// next hold (a release no longer starts anything).
 void drop();
 
 // While held or quitting.

@@ -1,6 +1,8 @@
 #include "Platform/UI/UIImage.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -16,7 +18,9 @@ UIImage::UIImage(const QIcon &icon, const QSize &size)
 {
 }
 
-UIImage UIImage::named(const QString &name)
+namespace {
+
+UIImage load(const QString &name)
 {
     const QString svg = QStringLiteral(":/images/%1.svg").arg(name);
     if (QFile::exists(svg)) {
@@ -31,6 +35,20 @@ UIImage UIImage::named(const QString &name)
     if (!themed.isNull())
         return UIImage(themed);
     return {};
+}
+
+} // namespace
+
+UIImage UIImage::named(const QString &name)
+{
+    // Kept by name: the drawing is read once, and every copy shares its icon's rendered pictures.
+    static QMutex lock;
+    static QHash<QString, UIImage> loaded;
+    QMutexLocker guard(&lock);
+    auto found = loaded.constFind(name);
+    if (found == loaded.constEnd())
+        found = loaded.insert(name, load(name));
+    return *found;
 }
 
 QSize UIImage::size() const

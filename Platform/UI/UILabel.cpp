@@ -105,7 +105,8 @@ void UILabel::breakLongWords()
         qsizetype offset = 0;
         for (const QRegularExpressionMatch &match : word.globalMatch(plainText)) {
             const QString piece = match.captured();
-            if (metrics.horizontalAdvance(piece) <= width)
+            // Most words are too short to need measuring: even at the font's widest glyph they fit.
+            if (piece.size() * metrics.maxWidth() <= width || metrics.horizontalAdvance(piece) <= width)
                 continue;
             // A zero-width space between letters lets the line break there.
             QString broken;

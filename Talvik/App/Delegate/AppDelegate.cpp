@@ -170,12 +170,15 @@ void AppDelegate::applicationDidEnterBackground()
 
 void AppDelegate::applicationWillTerminate()
 {
+    unregisterFrom(NotificationNameExt::loginSuccess());
+    unregisterFrom(NotificationNameExt::affiliateChange());
+    // A program quitting before its window painted made no files: the clean-up waits for the next run's end.
+    if (Platform::FirstPaint::isHeld())
+        return;
     // A post still waiting for its upload needs its copy at the next start, a transfer its body, and the share
     // program, when it runs, the body it may be writing.
     MediaUploadManager::shared().deleteUnusedBodyFiles(pendingUploadFiles());
     ImageCache::deleteExpiredFiles();
-    unregisterFrom(NotificationNameExt::loginSuccess());
-    unregisterFrom(NotificationNameExt::affiliateChange());
 }
 
 bool AppDelegate::windowShouldClose()

@@ -101,7 +101,11 @@ TEST(FirstPaintTest, HeldWorkRunsInOrderOnReleaseAndDroppedWorkNever)
     Platform::FirstPaint::whenPainted([&] { ran.push_back(5); });
     Platform::FirstPaint::release();
     Platform::FirstPaint::whenPainted([&] { ran.push_back(6); });
-    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 6}));
+    EXPECT_TRUE(Platform::FirstPaint::isHeld());
+    Platform::FirstPaint::hold();
+    Platform::FirstPaint::release();
+    Platform::FirstPaint::whenPainted([&] { ran.push_back(7); });
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 7}));
 }
 
 } // namespace

@@ -199,6 +199,8 @@ TEST_F(PushRouting, ReceiptAcknowledgesFetchesStoresOnce)
     EXPECT_EQ(*result, PushNotificationsReceivable::FetchResult::noData);
     EXPECT_EQ(Store::Notification::list().size(), 1);
 
+    // The acknowledgements of the two fetched notices arrive before the count starts.
+    ASSERT_TRUE(waitUntil([&] { return server.requests("/push_event").size() >= 2; }));
     // Delivered while the app is not in use: stored and acknowledged once, routed only when opened, and once.
     const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(ada);
     server.clearRequests();

@@ -1,0 +1,103 @@
+// The app started as a person starts it, beside the local backend: the window shows the cached feed before the app
+// asks the server for anything, and the asking follows the paint.
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Waiting.h"
+
+#include "Core/Model/User.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Talvik/Feed/StorePost.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class Launch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        ASSERT_TRUE(backend.storeLogin());
+        // The first page a previous run cached.
+        QList<Post> posts;
+        for (int i = 0; i < 3; ++i) {
+            Post post;
+            post.id = 900 + i;
+            post.summary = QStringLiteral("Cached %1").arg(i);
+            post.authorID = Store::User::current()->id();
+            post.author = Store::User::current();
+            post.posted = QDateTime::currentDateTimeUtc().addDays(-i);
+            posts << post;
+        }
+        Store::Post::setRecentPosts(posts);
+    }
+
+    void start(QProcess &app, const QStringList &options)
+    {
+        // A runtime folder of its own: the single-instance socket of a person's running app is not this one.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString runtime = QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        app.setProcessEnvironment(environment);
+        app.start(QStringLiteral(LAUNCH_RUNNER),
+                  QStringList{QString::number(backend.port()), backend.session()} + options);
+        ASSERT_TRUE(app.waitForStarted(10000));
+    }
+
+    int callsTo(const QString &path)
+    {
+        int n = 0;
+        for (const QJsonValue &call : backend.requests())
+            if (call.toObject().value(QStringLiteral("path")).toString() == path)
+                ++n;
+        return n;
+    }
+
+    E2EBackend backend;
+};
+
+TEST_F(Launch, TheCachedFeedPaintsBeforeAnyRequestAndTheRequestsFollowThePaint)
+{
+    const QStringList launchCalls{"/device/register", "/feed/recent", "/track/app_open", "/notification/list"};
+    const auto noLaunchCalls = [&] {
+        for (const QString &path : launchCalls)
+            if (callsTo(path) > 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(noLaunchCalls());
+
+    // Quitting at the first paint of the cached feed: nothing was asked of the server before it (the app logs each
+    // request as it sends it).
+    QProcess painted;
+    start(painted, {QStringLiteral("--quit-at-first-feed-paint")});
+    ASSERT_TRUE(waitUntil([&] { return painted.state() == QProcess::NotRunning; }, 60s));
+    const QString log = QString::fromUtf8(painted.readAllStandardError());
+    EXPECT_EQ(painted.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(painted.exitCode(), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Request:"))) << log.toStdString();
+    waitUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(noLaunchCalls());
+
+    // Left running, the app registers, refreshes the feed and reports its opening once the window has painted.
+    QProcess running;
+    start(running, {});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const QString &path : launchCalls)
+                if (callsTo(path) == 0)
+                    return false;
+            return true;
+        },
+        60s));
+    running.terminate();
+    EXPECT_TRUE(waitUntil([&] { return running.state() == QProcess::NotRunning; }, 30s));
+}
+
+} // namespace

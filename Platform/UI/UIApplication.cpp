@@ -63,24 +63,26 @@ public:
         : window(window)
     {
         Platform::FirstPaint::hold();
-        // Sees the quit as well as the window's own events.
-        qApp->installEventFilter(this);
+        // Only a quit that happens: a close the delegate refuses leaves the program running.
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { finish(&Platform::FirstPaint::drop); });
     }
 
+    // After the window was shown: its platform window exists, and its exposure is still to come.
     void launched()
     {
-        if (!window->isVisible())
+        QWindow *shown = window->windowHandle();
+        if (!window->isVisible() || !shown) {
             finish(&Platform::FirstPaint::release);
-        else
-            QTimer::singleShot(firstPaintWait, this, [this] { finish(&Platform::FirstPaint::release); });
+            return;
+        }
+        shown->installEventFilter(this);
+        QTimer::singleShot(firstPaintWait, this, [this] { finish(&Platform::FirstPaint::release); });
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Quit && watched == qApp) {
-            finish(&Platform::FirstPaint::drop);
-        } else if (event->type() == QEvent::Expose && !painted && watched == window->windowHandle()) {
+        if (event->type() == QEvent::Expose && !painted) {
             // The window paints what it shows while it handles its exposure; the held work starts on the next turn
             // of the event loop.
             watched->event(event);
@@ -100,7 +102,8 @@ private:
         if (done)
             return;
         done = true;
-        qApp->removeEventFilter(this);
+        if (QWindow *shown = window->windowHandle())
+            shown->removeEventFilter(this);
         end();
         deleteLater();
     }

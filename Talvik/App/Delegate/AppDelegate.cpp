@@ -79,6 +79,9 @@ AppDelegate *AppDelegate::shared()
 
 bool AppDelegate::didFinishLaunching(const LaunchOptions &options)
 {
+    // The screens' hooks (the feed's notifications button and upload header among them) are in place before the first
+    // screen is made: nothing else at launch may have asked for them yet.
+    AppHooks::shared();
     didBecomeActiveFromLaunch = true;
     const std::optional<QUrl> launchLink = options.url.isEmpty() ? std::nullopt : std::optional<QUrl>(options.url);
     handle(launchLink, false);

@@ -82,6 +82,8 @@ TEST_F(Launch, TheCachedFeedPaintsBeforeAnyRequestAndTheRequestsFollowThePaint)
     EXPECT_EQ(painted.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(painted.exitCode(), 0) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Request:"))) << log.toStdString();
+    // The feed made at launch has its bar whole: the profile picture and the notifications button (games are off).
+    EXPECT_EQ(painted.readAllStandardOutput().trimmed().toStdString(), "feed-bar-items 2");
     waitUntil([] { return false; }, 300ms);
     EXPECT_TRUE(noLaunchCalls());
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIViewController.h"
@@ -75,4 +76,19 @@ protected:
 
     std::shared_ptr<UIWindow> window;
     QStringList log;
+};
+
+// A UITest at the font scale its parameter gives (the screenshots are taken at 1.0 and 2.0), back at 1.0 afterwards.
+class ScaledUITest : public UITest, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        UIFont::setFontScale(GetParam());
+    }
+    void TearDown() override
+    {
+        UITest::TearDown();
+        UIFont::setFontScale(1.0);
+    }
 };

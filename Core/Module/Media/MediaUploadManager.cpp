@@ -24,7 +24,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -34,7 +33,6 @@
 #include <QSet>
 #include <QTimer>
 #include <QUuid>
-#include <atomic>
 
 #include <atomic>
 
@@ -103,19 +101,14 @@ constexpr qint64 lostSubmitClockMarginMs = 24 * 60 * 60 * 1000;
 // Pages asked for at most; a check that cannot decide within them leaves the record for the next start.
 constexpr int lostSubmitMaxPages = 50;
 
-} // namespace
-
-namespace {
+// The shared manager once made.
 std::atomic<MediaUploadManager *> made{nullptr};
-}
+
+} // namespace
 
 MediaUploadManager &MediaUploadManager::shared()
 {
-    static MediaUploadManager *manager = [] {
-        auto *first = new MediaUploadManager();
-        made = first;
-        return first;
-    }();
+    static MediaUploadManager *const manager = made = new MediaUploadManager();
     return *manager;
 }
 

@@ -1,6 +1,7 @@
 // The road of picked photos to feed posts against the local backend: uploads, the batch submission, its failures,
 // a submission whose outcome was lost, and the tasks that upload a single media or post.
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Banners.h"
 #include "tests/support/Waiting.h"
 
 #include "Core/API/Context/APIUserContext.h"
@@ -8,7 +9,6 @@
 #include "Core/API/Response/Feed/FeedSubmitPostResponse.h"
 #include "Core/API/Response/User/UserSetPictureResponse.h"
 #include "Core/Model/PendingPost.h"
-#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/File/File.h"
 #include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Keychain/Keychain.h"
@@ -273,15 +273,6 @@ protected:
                                   UploadMediaMode::silent, caption.isEmpty() ? std::nullopt : std::optional(caption));
     }
 
-    static QStringList banners()
-    {
-        QStringList texts;
-        for (QWidget *widget : QApplication::allWidgets())
-            if (auto *banner = qobject_cast<Banner *>(widget))
-                texts.append(banner->label()->text());
-        return texts;
-    }
-
     // Runs the task to its end; the outcome is recorded by the callbacks `make` was given.
     static void run(const std::shared_ptr<UploadTask> &task, const std::shared_ptr<Outcome> &outcome)
     {
@@ -302,7 +293,7 @@ protected:
             [outcome](const QString &error) {
                 outcome->late += outcome->finallies;
                 outcome->error = error;
-                outcome->banners = banners();
+                outcome->banners = TestBanners::texts();
             },
             [outcome] { ++outcome->finallies; });
     }
@@ -425,9 +416,7 @@ TEST_F(SingleUploadTaskTest, eachFailureFailsThePostOnceWithoutPostingAndKeepsAn
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.name));
         PendingPostStore::setAll({});
-        for (QWidget *widget : QApplication::allWidgets())
-            if (qobject_cast<Banner *>(widget))
-                delete widget;
+        TestBanners::drop();
         QJsonObject fault = c.fault;
         fault.insert(QStringLiteral("path"), c.path);
         backend.control(QStringLiteral("fail"), fault);
@@ -546,9 +535,7 @@ protected:
             [outcome](const QString &error) {
                 outcome->error = error;
                 // A banner is on its way until a later turn of the main queue.
-                for (QWidget *widget : QApplication::allWidgets())
-                    if (auto *banner = qobject_cast<Banner *>(widget))
-                        outcome->banners.append(banner->label()->text());
+                outcome->banners.append(TestBanners::texts());
             },
             [outcome] { ++outcome->finallies; }));
         waitUntil([&] { return outcome->finallies > 0; }, 20s);
@@ -623,9 +610,7 @@ TEST_F(ProfileUploadTest, eachFailureIsReportedOnceThenFinishesAndChangesNoPictu
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.path + QJsonDocument(c.fault).toJson(QJsonDocument::Compact)));
         backend.control(QStringLiteral("clear_requests"));
-        for (QWidget *widget : QApplication::allWidgets())
-            if (qobject_cast<Banner *>(widget))
-                delete widget;
+        TestBanners::drop();
         QJsonObject fault = c.fault;
         fault.insert(QStringLiteral("path"), c.path);
         backend.control(QStringLiteral("fail"), fault);

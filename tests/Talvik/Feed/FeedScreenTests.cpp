@@ -89,12 +89,11 @@ public:
 };
 
 // A clean installation with the feed in its navigation controller on the test screen.
-class FeedScreen : public UITest, public ::testing::WithParamInterface<double> {
+class FeedScreen : public ScaledUITest {
 protected:
     void SetUp() override
     {
-        UITest::SetUp();
-        UIFont::setFontScale(GetParam());
+        ScaledUITest::SetUp();
         Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
         Defaults::clear();
         (void)Store::current().removeAllObjects();
@@ -106,8 +105,7 @@ protected:
     {
         feed.reset();
         FeedTableViewController::hooks() = {};
-        UITest::TearDown();
-        UIFont::setFontScale(1.0);
+        ScaledUITest::TearDown();
     }
 
     void showFeed()

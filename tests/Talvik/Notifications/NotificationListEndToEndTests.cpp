@@ -1,5 +1,4 @@
 #include "Core/API/Context/APIEnvironment.h"
-#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Store/User/StoreUser.h"
@@ -20,6 +19,7 @@
 #include "Talvik/UI/Badge/BadgeBarButtonItem.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Banners.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
 
@@ -31,15 +31,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-QStringList banners()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::allWidgets())
-        if (auto *banner = qobject_cast<Banner *>(widget); banner && !banner->isHidden())
-            texts << banner->label()->text();
-    return texts;
-}
 
 class NotificationListEndToEnd : public ::testing::TestWithParam<double> {
 protected:
@@ -177,7 +168,8 @@ TEST_P(NotificationListEndToEnd, PhotosOpeningAndARefusedSession)
     // The session ends elsewhere; the next refresh is refused.
     ASSERT_EQ(backend.post("/session/destroy", {}, APIEnvironment::sessionToken().value_or(QString())).result(), 1000);
     list->refresh();
-    ASSERT_TRUE(waitUntil([&] { return banners().contains("Unable to refresh your notifications."); }, 10s));
+    ASSERT_TRUE(
+        waitUntil([&] { return TestBanners::texts(true).contains("Unable to refresh your notifications."); }, 10s));
     EXPECT_EQ(navigation->topViewController(), feed) << "back to the feed";
     EXPECT_TRUE(std::dynamic_pointer_cast<LoginNavigationController>(navigation->presentedViewController()))
         << "the feed logged out and opened the login";

@@ -1,7 +1,6 @@
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/Model/Enum/Affiliate.h"
 #include "Core/Model/User.h"
-#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Layout/Layout.h"
 #include "Core/Module/Notification/NotificationName.h"
@@ -19,6 +18,7 @@
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
+#include "tests/support/Banners.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
@@ -55,15 +55,6 @@ QByteArray page(const QJsonArray &notifications)
         .toJson(QJsonDocument::Compact);
 }
 
-QStringList banners()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::allWidgets())
-        if (auto *banner = qobject_cast<Banner *>(widget); banner && !banner->isHidden())
-            texts << banner->label()->text();
-    return texts;
-}
-
 // Whether the widget, as painted, shows the colour somewhere (text is antialiased, so some pixel is exact).
 bool paints(QWidget *widget, const QColor &colour, const QRect &part = QRect(QPoint(0, 0), QSize(-1, -1)))
 {
@@ -97,12 +88,11 @@ protected:
     bool isApplicationActive() const override { return true; }
 };
 
-class NotificationListScreen : public UITest, public ::testing::WithParamInterface<double> {
+class NotificationListScreen : public ScaledUITest {
 protected:
     void SetUp() override
     {
-        UITest::SetUp();
-        UIFont::setFontScale(GetParam());
+        ScaledUITest::SetUp();
         EnvConfig::setLocalPortOverride(server.port());
         APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
         (void)Store::current().removeAllObjects();
@@ -119,12 +109,11 @@ protected:
     {
         closeAlerts();
         screen.reset();
-        UITest::TearDown();
+        ScaledUITest::TearDown();
         AppHooks::shared().presentStoryboard = {};
         Defaults::setAffiliate(std::nullopt);
         EnvConfig::setLocalPortOverride(0);
         APIEnvironment::setSessionTokenSource({});
-        UIFont::setFontScale(1.0);
     }
     void showScreen()
     {
@@ -297,7 +286,7 @@ TEST_P(NotificationListScreen, RefusedSessionGoesToTheFeed)
         });
     listReply = R"({"result":1001})";
     screen->refresh();
-    ASSERT_TRUE(waitUntil([&] { return banners().contains("Unable to refresh your notifications."); }));
+    ASSERT_TRUE(waitUntil([&] { return TestBanners::texts(true).contains("Unable to refresh your notifications."); }));
     Platform::NotificationCenter::defaultCenter().removeObserver(observer);
     EXPECT_EQ(code, 1001);
     EXPECT_EQ(screen->newNotifications().size(), 1);

@@ -38,19 +38,7 @@ protected:
     }
 };
 
-class NotificationPreference : public UITest, public ::testing::WithParamInterface<double> {
-protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        UIFont::setFontScale(GetParam());
-    }
-    void TearDown() override
-    {
-        UITest::TearDown();
-        UIFont::setFontScale(1.0);
-    }
-};
+class NotificationPreference : public ScaledUITest { };
 
 } // namespace
 

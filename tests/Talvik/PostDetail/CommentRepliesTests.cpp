@@ -1,7 +1,7 @@
 #include "Core/API/Coding/JSONCoding.h"
-#include "Core/Module/Banner/Banner.h"
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
+#include "tests/support/Banners.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +14,7 @@ QStringList bannerTexts()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    QStringList texts;
-    for (QWidget *widget : QApplication::allWidgets())
-        if (auto *banner = qobject_cast<Banner *>(widget))
-            texts << banner->label()->text();
-    return texts;
-}
-
-void dropBanners()
-{
-    for (QWidget *widget : QApplication::allWidgets())
-        if (qobject_cast<Banner *>(widget))
-            widget->deleteLater();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return TestBanners::texts();
 }
 
 QList<qint64> ids(const QList<Comment> &comments)
@@ -127,7 +115,7 @@ TEST(CommentErrors, BannerTextByCodeThenDelegate)
         FeedSubmitCommentError(code).handle(&recorder);
         EXPECT_EQ(bannerTexts(), QStringList{text}) << code;
         EXPECT_EQ(recorder.codes, QList<qint64>{code});
-        dropBanners();
+        TestBanners::drop();
     }
 
     Recorder recorder;
@@ -135,5 +123,5 @@ TEST(CommentErrors, BannerTextByCodeThenDelegate)
     FeedCommentsError(1234).handle(nullptr);
     EXPECT_EQ(bannerTexts(), QStringList(2, QStringLiteral("Unable to load previous comments.")));
     EXPECT_EQ(recorder.codes, QList<qint64>{7802});
-    dropBanners();
+    TestBanners::drop();
 }

@@ -1,4 +1,3 @@
-#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
@@ -22,6 +21,7 @@
 #include "Talvik/UI/ImageView/CascadingImagesView.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Banners.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
@@ -81,11 +81,7 @@ QStringList banners()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    QStringList texts;
-    for (QWidget *widget : QApplication::allWidgets())
-        if (auto *banner = qobject_cast<Banner *>(widget))
-            texts << banner->label()->text();
-    return texts;
+    return TestBanners::texts();
 }
 
 class Root : public UIViewController, public PostDetailPoppable { };
@@ -148,9 +144,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *widget : QApplication::allWidgets())
-            if (qobject_cast<Banner *>(widget))
-                widget->deleteLater();
+        TestBanners::drop();
         if (window)
             window->setHidden(true);
         window.reset();

@@ -1,5 +1,4 @@
 #include "Core/Extension/Date/DateExt.h"
-#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/Name/PostNotificationName.h"
 #include "Core/Store/User/StoreUser.h"
@@ -20,6 +19,7 @@
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Banners.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
@@ -35,23 +35,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-QStringList banners()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::allWidgets())
-        if (auto *banner = qobject_cast<Banner *>(widget); banner && !banner->isHidden())
-            texts << banner->label()->text();
-    return texts;
-}
-
-void dropBanners()
-{
-    for (QWidget *widget : QApplication::allWidgets())
-        if (qobject_cast<Banner *>(widget))
-            widget->deleteLater();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // Every picture on the screen has arrived (or failed): no spinner turns.
 bool picturesSettled()
@@ -116,7 +99,7 @@ protected:
     }
     void TearDown() override
     {
-        dropBanners();
+        TestBanners::drop();
         if (window)
             window->setHidden(true);
         window.reset();
@@ -279,9 +262,9 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     EXPECT_EQ(announced->totalComments, total + 1);
     EXPECT_EQ(announced->comments.size(), total + 1) << "the newest copy, older pages included";
     settle();
-    EXPECT_TRUE(banners().contains(QStringLiteral("Comment posted successfully")));
+    EXPECT_TRUE(TestBanners::texts(true).contains(QStringLiteral("Comment posted successfully")));
     TestScreenshots::save(name("posted"));
-    dropBanners();
+    TestBanners::drop();
 
     // A refused comment: its banner, no row left behind, and the text back in the composer for another try.
     backend.failNext("/feed/submit_comment", 1, 200, 7802);
@@ -291,7 +274,7 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     screen->composer()->onTapAction();
     ASSERT_TRUE(waitUntil([&] { return !screen->temporaryCommentText && screen->composer(); }, 10s));
     settle();
-    EXPECT_TRUE(banners().contains(QStringLiteral("The post you're trying to comment is inaccessible")));
+    EXPECT_TRUE(TestBanners::texts(true).contains(QStringLiteral("The post you're trying to comment is inaccessible")));
     EXPECT_EQ(screen->tableView()->numberOfRows(0), total + 1);
     EXPECT_EQ(screen->composer()->textView()->toPlainText(), QStringLiteral("Second try"));
     EXPECT_EQ(events.all().count(QStringLiteral("comment")), 2) << "every press of the post button";
@@ -307,8 +290,8 @@ TEST_P(PostDetailScreen, FetchFailures)
     backend.failNext("/feed/item", 1, 200, 7301);
     auto refused = open({424242, false, std::nullopt, std::nullopt});
     ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == root; }, 10s));
-    EXPECT_TRUE(banners().contains(QStringLiteral("Unable to retrieve this post. Please try again.")));
-    dropBanners();
+    EXPECT_TRUE(TestBanners::texts(true).contains(QStringLiteral("Unable to retrieve this post. Please try again.")));
+    TestBanners::drop();
 
     backend.control("fail", {{"path", "/feed/item"}, {"status", 503}, {"body", "Service Unavailable"}});
     auto offline = open({424242, false, std::nullopt, std::nullopt});

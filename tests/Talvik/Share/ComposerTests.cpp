@@ -24,18 +24,12 @@ const QList<QColor> colors{QColor(0xe5, 0x73, 0x73), QColor(0x64, 0xb5, 0xf6), Q
                            QColor(0xff, 0xb7, 0x4d), QColor(0xba, 0x68, 0xc8), QColor(0x4d, 0xb6, 0xac),
                            QColor(0xa1, 0x88, 0x7f), QColor(0x90, 0xa4, 0xae), QColor(0xf0, 0x62, 0x92)};
 
-class ComposerScreen : public UITest, public ::testing::WithParamInterface<double> {
+class ComposerScreen : public ScaledUITest {
 protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        UIFont::setFontScale(GetParam());
-    }
     void TearDown() override
     {
         composer.reset();
-        UITest::TearDown();
-        UIFont::setFontScale(1.0);
+        ScaledUITest::TearDown();
     }
     QList<SharePostCellData> library(int count)
     {

@@ -20,18 +20,12 @@ namespace {
 
 const QString video = QStringLiteral(TALVIK_MEDIA_FIXTURES) + QStringLiteral("/red.mp4");
 
-class SharePager : public UITest, public ::testing::WithParamInterface<double> {
+class SharePager : public ScaledUITest {
 protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        UIFont::setFontScale(GetParam());
-    }
     void TearDown() override
     {
         composer.reset();
-        UITest::TearDown();
-        UIFont::setFontScale(1.0);
+        ScaledUITest::TearDown();
     }
     SharePostCellData picture(const QString &name, const QColor &color)
     {

@@ -23,12 +23,11 @@
 
 namespace {
 
-class PendingPostsScreen : public UITest, public ::testing::WithParamInterface<double> {
+class PendingPostsScreen : public ScaledUITest {
 protected:
     void SetUp() override
     {
-        UITest::SetUp();
-        UIFont::setFontScale(GetParam());
+        ScaledUITest::SetUp();
         PendingPostStore::setAll({});
         root = std::make_shared<UIViewController>();
         navigation = std::make_shared<UINavigationController>(root);
@@ -38,8 +37,7 @@ protected:
     {
         screen.reset();
         PendingPostStore::setAll({});
-        UITest::TearDown();
-        UIFont::setFontScale(1.0);
+        ScaledUITest::TearDown();
     }
 
     // A post whose file is a photo copy the app owns.

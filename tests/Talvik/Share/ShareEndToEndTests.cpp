@@ -1,7 +1,6 @@
 // Sharing against the local backend: three pictures from the person's Pictures folder, captioned and shared, become
 // three feed posts in the chosen order, the originals untouched and the app's copies gone; an item that cannot be
 // read is reported and never uploaded, and a failed upload shows on the pending posts screen.
-#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Platform/Media/OwnedMediaFiles.h"
@@ -19,6 +18,7 @@
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 #include "tests/Talvik/Share/ComposerTestSupport.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Banners.h"
 #include "tests/support/UITest.h"
 
 #include <QApplication>
@@ -170,10 +170,7 @@ TEST_F(ShareEndToEnd, AnUnreadableItemIsReportedAndAFailedUploadWaitsOnThePendin
     ASSERT_TRUE(waitUntil([&] { return PendingPostStore::countFailed() == 1 && drained(); }, 30s));
     EXPECT_EQ(PendingPostStore::all().size(), 1) << "the unreadable item never joined the queue";
     EXPECT_EQ(backend.stored(QStringLiteral("media")).size(), uploadsBefore);
-    QStringList banners;
-    for (QWidget *widget : QApplication::allWidgets())
-        if (auto *banner = qobject_cast<Banner *>(widget))
-            banners.append(banner->label()->text());
+    const QStringList banners = TestBanners::texts();
     EXPECT_TRUE(banners.contains(QStringLiteral("Unable to process media. Item 2 of 2")))
         << qPrintable(banners.join('|'));
 

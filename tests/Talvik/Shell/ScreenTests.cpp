@@ -1,5 +1,4 @@
 #include "Core/API/Error/APIResultError.h"
-#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/NotificationName.h"
@@ -34,6 +33,7 @@
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/Talvik/Shell/ShellFixture.h"
+#include "tests/support/Banners.h"
 #include "tests/support/Screenshots.h"
 
 #include <QApplication>
@@ -45,16 +45,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// The texts of the banners on screen.
-QStringList banners()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::allWidgets())
-        if (auto *banner = qobject_cast<Banner *>(widget))
-            texts << banner->label()->text();
-    return texts;
-}
 
 // The alert shown in any window, if any.
 UIAlertController *shownAlert()
@@ -78,9 +68,7 @@ protected:
         for (const auto &shown : UIApplication::shared().windows())
             shown->setHidden(true);
         window.reset();
-        for (QWidget *widget : QApplication::allWidgets())
-            if (qobject_cast<Banner *>(widget))
-                widget->deleteLater();
+        TestBanners::drop();
         QTest::qWait(50);
         UIFont::setFontScale(1.0);
         ShellTest::TearDown();
@@ -288,16 +276,16 @@ TEST_F(Screens, EmailLoginFollowsWhatTheBackendKnows)
         EXPECT_EQ(fetched, expect == "fetch" ? QStringList({"K"}) : QStringList()) << c.name;
         if (expect == "fetch") {
             EXPECT_EQ(Defaults::inviteToken(), QStringLiteral("K")) << "a failed fetch keeps the invitation";
-            EXPECT_TRUE(banners().contains(QStringLiteral("Unable to login. Please try again.")));
+            EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("Unable to login. Please try again.")));
         }
         if (expect == "link") {
             EXPECT_EQ(Defaults::inviteToken(), c.invite) << "a mailed link leaves the invitation alone";
         }
         if (expect == "invalid") {
-            EXPECT_TRUE(banners().contains(QStringLiteral("Invalid Email"))) << c.name;
+            EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("Invalid Email"))) << c.name;
         }
         if (expect == "error") {
-            EXPECT_TRUE(banners().contains(QStringLiteral("Unable to login. Please try again."))) << c.name;
+            EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("Unable to login. Please try again."))) << c.name;
         }
         QTest::qWait(30);
         const UIAlertController *alert = shownAlert();
@@ -325,7 +313,7 @@ TEST_F(Screens, PasswordLogin)
     password->onTapContinue();
     EXPECT_FALSE(password->passwordTextField->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return password->continueButton->isEnabled(); }));
-    EXPECT_TRUE(banners().contains(QStringLiteral("Trying to access a paid service")));
+    EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("Trying to access a paid service")));
     EXPECT_EQ(password->passwordTextField->text(), QStringLiteral("secret"));
     EXPECT_EQ(Keychain::session(), std::nullopt);
 
@@ -499,10 +487,10 @@ TEST_F(Screens, LoginRefusalsShowTheirBanner)
         {[] { AccountSendAuthLinkError(6202).handle(); }, "Unable to login. Please try again."},
     };
     for (const Case &c : cases) {
-        const QStringList before = banners();
+        const QStringList before = TestBanners::texts();
         c.handle();
         QTest::qWait(20);
-        QStringList added = banners();
+        QStringList added = TestBanners::texts();
         for (const QString &text : before)
             added.removeOne(text);
         EXPECT_EQ(added, c.banner.isEmpty() ? QStringList() : QStringList({c.banner})) << c.banner.toStdString();
@@ -532,5 +520,5 @@ TEST_F(Screens, LoginLinkScreenKeepsTheAddressBothWays)
     // No mail program on this desktop.
     link->onTapOpenEmail();
     QTest::qWait(20);
-    EXPECT_TRUE(banners().contains(QStringLiteral("Unable to open your email app.")));
+    EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("Unable to open your email app.")));
 }

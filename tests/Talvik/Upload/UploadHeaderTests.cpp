@@ -42,17 +42,11 @@ void pending(const QList<PendingPostStatus> &statuses)
                             QDateTime::currentDateTimeUtc(), 0, 0, std::nullopt);
 }
 
-class UploadHeaderTest : public UITest, public ::testing::WithParamInterface<double> {
+class UploadHeaderTest : public ScaledUITest {
 protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        UIFont::setFontScale(GetParam());
-    }
     void TearDown() override
     {
-        UITest::TearDown();
-        UIFont::setFontScale(1.0);
+        ScaledUITest::TearDown();
         PendingPostStore::setAll({});
     }
     std::shared_ptr<HeaderScreen> open()

@@ -11,12 +11,15 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <unistd.h>
 
 #define UI_APPLICATION_NOTIFICATION(function, text)                                                                    \
     const Platform::NotificationName &UIApplication::function()                                                        \
@@ -163,6 +166,14 @@ QUrl UIApplication::linkArgument(const QStringList &arguments)
     return link;
 }
 
+bool UIApplication::isPrivateFolder(const QString &path)
+{
+    const QFileInfo folder(path);
+    constexpr auto others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return folder.isDir() && !folder.isSymLink() && folder.ownerId() == ::getuid() && !(folder.permissions() & others);
+}
+
 QString UIApplication::instanceServerName()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -191,7 +202,10 @@ bool UIApplication::listenForForwardedLinks(const QString &serverName)
     delete instanceServer;
     auto *server = new QLocalServer(this);
     instanceServer = server;
-    server->setSocketOptions(QLocalServer::UserAccessOption);
+    // Where the socket's folder keeps everyone else out (the runtime folder is this user's alone) the folder is
+    // the access check; elsewhere the server checks it itself, at the price of a temporary folder and a rename.
+    server->setSocketOptions(isPrivateFolder(QFileInfo(serverName).absolutePath()) ? QLocalServer::NoOptions
+                                                                                   : QLocalServer::UserAccessOption);
     if (!server->listen(serverName)) {
         // A socket left by a program that ended without closing it.
         QLocalServer::removeServer(serverName);

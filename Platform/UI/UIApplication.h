@@ -67,6 +67,8 @@ public:
     static QUrl linkArgument(const QStringList &arguments);
     // One running instance per person: the local socket that later starts hand their link to.
     static QString instanceServerName();
+    // A folder of this user's that no one else may read, write or enter.
+    static bool isPrivateFolder(const QString &path);
     // Hands the arguments' link (possibly none) to the instance listening under the name; true when one took it.
     static bool forwardToRunningInstance(const QString &serverName, const QStringList &arguments);
     // Listens under the name: every link a later start hands over goes to handleOpen, and the screen comes to

@@ -27,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -104,6 +105,52 @@ TEST_F(Delegate, ALaterStartHandsItsLinkToTheRunningOneAndLeaves)
     ASSERT_TRUE(waitUntil([&] { return steps.contains(QStringLiteral("present Usage")); }));
     QTest::qWait(100);
     EXPECT_EQ(steps.count(QStringLiteral("present Usage")), 1);
+}
+
+TEST(InstanceSocket, OnlyAFolderOfThisPersonAloneStandsInForTheSocketsOwnAccessCheck)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const auto folder = [&](const QString &name, QFile::Permissions permissions) {
+        const QString path = base.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_TRUE(QFile::setPermissions(path, permissions));
+        return path;
+    };
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString own = folder(QStringLiteral("own"), owner);
+    ASSERT_TRUE(QFile::link(own, base.filePath(QStringLiteral("link"))));
+    QFile file(base.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(file.fileName(), QFile::ReadOwner | QFile::WriteOwner));
+
+    const struct {
+        QString path;
+        bool isPrivate;
+    } cases[] = {
+        {own, true},
+        {folder(QStringLiteral("group"), owner | QFile::ReadGroup | QFile::ExeGroup), false},
+        {folder(QStringLiteral("others"), owner | QFile::ExeOther), false},
+        {folder(QStringLiteral("world"), owner | QFile::WriteOther | QFile::ReadOther | QFile::ExeOther), false},
+        {base.filePath(QStringLiteral("link")), false},
+        {file.fileName(), false},
+        {base.filePath(QStringLiteral("missing")), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UIApplication::isPrivateFolder(c.path), c.isPrivate) << c.path.toStdString();
+}
+
+TEST_F(Delegate, ASocketInAPrivateFolderTakesLinksToo)
+{
+    UIApplication::shared().launch(delegate, {});
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString name = folder.filePath(QStringLiteral("talvik.instance"));
+    ASSERT_TRUE(UIApplication::shared().listenForForwardedLinks(name));
+    EXPECT_TRUE(UIApplication::forwardToRunningInstance(name, {QStringLiteral("lorvane://nativeopen/usage")}));
+    ASSERT_TRUE(waitUntil([&] { return steps.contains(QStringLiteral("present Usage")); }));
 }
 
 TEST_F(Delegate, LaunchStylesTheBarsAndGivesTheSocialNetworkItsShare)

@@ -4,6 +4,7 @@ find_package(Qt6Keychain REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(OpenSSL REQUIRED)
 find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
 find_package(PkgConfig REQUIRED)
 
 # cpp-httplib is a compiled library here; its pkg-config flags carry the TLS and compression macros it was built

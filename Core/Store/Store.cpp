@@ -3,30 +3,27 @@
 #include "Core/Log/Log.h"
 #include "Core/Module/File/FileManagerExt.h"
 
+#include "Platform/Foundation/SQLite.h"
+
 #include <QDir>
 #include <QHash>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QThread>
 #include <QThreadStorage>
 
+#include <unordered_map>
+
 namespace {
+
+using Platform::SQLite::Database;
 
 const auto busyTimeoutMilliseconds = 10000;
 const auto databaseFileName = QStringLiteral("Store");
 
-// QSqlDatabase connections may only be used by the thread that made them, so each thread keeps its own per database
-// file and removes them when it ends.
+// A connection may only be used by the thread that made it, so each thread keeps its own per database file; they
+// close when the thread ends.
 struct ThreadConnections {
-    QHash<QString, QString> namesByPath;
+    std::unordered_map<QString, std::unique_ptr<Database>> byPath;
     QHash<QString, int> transactionDepth;
-
-    ~ThreadConnections()
-    {
-        for (const QString &name : std::as_const(namesByPath))
-            QSqlDatabase::removeDatabase(name);
-    }
 };
 
 QThreadStorage<ThreadConnections *> threadConnections;
@@ -38,26 +35,22 @@ ThreadConnections &connectionsOfThisThread()
     return *threadConnections.localData();
 }
 
-QString sqlError(const QSqlQuery &query)
+// This thread's open connection to the file; connection() made it.
+Database &database(const QString &path)
 {
-    return query.lastError().text();
-}
-
-bool exec(QSqlQuery &query, const QString &statement)
-{
-    return query.exec(statement);
+    return *connectionsOfThisThread().byPath.at(path);
 }
 
 // Switching to WAL needs the database to itself and SQLite does not wait for that, so a program that opens the store
 // while the other one writes tries again. Once the file is in WAL mode the check below finds it so at once.
-bool enableWriteAheadLog(QSqlQuery &query)
+bool enableWriteAheadLog(Database &db)
 {
+    const auto isWal = [&](const QString &statement) {
+        auto query = db.prepare(statement);
+        return query.next() && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    };
     for (int attempt = 0; attempt < 500; ++attempt) {
-        if (query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next()
-            && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && query.next()
-            && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        if (isWal(QStringLiteral("PRAGMA journal_mode")) || isWal(QStringLiteral("PRAGMA journal_mode=WAL")))
             return true;
         QThread::msleep(20);
     }
@@ -66,37 +59,35 @@ bool enableWriteAheadLog(QSqlQuery &query)
 
 Platform::Result<QByteArray, StoreError> selectValue(const QString &connectionName, const CachingKey &key)
 {
-    QSqlQuery query(QSqlDatabase::database(connectionName, false));
-    query.prepare(QStringLiteral("SELECT value FROM objects WHERE key = ?"));
-    query.addBindValue(key.value);
-    if (!query.exec())
-        return Platform::Result<QByteArray, StoreError>::failure(
-            StoreError::database(QStringLiteral("select: ") + sqlError(query)));
-    if (!query.next())
+    auto query = database(connectionName).prepare(QStringLiteral("SELECT value FROM objects WHERE key = ?"));
+    query.bind(key.value);
+    if (!query.next()) {
+        if (query.failed())
+            return Platform::Result<QByteArray, StoreError>::failure(
+                StoreError::database(QStringLiteral("select: ") + query.errorText()));
         return Platform::Result<QByteArray, StoreError>::failure(StoreError::objectDoesNotExist());
-    return Platform::Result<QByteArray, StoreError>::success(query.value(0).toByteArray());
+    }
+    return Platform::Result<QByteArray, StoreError>::success(query.bytes(0));
 }
 
 Platform::Result<Platform::Unit, StoreError> upsertValue(const QString &connectionName, const CachingKey &key,
                                                          const QByteArray &json)
 {
-    QSqlQuery query(QSqlDatabase::database(connectionName, false));
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO objects (key, value) VALUES (?, ?)"));
-    query.addBindValue(key.value);
-    query.addBindValue(json);
-    if (!query.exec())
+    auto query =
+        database(connectionName).prepare(QStringLiteral("INSERT OR REPLACE INTO objects (key, value) VALUES (?, ?)"));
+    query.bind(key.value).bind(json);
+    if (!query.run())
         return Platform::Result<Platform::Unit, StoreError>::failure(
-            StoreError::database(QStringLiteral("insert: ") + sqlError(query)));
+            StoreError::database(QStringLiteral("insert: ") + query.errorText()));
     return Platform::Result<Platform::Unit, StoreError>::success({});
 }
 
 Platform::Result<Platform::Unit, StoreError> deleteValue(const QString &connectionName, const QString &key)
 {
-    QSqlQuery query(QSqlDatabase::database(connectionName, false));
-    query.prepare(QStringLiteral("DELETE FROM objects WHERE key = ?"));
-    query.addBindValue(key);
-    if (!query.exec())
-        return Platform::Result<Platform::Unit, StoreError>::failure(StoreError::database(sqlError(query)));
+    auto query = database(connectionName).prepare(QStringLiteral("DELETE FROM objects WHERE key = ?"));
+    query.bind(key);
+    if (!query.run())
+        return Platform::Result<Platform::Unit, StoreError>::failure(StoreError::database(query.errorText()));
     return Platform::Result<Platform::Unit, StoreError>::success({});
 }
 
@@ -132,39 +123,25 @@ Platform::Result<QString, StoreError> Store::connection() const
 {
     const QString path = databasePath();
     ThreadConnections &connections = connectionsOfThisThread();
-    if (const auto found = connections.namesByPath.constFind(path); found != connections.namesByPath.constEnd())
-        return Platform::Result<QString, StoreError>::success(*found);
+    if (connections.byPath.count(path))
+        return Platform::Result<QString, StoreError>::success(path);
 
     if (!QDir().mkpath(rootDirectory))
         return Platform::Result<QString, StoreError>::failure(
             StoreError::database(QStringLiteral("cannot create the store folder")));
 
-    const QString name =
-        QStringLiteral("TalvikStore-%1-%2").arg(quintptr(&connections), 0, 16).arg(connections.namesByPath.size());
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMilliseconds));
-    if (!db.open()) {
-        const QString message = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
+    QString message;
+    auto db = Database::open(path, busyTimeoutMilliseconds, &message);
+    if (!db)
         return Platform::Result<QString, StoreError>::failure(StoreError::database(message));
-    }
-    QSqlQuery query(db);
-    const bool ready =
-        enableWriteAheadLog(query) && exec(query, QStringLiteral("PRAGMA synchronous=NORMAL"))
-        && exec(query, QStringLiteral(
+    const bool ready = enableWriteAheadLog(*db) && db->exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
+                       && db->exec(QStringLiteral(
                            "CREATE TABLE IF NOT EXISTS objects (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)"));
-    if (!ready) {
-        const QString message = QStringLiteral("open: ") + sqlError(query);
-        query = QSqlQuery();
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-        return Platform::Result<QString, StoreError>::failure(StoreError::database(message));
-    }
-    connections.namesByPath.insert(path, name);
-    return Platform::Result<QString, StoreError>::success(name);
+    if (!ready)
+        return Platform::Result<QString, StoreError>::failure(
+            StoreError::database(QStringLiteral("open: ") + db->lastError()));
+    connections.byPath.emplace(path, std::move(db));
+    return Platform::Result<QString, StoreError>::success(path);
 }
 
 Platform::Result<QByteArray, StoreError> Store::data(const CachingKey &key) const
@@ -206,9 +183,9 @@ Platform::Result<Platform::Unit, StoreError> Store::removeAllObjects()
     const auto name = connection();
     if (name.isFailure())
         return Platform::Result<Platform::Unit, StoreError>::failure(name.error());
-    QSqlQuery query(QSqlDatabase::database(name.value(), false));
-    if (!query.exec(QStringLiteral("DELETE FROM objects")))
-        return Platform::Result<Platform::Unit, StoreError>::failure(StoreError::database(sqlError(query)));
+    Database &db = database(name.value());
+    if (!db.exec(QStringLiteral("DELETE FROM objects")))
+        return Platform::Result<Platform::Unit, StoreError>::failure(StoreError::database(db.lastError()));
     return Platform::Result<Platform::Unit, StoreError>::success({});
 }
 
@@ -228,20 +205,20 @@ Store::write(const std::function<Platform::Result<Platform::Unit, StoreError>(Tr
         return result;
     }
 
-    QSqlQuery query(QSqlDatabase::database(name.value(), false));
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    Database &db = database(name.value());
+    if (!db.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return Platform::Result<Platform::Unit, StoreError>::failure(
-            StoreError::database(QStringLiteral("begin: ") + sqlError(query)));
+            StoreError::database(QStringLiteral("begin: ") + db.lastError()));
     ++depth();
     auto result = body(transaction);
     --depth();
     if (result.isFailure()) {
-        query.exec(QStringLiteral("ROLLBACK"));
+        db.exec(QStringLiteral("ROLLBACK"));
         return result;
     }
-    if (!query.exec(QStringLiteral("COMMIT"))) {
-        const QString message = QStringLiteral("commit: ") + sqlError(query);
-        query.exec(QStringLiteral("ROLLBACK"));
+    if (!db.exec(QStringLiteral("COMMIT"))) {
+        const QString message = QStringLiteral("commit: ") + db.lastError();
+        db.exec(QStringLiteral("ROLLBACK"));
         return Platform::Result<Platform::Unit, StoreError>::failure(StoreError::database(message));
     }
     return result;

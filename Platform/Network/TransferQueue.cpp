@@ -1,6 +1,7 @@
 #include "Platform/Network/TransferQueue.h"
 
 #include "Platform/Foundation/Module.h"
+#include "Platform/Foundation/SQLite.h"
 #include "Platform/Network/Uploading/Uploading.h"
 
 #include <QDir>
@@ -10,9 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QUuid>
 
 #include <atomic>
@@ -102,7 +100,7 @@ void perform(Transfer &transfer)
 
 struct TransferQueue::Impl {
     TransferQueue *owner = nullptr;
-    QString connectionName;
+    std::unique_ptr<Platform::SQLite::Database> database;
     // Every program keeps its own transfers in the shared journal: one never takes up or drops another's.
     QString session;
     Authorizer authorizer;
@@ -115,18 +113,17 @@ struct TransferQueue::Impl {
     // which may carry a credential.
     QHash<QString, QUrl> destinations;
 
-    QSqlDatabase db() const { return QSqlDatabase::database(connectionName, false); }
-
     bool exec(const QString &sql, const QVariantList &values = {}) const
     {
-        QSqlQuery query(db());
-        query.prepare(sql);
+        if (!database)
+            return false;
+        auto query = database->prepare(sql);
         for (const QVariant &value : values)
-            query.addBindValue(value);
-        return query.exec();
+            query.bind(value);
+        return query.run();
     }
 
-    static TransferTask fromRow(const QSqlQuery &q)
+    static TransferTask fromRow(const Platform::SQLite::Statement &q)
     {
         TransferTask task;
         task.id = q.value(0).toString();
@@ -147,18 +144,18 @@ struct TransferQueue::Impl {
 
     QList<TransferTask> tasks(const QString &where, const QVariantList &values = {}) const
     {
-        QSqlQuery query(db());
-        query.prepare(QStringLiteral("SELECT id, kind, description, body_file, destination, headers, repeatable, "
-                                     "state, outcome, status, reply, error FROM transfers WHERE session = ? ")
-                      + (where.isEmpty() ? QString() : QStringLiteral("AND ") + where)
-                      + QStringLiteral(" ORDER BY seq"));
-        query.addBindValue(session);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
         QList<TransferTask> list;
-        if (query.exec())
-            while (query.next())
-                list.append(fromRow(query));
+        if (!database)
+            return list;
+        auto query = database->prepare(
+            QStringLiteral("SELECT id, kind, description, body_file, destination, headers, repeatable, "
+                           "state, outcome, status, reply, error FROM transfers WHERE session = ? ")
+            + (where.isEmpty() ? QString() : QStringLiteral("AND ") + where) + QStringLiteral(" ORDER BY seq"));
+        query.bind(session);
+        for (const QVariant &value : values)
+            query.bind(value);
+        while (query.next())
+            list.append(fromRow(query));
         return list;
     }
 
@@ -273,12 +270,9 @@ TransferQueue::TransferQueue(QString databasePath, QString session, QObject *par
     impl->owner = this;
     // Bound as text: a null string would be SQL's NULL, which equals nothing.
     impl->session = session.isNull() ? QStringLiteral("") : std::move(session);
-    impl->connectionName = QStringLiteral("TransferQueue-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
     QDir().mkpath(QFileInfo(databasePath).absolutePath());
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl->connectionName);
-    db.setDatabaseName(databasePath);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (db.open()) {
+    impl->database = Platform::SQLite::Database::open(databasePath, 5000);
+    if (impl->database) {
         impl->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         impl->exec(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS transfers (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE NOT NULL, "
@@ -295,11 +289,6 @@ TransferQueue::~TransferQueue()
     if (impl->current)
         impl->current->cancelled = true;
     impl->joinWorker();
-    {
-        QSqlDatabase db = impl->db();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(impl->connectionName);
 }
 
 void TransferQueue::setAuthorizer(Authorizer authorizer)
@@ -381,11 +370,12 @@ void TransferQueue::adoptSession(const QString &other)
 QStringList TransferQueue::bodyFilesOfEverySession() const
 {
     QStringList files;
-    QSqlQuery query(impl->db());
-    if (query.exec(QStringLiteral("SELECT body_file FROM transfers")))
-        while (query.next())
-            for (const QJsonValue &path : QJsonDocument::fromJson(query.value(0).toByteArray()).array())
-                files.append(path.toString());
+    if (!impl->database)
+        return files;
+    auto query = impl->database->prepare(QStringLiteral("SELECT body_file FROM transfers"));
+    while (query.next())
+        for (const QJsonValue &path : QJsonDocument::fromJson(query.value(0).toByteArray()).array())
+            files.append(path.toString());
     return files;
 }
 

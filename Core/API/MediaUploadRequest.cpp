@@ -6,12 +6,12 @@
 #include "Core/Log/Log.h"
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Queue/MainQueue.h"
+#include "Platform/Network/URLRequest.h"
 #include "Shared/EnvConfig.h"
 #include "Shared/HttpConfig.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -59,16 +59,6 @@ std::optional<QString> MediaUploadRequest::caption() const
     return std::nullopt;
 }
 
-namespace {
-
-bool isLoopback(const QString &host)
-{
-    const QHostAddress address(host);
-    return host == QLatin1String("localhost") || (!address.isNull() && address.isLoopback());
-}
-
-} // namespace
-
 bool isTrustedUploadLocation(const QUrl &location)
 {
     if (!location.isValid() || location.host().isEmpty())
@@ -82,8 +72,8 @@ bool isTrustedUploadLocation(const QUrl &location)
     if (location.scheme() == QLatin1String("https"))
         return true;
     // Development: the local backend serves plain http on loopback only.
-    return location.scheme() == QLatin1String("http") && main.scheme() == QLatin1String("http") && isLoopback(host)
-           && isLoopback(main.host().toLower());
+    return location.scheme() == QLatin1String("http") && main.scheme() == QLatin1String("http")
+           && Platform::isLoopbackHost(host) && Platform::isLoopbackHost(main.host().toLower());
 }
 
 void MediaUploadRequest::multipartRequest(const QString &targetUrl, std::function<void(const Media &)> onCompletion,

@@ -40,6 +40,8 @@ struct URLRequest {
 
 // True for a URL that may be used: https anywhere, http only to a loopback address.
 bool isAllowedURL(const QUrl &url);
+// "localhost" (any case), an IPv4 address in 127.0.0.0/8, ::1 or an IPv4 loopback address mapped into IPv6.
+bool isLoopbackHost(const QString &host);
 
 // The URL as it may appear in a log: no query, no fragment, no user information.
 QString loggableURL(const QUrl &url);

@@ -2,12 +2,9 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FirstPaint.h"
+#include "Platform/Network/HttpModule.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -19,41 +16,38 @@ namespace Platform {
 
 namespace {
 
-QPointer<QNetworkAccessManager> &managerInstance()
+std::unique_ptr<Http::Session> &sessionInstance()
 {
-    static QPointer<QNetworkAccessManager> instance;
+    static std::unique_ptr<Http::Session> instance;
     return instance;
 }
 
-// One manager for the process, living on the main thread. It goes before the application does, with the requests
-// still under way (releaseRequestsUnderWay).
-QNetworkAccessManager *manager()
+// One session for the process, living on the main thread; null when the HTTP module cannot be loaded. It goes before
+// the application does, with the requests still under way (releaseRequestsUnderWay).
+Http::Session *httpSession()
 {
-    QPointer<QNetworkAccessManager> &instance = managerInstance();
+    std::unique_ptr<Http::Session> &instance = sessionInstance();
     if (!instance) {
-        instance = new QNetworkAccessManager(QCoreApplication::instance());
-        instance->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        Http::Factory *factory = httpModule();
+        if (!factory)
+            return nullptr;
+        instance = factory->makeSession();
         static std::once_flag atExit;
         std::call_once(atExit, [] { qAddPostRoutine(releaseRequestsUnderWay); });
     }
-    return instance;
+    return instance.get();
 }
 
 std::atomic<quint64> nextTaskIdentifier{1};
 
-RequestError::Transport transportKind(QNetworkReply::NetworkError error)
+RequestError::Transport transportKind(Http::Failure failure)
 {
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::UnknownNetworkError:
+    switch (failure) {
+    case Http::Failure::cannotConnect:
         return RequestError::Transport::cannotConnect;
-    case QNetworkReply::TimeoutError:
+    case Http::Failure::timedOut:
         return RequestError::Transport::timedOut;
-    case QNetworkReply::OperationCanceledError:
+    case Http::Failure::cancelled:
         return RequestError::Transport::cancelled;
     default:
         return RequestError::Transport::other;
@@ -93,9 +87,9 @@ public:
         MainDispatch::run([self = shared_from_this()] {
             if (self->finished)
                 return;
-            if (self->reply) {
+            if (self->call) {
                 self->abortReason = RequestError::Transport::cancelled;
-                self->reply->abort();
+                self->call->abort();
             } else {
                 self->finish(Result<Response, RequestError>::failure(RequestError::transportFailure(
                     RequestError::Transport::cancelled, QStringLiteral("Cancelled before it started."))));
@@ -108,10 +102,7 @@ public:
     {
         finished = true;
         completion = nullptr;
-        if (QNetworkReply *under = reply) {
-            reply = nullptr;
-            under->abort();
-        }
+        call.reset();
     }
 
     const URLRequest &originalRequest() const override { return request; }
@@ -129,58 +120,64 @@ private:
                                                QStringLiteral("Refused to send to %1").arg(loggableURL(request.url)))));
             return;
         }
-        QNetworkRequest outgoing(request.url);
+        Http::Session *http = httpSession();
+        if (!http) {
+            finish(Result<Response, RequestError>::failure(RequestError::transportFailure(
+                RequestError::Transport::other, QStringLiteral("The network module could not be loaded."))));
+            return;
+        }
+        Http::Request outgoing;
+        outgoing.url = request.url;
+        outgoing.method = methodName(request.method);
         for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it) {
             // A null value would remove the header; an empty header is still sent.
             QByteArray value = it.value().toUtf8();
             if (value.isNull())
                 value = QByteArray("");
-            outgoing.setRawHeader(it.key().toUtf8(), value);
+            outgoing.headers.append({it.key().toUtf8(), value});
         }
-        const QByteArray verb = methodName(request.method);
-        reply = request.hasBody ? manager()->sendCustomRequest(outgoing, verb, request.body)
-                                : manager()->sendCustomRequest(outgoing, verb);
-        tasksUnderWay().insert(shared_from_this());
+        if (request.hasBody)
+            outgoing.body = request.body;
         const std::weak_ptr<NetworkTask> weak = weak_from_this();
-        QObject::connect(reply, &QNetworkReply::finished, reply, [weak] {
+        Http::Events events;
+        events.finished = [weak](const Http::Reply &reply) {
             if (const auto self = weak.lock())
-                self->onFinished();
-        });
+                self->onFinished(reply);
+        };
+        tasksUnderWay().insert(shared_from_this());
+        call = http->send(outgoing, std::move(events));
         if (request.timeoutInterval.count() > 0) {
-            QTimer::singleShot(request.timeoutInterval, reply, [weak] {
+            QTimer::singleShot(request.timeoutInterval, QCoreApplication::instance(), [weak] {
                 const auto self = weak.lock();
-                if (self && !self->finished && self->reply) {
+                if (self && !self->finished && self->call) {
                     self->abortReason = RequestError::Transport::timedOut;
-                    self->reply->abort();
+                    self->call->abort();
                 }
             });
         }
     }
 
-    void onFinished()
+    void onFinished(const Http::Reply &reply)
     {
-        if (finished || !reply)
+        if (finished || !call)
             return;
-        QNetworkReply *done = reply;
-        done->deleteLater();
-        const QVariant status = done->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (abortReason == RequestError::Transport::none && status.isValid() && status.toInt() > 0) {
+        if (abortReason == RequestError::Transport::none && reply.statusCode > 0) {
             Response response;
-            response.statusCode = status.toInt();
-            response.data = done->readAll();
+            response.statusCode = reply.statusCode;
+            response.data = reply.body;
             response.request = request;
-            response.response.url = done->url();
+            response.response.url = reply.url;
             response.response.statusCode = response.statusCode;
-            for (const auto &pair : done->rawHeaderPairs())
+            for (const auto &pair : reply.headers)
                 response.response.headers.append({pair.first, pair.second});
             finish(Result<Response, RequestError>::success(std::move(response)));
             return;
         }
         const RequestError::Transport kind =
-            abortReason != RequestError::Transport::none ? abortReason : transportKind(done->error());
+            abortReason != RequestError::Transport::none ? abortReason : transportKind(reply.failure);
         const QString message = kind == RequestError::Transport::timedOut
                                     ? QStringLiteral("Timed out after %1 ms").arg(request.timeoutInterval.count())
-                                    : QStringLiteral("Network error %1").arg(int(done->error()));
+                                    : QStringLiteral("Network error %1").arg(reply.error);
         finish(Result<Response, RequestError>::failure(RequestError::transportFailure(kind, message)));
     }
 
@@ -189,7 +186,8 @@ private:
         if (finished)
             return;
         finished = true;
-        reply = nullptr;
+        // The reply goes once its last signal has returned.
+        call.reset();
         // Kept alive until this returns; the set lets go of it afterwards.
         const std::shared_ptr<NetworkTask> keep = shared_from_this();
         tasksUnderWay().erase(keep);
@@ -222,7 +220,7 @@ private:
     URLSession::DataCompletion completion;
     bool download;
     quint64 identifier;
-    QPointer<QNetworkReply> reply;
+    std::unique_ptr<Http::Call> call;
     RequestError::Transport abortReason = RequestError::Transport::none;
     bool started = false;
     bool finished = false;
@@ -235,7 +233,7 @@ void releaseRequestsUnderWay()
     const std::set<std::shared_ptr<NetworkTask>> tasks = std::exchange(tasksUnderWay(), {});
     for (const auto &task : tasks)
         task->drop();
-    delete managerInstance().data();
+    sessionInstance().reset();
     // The replies and the manager's helpers are freed by deferred deletion, and no event loop may come again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,13 +1,12 @@
 #include "Platform/Push/PushChannel.h"
 
 #include "Platform/Foundation/FirstPaint.h"
+#include "Platform/Network/HttpModule.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
@@ -19,7 +18,6 @@ Q_LOGGING_CATEGORY(pushLog, "talvik.push")
 
 PushChannel::PushChannel(QObject *parent)
     : QObject(parent)
-    , network(new QNetworkAccessManager(this))
 {
     retry.setSingleShot(true);
     connect(&retry, &QTimer::timeout, this, &PushChannel::open);
@@ -48,13 +46,7 @@ void PushChannel::stop()
     running = false;
     live = false;
     retry.stop();
-    if (reply) {
-        QNetworkReply *old = reply;
-        reply = nullptr;
-        old->disconnect(this);
-        old->abort();
-        old->deleteLater();
-    }
+    call.reset();
     buffer.clear();
 }
 
@@ -80,22 +72,30 @@ void PushChannel::open()
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("token"), token);
     url.setQuery(query);
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", "text/event-stream");
-    request.setTransferTimeout(0);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    if (!session) {
+        Http::Factory *http = httpModule();
+        if (!http) {
+            qCWarning(pushLog) << "No push stream: the network module could not be loaded";
+            return;
+        }
+        session = http->makeSession();
+    }
+    Http::Request request;
+    request.url = url;
+    request.headers = {{"Accept", "text/event-stream"}};
+    request.alwaysNetwork = true;
     buffer.clear();
     live = false;
-    reply = network->get(request);
-    connect(reply, &QNetworkReply::readyRead, this, &PushChannel::readAvailable);
-    connect(reply, &QNetworkReply::finished, this, &PushChannel::ended);
+    // The call is this channel's own: dropped with it, it says nothing more.
+    Http::Events events;
+    events.received = [this](const QByteArray &chunk) { readAvailable(chunk); };
+    events.finished = [this](const Http::Reply &) { ended(); };
+    call = session->send(request, std::move(events));
 }
 
-void PushChannel::readAvailable()
+void PushChannel::readAvailable(const QByteArray &chunk)
 {
-    if (!reply)
-        return;
-    buffer += reply->readAll();
+    buffer += chunk;
     buffer.replace("\r\n", "\n");
     for (qsizetype end = buffer.indexOf("\n\n"); end >= 0; end = buffer.indexOf("\n\n")) {
         const QByteArray block = buffer.left(end);
@@ -144,12 +144,7 @@ void PushChannel::dispatch(const QByteArray &block)
 
 void PushChannel::ended()
 {
-    QNetworkReply *finished = qobject_cast<QNetworkReply *>(sender());
-    if (finished)
-        finished->deleteLater();
-    if (finished != reply)
-        return;
-    reply = nullptr;
+    call.reset();
     live = false;
     if (running)
         retry.start(retryInterval);

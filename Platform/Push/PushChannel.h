@@ -2,15 +2,18 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+#include <memory>
 
 namespace Platform {
+
+namespace Http {
+class Session;
+class Call;
+} // namespace Http
 
 // The client of the backend's push stream (server-sent events under /_push/subscribe): while it runs, every push
 // for its token arrives as `pushReceived`. A dropped stream is opened again after a pause. Pushes arrive only while
@@ -41,12 +44,12 @@ signals:
 
 private:
     void open();
-    void readAvailable();
+    void readAvailable(const QByteArray &chunk);
     void ended();
     void dispatch(const QByteArray &block);
 
-    QNetworkAccessManager *network;
-    QPointer<QNetworkReply> reply;
+    std::unique_ptr<Http::Session> session;
+    std::unique_ptr<Http::Call> call;
     QTimer retry;
     QByteArray buffer;
     QUrl origin;

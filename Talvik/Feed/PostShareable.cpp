@@ -5,6 +5,7 @@
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Queue/MainQueue.h"
 #include "Platform/Foundation/FileLocations.h"
+#include "Platform/Network/HttpModule.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
@@ -19,8 +20,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -47,22 +46,32 @@ void shareFailed()
 // Runs on a worker: one GET with its own event loop, given up at the time-out.
 std::optional<QImage> download(const QUrl &url, std::chrono::milliseconds timeout)
 {
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(int(timeout.count()));
-    QNetworkReply *reply = manager.get(request);
+    Platform::Http::Factory *http = Platform::httpModule();
+    if (!http)
+        return std::nullopt;
+    const std::unique_ptr<Platform::Http::Session> session = http->makeSession();
+    Platform::Http::Request request;
+    request.url = url;
+    request.transferTimeoutMilliseconds = int(timeout.count());
     QEventLoop loop;
+    std::optional<Platform::Http::Reply> reply;
+    Platform::Http::Events events;
+    events.finished = [&](const Platform::Http::Reply &done) {
+        reply = done;
+        loop.quit();
+    };
+    std::unique_ptr<Platform::Http::Call> call = session->send(request, std::move(events));
     QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (!reply)
+        loop.exec();
+    // Given up at the time-out: the call goes before the loop its callback would wake.
+    call.reset();
     std::optional<QImage> image;
-    if (reply->isFinished() && reply->error() == QNetworkReply::NoError) {
+    if (reply && reply->error == 0) {
         QImage decoded;
-        if (decoded.loadFromData(reply->readAll()))
+        if (decoded.loadFromData(reply->body))
             image = decoded;
     }
-    reply->abort();
-    delete reply;
     return image;
 }
 

@@ -393,3 +393,30 @@ TEST(ResponseMapping, DecodingFailureCarriesTheReplyAndTheDecodersError)
     EXPECT_EQ(failed.error().response->data, QByteArray("x"));
     EXPECT_NE(std::any_cast<Failure>(&failed.error().underlyingError), nullptr);
 }
+
+TEST(AllowedURL, PlainHttpGoesOnlyToLoopback)
+{
+    const struct {
+        const char *url;
+        bool allowed;
+    } cases[] = {
+        {"https://api.example.org/x", true},
+        {"http://localhost:8080/x", true},
+        {"http://LOCALHOST/x", true},
+        {"http://127.0.0.1/x", true},
+        {"http://127.9.8.7/x", true},
+        {"http://[::1]:8080/x", true},
+        {"http://[0:0:0:0:0:0:0:1]/x", true},
+        {"http://[::ffff:127.0.0.1]/x", true},
+        {"http://[::ffff:10.0.0.1]/x", false},
+        {"http://128.0.0.1/x", false},
+        {"http://10.0.0.1/x", false},
+        {"http://api.example.org/x", false},
+        {"http://localhost.example.org/x", false},
+        {"http://127.0.0.1.example.org/x", false},
+        {"ftp://localhost/x", false},
+        {"/relative", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isAllowedURL(QUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
+}

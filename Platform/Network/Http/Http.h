@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+// HTTP runs on Qt Network, which lives in a module of its own, loaded on the first request: Qt Network and the
+// libraries it brings (Kerberos, proxy discovery, the resolver) then cost nothing to a start that sends nothing
+// before its window has painted. Everything here is inline and reports through callbacks, so that the module needs
+// no symbol of the program.
+namespace Platform::Http {
+
+using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+struct Request {
+    QUrl url;
+    QByteArray method = "GET";
+    // Sent as they are, in this order; an empty value is sent as an empty header.
+    Headers headers;
+    std::optional<QByteArray> body;
+    // Gives up when nothing moves for this long; 0 waits for as long as the connection lasts.
+    int transferTimeoutMilliseconds = 0;
+    // Never answered from a cache.
+    bool alwaysNetwork = false;
+};
+
+// Why a reply carries no HTTP answer.
+enum class Failure { none, cannotConnect, timedOut, cancelled, other };
+
+struct Reply {
+    // The HTTP status; 0 when no answer came (see failure).
+    int statusCode = 0;
+    // Where the answer came from, after redirects.
+    QUrl url;
+    Headers headers;
+    // The whole body, unless the request streams it (Events::received).
+    QByteArray body;
+    Failure failure = Failure::none;
+    // The transport's own error number (0 for none); an HTTP error status counts as one.
+    int error = 0;
+};
+
+// Called on the thread that sent the request. Unset callbacks are not called.
+struct Events {
+    // Streams the body as it arrives instead of keeping it for the reply.
+    std::function<void(const QByteArray &chunk)> received;
+    // Once, at the end: answered, failed or aborted.
+    std::function<void(const Reply &reply)> finished;
+};
+
+// A request under way. Destroying it drops the request without a word; abort() ends it with Failure::cancelled.
+class Call {
+public:
+    virtual ~Call() = default;
+    virtual void abort() = 0;
+    virtual bool isRunning() const = 0;
+};
+
+// Requests of one session share their connections; a session belongs to the thread that made it.
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual std::unique_ptr<Call> send(const Request &request, Events events) = 0;
+};
+
+class Factory {
+public:
+    virtual ~Factory() = default;
+    // Redirects are followed unless they lead from https to http.
+    virtual std::unique_ptr<Session> makeSession() = 0;
+};
+
+// The module's entry point, by this name: its one factory, which lives as long as the program.
+using Entry = Factory *(*)();
+inline constexpr const char *entryName = "talvikHttpFactory";
+
+} // namespace Platform::Http

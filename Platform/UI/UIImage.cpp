@@ -1,11 +1,18 @@
 #include "Platform/UI/UIImage.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QMutex>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
+
+#include <memory>
 
 UIImage::UIImage(const QImage &image)
     : picture(image)
@@ -20,13 +27,80 @@ UIImage::UIImage(const QIcon &icon, const QSize &size)
 
 namespace {
 
+// Draws one SVG drawing, read once, at every size asked for; each size and mode is drawn once and kept in the
+// pixmap cache. Made here rather than by the icon plugin, which reads the drawing again and is looked up and loaded
+// at the first icon.
+class DrawingIconEngine final : public QIconEngine {
+public:
+    DrawingIconEngine(std::shared_ptr<QSvgRenderer> drawing, QString path)
+        : drawing(std::move(drawing))
+        , path(std::move(path))
+        , cacheKey(QStringLiteral("talvik-drawing:") + this->path + QLatin1Char(':'))
+    {
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        QSize fitted = drawing->defaultSize();
+        if (!fitted.isEmpty())
+            fitted.scale(size, Qt::KeepAspectRatio);
+        return fitted;
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QSize fitted = actualSize(size, mode, state);
+        if (fitted.isEmpty())
+            return {};
+        const QString key =
+            cacheKey + QStringLiteral("%1x%2-%3").arg(fitted.width()).arg(fitted.height()).arg(int(mode));
+        QPixmap drawn;
+        if (QPixmapCache::find(key, &drawn))
+            return drawn;
+        drawn = QPixmap(fitted);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        drawing->render(&painter);
+        painter.end();
+        if (mode != QIcon::Normal && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            const QPixmap styled = QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+            if (!styled.isNull())
+                drawn = styled;
+        }
+        QPixmapCache::insert(key, drawn);
+        return drawn;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+        drawn.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, drawn);
+    }
+
+    QIconEngine *clone() const override { return new DrawingIconEngine(drawing, path); }
+    QString key() const override { return QStringLiteral("talvik-drawing"); }
+
+private:
+    std::shared_ptr<QSvgRenderer> drawing;
+    QString path;
+    QString cacheKey;
+};
+
 UIImage load(const QString &name)
 {
     const QString svg = QStringLiteral(":/images/%1.svg").arg(name);
     if (QFile::exists(svg)) {
-        // The drawing's own size in points; the icon alone would report any size it is asked for.
-        const QSize natural = QSvgRenderer(svg).defaultSize();
-        return UIImage(QIcon(svg), natural.isValid() && !natural.isEmpty() ? natural : QSize(24, 24));
+        auto drawing = std::make_shared<QSvgRenderer>(svg);
+        if (drawing->isValid()) {
+            // The drawing's own size in points; the icon alone would report any size it is asked for.
+            const QSize natural = drawing->defaultSize();
+            return UIImage(QIcon(new DrawingIconEngine(std::move(drawing), svg)),
+                           !natural.isEmpty() ? natural : QSize(24, 24));
+        }
     }
     const QString png = QStringLiteral(":/images/%1.png").arg(name);
     if (QFile::exists(png))

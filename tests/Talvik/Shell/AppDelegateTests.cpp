@@ -30,6 +30,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -61,6 +68,33 @@ protected:
     std::shared_ptr<AppDelegate> delegate;
     QStringList steps;
 };
+
+// A socket at the path as another program makes it: bound (and listening), or connected to it; -1 on failure.
+int rawSocket(const QString &path, bool bindIt, bool listening = false)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = QFile::encodeName(path);
+    if (size_t(bytes.size()) >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto *generic = reinterpret_cast<const sockaddr *>(&address);
+    const bool ok = bindIt ? ::bind(fd, generic, sizeof address) == 0 && (!listening || ::listen(fd, 4) == 0)
+                           : ::connect(fd, generic, sizeof address) == 0;
+    if (!ok) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
 
 } // namespace
 
@@ -151,6 +185,116 @@ TEST_F(Delegate, ASocketInAPrivateFolderTakesLinksToo)
     ASSERT_TRUE(UIApplication::shared().listenForForwardedLinks(name));
     EXPECT_TRUE(UIApplication::forwardToRunningInstance(name, {QStringLiteral("lorvane://nativeopen/usage")}));
     ASSERT_TRUE(waitUntil([&] { return steps.contains(QStringLiteral("present Usage")); }));
+}
+
+TEST_F(Delegate, AStaleSocketFileIsTakenOverAndASharedFolderGetsASocketForItsOwnerAlone)
+{
+    UIApplication::shared().launch(delegate, {});
+    const struct {
+        const char *folder;
+        QFile::Permissions permissions;
+    } cases[] = {
+        {"private", ownerOnly},
+        {"shared", ownerOnly | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        steps.clear();
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), c.permissions));
+        const QString name = folder.filePath(QStringLiteral("talvik.instance"));
+        // A program that ended without removing its socket.
+        const int stale = rawSocket(name, true);
+        ASSERT_GE(stale, 0);
+        ::close(stale);
+        EXPECT_FALSE(UIApplication::forwardToRunningInstance(name, {}));
+
+        ASSERT_TRUE(UIApplication::shared().listenForForwardedLinks(name));
+        EXPECT_TRUE(UIApplication::forwardToRunningInstance(name, {QStringLiteral("lorvane://nativeopen/usage")}));
+        EXPECT_TRUE(waitUntil([&] { return steps.contains(QStringLiteral("present Usage")); }));
+        EXPECT_EQ(entries(folder.path()), QStringList({QStringLiteral("talvik.instance")}));
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &status), 0);
+        EXPECT_TRUE(S_ISSOCK(status.st_mode));
+        if (c.permissions != ownerOnly) {
+            EXPECT_EQ(status.st_mode & 0777, 0600u);
+        }
+    }
+}
+
+TEST_F(Delegate, LinesAreHandledAsTheyEndWhateverTheReadsAndTheConnectionsCarry)
+{
+    UIApplication::shared().launch(delegate, {});
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString name = folder.filePath(QStringLiteral("talvik.instance"));
+    ASSERT_TRUE(UIApplication::shared().listenForForwardedLinks(name));
+    const int client = rawSocket(name, false);
+    ASSERT_GE(client, 0);
+    const auto send = [&](const QByteArray &bytes) {
+        EXPECT_EQ(::send(client, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
+    };
+    // A line split over two reads, a second on the same connection, and a last one without its end.
+    send("lorvane://nativeopen/us");
+    QTest::qWait(50);
+    EXPECT_TRUE(steps.filter(QStringLiteral("present")).isEmpty());
+    send("age\nlorvane://nativeopen/settings\nlorvane://nativeopen/invite");
+    ::close(client);
+    ASSERT_TRUE(waitUntil([&] { return steps.contains(QStringLiteral("present Settings")); }));
+    QTest::qWait(100);
+    EXPECT_EQ(steps.filter(QStringLiteral("present")),
+              QStringList({QStringLiteral("present Usage"), QStringLiteral("present Settings")}));
+}
+
+TEST_F(Delegate, SocketPathsFitTheSocketAddressOrFailWithoutOverflow)
+{
+    UIApplication::shared().launch(delegate, {});
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), ownerOnly));
+    const auto pathOfLength = [&](qsizetype length) {
+        const QString prefix = folder.path() + QLatin1Char('/');
+        return prefix + QString(length - prefix.size(), QLatin1Char('x'));
+    };
+    const sockaddr_un address{};
+    const qsizetype longest = qsizetype(sizeof address.sun_path) - 1;
+    const struct {
+        qsizetype length;
+        bool fits;
+    } cases[] = {{longest, true}, {longest + 1, false}, {300, false}};
+    for (const auto &c : cases) {
+        const QString name = pathOfLength(c.length);
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(UIApplication::shared().listenForForwardedLinks(name), c.fits);
+        EXPECT_EQ(UIApplication::forwardToRunningInstance(name, {}), c.fits);
+    }
+}
+
+TEST(InstanceSocket, AServerRemovesItsOwnSocketFileWhenReplacedButNeverANewerOnes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), ownerOnly));
+    const QString first = folder.filePath(QStringLiteral("first.instance"));
+    const QString second = folder.filePath(QStringLiteral("second.instance"));
+    UIApplication &application = UIApplication::shared();
+
+    ASSERT_TRUE(application.listenForForwardedLinks(first));
+    ASSERT_TRUE(application.listenForForwardedLinks(second));
+    EXPECT_EQ(entries(folder.path()), QStringList({QStringLiteral("second.instance")}));
+
+    // A newer program put its own socket where this one's was.
+    ASSERT_TRUE(QFile::remove(second));
+    const int newer = rawSocket(second, true, true);
+    ASSERT_GE(newer, 0);
+    ASSERT_TRUE(application.listenForForwardedLinks(first));
+    EXPECT_EQ(entries(folder.path()),
+              QStringList({QStringLiteral("first.instance"), QStringLiteral("second.instance")}));
+    // Nor is a running program's socket taken for a stale one.
+    EXPECT_FALSE(application.listenForForwardedLinks(second));
+    EXPECT_EQ(entries(folder.path()), QStringList({QStringLiteral("second.instance")}));
+    ::close(newer);
 }
 
 TEST_F(Delegate, LaunchStylesTheBarsAndGivesTheSocialNetworkItsShare)

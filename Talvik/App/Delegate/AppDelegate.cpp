@@ -212,11 +212,15 @@ bool AppDelegate::windowShouldClose()
 void AppDelegate::quitAfterUploads()
 {
     UIScreen::main().widget()->hide();
-    const auto quitWhenDrained = [] {
+    // The road may report drained more than once, and the check below may come after it: one quit per answer.
+    const auto quitting = std::make_shared<bool>(false);
+    const auto quitWhenDrained = [quitting] {
         AppDelegate *delegate = AppDelegate::shared();
         // Shown again meanwhile (a second start brings it forward): the person is back, nothing quits.
-        if (!delegate || UIScreen::main().widget()->isVisible() || MediaUploadManager::shared().isBusy())
+        if (*quitting || !delegate || UIScreen::main().widget()->isVisible() || MediaUploadManager::shared().isBusy())
             return;
+        *quitting = true;
+        QObject::disconnect(delegate->drainedConnection);
         delegate->quitNow();
     };
     QObject::disconnect(drainedConnection);

@@ -468,6 +468,10 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
     ASSERT_TRUE(waitUntil([&] { return quits > 0; }, 5s));
     QTest::qWait(200);
     EXPECT_EQ(quits, 1);
+    // The road reporting drained again (another of its queues ending) quits no second time.
+    emit MediaUploadManager::shared().drained();
+    QTest::qWait(50);
+    EXPECT_EQ(quits, 1);
 
     // A second start brings the window back before the road drains: nothing quits.
     busyFor(800ms);

@@ -155,6 +155,11 @@ int UIApplication::run(std::shared_ptr<UIApplicationDelegate> delegate, const QS
     if (forwardToRunningInstance(serverName, arguments))
         return 0;
     listenForForwardedLinks(serverName);
+    // From the moment the program quits a later start is on its own: a link handed over now would be lost.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        delete instanceServer;
+        instanceServer = nullptr;
+    });
     // Tests launch without this and set the scale themselves.
     UIFont::setFontScale(UIFont::desktopFontScale());
     // The window paints before any request, keychain read or push channel starts; a window that is not shown (or

@@ -36,11 +36,13 @@ protected:
         Store::Post::setRecentPosts(posts);
     }
 
+    static QString runtimeFolder() { return QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("runtime")); }
+
     void start(QProcess &app, const QStringList &options)
     {
         // A runtime folder of its own: the single-instance socket of a person's running app is not this one.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString runtime = QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("runtime"));
+        const QString runtime = runtimeFolder();
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
@@ -84,6 +86,8 @@ TEST_F(Launch, TheCachedFeedPaintsBeforeAnyRequestAndTheRequestsFollowThePaint)
     EXPECT_FALSE(log.contains(QStringLiteral("Request:"))) << log.toStdString();
     // The feed made at launch has its bar whole: the profile picture and the notifications button (games are off).
     EXPECT_EQ(painted.readAllStandardOutput().trimmed().toStdString(), "feed-bar-items 2");
+    // Its instance socket went with it: a start during its end is not handed to a program that no longer listens.
+    EXPECT_EQ(QDir(runtimeFolder()).entryList(QDir::System | QDir::Files | QDir::Hidden), QStringList());
     waitUntil([] { return false; }, 300ms);
     EXPECT_TRUE(noLaunchCalls());
 

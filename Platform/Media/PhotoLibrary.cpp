@@ -67,6 +67,46 @@ bool readFolders(const QStringList &roots, const std::function<bool()> &stop, st
     return true;
 }
 
+// Holds the reads of every library while a test wants them held. Never freed: workers may wait on it at exit.
+struct ReadHold {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+};
+
+ReadHold &readHold()
+{
+    static auto *hold = new ReadHold;
+    return *hold;
+}
+
+void setHeld(bool held)
+{
+    ReadHold &hold = readHold();
+    {
+        std::lock_guard guard(hold.lock);
+        hold.held = held;
+    }
+    hold.changed.notify_all();
+}
+
+// Wakes held reads so that those of a library that has gone can end.
+void wakeHeldReads()
+{
+    ReadHold &hold = readHold();
+    {
+        std::lock_guard guard(hold.lock);
+    }
+    hold.changed.notify_all();
+}
+
+void waitWhileHeld(const std::atomic<bool> &gone)
+{
+    ReadHold &hold = readHold();
+    std::unique_lock guard(hold.lock);
+    hold.changed.wait(guard, [&] { return !hold.held || gone; });
+}
+
 } // namespace
 
 // One read of the folders, made on the main thread, done on the worker, taken in on the main thread (or by a caller
@@ -108,7 +148,10 @@ PhotoLibrary::PhotoLibrary(QStringList folders, QObject *parent)
     connect(watcher, &QFileSystemWatcher::directoryChanged, settle, qOverload<>(&QTimer::start));
     // A read of a large folder under way at exit would hold up the exit, which waits for the workers.
     if (QCoreApplication *app = QCoreApplication::instance()) {
-        const auto stop = [gone = gone] { *gone = true; };
+        const auto stop = [gone = gone] {
+            *gone = true;
+            wakeHeldReads();
+        };
         connect(app, &QCoreApplication::aboutToQuit, this, stop);
         connect(app, &QObject::destroyed, this, stop);
     }
@@ -118,6 +161,12 @@ PhotoLibrary::PhotoLibrary(QStringList folders, QObject *parent)
 PhotoLibrary::~PhotoLibrary()
 {
     *gone = true;
+    wakeHeldReads();
+}
+
+void PhotoLibrary::holdReadsForTesting(bool held)
+{
+    setHeld(held);
 }
 
 QStringList PhotoLibrary::defaultFolders()
@@ -185,6 +234,7 @@ void PhotoLibrary::read(bool tell)
     }
     latest = reading;
     queue->async([reading, gone = gone, library = QPointer<PhotoLibrary>(this)] {
+        waitWhileHeld(*gone);
         std::vector<MediaAsset> assets;
         QStringList folders;
         const bool complete = !reading->superseded && !*gone
@@ -214,13 +264,15 @@ void PhotoLibrary::landed(const std::shared_ptr<Reading> &reading)
     // A newer read may be in already, taken by a caller that waited for it.
     if (!take(*reading) && reading->number < takenNumber)
         return;
-    if (reading->tell) {
-        const QPointer<PhotoLibrary> self(this);
-        telling = true;
+    const QPointer<PhotoLibrary> self(this);
+    const bool wasTelling = telling;
+    telling = true;
+    if (reading->tell)
         emit photoLibraryDidChange();
-        if (self)
-            telling = false;
-    }
+    if (self)
+        emit readTakenIn();
+    if (self)
+        telling = wasTelling;
 }
 
 bool PhotoLibrary::take(const Reading &reading) const
@@ -249,14 +301,19 @@ bool PhotoLibrary::take(const Reading &reading) const
     return true;
 }
 
+bool PhotoLibrary::canFetchWithoutWaiting() const
+{
+    if (!taken || takenRoots != roots)
+        return false;
+    // Observers being told of a read get that read, so that following a library that keeps changing never waits.
+    if (telling)
+        return true;
+    return !settle->isActive() && !(latest && latest->number > takenNumber);
+}
+
 const std::vector<MediaAsset> &PhotoLibrary::assets() const
 {
-    const bool haveRead = taken && takenRoots == roots;
-    // Observers being told of a read get that read, so that following a library that keeps changing never waits.
-    if (haveRead && telling)
-        return *taken;
-    const bool changed = settle->isActive() || (latest && latest->number > takenNumber);
-    if (haveRead && !changed)
+    if (canFetchWithoutWaiting())
         return *taken;
     // The caller needs the library as it stands now: files changed since the last read (or the present folders
     // were never read) are read at once, and that read, the newest, is waited for. Observers are still told of it.

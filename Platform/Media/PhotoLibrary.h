@@ -53,11 +53,21 @@ public:
     std::vector<MediaAsset> fetchAssets(bool imagesOnly = false) const;
     // The items with these identifiers that the library holds, in library order; others are skipped.
     std::vector<MediaAsset> fetchAssets(const QStringList &localIdentifiers) const;
+    // True when fetching answers at once: the present folders have been read and nothing changed since (or inside
+    // photoLibraryDidChange and readTakenIn). A screen that must not wait fetches once it is, or on readTakenIn.
+    bool canFetchWithoutWaiting() const;
+
+    // While held, reads of every library wait on the worker before they begin, so that tests decide when a read
+    // lands. A library that goes lets its held read end.
+    static void holdReadsForTesting(bool held);
 
 signals:
     // Something below the folders was added, removed or renamed, and the library has read it. Bursts of file
     // events come as one change.
     void photoLibraryDidChange();
+    // A read of the present folders has been taken in, whether or not it is told of as a change; fetching inside
+    // it answers with that read at once.
+    void readTakenIn();
 
 private:
     struct Reading;

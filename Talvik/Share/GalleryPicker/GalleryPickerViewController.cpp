@@ -90,6 +90,9 @@ void GalleryPickerViewController::loadView()
 
     activityIndicator = new UIActivityIndicatorView(UIActivityIndicatorView::Style::large, root);
     activityIndicator->setHidesWhenStopped(true);
+    activityIndicator->resize(activityIndicator->sizeHint());
+    // Kept over the middle of the grid, which the layout places.
+    collectionView->installEventFilter(this);
 
     bottomBar = new QWidget(root);
     bottomBar->setMinimumHeight(nextBarHeight);
@@ -149,6 +152,11 @@ bool GalleryPickerViewController::eventFilter(QObject *watched, QEvent *event)
         onTapOtherFiles();
         return true;
     }
+    if (watched == collectionView && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        QRect spinner(QPoint(), activityIndicator->size());
+        spinner.moveCenter(collectionView->geometry().center());
+        activityIndicator->setGeometry(spinner);
+    }
     return UIViewController::eventFilter(watched, event);
 }
 
@@ -161,6 +169,15 @@ void GalleryPickerViewController::setAssets(std::optional<std::vector<Platform::
 void GalleryPickerViewController::loadAssets()
 {
     activityIndicator->startAnimating();
+    // A large library is read on a worker: the grid fills once the read is in, and the window stays live meanwhile.
+    if (!library->canFetchWithoutWaiting()) {
+        if (!waitingForRead)
+            waitingForRead = connect(library, &Platform::PhotoLibrary::readTakenIn, this,
+                                     Platform::guarded(this, [this] { loadAssets(); }));
+        return;
+    }
+    disconnect(waitingForRead);
+    waitingForRead = {};
     const bool imagesOnly = galleryPickerOptions && galleryPickerOptions->isImageOnly;
     Log::info(imagesOnly ? QStringLiteral("Loading images only for gallery")
                          : QStringLiteral("Loading all assests for gallery"));
@@ -174,7 +191,7 @@ void GalleryPickerViewController::loadAssets()
 void GalleryPickerViewController::setNoPhotoView()
 {
     MainQueue::async(Platform::guarded(this, [this] {
-        const bool empty = !fetched || fetched->empty();
+        const bool empty = fetched && fetched->empty();
         const bool multi = galleryPickerOptions && galleryPickerOptions->isMultiSelect;
         noPhotoView->setHidden(!empty);
         collectionView->setHidden(empty);
@@ -243,7 +260,7 @@ void GalleryPickerViewController::didSelectItemAt(UICollectionView &, const Inde
 
 void GalleryPickerViewController::onTapNextBtn()
 {
-    if (!fetched || fetched->empty()) {
+    if (fetched && fetched->empty()) {
         onTapOtherFiles();
         return;
     }

@@ -94,7 +94,10 @@ private:
     void pruneSelection();
     const Platform::MediaAsset *asset(int index) const;
 
+    // Unset until the library has first been read: meanwhile the grid shows neither photos nor the no-photo view.
     std::optional<std::vector<Platform::MediaAsset>> fetched;
+    // Set while the grid waits for the library to take in a read.
+    QMetaObject::Connection waitingForRead;
     // Identifiers in the order they were chosen.
     QStringList selected;
     QWidget *bottomBar = nullptr;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -96,6 +97,45 @@ TEST(PhotoLibrary, TellsOfFilesAddedAndRemovedAlsoInNewSubfolders)
     ASSERT_TRUE(QFile::remove(pictures.filePath(QStringLiteral("one.png"))));
     ASSERT_TRUE(changed());
     EXPECT_EQ(names(library.fetchAssets()), QStringList({"two.png"}));
+}
+
+// Every read taken in is signalled, the first one too, which is not told of as a change. Fetching answers at once
+// inside the signal, and otherwise only once the present folders have been read and nothing changed since.
+TEST(PhotoLibrary, SignalsEachReadTakenInAndSaysWhenFetchingWouldWait)
+{
+    QTemporaryDir pictures;
+    QTemporaryDir other;
+    writePhoto(pictures.filePath(QStringLiteral("one.png")));
+    PhotoLibrary::holdReadsForTesting(true);
+    const auto release = qScopeGuard([] { PhotoLibrary::holdReadsForTesting(false); });
+    PhotoLibrary library({pictures.path()});
+    int changes = 0;
+    std::vector<bool> atOnceWhenTakenIn;
+    QObject::connect(&library, &PhotoLibrary::photoLibraryDidChange, [&] { ++changes; });
+    QObject::connect(&library, &PhotoLibrary::readTakenIn,
+                     [&] { atOnceWhenTakenIn.push_back(library.canFetchWithoutWaiting()); });
+    settle();
+    EXPECT_FALSE(library.canFetchWithoutWaiting());
+    EXPECT_TRUE(atOnceWhenTakenIn.empty());
+
+    PhotoLibrary::holdReadsForTesting(false);
+    ASSERT_TRUE(waitUntil([&] { return !atOnceWhenTakenIn.empty(); }));
+    EXPECT_TRUE(library.canFetchWithoutWaiting());
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(names(library.fetchAssets()), QStringList{"one.png"});
+
+    // A file added: fetching would wait until the read that sees it is in.
+    writePhoto(pictures.filePath(QStringLiteral("two.png")));
+    ASSERT_TRUE(waitUntil([&] { return !library.canFetchWithoutWaiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return atOnceWhenTakenIn.size() >= 2 && library.canFetchWithoutWaiting(); }));
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(names(library.fetchAssets()), QStringList({"one.png", "two.png"}));
+
+    library.setFolders({other.path()});
+    EXPECT_FALSE(library.canFetchWithoutWaiting());
+    ASSERT_TRUE(waitUntil([&] { return library.canFetchWithoutWaiting(); }));
+    EXPECT_TRUE(library.fetchAssets().empty());
+    EXPECT_EQ(atOnceWhenTakenIn, std::vector<bool>(atOnceWhenTakenIn.size(), true));
 }
 
 // A folder of a few thousand small files, named so that the order by path shows where creation times are equal.

@@ -5,6 +5,13 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/Talvik/Share/ShareTestSupport.h"
 
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 class GalleryPickerTest : public PicturesTest {
@@ -15,13 +22,21 @@ protected:
         PicturesTest::TearDown();
     }
 
-    std::shared_ptr<GalleryPickerViewController> openPicker(bool multi, bool imagesOnly = false)
+    std::shared_ptr<GalleryPickerViewController> makePicker(bool multi, bool imagesOnly = false)
     {
-        library = std::make_unique<Platform::PhotoLibrary>(QStringList{pictures.path()});
         auto picker = std::make_shared<GalleryPickerViewController>();
         picker->library = library.get();
         picker->galleryPickerOptions = GalleryPickerOptions{imagesOnly, multi, delegate};
+        return picker;
+    }
+
+    // A picker over a library of the test's Pictures folder, shown once the library has been read into it.
+    std::shared_ptr<GalleryPickerViewController> openPicker(bool multi, bool imagesOnly = false)
+    {
+        library = std::make_unique<Platform::PhotoLibrary>(QStringList{pictures.path()});
+        auto picker = makePicker(multi, imagesOnly);
         show(picker);
+        EXPECT_TRUE(waitUntil([&] { return picker->assets() && !picker->activityIndicator->isAnimating(); }));
         settle();
         return picker;
     }
@@ -68,6 +83,78 @@ TEST_F(GalleryPickerTest, SelectionFollowsTheItemsWhenTheLibraryChanges)
     EXPECT_EQ(paths(delegate->handed[0]), QStringList({c, d}));
     EXPECT_EQ(picker->selectedIdentifiers(), QStringList({c, d})) << "the picker keeps its selection";
     (void)b;
+}
+
+// Holds the library's reads back until released. A guard lets them go after a while, so that a picker that waits
+// for the read on the main thread fails the test instead of hanging it.
+class HeldReads {
+public:
+    HeldReads()
+    {
+        Platform::PhotoLibrary::holdReadsForTesting(true);
+        guard = std::thread([this] {
+            std::unique_lock lock(mutex);
+            released.wait_for(lock, std::chrono::seconds(20), [this] { return done; });
+            Platform::PhotoLibrary::holdReadsForTesting(false);
+        });
+    }
+    ~HeldReads() { release(); }
+
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        released.notify_all();
+        if (guard.joinable())
+            guard.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable released;
+    bool done = false;
+    std::thread guard;
+};
+
+// While the library is still being read the window goes on: the spinner turns over the grid, no no-photo view
+// shows, and the grid fills once the read lands. A picker closed meanwhile is left out.
+TEST_F(GalleryPickerTest, TheWindowGoesOnWhileTheLibraryIsReadAndTheGridFillsOnceItLands)
+{
+    const QString a = addPhoto(QStringLiteral("a.png"), Qt::red);
+    const QString b = addPhoto(QStringLiteral("b.png"), Qt::green);
+    HeldReads held;
+    library = std::make_unique<Platform::PhotoLibrary>(QStringList{pictures.path()});
+    std::shared_ptr<GalleryPickerViewController> picker;
+    std::weak_ptr<GalleryPickerViewController> closed;
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        closed = picker;
+        picker = makePicker(true);
+        show(picker);
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(0);
+        ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
+        EXPECT_FALSE(picker->assets());
+        EXPECT_TRUE(picker->activityIndicator->isAnimating());
+        EXPECT_TRUE(picker->activityIndicator->isVisible());
+        EXPECT_TRUE(picker->noPhotoView->isHidden());
+        saveScreenshot(scale == 1.0 ? QStringLiteral("share-gallery-reading-1x")
+                                    : QStringLiteral("share-gallery-reading-2x"));
+    }
+    ASSERT_TRUE(closed.expired());
+
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return picker->assets().has_value(); }));
+    EXPECT_EQ(paths(*picker->assets()), QStringList({a, b}));
+    settle();
+    EXPECT_FALSE(picker->activityIndicator->isAnimating());
+    EXPECT_EQ(picker->collectionView->numberOfItems(0), 2);
+    EXPECT_TRUE(picker->noPhotoView->isHidden());
+    EXPECT_FALSE(picker->collectionView->isHidden());
 }
 
 // One tap picks one item and the next tap starts afresh; Next without a choice says so and hands nothing over.

@@ -80,22 +80,14 @@ ReadHold &readHold()
     return *hold;
 }
 
-void setHeld(bool held)
+// Wakes held reads, so that they begin once the hold is lifted and those of a library that has gone end.
+void wakeHeldReads(std::optional<bool> held = std::nullopt)
 {
     ReadHold &hold = readHold();
     {
         std::lock_guard guard(hold.lock);
-        hold.held = held;
-    }
-    hold.changed.notify_all();
-}
-
-// Wakes held reads so that those of a library that has gone can end.
-void wakeHeldReads()
-{
-    ReadHold &hold = readHold();
-    {
-        std::lock_guard guard(hold.lock);
+        if (held)
+            hold.held = *held;
     }
     hold.changed.notify_all();
 }
@@ -166,7 +158,7 @@ PhotoLibrary::~PhotoLibrary()
 
 void PhotoLibrary::holdReadsForTesting(bool held)
 {
-    setHeld(held);
+    wakeHeldReads(held);
 }
 
 QStringList PhotoLibrary::defaultFolders()

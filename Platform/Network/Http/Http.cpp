@@ -59,8 +59,6 @@ public:
             reply->abort();
     }
 
-    bool isRunning() const override { return reply && reply->isRunning(); }
-
 private:
     // The callbacks may destroy this call: nothing of it is touched after one returns unless it still lives.
     bool deliverData()

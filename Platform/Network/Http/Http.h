@@ -59,7 +59,6 @@ class Call {
 public:
     virtual ~Call() = default;
     virtual void abort() = 0;
-    virtual bool isRunning() const = 0;
 };
 
 // Requests of one session share their connections; a session belongs to the thread that made it.

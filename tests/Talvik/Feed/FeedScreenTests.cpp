@@ -36,6 +36,7 @@
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
+#include "tests/Talvik/NoAccount.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/Screenshots.h"
@@ -94,11 +95,7 @@ protected:
     void SetUp() override
     {
         ScaledUITest::SetUp();
-        Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
-        Defaults::clear();
-        (void)Store::current().removeAllObjects();
-        Store::User::clearMemory();
-        Store::Post::clearMemory();
+        forgetTheAccount();
         PendingPostStore::setAll({});
     }
     void TearDown() override

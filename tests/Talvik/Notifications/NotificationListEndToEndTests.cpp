@@ -18,6 +18,7 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/Badge/BadgeBarButtonItem.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "tests/Talvik/NoAccount.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/Screenshots.h"
@@ -39,12 +40,7 @@ protected:
         UIViewAnimation::setAnimationsEnabled(false);
         UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
         UIFont::setFontScale(GetParam());
-        Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
-        Defaults::clear();
-        (void)Store::current().removeAllObjects();
-        Store::User::clearMemory();
-        Store::Post::clearMemory();
-        Store::Notification::clearMemory();
+        forgetTheAccount();
     }
     void TearDown() override
     {

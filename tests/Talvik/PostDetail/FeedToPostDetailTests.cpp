@@ -16,6 +16,7 @@
 #include "Talvik/Feed/WaveyAudioView.h"
 #include "Talvik/PostDetail/MediaViewController.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
+#include "tests/Talvik/NoAccount.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Waiting.h"
 
@@ -32,11 +33,7 @@ using namespace std::chrono_literals;
 TEST(FeedToPostDetail, OpenCommentAndViewThePhoto)
 {
     UIViewAnimation::setAnimationsEnabled(false);
-    Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
-    Defaults::clear();
-    (void)Store::current().removeAllObjects();
-    Store::User::clearMemory();
-    Store::Post::clearMemory();
+    forgetTheAccount();
     E2EBackend backend;
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
     ASSERT_TRUE(backend.storeLogin());

@@ -20,6 +20,7 @@
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/ImageView/CascadingImagesView.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
+#include "tests/Talvik/NoAccount.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/LoggedEvents.h"
@@ -123,11 +124,7 @@ protected:
     {
         UIViewAnimation::setAnimationsEnabled(false);
         UIFont::setFontScale(GetParam());
-        Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
-        Defaults::clear();
-        (void)Store::current().removeAllObjects();
-        Store::User::clearMemory();
-        Store::Post::clearMemory();
+        forgetTheAccount();
         ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
         ASSERT_TRUE(backend.storeLogin());
         backend.logInApp();

@@ -18,6 +18,7 @@
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
+#include "tests/Talvik/NoAccount.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/LoggedEvents.h"
@@ -87,12 +88,7 @@ protected:
     {
         UIViewAnimation::setAnimationsEnabled(false);
         UIFont::setFontScale(GetParam());
-        Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
-        Defaults::clear();
-        (void)Store::current().removeAllObjects();
-        Store::Notification::clearMemory();
-        Store::User::clearMemory();
-        Store::Post::clearMemory();
+        forgetTheAccount();
         ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
         ASSERT_TRUE(backend.storeLogin());
         backend.logInApp();

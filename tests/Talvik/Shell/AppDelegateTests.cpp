@@ -151,8 +151,7 @@ TEST(InstanceSocket, OnlyAFolderOfThisPersonAloneStandsInForTheSocketsOwnAccessC
         EXPECT_TRUE(QFile::setPermissions(path, permissions));
         return path;
     };
-    const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    const QString own = folder(QStringLiteral("own"), owner);
+    const QString own = folder(QStringLiteral("own"), ownerOnly);
     ASSERT_TRUE(QFile::link(own, base.filePath(QStringLiteral("link"))));
     QFile file(base.filePath(QStringLiteral("file")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -164,9 +163,9 @@ TEST(InstanceSocket, OnlyAFolderOfThisPersonAloneStandsInForTheSocketsOwnAccessC
         bool isPrivate;
     } cases[] = {
         {own, true},
-        {folder(QStringLiteral("group"), owner | QFile::ReadGroup | QFile::ExeGroup), false},
-        {folder(QStringLiteral("others"), owner | QFile::ExeOther), false},
-        {folder(QStringLiteral("world"), owner | QFile::WriteOther | QFile::ReadOther | QFile::ExeOther), false},
+        {folder(QStringLiteral("group"), ownerOnly | QFile::ReadGroup | QFile::ExeGroup), false},
+        {folder(QStringLiteral("others"), ownerOnly | QFile::ExeOther), false},
+        {folder(QStringLiteral("world"), ownerOnly | QFile::WriteOther | QFile::ReadOther | QFile::ExeOther), false},
         {base.filePath(QStringLiteral("link")), false},
         {file.fileName(), false},
         {base.filePath(QStringLiteral("missing")), false},
@@ -180,7 +179,7 @@ TEST_F(Delegate, ASocketInAPrivateFolderTakesLinksToo)
     UIApplication::shared().launch(delegate, {});
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), ownerOnly));
     const QString name = folder.filePath(QStringLiteral("talvik.instance"));
     ASSERT_TRUE(UIApplication::shared().listenForForwardedLinks(name));
     EXPECT_TRUE(UIApplication::forwardToRunningInstance(name, {QStringLiteral("lorvane://nativeopen/usage")}));

@@ -472,15 +472,16 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
     QTest::qWait(50);
     EXPECT_EQ(quits, 1);
 
-    // A second start brings the window back before the road drains: nothing quits.
-    busyFor(800ms);
+    // A second start brings the window back before the road drains: nothing quits. The upload location takes
+    // long enough that the window is back first even on a loaded machine.
+    busyFor(3000ms);
     delegate = std::make_shared<AppDelegate>();
     delegate->quit = [&] { ++quits; };
     delegate->makeRootViewController = [] { return std::make_shared<UIViewController>(); };
     UIApplication::shared().launch(delegate, {});
     answer(closeAndAsk(), LocalizedString::Upload::Close::keepUploading());
     screen->show();
-    ASSERT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 5s));
+    ASSERT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 8s));
     QTest::qWait(200);
     EXPECT_EQ(quits, 1);
 

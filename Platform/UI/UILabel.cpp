@@ -93,9 +93,44 @@ void UILabel::setNumberOfLines(int value)
     breakLongWords();
 }
 
+UILabel::Measured UILabel::measuredFor() const
+{
+    Measured now;
+    now.text = QLabel::text();
+    now.font = font();
+    now.alignment = alignment();
+    now.wordWrap = wordWrap();
+    now.format = textFormat();
+    now.margin = margin();
+    now.indent = indent();
+    now.frameWidth = frameWidth();
+    now.contents = contentsMargins();
+    return now;
+}
+
+int UILabel::heightForWidth(int width) const
+{
+    // Layouts ask a label for its height at the same few widths many times over while a screen is built.
+    Measured now = measuredFor();
+    if (!(now == measured)) {
+        measured = std::move(now);
+        heights.clear();
+    }
+    for (const auto &[known, height] : heights)
+        if (known == width)
+            return height;
+    const int height = QLabel::heightForWidth(width);
+    constexpr std::size_t kept = 8;
+    if (heights.size() == kept)
+        heights.erase(heights.begin());
+    heights.emplace_back(width, height);
+    return height;
+}
+
 void UILabel::breakLongWords()
 {
-    if (textFormat() != Qt::PlainText)
+    // Until the label has been given its size its width says nothing; the resize that gives it breaks the words.
+    if (textFormat() != Qt::PlainText || !testAttribute(Qt::WA_Resized))
         return;
     const int width = contentsRect().width();
     QString shown = plainText;

@@ -42,6 +42,8 @@ public:
     void setNumberOfLines(int lines);
     void setTextAlignment(Qt::Alignment alignment) { setAlignment(alignment); }
 
+    int heightForWidth(int width) const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -51,8 +53,26 @@ private:
     // off; the text it reports stays the text it was given.
     void breakLongWords();
 
+    // Everything the height of the shown text depends on: while it stays the same, a width asked again is answered
+    // from the heights already measured instead of laying the text out anew.
+    struct Measured {
+        QString text;
+        QFont font;
+        Qt::Alignment alignment;
+        bool wordWrap = false;
+        Qt::TextFormat format = Qt::AutoText;
+        int margin = 0;
+        int indent = 0;
+        int frameWidth = 0;
+        QMargins contents;
+        bool operator==(const Measured &) const = default;
+    };
+    Measured measuredFor() const;
+
     QString plainText;
     UIAttributedString attributed;
     QColor color;
     int lines = 1;
+    mutable Measured measured;
+    mutable std::vector<std::pair<int, int>> heights;
 };

@@ -11,6 +11,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Refuses any change that would put a digit into the field.
@@ -74,6 +78,49 @@ TEST(ControlTest, WrappingLabelBreaksAWordWiderThanItselfAndKeepsItsText)
     label.setNumberOfLines(1);
     label.resize(120, 400);
     EXPECT_EQ(label.QLabel::text(), "Supercalifragilistic day") << "a one-line label is left alone";
+}
+
+// A label remembers its heights per width; each change to what it shows or how it must be measured anew.
+TEST(ControlTest, WrappingLabelHeightFollowsEveryChangeThatAltersIt)
+{
+    const QString words = QStringLiteral("one two three four five six seven eight nine ten");
+    const std::vector<std::pair<const char *, std::function<void(UILabel &)>>> changes = {
+        {"text", [&](UILabel &label) { label.setText(words + QLatin1Char(' ') + words); }},
+        {"font",
+         [](UILabel &label) {
+             QFont big = label.font();
+             big.setPixelSize(30);
+             label.setFont(big);
+         }},
+        {"contents margins", [](UILabel &label) { label.setContentsMargins(0, 20, 0, 20); }},
+        {"margin", [](UILabel &label) { label.setMargin(15); }},
+        {"one line", [](UILabel &label) { label.setNumberOfLines(1); }},
+        {"attributed text",
+         [&](UILabel &label) {
+             label.setAttributedText(UIAttributedString(words).append(QStringLiteral(" ") + words, Qt::red));
+         }},
+    };
+    for (const auto &[name, change] : changes) {
+        UILabel label(words);
+        QFont font = label.font();
+        font.setPixelSize(15);
+        label.setFont(font);
+        label.setNumberOfLines(0);
+        const int before = label.heightForWidth(120);
+        ASSERT_EQ(label.heightForWidth(120), before);
+        change(label);
+        UILabel fresh;
+        fresh.setFont(label.font());
+        fresh.setNumberOfLines(label.numberOfLines());
+        fresh.setContentsMargins(label.contentsMargins());
+        fresh.setMargin(label.margin());
+        if (label.textFormat() == Qt::RichText)
+            fresh.setAttributedText(label.attributedText());
+        else
+            fresh.setText(label.text());
+        EXPECT_EQ(label.heightForWidth(120), fresh.heightForWidth(120)) << name;
+        EXPECT_NE(label.heightForWidth(120), before) << name;
+    }
 }
 
 TEST(ControlTest, BarItemsKeepTheirWidthAndALongTitleShortensInstead)

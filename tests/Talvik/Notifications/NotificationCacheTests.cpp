@@ -35,11 +35,7 @@ protected:
         updates = Platform::NotificationCenter::defaultCenter().addObserver(
             NotificationNameExt::notificationsUpdate(), [this](const Platform::Notification &) { ++posted; });
         badges.clear();
-        server.on("/notification/list", [this](const TestServer::Request &) {
-            return TestServer::Reply{
-                200, QStringLiteral(R"({"result":1000,"notifications":[],"count_unread":%1})").arg(nextCount).toUtf8(),
-                "application/json", delay};
-        });
+        answerCount(0);
     }
     void TearDown() override
     {
@@ -48,10 +44,18 @@ protected:
         APITest::TearDown();
     }
 
+    // The server answers from its own thread: its route holds a copy of the reply, never the fixture's state.
+    void answerCount(int count, std::chrono::milliseconds delay = {})
+    {
+        server.on("/notification/list",
+                  TestServer::Reply{
+                      200,
+                      QStringLiteral(R"({"result":1000,"notifications":[],"count_unread":%1})").arg(count).toUtf8(),
+                      "application/json", delay});
+    }
+
     QList<qint64> badges;
     int posted = 0;
-    int nextCount = 0;
-    std::chrono::milliseconds delay{0};
     Platform::NotificationCenter::ObserverToken updates;
 };
 
@@ -64,7 +68,7 @@ TEST_F(NotificationCache, MarksInsertsAndTheCountFollowTheServer)
     EXPECT_FALSE(Store::Notification::mark(99, true));
     EXPECT_TRUE(server.requests().isEmpty());
 
-    nextCount = 4;
+    answerCount(4);
     EXPECT_TRUE(Store::Notification::mark(7, true));
     ASSERT_TRUE(waitUntil([&] { return badges == QList<qint64>{4}; }));
     EXPECT_EQ(Store::Notification::unreadCount(), 4);
@@ -95,17 +99,18 @@ TEST_F(NotificationCache, MarksInsertsAndTheCountFollowTheServer)
 
 TEST_F(NotificationCache, StaleCountRepliesAndLogoutLeaveNoOldCount)
 {
-    // The first request answers late with an old count; the newer answer stands.
-    nextCount = 9;
-    delay = std::chrono::milliseconds(300);
+    // The first request answers late with an old count; the newer answer stands. The old answer is late enough to
+    // come after the newer one on a loaded machine too (an old answer that comes first is simply replaced).
+    constexpr std::chrono::milliseconds late(1500);
+    answerCount(9, late);
     Store::Notification::loadUnreadCount();
     ASSERT_TRUE(server.waitForRequests(1));
-    nextCount = 2;
-    delay = std::chrono::milliseconds(0);
+    answerCount(2);
     Store::Notification::loadUnreadCount();
     ASSERT_TRUE(waitUntil([&] { return !badges.isEmpty(); }));
-    waitUntil([] { return false; }, std::chrono::milliseconds(500));
     EXPECT_EQ(badges, QList<qint64>{2});
+    waitUntil([] { return false; }, late + std::chrono::milliseconds(300));
+    EXPECT_EQ(badges, QList<qint64>{2}) << "the late old count is dropped";
 
     // A failed request changes nothing.
     server.on("/notification/list", TestServer::Reply{500, "{}"});

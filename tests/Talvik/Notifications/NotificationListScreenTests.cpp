@@ -98,12 +98,8 @@ protected:
         (void)Store::current().removeAllObjects();
         Store::Notification::clearMemory();
         Store::User::clearMemory();
-        server.on("/notification/list", [this](const TestServer::Request &) {
-            return TestServer::Reply{200, listReply};
-        });
-        server.on("/notification/dismissed", [this](const TestServer::Request &) {
-            return TestServer::Reply{dismissStatus, "{\"result\":1000}"};
-        });
+        answerList({});
+        answerDismissals(200);
     }
     void TearDown() override
     {
@@ -144,9 +140,11 @@ protected:
         }
     }
 
+    // The server answers from its own thread: routes hold copies of the replies, never the fixture's state.
+    void answerList(const QByteArray &body) { server.on("/notification/list", TestServer::Reply{200, body}); }
+    void answerDismissals(int status) { server.on("/notification/dismissed", TestServer::Reply{status}); }
+
     TestServer server;
-    QByteArray listReply;
-    int dismissStatus = 200;
     std::shared_ptr<NotificationsTableViewController> screen;
 };
 
@@ -156,8 +154,8 @@ protected:
 // count badge, round for one digit and "99" with its plus sign from 100 on.
 TEST_P(NotificationListScreen, NewSeenDismissAndTheCountHeader)
 {
-    listReply = page({entry(1, false), entry(2, false), entry(3, false, "notify__contacts_birthdays"), entry(4, true),
-                      entry(5, true), entry(6, false, "notify__feed_post_added")});
+    answerList(page({entry(1, false), entry(2, false), entry(3, false, "notify__contacts_birthdays"), entry(4, true),
+                     entry(5, true), entry(6, false, "notify__feed_post_added")}));
     showScreen();
     EXPECT_EQ(screen->newNotifications().size(), 3) << "new posts are never listed";
     EXPECT_EQ(screen->seenNotifications().size(), 2);
@@ -179,7 +177,7 @@ TEST_P(NotificationListScreen, NewSeenDismissAndTheCountHeader)
     ASSERT_TRUE(waitUntil([this] { return !server.requests("/notification/dismissed").isEmpty(); }));
     saveScreenshot(shot("2-dismissed-row"));
 
-    dismissStatus = 500;
+    answerDismissals(500);
     screen->dismiss({0, 0});
     EXPECT_EQ(screen->newNotifications().size(), 1);
     ASSERT_TRUE(waitUntil([this] { return screen->newNotifications().size() == 2; }))
@@ -188,7 +186,7 @@ TEST_P(NotificationListScreen, NewSeenDismissAndTheCountHeader)
     QJsonArray many;
     for (int i = 1; i <= 100; ++i)
         many.append(entry(i, false));
-    listReply = page(many);
+    answerList(page(many));
     screen->refresh();
     ASSERT_TRUE(waitUntil([this] { return screen->newNotifications().size() == 100; }));
     waitUntil([this] { return !screen->refreshControl()->isRefreshing(); });
@@ -202,7 +200,7 @@ TEST_P(NotificationListScreen, NewSeenDismissAndTheCountHeader)
     TestScreenshots::save(shot("badge-99-plus"), header);
 
     // An empty first page leaves nothing of the old list.
-    listReply = page({});
+    answerList(page({}));
     screen->refresh();
     ASSERT_TRUE(waitUntil([this] { return screen->newNotifications().isEmpty(); }));
     EXPECT_TRUE(Store::Notification::list().isEmpty());
@@ -210,7 +208,7 @@ TEST_P(NotificationListScreen, NewSeenDismissAndTheCountHeader)
 
 TEST_P(NotificationListScreen, InAppAlertOverTheList)
 {
-    listReply = page({entry(4, true), entry(2, true)});
+    answerList(page({entry(4, true), entry(2, true)}));
     showScreen();
     expectRowsFitTheirText();
     Notification notice = JSONDecoder::apiDecoder().decode<Notification>(QJsonValue(entry(7, false))).value();
@@ -236,7 +234,7 @@ TEST_P(NotificationListScreen, PhotoTapsAndRowsOpenThePerson)
     };
     QJsonObject noUser = entry(9, true, "notify__contacts_new_invite");
     noUser["data"] = QStringLiteral("{}");
-    listReply = page({entry(1, true), entry(2, true), entry(3, false, "notify__contacts_birthdays"), noUser});
+    answerList(page({entry(1, true), entry(2, true), entry(3, false, "notify__contacts_birthdays"), noUser}));
     showScreen();
     ASSERT_EQ(screen->seenNotifications().size(), 3);
     auto cell = [this](int section, int row) {
@@ -276,7 +274,7 @@ TEST_P(NotificationListScreen, PhotoTapsAndRowsOpenThePerson)
 // list stays as it was.
 TEST_P(NotificationListScreen, RefusedSessionGoesToTheFeed)
 {
-    listReply = page({entry(1, false)});
+    answerList(page({entry(1, false)}));
     showScreen();
     std::optional<qint64> code;
     const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
@@ -284,7 +282,7 @@ TEST_P(NotificationListScreen, RefusedSessionGoesToTheFeed)
             if (const auto *error = std::any_cast<DefaultAPIResultError>(&n.object))
                 code = error->code();
         });
-    listReply = R"({"result":1001})";
+    answerList(R"({"result":1001})");
     screen->refresh();
     ASSERT_TRUE(waitUntil([&] { return TestBanners::texts(true).contains("Unable to refresh your notifications."); }));
     Platform::NotificationCenter::defaultCenter().removeObserver(observer);
@@ -300,7 +298,7 @@ TEST_P(NotificationListScreen, BrandedColours)
     QJsonArray many;
     for (int i = 1; i <= 100; ++i)
         many.append(entry(i, false));
-    listReply = page(many);
+    answerList(page(many));
     struct Case {
         std::optional<Affiliate> affiliate;
         QColor colour;

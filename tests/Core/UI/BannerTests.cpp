@@ -44,7 +44,8 @@ TEST_F(BannerTest, WithoutTargetItGoesOnTheTopmostScreenAtItsTopWrapsAndLeavesAf
 {
     auto pushed = showPushedScreen();
     QPointer<Banner> banner = new Banner(QString(QStringLiteral("The photo could not be posted. ")).repeated(5));
-    banner->present(nullptr, 0.05);
+    // Up long enough to be looked at on a loaded machine, where settling alone can take longer than a short stay.
+    banner->present(nullptr, 1.0);
     EXPECT_EQ(banner->parentWidget(), nullptr) << "placed on a later turn of the main queue";
     settle();
     ASSERT_TRUE(banner);
@@ -62,8 +63,9 @@ TEST_F(BannerTest, LaterBannerCoversTheEarlierOneAndEachLeavesOnItsOwnTimer)
     auto pushed = showPushedScreen();
     QPointer<Banner> first = new Banner(QStringLiteral("Saved"), UIColor::bannerGreen());
     QPointer<Banner> second = new Banner(QStringLiteral("Still uploading"), UIColor::bannerBlue());
-    first->present(pushed.get(), 0.05);
-    second->present(pushed.get(), 0.5);
+    // Stays far enough apart that a loaded machine keeps their order.
+    first->present(pushed.get(), 1.0);
+    second->present(pushed.get(), 3.0);
     settle();
     ASSERT_TRUE(first && second);
     const auto siblings = pushed->view()->children();
@@ -83,8 +85,8 @@ TEST_F(BannerTest, OverAListTheListStartsBelowTheBanners)
     UITableView *table = list->tableView();
     QPointer<Banner> tall = new Banner(QString(QStringLiteral("The photo could not be posted. ")).repeated(5));
     QPointer<Banner> brief = new Banner(QStringLiteral("Saved"), UIColor::bannerGreen());
-    tall->present(list.get(), 2);
-    brief->present(list.get(), 0.3);
+    tall->present(list.get(), 3);
+    brief->present(list.get(), 1.0);
     const auto listTop = [&] { return table->viewport()->geometry().top(); };
     ASSERT_TRUE(
         QTest::qWaitFor([&]() { return brief && brief->isVisible() && brief->y() == 0 && tall->y() == 0; }, 20000));

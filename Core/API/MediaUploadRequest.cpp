@@ -6,6 +6,7 @@
 #include "Core/Log/Log.h"
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Queue/MainQueue.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Network/URLRequest.h"
 #include "Shared/EnvConfig.h"
 #include "Shared/HttpConfig.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -108,8 +108,8 @@ void MediaUploadRequest::multipartRequest(const QString &targetUrl, std::functio
     Fields standIn = fields;
     const QString mediaPath = uploadValue.file.url().toLocalFile();
     const MediaType type = uploadValue.type;
-    QThreadPool::globalInstance()->start([standIn, mediaPath, type, location, onCompletion, onError, finally, fail,
-                                          pendingPostID, onProgress]() mutable {
+    Platform::BackgroundDispatch::async([standIn, mediaPath, type, location, onCompletion, onError, finally, fail,
+                                         pendingPostID, onProgress]() mutable {
         if (QFileInfo(mediaPath).size() <= 0) {
             fail(Kind::filesize, QStringLiteral("File missing / size zero during multipart post"));
             return;

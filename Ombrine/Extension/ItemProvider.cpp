@@ -1,10 +1,10 @@
 #include "Ombrine/Extension/ItemProvider.h"
 
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Media/MediaAsset.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QThreadPool>
 #include <QUrl>
 
 namespace Ombrine {
@@ -37,7 +37,7 @@ void FileItemProvider::loadItem(const QString &type, Handler handler) const
 {
     const bool conforms = hasItemConformingToTypeIdentifier(type);
     const QUrl item = conformsTo == TypeIdentifier::url ? QUrl(link) : QUrl::fromLocalFile(path);
-    QThreadPool::globalInstance()->start([conforms, item, handler] {
+    Platform::BackgroundDispatch::async([conforms, item, handler] {
         if (conforms)
             handler(item, std::nullopt);
         else
@@ -49,7 +49,7 @@ void FileItemProvider::loadPreviewImage(Handler handler) const
 {
     const QString file = path;
     const QString type = conformsTo;
-    QThreadPool::globalInstance()->start([file, type, handler] {
+    Platform::BackgroundDispatch::async([file, type, handler] {
         std::optional<QImage> image;
         if (type == TypeIdentifier::movie)
             image = Platform::firstVideoFrame(QUrl::fromLocalFile(file));

@@ -14,6 +14,7 @@
 #include "Ombrine/Upload/LocalNotices.h"
 #include "Ombrine/Upload/UploadControllerDelegate.h"
 #include "Ombrine/Upload/UploadTaskManager.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
@@ -21,7 +22,6 @@
 #include "Platform/UI/UIView.h"
 
 #include <QSemaphore>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace Ombrine {
@@ -155,7 +155,7 @@ void UploadProgressViewController::beginUpload()
     auto self = std::static_pointer_cast<UploadProgressViewController>(shared_from_this());
     std::weak_ptr<UploadProgressViewController> weak = self;
     // One copy at a time, in the host's order.
-    QThreadPool::globalInstance()->start([attachments, weak] {
+    Platform::BackgroundDispatch::async([attachments, weak] {
         for (const auto &attachment : attachments) {
             QSemaphore copied;
             MainQueue::async([attachment, &copied] {

@@ -1,11 +1,11 @@
 #include "Ombrine/VideoConversion/VideoHelpers.h"
 
 #include "Core/Extension/StringExt.h"
+#include "Platform/Foundation/Dispatch.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 namespace VideoHelpers {
 
@@ -31,7 +31,7 @@ void convertToMP4(const QUrl &url, std::optional<qint64> maxBytesBeforeCompressi
     const QUrl output = QUrl::fromLocalFile(
         QDir(documentsPath()).filePath(StringExt::random(std::nullopt, 64) + QStringLiteral(".mp4")));
     auto session = std::make_shared<VideoExportSession>(source, preset, output);
-    QThreadPool::globalInstance()->start([session, completion = std::move(completion)] {
+    Platform::BackgroundDispatch::async([session, completion = std::move(completion)] {
         session->exportSynchronously();
         if (completion)
             completion(session);

@@ -20,8 +20,8 @@ namespace {
 
 thread_local QString threadLabel;
 
-// Workers of every serial queue. A block that waits (a sync call, a keychain round trip) holds its thread, so the
-// pool allows far more threads than cores; idle threads end after the pool's expiry time.
+// Workers of every serial queue and of background work. A block that waits (a sync call, a keychain round trip) holds
+// its thread, so the pool allows far more threads than cores; idle threads end after the pool's expiry time.
 QThreadPool &workers()
 {
     static QThreadPool pool;
@@ -47,6 +47,16 @@ std::chrono::milliseconds millisecondsUntil(DispatchTime deadline)
 }
 
 } // namespace
+
+void BackgroundDispatch::async(DispatchBlock block)
+{
+    workers().start([block = std::move(block)] {
+        // A worker may have served a serial queue before: its name no longer applies.
+        nameCurrentThread(QString(), QByteArrayLiteral("background"));
+        if (block)
+            block();
+    });
+}
 
 struct SerialDispatchQueue::State : std::enable_shared_from_this<SerialDispatchQueue::State> {
     QString label;

@@ -40,6 +40,15 @@ void run(DispatchBlock block);
 
 } // namespace MainDispatch
 
+// Work for any worker thread, started at once, side by side with other work. A block may wait (for the main
+// thread, a download, a long conversion): the workers are not the pool Qt draws with, so a waiting block holds up
+// neither the window nor other background work, however few cores the machine has.
+namespace BackgroundDispatch {
+
+void async(DispatchBlock block);
+
+} // namespace BackgroundDispatch
+
 // The main thread's queue as a value, for callers that hold a queue.
 struct MainDispatchQueue {
     void async(DispatchBlock block) const { MainDispatch::async(std::move(block)); }

@@ -4,6 +4,7 @@
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Queue/MainQueue.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileLocations.h"
 #include "Platform/Network/HttpModule.h"
 #include "Platform/UI/UIAlertController.h"
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -98,7 +98,7 @@ void PostShareable::fetchImage(const Post &post, std::function<void(const std::o
         MainQueue::async([completion] { completion(std::nullopt); });
         return;
     }
-    QThreadPool::globalInstance()->start([url = *url, timeout, completion = std::move(completion)] {
+    Platform::BackgroundDispatch::async([url = *url, timeout, completion = std::move(completion)] {
         std::optional<QImage> image = download(url, timeout);
         MainQueue::async([image = std::move(image), completion] { completion(image); });
     });

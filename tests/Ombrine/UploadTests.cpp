@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 using namespace Ombrine;
 using namespace std::chrono_literals;
@@ -54,6 +55,9 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
+        // As on a machine with one core, where Qt's own pool has a single thread: the road must not need it free.
+        qtPoolThreads = QThreadPool::globalInstance()->maxThreadCount();
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
         // As in the share program: its transfers and upload records are its own.
         ProgramKindExt::setCurrent(ProgramKind::shareExtension);
         ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
@@ -72,6 +76,7 @@ protected:
         screen.reset();
         UITest::TearDown();
         UIFont::setFontScale(1.0);
+        QThreadPool::globalInstance()->setMaxThreadCount(qtPoolThreads);
     }
 
     void start(QList<std::shared_ptr<ItemProvider>> providers, const QString &caption)
@@ -101,6 +106,7 @@ protected:
     std::shared_ptr<UploadProgressViewController> screen;
     QList<Notice> notices;
     QMetaObject::Connection noticeConnection;
+    int qtPoolThreads = 0;
 };
 
 class UploadRoadAtScale : public UploadRoad, public ::testing::WithParamInterface<double> { };

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -47,6 +50,27 @@ TEST(SerialDispatchQueueTest, DelayedWorkWaitsBehindItsDeadline)
     queue.sync([] {});
     EXPECT_EQ(recorder.snapshot(), (std::vector<QString>{QStringLiteral("past"), QStringLiteral("now")}));
     ASSERT_TRUE(waitUntil([&] { return recorder.snapshot().size() == 3; }, std::chrono::seconds(10)));
+}
+
+// On a machine with one core Qt's own pool has one thread, and Qt waits for that pool while it draws. Background
+// work that waits must hold up neither that pool nor other background work.
+TEST(BackgroundDispatchTest, WorkThatWaitsHoldsUpNeitherQtsPoolNorOtherWork)
+{
+    QThreadPool *qtPool = QThreadPool::globalInstance();
+    const int qtThreads = qtPool->maxThreadCount();
+    qtPool->setMaxThreadCount(1);
+    QSemaphore released;
+    QSemaphore waited;
+    Platform::BackgroundDispatch::async([&] {
+        if (released.tryAcquire(1, 10000))
+            waited.release();
+    });
+    std::atomic<bool> drew = false;
+    qtPool->start([&] { drew = true; });
+    EXPECT_TRUE(waitUntil([&] { return drew.load(); }, std::chrono::seconds(5))) << "Qt's pool has its thread";
+    Platform::BackgroundDispatch::async([&] { released.release(); });
+    EXPECT_TRUE(waited.tryAcquire(1, 5000)) << "the second block ran while the first one waited";
+    qtPool->setMaxThreadCount(qtThreads);
 }
 
 TEST(SystemThreadNameTest, KeepsTheLastLabelComponentWithinFifteenBytes)

@@ -252,9 +252,10 @@ TEST_F(Delegate, SocketPathsFitTheSocketAddressOrFailWithoutOverflow)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(QFile::setPermissions(folder.path(), ownerOnly));
+    // A length in bytes, as the socket address counts it: the temporary folder's name may hold wider characters.
     const auto pathOfLength = [&](qsizetype length) {
         const QString prefix = folder.path() + QLatin1Char('/');
-        return prefix + QString(length - prefix.size(), QLatin1Char('x'));
+        return prefix + QString(length - prefix.toUtf8().size(), QLatin1Char('x'));
     };
     const sockaddr_un address{};
     const qsizetype longest = qsizetype(sizeof address.sun_path) - 1;

@@ -1,5 +1,6 @@
 #include "tests/Ombrine/ShareFakes.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Queues.h"
 #include "tests/support/UITest.h"
 
 #include "Core/Application/Enum/ProgramKind.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 using namespace Ombrine;
 using namespace std::chrono_literals;
@@ -55,9 +55,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        // As on a machine with one core, where Qt's own pool has a single thread: the road must not need it free.
-        qtPoolThreads = QThreadPool::globalInstance()->maxThreadCount();
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
         // As in the share program: its transfers and upload records are its own.
         ProgramKindExt::setCurrent(ProgramKind::shareExtension);
         ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
@@ -76,7 +73,6 @@ protected:
         screen.reset();
         UITest::TearDown();
         UIFont::setFontScale(1.0);
-        QThreadPool::globalInstance()->setMaxThreadCount(qtPoolThreads);
     }
 
     void start(QList<std::shared_ptr<ItemProvider>> providers, const QString &caption)
@@ -106,7 +102,8 @@ protected:
     std::shared_ptr<UploadProgressViewController> screen;
     QList<Notice> notices;
     QMetaObject::Connection noticeConnection;
-    int qtPoolThreads = 0;
+    // As on a machine with one core: the road must not need a thread of Qt's own pool.
+    const TestQueues::QtPoolOfOneThread oneCore;
 };
 
 class UploadRoadAtScale : public UploadRoad, public ::testing::WithParamInterface<double> { };

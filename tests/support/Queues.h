@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QThreadPool>
 
 #include <mutex>
 #include <vector>
@@ -56,5 +57,15 @@ void expectThreadNamed(const char *label, const char *kernelName)
     EXPECT_EQ(seenByKernel, QByteArray(kernelName));
     EXPECT_FALSE(onMainThread);
 }
+
+// Qt's own pool cut to one thread while it lives, as on a machine with one core; Qt waits for that pool while it
+// draws, so work that waits must not need a thread of it.
+struct QtPoolOfOneThread {
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    QtPoolOfOneThread() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
+    ~QtPoolOfOneThread() { QThreadPool::globalInstance()->setMaxThreadCount(threads); }
+    QtPoolOfOneThread(const QtPoolOfOneThread &) = delete;
+    QtPoolOfOneThread &operator=(const QtPoolOfOneThread &) = delete;
+};
 
 } // namespace TestQueues

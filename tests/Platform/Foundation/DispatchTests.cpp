@@ -56,9 +56,7 @@ TEST(SerialDispatchQueueTest, DelayedWorkWaitsBehindItsDeadline)
 // work that waits must hold up neither that pool nor other background work.
 TEST(BackgroundDispatchTest, WorkThatWaitsHoldsUpNeitherQtsPoolNorOtherWork)
 {
-    QThreadPool *qtPool = QThreadPool::globalInstance();
-    const int qtThreads = qtPool->maxThreadCount();
-    qtPool->setMaxThreadCount(1);
+    const TestQueues::QtPoolOfOneThread oneCore;
     QSemaphore released;
     QSemaphore waited;
     Platform::BackgroundDispatch::async([&] {
@@ -66,11 +64,10 @@ TEST(BackgroundDispatchTest, WorkThatWaitsHoldsUpNeitherQtsPoolNorOtherWork)
             waited.release();
     });
     std::atomic<bool> drew = false;
-    qtPool->start([&] { drew = true; });
+    QThreadPool::globalInstance()->start([&] { drew = true; });
     EXPECT_TRUE(waitUntil([&] { return drew.load(); }, std::chrono::seconds(5))) << "Qt's pool has its thread";
     Platform::BackgroundDispatch::async([&] { released.release(); });
     EXPECT_TRUE(waited.tryAcquire(1, 5000)) << "the second block ran while the first one waited";
-    qtPool->setMaxThreadCount(qtThreads);
 }
 
 TEST(SystemThreadNameTest, KeepsTheLastLabelComponentWithinFifteenBytes)

@@ -16,6 +16,42 @@ UIScrollView::UIScrollView(QWidget *parent)
     content = new QWidget(viewport());
     content->move(0, 0);
     viewport()->setAutoFillBackground(false);
+    // The vertical bar lives in a container that Qt shows and hides with the bar's range.
+    verticalScrollBar()->parentWidget()->installEventFilter(this);
+}
+
+bool UIScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == verticalScrollBar()->parentWidget()
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        noteBarShownOrHidden();
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void UIScrollView::noteBarShownOrHidden()
+{
+    // A person cannot make the bar come and go this often; only content that fits with the bar and overflows
+    // without it does.
+    constexpr int flipsThatOscillate = 8;
+    constexpr std::chrono::milliseconds moment(250);
+    const auto now = std::chrono::steady_clock::now();
+    if (barFlips == 0 || now - firstBarFlip > moment) {
+        barFlips = 0;
+        firstBarFlip = now;
+    }
+    if (++barFlips < flipsThatOscillate || barHeld || verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+        return;
+    barFlips = 0;
+    barHeld = true;
+    barHeldFor = QWidget::size();
+    // Not while Qt is still showing or hiding the bar: it would finish that after the policy changed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (barHeld)
+                setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        },
+        Qt::QueuedConnection);
 }
 
 void UIScrollView::setContentSize(const QSize &contentSize)
@@ -96,6 +132,11 @@ void UIScrollView::scrollContentsBy(int, int)
 void UIScrollView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (barHeld && QWidget::size() != barHeldFor) {
+        barHeld = false;
+        if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+            setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
     if (refresh)
         refresh->setGeometry(0, 0, viewport()->width(), UIRefreshControl::barHeight);
     updateScrollRange();

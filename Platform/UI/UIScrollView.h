@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QSize>
 
+#include <chrono>
+
 class UIScrollView;
 
 class UIScrollViewDelegate {
@@ -69,6 +71,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Called whenever the visible part changes; table and collection views place their cells here.
     virtual void layoutVisibleContent() { }
 
@@ -76,6 +79,15 @@ protected:
 
 private:
     void applyOffset();
+    void noteBarShownOrHidden();
+
+    // Content whose height follows its width (square tiles, scaled pictures) can overflow while the vertical bar is
+    // hidden and fit once the bar takes its room: the bar would come and go for ever and the program hang. When the
+    // bar flips that often in a moment, it stays on screen until the view's size changes.
+    int barFlips = 0;
+    std::chrono::steady_clock::time_point firstBarFlip;
+    bool barHeld = false;
+    QSize barHeldFor;
 
     QWidget *content = nullptr;
     QSize size;

@@ -1,10 +1,12 @@
 #include "tests/support/UITest.h"
 
+#include "Platform/UI/UICollectionView.h"
 #include "Platform/UI/UIRefreshControl.h"
 #include "Platform/UI/UITableViewController.h"
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -204,6 +206,75 @@ TEST_F(TableViewTest, WheelPastTheTopRefreshesOnceUntilEnded)
     control->endRefreshing();
     EXPECT_FALSE(control->isRefreshing());
     EXPECT_EQ(table().contentInset().top(), 0);
+}
+
+// Square tiles half the view wide, two in a row: just under a tile's height, the row overflows while the vertical bar
+// is hidden and fits once the bar takes its room.
+class HalfWidthTiles : public UICollectionViewDataSource, public UICollectionViewDelegate {
+public:
+    int numberOfItemsInSection(UICollectionView &, int) override { return 2; }
+    UICollectionViewCell *cellForItemAt(UICollectionView &grid, const IndexPath &path) override
+    {
+        return grid.dequeueReusableCell<UICollectionViewCell>(path);
+    }
+    std::optional<QSize> sizeForItemAt(UICollectionView &grid, const IndexPath &) override
+    {
+        const int side = grid.viewport()->width() / 2;
+        return QSize(side, side);
+    }
+};
+
+// Counts how often the bar comes and goes, and after far too many times keeps it on screen so that a failing test
+// ends instead of hanging.
+class BarWatch : public QObject {
+public:
+    explicit BarWatch(UIScrollView &view)
+        : view(view)
+    {
+        view.verticalScrollBar()->parentWidget()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && ++flips == 1000)
+            view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return false;
+    }
+    UIScrollView &view;
+    int flips = 0;
+};
+
+class ScrollBarTest : public UITest { };
+
+TEST_F(ScrollBarTest, ABarThatWouldComeAndGoForEverSettles)
+{
+    const int width = 300;
+    const int bar = UICollectionView().verticalScrollBar()->sizeHint().width();
+    ASSERT_GT(bar, 2);
+    const int narrowSide = (width - bar) / 2;
+    struct Case {
+        int height;
+        bool barShown;
+    };
+    // Tall enough for the bar-less row; too short even for the narrower row; and two heights in between, where only
+    // a bar that stays gives a steady screen.
+    for (const Case &c :
+         {Case{width / 2 + 1, false}, Case{narrowSide - 10, true}, Case{narrowSide, true}, Case{width / 2 - 1, true}}) {
+        SCOPED_TRACE(c.height);
+        UICollectionView grid;
+        HalfWidthTiles tiles;
+        grid.registerCell<UICollectionViewCell>();
+        grid.setDataSource(&tiles);
+        grid.setDelegate(&tiles);
+        grid.setMinimumInteritemSpacing(0);
+        grid.resize(width, c.height);
+        BarWatch watch(grid);
+        grid.show();
+        grid.reloadData();
+        settle();
+        EXPECT_LT(watch.flips, 20);
+        EXPECT_EQ(grid.verticalScrollBar()->isVisible(), c.barShown);
+        EXPECT_EQ(grid.visibleCells().size(), 2u);
+    }
 }
 
 } // namespace

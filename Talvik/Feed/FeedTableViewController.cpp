@@ -123,6 +123,8 @@ void FeedTableViewController::viewDidLoad()
 
     // The cached first page shows at once; paging starts from its oldest post.
     loader.posts = Store::Post::recentPosts();
+    postsJustRead = true;
+    MainQueue::async(Platform::guarded(weak_from_this(), [this] { postsJustRead = false; }));
     loader.paging =
         std::make_shared<Paging>(loader.posts.isEmpty() ? std::nullopt : std::optional(loader.posts.last().posted));
     if (hooks().notificationsBarButtonItem)
@@ -135,7 +137,10 @@ void FeedTableViewController::viewDidLoad()
 void FeedTableViewController::viewWillAppear(bool animated)
 {
     UITableViewController::viewWillAppear(animated);
-    tableView()->reloadData();
+    // Coming on screen in the turn that read the posts, the table already shows them: building its cells again
+    // would only slow the start.
+    if (!postsJustRead)
+        tableView()->reloadData();
     refreshHeaderView();
 }
 

@@ -117,6 +117,8 @@ private:
 
     PostListLoader loader{{std::nullopt, true}};
     bool loaded = false;
+    // From viewDidLoad to the end of that turn of the event loop: the table shows the posts just read.
+    bool postsJustRead = false;
     std::shared_ptr<UIBarButtonItem> profileButton;
     std::shared_ptr<UIBarButtonItem> games;
     std::shared_ptr<UIBarButtonItem> notificationsButton;

@@ -1,5 +1,6 @@
 #include "Core/API/Provider/APIProvider.h"
 
+#include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Error/APIResultError.h"
 #include "Core/API/Plugin/APIResultHandlerPlugin.h"
 #include "Core/API/Response/ResponseExt.h"
@@ -23,6 +24,12 @@ void APIProviderDetail::handleFailure(const Platform::RequestError &error, APIUn
         return;
     const std::optional<qint64> code = ResponseExt::errorCode(*response);
     if (!code || *code != DefaultAPIResultError::notAuthorized().code())
+        return;
+    // The refusal is of the session the request carried. When another account has logged in since, it is not about
+    // that account, which must stay logged in.
+    const auto sent = response->request.headers.constFind(QStringLiteral("x-auth-session"));
+    const QString current = APIEnvironment::sessionToken().value_or(QString());
+    if (sent != response->request.headers.constEnd() && !current.isEmpty() && *sent != current)
         return;
     const DefaultAPIResultError notAuthorized(*code);
     if (segueable)

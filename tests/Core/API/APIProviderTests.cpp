@@ -240,6 +240,46 @@ TEST_F(APIProviderTest, OutcomeTable)
     }
 }
 
+// A 1001 answers the session the request went out with. Once another account has logged in, a late refusal of the
+// old session must not log the new one out; with nobody logged in the road runs as always.
+TEST_F(APIProviderTest, NotAuthorizedReachesOnlyTheSessionItRefused)
+{
+    struct Case {
+        const char *name;
+        std::optional<QString> storedWhenReplied;
+        bool segueing;
+        QStringList reactions;
+    };
+    const Case cases[] = {
+        {"same session, no delegate", QStringLiteral("session-abc"), false, {"notification"}},
+        {"same session, segueing screen", QStringLiteral("session-abc"), true, {"delegate 1001"}},
+        {"logged out meanwhile", std::nullopt, false, {"notification"}},
+        {"another account meanwhile, no delegate", QStringLiteral("session-new"), false, {}},
+        {"another account meanwhile, segueing screen", QStringLiteral("session-new"), true, {}},
+    };
+    server.on("/probe/call", TestServer::Reply{200, R"({"result":1001})", "application/json", 200ms});
+    const APIProvider<ProbeAPI> provider;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        events = {};
+        APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
+        const auto screen = std::make_shared<SegueingScreen>(&events);
+        bool failed = false;
+        const auto completion = [&](Platform::Result<NoContent, Platform::RequestError> result) {
+            failed = !result;
+            events.order << QStringLiteral("completion");
+        };
+        if (c.segueing)
+            provider.request<NoContent>(ProbeAPI(), screen, completion);
+        else
+            provider.request<NoContent>(ProbeAPI(), nullptr, completion);
+        APIEnvironment::setSessionTokenSource([stored = c.storedWhenReplied] { return stored; });
+        ASSERT_TRUE(waitUntil([&] { return events.order.contains("completion"); }));
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(events.order, c.reactions + QStringList{"completion"});
+    }
+}
+
 TEST_F(APIProviderTest, SendsTheFormAndBothHeadersAsTheServerReadsThem)
 {
     server.on("/probe/call", TestServer::Reply{});

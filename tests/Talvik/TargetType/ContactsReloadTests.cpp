@@ -1,0 +1,53 @@
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/Model/User.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Talvik/TargetType/UserAPIConsumerExt.h"
+#include "tests/Talvik/NoAccount.h"
+#include "tests/support/APITest.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using ContactsReload = APITest;
+
+// The contacts belong to the session that asked for them: a reply that comes back after logout, or after another
+// account has logged in, must not put the old family into the store.
+TEST_F(ContactsReload, StoresOnlyForTheSessionThatAsked)
+{
+    struct Case {
+        const char *name;
+        bool logout;
+        std::optional<QString> storedWhenReplied;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"same session", false, QStringLiteral("session-abc"), true},
+        {"logged out meanwhile", true, std::nullopt, false},
+        {"another account meanwhile", true, QStringLiteral("session-new"), false},
+    };
+    server.on("/user/contacts_with_weather",
+              TestServer::Reply{200, R"({"result":1000,"contacts":[{"id":5,"firstname":"Ada","lastname":"Lind"}]})",
+                                "application/json", 200ms});
+    server.on("/session/destroy", TestServer::Reply{});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetTheAccount();
+        APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
+        std::optional<bool> loaded;
+        UserAPIConsumerExt::reloadContacts(UserAPIConsumer(), [&](bool ok) { loaded = ok; });
+        if (c.logout)
+            User::logout();
+        APIEnvironment::setSessionTokenSource([stored = c.storedWhenReplied] { return stored; });
+        ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));
+        EXPECT_EQ(*loaded, c.stored);
+        EXPECT_EQ(Store::User::from(5) != nullptr, c.stored);
+        Store::User::clearMemory();
+        EXPECT_EQ(Store::User::list().size(), c.stored ? 1 : 0) << "what the store holds";
+    }
+}
+
+} // namespace

@@ -134,7 +134,9 @@ Platform::Result<QString, StoreError> Store::connection() const
     auto db = Database::open(path, busyTimeoutMilliseconds, &message);
     if (!db)
         return Platform::Result<QString, StoreError>::failure(StoreError::database(message));
+    // Deleted and replaced values are overwritten with zeros, so that logout leaves nothing of the account readable.
     const bool ready = enableWriteAheadLog(*db) && db->exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
+                       && db->exec(QStringLiteral("PRAGMA secure_delete=ON"))
                        && db->exec(QStringLiteral(
                            "CREATE TABLE IF NOT EXISTS objects (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)"));
     if (!ready)
@@ -186,6 +188,9 @@ Platform::Result<Platform::Unit, StoreError> Store::removeAllObjects()
     Database &db = database(name.value());
     if (!db.exec(QStringLiteral("DELETE FROM objects")))
         return Platform::Result<Platform::Unit, StoreError>::failure(StoreError::database(db.lastError()));
+    // The write-ahead log still holds the pages as they were before; once they are in the database it is emptied.
+    // Best effort: while the other program reads, the log is only overwritten by later writes.
+    db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return Platform::Result<Platform::Unit, StoreError>::success({});
 }
 

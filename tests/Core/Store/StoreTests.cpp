@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -63,6 +64,26 @@ TEST_F(StoreTest, RemoveAllEmptiesTheStore)
     ASSERT_TRUE(store.removeAllObjects().isSuccess());
     EXPECT_TRUE(store.data(CachingKey::contacts()).isFailure());
     EXPECT_TRUE(store.data(CachingKey::currentUser()).isFailure());
+}
+
+// Logout empties the store; what the account kept there must not stay readable in the database's files either, neither
+// the last value nor one it replaced earlier.
+TEST_F(StoreTest, RemoveAllLeavesNoBytesOfTheOldValuesInTheFiles)
+{
+    const QByteArray earlier = R"({"firstname":"Earlier-Ada-Lindqvist"})";
+    const QByteArray last = R"({"firstname":"Last-Ada-Lindqvist"})";
+    ASSERT_TRUE(store.setData(CachingKey::currentUser(), earlier).isSuccess());
+    ASSERT_TRUE(store.setData(CachingKey::contacts(), "[" + QByteArray(3000, ' ') + "]").isSuccess());
+    ASSERT_TRUE(store.setData(CachingKey::currentUser(), last).isSuccess());
+    ASSERT_TRUE(store.removeAllObjects().isSuccess());
+
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile file(store.databasePath() + suffix);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(bytes.contains("Ada-Lindqvist")) << qPrintable(file.fileName());
+    }
 }
 
 TEST_F(StoreTest, FailedTransactionLeavesNothingBehindAndNestedOnesJoin)

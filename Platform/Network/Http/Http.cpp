@@ -30,6 +30,14 @@ Failure failureOf(QNetworkReply::NetworkError error)
     }
 }
 
+// The connection failed after the status line came: the body is cut short, so the status is no answer. HTTP error
+// statuses have numbers of their own (from 200 on, and the proxy's 407 among the 100s).
+bool cutShort(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError)
+           || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
 class QtCall final : public Call {
 public:
     QtCall(QNetworkReply *reply, Events events)
@@ -80,7 +88,7 @@ private:
             return;
         Reply out;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        out.statusCode = status.isValid() && status.toInt() > 0 ? status.toInt() : 0;
+        out.statusCode = status.isValid() && status.toInt() > 0 && !cutShort(reply->error()) ? status.toInt() : 0;
         out.url = reply->url();
         for (const auto &pair : reply->rawHeaderPairs())
             out.headers.append(pair);

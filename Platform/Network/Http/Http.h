@@ -34,7 +34,7 @@ struct Request {
 enum class Failure { none, cannotConnect, timedOut, cancelled, other };
 
 struct Reply {
-    // The HTTP status; 0 when no answer came (see failure).
+    // The HTTP status; 0 when no answer came, or one cut short (see failure).
     int statusCode = 0;
     // Where the answer came from, after redirects.
     QUrl url;

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 
 #include <thread>
@@ -105,6 +107,30 @@ struct Outcome {
     }
 };
 
+// Answers every request with a status line and headers that promise more body than it sends, then hangs up: a
+// connection lost in the middle of a reply.
+class CutOffServer {
+public:
+    CutOffServer()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 5000\r\n\r\n");
+                socket->write(QByteArray(200, 'x'));
+                socket->flush();
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
+
+private:
+    QTcpServer server;
+};
+
 class RequestProviderTest : public ::testing::Test {
 protected:
     EchoTarget target() const
@@ -166,6 +192,7 @@ TEST_F(RequestProviderTest, EveryOutcomeArrivesOnceOnTheMainThread)
         std::function<void(const RequestResult &)> check;
     };
     const int deadPort = TestServer::unusedPort();
+    CutOffServer cutOff;
     const Case cases[] = {
         {"status 500 is still a reply", [](EchoTarget t) { return t; }, 5s,
          [](const RequestResult &r) {
@@ -208,6 +235,16 @@ TEST_F(RequestProviderTest, EveryOutcomeArrivesOnceOnTheMainThread)
          [](const RequestResult &r) {
              ASSERT_FALSE(r);
              EXPECT_EQ(r.error().kind, RequestError::Kind::encoding);
+         }},
+        {"a reply cut off after its headers is a transport failure, not a short success",
+         [&cutOff](EchoTarget t) {
+             t.base = cutOff.baseURL();
+             return t;
+         },
+         5s,
+         [](const RequestResult &r) {
+             ASSERT_FALSE(r) << r.value().data.size() << " bytes taken for the whole body";
+             EXPECT_EQ(r.error().kind, RequestError::Kind::transport);
          }},
         {"encoding failure",
          [](EchoTarget t) {

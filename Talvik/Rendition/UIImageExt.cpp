@@ -36,6 +36,8 @@ void download(const QString &mediaKey, const QString &sizeSpec, const QString &c
 {
     Media media;
     media.key = mediaKey;
+    // The link carries the session; what comes back for it belongs to that account alone.
+    const QString session = APIEnvironment::sessionToken().value_or(QString());
     const auto url = media.getPublicURL(sizeSpec);
     if (!url)
         return finish(std::move(completion), nullptr);
@@ -44,9 +46,12 @@ void download(const QString &mediaKey, const QString &sizeSpec, const QString &c
     if (!request)
         return finish(std::move(completion), nullptr);
     auto task = Platform::URLSession::shared()->dataTask(
-        request.value(), [cacheKey, completion = std::move(completion)](
+        request.value(), [cacheKey, session, completion = std::move(completion)](
                              Platform::Result<Platform::Response, Platform::RequestError> result) mutable {
             if (!result || result.value().statusCode < 200 || result.value().statusCode >= 300)
+                return finish(std::move(completion), nullptr);
+            // Logged out, or another account logged in, meanwhile: nothing of the old one goes into the cache.
+            if (APIEnvironment::sessionToken().value_or(QString()) != session)
                 return finish(std::move(completion), nullptr);
             QByteArray body = result.value().data;
             ImageQueue::async([cacheKey, body = std::move(body), completion = std::move(completion)]() mutable {

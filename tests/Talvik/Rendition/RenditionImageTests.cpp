@@ -12,6 +12,8 @@
 #include <QBuffer>
 #include <QImage>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 QByteArray pngBytes(QColor colour)
@@ -144,6 +146,31 @@ TEST_F(RenditionImageTest, MissingKeyRenditionOrSessionGivesNothingWithoutAReque
         EXPECT_FALSE(outcome->image);
     }
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// The photos of an account are not kept once it has logged out: a rendition asked for with the old session and
+// arriving after logout (or after another account logged in) is not cached.
+TEST_F(RenditionImageTest, RenditionArrivingForAnEndedSessionIsNotCached)
+{
+    server.on("/media/download_redirect", TestServer::Reply{200, pngBytes(Qt::red), "image/png", 300ms});
+    for (const std::optional<QString> &after : {std::optional<QString>(), std::optional<QString>("other-account")}) {
+        SCOPED_TRACE(after.value_or("logged out").toStdString());
+        ImageCache::deleteAll();
+        ImageCache::shared().removeAllObjects();
+        server.clearRequests();
+        setToken(QStringLiteral("t/+= k"));
+        auto outcome = std::make_shared<Outcome>();
+        UIImageExt::from(QStringLiteral("k"), QStringLiteral("720w.jpg"), [outcome](auto image) {
+            ++outcome->calls;
+            outcome->image = std::move(image);
+        });
+        ASSERT_TRUE(server.waitForRequests(1));
+        setToken(after);
+        ASSERT_TRUE(waitUntil([&] { return outcome->calls > 0; }));
+        EXPECT_FALSE(outcome->image);
+        ImageCache::shared().removeAllObjects();
+        EXPECT_FALSE(ImageCache::get(QStringLiteral("media_k_720w.jpg")));
+    }
 }
 
 TEST_F(RenditionImageTest, UnreachableServerGivesNothing)

@@ -151,19 +151,32 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
         (new Banner(LocalizedString::Login::Error::alreadyLoggedIn()))->present(nullptr);
         return;
     }
+    if (!loginTokenUnderWay->isNull() && *loginTokenUnderWay == *token)
+        return;
     log(AnalyticsEvent::login(AnalyticsEvent::LoginPath::token));
     const quint64 request = ++*loginRequest;
+    *loginTokenUnderWay = *token;
     std::weak_ptr<quint64> current = loginRequest;
+    std::weak_ptr<QString> underWay = loginTokenUnderWay;
+    // Once this login has ended, its link may be tried again.
+    const auto ended = [current, underWay, request] {
+        const auto newest = current.lock();
+        const auto token = underWay.lock();
+        if (newest && token && *newest == request)
+            *token = QString();
+    };
     sessionApiProvider().request<SessionFromTokenResponse>(
         SessionAPI::fromToken(*token), nullptr,
-        [current, request](Platform::Result<SessionFromTokenResponse, Platform::RequestError> result) {
+        [current, request, ended](Platform::Result<SessionFromTokenResponse, Platform::RequestError> result) {
             if (!result) {
+                ended();
                 if (const auto code = ResponseExt::errorCode(result.error()))
                     SessionFromTokenError(*code).handle();
                 return;
             }
             const SessionFromTokenResponse reply = std::move(result).value();
-            MainQueue::asyncAfter(std::int64_t(1000), [current, request, reply] {
+            MainQueue::asyncAfter(std::int64_t(1000), [current, request, ended, reply] {
+                ended();
                 // A newer login link, or a login some other way, meanwhile makes this one stale.
                 const auto newest = current.lock();
                 if (!newest || *newest != request || APIUserContext::hasSession())

@@ -50,4 +50,7 @@ private:
 
     // Only the newest login token's session is applied when its delay ends.
     std::shared_ptr<quint64> loginRequest = std::make_shared<quint64>(0);
+    // The token of the newest login while it is under way (null otherwise): a token works once, so the same link
+    // handed in again meanwhile is not sent a second time.
+    std::shared_ptr<QString> loginTokenUnderWay = std::make_shared<QString>();
 };

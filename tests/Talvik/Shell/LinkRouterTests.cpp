@@ -11,6 +11,7 @@
 #include "tests/Talvik/Shell/ShellFixture.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -119,7 +120,7 @@ TEST_F(LinkRouter, RoutesTable)
         {"lorvane://unknown/x", true, true, {}},
         {"mailto://someone/x", true, true, {}},
         {https(hosts.login, "/a/T3"), false, false, {"login T3"}},
-        {https(hosts.login, "/m/T3"), false, false, {"login T3"}},
+        {https(hosts.login, "/m/T4"), false, false, {"login T4"}},
         {https(hosts.login, "/x/T3"), false, false, {}},
         {https(hosts.login, "/a"), false, false, {}},
         {https(hosts.invite, "/anything/I2"), false, false, {"keepInvite I2"}},
@@ -185,6 +186,28 @@ TEST_F(LinkRouter, LoginTokenLogsInOnlyWhileLoggedOutAndAppliesOnlyTheNewest)
     router.handle(QUrl("lorvane://auth/success/third"));
     QTest::qWait(100);
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// A login link works once. Handed in twice in a row (a double click in the mail program, or the desktop passing it on
+// twice), the second must not spoil the first: the person ends up logged in, not refused.
+TEST_F(LinkRouter, SameLoginLinkTwiceLogsInOnce)
+{
+    auto used = std::make_shared<QSet<QString>>();
+    server.on(QStringLiteral("/session/from_token"), [used](const TestServer::Request &request) {
+        const QString token = request.field("token");
+        if (used->contains(token))
+            return TestServer::Reply{200, R"({"result":2202})"};
+        used->insert(token);
+        return TestServer::Reply{200, loginReply("session-" + token)};
+    });
+    record({NotificationNameExt::loginSuccess()});
+
+    router.handle(QUrl("lorvane://autoauth/login?token=once"));
+    router.handle(QUrl("lorvane://autoauth/login?token=once"));
+    ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }, 5s));
+    QTest::qWait(1300);
+    EXPECT_EQ(Keychain::session(), QStringLiteral("session-once"));
+    EXPECT_EQ(posted, QStringList({"loginSuccess"}));
 }
 
 TEST_F(LinkRouter, RefusedLoginTokenStoresNothing)

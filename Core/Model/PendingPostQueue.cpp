@@ -3,6 +3,7 @@
 #include "Core/Log/Log.h"
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/File/FileManagerExt.h"
+#include "Core/Module/Media/MediaUploadContext.h"
 #include "Core/Module/Media/MediaUploadTaskManager.h"
 #include "Core/Module/Media/UploadTask.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
@@ -11,6 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +31,30 @@ bool isOwnedByApp(const QString &path)
     const QString container = QFileInfo(FileManagerExt::containerURL().toLocalFile()).canonicalFilePath();
     const QString file = QFileInfo(path).canonicalFilePath();
     return !container.isEmpty() && !file.isEmpty() && file.startsWith(container + QLatin1Char('/'));
+}
+
+// Records the share program uploaded and may have submitted before it ended: whether that submission reached the
+// backend is unknown here, so they are kept as a submission whose outcome was lost, which is checked against the
+// person's recent posts before anything submits them again.
+void holdHandedOverSubmissions(const PendingPostStore::List &posts)
+{
+    const QSet<qint64> inFlight = MediaUploadContext::mediaIDsInFlight();
+    MediaUploadContext::SubmitPostsItem item;
+    item.sentAt = QDateTime::currentMSecsSinceEpoch();
+    for (const PendingPostPtr &post : posts) {
+        if (post->status() != PendingPostStatus::ombrine_waiting_submit || !post->mediaID()
+            || inFlight.contains(*post->mediaID()))
+            continue;
+        item.posts.append({*post->mediaID(), post->text().value_or(QString())});
+        item.pendingPostIDs.append(post->id());
+        // The submission came after the record was made: the check reaches back at least that far.
+        if (const std::optional<QDateTime> made = post->lastUpdate(); made && made->isValid())
+            item.sentAt = std::min(item.sentAt, made->toMSecsSinceEpoch());
+    }
+    if (item.posts.isEmpty())
+        return;
+    item.taskID = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    MediaUploadContext::saveBatchPostItem(item);
 }
 
 } // namespace
@@ -82,6 +111,7 @@ void PendingPost::requeue()
 
 void PendingPost::requeueAll()
 {
+    holdHandedOverSubmissions(PendingPostStore::all());
     for (const PendingPostPtr &post : PendingPostStore::all()) {
         const std::optional<PendingPostStatus> status = post->status();
         if (status == PendingPostStatus::successful) {
@@ -102,11 +132,13 @@ void PendingPost::requeueFailed()
 
 void PendingPost::requeueFromOmbrine()
 {
+    holdHandedOverSubmissions(PendingPostStore::all());
     for (const PendingPostPtr &post : PendingPostStore::all()) {
         const std::optional<PendingPostStatus> status = post->status();
         if (status == PendingPostStatus::successful) {
             post->removeFromQueue();
-        } else if (status == PendingPostStatus::ombrine_retry || status == PendingPostStatus::ombrine_pending) {
+        } else if (status == PendingPostStatus::ombrine_retry || status == PendingPostStatus::ombrine_pending
+                   || status == PendingPostStatus::ombrine_waiting_submit) {
             post->setStatus(PendingPostStatus::waiting);
             post->requeue();
         }

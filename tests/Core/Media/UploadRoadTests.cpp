@@ -211,6 +211,57 @@ TEST_F(UploadRoadTest, aSubmissionWhoseOutcomeWasLostIsCheckedBeforeAnythingIsSe
     EXPECT_TRUE(MediaUploadContext::batchTaskIDs().isEmpty());
 }
 
+TEST_F(UploadRoadTest, photosTheShareProgramMayHaveSubmittedBeforeItEndedArePostedOnceByTheApp)
+{
+    struct Case {
+        QString caption;
+        // The app's first activation after its start, or a later one.
+        bool afterLaunch;
+        // The share program's submission reached the backend before the program ended.
+        bool reachedBackend;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("handed over, posted, launch"), true, true},
+        {QStringLiteral("handed over, not posted, launch"), true, false},
+        {QStringLiteral("handed over, posted, activation"), false, true},
+        {QStringLiteral("handed over, not posted, activation"), false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.caption));
+        PendingPostStore::setAll({});
+        // An uploaded photo in the share program's list, waiting for the submission it may have sent.
+        const PendingPostPtr record = uploadedButRefusedAtSubmit(c.caption);
+        ASSERT_TRUE(record && record->mediaID());
+        PendingPostStore::setAll({});
+        record->setStatus(PendingPostStatus::ombrine_waiting_submit);
+        // Made a while ago: the backend has had its time to settle what was sent since.
+        record->setLastUpdate(QDateTime::currentDateTimeUtc().addSecs(-10));
+        PendingPostStore::setOmbrineAll({record});
+        if (c.reachedBackend) {
+            const QString posts =
+                QStringLiteral("[{\"media_id\":%1,\"text\":\"%2\"}]").arg(*record->mediaID()).arg(c.caption);
+            ASSERT_EQ(backend
+                          .post(QStringLiteral("/feed/submit_posts"),
+                                {{QStringLiteral("visibility"), QStringLiteral("contacts")},
+                                 {QStringLiteral("posts"), posts}},
+                                backend.session())
+                          .result(),
+                      1000);
+        }
+
+        PendingPostStore::importOmbrinePosts();
+        if (c.afterLaunch) {
+            MediaUploadManager::shared().resume();
+            PendingPost::requeueAll();
+        } else {
+            PendingPost::requeueFromOmbrine();
+        }
+        EXPECT_TRUE(waitUntil([&] { return drained() && !MediaUploadManager::shared().isBusy(); }, 20s));
+        EXPECT_EQ(backend.postsWith(c.caption), 1) << "posted once, with its caption";
+        EXPECT_TRUE(MediaUploadContext::batchTaskIDs().isEmpty());
+    }
+}
+
 TEST_F(UploadRoadTest, theShareProgramsTransfersAndTheBodyItIsWritingAreLeftToIt)
 {
     // The share program, running beside the app: a transfer of its own on its way, and a body not yet journaled.

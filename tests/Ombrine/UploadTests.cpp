@@ -3,10 +3,14 @@
 #include "tests/support/Queues.h"
 #include "tests/support/UITest.h"
 
+#include "Core/API/Context/APIUserContext.h"
+#include "Core/API/MediaUploadRequest.h"
 #include "Core/Application/Enum/ProgramKind.h"
 #include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Media/MediaUploadContext.h"
 #include "Core/Module/Media/MediaUploadManager.h"
+#include "Core/Module/Media/UploadTask.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Ombrine/Extension/ExtensionContext.h"
 #include "Ombrine/Share/ShareAttachment.h"
@@ -221,6 +225,35 @@ TEST_F(UploadRoad, AFailedSubmissionOrNothingToUploadEndsTheScreenWithItsNotice)
         screen.reset();
         settle();
     }
+}
+
+TEST_F(UploadRoad, ASubmissionWhoseReplyIsCutLeavesTheAppsUploadedPostsToTheApp)
+{
+    // The app, beside it, has uploaded a photo and not yet submitted the batch it belongs to.
+    std::optional<qint64> mediaID;
+    MediaUploadTask::make(
+        MediaUploadRequest(
+            APIUserContext::current(),
+            MediaUpload(QUrl::fromLocalFile(photoFile(folder.filePath("app.jpg"), Qt::darkGreen)), MediaType::image),
+            UploadMediaMode::silent),
+        {}, [&](const Media &media) { mediaID = media.id; })
+        ->resume();
+    ASSERT_TRUE(waitUntil([&] { return mediaID.has_value(); }));
+    const PendingPostPtr appsPost = PendingPost::create(
+        QUrl::fromLocalFile(folder.filePath("app.jpg")).toString(), QStringLiteral("image"),
+        QStringLiteral("the app's own"), PendingPostStatus::uploading, QDateTime::currentDateTimeUtc(), 0, 0, mediaID);
+
+    backend.control(QStringLiteral("cut_reply"), {{"path", "/feed/submit_posts"}});
+    start({photoAt(0)}, QStringLiteral("cut from the share"));
+    ASSERT_TRUE(waitUntil([&] { return delegate->completions == 1; }));
+    // The share program checks its own submission against the person's recent posts, and that is all it does.
+    ASSERT_TRUE(waitUntil([] { return MediaUploadContext::batchTaskIDs().isEmpty(); }, 15s));
+    waitUntil([] { return false; }, 1500ms);
+    EXPECT_EQ(backend.postsWith("cut from the share"), 1);
+    EXPECT_EQ(backend.postsWith("the app's own"), 0) << "the app submits its own batch";
+    ASSERT_EQ(PendingPostStore::all().size(), 1);
+    EXPECT_EQ(PendingPostStore::all().first()->status(), PendingPostStatus::uploading);
+    PendingPostStore::setAll({});
 }
 
 TEST_F(UploadRoad, LeavingDuringTheUploadStopsItAndLeavesTheRecordsForTheApp)

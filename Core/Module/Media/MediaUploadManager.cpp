@@ -8,6 +8,7 @@
 #include "Core/API/Response/Feed/FeedSubmitPostResponse.h"
 #include "Core/API/Response/Media/MediaUploadResponse.h"
 #include "Core/API/TargetType/FeedAPI.h"
+#include "Core/Application/Enum/ProgramKind.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/File/File.h"
 #include "Core/Module/File/FileManagerExt.h"
@@ -501,8 +502,11 @@ void MediaUploadManager::checkLostSubmitPage(const std::shared_ptr<const MediaUp
             MediaUploadContext::deleteBatchPostItem(item->taskID);
             if (!posted.isEmpty())
                 MediaUploadTaskManager::postsSubmitted(posted);
-            // The rest are submitted by the post runner, now or at the end of its run.
-            MediaUploadTaskManager::post()->enqueueForBatch({});
+            // The rest are submitted by the app's post runner, now or at the end of its run. The share program
+            // never runs it: the posts in that list are the app's, and the records it leaves are checked again by
+            // the app before it submits them.
+            if (ProgramKindExt::current() == ProgramKind::app)
+                MediaUploadTaskManager::post()->enqueueForBatch({});
             shared().checkEnded(item->taskID);
         });
 }

@@ -387,11 +387,13 @@ std::optional<TransferTask> TransferQueue::task(const QString &id) const
     return found.first();
 }
 
-void TransferQueue::cancelAll()
+QList<TransferTask> TransferQueue::cancelAll()
 {
+    const QList<TransferTask> dropped = impl->tasks(QString());
     impl->exec(QStringLiteral("DELETE FROM transfers WHERE session = ?"), {impl->session});
     if (impl->current)
         impl->current->cancelled = true;
+    return dropped;
 }
 
 } // namespace Platform

@@ -82,8 +82,9 @@ public:
     void adoptSession(const QString &other);
     // The body files of every journaled transfer, other programs' included: files still needed by someone.
     QStringList bodyFilesOfEverySession() const;
-    // Stops the transfer on its way (it fails) and drops every queued one without a completion.
-    void cancelAll();
+    // Stops the transfer on its way (it fails) and drops every queued one without a completion. The tasks dropped,
+    // so that their owner can delete their body files.
+    QList<TransferTask> cancelAll();
 
 signals:
     // The last journaled task was delivered.

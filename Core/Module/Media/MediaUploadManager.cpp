@@ -318,7 +318,9 @@ bool MediaUploadManager::otherUploaderRunning() const
 
 void MediaUploadManager::cancelAll()
 {
-    queue->cancelAll();
+    // Their bodies hold the session and the captions: nothing of them may outlive a logout.
+    for (const Platform::TransferTask &task : queue->cancelAll())
+        removeWrittenFiles(task.bodyFiles);
     uploadCallbacks.clear();
     uploadProgress.clear();
     submitCallbacks.clear();

@@ -54,6 +54,7 @@ public:
     // journaled, or after it was delivered). Spares the files in `kept`, every body a journaled transfer of any
     // program still sends and, while another uploading program runs, the recent bodies it may be writing now.
     void deleteUnusedBodyFiles(const QSet<QString> &kept = {});
+    // Drops every transfer of this program with the bodies it wrote; no callback of them runs.
     void cancelAll();
     // Transfers not yet handled.
     int count() const;

@@ -6,12 +6,14 @@
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/MediaUploadRequest.h"
 #include "Core/API/TargetType/SessionAPI.h"
+#include "Core/Model/User.h"
 #include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Module/Media/MediaUploadTaskManager.h"
 #include "Core/Module/Media/UploadTask.h"
 #include "Core/Store/PendingPostStore.h"
+#include "Core/Store/Store.h"
 #include "Platform/Foundation/Keychain.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +125,50 @@ TEST(UploadSecretsTest, noSecretOfALoginAndAnUploadBatchIsWrittenAnywhere)
     QFile output(home + QStringLiteral("/output.log"));
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
     EXPECT_TRUE(output.readAll().contains("Executing POST request at")) << "the program's output was searched";
+}
+
+TEST(UploadSecretsTest, aLogoutWhileABatchIsOnItsWayLeavesNeitherTheSessionNorACaptionBehind)
+{
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+    ASSERT_TRUE(backend.storeLogin());
+    ASSERT_TRUE(APIUserContext::current());
+    const QString token = APIUserContext::current()->token();
+    MediaUploadManager::shared().resume();
+    const QString caption = QStringLiteral("caption of the account that left");
+    backend.delayNext(QStringLiteral("/media/upload"), 1, 3000);
+    for (int i = 0; i < 2; ++i) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkMagenta);
+        const QString path = FileManagerExt::containerURL().toLocalFile() + QStringLiteral("/")
+                             + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".jpg");
+        image.save(path, "JPEG");
+        MediaUploadRequest request(APIUserContext::current(), MediaUpload(QUrl::fromLocalFile(path), MediaType::image),
+                                   UploadMediaMode::silent, caption);
+        MediaUploadTaskManager::post()->enqueueForBatch({BatchPostMediaUploadTask::make(std::move(request))});
+    }
+    // The first photo is on its way.
+    ASSERT_TRUE(waitUntil([] { return MediaUploadManager::shared().count() > 0; }, 10s));
+    waitUntil([] { return false; }, 300ms);
+
+    User::logout();
+    EXPECT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 10s));
+    waitUntil([] { return false; }, 500ms);
+    EXPECT_EQ(backend.postsWith(caption), 0);
+
+    // The files the upload road writes; the store's own database is the store's business.
+    const QString database = Store::current().databasePath();
+    QDirIterator files(qEnvironmentVariable("HOME"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.fileName().startsWith(database) || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(bytes.contains(token.toUtf8())) << qPrintable(file.fileName()) << " holds the session";
+        EXPECT_FALSE(bytes.contains(caption.toUtf8())) << qPrintable(file.fileName()) << " holds a caption";
+    }
+    Platform::Keychain::setShared(nullptr);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Queue/MainQueue.h"
+#include "Core/Store/PendingPostStore.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -134,6 +135,17 @@ void PendingPostUploadTask::resume()
 {
     auto self = std::static_pointer_cast<PendingPostUploadTask>(shared_from_this());
     if (post) {
+        // The task may have waited behind others while its post was settled (found posted, taken out of the queue):
+        // the stored record holds, never the copy the task was made with.
+        PendingPostPtr stored;
+        for (const PendingPostPtr &candidate : PendingPostStore::all())
+            if (candidate->id() == post->id())
+                stored = candidate;
+        if (!stored || stored->status() == PendingPostStatus::successful) {
+            MainQueue::async([self] { self->runFinally(); });
+            return;
+        }
+        post = stored;
         post->setStatus(PendingPostStatus::uploading);
         post->save();
     }

@@ -211,6 +211,30 @@ TEST_F(UploadRoadTest, aSubmissionWhoseOutcomeWasLostIsCheckedBeforeAnythingIsSe
     EXPECT_TRUE(MediaUploadContext::batchTaskIDs().isEmpty());
 }
 
+TEST_F(UploadRoadTest, aPostFoundPostedWhileItsRetryWaitsInTheQueueIsNotSubmittedAgain)
+{
+    const PendingPostPtr post = uploadedButRefusedAtSubmit(QStringLiteral("settled while waiting"));
+    ASSERT_TRUE(post && post->mediaID());
+    // Queued again, as a restart does; it waits behind other uploads.
+    MediaUploadRequest request(APIUserContext::current(), MediaUpload(QUrl(*post->file()), MediaType::image),
+                               UploadMediaMode::silent, post->text());
+    const auto retry = BatchPostMediaUploadTask::make(post, std::move(request));
+    // Meanwhile the check of a submission whose reply was lost finds it posted.
+    const QString posts =
+        QStringLiteral("[{\"media_id\":%1,\"text\":\"settled while waiting\"}]").arg(*post->mediaID());
+    ASSERT_EQ(backend
+                  .post(QStringLiteral("/feed/submit_posts"),
+                        {{QStringLiteral("visibility"), QStringLiteral("contacts")}, {QStringLiteral("posts"), posts}},
+                        backend.session())
+                  .result(),
+              1000);
+    MediaUploadTaskManager::postsSubmitted({post->id()});
+
+    MediaUploadTaskManager::post()->enqueueForBatch({retry});
+    EXPECT_TRUE(waitUntil([&] { return drained() && !MediaUploadManager::shared().isBusy(); }, 20s));
+    EXPECT_EQ(backend.postsWith(QStringLiteral("settled while waiting")), 1);
+}
+
 TEST_F(UploadRoadTest, photosTheShareProgramMayHaveSubmittedBeforeItEndedArePostedOnceByTheApp)
 {
     struct Case {

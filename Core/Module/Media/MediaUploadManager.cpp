@@ -428,6 +428,10 @@ void MediaUploadManager::handleSubmit(const Platform::TransferTask &task)
             failure = QStringLiteral("The submission failed with result %1.")
                           .arg(reply.value(QStringLiteral("result")).toInteger(-1));
     }
+    // The posts are marked before their record goes: a process that ends in between hears of this completion again
+    // at its next start and marks them once more, where the other way round it would submit them a second time.
+    if (failure.isEmpty() && item)
+        MediaUploadTaskManager::postsSubmitted(item->pendingPostIDs);
     MediaUploadContext::deleteBatchPostItem(task.id);
     if (!failure.isEmpty()) {
         Log::error(failure);
@@ -435,8 +439,6 @@ void MediaUploadManager::handleSubmit(const Platform::TransferTask &task)
             callbacks.onFailure(failure);
         return;
     }
-    if (item)
-        MediaUploadTaskManager::postsSubmitted(item->pendingPostIDs);
     if (callbacks.onSuccess)
         callbacks.onSuccess();
 }
@@ -501,9 +503,10 @@ void MediaUploadManager::checkLostSubmitPage(const std::shared_ptr<const MediaUp
             for (const PendingPostPtr &post : PendingPostStore::all())
                 if (item->pendingPostIDs.contains(post->id()) && post->mediaID() && found.contains(*post->mediaID()))
                     posted.append(post->id());
-            MediaUploadContext::deleteBatchPostItem(item->taskID);
+            // Marked before the record goes, so that an end of the process in between leaves them to the next check.
             if (!posted.isEmpty())
                 MediaUploadTaskManager::postsSubmitted(posted);
+            MediaUploadContext::deleteBatchPostItem(item->taskID);
             // The rest are submitted by the app's post runner, now or at the end of its run. The share program
             // never runs it: the posts in that list are the app's, and the records it leaves are checked again by
             // the app before it submits them.

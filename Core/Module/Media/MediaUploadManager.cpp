@@ -102,6 +102,16 @@ constexpr qint64 lostSubmitClockMarginMs = 24 * 60 * 60 * 1000;
 // Pages asked for at most; a check that cannot decide within them leaves the record for the next start.
 constexpr int lostSubmitMaxPages = 50;
 
+// Whether an uploaded post waits for a submission that no unsettled one already stands for.
+bool uploadedPostsWait()
+{
+    const QSet<qint64> inFlight = MediaUploadContext::mediaIDsInFlight();
+    for (const PendingPostPtr &post : PendingPostStore::all())
+        if (post->status() == PendingPostStatus::uploading && post->mediaID() && !inFlight.contains(*post->mediaID()))
+            return true;
+    return false;
+}
+
 // The shared manager once made.
 std::atomic<MediaUploadManager *> made{nullptr};
 
@@ -510,7 +520,8 @@ void MediaUploadManager::checkLostSubmitPage(const std::shared_ptr<const MediaUp
             // The rest are submitted by the app's post runner, now or at the end of its run. The share program
             // never runs it: the posts in that list are the app's, and the records it leaves are checked again by
             // the app before it submits them.
-            if (ProgramKindExt::current() == ProgramKind::app)
+            // A check that found every post of it posted leaves nothing to submit, which is no failure.
+            if (ProgramKindExt::current() == ProgramKind::app && uploadedPostsWait())
                 MediaUploadTaskManager::post()->enqueueForBatch({});
             shared().checkEnded(item->taskID);
         });

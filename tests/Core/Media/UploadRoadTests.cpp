@@ -203,12 +203,19 @@ TEST_F(UploadRoadTest, aSubmissionWhoseOutcomeWasLostIsCheckedBeforeAnythingIsSe
     for (const QString &text : newer)
         backend.postAs(DevBackend::Demo::relativeId, text);
 
+    int submitErrors = 0;
+    auto &center = Platform::NotificationCenter::defaultCenter();
+    const auto token = center.addObserver(NotificationNameExt::mediaUploadErrorSubmittingPosts(),
+                                          [&](const Platform::Notification &) { ++submitErrors; });
     MediaUploadManager::shared().resume();
-    ASSERT_TRUE(waitUntil([&] { return drained(); }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return drained() && !MediaUploadManager::shared().isBusy(); }, 20s));
+    waitUntil([] { return false; }, 100ms);
+    center.removeObserver(token);
     QStringList expected = before + newer + QStringList{QStringLiteral("lost")};
     expected.sort();
     EXPECT_EQ(postTexts(backend), expected) << "posted once";
     EXPECT_TRUE(MediaUploadContext::batchTaskIDs().isEmpty());
+    EXPECT_EQ(submitErrors, 0) << "nothing failed";
 }
 
 TEST_F(UploadRoadTest, aPostFoundPostedWhileItsRetryWaitsInTheQueueIsNotSubmittedAgain)

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 
 #include <atomic>
@@ -112,6 +113,9 @@ struct TransferQueue::Impl {
     // Destinations of this run's tasks that may not be sent twice; the journal keeps them without their query,
     // which may carry a credential.
     QHash<QString, QUrl> destinations;
+    // The tasks this queue enqueued or took up: two running copies of one program share a session, and neither
+    // sends, drops or counts the other's.
+    QSet<QString> owned;
 
     bool exec(const QString &sql, const QVariantList &values = {}) const
     {
@@ -159,6 +163,13 @@ struct TransferQueue::Impl {
         return list;
     }
 
+    QList<TransferTask> ownTasks(const QString &where = QString(), const QVariantList &values = {}) const
+    {
+        QList<TransferTask> list = tasks(where, values);
+        list.removeIf([this](const TransferTask &task) { return !owned.contains(task.id); });
+        return list;
+    }
+
     bool finish(TransferTask &task)
     {
         task.state = TransferTask::State::finished;
@@ -176,6 +187,7 @@ struct TransferQueue::Impl {
             completion(task);
         delivering = false;
         exec(QStringLiteral("DELETE FROM transfers WHERE id = ?"), {task.id});
+        owned.remove(task.id);
     }
 
     void joinWorker()
@@ -189,9 +201,9 @@ struct TransferQueue::Impl {
     {
         if (current)
             return;
-        const QList<TransferTask> queued = tasks(QStringLiteral("state = ?"), {int(TransferTask::State::queued)});
+        const QList<TransferTask> queued = ownTasks(QStringLiteral("state = ?"), {int(TransferTask::State::queued)});
         if (queued.isEmpty()) {
-            if (tasks(QString()).isEmpty())
+            if (ownTasks().isEmpty())
                 emit owner->drained();
             return;
         }
@@ -326,6 +338,7 @@ QString TransferQueue::enqueue(TransferTask task)
         impl->destinations.remove(task.id);
         return {};
     }
+    impl->owned.insert(task.id);
     // A completion handler that queues the next transfer has it started once the handler is done.
     if (!impl->delivering)
         impl->startNext();
@@ -339,7 +352,10 @@ void TransferQueue::resume()
 {
     if (impl->current)
         return;
-    for (TransferTask task : impl->tasks(QString())) {
+    const QList<TransferTask> journaled = impl->tasks(QString());
+    for (const TransferTask &task : journaled)
+        impl->owned.insert(task.id);
+    for (TransferTask task : journaled) {
         if (task.state == TransferTask::State::finished) {
             impl->deliver(task);
         } else {
@@ -358,13 +374,19 @@ void TransferQueue::resume()
 
 int TransferQueue::count() const
 {
-    return int(impl->tasks(QString()).size());
+    return int(impl->ownTasks().size());
 }
 
 void TransferQueue::adoptSession(const QString &other)
 {
-    impl->exec(QStringLiteral("UPDATE transfers SET session = ? WHERE session = ?"),
-               {impl->session, other.isNull() ? QStringLiteral("") : other});
+    const QString adopted = other.isNull() ? QStringLiteral("") : other;
+    if (impl->database) {
+        auto query = impl->database->prepare(QStringLiteral("SELECT id FROM transfers WHERE session = ?"));
+        query.bind(adopted);
+        while (query.next())
+            impl->owned.insert(query.value(0).toString());
+    }
+    impl->exec(QStringLiteral("UPDATE transfers SET session = ? WHERE session = ?"), {impl->session, adopted});
 }
 
 QStringList TransferQueue::bodyFilesOfEverySession() const
@@ -389,8 +411,10 @@ std::optional<TransferTask> TransferQueue::task(const QString &id) const
 
 QList<TransferTask> TransferQueue::cancelAll()
 {
-    const QList<TransferTask> dropped = impl->tasks(QString());
-    impl->exec(QStringLiteral("DELETE FROM transfers WHERE session = ?"), {impl->session});
+    const QList<TransferTask> dropped = impl->ownTasks();
+    for (const TransferTask &task : dropped)
+        impl->exec(QStringLiteral("DELETE FROM transfers WHERE id = ?"), {task.id});
+    impl->owned.clear();
     if (impl->current)
         impl->current->cancelled = true;
     return dropped;

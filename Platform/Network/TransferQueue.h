@@ -75,15 +75,15 @@ public:
     // Takes up the journal of an earlier run: outcomes that arrived but were not handled are delivered at once,
     // before this returns; unfinished transfers are sent again, or reported `interrupted` when not repeatable.
     void resume();
-    // Tasks journaled and not yet delivered.
+    // This queue's tasks (enqueued, taken up or adopted) journaled and not yet delivered.
     int count() const;
     std::optional<TransferTask> task(const QString &id) const;
     // Makes the transfers journaled under another session this queue's own (a journal written before sessions).
     void adoptSession(const QString &other);
     // The body files of every journaled transfer, other programs' included: files still needed by someone.
     QStringList bodyFilesOfEverySession() const;
-    // Stops the transfer on its way (it fails) and drops every queued one without a completion. The tasks dropped,
-    // so that their owner can delete their body files.
+    // Stops the transfer on its way (it fails) and drops every queued one of this queue without a completion; another
+    // running copy of the program keeps its own. The tasks dropped, so that their owner can delete their body files.
     QList<TransferTask> cancelAll();
 
 signals:

@@ -101,4 +101,30 @@ TEST_F(TransferQueueTest, aRestartDeliversByTaskIdWhatTheEarlierRunLeft)
     EXPECT_EQ(queue.count(), 0);
 }
 
+TEST_F(TransferQueueTest, twoRunningCopiesOfAProgramNeitherSendNorDropEachOthersTransfers)
+{
+    // Two shares at once: each program is its own queue on the one journal, under the one session.
+    backend.delayNext(QStringLiteral("/feed/recent"), 1, 1000);
+    TransferQueue first(database(), QStringLiteral("share"));
+    TransferQueue second(database(), QStringLiteral("share"));
+    QStringList firstDelivered;
+    QList<TransferTask> secondDelivered;
+    first.setCompletion([&](const TransferTask &task) { firstDelivered.append(task.id); });
+    second.setCompletion([&](const TransferTask &task) { secondDelivered.append(task); });
+    const QString running = second.enqueue(taskTo(QStringLiteral("/feed/recent"), false));
+    const QString waiting = second.enqueue(taskTo(QStringLiteral("/feed/recent"), false));
+    const QString own = first.enqueue(taskTo(QStringLiteral("/feed/recent"), false));
+    ASSERT_TRUE(waitUntil([&] { return firstDelivered.size() == 1; }, 10s));
+    EXPECT_EQ(firstDelivered, QStringList{own}) << "the other program's waiting transfer is its own to send";
+
+    // The person leaves the first share.
+    first.cancelAll();
+    ASSERT_TRUE(waitUntil([&] { return secondDelivered.size() == 2; }, 10s));
+    EXPECT_EQ(secondDelivered.at(0).id, running);
+    EXPECT_EQ(secondDelivered.at(1).id, waiting);
+    for (const TransferTask &task : secondDelivered)
+        EXPECT_EQ(task.outcome, TransferTask::Outcome::replied);
+    EXPECT_EQ(second.count(), 0);
+}
+
 } // namespace

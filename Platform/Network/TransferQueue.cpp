@@ -389,6 +389,30 @@ void TransferQueue::adoptSession(const QString &other)
     impl->exec(QStringLiteral("UPDATE transfers SET session = ? WHERE session = ?"), {impl->session, adopted});
 }
 
+QList<TransferTask> TransferQueue::dropSession(const QString &other)
+{
+    const QString dropped = other.isNull() ? QStringLiteral("") : other;
+    if (dropped == impl->session)
+        return {};
+    QList<TransferTask> tasks;
+    if (!impl->database)
+        return tasks;
+    {
+        auto query = impl->database->prepare(QStringLiteral("SELECT id, body_file FROM transfers WHERE session = ?"));
+        query.bind(dropped);
+        while (query.next()) {
+            TransferTask task;
+            task.id = query.value(0).toString();
+            for (const QJsonValue &path : QJsonDocument::fromJson(query.value(1).toByteArray()).array())
+                task.bodyFiles.append(path.toString());
+            tasks.append(task);
+        }
+    }
+    for (const TransferTask &task : std::as_const(tasks))
+        impl->exec(QStringLiteral("DELETE FROM transfers WHERE id = ?"), {task.id});
+    return tasks;
+}
+
 QStringList TransferQueue::bodyFilesOfEverySession() const
 {
     QStringList files;

@@ -80,6 +80,9 @@ public:
     std::optional<TransferTask> task(const QString &id) const;
     // Makes the transfers journaled under another session this queue's own (a journal written before sessions).
     void adoptSession(const QString &other);
+    // Drops the transfers of another session without a completion, for a program known to have ended without
+    // finishing them. The tasks dropped, so that the caller can delete their body files.
+    QList<TransferTask> dropSession(const QString &other);
     // The body files of every journaled transfer, other programs' included: files still needed by someone.
     QStringList bodyFilesOfEverySession() const;
     // Stops the transfer on its way (it fails) and drops every queued one of this queue without a completion; another

@@ -16,6 +16,7 @@ AppHooks &AppHooks::shared()
     static AppHooks hooks = [] {
         AppHooks filled;
         filled.requeuePendingPosts = [](bool afterLaunch) {
+            MediaUploadManager::shared().dropEndedShareTransfers();
             if (afterLaunch) {
                 // What the transfers of the last run left is settled first, so that nothing is uploaded twice.
                 MediaUploadManager::shared().resume();

@@ -117,6 +117,12 @@ TEST_F(ShareProgramBesideTheApp, AShareKilledMidBatchIsFinishedByTheAppAtItsNext
 
     app.applicationDidBecomeActive();
     expectPostedOnce(caption, 2);
+    // The bodies the share program was sending hold the session and the caption: none outlives the hand-over.
+    EXPECT_TRUE(waitUntil([] {
+        return QDir(FileManagerExt::containerURL().toLocalFile())
+            .entryList({QStringLiteral("SharedFile-*")}, QDir::Files)
+            .isEmpty();
+    }));
 }
 
 TEST_F(ShareProgramBesideTheApp, LeavingTheShareLeavesANoticeThatOpensTheAppWhichPostsEachPhotoOnce)

@@ -17,6 +17,7 @@
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/Logout.h"
+#include "Core/Store/OmbrineHandOver.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/Store.h"
 #include "Shared/EnvConfig.h"
@@ -42,6 +43,8 @@ namespace {
 const QString mediaUploadKind = QStringLiteral("mediaUpload");
 const QString submitPostsKind = QStringLiteral("submitPosts");
 const QString submitPostKind = QStringLiteral("submitPost");
+// The session of the share program's transfers.
+const QString shareSession = QStringLiteral("ombrine");
 
 // Deletes the body files this program wrote; the media file a body includes is never one of them.
 void removeWrittenFiles(const QStringList &files)
@@ -334,6 +337,17 @@ void MediaUploadManager::cancelAll()
     uploadCallbacks.clear();
     uploadProgress.clear();
     submitCallbacks.clear();
+}
+
+void MediaUploadManager::dropEndedShareTransfers()
+{
+    if (MediaUploadContext::session() == shareSession)
+        return;
+    const auto turn = OmbrineHandOver::tryImport();
+    if (!turn)
+        return;
+    for (const Platform::TransferTask &task : queue->dropSession(shareSession))
+        removeWrittenFiles(task.bodyFiles);
 }
 
 int MediaUploadManager::count() const

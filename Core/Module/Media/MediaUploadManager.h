@@ -56,6 +56,10 @@ public:
     void deleteUnusedBodyFiles(const QSet<QString> &kept = {});
     // Drops every transfer of this program with the bodies it wrote; no callback of them runs.
     void cancelAll();
+    // The app only: drops what share programs that ended before finishing (killed) left on its way, with the bodies
+    // they wrote, when no share program runs. Nobody takes those transfers up; the app uploads and checks the records
+    // they stood for itself.
+    void dropEndedShareTransfers();
     // Transfers not yet handled.
     int count() const;
     // Whether the upload road still has work on its way: a transfer, a run of either runner, the check of a

@@ -13,6 +13,23 @@
 namespace {
 
 const auto sharedFilePrefix = QStringLiteral("SharedFile-");
+const auto temporaryFilePrefix = QStringLiteral("TemporaryFile-");
+
+// Deletes the top-level items of the folder whose names start with the prefix, except the kept paths and, when a
+// time is given, those modified after it.
+void deleteNamedExcept(const QDir &folder, const QString &prefix, const QSet<QString> &keptPaths,
+                       const QDateTime &keepModifiedAfter)
+{
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        const QString path = folder.filePath(entry);
+        if (!entry.startsWith(prefix) || keptPaths.contains(QFileInfo(path).absoluteFilePath()))
+            continue;
+        if (keepModifiedAfter.isValid() && QFileInfo(path).lastModified().toUTC() > keepModifiedAfter)
+            continue;
+        File(QUrl::fromLocalFile(path)).deleteFile();
+    }
+}
 
 } // namespace
 
@@ -127,21 +144,18 @@ void SharedFile::deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime
         Log::error(QStringLiteral("The shared container cannot be listed."));
         return;
     }
-    const QStringList entries =
-        container.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        const QString path = container.filePath(entry);
-        if (!entry.startsWith(sharedFilePrefix) || keptPaths.contains(QFileInfo(path).absoluteFilePath()))
-            continue;
-        if (keepModifiedAfter.isValid() && QFileInfo(path).lastModified().toUTC() > keepModifiedAfter)
-            continue;
-        File(QUrl::fromLocalFile(path)).deleteFile();
-    }
+    deleteNamedExcept(container, sharedFilePrefix, keptPaths, keepModifiedAfter);
+}
+
+void TemporaryFile::deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime &keepModifiedAfter)
+{
+    const QString folder = Platform::FileLocations::temporary();
+    if (!folder.isEmpty())
+        deleteNamedExcept(QDir(folder), temporaryFilePrefix, keptPaths, keepModifiedAfter);
 }
 
 TemporaryFile::TemporaryFile(const std::optional<QString> &named)
 {
     const QDir temporary(Platform::FileLocations::temporary());
-    location =
-        QUrl::fromLocalFile(temporary.filePath(named ? *named : QStringLiteral("TemporaryFile-") + StringExt::uuid()));
+    location = QUrl::fromLocalFile(temporary.filePath(named ? *named : temporaryFilePrefix + StringExt::uuid()));
 }

@@ -86,6 +86,10 @@ public:
     explicit TemporaryFile(const std::optional<QString> &named = std::nullopt);
     QUrl url() const override { return location; }
 
+    // Removes every "TemporaryFile-" item of the temporary folder except the files at the given local paths and,
+    // when a time is given, the files modified after it.
+    static void deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime &keepModifiedAfter = QDateTime());
+
 private:
     QUrl location;
 };

@@ -306,6 +306,8 @@ void MediaUploadManager::deleteUnusedBodyFiles(const QSet<QString> &kept)
     const QDateTime keepAfter =
         otherUploaderRunning() ? QDateTime::currentDateTimeUtc().addMSecs(-unjournaledBodyMaxAgeMs) : QDateTime();
     SharedFile::deleteAllExcept(needed, keepAfter);
+    // Submission bodies: written just before their transfer is journaled.
+    TemporaryFile::deleteAllExcept(needed, keepAfter);
 }
 
 bool MediaUploadManager::otherUploaderRunning() const

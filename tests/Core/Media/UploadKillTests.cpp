@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -38,8 +39,11 @@ QStringList temporaryFiles()
     for (const QString &name : QDir(container()).entryList(QDir::Files))
         if (name.startsWith(QStringLiteral("SharedFile-")) || name.endsWith(QStringLiteral(".jpg")))
             found.append(name);
-    for (const QString &name : QDir(QDir::tempPath()).entryList({QStringLiteral("TemporaryFile-*")}, QDir::Files))
-        found.append(name);
+    // Submission bodies go to the temporary folder of the program that writes them, somewhere in its home.
+    QDirIterator bodies(qEnvironmentVariable("HOME"), {QStringLiteral("TemporaryFile-*")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    while (bodies.hasNext())
+        found.append(bodies.next());
     return found;
 }
 

@@ -293,6 +293,18 @@ TEST_F(UploadRoadTest, photosTheShareProgramMayHaveSubmittedBeforeItEndedArePost
     }
 }
 
+TEST_F(UploadRoadTest, aSubmissionBodyLeftByAProgramKilledBeforeItWasQueuedIsDeletedAtTheNextStart)
+{
+    // Written, and the process ended before the transfer was journaled: it holds the captions.
+    const QString left = TemporaryFile().url().toLocalFile();
+    QFile file(left);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("posts=%5B%7B%22text%22%3A%22a%20caption%22%7D%5D");
+    file.close();
+    MediaUploadManager::shared().resume();
+    EXPECT_FALSE(QFile::exists(left));
+}
+
 TEST_F(UploadRoadTest, theShareProgramsTransfersAndTheBodyItIsWritingAreLeftToIt)
 {
     // The share program, running beside the app: a transfer of its own on its way, and a body not yet journaled.

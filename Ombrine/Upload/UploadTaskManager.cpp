@@ -256,13 +256,19 @@ void UploadTaskManager::submitWaitingPosts()
             return;
         }
     }
-    const PendingPostStore::List waiting = PendingPostStore::ombrineWaitingSubmit();
+    // Only this share's records: one left by a share program that ended may have been submitted already, and the
+    // app checks it against the person's recent posts before it is submitted again.
+    PendingPostStore::List waiting = PendingPostStore::ombrineWaitingSubmit();
+    waiting.removeIf([this](const PendingPostPtr &record) {
+        return std::none_of(pendingPosts.begin(), pendingPosts.end(),
+                            [&](const PendingPostPtr &own) { return own->file() == record->file(); });
+    });
     QList<BatchPostObject> objects;
     for (const PendingPostPtr &record : waiting)
         if (record->mediaID() && record->text())
             objects.append(BatchPostObject{*record->mediaID(), *record->text()});
     if (waiting.isEmpty() || objects.isEmpty()) {
-        // Nothing of this share waits (it failed, or another share program submitted it): the share ends here.
+        // Nothing of this share waits (it failed): the share ends here.
         finishSubmission(true);
         return;
     }

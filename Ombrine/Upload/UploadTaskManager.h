@@ -41,8 +41,8 @@ public:
     // for the app to finish.
     void cancel();
 
-    // Submits every stored record that waits for its submission, one share program at a time; the screen installs
-    // it as the batch completion. Whatever comes of it, `mediaUploadFinish` is posted.
+    // Submits this share's stored records that wait for their submission, one share program at a time; the screen
+    // installs it as the batch completion. Whatever comes of it, `mediaUploadFinish` is posted.
     void submitWaitingPosts();
 
     std::function<void()> batchCompletion;

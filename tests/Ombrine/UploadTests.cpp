@@ -256,6 +256,37 @@ TEST_F(UploadRoad, ASubmissionWhoseReplyIsCutLeavesTheAppsUploadedPostsToTheApp)
     PendingPostStore::setAll({});
 }
 
+TEST_F(UploadRoad, AShareSubmitsItsOwnPhotosAndLeavesThoseOfAnEndedShareToTheApp)
+{
+    // A share program killed while its submission was on its way: the backend posted it, its record still waits.
+    std::optional<qint64> mediaID;
+    const QString earlier = photoFile(folder.filePath("earlier.jpg"), Qt::darkBlue);
+    MediaUploadTask::make(MediaUploadRequest(APIUserContext::current(),
+                                             MediaUpload(QUrl::fromLocalFile(earlier), MediaType::image),
+                                             UploadMediaMode::silent),
+                          {}, [&](const Media &media) { mediaID = media.id; })
+        ->resume();
+    ASSERT_TRUE(waitUntil([&] { return mediaID.has_value(); }));
+    const QString posts = QStringLiteral("[{\"media_id\":%1,\"text\":\"earlier share\"}]").arg(*mediaID);
+    ASSERT_EQ(backend
+                  .post(QStringLiteral("/feed/submit_posts"),
+                        {{QStringLiteral("visibility"), QStringLiteral("contacts")}, {QStringLiteral("posts"), posts}},
+                        backend.session())
+                  .result(),
+              1000);
+    PendingPostStore::addOmbrinePost(std::make_shared<PendingPost>(
+        QUrl::fromLocalFile(earlier).toString(), QStringLiteral("image"), QStringLiteral("earlier share"),
+        PendingPostStatus::ombrine_waiting_submit, QDateTime::currentDateTimeUtc(), 0, std::nullopt, mediaID));
+
+    start({photoAt(0)}, QStringLiteral("this share"));
+    ASSERT_TRUE(waitUntil([&] { return delegate->completions == 1; }));
+    EXPECT_EQ(backend.postsWith("this share"), 1);
+    EXPECT_EQ(backend.postsWith("earlier share"), 1) << "the app checks it before anything submits it again";
+    const PendingPostStore::List left = PendingPostStore::ombrineWaitingSubmit();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first()->text(), "earlier share");
+}
+
 TEST_F(UploadRoad, LeavingDuringTheUploadStopsItAndLeavesTheRecordsForTheApp)
 {
     backend.delayNext(QStringLiteral("/media/upload"), 1, 1500);

@@ -64,6 +64,7 @@ void WaveyAudioView::initialize(const std::optional<Media> &media)
 void WaveyAudioView::initialize(const QUrl &url, std::optional<float> duration)
 {
     totalDurationSeconds = duration;
+    source = url;
     durationLabel->setText(StringExt::fromTime(duration.value_or(0.0f)));
     setupPlayer(url);
 }
@@ -89,6 +90,11 @@ bool WaveyAudioView::isPlaying() const
 
 void WaveyAudioView::onTapPlay()
 {
+    // Stopping gave the player up (another view played, or this one left its window): a tap plays the recording anew.
+    if (!player && source.isValid()) {
+        player = new Platform::MediaPlayer(Platform::MediaPlayer::Output::sound, this);
+        player->setSource(source);
+    }
     if (!player)
         return;
     // The one that played before stops, with its observers, so two recordings never play over each other.

@@ -63,4 +63,6 @@ private:
     QTimer *ticker = nullptr;
     QMetaObject::Connection audioEndObserver;
     std::optional<float> totalDurationSeconds;
+    // The recording, so that a view whose player was stopped can play it again.
+    QUrl source;
 };

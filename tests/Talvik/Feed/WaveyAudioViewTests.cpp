@@ -62,6 +62,15 @@ TEST(WaveyAudioView, OneActivePlayerAppWide)
     first.stopPlayback();
     EXPECT_EQ(WaveyAudioView::activePlayer(), &second);
 
+    // A stopped view plays again when tapped, and stops the other one in turn.
+    first.onTapPlay();
+    EXPECT_EQ(WaveyAudioView::activePlayer(), &first);
+    EXPECT_TRUE(first.hasPlayer());
+    EXPECT_TRUE(first.playButton->isHidden());
+    EXPECT_FALSE(second.playButton->isHidden());
+    second.onTapPlay();
+    EXPECT_EQ(WaveyAudioView::activePlayer(), &second);
+
     NotificationCenterExt::post(NotificationNameExt::applicationEnteredBackground());
     EXPECT_FALSE(second.playButton->isHidden());
     EXPECT_TRUE(second.pauseButton->isHidden());

@@ -5,6 +5,7 @@
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
+#include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Talvik/Error/Push/PushItemError.h"
@@ -24,6 +25,8 @@ struct HandledTags {
     std::deque<QString> order;
     // Routing waits for the opening of a push delivered while the app was not in use.
     QSet<QString> routed;
+    // Counts the logouts: contents fetched for an earlier account are dropped when they arrive.
+    quint64 account = 0;
 
     bool contains(const QString &tag) const { return set.contains(tag); }
     void insert(const QString &tag)
@@ -43,6 +46,13 @@ struct HandledTags {
 HandledTags &handledTags()
 {
     static HandledTags tags;
+    struct LogoutObserver : Notifiable {
+        LogoutObserver()
+        {
+            registerFor(NotificationNameExt::logout(), [] { PushNotificationsReceivable::forgetHandledTags(); });
+        }
+    };
+    static const LogoutObserver observer;
     return tags;
 }
 
@@ -60,7 +70,9 @@ bool PushNotificationsReceivable::hasSession() const
 
 void PushNotificationsReceivable::forgetHandledTags()
 {
+    const quint64 account = handledTags().account;
     handledTags() = HandledTags();
+    handledTags().account = account + 1;
 }
 
 void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry,
@@ -126,20 +138,25 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
         handle(notification, routeNow);
         complete(FetchResult::noData);
     } else {
-        pushApiProvider().request<PushItemResponse>(
-            PushAPI::item(tag), nullptr,
-            [this, notification, routeNow, complete](Platform::Result<PushItemResponse, Platform::RequestError> r) {
-                if (!r) {
-                    if (const auto code = ResponseExt::errorCode(r.error()))
-                        PushItemError(*code).handle();
-                    complete(FetchResult::noData);
-                    return;
-                }
-                Notification filled = notification;
-                filled.data = r.value().data;
-                handle(filled, routeNow);
-                complete(FetchResult::newData);
-            });
+        pushApiProvider().request<PushItemResponse>(PushAPI::item(tag), nullptr,
+                                                    [this, notification, routeNow, complete, account = tags.account](
+                                                        Platform::Result<PushItemResponse, Platform::RequestError> r) {
+                                                        // The person logged out while the contents were on their way: they belong to that account alone.
+                                                        if (handledTags().account != account || !hasSession()) {
+                                                            complete(FetchResult::noData);
+                                                            return;
+                                                        }
+                                                        if (!r) {
+                                                            if (const auto code = ResponseExt::errorCode(r.error()))
+                                                                PushItemError(*code).handle();
+                                                            complete(FetchResult::noData);
+                                                            return;
+                                                        }
+                                                        Notification filled = notification;
+                                                        filled.data = r.value().data;
+                                                        handle(filled, routeNow);
+                                                        complete(FetchResult::newData);
+                                                    });
     }
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::notificationsUpdate());
 }

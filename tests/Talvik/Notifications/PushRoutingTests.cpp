@@ -1,4 +1,5 @@
 #include "Core/Module/Notification/Name/PushNotificationName.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
@@ -217,6 +218,34 @@ TEST_F(PushRouting, ReceiptAcknowledgesFetchesStoresOnce)
     ASSERT_TRUE(server.waitForRequests(1));
     waitUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(server.requests("/push_event").size(), 1);
+}
+
+// A push whose contents are still on their way when the person logs out belongs to the old account: when they
+// arrive, after the logout or after someone else has logged in, nothing is stored, counted or opened.
+TEST_F(PushRouting, ContentsArrivingAfterLogoutAreDropped)
+{
+    const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(ada);
+    server.on("/push/item", TestServer::Reply{200, QStringLiteral(R"({"result":1000,"data":%1})").arg(post).toUtf8(),
+                                              "application/json", std::chrono::milliseconds(400)});
+    int n = 0;
+    for (const bool nextAccount : {false, true}) {
+        receiver.session = true;
+        receiver.shown.clear();
+        server.clearRequests();
+        std::optional<PushNotificationsReceivable::FetchResult> result;
+        receiver.handle(push("notify__feed_comment_mypost", QStringLiteral("late-%1").arg(++n), ""),
+                        PushNotificationsReceivable::Entry::received, [&](auto r) { result = r; });
+        ASSERT_TRUE(waitUntil([&] { return !server.requests("/push/item").isEmpty(); }));
+        receiver.session = false;
+        (void)Store::current().removeAllObjects();
+        Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::logout());
+        receiver.session = nextAccount;
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(*result, PushNotificationsReceivable::FetchResult::noData) << nextAccount;
+        EXPECT_TRUE(Store::Notification::list().isEmpty()) << nextAccount;
+        EXPECT_FALSE(Store::current().object<QList<Notification>>(CachingKey::notifications())) << nextAccount;
+        EXPECT_TRUE(receiver.shown.isEmpty()) << nextAccount;
+    }
 }
 
 // A newly joined contact is not stored yet: the contacts are reloaded, and the contact opens (or is offered) only

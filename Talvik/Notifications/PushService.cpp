@@ -97,9 +97,23 @@ PushService::PushService(Platform::DesktopNotifications *desktop, QObject *paren
         for (auto it = shownByIdentifier.begin(); it != shownByIdentifier.end();)
             it = it.value() == id ? shownByIdentifier.erase(it) : std::next(it);
     });
+    logoutObserver = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::logout(), [this](const Platform::Notification &) { forgetNotices(); });
 }
 
-PushService::~PushService() = default;
+PushService::~PushService()
+{
+    Platform::NotificationCenter::defaultCenter().removeObserver(logoutObserver);
+}
+
+void PushService::forgetNotices()
+{
+    ++account;
+    for (auto it = shown.constBegin(); it != shown.constEnd(); ++it)
+        notices->close(it.key());
+    shown.clear();
+    shownByIdentifier.clear();
+}
 
 QString PushService::tokenText() const
 {
@@ -169,13 +183,15 @@ void PushService::showNotice(const QVariantMap &payload)
     auto *process = new QProcess(this);
     auto done = std::make_shared<bool>(false);
     QPointer<PushService> self(this);
-    // Whatever the program does, the notice is shown once: changed when it answered, else as it came.
-    const auto finish = [self, process, done, payload, identifier, content](const std::optional<QJsonObject> &out) {
+    // Whatever the program does, the notice is shown once: changed when it answered, else as it came. The notice of
+    // an account that has logged out meanwhile is not shown.
+    const auto finish = [self, process, done, payload, identifier, content,
+                         account = account](const std::optional<QJsonObject> &out) {
         if (*done)
             return;
         *done = true;
         process->deleteLater();
-        if (self)
+        if (self && self->account == account)
             self->present(payload, identifier, out ? out->toVariantMap() : content);
     };
     connect(process, &QProcess::finished, this, [process, finish] {
@@ -216,9 +232,13 @@ void PushService::present(const QVariantMap &payload, const QString &identifier,
     if (notice.silent)
         notice.replaces = shownByIdentifier.value(identifier, 0);
     QPointer<PushService> self(this);
-    notices->show(notice, [self, payload, identifier](uint id) {
+    notices->show(notice, [self, payload, identifier, account = account](uint id) {
         if (!self || id == 0)
             return;
+        if (self->account != account) {
+            self->notices->close(id);
+            return;
+        }
         self->shown.insert(id, payload);
         self->shownByIdentifier.insert(identifier, id);
         emit self->noticeShown(id);

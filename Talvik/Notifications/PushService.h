@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Talvik/Notifications/PushNotificationsReceivable.h"
 #include "Talvik/TargetType/DeviceAPI.h"
 
@@ -46,6 +47,8 @@ private:
     void received(const QString &channel, const QVariantMap &payload);
     void showNotice(const QVariantMap &payload);
     void present(const QVariantMap &payload, const QString &identifier, const QVariantMap &notice);
+    // A logout takes the account's notices off the desktop; none of them opens anything afterwards.
+    void forgetNotices();
 
     Platform::PushChannel *pushChannel;
     Platform::DesktopNotifications *notices;
@@ -53,4 +56,7 @@ private:
     QHash<uint, QVariantMap> shown;
     // The identifier of each shown notice, for the notice program and for replacing.
     QHash<QString, uint> shownByIdentifier;
+    // Counts the logouts, so that a notice still being prepared for the previous account is not shown.
+    quint64 account = 0;
+    Platform::NotificationCenter::ObserverToken logoutObserver;
 };

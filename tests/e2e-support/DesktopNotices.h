@@ -40,10 +40,11 @@ public:
         bool silent = false;
     };
     QList<Shown> shown;
+    QList<uint> closed;
 
 public slots:
     uint Notify(const QString &, uint replaces, const QString &, const QString &summary, const QString &body,
                 const QStringList &actions, const QVariantMap &hints, int);
-    void CloseNotification(uint) { }
+    void CloseNotification(uint id) { closed << id; }
     QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
 };

@@ -1,3 +1,4 @@
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Push/DesktopNotifications.h"
 #include "Platform/Push/PushChannel.h"
@@ -124,6 +125,33 @@ TEST_F(PushEndToEnd, NewCommentIsAcknowledgedStoredShownAndOpened)
     ASSERT_TRUE(waitUntil([&] { return !service->opened.isEmpty(); }));
     EXPECT_EQ(service->opened, QStringList{"PostDetail 77"});
     Store::Notification::badgeSink() = {};
+}
+
+// The notices of an account are taken off the desktop at its logout; one opened all the same (a desktop that keeps
+// them) while someone else is logged in opens nothing and is not listed in their account.
+TEST_F(PushEndToEnd, NoticesOfALoggedOutAccountOpenNothing)
+{
+    const QJsonObject author{{"id", 3}, {"firstname", "Ada"}, {"lastname", "Lind"}};
+    ASSERT_GE(backend.push(DevBackend::Demo::relativeId,
+                           QJsonObject{{"subject", "notify__feed_comment_mypost"},
+                                       {"tag", "e2e-old-account"},
+                                       {"notify_id", "43"},
+                                       {"text", "Ada commented"},
+                                       {"data", QJsonObject{{"post", QJsonObject{{"id", 77}, {"author", author}}},
+                                                            {"comment", QJsonObject{{"id", 5}, {"author", author}}}}},
+                                       {"aps", QJsonObject{{"alert", QJsonObject{{"body", "Ada commented"}}}}}}),
+              1);
+    uint noticeId = 0;
+    QObject::connect(service.get(), &PushService::noticeShown, [&](uint id) { noticeId = id; });
+    ASSERT_TRUE(waitUntil([&] { return noticeId != 0; }));
+
+    (void)Store::current().removeAllObjects();
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::logout());
+    EXPECT_TRUE(waitUntil([&] { return fake.closed.contains(noticeId); })) << "the notice left the desktop";
+    view(noticeId);
+    waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(service->opened.isEmpty());
+    EXPECT_TRUE(Store::Notification::list().isEmpty());
 }
 
 // A relative the family invited has just joined: the app has not stored them yet, so "View" reloads the contacts

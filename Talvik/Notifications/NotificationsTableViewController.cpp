@@ -256,6 +256,7 @@ void NotificationsTableViewController::reload(const std::optional<QDateTime> &be
                     loadMore = false;
                     // An empty first page means the server keeps none: nothing old stays listed.
                     if (!before) {
+                        pageCursor.reset();
                         Store::Notification::setList({});
                         setFilteredNotificationsAndReloadTable();
                     }
@@ -263,9 +264,14 @@ void NotificationsTableViewController::reload(const std::optional<QDateTime> &be
                     return;
                 }
                 QList<Notification> list = before ? Store::Notification::list() : QList<Notification>();
-                for (const Notification &n : page)
+                if (!before)
+                    pageCursor.reset();
+                for (const Notification &n : page) {
                     if (!list.contains(n))
                         list.append(n);
+                    if (!pageCursor || n.created < *pageCursor)
+                        pageCursor = n.created;
+                }
                 Store::Notification::setList(list);
                 Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::notificationsUpdate());
                 setFilteredNotificationsAndReloadTable();
@@ -439,5 +445,5 @@ void NotificationsTableViewController::willDisplayCell(UITableView &, UITableVie
     if (indexPath.row != filteredNotifications.size() - (k + 5))
         return;
     log(AnalyticsEvent::notificationPageDown());
-    reload(filteredNotifications.last().created);
+    reload(pageCursor.value_or(filteredNotifications.last().created));
 }

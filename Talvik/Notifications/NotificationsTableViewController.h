@@ -104,6 +104,9 @@ private:
     bool open(const QString &destination, const QString &storyboard, const std::any &object);
 
     QList<Notification> filteredNotifications;
+    // The oldest notification the server has sent since the first page: older pages start there. A push listed
+    // since carries the moment it arrived, which would bring the newest page again.
+    std::optional<QDateTime> pageCursor;
     bool loadMore = true;
     bool loading = false;
 };

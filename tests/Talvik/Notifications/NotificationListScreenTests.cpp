@@ -270,6 +270,47 @@ TEST_P(NotificationListScreen, PhotoTapsAndRowsOpenThePerson)
     EXPECT_EQ(server.requests("/notification/opened").first().field("notify_id"), "3");
 }
 
+// Older pages follow the oldest notification the server has sent, not a push listed since: a push is stamped with
+// the moment it arrived, so paging from it would fetch the newest page again and never reach the older ones.
+TEST_P(NotificationListScreen, PagingAfterAPushReachesOlderNotifications)
+{
+    // Thirty notifications a page (more than the window shows), an hour apart, the newest first, each page older than
+    // its "before".
+    server.on("/notification/list", [](const TestServer::Request &request) {
+        const QString before = request.field("before");
+        const QDateTime limit = before.isEmpty() ? QDateTime::currentDateTimeUtc().addSecs(60)
+                                                 : QDateTime::fromString(before.left(19), Qt::ISODate);
+        QJsonArray notifications;
+        for (int id = 1; id <= 40 && notifications.size() < 30; ++id)
+            if (QDateTime::currentDateTimeUtc().addSecs(-3600 * id) < limit.addSecs(-1))
+                notifications.append(entry(id, true));
+        return TestServer::Reply{200, page(notifications)};
+    });
+    showScreen();
+    ASSERT_EQ(screen->seenNotifications().size(), 30);
+
+    Notification push = JSONDecoder::apiDecoder().decode<Notification>(QJsonValue(entry(50, false))).value();
+    push.created = QDateTime::currentDateTimeUtc();
+    Store::Notification::insert(push);
+    // The push shows when the person comes back to the list.
+    screen->navigationController()->pushViewController(std::make_shared<UIViewController>(), false);
+    settle();
+    screen->navigationController()->popViewController(false);
+    settle();
+    ASSERT_EQ(screen->newNotifications().size(), 1);
+
+    // One new row: the fifth row from the end asks for the next page.
+    for (UITableViewCell *cell : screen->tableView()->visibleCells()) {
+        screen->tableView()->delegate()->willDisplayCell(*screen->tableView(), *cell, {1, 31 - 6});
+        break;
+    }
+    EXPECT_TRUE(waitUntil([this] { return screen->seenNotifications().size() == 40; }, std::chrono::seconds(5)))
+        << "the older notifications were never loaded";
+    settle();
+    expectRowsFitTheirText();
+    saveScreenshot(shot("6-push-and-older-page"));
+}
+
 // A refused session hands the refusal to the feed beneath, then shows the failure as any failed load does; the
 // list stays as it was.
 TEST_P(NotificationListScreen, RefusedSessionGoesToTheFeed)

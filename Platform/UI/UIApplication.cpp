@@ -201,16 +201,21 @@ bool UIApplication::listenForForwardedLinks(const QString &serverName)
     instanceServer =
         InstanceSocket::listen(this, path, isPrivateFolder(QFileInfo(QFile::decodeName(path)).absolutePath()),
                                [this](const QByteArray &bytes) {
-                                   if (QWidget *screen = UIScreen::main().widget()) {
-                                       screen->showNormal();
-                                       screen->raise();
-                                       screen->activateWindow();
-                                   }
+                                   bringToFront();
                                    const QUrl url = linkArgument({QString::fromUtf8(bytes).trimmed()});
                                    if (!url.isEmpty())
                                        handleOpen(url);
                                });
     return instanceServer != nullptr;
+}
+
+void UIApplication::bringToFront()
+{
+    if (QWidget *screen = UIScreen::main().widget()) {
+        screen->showNormal();
+        screen->raise();
+        screen->activateWindow();
+    }
 }
 
 bool UIApplication::handleOpen(const QUrl &url)

@@ -77,6 +77,8 @@ public:
     // Launch without the event loop (tests): didFinishLaunching, then the screen is shown.
     void launch(std::shared_ptr<UIApplicationDelegate> delegate, const QStringList &arguments = {});
 
+    // The screen window restored from a minimised state, raised and activated: the person asked for the program.
+    void bringToFront();
     // A link handed to the running program: goes to the delegate.
     bool handleOpen(const QUrl &url);
     // Opens a link outside the program (the desktop's browser or handler). Callers check the scheme and host.

@@ -90,7 +90,9 @@ PushService::PushService(Platform::DesktopNotifications *desktop, QObject *paren
             return;
         const QVariantMap payload = found.value();
         shown.remove(id);
+        // Routed while the window is still in the background, so that it opens at once instead of asking again.
         handle(payload, Entry::opened);
+        UIApplication::shared().bringToFront();
     });
     connect(notices, &Platform::DesktopNotifications::closed, this, [this](uint id) {
         shown.remove(id);

@@ -2,6 +2,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Push/DesktopNotifications.h"
 #include "Platform/Push/PushChannel.h"
+#include "Platform/UI/UIScreen.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/e2e-support/DesktopNotices.h"
@@ -13,6 +14,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QWidget>
 
 namespace {
 
@@ -121,9 +123,15 @@ TEST_F(PushEndToEnd, NewCommentIsAcknowledgedStoredShownAndOpened)
     EXPECT_TRUE(waitUntil([&] { return !backend.stored("push_events").isEmpty(); }));
     EXPECT_TRUE(service->opened.isEmpty()) << "nothing opens before the person asks";
 
+    // The window was put away; "View" brings it back with the post on top.
+    QWidget *window = UIScreen::main().widget();
+    window->showMinimized();
     view(noticeId);
     ASSERT_TRUE(waitUntil([&] { return !service->opened.isEmpty(); }));
     EXPECT_EQ(service->opened, QStringList{"PostDetail 77"});
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    window->hide();
     Store::Notification::badgeSink() = {};
 }
 

@@ -138,25 +138,27 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
         handle(notification, routeNow);
         complete(FetchResult::noData);
     } else {
-        pushApiProvider().request<PushItemResponse>(PushAPI::item(tag), nullptr,
-                                                    [this, notification, routeNow, complete, account = tags.account](
-                                                        Platform::Result<PushItemResponse, Platform::RequestError> r) {
-                                                        // The person logged out while the contents were on their way: they belong to that account alone.
-                                                        if (handledTags().account != account || !hasSession()) {
-                                                            complete(FetchResult::noData);
-                                                            return;
-                                                        }
-                                                        if (!r) {
-                                                            if (const auto code = ResponseExt::errorCode(r.error()))
-                                                                PushItemError(*code).handle();
-                                                            complete(FetchResult::noData);
-                                                            return;
-                                                        }
-                                                        Notification filled = notification;
-                                                        filled.data = r.value().data;
-                                                        handle(filled, routeNow);
-                                                        complete(FetchResult::newData);
-                                                    });
+        pushApiProvider().request<PushItemResponse>(
+            PushAPI::item(tag), nullptr,
+            [this, notification, routeNow, complete,
+             account = tags.account](Platform::Result<PushItemResponse, Platform::RequestError> r) {
+                // The person logged out while the contents were on their way: they belong to that account alone.
+                if (handledTags().account != account || !hasSession()) {
+                    complete(FetchResult::noData);
+                    return;
+                }
+                if (!r) {
+                    if (const auto code = ResponseExt::errorCode(r.error()))
+                        PushItemError(*code).handle();
+                    complete(FetchResult::noData);
+                    return;
+                }
+                Notification filled = notification;
+                filled.data = r.value().data;
+                // A notice opened while its contents were on their way opens now.
+                handle(filled, routeNow || handledTags().routed.contains(*notification.tag));
+                complete(FetchResult::newData);
+            });
     }
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::notificationsUpdate());
 }

@@ -248,6 +248,23 @@ TEST_F(PushRouting, ContentsArrivingAfterLogoutAreDropped)
     }
 }
 
+// A notice opened while its contents are still being fetched opens once they have arrived.
+TEST_F(PushRouting, NoticeOpenedBeforeItsContentsArriveOpensThen)
+{
+    const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(ada);
+    server.on("/push/item", TestServer::Reply{200, QStringLiteral(R"({"result":1000,"data":%1})").arg(post).toUtf8(),
+                                              "application/json", std::chrono::milliseconds(300)});
+    const QVariantMap payload = push("notify__feed_comment_mypost", "early-1", "");
+    receiver.handle(payload, PushNotificationsReceivable::Entry::deliveredInBackground);
+    receiver.handle(payload, PushNotificationsReceivable::Entry::opened);
+    EXPECT_TRUE(receiver.shown.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !receiver.shown.isEmpty(); }, std::chrono::seconds(5)))
+        << "the opening was lost";
+    EXPECT_EQ(receiver.shown, QStringList{"PostDetail post 9 comment 2"});
+    EXPECT_EQ(Store::Notification::list().size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !server.requests("/notification/opened").isEmpty(); }));
+}
+
 // A newly joined contact is not stored yet: the contacts are reloaded, and the contact opens (or is offered) only
 // when the reload knows them; a failed reload or one without them opens nothing.
 TEST_F(PushRouting, NewContactOpensOnceTheReloadKnowsThem)

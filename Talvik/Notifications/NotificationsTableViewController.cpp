@@ -338,14 +338,18 @@ void NotificationsTableViewController::dismiss(const IndexPath &indexPath)
         const qint64 id = n->id;
         Store::Notification::mark(id, true);
         // A dismissal the server refuses comes back, so the list never shows what the server still counts as new.
+        // One it takes is counted anew: the count asked for when the row was marked went out before it.
         notificationApiProvider().request<EmptyResponse>(
             NotificationAPI::dismissed(id), nullptr,
-            Platform::guarded(weak_from_this(), [this, id](Platform::Result<EmptyResponse, Platform::RequestError> r) {
-                if (r)
+            [weak = weak_from_this(), id](Platform::Result<EmptyResponse, Platform::RequestError> r) {
+                if (r) {
+                    Store::Notification::loadUnreadCount();
                     return;
+                }
                 Store::Notification::mark(id, false);
-                setFilteredNotificationsAndReloadTable();
-            }));
+                if (const auto screen = std::static_pointer_cast<NotificationsTableViewController>(weak.lock()))
+                    screen->setFilteredNotificationsAndReloadTable();
+            });
     }
     setFilteredNotificationsAndReloadTable();
 }
@@ -386,7 +390,12 @@ void NotificationsTableViewController::didSelectRowAt(UITableView &, const Index
                                          AnalyticsEvent::notificationOpenType(n->notifySubject())));
     if (!n->isOpened) {
         Store::Notification::mark(n->id, true);
-        notificationApiProvider().request<EmptyResponse>(NotificationAPI::opened(n->id));
+        // Counted anew once the server has it: the count asked for by the mark went out before it.
+        notificationApiProvider().request<EmptyResponse>(NotificationAPI::opened(n->id), nullptr,
+                                                         [](Platform::Result<EmptyResponse, Platform::RequestError> r) {
+                                                             if (r)
+                                                                 Store::Notification::loadUnreadCount();
+                                                         });
     }
     const auto kind = n->notifySubject();
     using N = PushSubject::Notify;

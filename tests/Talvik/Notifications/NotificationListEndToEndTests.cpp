@@ -175,4 +175,42 @@ TEST_P(NotificationListEndToEnd, PhotosOpeningAndARefusedSession)
     TestScreenshots::save(shot("not-authorized"));
 }
 
+// Dismissing a notice or opening it from the list lowers the unread count the feed's bell shows, as the backend
+// counts it once the change has reached it.
+TEST_P(NotificationListEndToEnd, DismissingAndOpeningLowerTheCount)
+{
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    backend.logInApp();
+    AppHooks::shared().presentStoryboard = [](const QString &, const std::any &) {};
+    auto list = std::make_shared<NotificationsTableViewController>();
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(std::make_shared<UINavigationController>(list));
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !list->refreshControl()->isRefreshing() && list->newNotifications().size() == 3; }, 10s));
+    const qint64 unread = Store::Notification::unreadCount();
+    ASSERT_GE(unread, 3);
+
+    const auto reached = [&](qint64 id, const char *column) {
+        return waitUntil([&] {
+            for (const QJsonValue &row : backend.stored("notifications"))
+                if (row.toObject().value("id").toInteger() == id)
+                    return row.toObject().value(column).toInt() == 1;
+            return false;
+        });
+    };
+    const qint64 dismissed = list->newNotifications().first().id;
+    list->dismiss({0, 0});
+    ASSERT_TRUE(reached(dismissed, "dismissed"));
+    EXPECT_TRUE(waitUntil([&] { return Store::Notification::unreadCount() == unread - 1; }, 3s))
+        << "after a dismissal the count is " << Store::Notification::unreadCount();
+
+    const qint64 opened = list->newNotifications().first().id;
+    list->tableView()->delegate()->didSelectRowAt(*list->tableView(), {0, 0});
+    ASSERT_TRUE(reached(opened, "is_opened"));
+    EXPECT_TRUE(waitUntil([&] { return Store::Notification::unreadCount() == unread - 2; }, 3s))
+        << "after an opening the count is " << Store::Notification::unreadCount();
+}
+
 INSTANTIATE_TEST_SUITE_P(FontScales, NotificationListEndToEnd, ::testing::Values(1.0, 2.0));

@@ -177,10 +177,12 @@ void MediaPlayerViewController::startPictureInPicture()
     pipWindow = window;
     attachVideo(slot);
     connect(back, &UIButton::clicked, this, &MediaPlayerViewController::restoreFromPictureInPicture);
-    // Closing the small window ends playback.
+    // Closing the small window ends playback, and the player is let go (on a later turn: this runs inside it).
     connect(window, &QObject::destroyed, this, [this] {
-        if (keptAlive && !restoring)
+        if (keptAlive && !restoring) {
             mediaPlayer->stop();
+            MainQueue::async([kept = std::move(keptAlive)] {});
+        }
     });
     window->show();
     const auto opener = delegate.lock();

@@ -286,6 +286,33 @@ TEST_P(MediaScreens, VideoPlaysWithPictureInPicture)
     settle();
 }
 
+// The small window keeps the video after its screen has gone; closing it ends the video and lets the player go.
+TEST_P(MediaScreens, ClosingThePictureInPictureWindowLetsThePlayerGo)
+{
+    const auto video = firstOf(MediaType::video);
+    if (!video)
+        GTEST_SKIP() << "the backend seeded no video (no ffmpeg)";
+    std::weak_ptr<MediaPlayerViewController> weak;
+    {
+        auto screen = std::make_shared<MediaViewController>();
+        screen->data = std::make_pair(video, true);
+        navigation->pushViewController(screen, false);
+        settle();
+        auto player = screen->playerViewController();
+        ASSERT_TRUE(player);
+        weak = player;
+        player->startPictureInPicture();
+        settle();
+        ASSERT_TRUE(player->isPictureInPictureActive());
+        navigation->popViewController(false);
+    }
+    settle();
+    ASSERT_FALSE(weak.expired()) << "the small window keeps the player";
+    weak.lock()->pictureInPictureWindow()->close();
+    settle();
+    EXPECT_TRUE(weak.expired()) << "the player outlived its closed window";
+}
+
 // The pager over the feed: the next post, paging off while zoomed, and one load of older posts at the end.
 TEST_P(MediaScreens, PagerPagesAndLoadsOlderOnce)
 {

@@ -1,5 +1,6 @@
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
 
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIButton.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QSlider>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -28,6 +31,7 @@ MediaPlayerViewController::MediaPlayerViewController(const QUrl &source)
 
 MediaPlayerViewController::~MediaPlayerViewController()
 {
+    Platform::NotificationCenter::defaultCenter().removeObserver(logoutObserver);
     if (pipWindow)
         pipWindow->deleteLater();
 }
@@ -179,11 +183,17 @@ void MediaPlayerViewController::startPictureInPicture()
     connect(back, &UIButton::clicked, this, &MediaPlayerViewController::restoreFromPictureInPicture);
     // Closing the small window ends playback, and the player is let go (on a later turn: this runs inside it).
     connect(window, &QObject::destroyed, this, [this] {
+        Platform::NotificationCenter::defaultCenter().removeObserver(std::exchange(logoutObserver, nullptr));
         if (keptAlive && !restoring) {
             mediaPlayer->stop();
             MainQueue::async([kept = std::move(keptAlive)] {});
         }
     });
+    logoutObserver = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::logout(), [window = QPointer<QWidget>(window)](const Platform::Notification &) {
+            if (window)
+                window->close();
+        });
     window->show();
     const auto opener = delegate.lock();
     if (!opener || opener->playerViewControllerShouldAutomaticallyDismissAtPictureInPictureStart(*this))

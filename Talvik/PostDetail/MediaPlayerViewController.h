@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/UIViewController.h"
 
 #include <QPointer>
@@ -85,4 +86,6 @@ private:
     bool restoring = false;
     // Keeps the player alive while only its small window shows.
     std::shared_ptr<UIViewController> keptAlive;
+    // A logout closes the small window: the account's video does not play on over the login.
+    Platform::NotificationCenter::ObserverToken logoutObserver;
 };

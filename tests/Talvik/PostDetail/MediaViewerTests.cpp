@@ -1,4 +1,5 @@
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/Media/MediaPlayer.h"
@@ -286,31 +287,40 @@ TEST_P(MediaScreens, VideoPlaysWithPictureInPicture)
     settle();
 }
 
-// The small window keeps the video after its screen has gone; closing it ends the video and lets the player go.
-TEST_P(MediaScreens, ClosingThePictureInPictureWindowLetsThePlayerGo)
+// The small window keeps the video after its screen has gone; closing it, or logging out, ends the video and lets
+// the player go.
+TEST_P(MediaScreens, ClosingThePictureInPictureOrLoggingOutLetsThePlayerGo)
 {
     const auto video = firstOf(MediaType::video);
     if (!video)
         GTEST_SKIP() << "the backend seeded no video (no ffmpeg)";
-    std::weak_ptr<MediaPlayerViewController> weak;
-    {
-        auto screen = std::make_shared<MediaViewController>();
-        screen->data = std::make_pair(video, true);
-        navigation->pushViewController(screen, false);
+    for (const bool logout : {false, true}) {
+        std::weak_ptr<MediaPlayerViewController> weak;
+        QPointer<QWidget> window;
+        {
+            auto screen = std::make_shared<MediaViewController>();
+            screen->data = std::make_pair(video, true);
+            navigation->pushViewController(screen, false);
+            settle();
+            auto player = screen->playerViewController();
+            ASSERT_TRUE(player);
+            weak = player;
+            player->startPictureInPicture();
+            settle();
+            ASSERT_TRUE(player->isPictureInPictureActive());
+            window = player->pictureInPictureWindow();
+            navigation->popViewController(false);
+        }
         settle();
-        auto player = screen->playerViewController();
-        ASSERT_TRUE(player);
-        weak = player;
-        player->startPictureInPicture();
+        ASSERT_FALSE(weak.expired()) << "the small window keeps the player";
+        if (logout)
+            NotificationCenterExt::post(NotificationNameExt::logout());
+        else
+            window->close();
         settle();
-        ASSERT_TRUE(player->isPictureInPictureActive());
-        navigation->popViewController(false);
+        EXPECT_TRUE(window.isNull()) << logout;
+        EXPECT_TRUE(weak.expired()) << "the player outlived its closed window " << logout;
     }
-    settle();
-    ASSERT_FALSE(weak.expired()) << "the small window keeps the player";
-    weak.lock()->pictureInPictureWindow()->close();
-    settle();
-    EXPECT_TRUE(weak.expired()) << "the player outlived its closed window";
 }
 
 // The pager over the feed: the next post, paging off while zoomed, and one load of older posts at the end.

@@ -100,7 +100,7 @@ PushService::PushService(Platform::DesktopNotifications *desktop, QObject *paren
             it = it.value() == id ? shownByIdentifier.erase(it) : std::next(it);
     });
     logoutObserver = Platform::NotificationCenter::defaultCenter().addObserver(
-        NotificationNameExt::logout(), [this](const Platform::Notification &) { forgetNotices(); });
+        NotificationNameExt::logout(), [this](const Platform::Notification &) { forgetAccount(); });
 }
 
 PushService::~PushService()
@@ -108,9 +108,11 @@ PushService::~PushService()
     Platform::NotificationCenter::defaultCenter().removeObserver(logoutObserver);
 }
 
-void PushService::forgetNotices()
+void PushService::forgetAccount()
 {
     ++account;
+    pushChannel->stop();
+    token = Platform::PushChannel::generateToken();
     for (auto it = shown.constBegin(); it != shown.constEnd(); ++it)
         notices->close(it.key());
     shown.clear();

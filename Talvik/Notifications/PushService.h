@@ -47,8 +47,9 @@ private:
     void received(const QString &channel, const QVariantMap &payload);
     void showNotice(const QVariantMap &payload);
     void present(const QVariantMap &payload, const QString &identifier, const QVariantMap &notice);
-    // A logout takes the account's notices off the desktop; none of them opens anything afterwards.
-    void forgetNotices();
+    // A logout takes the account's notices off the desktop (none of them opens anything afterwards) and ends its
+    // subscription: the next account subscribes under a new token, so pushes waiting for this one never reach it.
+    void forgetAccount();
 
     Platform::PushChannel *pushChannel;
     Platform::DesktopNotifications *notices;

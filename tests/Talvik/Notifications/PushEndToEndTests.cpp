@@ -162,6 +162,31 @@ TEST_F(PushEndToEnd, NoticesOfALoggedOutAccountOpenNothing)
     EXPECT_TRUE(Store::Notification::list().isEmpty());
 }
 
+// Pushes sent to the previous account while nobody listened wait for its subscription; the next account's
+// subscription is a new one, so they never reach it.
+TEST_F(PushEndToEnd, PushesQueuedForALoggedOutAccountNeverReachTheNext)
+{
+    service->channel().stop();
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::logout());
+    // The backend notices within half a second that nobody listens any more.
+    waitUntil([] { return false; }, std::chrono::milliseconds(1200));
+    ASSERT_GE(backend.push(DevBackend::Demo::relativeId,
+                           QJsonObject{{"subject", "notify__contacts_birthdays"},
+                                       {"tag", "e2e-queued"},
+                                       {"notify_id", "44"},
+                                       {"text", "A birthday"},
+                                       {"data", QJsonObject{}},
+                                       {"aps", QJsonObject{{"alert", QJsonObject{{"body", "A birthday"}}}}}}),
+              1);
+
+    // The next person logs in: the app subscribes again under its token.
+    service->channel().start(QUrl(backend.origin()), service->tokenText());
+    ASSERT_TRUE(waitUntil([&] { return service->channel().isConnected(); }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(fake.shown.isEmpty());
+    EXPECT_TRUE(Store::Notification::list().isEmpty());
+}
+
 // A relative the family invited has just joined: the app has not stored them yet, so "View" reloads the contacts
 // from the backend and then opens the new contact.
 TEST_F(PushEndToEnd, NewContactOpensAfterTheContactsReload)

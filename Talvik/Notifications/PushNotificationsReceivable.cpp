@@ -120,10 +120,12 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
             const QList<Notification> list = Store::Notification::list();
             const auto stored =
                 std::find_if(list.begin(), list.end(), [&](const Notification &n) { return n.tag == tag; });
+            openedByPerson = true;
             if (stored != list.end())
                 route(*stored);
             else if (notification.data)
                 route(notification);
+            openedByPerson = false;
         }
         complete(FetchResult::noData);
         return;
@@ -134,13 +136,16 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
         tags.routed.insert(tag);
 
     quabbitApiProvider().request(QuabbitAPI::pushEvent(tag));
+    const bool opened = entry == Entry::opened;
     if (notification.data) {
+        openedByPerson = opened;
         handle(notification, routeNow);
+        openedByPerson = false;
         complete(FetchResult::noData);
     } else {
         pushApiProvider().request<PushItemResponse>(
             PushAPI::item(tag), nullptr,
-            [this, notification, routeNow, complete,
+            [this, notification, routeNow, opened, complete,
              account = tags.account](Platform::Result<PushItemResponse, Platform::RequestError> r) {
                 // The person logged out while the contents were on their way: they belong to that account alone.
                 if (handledTags().account != account || !hasSession()) {
@@ -156,7 +161,10 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
                 Notification filled = notification;
                 filled.data = r.value().data;
                 // A notice opened while its contents were on their way opens now.
-                handle(filled, routeNow || handledTags().routed.contains(*notification.tag));
+                const bool openedMeanwhile = !routeNow && handledTags().routed.contains(*notification.tag);
+                openedByPerson = opened || openedMeanwhile;
+                handle(filled, routeNow || openedMeanwhile);
+                openedByPerson = false;
                 complete(FetchResult::newData);
             });
     }

@@ -118,6 +118,7 @@ void PushSubjectNotifyHandleable::handle(const std::optional<Notification> &noti
                                          PushSubject::Notify withSubject)
 {
     using N = PushSubject::Notify;
+    const bool byPerson = openedByPerson;
     if (notification) {
         const Notification &n = *notification;
         const auto user = n.user();
@@ -133,20 +134,22 @@ void PushSubjectNotifyHandleable::handle(const std::optional<Notification> &noti
             QVariantMap data{{QStringLiteral("postID"), post->id}, {QStringLiteral("startsNewComment"), false}};
             if (comment)
                 data.insert(QStringLiteral("commentID"), comment->id);
-            open(n, title, [this, data] { presentStoryboard(QStringLiteral("PostDetail"), data); });
+            open(
+                n, title, [this, data] { presentStoryboard(QStringLiteral("PostDetail"), data); }, byPerson);
         } else if (contact) {
-            openContact(n, contact->id(), withSubject);
+            openContact(n, contact->id(), withSubject, byPerson);
         } else if (n.uri && isKnownLink(*n.uri)) {
             const QUrl url = *n.uri;
-            open(n, LocalizedString::Notification::marketingPush(), [this, url] { openLink(url); });
+            open(
+                n, LocalizedString::Notification::marketingPush(), [this, url] { openLink(url); }, byPerson);
         } else if (n.uri) {
             Log::warning(QStringLiteral("A notice's link was not opened: %1").arg(URLHandleable::maskedForLog(*n.uri)));
         } else if (withSubject == N::contactsNewInvite) {
             // The invitee became a contact after the contacts were last stored: it opens once a reload knows it.
-            UserAPIConsumerExt::reloadContacts(*this, [this, n, withSubject](bool loaded) {
+            UserAPIConsumerExt::reloadContacts(*this, [this, n, withSubject, byPerson](bool loaded) {
                 const auto invitee = n.user();
                 if (const auto contact = loaded && invitee ? Store::User::from(invitee->id()) : nullptr)
-                    openContact(n, contact->id(), withSubject);
+                    openContact(n, contact->id(), withSubject, byPerson);
             });
         }
     }
@@ -155,18 +158,20 @@ void PushSubjectNotifyHandleable::handle(const std::optional<Notification> &noti
 }
 
 void PushSubjectNotifyHandleable::openContact(const Notification &notification, qint64 contactID,
-                                              PushSubject::Notify withSubject)
+                                              PushSubject::Notify withSubject, bool byPerson)
 {
     std::optional<QString> title;
     if (withSubject == PushSubject::Notify::contactsBirthdays)
         title = LocalizedString::Notification::New::birthdays();
     else if (withSubject == PushSubject::Notify::contactsNewInvite)
         title = LocalizedString::Notification::New::contact();
-    open(notification, title, [this, contactID] { presentStoryboard(QStringLiteral("ContactDetail"), contactID); });
+    open(
+        notification, title, [this, contactID] { presentStoryboard(QStringLiteral("ContactDetail"), contactID); },
+        byPerson);
 }
 
 void PushSubjectNotifyHandleable::open(const Notification &notification, const std::optional<QString> &title,
-                                       std::function<void()> action)
+                                       std::function<void()> action, bool byPerson)
 {
     const auto fullOpen = [this, notification, action] {
         log(AnalyticsEvent::notificationOpen(AnalyticsEvent::NotificationOpenPath::push,
@@ -178,7 +183,7 @@ void PushSubjectNotifyHandleable::open(const Notification &notification, const s
     const QString newPost = rawValue(PushSubject::Notify::feedPostAdded);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     bool duplicate = false;
-    if (notification.subject == newPost) {
+    if (notification.subject == newPost && !byPerson) {
         for (const Notification &other : Store::Notification::list()) {
             if (other.tag == notification.tag || now.msecsTo(other.created) <= -60000)
                 continue;
@@ -191,7 +196,7 @@ void PushSubjectNotifyHandleable::open(const Notification &notification, const s
         Store::Notification::mark(notification.id, true);
         return;
     }
-    if (isApplicationActive())
+    if (isApplicationActive() && !byPerson)
         presentAlert(title, notification.localizedText().value_or(notification.text), fullOpen);
     else
         fullOpen();

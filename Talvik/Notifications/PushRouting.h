@@ -38,6 +38,9 @@ public:
     static bool isKnownLink(const QUrl &url);
 
 protected:
+    // Set while the receipt routes a notice the person opened: it opens at once, never taken for a repeat.
+    bool openedByPerson = false;
+
     virtual bool isApplicationActive() const;
     // The in-app alert: title (none allowed), message, "View" and "Close".
     virtual void presentAlert(const std::optional<QString> &title, const QString &message,
@@ -47,6 +50,8 @@ protected:
     virtual void openLink(const QUrl &url);
 
 private:
-    void openContact(const Notification &notification, qint64 contactID, PushSubject::Notify withSubject);
-    void open(const Notification &notification, const std::optional<QString> &title, std::function<void()> action);
+    void openContact(const Notification &notification, qint64 contactID, PushSubject::Notify withSubject,
+                     bool byPerson);
+    void open(const Notification &notification, const std::optional<QString> &title, std::function<void()> action,
+              bool byPerson);
 };

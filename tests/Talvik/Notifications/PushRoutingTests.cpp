@@ -265,6 +265,31 @@ TEST_F(PushRouting, NoticeOpenedBeforeItsContentsArriveOpensThen)
     EXPECT_TRUE(waitUntil([&] { return !server.requests("/notification/opened").isEmpty(); }));
 }
 
+// Two announcements of new posts with the same text came while the app was not in use: the notice the person opens
+// opens its post; only a repeat arriving while the app is in use is dropped as a duplicate.
+TEST_F(PushRouting, AnOpenedNoticeIsNoDuplicate)
+{
+    const QString newPosts = QString(R"({"post":{"id":4,"author":%1}})").arg(ada);
+    for (const QString &opened : {QStringLiteral("rep-1"), QStringLiteral("rep-2")}) {
+        PushNotificationsReceivable::forgetHandledTags();
+        (void)Store::current().removeAllObjects();
+        Store::Notification::clearMemory();
+        receiver.shown.clear();
+        for (const QString &tag : {QStringLiteral("rep-1"), QStringLiteral("rep-2")})
+            receiver.handle(push("notify__feed_post_added", tag, newPosts),
+                            PushNotificationsReceivable::Entry::deliveredInBackground);
+        receiver.handle(push("notify__feed_post_added", opened, newPosts), PushNotificationsReceivable::Entry::opened);
+        EXPECT_EQ(receiver.shown, QStringList{"PostDetail post 4 comment "}) << opened.toStdString();
+    }
+    // Opened while the app is in use, it opens without asking again.
+    receiver.shown.clear();
+    receiver.active = true;
+    receiver.handle(push("notify__feed_post_added", "rep-3", newPosts),
+                    PushNotificationsReceivable::Entry::deliveredInBackground);
+    receiver.handle(push("notify__feed_post_added", "rep-3", newPosts), PushNotificationsReceivable::Entry::opened);
+    EXPECT_EQ(receiver.shown, QStringList{"PostDetail post 4 comment "});
+}
+
 // A newly joined contact is not stored yet: the contacts are reloaded, and the contact opens (or is offered) only
 // when the reload knows them; a failed reload or one without them opens nothing.
 TEST_F(PushRouting, NewContactOpensOnceTheReloadKnowsThem)

@@ -27,6 +27,7 @@ AppHooks &AppHooks::shared()
         };
         filled.registerPushNotifications = [] { PushService::shared().registerPushNotifications(); };
         filled.loadUnreadCount = [] { Store::Notification::loadUnreadCount(); };
+        filled.loadNotifications = [] { Store::Notification::loadNotifications(); };
         filled.openShareDecision = [] { ShareDecisionViewController::open(); };
         filled.presentStoryboard = [](const QString &storyboard, const std::any &object) {
             FeatureStoryboards::present(storyboard, object);

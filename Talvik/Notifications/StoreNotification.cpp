@@ -129,19 +129,36 @@ void Store::Notification::insert(const ::Notification &notification)
     loadUnreadCount();
 }
 
-void Store::Notification::loadUnreadCount()
+namespace {
+
+// The newest page: its count, and with `keepList` its notifications as the list.
+void loadFirstPage(bool keepList)
 {
     struct Consumer : NotificationAPIConsumer { };
     static const Consumer consumer;
     const quint64 sequence = ++state().lastSent;
     consumer.notificationApiProvider().request<NotificationListResponse>(
         NotificationAPI::list(std::nullopt), nullptr,
-        [sequence](Platform::Result<NotificationListResponse, Platform::RequestError> result) {
+        [sequence, keepList](Platform::Result<NotificationListResponse, Platform::RequestError> result) {
             if (!result || sequence <= state().lastApplied)
                 return;
             state().lastApplied = sequence;
-            setUnreadCount(result.value().countUnread);
+            if (keepList)
+                Store::Notification::setList(result.value().notifications);
+            Store::Notification::setUnreadCount(result.value().countUnread);
         });
+}
+
+} // namespace
+
+void Store::Notification::loadUnreadCount()
+{
+    loadFirstPage(false);
+}
+
+void Store::Notification::loadNotifications()
+{
+    loadFirstPage(true);
 }
 
 std::function<void(qint64)> &Store::Notification::badgeSink()

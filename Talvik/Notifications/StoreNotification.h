@@ -26,6 +26,9 @@ public:
     // Asks the server for the count. A reply to a request older than the last one applied is dropped, so a slow
     // reply cannot undo a newer count.
     static void loadUnreadCount();
+    // Asks the server for the newest page, which becomes the list, and the count (after a login). Stale replies are
+    // dropped as count replies are.
+    static void loadNotifications();
 
     // Where the count goes besides the feed's bell: the desktop's launcher entry, when there is one.
     static std::function<void(qint64)> &badgeSink();

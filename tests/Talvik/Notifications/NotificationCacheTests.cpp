@@ -1,4 +1,5 @@
 #include "Core/Module/Notification/NotificationName.h"
+#include "Talvik/App/AppHooks.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/support/APITest.h"
 #include "tests/support/Waiting.h"
@@ -125,4 +126,20 @@ TEST_F(NotificationCache, StaleCountRepliesAndLogoutLeaveNoOldCount)
     EXPECT_TRUE(Store::Notification::list().isEmpty());
     EXPECT_EQ(Store::Notification::unreadCount(), 0);
     EXPECT_EQ(badges.last(), 0);
+}
+
+// After a login the app loads the newest notices and their count, so the bell shows the new account's count at once.
+TEST_F(NotificationCache, LoginLoadsTheNoticesAndTheCount)
+{
+    server.on("/notification/list",
+              TestServer::Reply{200, R"({"result":1000,"count_unread":2,"notifications":[)"
+                                     R"({"id":1,"is_opened":false,"subject":"notify__feed_comment_mypost","text":"a",)"
+                                     R"("created":"2026-12-01T10:00:00.000000+00:00"},)"
+                                     R"({"id":2,"is_opened":false,"subject":"notify__contacts_birthdays","text":"b",)"
+                                     R"("created":"2026-12-01T09:00:00.000000+00:00"}]})"});
+    ASSERT_TRUE(AppHooks::shared().loadNotifications) << "the login loads nothing";
+    AppHooks::shared().loadNotifications();
+    ASSERT_TRUE(waitUntil([&] { return !badges.isEmpty(); }));
+    EXPECT_EQ(badges.last(), 2);
+    EXPECT_EQ(ids(Store::Notification::list()), (QList<qint64>{1, 2}));
 }

@@ -177,6 +177,10 @@ void PushService::showNotice(const QVariantMap &payload)
     }
     if (content.value(QStringLiteral("body")).toString().isEmpty())
         content.insert(QStringLiteral("body"), payload.value(QStringLiteral("text")).toString());
+    // A push with nothing to say is a silent one: handled, never shown as a blank notice.
+    if (content.value(QStringLiteral("title")).toString().isEmpty()
+        && content.value(QStringLiteral("body")).toString().isEmpty())
+        return;
     content.insert(QStringLiteral("sound"), aps.value(QStringLiteral("sound"), QStringLiteral("default")));
     const QString identifier = noticeIdentifier(payload);
     if (servicePath.isEmpty()) {

@@ -187,6 +187,19 @@ TEST_F(PushEndToEnd, PushesQueuedForALoggedOutAccountNeverReachTheNext)
     EXPECT_TRUE(Store::Notification::list().isEmpty());
 }
 
+// A push that carries nothing to show (no alert, no text) is handled without putting a blank notice on the desktop.
+TEST_F(PushEndToEnd, ASilentPushShowsNoNotice)
+{
+    ASSERT_GE(backend.push(DevBackend::Demo::relativeId, QJsonObject{{"subject", "feed_updated"},
+                                                                     {"tag", "e2e-silent"},
+                                                                     {"notify_id", "45"},
+                                                                     {"data", QJsonObject{}}}),
+              1);
+    ASSERT_TRUE(waitUntil([&] { return !Store::Notification::list().isEmpty(); }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(fake.shown.isEmpty());
+}
+
 // A relative the family invited has just joined: the app has not stored them yet, so "View" reloads the contacts
 // from the backend and then opens the new contact.
 TEST_F(PushEndToEnd, NewContactOpensAfterTheContactsReload)

@@ -267,13 +267,7 @@ TEST_F(UploadRoad, AShareSubmitsItsOwnPhotosAndLeavesThoseOfAnEndedShareToTheApp
                           {}, [&](const Media &media) { mediaID = media.id; })
         ->resume();
     ASSERT_TRUE(waitUntil([&] { return mediaID.has_value(); }));
-    const QString posts = QStringLiteral("[{\"media_id\":%1,\"text\":\"earlier share\"}]").arg(*mediaID);
-    ASSERT_EQ(backend
-                  .post(QStringLiteral("/feed/submit_posts"),
-                        {{QStringLiteral("visibility"), QStringLiteral("contacts")}, {QStringLiteral("posts"), posts}},
-                        backend.session())
-                  .result(),
-              1000);
+    ASSERT_EQ(backend.submitPost(*mediaID, QStringLiteral("earlier share")), 1000);
     PendingPostStore::addOmbrinePost(std::make_shared<PendingPost>(
         QUrl::fromLocalFile(earlier).toString(), QStringLiteral("image"), QStringLiteral("earlier share"),
         PendingPostStatus::ombrine_waiting_submit, QDateTime::currentDateTimeUtc(), 0, std::nullopt, mediaID));

@@ -213,6 +213,16 @@ QJsonArray E2EBackend::requests()
     return control(QStringLiteral("requests")).value(QStringLiteral("requests")).toArray();
 }
 
+int E2EBackend::submitPost(qint64 mediaId, const QString &text)
+{
+    const QJsonArray posts{QJsonObject{{"media_id", mediaId}, {"text", text}}};
+    return post(QStringLiteral("/feed/submit_posts"),
+                {{QStringLiteral("visibility"), QStringLiteral("contacts")},
+                 {QStringLiteral("posts"), QString::fromUtf8(QJsonDocument(posts).toJson(QJsonDocument::Compact))}},
+                session())
+        .result();
+}
+
 qint64 E2EBackend::postAs(qint64 authorId, const QString &text)
 {
     return control(QStringLiteral("post"), {{"author_id", authorId}, {"text", text}})

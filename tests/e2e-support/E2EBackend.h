@@ -91,6 +91,8 @@ public:
     int postsWith(const QString &text, qint64 authorId = DevBackend::Demo::relativeId);
     // The calls the backend received (secrets hidden), oldest first.
     QJsonArray requests();
+    // Submits an uploaded photo as the demo relative's post, as the app's batch submission does; the result code.
+    int submitPost(qint64 mediaId, const QString &text);
     // A new photo post by the author, announced (stored notifications and pushes) to the family; its id.
     qint64 postAs(qint64 authorId, const QString &text);
     // Sends a raw push to the user's devices; the number of push tokens it went to.

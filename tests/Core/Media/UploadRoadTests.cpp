@@ -184,13 +184,7 @@ TEST_F(UploadRoadTest, aSubmissionWhoseOutcomeWasLostIsCheckedBeforeAnythingIsSe
     // One post uploaded and submitted, but the process ended before the reply was handled: its record is left.
     const PendingPostPtr post = uploadedButRefusedAtSubmit(QStringLiteral("lost"));
     ASSERT_TRUE(post && post->mediaID());
-    const QString posts = QStringLiteral("[{\"media_id\":%1,\"text\":\"lost\"}]").arg(*post->mediaID());
-    ASSERT_EQ(backend
-                  .post(QStringLiteral("/feed/submit_posts"),
-                        {{QStringLiteral("visibility"), QStringLiteral("contacts")}, {QStringLiteral("posts"), posts}},
-                        backend.session())
-                  .result(),
-              1000);
+    ASSERT_EQ(backend.submitPost(*post->mediaID(), QStringLiteral("lost")), 1000);
     MediaUploadContext::saveBatchPostItem({QStringLiteral("lost-task"),
                                            1,
                                            {{*post->mediaID(), QStringLiteral("lost")}},
@@ -227,14 +221,7 @@ TEST_F(UploadRoadTest, aPostFoundPostedWhileItsRetryWaitsInTheQueueIsNotSubmitte
                                UploadMediaMode::silent, post->text());
     const auto retry = BatchPostMediaUploadTask::make(post, std::move(request));
     // Meanwhile the check of a submission whose reply was lost finds it posted.
-    const QString posts =
-        QStringLiteral("[{\"media_id\":%1,\"text\":\"settled while waiting\"}]").arg(*post->mediaID());
-    ASSERT_EQ(backend
-                  .post(QStringLiteral("/feed/submit_posts"),
-                        {{QStringLiteral("visibility"), QStringLiteral("contacts")}, {QStringLiteral("posts"), posts}},
-                        backend.session())
-                  .result(),
-              1000);
+    ASSERT_EQ(backend.submitPost(*post->mediaID(), QStringLiteral("settled while waiting")), 1000);
     MediaUploadTaskManager::postsSubmitted({post->id()});
 
     MediaUploadTaskManager::post()->enqueueForBatch({retry});
@@ -269,15 +256,7 @@ TEST_F(UploadRoadTest, photosTheShareProgramMayHaveSubmittedBeforeItEndedArePost
         record->setLastUpdate(QDateTime::currentDateTimeUtc().addSecs(-10));
         PendingPostStore::setOmbrineAll({record});
         if (c.reachedBackend) {
-            const QString posts =
-                QStringLiteral("[{\"media_id\":%1,\"text\":\"%2\"}]").arg(*record->mediaID()).arg(c.caption);
-            ASSERT_EQ(backend
-                          .post(QStringLiteral("/feed/submit_posts"),
-                                {{QStringLiteral("visibility"), QStringLiteral("contacts")},
-                                 {QStringLiteral("posts"), posts}},
-                                backend.session())
-                          .result(),
-                      1000);
+            ASSERT_EQ(backend.submitPost(*record->mediaID(), c.caption), 1000);
         }
 
         PendingPostStore::importOmbrinePosts();

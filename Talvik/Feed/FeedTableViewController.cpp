@@ -307,7 +307,7 @@ void FeedTableViewController::removePost(const std::any &object)
     const qint64 *id = std::any_cast<qint64>(&object);
     if (!id)
         return;
-    loader.posts = Post::removeFromList(loader.posts, *id);
+    loader.remove(*id);
     tableView()->reloadData();
 }
 

@@ -9,10 +9,14 @@
 
 #include <QSet>
 
+#include <utility>
+
 struct PostListLoader::State {
     // Bumped by every first page and by reset; a reply of an older generation is dropped.
     quint64 generation = 0;
     bool loading = false;
+    // Posts removed while the running load was on its way.
+    QSet<qint64> removedDuringLoad;
 };
 
 PostListLoader::PostListLoader(Options options)
@@ -38,8 +42,16 @@ void PostListLoader::reset()
 {
     ++state->generation;
     state->loading = false;
+    state->removedDuringLoad.clear();
     posts.clear();
     paging = std::make_shared<Paging>(std::nullopt);
+}
+
+void PostListLoader::remove(qint64 id)
+{
+    posts = Post::removeFromList(posts, id);
+    if (state->loading)
+        state->removedDuringLoad.insert(id);
 }
 
 bool PostListLoader::reload(const std::optional<QDateTime> &before,
@@ -50,6 +62,8 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
         return false;
     const quint64 generation = ++state->generation;
     state->loading = true;
+    // This request goes out after those removals: its reply already leaves them out.
+    state->removedDuringLoad.clear();
     // The session the request goes out with, read when it is sent (after the window's first paint at launch).
     const auto session = std::make_shared<QString>();
     Platform::FirstPaint::whenPainted([session] { *session = APIEnvironment::sessionToken().value_or(QString()); });
@@ -63,6 +77,7 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
             if (!live || live->generation != generation)
                 return;
             live->loading = false;
+            const QSet<qint64> removed = std::exchange(live->removedDuringLoad, {});
             if (APIEnvironment::sessionToken().value_or(QString()) != *session)
                 return;
             if (!result) {
@@ -76,6 +91,7 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
             // One author's list shows only that author's posts, whatever else the page holds.
             if (options.authorID)
                 response.posts.removeIf([&](const Post &post) { return post.authorID != *options.authorID; });
+            response.posts.removeIf([&](const Post &post) { return removed.contains(post.id); });
             const std::optional<QDateTime> cursor = response.paging.next.before;
             if (firstPage) {
                 paging = std::make_shared<Paging>(cursor);

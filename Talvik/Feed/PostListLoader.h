@@ -46,6 +46,10 @@ public:
     // After a logout: no posts, and the reply of a running load is dropped.
     void reset();
 
+    // A post the server hid or deleted leaves the list; the reply of a load that runs meanwhile was made before the
+    // removal, so it leaves the post out as well.
+    void remove(qint64 id);
+
 private:
     struct State;
     std::shared_ptr<State> state;

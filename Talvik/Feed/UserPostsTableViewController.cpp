@@ -193,7 +193,7 @@ void UserPostsTableViewController::removePost(const std::any &object)
     const qint64 *id = std::any_cast<qint64>(&object);
     if (!id || !loader)
         return;
-    loader->posts = Post::removeFromList(loader->posts, *id);
+    loader->remove(*id);
     tableView()->reloadData();
 }
 

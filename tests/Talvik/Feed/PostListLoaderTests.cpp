@@ -176,3 +176,23 @@ TEST_F(PostListLoading, RepliesForAnotherSessionAndFailuresChangeNothing)
     EXPECT_EQ(feed.paging, paging);
     EXPECT_EQ(ids(Store::Post::recentPosts()), (QList<qint64>{1, 2}));
 }
+
+// A post hidden or deleted while a page was on its way: the page was made before the server removed it, so it must
+// not bring the post back into the list or the cache. A page asked for after the removal is taken as it comes.
+TEST_F(PostListLoading, APostRemovedWhileAPageLoadsStaysRemoved)
+{
+    serve({{"", {200, page({1, 2, 3}, 1), "application/json", std::chrono::milliseconds(300)}}});
+    std::optional<bool> answer;
+    ASSERT_TRUE(feed.reload(std::nullopt, nullptr, [&](bool ok) { answer = ok; }));
+    ASSERT_TRUE(server.waitForRequests(1));
+    Store::Post::remove(2);
+    feed.remove(2);
+    ASSERT_TRUE(waitUntil([&] { return !feed.isLoading(); }));
+    EXPECT_EQ(answer, true);
+    EXPECT_EQ(ids(feed.posts), (QList<qint64>{1, 3}));
+    EXPECT_EQ(ids(Store::Post::recentPosts()), (QList<qint64>{1, 3}));
+
+    serve({{"", {200, page({1, 2, 3}, 1)}}});
+    EXPECT_EQ(load(feed, std::nullopt), true);
+    EXPECT_EQ(ids(feed.posts), (QList<qint64>{1, 2, 3}));
+}

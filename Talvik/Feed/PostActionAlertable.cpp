@@ -69,14 +69,17 @@ std::shared_ptr<UIAlertController> PostActionAlertable::makePostActionSheet()
     const MediaType type = mediaType(post);
     auto sheet =
         std::make_shared<FullscreenAlertController>(QString(), QString(), UIAlertController::Style::actionSheet);
-    sheet->addAction(
-        std::make_shared<UIAlertAction>(hideTitle(type), UIAlertAction::Style::defaultStyle, [this](UIAlertAction &) {
+    // The sheet is up in a window of its own while the screen below it may go (a refused session pops every
+    // screen): its actions keep the screen until they have run.
+    const std::shared_ptr<UIViewController> screen = postActionScreen();
+    sheet->addAction(std::make_shared<UIAlertAction>(
+        hideTitle(type), UIAlertAction::Style::defaultStyle, [this, screen](UIAlertAction &) {
             TopLevelPresentable::present(makePostActionAlert(false), true, false, UIScreen::main().bounds(),
                                          std::nullopt, {});
         }));
     if (isOwnPost(optionalPost()))
         sheet->addAction(std::make_shared<UIAlertAction>(
-            deleteTitle(type), UIAlertAction::Style::destructive, [this](UIAlertAction &) {
+            deleteTitle(type), UIAlertAction::Style::destructive, [this, screen](UIAlertAction &) {
                 TopLevelPresentable::present(makePostActionAlert(true), true, false, UIScreen::main().bounds(),
                                              std::nullopt, {});
             }));
@@ -95,9 +98,10 @@ std::shared_ptr<UIAlertController> PostActionAlertable::makePostActionAlert(bool
     const QString message =
         shouldDelete ? LocalizedString::Post::Delete::description() : LocalizedString::Post::Hide::description();
     const QString title = shouldDelete ? LocalizedString::Post::Delete::title() : LocalizedString::Post::Hide::title();
-    return UIAlertControllerExt::make(LocalizedString::areYouSure(), message, title.toUpper(), true,
-                                      LocalizedString::cancel(), true,
-                                      [this, shouldDelete](UIAlertAction &) { remove(shouldDelete); }, {});
+    // Confirming acts on the screen's post even when the screen went while the confirmation was up.
+    return UIAlertControllerExt::make(
+        LocalizedString::areYouSure(), message, title.toUpper(), true, LocalizedString::cancel(), true,
+        [this, screen = postActionScreen(), shouldDelete](UIAlertAction &) { remove(shouldDelete); }, {});
 }
 
 void PostActionAlertable::remove(bool shouldDelete)

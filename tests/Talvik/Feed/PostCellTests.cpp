@@ -4,19 +4,23 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Feed/PostActionAlertable.h"
 #include "Talvik/Feed/PostCell.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "tests/support/APITest.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -122,6 +126,63 @@ TEST(PostActions, SheetOffersDeleteOnlyForTheOwnPost)
         EXPECT_EQ(titles, c.titles) << c.name;
     }
     Store::User::setCurrent(nullptr);
+}
+
+namespace {
+
+class PostActionsOnAGoneScreen : public APITest {
+protected:
+    // A single-post screen that forgets its post when it goes, as the real ones do with their data.
+    class Screen : public UIViewController, public PostActionAlertable {
+    public:
+        ~Screen() override { post.reset(); }
+        std::optional<Post> post;
+        std::optional<qint64> postID() const override { return post ? std::optional(post->id) : std::nullopt; }
+        std::optional<Post> optionalPost() const override { return post; }
+        std::shared_ptr<UIViewController> postActionScreen() override { return shared_from_this(); }
+    };
+};
+
+} // namespace
+
+// The sheet and the confirmation stay up in their own window while the screen below them can go (a refused session
+// pops every screen): what the person then taps still acts on the post the screen showed.
+TEST_F(PostActionsOnAGoneScreen, SheetAndConfirmationOutliveTheirScreen)
+{
+    server.on("/feed/hide", TestServer::Reply{200, R"({"result":1000})"});
+    Store::Post::setRecentPosts({post(5, "", {}), post(6, "", {})});
+    QList<qint64> removed;
+    const auto heard = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::updateForRemovedPost(),
+        [&](const Platform::Notification &n) { removed << std::any_cast<qint64>(n.object); });
+
+    auto screen = std::make_shared<Screen>();
+    screen->post = post(5, "", {});
+    const auto sheet = screen->makePostActionSheet();
+    const auto confirmation = screen->makePostActionAlert(false);
+    screen.reset();
+
+    confirmation->preferredAction()->run();
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(server.requests("/feed/hide").value(0).field("post_id"), "5");
+    EXPECT_TRUE(waitUntil([&] { return removed.size() == 1; }));
+    EXPECT_FALSE(Store::Post::getPostIndex(5));
+
+    // Hide on the sheet opens the confirmation over whatever is now on screen, and confirming there hides the post.
+    sheet->actions().front()->run();
+    QPushButton *confirm = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *button : QApplication::allWidgets())
+            if (auto *push = qobject_cast<QPushButton *>(button); push && push->isVisible() && push->text() == "HIDE")
+                confirm = push;
+        return confirm != nullptr;
+    }));
+    confirm->click();
+    EXPECT_TRUE(waitUntil([&] { return removed.size() == 2; }));
+    EXPECT_EQ(server.requests("/feed/hide").value(1).field("post_id"), "5");
+    EXPECT_EQ(removed, (QList<qint64>{5, 5}));
+    Platform::NotificationCenter::defaultCenter().removeObserver(heard);
+    Store::Post::setRecentPosts({});
 }
 
 // A thousand cached posts scrolled from top to bottom: only the rows in view have cells and pictures.

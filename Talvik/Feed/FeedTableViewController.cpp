@@ -294,7 +294,7 @@ void FeedTableViewController::postWasUpdated(const Post &post)
     for (qsizetype i = 0; i < loader.posts.size(); ++i) {
         if (loader.posts.at(i).id != post.id)
             continue;
-        loader.posts[i] = post;
+        loader.update(post);
         tableView()->reloadRows({{0, int(i)}});
         // The cached copy is found by its id: the list may hold older pages or differ from the cache in order.
         Store::Post::update(post);

@@ -7,6 +7,7 @@
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <utility>
@@ -15,8 +16,9 @@ struct PostListLoader::State {
     // Bumped by every first page and by reset; a reply of an older generation is dropped.
     quint64 generation = 0;
     bool loading = false;
-    // Posts removed while the running load was on its way.
+    // Posts removed or changed while the running load was on its way.
     QSet<qint64> removedDuringLoad;
+    QHash<qint64, Post> updatedDuringLoad;
 };
 
 PostListLoader::PostListLoader(Options options)
@@ -43,6 +45,7 @@ void PostListLoader::reset()
     ++state->generation;
     state->loading = false;
     state->removedDuringLoad.clear();
+    state->updatedDuringLoad.clear();
     posts.clear();
     paging = std::make_shared<Paging>(std::nullopt);
 }
@@ -54,6 +57,15 @@ void PostListLoader::remove(qint64 id)
         state->removedDuringLoad.insert(id);
 }
 
+void PostListLoader::update(const Post &post)
+{
+    for (Post &listed : posts)
+        if (listed.id == post.id)
+            listed = post;
+    if (state->loading)
+        state->updatedDuringLoad.insert(post.id, post);
+}
+
 bool PostListLoader::reload(const std::optional<QDateTime> &before,
                             const std::shared_ptr<FeedRecentErrorDelegate> &errorDelegate, Completion completion)
 {
@@ -62,8 +74,9 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
         return false;
     const quint64 generation = ++state->generation;
     state->loading = true;
-    // This request goes out after those removals: its reply already leaves them out.
+    // This request goes out after those changes: its reply already holds them.
     state->removedDuringLoad.clear();
+    state->updatedDuringLoad.clear();
     // The session the request goes out with, read when it is sent (after the window's first paint at launch).
     const auto session = std::make_shared<QString>();
     Platform::FirstPaint::whenPainted([session] { *session = APIEnvironment::sessionToken().value_or(QString()); });
@@ -78,6 +91,7 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
                 return;
             live->loading = false;
             const QSet<qint64> removed = std::exchange(live->removedDuringLoad, {});
+            const QHash<qint64, Post> updated = std::exchange(live->updatedDuringLoad, {});
             if (APIEnvironment::sessionToken().value_or(QString()) != *session)
                 return;
             if (!result) {
@@ -92,6 +106,9 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
             if (options.authorID)
                 response.posts.removeIf([&](const Post &post) { return post.authorID != *options.authorID; });
             response.posts.removeIf([&](const Post &post) { return removed.contains(post.id); });
+            for (Post &post : response.posts)
+                if (const auto found = updated.constFind(post.id); found != updated.constEnd())
+                    post = *found;
             const std::optional<QDateTime> cursor = response.paging.next.before;
             if (firstPage) {
                 paging = std::make_shared<Paging>(cursor);

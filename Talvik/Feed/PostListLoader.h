@@ -14,7 +14,8 @@ class FeedRecentErrorDelegate;
 // The posts of one paged list (the feed, or one author's posts) and the loading of its pages from "/feed/recent".
 // One request is in flight per list: an older page is not asked for while another load runs, and a first page
 // supersedes whatever runs, so replies of older loads are dropped. A reply that arrives after the session changed
-// (a logout, another login) is dropped as well and never reaches the list or the cache.
+// (a logout, another login) is dropped as well and never reaches the list or the cache. Posts removed or changed
+// while a load runs stay so in its reply, which was made before.
 class PostListLoader : public FeedAPIConsumer {
 public:
     // Success or failure of an accepted reply; a dropped reply calls nothing.
@@ -49,6 +50,8 @@ public:
     // A post the server hid or deleted leaves the list; the reply of a load that runs meanwhile was made before the
     // removal, so it leaves the post out as well.
     void remove(qint64 id);
+    // A post changed elsewhere replaces the listed post with its id, also in the reply of a load that runs meanwhile.
+    void update(const Post &post);
 
 private:
     struct State;

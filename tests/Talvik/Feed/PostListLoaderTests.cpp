@@ -196,3 +196,24 @@ TEST_F(PostListLoading, APostRemovedWhileAPageLoadsStaysRemoved)
     EXPECT_EQ(load(feed, std::nullopt), true);
     EXPECT_EQ(ids(feed.posts), (QList<qint64>{1, 2, 3}));
 }
+
+// A post changed elsewhere (a comment added) while a first page was on its way: the page holds the post as it was
+// before, and must not undo the change in the list or the cache.
+TEST_F(PostListLoading, APostUpdatedWhileAPageLoadsKeepsTheUpdate)
+{
+    serve({{"", {200, page({1, 2, 3}, 1)}}});
+    ASSERT_EQ(load(feed, std::nullopt), true);
+    serve({{"", {200, page({1, 2, 3}, 1), "application/json", std::chrono::milliseconds(300)}}});
+    ASSERT_TRUE(feed.reload(std::nullopt, nullptr, {}));
+    ASSERT_TRUE(server.waitForRequests(2));
+    Post changed = feed.posts.at(1);
+    changed.summary = QStringLiteral("with my comment");
+    changed.totalComments = 1;
+    feed.update(changed);
+    Store::Post::update(changed);
+    ASSERT_TRUE(waitUntil([&] { return !feed.isLoading(); }));
+    ASSERT_EQ(ids(feed.posts), (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(feed.posts.at(1).summary, QString("with my comment"));
+    EXPECT_EQ(Store::Post::from(2)->summary, QString("with my comment"));
+    EXPECT_EQ(Store::Post::from(1)->summary, QString("p"));
+}

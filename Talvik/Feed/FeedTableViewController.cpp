@@ -382,16 +382,21 @@ void FeedTableViewController::onTapShare(const Post &post, QWidget *anchor)
 void FeedTableViewController::setProfileImageOnBarButton()
 {
     const auto user = Store::User::current();
-    auto *face = new ActivityIndicatedImageView;
-    face->setFixedSize(32, 32);
-    face->setCornerRadius(16);
-    UILayer::of(face)->setMasksToBounds(true);
-    face->setCursor(Qt::PointingHandCursor);
-    face->setToolTip(LocalizedString::Profile::title());
-    face->setAccessibleName(LocalizedString::Profile::title());
+    // Every appearance sets the picture again: the one button and its view are kept, since the bar keeps the views
+    // of the items it showed.
+    auto *face = profileButton ? qobject_cast<ActivityIndicatedImageView *>(profileButton->customView()) : nullptr;
+    if (!face) {
+        face = new ActivityIndicatedImageView;
+        face->setFixedSize(32, 32);
+        face->setCornerRadius(16);
+        UILayer::of(face)->setMasksToBounds(true);
+        face->setCursor(Qt::PointingHandCursor);
+        face->setToolTip(LocalizedString::Profile::title());
+        face->setAccessibleName(LocalizedString::Profile::title());
+        profileButton = std::make_shared<UIBarButtonItem>(face);
+        profileButton->setAction([this] { openProfile(); });
+    }
     face->loadImage(user ? user->mediaKey() : std::nullopt, QStringLiteral("96s.jpg"));
-    profileButton = std::make_shared<UIBarButtonItem>(face);
-    profileButton->setAction([this] { openProfile(); });
     applyRightBarButtonItems();
 }
 

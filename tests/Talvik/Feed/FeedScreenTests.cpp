@@ -16,6 +16,7 @@
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
@@ -455,6 +456,30 @@ TEST_P(FeedScreen, HeaderFollowsPendingPosts)
     plain->finish();
     settle();
     EXPECT_TRUE(showsGreeting(*feed));
+}
+
+// Each return to the feed sets the person's picture on the bar again: the pictures it replaces go, and the games
+// button keeps its place after it.
+TEST_P(FeedScreen, ComingBackKeepsOneProfilePictureOnTheBar)
+{
+    Keychain::setSession(QStringLiteral("no-server"));
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    Defaults::setGameCenterEnabled(true);
+    showFeed();
+    for (int i = 0; i < 8; ++i) {
+        navigation->pushViewController(std::make_shared<UIViewController>(), false);
+        QCoreApplication::processEvents();
+        navigation->popViewController(false);
+        QCoreApplication::processEvents();
+    }
+    settle();
+    const auto pictures = navigation->navigationBar()->findChildren<ActivityIndicatedImageView *>();
+    EXPECT_EQ(pictures.size(), 1);
+    const auto items = feed->navigationItem().rightBarButtonItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items.back(), feed->gameCenterBarButton());
+    EXPECT_TRUE(pictures.contains(items.front()->customView()));
+    Defaults::setGameCenterEnabled(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FeedScreen, ::testing::Values(1.0, 2.0));

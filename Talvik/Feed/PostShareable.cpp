@@ -19,6 +19,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
@@ -109,6 +110,12 @@ std::optional<QString> PostShareable::openWith(const QImage &image, std::chrono:
 {
     const QString folder = Platform::FileLocations::temporary();
     QDir().mkpath(folder);
+    // A run that ended without quitting (killed with the desktop session) left its photos: they go once their time
+    // is up, as they would have gone in that run.
+    const QDateTime expired = QDateTime::currentDateTime().addMSecs(-qint64(keep.count()));
+    for (const QFileInfo &left : QDir(folder).entryInfoList({QStringLiteral("share-*.jpg")}, QDir::Files))
+        if (left.lastModified() < expired)
+            QFile::remove(left.filePath());
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral("share-XXXXXX.jpg")));
     file.setAutoRemove(false);
     if (!file.open() || !image.save(&file, "JPG", 90)) {

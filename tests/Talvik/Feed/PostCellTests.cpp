@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -241,4 +242,26 @@ TEST(PostSharing, OpenWithUsesAUniqueTemporaryFileThatIsRemoved)
     const auto refused = PostShareable::openWith(image, std::chrono::minutes(5), [](const QString &) { return false; });
     ASSERT_TRUE(refused);
     EXPECT_FALSE(QFile::exists(*refused));
+
+    // A photo left by a run that ended without quitting (killed with the desktop session) goes with the next share
+    // once its time is up; a recent one, which another program may still be reading, stays.
+    const QDir folder = QFileInfo(*first).dir();
+    const QString stale = folder.filePath("share-Ab12Cd.jpg"), recent = folder.filePath("share-Ef34Gh.jpg");
+    for (const QString &path : {stale, recent}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("photo");
+    }
+    {
+        QFile file(stale);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const auto third = PostShareable::openWith(image, std::chrono::minutes(10), record);
+    ASSERT_TRUE(third);
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(recent));
+    EXPECT_TRUE(QFile::exists(*third));
+    QFile::remove(recent);
+    QFile::remove(*third);
 }

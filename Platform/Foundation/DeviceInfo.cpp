@@ -154,7 +154,9 @@ bool hasDefaultRoute(const QString &procNetFolder)
 
     // IPv4: "Iface Destination Gateway Flags RefCnt Use Metric Mask ..." with hexadecimal fields.
     QFile ipv4(procNetFolder + QStringLiteral("/route"));
+    bool readable = false;
     if (ipv4.open(QIODevice::ReadOnly)) {
+        readable = true;
         ipv4.readLine(); // header
         while (!ipv4.atEnd()) {
             const QList<QByteArray> fields = ipv4.readLine().simplified().split(' ');
@@ -169,6 +171,7 @@ bool hasDefaultRoute(const QString &procNetFolder)
     // IPv6: "destination prefix-length source source-length next-hop metric refcount use flags device".
     QFile ipv6(procNetFolder + QStringLiteral("/ipv6_route"));
     if (ipv6.open(QIODevice::ReadOnly)) {
+        readable = true;
         while (!ipv6.atEnd()) {
             const QList<QByteArray> fields = ipv6.readLine().simplified().split(' ');
             if (fields.size() < 10)
@@ -180,7 +183,7 @@ bool hasDefaultRoute(const QString &procNetFolder)
                 return true;
         }
     }
-    return false;
+    return !readable;
 }
 
 bool hasUrlSchemeHandler(const QString &scheme)

@@ -42,7 +42,8 @@ QString localeIdentifier();
 QString timeZoneIdentifier();
 
 // True when the routing table has a usable default route, IPv4 or IPv6. The folder holds the kernel's "route"
-// and "ipv6_route" tables.
+// and "ipv6_route" tables. When neither can be read (a sandbox, another kernel) nothing can be told, and the network
+// is taken as present: a request that then fails says so itself.
 bool hasDefaultRoute(const QString &procNetFolder = QStringLiteral("/proc/net"));
 
 // True when the desktop names a program that opens links of the scheme ("tel", "sms"): an entry for

@@ -84,7 +84,8 @@ TEST(DefaultRouteTest, OnlyAnUpDefaultRouteCounts)
         bool expected;
     };
     const std::vector<Case> cases = {
-        {"no tables", {}, {}, false},
+        {"no table readable: cannot tell, so present", {}, {}, true},
+        {"only IPv4 readable, no default", header + localOnly, {}, false},
         {"local network only", header + localOnly, ipv6Unreachable, false},
         {"IPv4 default", header + localOnly + defaultUp, {}, true},
         {"IPv4 default down", header + defaultDown, {}, false},

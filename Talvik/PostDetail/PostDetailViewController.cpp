@@ -19,6 +19,7 @@
 #include "Core/Utility/Device.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UITextView.h"
 #include "Platform/UI/UIView.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Feed/FeedSegues.h"
@@ -422,6 +423,17 @@ void PostDetailViewController::showTextViewController(const QString &text)
         table->scrollToRow({0, numberOfRowsInSection(*table, 0) - 1}, UITableView::ScrollPosition::bottom, true);
 }
 
+// A composer the person opened meanwhile takes the text when it is still empty, and is otherwise left as it is.
+void PostDetailViewController::offerAgain(const QString &text)
+{
+    if (!textViewController) {
+        showTextViewController(text);
+        return;
+    }
+    if (textViewController->textView()->toPlainText().isEmpty())
+        textViewController->textView()->setPlainText(text);
+}
+
 void PostDetailViewController::textViewControllerDidCancel(TextViewController &composer)
 {
     composer.dismiss(true);
@@ -465,7 +477,7 @@ void PostDetailViewController::submitComment(const QString &text, const IndexPat
                 // The text stays for another try.
                 MainQueue::async(weakly(&screen, [text](PostDetailViewController &s) {
                     s.table->reloadData();
-                    s.showTextViewController(text);
+                    s.offerAgain(text);
                 }));
                 return;
             }

@@ -101,6 +101,7 @@ private:
     void animateMiniDetail(bool visible);
     void initCommentButton();
     void showUnavailable();
+    void offerAgain(const QString &text);
     void markNotificationsOpened();
 
     std::optional<Post> currentPost;

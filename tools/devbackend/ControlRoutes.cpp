@@ -1,8 +1,9 @@
 // The control interface for tests, under /_control/ and only when the backend was started with it. Each call takes
 // a JSON object as its body and answers JSON with "result": 1000, or 1010 when a field is missing or wrong.
 //
-//   /_control/fail          {"path", "count"=1, "status"=200, "result"?, "body"?}   the next calls to the path answer
-//                           this instead (status and result, or the raw body); "/media/upload" means every upload
+//   /_control/fail          {"path", "count"=1, "status"=200, "result"?, "body"?, "ms"=0}   the next calls to the path
+//                           answer this instead (status and result, or the raw body), after waiting "ms";
+//                           "/media/upload" means every upload
 //   /_control/delay         {"path", "count"=1, "ms"}          the next calls to the path wait first
 //   /_control/cut_upload    {"after_bytes", "count"=1}         the next uploads lose their connection mid-body
 //   /_control/cut_reply     {"path", "count"=1}                the next calls to the path are handled, then their
@@ -63,6 +64,7 @@ void Server::Impl::addControlRoutes()
             fault.result = b.value(QStringLiteral("result")).toInt();
         if (b.contains(QStringLiteral("body")))
             fault.body = b.value(QStringLiteral("body")).toString().toUtf8();
+        fault.delayMs = qBound(0, b.value(QStringLiteral("ms")).toInt(0), 120000);
         if (!fault.result && !fault.body && fault.status == 200)
             fault.result = 0;
         addFault(path, fault);

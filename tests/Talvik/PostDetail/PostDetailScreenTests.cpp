@@ -329,3 +329,68 @@ TEST_P(PostDetailScreen, ShareButtonFollowsTheServerSetting)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PostDetailScreen, ::testing::Values(1.0, 2.0));
+
+namespace {
+
+// Composers a person can see.
+QList<UITextView *> openComposers()
+{
+    QList<UITextView *> open;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *editor = qobject_cast<UITextView *>(widget); editor && editor->isVisible())
+            open << editor;
+    return open;
+}
+
+// The life of a comment past its first reply.
+class PostDetailComments : public PostDetailScreen {
+protected:
+    // The seeded post with the most comments, opened and fetched.
+    std::shared_ptr<PostDetailViewController> openBusiest()
+    {
+        auto screen = open({busiestPost().value("id").toInteger(), false, std::nullopt, std::nullopt});
+        EXPECT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
+        settle();
+        return screen;
+    }
+
+    static void write(PostDetailViewController &screen, const QString &text)
+    {
+        screen.onTapComment();
+        settle();
+        ASSERT_TRUE(screen.composer());
+        screen.composer()->textView()->setPlainText(text);
+        screen.composer()->onTapAction();
+    }
+};
+
+} // namespace
+
+// A failed comment while the person has opened the composer again: no second composer on top; the text goes into the
+// open one when it is empty, and what the person is typing there stays.
+TEST_P(PostDetailComments, AFailedCommentComesBackInTheOpenComposer)
+{
+    auto screen = openBusiest();
+    const std::pair<QString, QString> cases[] = {{QString(), QStringLiteral("First")},
+                                                 {QStringLiteral("Typing another"), QStringLiteral("Typing another")}};
+    for (const auto &[typing, expected] : cases) {
+        backend.control("fail", {{"path", "/feed/submit_comment"}, {"result", 7804}, {"ms", 500}});
+        write(*screen, QStringLiteral("First"));
+        ASSERT_TRUE(waitUntil([&] { return !screen->composer(); }, 10s)) << "sent";
+        screen->onTapComment();
+        settle();
+        ASSERT_TRUE(screen->composer());
+        screen->composer()->textView()->setPlainText(typing);
+        ASSERT_TRUE(waitUntil([&] { return !screen->temporaryCommentText; }, 10s));
+        settle();
+        EXPECT_EQ(openComposers().size(), 1) << qPrintable(typing);
+        ASSERT_TRUE(screen->composer());
+        EXPECT_EQ(screen->composer()->textView()->toPlainText(), expected);
+        screen->composer()->onTapCancel();
+        settle();
+        EXPECT_TRUE(openComposers().isEmpty());
+        TestBanners::drop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale, PostDetailComments, ::testing::Values(1.0));

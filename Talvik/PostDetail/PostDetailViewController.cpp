@@ -58,6 +58,33 @@ auto weakly(PostDetailViewController *screen, F f)
     };
 }
 
+// The person left before the reply: a refusal is still told, and a posted comment still reaches the feed, on the
+// post as it was when sent. Nothing of it once another account (or none) is logged in.
+void settledAfterClose(const std::optional<Post> &sentTo, const Store::User::UserPtr &sender,
+                       Platform::Result<FeedSubmitCommentResponse, Platform::RequestError> result)
+{
+    const Store::User::UserPtr user = Store::User::current();
+    if (!user || !sender || user->id() != sender->id())
+        return;
+    if (!result) {
+        if (const auto code = ResponseExt::errorCode(result.error()))
+            FeedSubmitCommentError(*code).handle(static_cast<FeedSubmitCommentErrorDelegate *>(nullptr));
+        return;
+    }
+    MainQueue::async(
+        [] { (new Banner(LocalizedString::Comment::success(), UIColor::bannerGreen()))->present(nullptr); });
+    if (!sentTo)
+        return;
+    Post post = *sentTo;
+    Comment comment = std::move(result).value().comment;
+    comment.author = user;
+    if (!post.comments.contains(comment)) {
+        post.comments.append(comment);
+        post.totalComments += 1;
+    }
+    MainQueue::async([post] { NotificationCenterExt::post(NotificationNameExt::postUpdated(), post); });
+}
+
 } // namespace
 
 PostDetailViewController::PostDetailViewController() = default;
@@ -465,17 +492,23 @@ void PostDetailViewController::textViewControllerDidPostAction(const QString &te
 
 void PostDetailViewController::submitComment(const QString &text, const IndexPath &)
 {
+    std::weak_ptr<UIViewController> weak = shared_from_this();
     feedApiProvider().request<FeedSubmitCommentResponse>(
         FeedAPI::submitComment(data->postID, text), nullptr,
-        weakly(this, [text](PostDetailViewController &screen,
-                            Platform::Result<FeedSubmitCommentResponse, Platform::RequestError> result) {
-            screen.temporaryCommentText.reset();
-            if (!result || !screen.currentPost) {
+        [weak, text, sentTo = currentPost,
+         sender = Store::User::current()](Platform::Result<FeedSubmitCommentResponse, Platform::RequestError> result) {
+            auto screen = std::static_pointer_cast<PostDetailViewController>(weak.lock());
+            if (!screen) {
+                settledAfterClose(sentTo, sender, std::move(result));
+                return;
+            }
+            screen->temporaryCommentText.reset();
+            if (!result || !screen->currentPost) {
                 if (!result)
                     if (const auto code = ResponseExt::errorCode(result.error()))
-                        FeedSubmitCommentError(*code).handle(&screen);
+                        FeedSubmitCommentError(*code).handle(screen.get());
                 // The text stays for another try.
-                MainQueue::async(weakly(&screen, [text](PostDetailViewController &s) {
+                MainQueue::async(weakly(screen.get(), [text](PostDetailViewController &s) {
                     s.table->reloadData();
                     s.offerAgain(text);
                 }));
@@ -486,17 +519,17 @@ void PostDetailViewController::submitComment(const QString &text, const IndexPat
             Comment comment = std::move(result).value().comment;
             comment.author = Store::User::current();
             // The newest copy: a fetch may have replaced the post while the comment was on its way.
-            if (!screen.currentPost->comments.contains(comment)) {
-                screen.currentPost->comments.append(comment);
-                screen.currentPost->totalComments += 1;
+            if (!screen->currentPost->comments.contains(comment)) {
+                screen->currentPost->comments.append(comment);
+                screen->currentPost->totalComments += 1;
             }
-            MainQueue::async(weakly(&screen, [](PostDetailViewController &s) {
+            MainQueue::async(weakly(screen.get(), [](PostDetailViewController &s) {
                 s.table->reloadData();
                 s.table->scrollToRow({0, s.numberOfRowsInSection(*s.table, 0) - 1}, UITableView::ScrollPosition::bottom,
                                      true);
                 NotificationCenterExt::post(NotificationNameExt::postUpdated(), *s.currentPost);
             }));
-        }));
+        });
 }
 
 void PostDetailViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)

@@ -342,7 +342,7 @@ QList<UITextView *> openComposers()
     return open;
 }
 
-// The life of a comment past its first reply.
+// The life of a comment past its first reply: a screen closed meanwhile, a composer already open.
 class PostDetailComments : public PostDetailScreen {
 protected:
     // The seeded post with the most comments, opened and fetched.
@@ -391,6 +391,44 @@ TEST_P(PostDetailComments, AFailedCommentComesBackInTheOpenComposer)
         EXPECT_TRUE(openComposers().isEmpty());
         TestBanners::drop();
     }
+}
+
+// Going back while a comment is on its way: once posted, the feed still hears of it; a refusal is still told.
+TEST_P(PostDetailComments, ClosedWhileSending)
+{
+    std::optional<Post> announced;
+    auto token = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::postUpdated(),
+        [&](const Platform::Notification &n) { announced = std::any_cast<Post>(n.object); });
+    {
+        auto screen = openBusiest();
+        const int total = screen->post()->totalComments;
+        backend.delayNext("/feed/submit_comment", 1, 800);
+        write(*screen, QStringLiteral("Said while leaving"));
+        ASSERT_TRUE(waitUntil([&] { return !screen->composer(); }, 10s)) << "sent";
+        std::weak_ptr<PostDetailViewController> weak = screen;
+        screen.reset();
+        navigation->popViewController(false);
+        settle();
+        ASSERT_TRUE(weak.expired());
+        ASSERT_TRUE(waitUntil([&] { return announced.has_value(); }, 10s));
+        EXPECT_EQ(announced->comments.last().text, QStringLiteral("Said while leaving"));
+        EXPECT_EQ(announced->totalComments, total + 1);
+    }
+    Platform::NotificationCenter::defaultCenter().removeObserver(token);
+
+    auto screen = openBusiest();
+    backend.control("fail", {{"path", "/feed/submit_comment"}, {"result", 7802}, {"ms", 800}});
+    write(*screen, QStringLiteral("Refused while leaving"));
+    ASSERT_TRUE(waitUntil([&] { return !screen->composer(); }, 10s)) << "sent";
+    screen.reset();
+    navigation->popViewController(false);
+    EXPECT_TRUE(waitUntil(
+        [] {
+            return TestBanners::texts(true).contains(
+                QStringLiteral("The post you're trying to comment is inaccessible"));
+        },
+        10s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scale, PostDetailComments, ::testing::Values(1.0));

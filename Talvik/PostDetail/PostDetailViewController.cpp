@@ -486,8 +486,39 @@ void PostDetailViewController::textViewControllerDidPostAction(const QString &te
     composer.dismiss(true, weakly(this, [text, pending](PostDetailViewController &screen) {
                          screen.textViewController.reset();
                          screen.table->scrollToRow(pending, UITableView::ScrollPosition::bottom, true);
-                         screen.submitComment(text, pending);
+                         if (screen.lostComment && screen.lostComment->text == text)
+                             screen.lookForLostComment(text, pending);
+                         else
+                             screen.submitComment(text, pending);
                      }));
+}
+
+// The last try of this text got no reply, so the backend may hold it already: sent again only when the post's
+// latest comments do not show it, else taken as posted. Without an answer it stays in the composer.
+void PostDetailViewController::lookForLostComment(const QString &text, const IndexPath &pending)
+{
+    feedApiProvider().request<FeedItemResponse>(
+        FeedAPI::item(data->postID), nullptr,
+        weakly(this, [text, pending](PostDetailViewController &screen,
+                                     Platform::Result<FeedItemResponse, Platform::RequestError> result) {
+            if (!result || !screen.lostComment) {
+                screen.temporaryCommentText.reset();
+                MainQueue::async(weakly(&screen, [text](PostDetailViewController &s) {
+                    s.table->reloadData();
+                    s.offerAgain(text);
+                }));
+                return;
+            }
+            const LostComment lost = *std::exchange(screen.lostComment, std::nullopt);
+            const Store::User::UserPtr user = Store::User::current();
+            for (const Comment &comment : std::as_const(result.value().post.comments))
+                if (user && comment.authorID == user->id() && comment.text == text
+                    && !lost.known.contains(comment.id)) {
+                    screen.commentPosted(comment);
+                    return;
+                }
+            screen.submitComment(text, pending);
+        }));
 }
 
 void PostDetailViewController::submitComment(const QString &text, const IndexPath &)
@@ -504,9 +535,18 @@ void PostDetailViewController::submitComment(const QString &text, const IndexPat
             }
             screen->temporaryCommentText.reset();
             if (!result || !screen->currentPost) {
-                if (!result)
-                    if (const auto code = ResponseExt::errorCode(result.error()))
+                screen->lostComment.reset();
+                if (!result) {
+                    if (const auto code = ResponseExt::errorCode(result.error())) {
                         FeedSubmitCommentError(*code).handle(screen.get());
+                    } else {
+                        LostComment lost{text, {}};
+                        if (sentTo)
+                            for (const Comment &comment : sentTo->comments)
+                                lost.known << comment.id;
+                        screen->lostComment = std::move(lost);
+                    }
+                }
                 // The text stays for another try.
                 MainQueue::async(weakly(screen.get(), [text](PostDetailViewController &s) {
                     s.table->reloadData();
@@ -514,22 +554,29 @@ void PostDetailViewController::submitComment(const QString &text, const IndexPat
                 }));
                 return;
             }
-            MainQueue::async(
-                [] { (new Banner(LocalizedString::Comment::success(), UIColor::bannerGreen()))->present(nullptr); });
-            Comment comment = std::move(result).value().comment;
-            comment.author = Store::User::current();
-            // The newest copy: a fetch may have replaced the post while the comment was on its way.
-            if (!screen->currentPost->comments.contains(comment)) {
-                screen->currentPost->comments.append(comment);
-                screen->currentPost->totalComments += 1;
-            }
-            MainQueue::async(weakly(screen.get(), [](PostDetailViewController &s) {
-                s.table->reloadData();
-                s.table->scrollToRow({0, s.numberOfRowsInSection(*s.table, 0) - 1}, UITableView::ScrollPosition::bottom,
-                                     true);
-                NotificationCenterExt::post(NotificationNameExt::postUpdated(), *s.currentPost);
-            }));
+            screen->lostComment.reset();
+            screen->commentPosted(std::move(result).value().comment);
         });
+}
+
+void PostDetailViewController::commentPosted(Comment comment)
+{
+    temporaryCommentText.reset();
+    MainQueue::async(
+        [] { (new Banner(LocalizedString::Comment::success(), UIColor::bannerGreen()))->present(nullptr); });
+    if (!currentPost)
+        return;
+    comment.author = Store::User::current();
+    // The newest copy: a fetch may have replaced the post while the comment was on its way.
+    if (!currentPost->comments.contains(comment)) {
+        currentPost->comments.append(comment);
+        currentPost->totalComments += 1;
+    }
+    MainQueue::async(weakly(this, [](PostDetailViewController &s) {
+        s.table->reloadData();
+        s.table->scrollToRow({0, s.numberOfRowsInSection(*s.table, 0) - 1}, UITableView::ScrollPosition::bottom, true);
+        NotificationCenterExt::post(NotificationNameExt::postUpdated(), *s.currentPost);
+    }));
 }
 
 void PostDetailViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)

@@ -102,9 +102,17 @@ private:
     void initCommentButton();
     void showUnavailable();
     void offerAgain(const QString &text);
+    void lookForLostComment(const QString &text, const IndexPath &pending);
+    void commentPosted(Comment comment);
     void markNotificationsOpened();
 
     std::optional<Post> currentPost;
+    // A comment whose reply never came, and the comments the post showed when it was sent.
+    struct LostComment {
+        QString text;
+        QList<qint64> known;
+    };
+    std::optional<LostComment> lostComment;
     bool postRead = false;
     bool loadingComments = false;
     bool moreComments = true;

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
+#include <QTest>
 
 using namespace std::chrono_literals;
 
@@ -103,14 +104,16 @@ protected:
         UIFont::setFontScale(1.0);
     }
 
-    std::shared_ptr<PostDetailViewController> open(PostDetailData data)
+    std::shared_ptr<PostDetailViewController> open(PostDetailData data,
+                                                   std::shared_ptr<PostDetailViewController> screen = nullptr)
     {
         root = std::make_shared<PoppableRoot>();
         navigation = std::make_shared<UINavigationController>(root);
         window = std::make_shared<UIWindow>();
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
-        auto screen = std::make_shared<PostDetailViewController>();
+        if (!screen)
+            screen = std::make_shared<PostDetailViewController>();
         screen->data = std::move(data);
         navigation->pushViewController(screen, false);
         settle();
@@ -342,13 +345,37 @@ QList<UITextView *> openComposers()
     return open;
 }
 
-// The life of a comment past its first reply: a screen closed meanwhile, a composer already open.
+// Comments with this text the backend holds.
+int storedComments(E2EBackend &backend, const QString &text)
+{
+    int n = 0;
+    for (const auto &row : backend.stored("comments"))
+        if (row.toObject().value("text").toString() == text)
+            ++n;
+    return n;
+}
+
+// Gives up on a reply after a second.
+class ImpatientPostDetail : public PostDetailViewController {
+public:
+    const APIProvider<FeedAPI> &feedApiProvider() const override
+    {
+        static const APIProvider<FeedAPI> provider([] {
+            Platform::ProviderConfiguration configuration;
+            configuration.timeout = 1s;
+            return configuration;
+        }());
+        return provider;
+    }
+};
+
+// The life of a comment past its first reply: no reply, a screen closed meanwhile, a composer already open.
 class PostDetailComments : public PostDetailScreen {
 protected:
     // The seeded post with the most comments, opened and fetched.
-    std::shared_ptr<PostDetailViewController> openBusiest()
+    std::shared_ptr<PostDetailViewController> openBusiest(std::shared_ptr<PostDetailViewController> screen = nullptr)
     {
-        auto screen = open({busiestPost().value("id").toInteger(), false, std::nullopt, std::nullopt});
+        screen = open({busiestPost().value("id").toInteger(), false, std::nullopt, std::nullopt}, std::move(screen));
         EXPECT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
         settle();
         return screen;
@@ -365,6 +392,45 @@ protected:
 };
 
 } // namespace
+
+// A comment that timed out stays in the composer; the backend may have taken it all the same, so the next try looks
+// for it on the post first and does not post it twice. One the backend never took is sent again.
+TEST_P(PostDetailComments, ATimedOutCommentIsLookedForBeforeItIsSentAgain)
+{
+    int announced = 0;
+    auto token = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::postUpdated(), [&](const Platform::Notification &) { ++announced; });
+
+    const std::pair<QJsonObject, int> cases[] = {
+        // Taken after the app gave up waiting.
+        {{{"path", "/feed/submit_comment"}, {"ms", 1500}}, 1},
+        // Never taken.
+        {{{"path", "/feed/submit_comment"}, {"ms", 1500}, {"status", 503}, {"body", "Service Unavailable"}}, 0},
+    };
+    for (const auto &[fault, taken] : cases) {
+        auto screen = openBusiest(std::make_shared<ImpatientPostDetail>());
+        const int shown = screen->tableView()->numberOfRows(0);
+        const QString text = QStringLiteral("Did this arrive? %1").arg(taken);
+        backend.control(taken ? "delay" : "fail", fault);
+        write(*screen, text);
+        ASSERT_TRUE(waitUntil([&] { return !screen->temporaryCommentText && screen->composer(); }, 10s));
+        settle();
+        EXPECT_EQ(screen->composer()->textView()->toPlainText(), text);
+        QTest::qWait(1000);
+        EXPECT_EQ(storedComments(backend, text), taken);
+
+        screen->composer()->onTapAction();
+        ASSERT_TRUE(waitUntil([&] { return announced == 1; }, 10s)) << taken;
+        settle();
+        EXPECT_EQ(storedComments(backend, text), 1) << "posted twice";
+        EXPECT_FALSE(screen->composer());
+        EXPECT_EQ(screen->post()->comments.last().text, text);
+        EXPECT_EQ(screen->tableView()->numberOfRows(0), shown + 1);
+        announced = 0;
+        TestBanners::drop();
+    }
+    Platform::NotificationCenter::defaultCenter().removeObserver(token);
+}
 
 // A failed comment while the person has opened the composer again: no second composer on top; the text goes into the
 // open one when it is empty, and what the person is typing there stays.

@@ -16,6 +16,13 @@
 
 namespace {
 
+// The player whose video plays in the small window, if any.
+std::weak_ptr<UIViewController> &smallWindowPlayer()
+{
+    static std::weak_ptr<UIViewController> player;
+    return player;
+}
+
 QString clock(qint64 milliseconds)
 {
     const qint64 seconds = milliseconds / 1000;
@@ -115,6 +122,10 @@ void MediaPlayerViewController::updateControls()
 void MediaPlayerViewController::play()
 {
     loadViewIfNeeded();
+    // One video at a time: one started here ends the one in the small window.
+    if (auto other = std::static_pointer_cast<MediaPlayerViewController>(smallWindowPlayer().lock());
+        other && other.get() != this && other->pipWindow)
+        other->pipWindow->close();
     mediaPlayer->play();
 }
 
@@ -165,6 +176,7 @@ void MediaPlayerViewController::startPictureInPicture()
     if (pipWindow || !allowsPictureInPicturePlayback)
         return;
     keptAlive = shared_from_this();
+    smallWindowPlayer() = keptAlive;
     auto *window = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Video"));

@@ -215,6 +215,11 @@ void MediaViewController::scrollViewDidZoom(UIScrollView &scrollView)
 
 void MediaViewController::play()
 {
+    // Its video is still playing in the small window: that one comes back instead of a second beside it.
+    if (player && player->isPictureInPictureActive()) {
+        player->restoreFromPictureInPicture();
+        return;
+    }
     const auto shown = post();
     const std::optional<QUrl> link =
         shown ? shown->media.getPublicURL(MediaViewing::playbackSizeSpec(*shown)) : std::nullopt;

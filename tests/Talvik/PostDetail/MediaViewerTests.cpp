@@ -287,6 +287,47 @@ TEST_P(MediaScreens, VideoPlaysWithPictureInPicture)
     settle();
 }
 
+// One video at a time: "Play Video" again while the small window plays brings that player back; a video started on
+// another screen ends the small window's.
+TEST_P(MediaScreens, PlayingAgainWhileInPictureInPicture)
+{
+    const auto video = firstOf(MediaType::video);
+    if (!video)
+        GTEST_SKIP() << "the backend seeded no video (no ffmpeg)";
+    auto screen = std::make_shared<MediaViewController>();
+    screen->data = std::make_pair(video, true);
+    navigation->pushViewController(screen, false);
+    settle();
+    const auto player = screen->playerViewController();
+    ASSERT_TRUE(player);
+    player->startPictureInPicture();
+    settle();
+    ASSERT_TRUE(player->isPictureInPictureActive());
+    screen->videoOverlayButton()->click();
+    settle();
+    EXPECT_EQ(screen->playerViewController().get(), player.get()) << "a second video alongside the first";
+    EXPECT_FALSE(player->isPictureInPictureActive());
+    EXPECT_EQ(screen->presentedViewController().get(), player.get());
+    EXPECT_EQ(player->player()->playbackState(), Platform::MediaPlayer::PlaybackState::playing);
+
+    player->startPictureInPicture();
+    settle();
+    ASSERT_TRUE(player->isPictureInPictureActive());
+    QPointer<QWidget> small = player->pictureInPictureWindow();
+    auto other = std::make_shared<MediaViewController>();
+    other->data = std::make_pair(video, false);
+    navigation->pushViewController(other, false);
+    settle();
+    other->videoOverlayButton()->click();
+    settle();
+    ASSERT_TRUE(other->playerViewController());
+    EXPECT_NE(other->playerViewController().get(), player.get());
+    EXPECT_TRUE(small.isNull()) << "the small window plays on beside the new video";
+    EXPECT_NE(player->player()->playbackState(), Platform::MediaPlayer::PlaybackState::playing);
+    other->playerViewController()->dismiss(false);
+    settle();
+}
+
 // The small window keeps the video after its screen has gone; closing it, or logging out, ends the video and lets
 // the player go.
 TEST_P(MediaScreens, ClosingThePictureInPictureOrLoggingOutLetsThePlayerGo)

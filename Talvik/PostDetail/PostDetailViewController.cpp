@@ -88,7 +88,12 @@ void settledAfterClose(const std::optional<Post> &sentTo, const Store::User::Use
 } // namespace
 
 PostDetailViewController::PostDetailViewController() = default;
-PostDetailViewController::~PostDetailViewController() = default;
+// A composer left open would cover the app with buttons that no longer reach anyone.
+PostDetailViewController::~PostDetailViewController()
+{
+    if (textViewController)
+        textViewController->dismiss(false);
+}
 
 const std::optional<Post> &PostDetailViewController::post()
 {

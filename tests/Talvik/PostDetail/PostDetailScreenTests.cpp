@@ -497,4 +497,22 @@ TEST_P(PostDetailComments, ClosedWhileSending)
         10s));
 }
 
+// Taken away with its composer open (a refused session sends the person back to the feed and on to the login): the
+// composer goes with it instead of covering the app with buttons that no longer answer.
+TEST_P(PostDetailComments, LeavingClosesTheComposer)
+{
+    Post handed;
+    handed.id = busiestPost().value("id").toInteger();
+    handed.commentsAllowed = true;
+    handed.posted = QDateTime::currentDateTimeUtc();
+    auto screen = open({handed.id, true, std::nullopt, handed});
+    ASSERT_EQ(openComposers().size(), 1) << "a new comment is started";
+    std::weak_ptr<PostDetailViewController> weak = screen;
+    screen.reset();
+    navigation->popToRootViewController(false);
+    settle();
+    ASSERT_TRUE(weak.expired());
+    EXPECT_TRUE(openComposers().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Scale, PostDetailComments, ::testing::Values(1.0));

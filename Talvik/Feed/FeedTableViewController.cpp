@@ -313,6 +313,9 @@ void FeedTableViewController::removePost(const std::any &object)
 
 void FeedTableViewController::clearForLogout()
 {
+    // Posts opened over the feed belong to the account that has gone.
+    if (auto *navigation = navigationController())
+        navigation->popToRootViewController(false);
     tableView()->setTableHeaderView(tableHeaderViewDefault());
     setProfileImageOnBarButton();
     removeGameCenterBarButton();

@@ -1,5 +1,6 @@
 #include "Core/Extension/StringExt.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/Media/MediaPlayer.h"
@@ -137,5 +138,41 @@ TEST(FeedToPostDetail, OpenCommentAndViewThePhoto)
     ASSERT_TRUE(writing->composer());
     writing->composer()->onTapCancel();
     QCoreApplication::processEvents();
+    window->setHidden(true);
+}
+
+// A logout while a post is open over the feed (the paused-plan screen's Logout) takes the post and its photo away:
+// left under the login, they were what the next person to log in saw first.
+TEST(FeedToPostDetail, LogoutTakesTheOpenPostAway)
+{
+    UIViewAnimation::setAnimationsEnabled(false);
+    forgetTheAccount();
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    ASSERT_TRUE(backend.storeLogin());
+    backend.logInApp();
+    auto navigation = std::dynamic_pointer_cast<FeedNavigationController>(
+        MainStoryboard::storyboard()->instantiateViewController(QStringLiteral("FeedNavigationController")));
+    ASSERT_TRUE(navigation);
+    auto feed = std::dynamic_pointer_cast<FeedTableViewController>(navigation->topViewController());
+    ASSERT_TRUE(feed);
+    auto window = std::make_shared<UIWindow>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(waitUntil([&] { return feed->initialLoadComplete() && !feed->listLoader().isLoading(); }, 10s));
+    ASSERT_FALSE(feed->posts().isEmpty());
+
+    feed->didSelectRowAt(*feed->tableView(), {0, 0});
+    QCoreApplication::processEvents();
+    std::weak_ptr<UIViewController> detail = navigation->topViewController();
+    ASSERT_TRUE(std::dynamic_pointer_cast<PostDetailViewController>(detail.lock()));
+    std::dynamic_pointer_cast<PostDetailViewController>(detail.lock())->onTapPostImage();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(std::dynamic_pointer_cast<MediaViewController>(navigation->topViewController()));
+
+    NotificationCenterExt::post(NotificationNameExt::logout());
+    settle();
+    EXPECT_EQ(navigation->topViewController(), feed);
+    EXPECT_TRUE(detail.expired());
     window->setHidden(true);
 }

@@ -106,6 +106,21 @@ void MediaPlayerViewController::loadView()
     });
     connect(mediaPlayer, &Platform::MediaPlayer::playbackStateChanged, this, [this] { updateControls(); });
     updateControls();
+
+    logoutObserver = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::logout(), [this](const Platform::Notification &) { endForLogout(); });
+}
+
+// The video ends, in the small window or full screen, and the player makes room for the login.
+void MediaPlayerViewController::endForLogout()
+{
+    if (pipWindow) {
+        pipWindow->close();
+        return;
+    }
+    mediaPlayer->stop();
+    if (presentingViewController())
+        dismiss(false);
 }
 
 void MediaPlayerViewController::updateControls()
@@ -195,17 +210,11 @@ void MediaPlayerViewController::startPictureInPicture()
     connect(back, &UIButton::clicked, this, &MediaPlayerViewController::restoreFromPictureInPicture);
     // Closing the small window ends playback, and the player is let go (on a later turn: this runs inside it).
     connect(window, &QObject::destroyed, this, [this] {
-        Platform::NotificationCenter::defaultCenter().removeObserver(std::exchange(logoutObserver, nullptr));
         if (keptAlive && !restoring) {
             mediaPlayer->stop();
             MainQueue::async([kept = std::move(keptAlive)] {});
         }
     });
-    logoutObserver = Platform::NotificationCenter::defaultCenter().addObserver(
-        NotificationNameExt::logout(), [window = QPointer<QWidget>(window)](const Platform::Notification &) {
-            if (window)
-                window->close();
-        });
     window->show();
     const auto opener = delegate.lock();
     if (!opener || opener->playerViewControllerShouldAutomaticallyDismissAtPictureInPictureStart(*this))

@@ -72,6 +72,7 @@ protected:
 private:
     void attachVideo(QWidget *container);
     void updateControls();
+    void endForLogout();
 
     QUrl url;
     Platform::MediaPlayer *mediaPlayer = nullptr;
@@ -86,6 +87,6 @@ private:
     bool restoring = false;
     // Keeps the player alive while only its small window shows.
     std::shared_ptr<UIViewController> keptAlive;
-    // A logout closes the small window: the account's video does not play on over the login.
+    // A logout ends the video: the account's video does not play on over the login.
     Platform::NotificationCenter::ObserverToken logoutObserver;
 };

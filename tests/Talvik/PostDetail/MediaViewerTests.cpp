@@ -364,6 +364,26 @@ TEST_P(MediaScreens, ClosingThePictureInPictureOrLoggingOutLetsThePlayerGo)
     }
 }
 
+// A logout while the video plays full screen ends it and takes the player away at once, so that the login can come
+// up in its place; the previous account's video played on, and the login could not be shown over it.
+TEST_P(MediaScreens, LogoutEndsTheFullScreenVideo)
+{
+    const auto video = firstOf(MediaType::video);
+    if (!video)
+        GTEST_SKIP() << "the backend seeded no video (no ffmpeg)";
+    auto screen = std::make_shared<MediaViewController>();
+    screen->data = std::make_pair(video, true);
+    navigation->pushViewController(screen, false);
+    settle();
+    const auto player = screen->playerViewController();
+    ASSERT_TRUE(player);
+    ASSERT_EQ(navigation->presentedViewController().get(), player.get());
+    NotificationCenterExt::post(NotificationNameExt::logout());
+    EXPECT_FALSE(navigation->presentedViewController()) << "nothing else can be shown over the app";
+    settle();
+    EXPECT_NE(player->player()->playbackState(), Platform::MediaPlayer::PlaybackState::playing);
+}
+
 // The pager over the feed: the next post, paging off while zoomed, and one load of older posts at the end.
 TEST_P(MediaScreens, PagerPagesAndLoadsOlderOnce)
 {

@@ -111,11 +111,13 @@ TEST_F(PersonHeaderTest, showsAContactWithClockAndTapAndTheSignedInUserWithout)
         EXPECT_EQ(!header->chevronRight->isHidden(), c.contact);
         EXPECT_EQ(header->isClockRunning(), c.clock);
         EXPECT_EQ(header->localTimeLabel != nullptr, c.clock);
-        if (c.clock)
+        if (c.clock) {
             EXPECT_TRUE(header->localTimeLabel->text().endsWith(QStringLiteral(" local time")));
+        }
         EXPECT_EQ(header->birthdayContainer != nullptr, !c.birthday.isEmpty());
-        if (header->birthdayDateLabel)
+        if (header->birthdayDateLabel) {
             EXPECT_EQ(header->birthdayDateLabel->text(), c.birthday);
+        }
         EXPECT_EQ(!header->helpfulResourcesButton->isHidden(), c.resources);
 
         QTest::mouseClick(header->nameLabel, Qt::LeftButton);

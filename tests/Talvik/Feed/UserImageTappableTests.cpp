@@ -27,7 +27,7 @@ std::shared_ptr<UIStoryboard> avatarStoryboard()
 {
     UIStoryboard::Builder builder(QStringLiteral("Avatar"));
     builder.scene<AvatarScreen>();
-    for (const QString destination :
+    for (const QString &destination :
          {QStringLiteral("ProfileTableViewController"), QStringLiteral("ContactDetailTableViewController")}) {
         UIStoryboard::Segue segue;
         segue.identifier = QStringLiteral("AvatarScreen->") + destination;

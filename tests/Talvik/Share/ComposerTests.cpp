@@ -117,8 +117,9 @@ TEST_P(ComposerScreen, LayoutByNumberOfItems)
         EXPECT_EQ(composer->segmentControl->titleForSegment(1), QStringLiteral("Unique Captions"));
         ASSERT_TRUE(tile(c.tiles - 1));
         EXPECT_EQ(tile(c.tiles - 1)->moreMediaLabel->isHidden(), c.more.isEmpty());
-        if (!c.more.isEmpty())
+        if (!c.more.isEmpty()) {
             EXPECT_EQ(tile(3)->moreMediaLabel->text(), c.more);
+        }
         EXPECT_EQ(composer->collectionView->rectForItem({0, 0}).width(),
                   SharePostsViewController::tileSide(composer->collectionView->viewport()->width()));
         if (c.items == 5) {

@@ -164,8 +164,9 @@ TEST_P(PendingPostsScreen, ClearConfirmedDeletesTheFailedPostsAndTheirFiles)
         EXPECT_FALSE(QFile::exists(QUrl(*failed->file()).toLocalFile()));
         EXPECT_EQ(PendingPostStore::countFailed(), 0);
         EXPECT_EQ(shown(), somethingWaits);
-        if (somethingWaits)
+        if (somethingWaits) {
             EXPECT_EQ(screen->tableView()->numberOfRows(0), 1) << "reloaded without the failed post";
+        }
         navigation->popToRootViewController(false);
         settle();
     }

@@ -179,8 +179,9 @@ TEST_F(RemoteImageTest, LocalPhotoAndVideoFrameAndTheirStaleResults)
                    [this](const UIImage &) { done << QStringLiteral("remote"); });
     ASSERT_TRUE(waitUntil([this] { return !done.isEmpty(); }));
     settleFor(100);
-    if (!localFirst)
+    if (!localFirst) {
         EXPECT_FALSE(local);
+    }
     EXPECT_EQ(colourOf(view.image()), QColor(Qt::blue));
 }
 

@@ -64,8 +64,9 @@ TEST_F(TextStyleTest, DesktopFontSizeGivesTheScaleAndItsCategory)
         QApplication::setFont(font);
         EXPECT_DOUBLE_EQ(UIFont::desktopFontScale(), row.scale) << row.points;
         UIFont::setFontScale(UIFont::desktopFontScale());
-        if (row.category)
+        if (row.category) {
             EXPECT_EQ(UIFont::contentSizeCategory(), QString::fromLatin1(row.category)) << row.points;
+        }
     }
     QApplication::setFont(desktop);
 }

@@ -72,7 +72,16 @@ std::optional<LocalMedia> prepareItem(const SharePostCellData &item)
 } // namespace
 
 SharePostsViewController::SharePostsViewController() = default;
-SharePostsViewController::~SharePostsViewController() = default;
+SharePostsViewController::~SharePostsViewController()
+{
+    // A capture is a file of the program's own that only the upload queue would delete; one left unshared goes now.
+    if (handedOver)
+        return;
+    const QString owned = Platform::OwnedMediaFiles::folder() + QLatin1Char('/');
+    for (const SharePostCellData &item : std::as_const(items))
+        if (item.uiPickerAsset && item.uiPickerAsset->fileURL.toLocalFile().startsWith(owned))
+            QFile::remove(item.uiPickerAsset->fileURL.toLocalFile());
+}
 
 void SharePostsViewController::loadView()
 {
@@ -483,6 +492,7 @@ void SharePostsViewController::startBatchUpload(const QString &failure)
             [] { NotificationCenterExt::post(NotificationNameExt::mediaUploadIncrement()); }));
     }
     MediaUploadTaskManager::post()->enqueueForBatch(tasks);
+    handedOver = true;
     NotificationCenterExt::post(NotificationNameExt::mediaUploadStart(), qint64(posts.size()));
     localPostsForUpload.clear();
     // Told once the composer has gone, on the screen beneath it.

@@ -112,4 +112,6 @@ private:
 
     QList<SharePostCellData> items;
     bool sharing = false;
+    // Whether the items went to the upload queue, which from then on owns their files.
+    bool handedOver = false;
 };

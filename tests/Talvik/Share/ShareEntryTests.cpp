@@ -1,5 +1,6 @@
 #include "Core/Model/LocalMedia.h"
 #include "Core/Module/Cache/ImageCache.h"
+#include "Core/Store/PendingPostStore.h"
 #include "Platform/Media/CameraCapture.h"
 #include "Platform/Media/OwnedMediaFiles.h"
 #include "Platform/UI/UIApplication.h"
@@ -180,6 +181,49 @@ TEST_F(ShareEntryTest, CapturesBecomeFilesOfTheirOwnAndOpenTheComposerWithOneIte
         [&] { return bool(ImageCache::get(PHAssetLoadable::thumbnailCacheKey(video.fileURL.toLocalFile()))); }));
     for (const QString &file : files + QStringList{video.fileURL.toLocalFile()})
         QFile::remove(file);
+}
+
+// A capture that is never shared is the program's own file and nobody else's to delete: leaving the composer by its
+// back button or its Cancel takes the file with it; sharing hands it to the upload queue, which keeps it.
+TEST_F(ShareEntryTest, ACaptureLeftUnsharedIsDeleted)
+{
+    Platform::CameraCapture::setAvailableForTesting(true);
+    auto entry = openEntry();
+    ASSERT_TRUE(entry);
+    CameraCaptureViewController camera(ImageCapturable::defaultMediaTypes(), entry->cameraDirection());
+    const auto capture = [&] {
+        QImage photo(40, 30, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        entry->imagePickerController(camera, {QStringLiteral("public.image"), photo, std::nullopt});
+        settle();
+        auto composer = composerOver(*entry);
+        EXPECT_TRUE(composer && composer->data().size() == 1 && composer->data().front().uiPickerAsset);
+        return composer ? composer->data().front().uiPickerAsset->fileURL.toLocalFile() : QString();
+    };
+
+    const QString backedOut = capture();
+    ASSERT_TRUE(QFileInfo::exists(backedOut));
+    entry->navigationController()->popViewController(false);
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(backedOut)) << "left by the back button";
+
+    const QString cancelled = capture();
+    ASSERT_TRUE(QFileInfo::exists(cancelled));
+    composerOver(*entry)->onCancel();
+    settle();
+    EXPECT_FALSE(home->presentedViewController());
+    EXPECT_FALSE(QFileInfo::exists(cancelled)) << "left by Cancel";
+
+    entry = openEntry();
+    ASSERT_TRUE(entry);
+    const QString shared = capture();
+    composerOver(*entry)->onShare();
+    ASSERT_TRUE(waitUntil([&] { return !composerOver(*entry); }));
+    entry.reset();
+    settle();
+    EXPECT_TRUE(QFileInfo::exists(shared)) << "the upload queue's now";
+    for (const PendingPostPtr &post : PendingPostStore::all())
+        post->removeFromQueue();
 }
 
 } // namespace

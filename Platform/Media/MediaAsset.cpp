@@ -86,9 +86,10 @@ MediaAsset MediaAsset::file(const QString &path)
     return {absolute, QUrl::fromLocalFile(absolute), mediaTypeOfFile(absolute), created.toUTC()};
 }
 
-MediaAsset::MediaType mediaTypeOfFile(const QString &path)
+namespace {
+
+MediaAsset::MediaType mediaTypeOfMime(const QString &mime)
 {
-    const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
     if (mime.startsWith(QLatin1String("image/")))
         return MediaAsset::MediaType::image;
     if (mime.startsWith(QLatin1String("video/")))
@@ -96,6 +97,18 @@ MediaAsset::MediaType mediaTypeOfFile(const QString &path)
     if (mime.startsWith(QLatin1String("audio/")))
         return MediaAsset::MediaType::audio;
     return MediaAsset::MediaType::unknown;
+}
+
+} // namespace
+
+MediaAsset::MediaType mediaTypeOfFile(const QString &path)
+{
+    return mediaTypeOfMime(QMimeDatabase().mimeTypeForFile(path).name());
+}
+
+MediaAsset::MediaType mediaTypeOfContent(const QString &path)
+{
+    return mediaTypeOfMime(QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent).name());
 }
 
 std::optional<QImage> loadImage(const QUrl &url, const QSize &targetSize)

@@ -30,6 +30,8 @@ struct MediaAsset {
 
 // The kind of a file by its content (its name where the content says nothing).
 MediaAsset::MediaType mediaTypeOfFile(const QString &path);
+// The kind of a file by its content alone, whatever its name says.
+MediaAsset::MediaType mediaTypeOfContent(const QString &path);
 
 // The picture of a photo file scaled to fit the target size (in pixels, keeping its proportions; an empty size
 // gives it at its own size). None when the file is no image. Blocks the calling thread for the read.

@@ -34,6 +34,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QImageReader>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -53,8 +54,18 @@ std::optional<LocalMedia> prepareItem(const SharePostCellData &item)
     if (item.asset) {
         const auto kind = PHAssetExt::getMediaType(*item.asset);
         if (kind == MediaType::image || kind == MediaType::video) {
-            if (const auto copy = Platform::OwnedMediaFiles::copy(item.asset->url.toLocalFile()))
-                return LocalMedia(QUrl::fromLocalFile(*copy), *kind);
+            if (const auto copy = Platform::OwnedMediaFiles::copy(item.asset->url.toLocalFile())) {
+                // The copy is what gets posted, so it is the copy that must read as a photo or a video: a file can
+                // carry a picture's name and hold anything, or change after it was picked.
+                const QUrl url = QUrl::fromLocalFile(*copy);
+                const bool readable = kind == MediaType::image ? QImageReader(*copy).canRead()
+                                                               : Platform::mediaTypeOfContent(*copy)
+                                                                         == Platform::MediaAsset::MediaType::video
+                                                                     && Platform::videoDuration(url).has_value();
+                if (readable)
+                    return LocalMedia(url, *kind);
+                QFile::remove(*copy);
+            }
             Log::error(QStringLiteral("Unable to process asset ") + item.asset->localIdentifier);
             return std::nullopt;
         }
@@ -452,6 +463,7 @@ void SharePostsViewController::finishedProcessing(const std::shared_ptr<Run> &ru
     QString failure;
     if (!run->failed.isEmpty()) {
         QStringList which;
+        std::sort(run->failed.begin(), run->failed.end()); // in list order, not the order the copies ended in
         for (int position : run->failed)
             which << LocalizedString::Upload::itemTitle(position + 1, int(items.size()));
         failure = LocalizedString::Share::Error::corruptMedia() + QLatin1Char(' ') + which.join(QStringLiteral(", "));

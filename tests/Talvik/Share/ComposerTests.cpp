@@ -13,6 +13,7 @@
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "tests/Talvik/Share/ComposerTestSupport.h"
+#include "tests/support/Banners.h"
 #include "tests/support/UITest.h"
 
 #include <QTemporaryDir>
@@ -254,6 +255,46 @@ TEST_P(ComposerScreen, CancelClosesTheFlowWithoutUploading)
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_TRUE(PendingPostStore::all().isEmpty());
     EXPECT_FALSE(composer->isSharing());
+}
+
+// Files that are no photo or video whatever their names say never reach the upload queue: they are named by their
+// place in the list, and the readable items go on without them.
+TEST_P(ComposerScreen, UnreadableItemsAreReportedAndLeftOut)
+{
+    PendingPostStore::setAll({});
+    TestBanners::drop();
+    const QDir dir(folder.path());
+    const auto file = [&](const QString &name, const QByteArray &bytes) {
+        QFile out(dir.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return SharePostCellData(Platform::MediaAsset::file(out.fileName()));
+    };
+    QList<SharePostCellData> items = library(1);
+    items << file(QStringLiteral("notes.jpg"), QByteArray("shopping list: eggs, milk\n").repeated(40))
+          << file(QStringLiteral("empty.png"), QByteArray())
+          << file(QStringLiteral("clip.mp4"), QByteArray("not a movie at all\n").repeated(40))
+          << SharePostCellData(Platform::MediaAsset::file(QStringLiteral(TALVIK_MEDIA_FIXTURES "/red.mp4")));
+    for (int i = 1; i < 4; ++i)
+        ASSERT_NE(items.at(i).asset->mediaType, Platform::MediaAsset::MediaType::unknown) << i;
+
+    composer = ShareStoryboard::instance<SharePostsViewController>();
+    composer->setData(items);
+    auto root = std::make_shared<UIViewController>();
+    show(root);
+    root->present(std::make_shared<UINavigationController>(composer), false);
+    settle();
+    composer->onShare();
+    ASSERT_TRUE(waitUntil([&] { return !root->presentedViewController(); }));
+    settle();
+    const QList<PendingPostPtr> queued = PendingPostStore::all();
+    EXPECT_EQ(queued.size(), 2) << "the photo and the movie";
+    EXPECT_TRUE(
+        TestBanners::texts().contains(QStringLiteral("Unable to process media. Item 2 of 5, Item 3 of 5, Item 4 of 5")))
+        << qPrintable(TestBanners::texts().join('|'));
+    for (const PendingPostPtr &post : queued)
+        post->removeFromQueue();
+    TestBanners::drop();
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, ComposerScreen, ::testing::Values(1.0, 2.0));

@@ -13,6 +13,7 @@
 #include "Core/Store/PendingPostStore.h"
 #include "Ombrine/Share/ShareAttachment.h"
 #include "Platform/Foundation/Random.h"
+#include "Platform/Media/MediaAsset.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -53,9 +54,17 @@ bool writeJpeg(const QImage &image, const QString &path)
     return true;
 }
 
+// The copy is what gets posted, so it is the copy that must read as a movie: a file can bear a movie's name and
+// hold anything.
 bool copyVideo(const QString &source, const QString &destination)
 {
-    return QFile::copy(source, destination);
+    if (!QFile::copy(source, destination))
+        return false;
+    if (Platform::mediaTypeOfContent(destination) == Platform::MediaAsset::MediaType::video
+        && Platform::videoDuration(QUrl::fromLocalFile(destination)))
+        return true;
+    QFile::remove(destination);
+    return false;
 }
 
 } // namespace

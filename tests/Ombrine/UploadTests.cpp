@@ -302,20 +302,20 @@ TEST_F(UploadRoad, LeavingDuringTheUploadStopsItAndLeavesTheRecordsForTheApp)
     EXPECT_EQ(delegate->completions, 1);
 }
 
+// A movie is copied byte for byte under a name of its own; a file that only bears a movie's name is not queued and
+// leaves no copy.
 TEST_F(UploadRoad, AVideoIsCopiedByteForByteUnderItsOwnName)
 {
-    const QString clip = folder.filePath("clip.mp4");
-    {
-        QFile file(clip);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("not really a movie, but bytes to copy").repeated(100));
-    }
+    const QString clip = QStringLiteral(TALVIK_MEDIA_FIXTURES "/red.mp4");
     auto &manager = UploadTaskManager::shared();
     manager.clearUploads();
-    std::optional<bool> queued;
-    manager.queueUpload(std::make_shared<ShareAttachment>(movie(clip), "a clip"), [&](bool ok) { queued = ok; });
-    ASSERT_TRUE(waitUntil([&] { return queued.has_value(); }));
-    ASSERT_TRUE(*queued);
+    const auto queue = [&](const QString &file) {
+        std::optional<bool> queued;
+        manager.queueUpload(std::make_shared<ShareAttachment>(movie(file), "a clip"), [&](bool ok) { queued = ok; });
+        EXPECT_TRUE(waitUntil([&] { return queued.has_value(); }));
+        return queued.value_or(false);
+    };
+    ASSERT_TRUE(queue(clip));
     ASSERT_EQ(PendingPostStore::ombrineAll().size(), 1);
     const PendingPostPtr record = PendingPostStore::ombrineAll().first();
     const QString copy = QUrl(*record->file()).toLocalFile();
@@ -329,5 +329,17 @@ TEST_F(UploadRoad, AVideoIsCopiedByteForByteUnderItsOwnName)
     EXPECT_FALSE(record->batchID());
     EXPECT_EQ(manager.totalCount(), 1);
     EXPECT_EQ(manager.pendingCount(), 1);
+
+    const QString fake = folder.filePath("fake.mp4");
+    {
+        QFile file(fake);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("not really a movie, just bytes\n").repeated(100));
+    }
+    const QStringList before = QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files);
+    EXPECT_FALSE(queue(fake));
+    EXPECT_EQ(PendingPostStore::ombrineAll().size(), 1);
+    EXPECT_EQ(manager.errorCount(), 1);
+    EXPECT_EQ(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files), before) << "no copy left behind";
     manager.clearUploads();
 }

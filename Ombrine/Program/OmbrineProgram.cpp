@@ -17,12 +17,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QPointer>
 #include <QTimer>
 
 namespace Ombrine {
 
 namespace {
+
+// Room for a photo of up to 256 megapixels.
+constexpr int photoAllocationLimitMegabytes = 1024;
 
 // Closing the window is how a person leaves a share on the desktop.
 class CloseWatcher : public QObject {
@@ -64,6 +68,9 @@ OmbrineProgram::OmbrineProgram(const QStringList &arguments)
     : state(std::make_unique<State>())
 {
     ProgramKindExt::setCurrent(ProgramKind::shareExtension);
+    // A photo is decoded whole to be posted: Qt's default refuses anything above about 33 megapixels, which
+    // panoramas and the photos of many phones pass.
+    QImageReader::setAllocationLimit(photoAllocationLimitMegabytes);
     state->runLock = OmbrineHandOver::holdRun();
     request = ExtensionContext::fromArguments(arguments, [this] { requestCompleted(); });
 }

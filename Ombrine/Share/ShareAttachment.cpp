@@ -89,11 +89,17 @@ void ShareAttachment::loadLocalMedia(std::function<void(const std::optional<Loca
 
 namespace {
 
-// A photo file is read upright, as its orientation tag says.
-std::optional<QImage> decodeFile(const QString &path)
+// Previews need no more than this: a photo is read for them at this size at most, whatever its own.
+constexpr QSize previewBound(1024, 1024);
+
+// A photo file is read upright, as its orientation tag says, and within `bound` when one is given.
+std::optional<QImage> decodeFile(const QString &path, const QSize &bound)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    const QSize natural = reader.size();
+    if (bound.isValid() && natural.isValid() && (natural.width() > bound.width() || natural.height() > bound.height()))
+        reader.setScaledSize(natural.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     const QImage image = reader.read();
     return image.isNull() ? std::nullopt : std::optional(image);
 }
@@ -113,7 +119,13 @@ QString typeName(const std::any &item)
 
 void ShareAttachment::getPreviewImage(std::function<void(const std::optional<QImage> &)> completionHandler) const
 {
-    const auto received = [completionHandler](const std::any &item, const std::optional<QString> &error) {
+    loadPicture(previewBound, std::move(completionHandler));
+}
+
+void ShareAttachment::loadPicture(const QSize &bound,
+                                  std::function<void(const std::optional<QImage> &)> completionHandler) const
+{
+    const auto received = [completionHandler, bound](const std::any &item, const std::optional<QString> &error) {
         if (error) {
             Log::error(QStringLiteral("Error loading image: ") + *error);
             completionHandler(std::nullopt);
@@ -124,7 +136,7 @@ void ShareAttachment::getPreviewImage(std::function<void(const std::optional<QIm
         else if (const auto *data = std::any_cast<QByteArray>(&item))
             completionHandler(decodeData(*data));
         else if (const auto *url = std::any_cast<QUrl>(&item))
-            completionHandler(decodeFile(url->toLocalFile()));
+            completionHandler(decodeFile(url->toLocalFile(), bound));
         else {
             Log::error(QStringLiteral("Unexpected data type of image attachment: ") + typeName(item));
             completionHandler(std::nullopt);
@@ -146,7 +158,7 @@ void ShareAttachment::getPreviewImage(std::function<void(const std::optional<QIm
 void ShareAttachment::getImage(std::function<void(const std::optional<QImage> &)> completionHandler) const
 {
     if (attachmentType() == AttachmentType::image)
-        getPreviewImage(std::move(completionHandler));
+        loadPicture(QSize(), std::move(completionHandler));
     else
         completionHandler(std::nullopt);
 }

@@ -39,6 +39,9 @@ public:
     void getFileUrl(std::function<void(const std::optional<QUrl> &)> completionHandler) const;
 
 private:
+    // The picture at its own size, or within `bound` when that is valid.
+    void loadPicture(const QSize &bound, std::function<void(const std::optional<QImage> &)> completionHandler) const;
+
     static QString kUTType(AttachmentType type);
     static std::optional<MediaType> mediaType(AttachmentType type);
 

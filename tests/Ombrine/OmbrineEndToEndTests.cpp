@@ -103,6 +103,23 @@ TEST_F(ShareProgramBesideTheApp, TwoFilesSharedWhileTheAppRunsArePostedExactlyOn
         EXPECT_TRUE(QFileInfo::exists(file)) << qPrintable(file);
 }
 
+// A panorama is far larger than an ordinary photo once decoded; it is shared whole like any other.
+TEST_F(ShareProgramBesideTheApp, APanoramaIsPosted)
+{
+    const QString caption = QStringLiteral("The whole bay");
+    const QString panorama = pictures.filePath(QStringLiteral("PANO_1.jpg"));
+    {
+        QImage image(12000, 2900, QImage::Format_RGB888);
+        image.fill(QColor(0x4d, 0xb6, 0xac));
+        ASSERT_TRUE(image.save(panorama, "JPEG"));
+    }
+    QProcess runner;
+    start(runner, {QStringLiteral("--caption"), caption, QStringLiteral("--share")}, {panorama});
+    ASSERT_TRUE(ended(runner));
+    ASSERT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
+    EXPECT_EQ(backend.postsWith(caption), 1) << runner.readAllStandardOutput().toStdString();
+}
+
 TEST_F(ShareProgramBesideTheApp, AShareKilledMidBatchIsFinishedByTheAppAtItsNextActivation)
 {
     const QString caption = QStringLiteral("Cut off halfway");

@@ -182,6 +182,7 @@ void GalleryPickerViewController::loadAssets()
     Log::info(imagesOnly ? QStringLiteral("Loading images only for gallery")
                          : QStringLiteral("Loading all assests for gallery"));
     setAssets(library->fetchAssets(imagesOnly));
+    changed.reset();
     pruneSelection();
     collectionView->reloadData();
     scrollToBottom(false);
@@ -319,10 +320,13 @@ void GalleryPickerViewController::photoLibraryDidChange()
         return;
     const bool imagesOnly = galleryPickerOptions && galleryPickerOptions->isImageOnly;
     auto now = library->fetchAssets(imagesOnly);
-    if (now == *fetched)
+    if (now == (changed ? *changed : *fetched))
         return;
-    setAssets(std::move(now));
+    changed = std::move(now);
     MainQueue::asyncAfter(std::int64_t{changeDelayMilliseconds}, Platform::guarded(this, [this] {
+                              if (!changed)
+                                  return;
+                              setAssets(std::exchange(changed, std::nullopt));
                               pruneSelection();
                               collectionView->reloadData();
                               scrollToBottom(false);

@@ -96,6 +96,9 @@ private:
 
     // Unset until the library has first been read: meanwhile the grid shows neither photos nor the no-photo view.
     std::optional<std::vector<Platform::MediaAsset>> fetched;
+    // The library as it stands after a change, taken in once the grid follows it: until then the grid's positions
+    // still name the items of `fetched`.
+    std::optional<std::vector<Platform::MediaAsset>> changed;
     // Set while the grid waits for the library to take in a read.
     QMetaObject::Connection waitingForRead;
     // Identifiers in the order they were chosen.

@@ -85,6 +85,30 @@ TEST_F(GalleryPickerTest, SelectionFollowsTheItemsWhenTheLibraryChanges)
     (void)b;
 }
 
+// While the grid waits for a burst of changes on disk to settle, a tap picks the item the person sees in its cell.
+TEST_F(GalleryPickerTest, ATapWhileTheLibraryChangesPicksTheItemShown)
+{
+    const QString a = addPhoto(QStringLiteral("a.png"), Qt::red);
+    const QString b = addPhoto(QStringLiteral("b.png"), Qt::green);
+    const QString c = addPhoto(QStringLiteral("c.png"), Qt::blue);
+    auto picker = openPicker(true);
+    ASSERT_TRUE(picker->assets());
+    bool changed = false;
+    QObject::connect(library.get(), &Platform::PhotoLibrary::photoLibraryDidChange, [&] { changed = true; });
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_TRUE(waitUntil([&] { return changed; }));
+    auto *cell = qobject_cast<GalleryPickerCollectionCell *>(picker->collectionView->cellForItem(IndexPath{0, 1}));
+    ASSERT_TRUE(cell && cell->identifier);
+    const QString seen = *cell->identifier;
+    picker->collectionView->cellTapped(cell);
+    EXPECT_EQ(picker->selectedIdentifiers(), QStringList{seen});
+    EXPECT_TRUE(waitUntil([&] {
+        auto *shown = qobject_cast<GalleryPickerCollectionCell *>(picker->collectionView->cellForItem(IndexPath{0, 0}));
+        return shown && shown->identifier == b && !shown->checkBox->isHidden();
+    })) << "once the grid follows, the chosen item keeps its mark";
+    (void)c;
+}
+
 // Holds the library's reads back until released. A guard lets them go after a while, so that a picker that waits
 // for the read on the main thread fails the test instead of hanging it.
 class HeldReads {

@@ -145,9 +145,9 @@ void PendingPostTableViewController::showError(const std::any &forPostID)
 void PendingPostTableViewController::showSubmitPostsError()
 {
     reloadUI();
-    const qsizetype count = pendingPosts().size();
-    for (int row = 0; row < count; ++row)
-        if (auto *cell = qobject_cast<PendingPostTableViewCell *>(tableView()->cellForRow({0, row})))
+    // By the posts the rows show: rows of posts already gone from the store stay until the table reloads.
+    for (const PendingPostPtr &post : pendingPosts())
+        if (auto *cell = cellFromID(post->id()))
             cell->showError();
 }
 
@@ -210,10 +210,12 @@ PendingPostTableViewCell *PendingPostTableViewController::cellFromID(std::option
 {
     if (!id)
         return nullptr;
-    const QList<PendingPostPtr> posts = pendingPosts();
-    for (int row = 0; row < posts.size(); ++row)
-        if (posts.at(row)->id() == *id)
-            return qobject_cast<PendingPostTableViewCell *>(tableView()->cellForRow({0, row}));
+    // The row that shows the post, not the one at the post's place in the store: posts leave the store (submitted,
+    // cleared) before the table reloads.
+    for (UITableViewCell *visible : tableView()->visibleCells())
+        if (auto *cell = qobject_cast<PendingPostTableViewCell *>(visible))
+            if (cell->pendingPost && cell->pendingPost->id() == *id)
+                return cell;
     return nullptr;
 }
 

@@ -128,6 +128,26 @@ TEST_P(PendingPostsScreen, RowsFollowTheirStatusAndTheUploadNotifications)
         EXPECT_FALSE(row(r)->retryButton->isHidden()) << r;
 }
 
+// Posts of an earlier batch leave the store once submitted while their rows are still on screen: what the pipeline
+// says of a post reaches that post's own row.
+TEST_P(PendingPostsScreen, NotificationsReachThePostsOwnRowAfterOthersLeftTheStore)
+{
+    const auto posted = post(PendingPostStatus::successful);
+    const auto next = post(PendingPostStatus::waiting, QStringLiteral("orange"));
+    open();
+    ASSERT_TRUE(shown());
+    posted->removeFromQueue();
+    ASSERT_EQ(screen->tableView()->numberOfRows(0), 2) << "the rows stay until the table reloads";
+    NotificationCenterExt::post(NotificationNameExt::mediaUploadStartWithID(), next->id());
+    settle();
+    EXPECT_FALSE(row(1)->activityIndicator->isHidden());
+    EXPECT_TRUE(row(0)->activityIndicator->isHidden()) << "the posted item's row shows no upload";
+    NotificationCenterExt::post(NotificationNameExt::mediaUploadErrorSubmittingPosts());
+    settle();
+    EXPECT_FALSE(row(1)->retryButton->isHidden());
+    EXPECT_TRUE(row(0)->retryButton->isHidden()) << "a post no longer stored is not offered again";
+}
+
 TEST_P(PendingPostsScreen, ClearAndRetryAreEnabledOnlyWhileAPostHasFailed)
 {
     post(PendingPostStatus::waiting);

@@ -15,10 +15,26 @@ namespace Platform {
 
 struct AnalyticsLogger::State {
     QString folder;
+    qint64 eventLogLimit = 0;
     mutable QMutex lock;
     bool configured = false;
     QFile events;
     QMap<QString, QString> properties;
+
+    QString previousPath() const { return QDir(folder).filePath(QStringLiteral("analytics-events.1.jsonl")); }
+
+    // Makes room for `incoming` more bytes: a file that would pass the limit is moved aside, replacing the previous
+    // one, and a new one is opened. Called with the lock held on an open file.
+    bool makeRoom(qint64 incoming)
+    {
+        if (events.size() == 0 || events.size() + incoming <= eventLogLimit)
+            return true;
+        events.close();
+        QFile::remove(previousPath());
+        if (!QFile::rename(events.fileName(), previousPath()))
+            QFile::remove(events.fileName());
+        return events.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
 };
 
 namespace {
@@ -39,10 +55,11 @@ AnalyticsLogger &AnalyticsLogger::shared()
     return logger;
 }
 
-AnalyticsLogger::AnalyticsLogger(const QString &folder)
+AnalyticsLogger::AnalyticsLogger(const QString &folder, qint64 eventLogLimit)
     : state(std::make_unique<State>())
 {
     state->folder = folder;
+    state->eventLogLimit = eventLogLimit;
     state->events.setFileName(QDir(folder).filePath(QStringLiteral("analytics-events.jsonl")));
 }
 
@@ -95,6 +112,10 @@ void AnalyticsLogger::logEvent(const QString &name, const QVariantMap &parameter
         qWarning("Analytics: event %s logged before configuration, dropped", qUtf8Printable(name));
         return;
     }
+    if (!state->makeRoom(bytes.size())) {
+        qWarning("Analytics: cannot start a new event file: %s", qUtf8Printable(state->events.errorString()));
+        return;
+    }
     // One write per line, flushed at once, so that lines from different threads never interleave and a crash
     // loses at most the line being written.
     if (state->events.write(bytes) != bytes.size() || !state->events.flush())
@@ -135,6 +156,11 @@ QMap<QString, QString> AnalyticsLogger::userProperties() const
 QString AnalyticsLogger::eventLogPath() const
 {
     return state->events.fileName();
+}
+
+QString AnalyticsLogger::previousEventLogPath() const
+{
+    return state->previousPath();
 }
 
 QString AnalyticsLogger::userPropertiesPath() const

@@ -11,13 +11,17 @@ namespace Platform {
 
 // The app analytics service, done locally: every event becomes one JSON line (name, parameters, timestamp) in
 // "analytics-events.jsonl", and the user properties are kept in "analytics-user-properties.json" so that they survive
-// a restart. Nothing is sent anywhere. Every operation may be called from any thread.
+// a restart. Nothing is sent anywhere, so the event file is bounded: once a line would take it past the limit it
+// becomes "analytics-events.1.jsonl" (replacing the one before) and a new file is begun. Every operation may be
+// called from any thread.
 class AnalyticsLogger {
 public:
     // The logger of this program, writing into its data folder.
     static AnalyticsLogger &shared();
 
-    explicit AnalyticsLogger(const QString &folder);
+    static constexpr qint64 defaultEventLogLimit = 4 * 1024 * 1024;
+
+    explicit AnalyticsLogger(const QString &folder, qint64 eventLogLimit = defaultEventLogLimit);
     ~AnalyticsLogger();
     AnalyticsLogger(const AnalyticsLogger &) = delete;
     AnalyticsLogger &operator=(const AnalyticsLogger &) = delete;
@@ -35,6 +39,8 @@ public:
     QMap<QString, QString> userProperties() const;
 
     QString eventLogPath() const;
+    // The events before the current file, or nothing yet.
+    QString previousEventLogPath() const;
     QString userPropertiesPath() const;
 
 private:

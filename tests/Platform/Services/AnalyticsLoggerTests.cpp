@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -102,6 +103,47 @@ TEST_F(AnalyticsLoggerTest, ConcurrentEventsStayWholeLines)
     }
     for (int count : counts)
         EXPECT_EQ(count, perThread);
+}
+
+// Nothing ever sends the events away, so the file must not take the disk over a long life: past the limit the
+// current file becomes the previous one and only the newest events of both are kept.
+TEST_F(AnalyticsLoggerTest, EventFileIsBoundedAndKeepsTheNewestEvents)
+{
+    constexpr qint64 limit = 2000;
+    const auto write = [&](int from, int to) {
+        Platform::AnalyticsLogger logger(folder(), limit);
+        ASSERT_TRUE(logger.configure());
+        for (int i = from; i < to; ++i)
+            logger.logEvent(QStringLiteral("feed_page_down"), {{QStringLiteral("i"), i}});
+    };
+    write(0, 300);
+    write(300, 600); // a restart goes on with the files it finds
+
+    Platform::AnalyticsLogger logger(folder(), limit);
+    EXPECT_LE(QFileInfo(logger.eventLogPath()).size(), limit);
+    EXPECT_LE(QFileInfo(logger.previousEventLogPath()).size(), limit);
+
+    const auto numbers = [](const QString &path) {
+        QFile file(path);
+        std::vector<int> out;
+        if (!file.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QJsonObject event = QJsonDocument::fromJson(line).object();
+            out.push_back(event.value(QStringLiteral("parameters")).toObject().value(QStringLiteral("i")).toInt(-1));
+        }
+        return out;
+    };
+    std::vector<int> kept = numbers(logger.previousEventLogPath());
+    const std::vector<int> current = numbers(logger.eventLogPath());
+    ASSERT_FALSE(current.empty());
+    kept.insert(kept.end(), current.begin(), current.end());
+    // Whole lines, in order, ending with the last event, without a gap.
+    EXPECT_EQ(kept.back(), 599);
+    for (std::size_t i = 1; i < kept.size(); ++i)
+        ASSERT_EQ(kept[i], kept[i - 1] + 1);
 }
 
 TEST_F(AnalyticsLoggerTest, UserPropertiesSurviveARestartAndNoneClears)

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/Dispatch.h"
 
+#include "Platform/Foundation/SignalStack.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
@@ -35,6 +37,7 @@ QThreadPool &workers()
 
 void nameCurrentThread(const QString &label, const QByteArray &systemName)
 {
+    giveThreadSignalStack();
     threadLabel = label;
     pthread_setname_np(pthread_self(), systemName.constData());
 }

@@ -266,7 +266,8 @@ bool CrashHandler::enable()
     if (installed)
         return true;
 
-    // The handler needs its own stack to run when the thread's stack has overflowed.
+    // The handler needs its own stack to run when the thread's stack has overflowed; queue workers give themselves
+    // one (giveThreadSignalStack).
     static std::array<char, 256 * 1024> alternateStack;
     stack_t stack{};
     stack.ss_sp = alternateStack.data();

@@ -33,7 +33,7 @@ public:
     explicit CrashHandler(QString folder);
 
     // Installs the signal handlers and an alternate signal stack for the calling thread, so that a stack overflow
-    // there is caught too. Everything the handler needs is prepared here, since it may only make
+    // there is caught too (queue workers give themselves one). Everything the handler needs is prepared here, since it may only make
     // async-signal-safe calls.
     bool enable();
 

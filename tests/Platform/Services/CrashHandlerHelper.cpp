@@ -1,6 +1,7 @@
 // Enables the crash handler for the folder given as the first argument, then dies the way the second argument
 // names ("exit" leaves normally).
 
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Services/CrashHandler.h"
 #include "Shared/PlatformConfig.h"
 #include "tests/support/Crashes.h"
@@ -64,6 +65,14 @@ __attribute__((noinline)) void crashByThread()
     worker.join();
 }
 
+// Deep recursion in work handed to a background worker, as a runaway parse would be.
+__attribute__((noinline)) void crashByWorkerOverflow()
+{
+    Platform::BackgroundDispatch::async([] { crashByOverflow(0); });
+    for (;;)
+        pause();
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3)
@@ -94,5 +103,7 @@ int main(int argc, char **argv)
         return crashByOverflow(0);
     else if (mode == "thread")
         crashByThread();
+    else if (mode == "worker-overflow")
+        crashByWorkerOverflow();
     return 0;
 }

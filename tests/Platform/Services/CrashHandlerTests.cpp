@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -90,8 +91,14 @@ INSTANTIATE_TEST_SUITE_P(FatalSignals, CrashHandlerCrashTest,
                                            CrashCase{"fpe", SIGFPE, "SIGFPE", "crashByFpe"},
                                            CrashCase{"ill", SIGILL, "SIGILL", "crashByIll"},
                                            // Runs the handler on the alternate stack.
-                                           CrashCase{"overflow", SIGSEGV, "SIGSEGV", "crashByOverflow"}),
-                         [](const auto &info) { return std::string(info.param.mode); });
+                                           CrashCase{"overflow", SIGSEGV, "SIGSEGV", "crashByOverflow"},
+                                           // The same on a worker thread, which needs a stack of its own too.
+                                           CrashCase{"worker-overflow", SIGSEGV, "SIGSEGV", "crashByOverflow"}),
+                         [](const auto &info) {
+                             std::string name = info.param.mode;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST_F(CrashHandlerTest, ReportNamesTheCrashedThread)
 {

@@ -1,6 +1,9 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace Platform {
@@ -56,8 +59,27 @@ UserDefaults &UserDefaults::standard()
     return defaults;
 }
 
+namespace {
+
+// The file holds an invite token and the ids of family members: it is made the owner's only before the first write,
+// and a file an earlier run left readable to others is closed. Rewrites keep the permissions of the file they
+// replace.
+const QString &ownersOnly(const QString &filePath)
+{
+    if (filePath.isEmpty())
+        return filePath;
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    QFile file(filePath);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+    QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return filePath;
+}
+
+} // namespace
+
 UserDefaults::UserDefaults(const QString &filePath)
-    : settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : settings(std::make_unique<QSettings>(ownersOnly(filePath), QSettings::IniFormat))
 {
 }
 

@@ -65,4 +65,30 @@ TEST(UserDefaultsTest, StandardStoreIsTheProgramsIniInXdgConfig)
               qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/lorvane/talvik-tests.ini"));
 }
 
+// The defaults hold an invite token and the ids of the family's tablet users: other people on the machine must not
+// read them, whatever the umask, and also when the file was left readable by an earlier run.
+TEST(UserDefaultsTest, FileIsTheOwnersOnly)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("fresh/talvik.ini"));
+    const QString earlier = dir.filePath(QStringLiteral("earlier.ini"));
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\ninvite_token=string:abc\n");
+        file.close();
+        ASSERT_TRUE(file.setPermissions(file.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    }
+    for (const QString &path : {fresh, earlier}) {
+        UserDefaults defaults(path);
+        defaults.set(QStringLiteral("invite_token"), QStringLiteral("secret-invite"));
+        const QFileDevice::Permissions permissions = QFile::permissions(path);
+        EXPECT_TRUE(permissions & QFileDevice::ReadOwner) << path.toStdString();
+        EXPECT_FALSE(
+            permissions
+            & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther))
+            << path.toStdString();
+    }
+}
+
 } // namespace

@@ -33,8 +33,8 @@ public:
     explicit CrashHandler(QString folder);
 
     // Installs the signal handlers and an alternate signal stack for the calling thread, so that a stack overflow
-    // there is caught too (queue workers give themselves one). Everything the handler needs is prepared here, since it may only make
-    // async-signal-safe calls.
+    // there is caught too (queue workers give themselves one). Everything the handler needs is prepared here, since
+    // it may only make async-signal-safe calls.
     bool enable();
 
     bool hasPendingReport() const;

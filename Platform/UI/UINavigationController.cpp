@@ -144,6 +144,9 @@ void UINavigationController::transition(const Ptr &from, const Ptr &to, bool ani
     const bool live = isOnScreen();
     Ptr keep = weak_from_this().lock();
     QPointer<UIFillView> container = stage;
+    // A later transition may have brought the leaving screen back on top (back tapped during a push).
+    QPointer<UINavigationController> self = this;
+    auto onTopAgain = [self](const Ptr &controller) { return self && self->topViewController() == controller; };
     UITransition::run(
         live ? from.get() : nullptr, live ? to.get() : nullptr, animated,
         forward ? UITransition::Kind::push : UITransition::Kind::pop, stage,
@@ -152,8 +155,8 @@ void UINavigationController::transition(const Ptr &from, const Ptr &to, bool ani
                 return;
             UIViewExt::placeArriving(to->view(), container);
         },
-        [from, to, removed]() {
-            if (from && from != to)
+        [from, to, removed, onTopAgain]() {
+            if (from && from != to && !onTopAgain(from))
                 if (QWidget *view = from->viewIfLoaded())
                     view->hide();
             for (const auto &gone : removed)

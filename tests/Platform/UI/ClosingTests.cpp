@@ -131,4 +131,27 @@ TEST_F(ClosingTest, WindowClosedMidDismissalStillCompletesTheDismissal)
     EXPECT_EQ(b->appearance(), UIViewController::Appearance::disappeared);
 }
 
+// A second transition that starts while the first still runs: when both are over, the screen that ended on top is
+// the one shown, and nothing is left over it.
+TEST_F(ClosingTest, BackDuringAPushLeavesTheFirstScreenShown)
+{
+    // Also while the stack is off screen (a tab not selected), where the views change without callbacks.
+    for (const bool onScreen : {true, false}) {
+        SCOPED_TRACE(onScreen);
+        auto a = make("A"), b = make("B");
+        auto navigation = std::make_shared<UINavigationController>(a);
+        show(navigation);
+        window->setHidden(!onScreen);
+        navigation->pushViewController(b, true);
+        navigation->popViewController(true);
+        outlastAnimations();
+        window->setHidden(false);
+
+        EXPECT_EQ(navigation->topViewController(), a);
+        EXPECT_TRUE(a->view()->isVisible());
+        EXPECT_EQ(a->appearance(), UIViewController::Appearance::appeared);
+        EXPECT_EQ(b->appearance(), UIViewController::Appearance::disappeared);
+    }
+}
+
 } // namespace

@@ -244,10 +244,15 @@ void UIViewController::present(const Ptr &controller, bool animated, std::functi
                           : UITransition::Kind::coverVertical;
     const bool live = host->isOnScreen();
     QPointer<QWidget> hostView = host->viewIfLoaded();
+    std::weak_ptr<UIViewController> weakHost = host->weak_from_this();
     UITransition::run(
         live && fullScreen ? host : nullptr, live ? controller.get() : nullptr, animated, kind, container,
         [controller, container]() { UIViewExt::placeArriving(controller->view(), container); },
-        [hostView, fullScreen]() {
+        [hostView, weakHost, fullScreen, controller]() {
+            // A dismissal started meanwhile has already brought the presenter back.
+            auto still = weakHost.lock();
+            if (controller->beingDismissed || (still && still->presented != controller))
+                return;
             if (fullScreen && hostView)
                 hostView->hide();
         },

@@ -154,4 +154,22 @@ TEST_F(ClosingTest, BackDuringAPushLeavesTheFirstScreenShown)
     }
 }
 
+TEST_F(ClosingTest, DismissDuringAPresentationLeavesThePresenterShown)
+{
+    for (const bool animatedDismiss : {true, false}) {
+        SCOPED_TRACE(animatedDismiss);
+        auto a = make("A"), b = make("B");
+        show(a);
+        b->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
+        a->present(b, true);
+        a->dismiss(animatedDismiss);
+        outlastAnimations();
+
+        EXPECT_EQ(a->presentedViewController(), nullptr);
+        EXPECT_TRUE(a->view()->isVisible());
+        EXPECT_EQ(a->appearance(), UIViewController::Appearance::appeared);
+        EXPECT_EQ(b->appearance(), UIViewController::Appearance::disappeared);
+    }
+}
+
 } // namespace

@@ -228,6 +228,13 @@ void UIViewController::present(const Ptr &controller, bool animated, std::functi
                              << "which is already presenting" << host->presented->typeName();
         return;
     }
+    // Its view would stay behind on the screen once the closing one is gone.
+    for (UIViewController *p = host; p; p = p->presenter ? p->presenter->rootAncestor() : nullptr)
+        if (p->beingDismissed) {
+            qWarning().noquote() << "Attempt to present" << controller->typeName() << "on" << host->typeName()
+                                 << "while" << p->typeName() << "is being dismissed";
+            return;
+        }
     UIWindow *window = host->window();
     if (!window || !host->isViewLoaded()) {
         qWarning().noquote() << "Attempt to present" << controller->typeName() << "on" << host->typeName()

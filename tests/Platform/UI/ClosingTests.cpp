@@ -172,4 +172,21 @@ TEST_F(ClosingTest, DismissDuringAPresentationLeavesThePresenterShown)
     }
 }
 
+TEST_F(ClosingTest, PresentingFromAScreenBeingDismissedLeavesNothingBehind)
+{
+    auto a = make("A"), b = make("B"), c = make("C");
+    show(a);
+    UIViewAnimation::setAnimationsEnabled(false);
+    a->present(b, false);
+    UIViewAnimation::setAnimationsEnabled(true);
+    a->dismiss(true);
+    b->present(c, true);
+    outlastAnimations();
+
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_EQ(c->presentingViewController(), nullptr);
+    EXPECT_FALSE(c->isViewLoaded() && c->view()->isVisible());
+    EXPECT_NE(c->appearance(), UIViewController::Appearance::appeared);
+}
+
 } // namespace

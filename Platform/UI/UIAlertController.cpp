@@ -73,7 +73,8 @@ void UIAlertController::addTextField(std::function<void(UITextField &)> configur
 
 void UIAlertController::tap(const std::shared_ptr<UIAlertAction> &action)
 {
-    if (!action || !action->isEnabled())
+    // The buttons stay under the finger while the alert fades: only the first tap counts.
+    if (!action || !action->isEnabled() || isBeingDismissed())
         return;
     auto keep = std::static_pointer_cast<UIAlertController>(shared_from_this());
     dismiss(true, [keep, action]() { action->run(); });

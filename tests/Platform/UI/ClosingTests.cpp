@@ -1,6 +1,7 @@
 #include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
 
+#include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIPageViewController.h"
 
@@ -187,6 +188,30 @@ TEST_F(ClosingTest, PresentingFromAScreenBeingDismissedLeavesNothingBehind)
     EXPECT_EQ(c->presentingViewController(), nullptr);
     EXPECT_FALSE(c->isViewLoaded() && c->view()->isVisible());
     EXPECT_NE(c->appearance(), UIViewController::Appearance::appeared);
+}
+
+TEST_F(ClosingTest, AlertRunsOnlyTheFirstActionTappedWhileItFades)
+{
+    auto a = make("A");
+    show(a);
+    QStringList ran;
+    auto alert = std::make_shared<UIAlertController>("Delete?", "", UIAlertController::Style::alert);
+    auto cancel =
+        UIAlertAction::make("Cancel", UIAlertAction::Style::cancel, [&](UIAlertAction &) { ran << "cancel"; });
+    auto remove =
+        UIAlertAction::make("Delete", UIAlertAction::Style::destructive, [&](UIAlertAction &) { ran << "delete"; });
+    alert->addAction(cancel);
+    alert->addAction(remove);
+    UIViewAnimation::setAnimationsEnabled(false);
+    a->present(alert, false);
+    UIViewAnimation::setAnimationsEnabled(true);
+
+    alert->tap(remove);
+    alert->tap(remove);
+    alert->tap(cancel);
+    outlastAnimations();
+    EXPECT_EQ(ran, QStringList{"delete"});
+    EXPECT_EQ(a->presentedViewController(), nullptr);
 }
 
 } // namespace

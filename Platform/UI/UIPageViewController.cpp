@@ -59,6 +59,9 @@ void UIPageViewController::show(const Ptr &page, NavigationDirection direction, 
     }
     const bool live = isOnScreen();
     QPointer<UIFillView> container = stage;
+    // A later turn may have brought the previous page back before this one ends.
+    QPointer<UIPageViewController> self = this;
+    auto shownAgain = [self, previous]() { return self && self->current == previous; };
     UITransition::run(
         live ? previous.get() : nullptr, live ? page.get() : nullptr, animated,
         direction == NavigationDirection::forward ? UITransition::Kind::push : UITransition::Kind::pop, stage,
@@ -67,15 +70,15 @@ void UIPageViewController::show(const Ptr &page, NavigationDirection direction, 
                 return;
             UIViewExt::placeArriving(page->view(), container);
         },
-        [previous]() {
-            if (previous)
+        [previous, shownAgain]() {
+            if (previous && !shownAgain())
                 if (QWidget *view = previous->viewIfLoaded()) {
                     view->hide();
                     view->setParent(nullptr);
                 }
         },
-        [previous, page, done]() {
-            if (previous && previous != page)
+        [previous, page, done, shownAgain]() {
+            if (previous && previous != page && !shownAgain())
                 previous->removeFromParent();
             if (done)
                 done();

@@ -76,7 +76,10 @@ public:
     std::vector<UIViewController::Ptr> pages;
     int finishedTurns = 0;
 
-    UIViewController::Ptr viewControllerBefore(UIPageViewController &, UIViewController &) override { return nullptr; }
+    UIViewController::Ptr viewControllerBefore(UIPageViewController &, UIViewController &page) override
+    {
+        return &page == pages[1].get() ? pages[0] : nullptr;
+    }
     UIViewController::Ptr viewControllerAfter(UIPageViewController &, UIViewController &page) override
     {
         return &page == pages[0].get() ? pages[1] : nullptr;
@@ -153,6 +156,25 @@ TEST_F(ClosingTest, BackDuringAPushLeavesTheFirstScreenShown)
         EXPECT_EQ(a->appearance(), UIViewController::Appearance::appeared);
         EXPECT_EQ(b->appearance(), UIViewController::Appearance::disappeared);
     }
+}
+
+TEST_F(ClosingTest, TurningBackDuringATurnLeavesTheFirstPageShown)
+{
+    Pages pages;
+    pages.pages = {make("P1"), make("P2")};
+    auto pager = std::make_shared<UIPageViewController>();
+    pager->setDataSource(&pages);
+    pager->setViewControllers({pages.pages[0]}, UIPageViewController::NavigationDirection::forward, false);
+    show(pager);
+    ASSERT_TRUE(pager->turn(UIPageViewController::NavigationDirection::forward));
+    ASSERT_TRUE(pager->turn(UIPageViewController::NavigationDirection::reverse));
+    outlastAnimations();
+
+    ASSERT_EQ(pager->viewControllers(), std::vector<UIViewController::Ptr>{pages.pages[0]});
+    EXPECT_EQ(pages.pages[0]->parentViewController(), pager.get());
+    EXPECT_TRUE(pages.pages[0]->view()->isVisible());
+    EXPECT_EQ(pages.pages[0]->appearance(), UIViewController::Appearance::appeared);
+    EXPECT_FALSE(pages.pages[1]->view()->isVisible());
 }
 
 TEST_F(ClosingTest, DismissDuringAPresentationLeavesThePresenterShown)

@@ -39,11 +39,33 @@ void BadgeShapeLayer::paintEvent(QPaintEvent *)
 
 bool BadgeShapeLayer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Hide || event->type() == QEvent::HideToParent)
+    auto *view = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::Hide || event->type() == QEvent::HideToParent) {
         hide();
-    else if (event->type() == QEvent::Show || event->type() == QEvent::ShowToParent)
+    } else if (event->type() == QEvent::Show || event->type() == QEvent::ShowToParent) {
+        follow(view);
         show();
+    } else if (event->type() == QEvent::Move) {
+        follow(view);
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void BadgeShapeLayer::setCenterInView(const QPointF &at)
+{
+    inView = at;
+}
+
+void BadgeShapeLayer::follow(const QWidget *view)
+{
+    // Drawn from the bar, it moves with the view when the bar lays its items out again.
+    if (!inView || !view || view == parentWidget())
+        return;
+    const QPointF at = QPointF(view->pos()) + *inView;
+    if (at == middle)
+        return;
+    move(pos() + (at - middle).toPoint());
+    middle = at;
 }
 
 BadgeTextLayer::BadgeTextLayer(const QString &text, const QColor &color, double fontSize, QWidget *parent)
@@ -94,6 +116,7 @@ void BadgeBarButtonItem::setBadge(int number, const QPointF &offset, const QColo
     digit->setGeometry(QRectF(box.translated(-badge->geometry().topLeft())).toAlignedRect());
     badge->raise();
     // It lies on the bar, not in the view: it leaves the bar's sight with the view.
+    badge->setCenterInView(centre);
     shown->installEventFilter(badge);
     badge->setVisible(!shown->isHidden());
 }

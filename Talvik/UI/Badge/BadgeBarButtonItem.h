@@ -21,14 +21,19 @@ public:
     double radius() const { return circleRadius; }
     QColor fillColor() const { return fill; }
     QColor strokeColor() const { return stroke; }
+    // Where its centre lies in the view it is drawn over, when it is drawn from that view's parent.
+    void setCenterInView(const QPointF &at);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    // Shows and hides with the view it is drawn over (see BadgeBarButtonItem::setBadge).
+    // Moves, shows and hides with the view it is drawn over (see BadgeBarButtonItem::setBadge).
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void follow(const QWidget *view);
+
     QPointF middle;
+    std::optional<QPointF> inView;
     double circleRadius;
     QColor fill;
     QColor stroke;

@@ -75,6 +75,17 @@ TEST_F(BadgeTest, PlacedAtTheTopRightByTheOffsetAndGrowsWithTheText)
     EXPECT_FALSE(unplaced.badgeLayer());
 }
 
+TEST_F(BadgeTest, FollowsItsItemWhenTheBarLaysItOutAgain)
+{
+    // The items of a bar move when the window is resized or the title changes.
+    bar.resize(390, 44);
+    bar.show();
+    item.setBadge(3, QPointF(0, 4));
+    itemView->move(200, 6);
+    EXPECT_EQ(badges().front()->center(), QPointF(235, 19));
+    EXPECT_EQ(badges().front()->geometry(), QRect(226, 10, 18, 18));
+}
+
 using NavigationBarTest = ComponentTest;
 
 TEST_F(NavigationBarTest, LooksAndRevert)

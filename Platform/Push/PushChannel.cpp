@@ -102,6 +102,19 @@ void PushChannel::readAvailable(const QByteArray &chunk)
         buffer.remove(0, end + 2);
         dispatch(block);
     }
+    if (buffer.size() <= maxEventBytes)
+        return;
+    // A stream that never ends its event would hold ever more memory: it is dropped (after this callback of its
+    // call has returned) and opened again after the usual pause.
+    qCWarning(pushLog) << "A push event grew past" << maxEventBytes << "bytes: the stream is opened again";
+    buffer.clear();
+    QMetaObject::invokeMethod(
+        this,
+        [this, dropped = call.get()] {
+            if (call.get() == dropped)
+                ended();
+        },
+        Qt::QueuedConnection);
 }
 
 void PushChannel::dispatch(const QByteArray &block)

@@ -36,6 +36,8 @@ public:
     static QString tokenText(const QByteArray &token);
 
     int retryInterval = 3000;
+    // An event still without its end past this many bytes is no push: the stream is opened again.
+    qsizetype maxEventBytes = 1024 * 1024;
 
 signals:
     void connected();

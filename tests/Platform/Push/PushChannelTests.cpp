@@ -1,0 +1,72 @@
+#include "Platform/Push/PushChannel.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+using namespace Platform;
+
+namespace {
+
+// A push stream whose first connection sends one event that never ends, and whose later ones send a whole push.
+class EndlessEventServer {
+public:
+    EndlessEventServer()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            const bool first = ++connections == 1;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, first] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n: connected\n\n");
+                if (!first) {
+                    socket->write("event: alert\ndata: {\"tag\":\"after\"}\n\n");
+                    return;
+                }
+                socket->write("event: alert\ndata: ");
+                // Far more than the channel takes, in pieces, as long as the channel listens.
+                auto *pump = new QTimer(socket);
+                QObject::connect(pump, &QTimer::timeout, socket, [this, socket, pump] {
+                    if (sent >= 8 * 1024 * 1024 || socket->state() != QAbstractSocket::ConnectedState) {
+                        pump->stop();
+                        return;
+                    }
+                    socket->write(QByteArray(64 * 1024, 'x'));
+                    sent += 64 * 1024;
+                });
+                pump->start(1);
+            });
+        });
+    }
+    QUrl origin() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
+
+    int connections = 0;
+    qint64 sent = 0;
+
+private:
+    QTcpServer server;
+};
+
+} // namespace
+
+TEST(PushChannelTest, AnEventThatNeverEndsIsDroppedAndTheStreamOpensAgain)
+{
+    EndlessEventServer server;
+    PushChannel channel;
+    channel.maxEventBytes = 256 * 1024;
+    channel.retryInterval = 50;
+    QStringList tags;
+    QObject::connect(&channel, &PushChannel::pushReceived, [&](const QString &, const QVariantMap &payload) {
+        tags << payload.value(QStringLiteral("tag")).toString();
+    });
+    channel.start(server.origin(), QStringLiteral("token"));
+    ASSERT_TRUE(waitUntil([&] { return !tags.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(tags, QStringList{QStringLiteral("after")}) << "only the whole push of the second stream";
+    EXPECT_EQ(server.connections, 2);
+    EXPECT_LT(server.sent, 8 * 1024 * 1024) << "the first stream was closed, not read to its end";
+}

@@ -26,29 +26,47 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <memory>
 
 using namespace std::chrono_literals;
 
+// The demo relative's feed on screen, against the local backend.
+class FeedToPostDetail : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UIViewAnimation::setAnimationsEnabled(false);
+        forgetTheAccount();
+        backend = std::make_unique<E2EBackend>();
+        ASSERT_TRUE(backend->isRunning()) << qPrintable(backend->error());
+        ASSERT_TRUE(backend->storeLogin());
+        backend->logInApp();
+        navigation = std::dynamic_pointer_cast<FeedNavigationController>(
+            MainStoryboard::storyboard()->instantiateViewController(QStringLiteral("FeedNavigationController")));
+        ASSERT_TRUE(navigation);
+        feed = std::dynamic_pointer_cast<FeedTableViewController>(navigation->topViewController());
+        ASSERT_TRUE(feed);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        ASSERT_TRUE(waitUntil([&] { return feed->initialLoadComplete() && !feed->listLoader().isLoading(); }, 10s));
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->setHidden(true);
+    }
+
+    std::unique_ptr<E2EBackend> backend;
+    std::shared_ptr<FeedNavigationController> navigation;
+    std::shared_ptr<FeedTableViewController> feed;
+    std::shared_ptr<UIWindow> window;
+};
+
 // The road from the feed: a tapped post opens in full, a comment written there reaches the feed's copy, and the
 // post's picture opens full screen.
-TEST(FeedToPostDetail, OpenCommentAndViewThePhoto)
+TEST_F(FeedToPostDetail, OpenCommentAndViewThePhoto)
 {
-    UIViewAnimation::setAnimationsEnabled(false);
-    forgetTheAccount();
-    E2EBackend backend;
-    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-    ASSERT_TRUE(backend.storeLogin());
-    backend.logInApp();
-
-    auto navigation = std::dynamic_pointer_cast<FeedNavigationController>(
-        MainStoryboard::storyboard()->instantiateViewController(QStringLiteral("FeedNavigationController")));
-    ASSERT_TRUE(navigation);
-    auto feed = std::dynamic_pointer_cast<FeedTableViewController>(navigation->topViewController());
-    ASSERT_TRUE(feed);
-    auto window = std::make_shared<UIWindow>();
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    ASSERT_TRUE(waitUntil([&] { return feed->initialLoadComplete() && !feed->listLoader().isLoading(); }, 10s));
     // A photo that may be commented on, with a voice comment among those the feed carries.
     const auto hasVoice = [](const Post &post) {
         return std::any_of(post.comments.begin(), post.comments.end(), [](const Comment &c) { return c.media; });
@@ -138,28 +156,12 @@ TEST(FeedToPostDetail, OpenCommentAndViewThePhoto)
     ASSERT_TRUE(writing->composer());
     writing->composer()->onTapCancel();
     QCoreApplication::processEvents();
-    window->setHidden(true);
 }
 
 // A logout while a post is open over the feed (the paused-plan screen's Logout) takes the post and its photo away:
 // left under the login, they were what the next person to log in saw first.
-TEST(FeedToPostDetail, LogoutTakesTheOpenPostAway)
+TEST_F(FeedToPostDetail, LogoutTakesTheOpenPostAway)
 {
-    UIViewAnimation::setAnimationsEnabled(false);
-    forgetTheAccount();
-    E2EBackend backend;
-    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-    ASSERT_TRUE(backend.storeLogin());
-    backend.logInApp();
-    auto navigation = std::dynamic_pointer_cast<FeedNavigationController>(
-        MainStoryboard::storyboard()->instantiateViewController(QStringLiteral("FeedNavigationController")));
-    ASSERT_TRUE(navigation);
-    auto feed = std::dynamic_pointer_cast<FeedTableViewController>(navigation->topViewController());
-    ASSERT_TRUE(feed);
-    auto window = std::make_shared<UIWindow>();
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    ASSERT_TRUE(waitUntil([&] { return feed->initialLoadComplete() && !feed->listLoader().isLoading(); }, 10s));
     ASSERT_FALSE(feed->posts().isEmpty());
 
     feed->didSelectRowAt(*feed->tableView(), {0, 0});
@@ -174,5 +176,4 @@ TEST(FeedToPostDetail, LogoutTakesTheOpenPostAway)
     settle();
     EXPECT_EQ(navigation->topViewController(), feed);
     EXPECT_TRUE(detail.expired());
-    window->setHidden(true);
 }

@@ -159,6 +159,16 @@ protected:
         return std::nullopt;
     }
 
+    // The video's screen, pushed and playing at once (it presents its player).
+    std::shared_ptr<MediaViewController> pushPlaying(const Post &video)
+    {
+        auto screen = std::make_shared<MediaViewController>();
+        screen->data = std::make_pair(std::optional<Post>(video), true);
+        navigation->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+
     QString name(const QString &what) const
     {
         return QStringLiteral("media-%1-%2").arg(what).arg(GetParam(), 0, 'f', 1);
@@ -248,10 +258,7 @@ TEST_P(MediaScreens, VideoPlaysWithPictureInPicture)
     const auto video = firstOf(MediaType::video);
     if (!video)
         GTEST_SKIP() << "the backend seeded no video (no ffmpeg)";
-    auto screen = std::make_shared<MediaViewController>();
-    screen->data = std::make_pair(video, true);
-    navigation->pushViewController(screen, false);
-    settle();
+    const auto screen = pushPlaying(*video);
     EXPECT_FALSE(screen->videoOverlayButton()->isHidden());
     EXPECT_FALSE(screen->doubleTapGestureRecognizer()->isEnabled());
     auto player = screen->playerViewController();
@@ -294,10 +301,7 @@ TEST_P(MediaScreens, PlayingAgainWhileInPictureInPicture)
     const auto video = firstOf(MediaType::video);
     if (!video)
         GTEST_SKIP() << "the backend seeded no video (no ffmpeg)";
-    auto screen = std::make_shared<MediaViewController>();
-    screen->data = std::make_pair(video, true);
-    navigation->pushViewController(screen, false);
-    settle();
+    const auto screen = pushPlaying(*video);
     const auto player = screen->playerViewController();
     ASSERT_TRUE(player);
     player->startPictureInPicture();
@@ -339,10 +343,7 @@ TEST_P(MediaScreens, ClosingThePictureInPictureOrLoggingOutLetsThePlayerGo)
         std::weak_ptr<MediaPlayerViewController> weak;
         QPointer<QWidget> window;
         {
-            auto screen = std::make_shared<MediaViewController>();
-            screen->data = std::make_pair(video, true);
-            navigation->pushViewController(screen, false);
-            settle();
+            const auto screen = pushPlaying(*video);
             auto player = screen->playerViewController();
             ASSERT_TRUE(player);
             weak = player;
@@ -371,10 +372,7 @@ TEST_P(MediaScreens, LogoutEndsTheFullScreenVideo)
     const auto video = firstOf(MediaType::video);
     if (!video)
         GTEST_SKIP() << "the backend seeded no video (no ffmpeg)";
-    auto screen = std::make_shared<MediaViewController>();
-    screen->data = std::make_pair(video, true);
-    navigation->pushViewController(screen, false);
-    settle();
+    const auto screen = pushPlaying(*video);
     const auto player = screen->playerViewController();
     ASSERT_TRUE(player);
     ASSERT_EQ(navigation->presentedViewController().get(), player.get());

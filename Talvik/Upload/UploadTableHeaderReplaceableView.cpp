@@ -155,8 +155,12 @@ void UploadTableHeaderReplaceableView::showFailure(qint64 count)
 
 void UploadTableHeaderReplaceableView::onTapViewProgress()
 {
-    if (failedState)
+    if (failedState) {
         PendingPost::requeueAll();
+        // Each requeue announces itself before its post is on its way, so the last recount may still have seen
+        // nothing but failures.
+        updateViews();
+    }
     if (uploadTableHeaderViewDelegate)
         uploadTableHeaderViewDelegate->onTapViewProgress();
 }

@@ -100,6 +100,22 @@ TEST_P(UploadHeaderTest, failuresOfferRetry)
     }
 }
 
+TEST_P(UploadHeaderTest, retryingTheOneFailedPostShowsItUploading)
+{
+    pending({PendingPostStatus::failed});
+    const auto screen = open();
+    ASSERT_TRUE(screen->header->failedState);
+    screen->header->actionBtn->click();
+    // The post is on its way again: a second Retry here would queue it once more.
+    EXPECT_FALSE(screen->header->failedState);
+    EXPECT_EQ(screen->header->label->text(), QStringLiteral("Uploading 1 of 1"));
+    EXPECT_EQ(screen->header->actionBtn->title(), QStringLiteral("View Progress"));
+    EXPECT_FALSE(screen->header->progressView->isHidden());
+    // The file does not exist: the retry fails again and the header says so.
+    settle();
+    EXPECT_TRUE(screen->header->failedState);
+}
+
 TEST_P(UploadHeaderTest, theLastIncrementWithNothingLeftShowsSuccessOnceAndStopsListening)
 {
     pending({PendingPostStatus::uploading});

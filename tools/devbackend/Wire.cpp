@@ -24,15 +24,15 @@ std::optional<qint64> parseDate(const QString &text)
     const QRegularExpressionMatch m = form.match(text.trimmed());
     if (!m.hasMatch())
         return std::nullopt;
-    const QString time = m.captured(2).isEmpty() ? QStringLiteral("00:00:00") : m.captured(2);
+    const QDate date = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
     const QString fraction = (m.captured(3) + QStringLiteral("000")).left(3);
-    const QDateTime date = QDateTime::fromString(m.captured(1) + QLatin1Char('T') + time + QLatin1Char('.') + fraction,
-                                                 QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    if (!date.isValid())
+    const QTime time = m.captured(2).isEmpty() ? QTime(0, 0)
+                                               : QTime::fromString(m.captured(2) + QLatin1Char('.') + fraction,
+                                                                   QStringLiteral("HH:mm:ss.zzz"));
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    QDateTime utc = date;
-    utc.setTimeZone(QTimeZone::utc());
-    return utc.toMSecsSinceEpoch();
+    // Built in UTC directly: read as local time first, an hour the local clocks skip would not exist.
+    return QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch();
 }
 
 QHash<QString, QString> parseForm(const std::string &body)

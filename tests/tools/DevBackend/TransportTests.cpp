@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Keychain.h"
 #include "tests/support/Waiting.h"
 #include "tests/tools/DevBackend/BackendFixture.h"
+#include "tools/devbackend/Wire.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +18,9 @@
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <ctime>
 
 using namespace DevBackend::Demo;
 
@@ -308,4 +312,39 @@ TEST_F(Transport, TheAppsOwnRequestLayerReachesTheBackendLoggedInEitherWay)
         }
     }
     Platform::Keychain::setShared(nullptr);
+}
+
+// Cursors are UTC instants: the zone of the machine the backend runs on must not move them, not even for an hour
+// its clocks skip.
+TEST(DevBackendWire, DatesReadBackAsTheInstantTheyNameInAnyLocalZone)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto utc = [](int y, int mo, int d, int h = 0, int mi = 0, int ms = 0) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, 0, ms), QTimeZone::utc()).toMSecsSinceEpoch();
+    };
+    const struct Case {
+        const char *name;
+        QString text;
+        qint64 expected;
+    } cases[] = {
+        {"winter", QStringLiteral("2026-01-15T12:00:00.250000+00:00"), utc(2026, 1, 15, 12, 0, 250)},
+        {"hour the local clocks skip", QStringLiteral("2026-03-29T02:30:00.123000+00:00"),
+         utc(2026, 3, 29, 2, 30, 123)},
+        {"hour the local clocks repeat", QStringLiteral("2026-10-25T02:30:00.000"), utc(2026, 10, 25, 2, 30)},
+        {"date only", QStringLiteral("2026-03-29"), utc(2026, 3, 29)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<qint64> read = DevBackend::Wire::parseDate(c.text);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, c.expected);
+        EXPECT_EQ(DevBackend::Wire::parseDate(DevBackend::Wire::apiDate(*read)), read);
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
 }

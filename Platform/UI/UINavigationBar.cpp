@@ -176,7 +176,10 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
 {
     if (QWidget *custom = item->customView()) {
         custom->setParent(this);
-        custom->setMinimumWidth(custom->sizeHint().width());
+        // Room for what it shows, unless it has a width of its own (a round profile picture): its picture may be
+        // larger than the view.
+        if (custom->minimumWidth() != custom->maximumWidth())
+            custom->setMinimumWidth(custom->sizeHint().width());
         custom->show();
         return custom;
     }

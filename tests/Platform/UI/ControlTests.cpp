@@ -148,4 +148,28 @@ TEST(ControlTest, BarItemsKeepTheirWidthAndALongTitleShortensInstead)
     EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
 }
 
+// A custom view of a fixed size (a round profile picture) keeps it, however large the picture it shows, also when
+// the bar lays its items out again.
+TEST(ControlTest, ACustomBarViewOfFixedSizeKeepsItsSize)
+{
+    class Picture : public QWidget {
+    public:
+        QSize sizeHint() const override { return {96, 96}; }
+    };
+    UINavigationBar bar;
+    bar.resize(390, UINavigationBar::barHeight);
+    auto *picture = new Picture;
+    picture->setFixedSize(32, 32);
+    auto custom = std::make_shared<UIBarButtonItem>(picture);
+    UINavigationItem item;
+    item.setRightBarButtonItem(custom);
+    bar.show(&item, QString(), false);
+    bar.QWidget::show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picture->size(), QSize(32, 32));
+    item.setRightBarButtonItems({custom, std::make_shared<UIBarButtonItem>(QStringLiteral("Edit"))});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picture->size(), QSize(32, 32));
+}
+
 } // namespace

@@ -47,7 +47,7 @@ TEST(MediaAsset, FirstVideoFrameIsTurnedAsTheVideoSays)
 // whether its event loop returns or main ends without one.
 TEST(MediaAsset, QuittingWhileFramesAreReadEndsTheProgram)
 {
-    for (const QString how : {QStringLiteral("quit"), QStringLiteral("return")}) {
+    for (const QString &how : {QStringLiteral("quit"), QStringLiteral("return")}) {
         QProcess child;
         child.start(QStringLiteral(FRAME_AT_QUIT_HELPER), {fixtures + QStringLiteral("/red.mp4"), how});
         ASSERT_TRUE(child.waitForFinished(60000)) << how.toStdString();

@@ -157,7 +157,7 @@ TEST(NotificationData, DerivedValuesInBothForms)
 
 TEST(NotificationData, MalformedListEntriesFailAndStoredFormRoundTrips)
 {
-    for (const QByteArray bad : {
+    for (const QByteArray &bad : {
              QByteArray(R"({"id":1,"is_opened":false,"subject":"s","created":"2024-05-06"})"),
              QByteArray(R"({"id":1,"is_opened":1,"subject":"s","text":"t","created":"2024-05-06"})"),
              QByteArray(R"({"id":1,"is_opened":false,"subject":"s","text":"t","created":"yesterday"})"),

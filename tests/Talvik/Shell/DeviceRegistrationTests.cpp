@@ -52,10 +52,11 @@ protected:
         if (force && outcome == Outcome::applied)
             Defaults::setDeviceLastRegistered(std::nullopt);
         device.registerDevice(force);
-        if (outcome == Outcome::applied)
+        if (outcome == Outcome::applied) {
             EXPECT_TRUE(waitUntil([&] { return Defaults::deviceLastRegistered() == now; }));
-        else if (outcome == Outcome::refused)
+        } else if (outcome == Outcome::refused) {
             EXPECT_TRUE(waitUntil([&] { return registrations() > before; }));
+        }
         if (outcome != Outcome::applied)
             waitUntil([] { return false; }, 300ms);
     }
@@ -116,8 +117,9 @@ TEST_F(Registration, ReplyDecodesOnlyWithItsRequiredFields)
     for (const Case &c : cases) {
         const auto reply = JSONDecoder::apiDecoder().decode<DeviceRegisterResponse>(c.body);
         ASSERT_EQ(reply.isSuccess(), c.decodes) << c.name;
-        if (reply)
+        if (reply) {
             EXPECT_EQ(reply.value().config.size(), c.settings) << c.name;
+        }
     }
 }
 

@@ -60,8 +60,7 @@ bool copyVideo(const QString &source, const QString &destination)
 {
     if (!QFile::copy(source, destination))
         return false;
-    if (Platform::mediaTypeOfContent(destination) == Platform::MediaAsset::MediaType::video
-        && Platform::videoDuration(QUrl::fromLocalFile(destination)))
+    if (Platform::isReadableVideo(destination))
         return true;
     QFile::remove(destination);
     return false;

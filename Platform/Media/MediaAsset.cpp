@@ -106,9 +106,11 @@ MediaAsset::MediaType mediaTypeOfFile(const QString &path)
     return mediaTypeOfMime(QMimeDatabase().mimeTypeForFile(path).name());
 }
 
-MediaAsset::MediaType mediaTypeOfContent(const QString &path)
+bool isReadableVideo(const QString &path)
 {
-    return mediaTypeOfMime(QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent).name());
+    return mediaTypeOfMime(QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent).name())
+               == MediaAsset::MediaType::video
+           && videoDuration(QUrl::fromLocalFile(path)).has_value();
 }
 
 std::optional<QImage> loadImage(const QUrl &url, const QSize &targetSize)

@@ -30,8 +30,6 @@ struct MediaAsset {
 
 // The kind of a file by its content (its name where the content says nothing).
 MediaAsset::MediaType mediaTypeOfFile(const QString &path);
-// The kind of a file by its content alone, whatever its name says.
-MediaAsset::MediaType mediaTypeOfContent(const QString &path);
 
 // The picture of a photo file scaled to fit the target size (in pixels, keeping its proportions; an empty size
 // gives it at its own size). None when the file is no image. Blocks the calling thread for the read.
@@ -47,5 +45,9 @@ std::optional<QImage> firstVideoFrame(const QUrl &url,
 // application is quitting. Blocks the calling thread like firstVideoFrame.
 std::optional<double> videoDuration(const QUrl &url,
                                     std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
+// Whether the file reads as a movie: a video by its content alone, whatever its name says, with a length. Blocks the
+// calling thread like videoDuration.
+bool isReadableVideo(const QString &path);
 
 } // namespace Platform

@@ -148,6 +148,13 @@ struct TransferQueue::Impl {
 
     QList<TransferTask> tasks(const QString &where, const QVariantList &values = {}) const
     {
+        return tasksOf(session, where, values);
+    }
+
+    // The tasks journaled under a session (another program's too).
+    QList<TransferTask> tasksOf(const QString &ofSession, const QString &where = QString(),
+                                const QVariantList &values = {}) const
+    {
         QList<TransferTask> list;
         if (!database)
             return list;
@@ -155,7 +162,7 @@ struct TransferQueue::Impl {
             QStringLiteral("SELECT id, kind, description, body_file, destination, headers, repeatable, "
                            "state, outcome, status, reply, error FROM transfers WHERE session = ? ")
             + (where.isEmpty() ? QString() : QStringLiteral("AND ") + where) + QStringLiteral(" ORDER BY seq"));
-        query.bind(session);
+        query.bind(ofSession);
         for (const QVariant &value : values)
             query.bind(value);
         while (query.next())
@@ -380,12 +387,8 @@ int TransferQueue::count() const
 void TransferQueue::adoptSession(const QString &other)
 {
     const QString adopted = other.isNull() ? QStringLiteral("") : other;
-    if (impl->database) {
-        auto query = impl->database->prepare(QStringLiteral("SELECT id FROM transfers WHERE session = ?"));
-        query.bind(adopted);
-        while (query.next())
-            impl->owned.insert(query.value(0).toString());
-    }
+    for (const TransferTask &task : impl->tasksOf(adopted))
+        impl->owned.insert(task.id);
     impl->exec(QStringLiteral("UPDATE transfers SET session = ? WHERE session = ?"), {impl->session, adopted});
 }
 
@@ -394,21 +397,8 @@ QList<TransferTask> TransferQueue::dropSession(const QString &other)
     const QString dropped = other.isNull() ? QStringLiteral("") : other;
     if (dropped == impl->session)
         return {};
-    QList<TransferTask> tasks;
-    if (!impl->database)
-        return tasks;
-    {
-        auto query = impl->database->prepare(QStringLiteral("SELECT id, body_file FROM transfers WHERE session = ?"));
-        query.bind(dropped);
-        while (query.next()) {
-            TransferTask task;
-            task.id = query.value(0).toString();
-            for (const QJsonValue &path : QJsonDocument::fromJson(query.value(1).toByteArray()).array())
-                task.bodyFiles.append(path.toString());
-            tasks.append(task);
-        }
-    }
-    for (const TransferTask &task : std::as_const(tasks))
+    const QList<TransferTask> tasks = impl->tasksOf(dropped);
+    for (const TransferTask &task : tasks)
         impl->exec(QStringLiteral("DELETE FROM transfers WHERE id = ?"), {task.id});
     return tasks;
 }

@@ -2,7 +2,6 @@
 
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Response/ResponseExt.h"
-#include "Platform/Foundation/FirstPaint.h"
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
@@ -77,9 +76,7 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
     // This request goes out after those changes: its reply already holds them.
     state->removedDuringLoad.clear();
     state->updatedDuringLoad.clear();
-    // The session the request goes out with, read when it is sent (after the window's first paint at launch).
-    const auto session = std::make_shared<QString>();
-    Platform::FirstPaint::whenPainted([session] { *session = APIEnvironment::sessionToken().value_or(QString()); });
+    const auto session = APIEnvironment::sessionWhenSent();
     std::weak_ptr<State> weakState = state;
 
     feedApiProvider().request<FeedRecentResponse>(
@@ -92,7 +89,7 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
             live->loading = false;
             const QSet<qint64> removed = std::exchange(live->removedDuringLoad, {});
             const QHash<qint64, Post> updated = std::exchange(live->updatedDuringLoad, {});
-            if (APIEnvironment::sessionToken().value_or(QString()) != *session)
+            if (!APIEnvironment::isCurrentSession(*session))
                 return;
             if (!result) {
                 if (const auto code = ResponseExt::errorCode(result.error()))

@@ -68,6 +68,11 @@ bool PushNotificationsReceivable::hasSession() const
     return Keychain::session().has_value();
 }
 
+quint64 PushNotificationsReceivable::logoutCount()
+{
+    return handledTags().account;
+}
+
 void PushNotificationsReceivable::forgetHandledTags()
 {
     const quint64 account = handledTags().account;

@@ -33,4 +33,6 @@ public:
 
 protected:
     virtual bool hasSession() const;
+    // Counts the logouts: what was under way for an earlier account is dropped when it arrives.
+    static quint64 logoutCount();
 };

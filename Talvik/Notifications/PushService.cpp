@@ -6,7 +6,6 @@
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Keychain/Keychain.h"
-#include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Platform/Push/DesktopNotifications.h"
@@ -61,16 +60,6 @@ PushService &PushService::shared()
     static PushService *service = [] {
         auto *s = new PushService();
         Store::Notification::badgeSink() = [](qint64 count) { PushService::shared().desktop().setBadge(count); };
-        struct LogoutObserver : Notifiable {
-            LogoutObserver()
-            {
-                registerFor(NotificationNameExt::logout(), [] {
-                    PushService::shared().channel().stop();
-                    PushNotificationsReceivable::forgetHandledTags();
-                });
-            }
-        };
-        static const LogoutObserver observer;
         return s;
     }();
     return *service;
@@ -110,7 +99,6 @@ PushService::~PushService()
 
 void PushService::forgetAccount()
 {
-    ++account;
     pushChannel->stop();
     token = Platform::PushChannel::generateToken();
     for (auto it = shown.constBegin(); it != shown.constEnd(); ++it)
@@ -194,12 +182,12 @@ void PushService::showNotice(const QVariantMap &payload)
     // Whatever the program does, the notice is shown once: changed when it answered, else as it came. The notice of
     // an account that has logged out meanwhile is not shown.
     const auto finish = [self, process, done, payload, identifier, content,
-                         account = account](const std::optional<QJsonObject> &out) {
+                         account = logoutCount()](const std::optional<QJsonObject> &out) {
         if (*done)
             return;
         *done = true;
         process->deleteLater();
-        if (self && self->account == account)
+        if (self && logoutCount() == account)
             self->present(payload, identifier, out ? out->toVariantMap() : content);
     };
     connect(process, &QProcess::finished, this, [process, finish] {
@@ -240,10 +228,10 @@ void PushService::present(const QVariantMap &payload, const QString &identifier,
     if (notice.silent)
         notice.replaces = shownByIdentifier.value(identifier, 0);
     QPointer<PushService> self(this);
-    notices->show(notice, [self, payload, identifier, account = account](uint id) {
+    notices->show(notice, [self, payload, identifier, account = logoutCount()](uint id) {
         if (!self || id == 0)
             return;
-        if (self->account != account) {
+        if (logoutCount() != account) {
             self->notices->close(id);
             return;
         }

@@ -57,7 +57,5 @@ private:
     QHash<uint, QVariantMap> shown;
     // The identifier of each shown notice, for the notice program and for replacing.
     QHash<QString, uint> shownByIdentifier;
-    // Counts the logouts, so that a notice still being prepared for the previous account is not shown.
-    quint64 account = 0;
     Platform::NotificationCenter::ObserverToken logoutObserver;
 };

@@ -58,6 +58,23 @@ auto weakly(PostDetailViewController *screen, F f)
     };
 }
 
+void showCommentPosted()
+{
+    MainQueue::async(
+        [] { (new Banner(LocalizedString::Comment::success(), UIColor::bannerGreen()))->present(nullptr); });
+}
+
+// The posted comment, by the logged-in person, joins the post unless the post has it already (a fetch may have
+// brought it while it was on its way).
+void addPostedComment(Post &post, Comment comment)
+{
+    comment.author = Store::User::current();
+    if (!post.comments.contains(comment)) {
+        post.comments.append(comment);
+        post.totalComments += 1;
+    }
+}
+
 // The person left before the reply: a refusal is still told, and a posted comment still reaches the feed, on the
 // post as it was when sent. Nothing of it once another account (or none) is logged in.
 void settledAfterClose(const std::optional<Post> &sentTo, const Store::User::UserPtr &sender,
@@ -71,17 +88,11 @@ void settledAfterClose(const std::optional<Post> &sentTo, const Store::User::Use
             FeedSubmitCommentError(*code).handle(static_cast<FeedSubmitCommentErrorDelegate *>(nullptr));
         return;
     }
-    MainQueue::async(
-        [] { (new Banner(LocalizedString::Comment::success(), UIColor::bannerGreen()))->present(nullptr); });
+    showCommentPosted();
     if (!sentTo)
         return;
     Post post = *sentTo;
-    Comment comment = std::move(result).value().comment;
-    comment.author = user;
-    if (!post.comments.contains(comment)) {
-        post.comments.append(comment);
-        post.totalComments += 1;
-    }
+    addPostedComment(post, std::move(result).value().comment);
     MainQueue::async([post] { NotificationCenterExt::post(NotificationNameExt::postUpdated(), post); });
 }
 
@@ -567,16 +578,11 @@ void PostDetailViewController::submitComment(const QString &text, const IndexPat
 void PostDetailViewController::commentPosted(Comment comment)
 {
     temporaryCommentText.reset();
-    MainQueue::async(
-        [] { (new Banner(LocalizedString::Comment::success(), UIColor::bannerGreen()))->present(nullptr); });
+    showCommentPosted();
     if (!currentPost)
         return;
-    comment.author = Store::User::current();
     // The newest copy: a fetch may have replaced the post while the comment was on its way.
-    if (!currentPost->comments.contains(comment)) {
-        currentPost->comments.append(comment);
-        currentPost->totalComments += 1;
-    }
+    addPostedComment(*currentPost, std::move(comment));
     MainQueue::async(weakly(this, [](PostDetailViewController &s) {
         s.table->reloadData();
         s.table->scrollToRow({0, s.numberOfRowsInSection(*s.table, 0) - 1}, UITableView::ScrollPosition::bottom, true);

@@ -51,7 +51,7 @@ void download(const QString &mediaKey, const QString &sizeSpec, const QString &c
             if (!result || result.value().statusCode < 200 || result.value().statusCode >= 300)
                 return finish(std::move(completion), nullptr);
             // Logged out, or another account logged in, meanwhile: nothing of the old one goes into the cache.
-            if (APIEnvironment::sessionToken().value_or(QString()) != session)
+            if (!APIEnvironment::isCurrentSession(session))
                 return finish(std::move(completion), nullptr);
             QByteArray body = result.value().data;
             ImageQueue::async([cacheKey, body = std::move(body), completion = std::move(completion)]() mutable {

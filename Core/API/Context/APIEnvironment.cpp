@@ -2,6 +2,7 @@
 
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/FirstPaint.h"
 #include "Shared/BuildConfig.h"
 #include "Shared/DeviceConfig.h"
 
@@ -45,6 +46,18 @@ std::optional<QString> APIEnvironment::sessionToken()
 {
     const auto source = copy(&Sources::sessionToken);
     return source ? source() : Keychain::session();
+}
+
+std::shared_ptr<const QString> APIEnvironment::sessionWhenSent()
+{
+    const auto session = std::make_shared<QString>();
+    Platform::FirstPaint::whenPainted([session] { *session = sessionToken().value_or(QString()); });
+    return session;
+}
+
+bool APIEnvironment::isCurrentSession(const QString &session)
+{
+    return sessionToken().value_or(QString()) == session;
 }
 
 bool APIEnvironment::hasSessionToken()

@@ -58,10 +58,8 @@ std::optional<LocalMedia> prepareItem(const SharePostCellData &item)
                 // The copy is what gets posted, so it is the copy that must read as a photo or a video: a file can
                 // carry a picture's name and hold anything, or change after it was picked.
                 const QUrl url = QUrl::fromLocalFile(*copy);
-                const bool readable = kind == MediaType::image ? QImageReader(*copy).canRead()
-                                                               : Platform::mediaTypeOfContent(*copy)
-                                                                         == Platform::MediaAsset::MediaType::video
-                                                                     && Platform::videoDuration(url).has_value();
+                const bool readable =
+                    kind == MediaType::image ? QImageReader(*copy).canRead() : Platform::isReadableVideo(*copy);
                 if (readable)
                     return LocalMedia(url, *kind);
                 QFile::remove(*copy);

@@ -115,6 +115,10 @@ void UploadProgressViewController::viewDidLoad()
         Q_ASSERT_X(false, "UploadProgressViewController", "UploadProgressViewController missing required ShareModel");
         return;
     }
+    // Logged out since the share sheet opened: nothing is queued, or the next account to log in would import and
+    // post these photos. The screen says so once it shows.
+    if (!Keychain::session())
+        return;
     beginUpload();
 }
 

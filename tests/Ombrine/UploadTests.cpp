@@ -20,6 +20,7 @@
 #include "Ombrine/Upload/UploadProgressViewController.h"
 #include "Ombrine/Upload/UploadTaskManager.h"
 #include "Platform/Foundation/Keychain.h"
+#include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
@@ -300,6 +301,21 @@ TEST_F(UploadRoad, LeavingDuringTheUploadStopsItAndLeavesTheRecordsForTheApp)
     EXPECT_EQ(MediaUploadManager::shared().count(), 0);
     EXPECT_EQ(backend.postsWith("left behind"), 0);
     EXPECT_EQ(delegate->completions, 1);
+}
+
+// A person who logged out of the app while the share sheet was open and then shares: nothing is queued, so the next
+// account to log in never imports and posts these photos.
+TEST_F(UploadRoad, SharingAfterLogoutQueuesNothingAndSaysToLogIn)
+{
+    Keychain::setSession(std::nullopt);
+    start({photoAt(0)}, QStringLiteral("after logout"));
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<UIAlertController *>(screen->presentedViewController().get()); }));
+    const auto *alert = dynamic_cast<UIAlertController *>(screen->presentedViewController().get());
+    EXPECT_EQ(alert->message(), "You must first login to Lorvane to upload media.");
+    settle();
+    EXPECT_TRUE(PendingPostStore::ombrineAll().isEmpty());
+    EXPECT_EQ(MediaUploadManager::shared().count(), 0);
+    EXPECT_TRUE(backend.requests().isEmpty());
 }
 
 // A movie is copied byte for byte under a name of its own; a file that only bears a movie's name is not queued and

@@ -93,7 +93,10 @@ void UIAlertController::loadView()
     auto addLabel = [&](const QString &text, const QFont &font) {
         if (text.isEmpty())
             return;
-        auto *label = new QLabel(text, card);
+        auto *label = new QLabel(card);
+        // The texts may carry names and words from other people: never read as markup.
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
         label->setFont(font);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "tests/support/UITest.h"
 
+#include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
@@ -55,6 +56,27 @@ TEST(ControlTest, ButtonShowsTheTitleOfItsState)
     // Disabled has no title of its own and falls back to normal.
     EXPECT_EQ(button.currentState(), UIButton::State::disabled);
     EXPECT_EQ(button.text(), "Call");
+}
+
+// An alert's texts may carry a relative's name or words (a push shown while the app is open): markup in them is
+// shown as the characters it is, never drawn or followed.
+TEST(ControlTest, AlertShowsMarkupInItsTextsAsPlainText)
+{
+    const QString title = QStringLiteral("New <b>Comment</b>");
+    const QString message =
+        QStringLiteral("Ada <img src=\"/etc/hostname\"> has commented: <a href=\"https://x.example\">look</a>");
+    UIAlertController alert(title, message, UIAlertController::Style::alert);
+    alert.loadViewIfNeeded();
+    QStringList shown;
+    for (const QLabel *label : alert.view()->findChildren<QLabel *>()) {
+        // How a label decides whether its text is markup.
+        const bool markup = label->textFormat() == Qt::RichText
+                            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        EXPECT_FALSE(markup) << label->text().toStdString();
+        shown << label->text();
+    }
+    EXPECT_TRUE(shown.contains(title));
+    EXPECT_TRUE(shown.contains(message));
 }
 
 TEST(ControlTest, WrappingLabelBreaksAWordWiderThanItselfAndKeepsItsText)

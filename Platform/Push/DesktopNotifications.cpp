@@ -26,6 +26,26 @@ DesktopNotifications::DesktopNotifications(QDBusConnection connection, QObject *
 
 void DesktopNotifications::show(const Notice &notice, std::function<void(uint id)> shown)
 {
+    // Asked for each notice: the service that answers may change while the program runs. The answers come in the
+    // order of the questions, so the notices keep theirs.
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities"));
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, notice, shown = std::move(shown)](QDBusPendingCallWatcher *w) mutable {
+                const QDBusPendingReply<QStringList> reply = *w;
+                w->deleteLater();
+                // A body may carry other people's words: where the service would read markup in it, it is escaped
+                // so that it shows as written.
+                Notice plain = notice;
+                if (reply.isValid() && reply.value().contains(QStringLiteral("body-markup")))
+                    plain.body = notice.body.toHtmlEscaped();
+                notify(plain, std::move(shown));
+            });
+}
+
+void DesktopNotifications::notify(const Notice &notice, std::function<void(uint id)> shown)
+{
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     QVariantMap hints;
     if (notice.silent)

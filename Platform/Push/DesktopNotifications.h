@@ -24,7 +24,8 @@ public:
         uint replaces = 0;
         bool silent = false;
     };
-    // `shown` gets the notice's id, or 0 when the service did not take it.
+    // `shown` gets the notice's id, or 0 when the service did not take it. The title and body are plain text; a
+    // service that reads markup in bodies gets the body escaped.
     void show(const Notice &notice, std::function<void(uint id)> shown = {});
     void close(uint id);
 
@@ -42,6 +43,8 @@ private slots:
     void onClosed(uint id, uint reason);
 
 private:
+    void notify(const Notice &notice, std::function<void(uint id)> shown);
+
     QDBusConnection bus;
 };
 

@@ -46,5 +46,8 @@ public slots:
     uint Notify(const QString &, uint replaces, const QString &, const QString &summary, const QString &body,
                 const QStringList &actions, const QVariantMap &hints, int);
     void CloseNotification(uint id) { closed << id; }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return capabilities; }
+
+public:
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 };

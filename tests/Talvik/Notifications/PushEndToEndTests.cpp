@@ -135,6 +135,40 @@ TEST_F(PushEndToEnd, NewCommentIsAcknowledgedStoredShownAndOpened)
     Store::Notification::badgeSink() = {};
 }
 
+// A desktop that reads markup in a notice's text is given a relative's words escaped, so that they show as written
+// there too: no bold, no link to follow, no picture loaded from this computer.
+TEST_F(PushEndToEnd, ARelativesWordsShowAsWrittenOnEveryDesktop)
+{
+    const QString words =
+        QStringLiteral("Ada <b>Lind</b> & co: <a href=\"https://x.example\">look</a> <img src=\"/x\">");
+    const QString escaped =
+        QStringLiteral("Ada &lt;b&gt;Lind&lt;/b&gt; &amp; co: &lt;a href=&quot;https://x.example&quot;&gt;"
+                       "look&lt;/a&gt; &lt;img src=&quot;/x&quot;&gt;");
+    const struct {
+        QStringList capabilities;
+        QString body;
+    } cases[] = {
+        {{"actions", "body"}, words},
+        {{"actions", "body", "body-markup"}, escaped},
+    };
+    const QJsonObject author{{"id", 3}, {"firstname", "Ada"}, {"lastname", "Lind"}};
+    int pushed = 0;
+    for (const auto &c : cases) {
+        fake.capabilities = c.capabilities;
+        ++pushed;
+        ASSERT_GE(backend.push(DevBackend::Demo::relativeId,
+                               QJsonObject{{"subject", "notify__feed_comment_mypost"},
+                                           {"tag", QStringLiteral("e2e-markup-%1").arg(pushed)},
+                                           {"notify_id", QString::number(60 + pushed)},
+                                           {"text", words},
+                                           {"data", QJsonObject{{"post", QJsonObject{{"id", 77}, {"author", author}}}}},
+                                           {"aps", QJsonObject{{"alert", QJsonObject{{"body", words}}}}}}),
+                  1);
+        ASSERT_TRUE(waitUntil([&] { return fake.shown.size() == pushed; }));
+        EXPECT_EQ(fake.shown.last().body.toStdString(), c.body.toStdString()) << c.capabilities.join(' ').toStdString();
+    }
+}
+
 // The notices of an account are taken off the desktop at its logout; one opened all the same (a desktop that keeps
 // them) while someone else is logged in opens nothing and is not listed in their account.
 TEST_F(PushEndToEnd, NoticesOfALoggedOutAccountOpenNothing)

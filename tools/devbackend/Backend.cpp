@@ -507,9 +507,26 @@ bool Server::start(QString *error)
         return fail(QStringLiteral("no data folder"));
     if (impl->options.reset)
         Seed::clear(impl->data);
+    const bool madeHere = !impl->data.exists();
     if (!impl->data.mkpath(QStringLiteral(".")) || !impl->data.mkpath(QStringLiteral("media"))
         || !impl->data.mkpath(QStringLiteral("renditions")))
         return fail(QStringLiteral("cannot create the data folder %1").arg(impl->options.dataDir));
+    // The state holds live sessions, unused login links, password hashes and uploads: nobody else on this computer
+    // reads it. A folder the backend makes is its owner's alone; one it was given keeps its permissions, and the
+    // database in it is closed to others all the same.
+    constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (madeHere)
+        QFile::setPermissions(impl->options.dataDir, ownerOnly | QFile::ExeOwner);
+    for (const QString &name : {QStringLiteral("devbackend.sqlite"), QStringLiteral("devbackend.sqlite-wal"),
+                                QStringLiteral("devbackend.sqlite-shm")}) {
+        const QString path = impl->data.filePath(name);
+        // SQLite gives the files it adds beside the database the database's permissions.
+        QFile file(path);
+        if (!file.exists() && name.endsWith(QLatin1String(".sqlite")) && !file.open(QIODevice::WriteOnly, ownerOnly))
+            return fail(QStringLiteral("cannot create the database %1").arg(path));
+        if (file.exists() && !QFile::setPermissions(path, ownerOnly))
+            return fail(QStringLiteral("cannot close the database %1 to others").arg(path));
+    }
     QString dbError;
     if (!impl->db.open(&dbError))
         return fail(QStringLiteral("cannot open the database: %1").arg(dbError));

@@ -61,7 +61,8 @@ int main(int argc, char **argv)
     // A fresh one-time login link for the demo relative at every start, for scripts/run and for people.
     const QString link = server.mintLoginLink(DevBackend::Demo::relativeId);
     QFile linkFile(QDir(options.dataDir).filePath(QStringLiteral("demo-login-link")));
-    if (linkFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Made closed to others, and closed before the link is written when an earlier run left it.
+    if (linkFile.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner)) {
         linkFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         linkFile.write(link.toUtf8() + '\n');
         linkFile.close();

@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+
+#include <sys/stat.h>
 
 using DevBackend::Demo::relativeId;
 
@@ -322,4 +326,36 @@ TEST(DevBackendState, ARestartKeepsTheFamilyAsLeftAndAResetSeedsItAfresh)
     E2EBackend fresh(options);
     ASSERT_TRUE(fresh.isRunning()) << qPrintable(fresh.error());
     EXPECT_EQ(postCount(fresh), 45);
+}
+
+// The state holds live sessions, unused login links and password hashes: nobody else on this computer may read it,
+// whatever the umask. A folder the backend makes is its owner's alone; one it is given keeps its permissions, but
+// the database in it is closed all the same.
+TEST(DevBackendState, OthersOnThisComputerCannotReadTheState)
+{
+    // Files are made as a typical desktop session makes them, readable by others unless closed.
+    const struct Umask {
+        mode_t before = ::umask(022);
+        ~Umask() { ::umask(before); }
+    } umask;
+    QTemporaryDir parent;
+    constexpr auto others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QString made = parent.filePath(QStringLiteral("made"));
+    const QString given = parent.filePath(QStringLiteral("given"));
+    ASSERT_TRUE(QDir().mkpath(given));
+    ASSERT_TRUE(QFile::setPermissions(given, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    for (const QString &folder : {made, given}) {
+        E2EBackend::Options options;
+        options.dataDir = folder;
+        E2EBackend backend(options);
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("devbackend.sqlite*")}, QDir::Files);
+        ASSERT_FALSE(files.isEmpty());
+        for (const QFileInfo &file : files)
+            EXPECT_FALSE(file.permissions() & others) << qPrintable(file.filePath());
+    }
+    EXPECT_FALSE(QFileInfo(made).permissions() & others);
+    EXPECT_TRUE(QFileInfo(given).permissions() & QFile::ReadOther) << "a folder it was given keeps its permissions";
 }

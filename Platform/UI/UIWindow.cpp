@@ -69,6 +69,17 @@ UIWindow::~UIWindow()
     UIScreen::main().detach(this);
     if (host && QCoreApplication::instance()) {
         host->hide();
+        // Views belong to their controllers: a controller that outlives this window keeps its views (a reply on its
+        // way may still reach them), and they go when it goes. The presented ones first, as they may lie on the
+        // views below them.
+        std::vector<QWidget *> views;
+        for (auto at = root; at; at = at->presentedViewController())
+            if (QWidget *view = at->viewIfLoaded(); view && host->isAncestorOf(view))
+                views.push_back(view);
+        for (auto view = views.rbegin(); view != views.rend(); ++view) {
+            (*view)->hide();
+            (*view)->setParent(nullptr);
+        }
         host->deleteLater();
     }
 }

@@ -3,6 +3,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UITabBarController.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -220,6 +221,29 @@ TEST_F(LifecycleTest, HiddenWindowsPresentWithoutCallbacksUntilShown)
     hidden->makeKeyAndVisible();
     EXPECT_EQ(log, QStringList({"M.viewWillAppear", "M.viewDidAppear"}));
     hidden->setHidden(true);
+}
+
+// A screen that outlives its window (a reply on its way holds it) keeps its views, and a screen presented over it
+// keeps its own; they go with their screens.
+TEST_F(LifecycleTest, ScreensThatOutliveTheirWindowKeepTheirViews)
+{
+    auto a = make("A"), m = make("M");
+    auto closing = std::make_shared<UIWindow>();
+    closing->setRootViewController(a);
+    closing->makeKeyAndVisible();
+    a->present(m, false);
+    auto *inner = new QWidget(m->view());
+    QPointer<QWidget> aView = a->view(), mView = m->view(), inside = inner;
+    closing.reset();
+    settle();
+    ASSERT_TRUE(aView && mView && inside);
+    EXPECT_TRUE(a->isViewLoaded());
+    EXPECT_TRUE(m->isViewLoaded());
+    m.reset();
+    a.reset();
+    settle();
+    EXPECT_FALSE(aView);
+    EXPECT_FALSE(mView);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "Core/Model/User.h"
 
-#include <QDate>
-#include <QTimeZone>
+#include "Core/Extension/Date/DateFormatterExt.h"
 
 #include <algorithm>
 
@@ -16,6 +15,9 @@ QList<Entry> primaryFirst(QList<Entry> entries)
 
 // A birthday the server knows without its year arrives as "0000-MM-DD", which no date form reads; it is kept in
 // year 1. A value that is a date by the decoder's own rule is taken as it is.
+//
+// The year-1 day is read with the calendar and zone of the texts that show a birthday (UTC, with the Julian
+// reckoning those formatters use before 1582), so that it shows as the day the server sent.
 std::optional<QDateTime> decodeBirthday(const KeyedContainer &c)
 {
     const QString key = QStringLiteral("birthday");
@@ -29,10 +31,7 @@ std::optional<QDateTime> decodeBirthday(const KeyedContainer &c)
         return std::nullopt;
     QString yearOne = *text;
     yearOne.replace(QLatin1String("0000"), QLatin1String("0001"));
-    const QDate day = QDate::fromString(yearOne, QStringLiteral("yyyy-MM-dd"));
-    if (!day.isValid())
-        return std::nullopt;
-    return QDateTime(day, QTime(0, 0), QTimeZone::systemTimeZone());
+    return DateFormatterExt::birthdayAPI()->date(yearOne);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Core/Extension/Date/DateExt.h"
 #include "Core/Model/Enum/Affiliate.h"
 #include "Core/Model/User.h"
 
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"YearlessBirthdayIsYearOne", R"({"id":1,"birthday":"0000-03-15"})",
                   [](const User &u) {
                       ASSERT_TRUE(u.birthday());
-                      EXPECT_EQ(u.birthday()->toLocalTime().date(), QDate(1, 3, 15));
+                      EXPECT_EQ(DateExt::birthdayAPIString(*u.birthday()), "0001-03-15");
                   }},
         ReplyCase{"ApiBirthday", R"({"id":1,"birthday":"1950-03-15"})",
                   [](const User &u) {
@@ -141,6 +142,25 @@ TEST(UserReply, RejectsWhatBreaksTheRules)
         ASSERT_TRUE(decoded.isFailure()) << c.json;
         EXPECT_TRUE(decoded.error().path().startsWith(QLatin1String(c.path))) << qPrintable(decoded.error().path());
     }
+}
+
+// A birthday is a calendar day, and every text made of it reads the UTC day: one whose year the server does not
+// know must not move to the day before where the device's zone is ahead of UTC.
+TEST(UserReply, YearlessBirthdayKeepsItsDayInEveryZone)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    for (const char *zone : {"Asia/Tokyo", "Europe/Berlin", "UTC", "America/Los_Angeles", "Pacific/Kiritimati"}) {
+        qputenv("TZ", zone);
+        const auto user = fromReply(R"({"id":1,"birthday":"0000-03-15"})").value();
+        ASSERT_TRUE(user->birthday()) << zone;
+        EXPECT_EQ(DateExt::monthDayString(*user->birthday()), "March 15") << zone;
+        EXPECT_EQ(DateExt::birthdayAPIString(*user->birthday()), "0001-03-15") << zone;
+        EXPECT_EQ(DateExt::birthdayAPIString(*roundTrip(user)->birthday()), "0001-03-15") << zone;
+    }
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
 }
 
 TEST(UserStoredForm, WritesEveryListAndTheEditorFlag)

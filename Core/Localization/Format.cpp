@@ -124,6 +124,50 @@ std::optional<Parsed> parse(const QString &format)
     return parsed;
 }
 
+enum class Direction { none, leftToRight, rightToLeft };
+
+Direction strongDirection(char32_t c)
+{
+    switch (QChar::direction(c)) {
+    case QChar::DirL:
+        return Direction::leftToRight;
+    case QChar::DirR:
+    case QChar::DirAL:
+        return Direction::rightToLeft;
+    default:
+        return Direction::none;
+    }
+}
+
+// The direction of the first letter of the format's own words, outside its directives.
+Direction ownDirection(const QString &format, const std::vector<Directive> &directives)
+{
+    qsizetype from = 0;
+    auto firstIn = [&](qsizetype to) {
+        for (char32_t c : QStringView(format).mid(from, to - from).toUcs4()) {
+            if (const Direction direction = strongDirection(c); direction != Direction::none)
+                return direction;
+        }
+        return Direction::none;
+    };
+    for (const Directive &directive : directives) {
+        if (const Direction direction = firstIn(directive.start); direction != Direction::none)
+            return direction;
+        from = directive.start + directive.length;
+    }
+    return firstIn(format.size());
+}
+
+bool hasLettersAgainst(const QString &text, Direction direction)
+{
+    for (char32_t c : text.toUcs4()) {
+        const Direction letter = strongDirection(c);
+        if (letter != Direction::none && letter != direction)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 char FormatArgument::kind() const
@@ -160,6 +204,10 @@ std::optional<QString> fillFormat(const QString &format, const std::vector<Forma
     QLocale numbers = locale;
     numbers.setNumberOptions(numbers.numberOptions() | QLocale::OmitGroupSeparator);
 
+    // A text written the other way than the format's own words (a name in Arabic script in an English sentence) is
+    // set apart with a first-strong isolate: at the start of the line it would otherwise turn the whole line around.
+    const Direction direction = ownDirection(format, parsed->directives);
+
     QString result;
     result.reserve(format.size() + 16);
     qsizetype copied = 0;
@@ -171,9 +219,12 @@ std::optional<QString> fillFormat(const QString &format, const std::vector<Forma
             continue;
         }
         const FormatArgument &argument = arguments[std::size_t(directive.argument)];
-        if (const auto *text = std::get_if<QString>(&argument.value))
-            result.append(*text);
-        else if (const auto *whole = std::get_if<qint64>(&argument.value))
+        if (const auto *text = std::get_if<QString>(&argument.value)) {
+            if (direction != Direction::none && hasLettersAgainst(*text, direction))
+                result.append(QChar(0x2068) + *text + QChar(0x2069));
+            else
+                result.append(*text);
+        } else if (const auto *whole = std::get_if<qint64>(&argument.value))
             result.append(numbers.toString(*whole));
         else
             result.append(numbers.toString(std::get<double>(argument.value), 'f', directive.precision));

@@ -97,4 +97,35 @@ TEST(FillFormat, WritesNumbersInTheLocaleWithoutGrouping)
     EXPECT_EQ(fill("%.0f°C", {FormatArgument(-3.2)}, english), QString::fromUtf8("-3°C"));
 }
 
+// A name written right to left at the start of an English sentence (or a Latin name at the start of a Hebrew one)
+// would turn the whole line around ("...on your post" with the full stop in front); such a name is set apart with
+// the first-strong isolate and its closing mark, so the sentence keeps the direction of its own words.
+TEST(FillFormat, SetsApartTextsWrittenTheOtherWayFromTheSentence)
+{
+    const QString isolate = QStringLiteral("\u2068");
+    const QString closing = QStringLiteral("\u2069");
+    const QString arabic = QStringLiteral("محمد العلي");
+    const QString hebrew = QStringLiteral("דוד כהן");
+    struct Case {
+        const char *format;
+        std::vector<FormatArgument> arguments;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"%1$@ has commented on your post.", {arabic}, isolate + arabic + closing + " has commented on your post."},
+        {"%1$@ also commented on %2$@'s post.",
+         {hebrew, QStringLiteral("Ann")},
+         isolate + hebrew + closing + " also commented on Ann's post."},
+        {"Hi %@,", {QStringLiteral("Ann ") + arabic}, "Hi " + isolate + "Ann " + arabic + closing + ","},
+        {"%1$@ has commented on your post.", {QStringLiteral("Ann Lind")}, "Ann Lind has commented on your post."},
+        // A format without words of its own has no direction to keep: a name's parts stay one run.
+        {"%1$@ %2$@", {QStringLiteral("محمد"), QStringLiteral("العلي")}, arabic},
+        {"%1$@ הגיב לפוסט שלך.", {QStringLiteral("Ann")}, isolate + "Ann" + closing + " הגיב לפוסט שלך."},
+        {"%1$@ הגיב לפוסט שלך.", {hebrew}, hebrew + " הגיב לפוסט שלך."},
+        {"%ld days ago", {FormatArgument(3)}, "3 days ago"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fill(c.format, c.arguments), c.expected) << c.format;
+}
+
 } // namespace

@@ -124,51 +124,50 @@ std::optional<Parsed> parse(const QString &format)
     return parsed;
 }
 
-enum class Direction { none, leftToRight, rightToLeft };
-
-Direction strongDirection(char32_t c)
+std::optional<Qt::LayoutDirection> strongDirection(char32_t c)
 {
     switch (QChar::direction(c)) {
     case QChar::DirL:
-        return Direction::leftToRight;
+        return Qt::LeftToRight;
     case QChar::DirR:
     case QChar::DirAL:
-        return Direction::rightToLeft;
+        return Qt::RightToLeft;
     default:
-        return Direction::none;
+        return std::nullopt;
     }
 }
 
 // The direction of the first letter of the format's own words, outside its directives.
-Direction ownDirection(const QString &format, const std::vector<Directive> &directives)
+std::optional<Qt::LayoutDirection> ownDirection(const QString &format, const std::vector<Directive> &directives)
 {
     qsizetype from = 0;
-    auto firstIn = [&](qsizetype to) {
-        for (char32_t c : QStringView(format).mid(from, to - from).toUcs4()) {
-            if (const Direction direction = strongDirection(c); direction != Direction::none)
-                return direction;
-        }
-        return Direction::none;
-    };
     for (const Directive &directive : directives) {
-        if (const Direction direction = firstIn(directive.start); direction != Direction::none)
+        if (auto direction = firstStrongDirection(QStringView(format).mid(from, directive.start - from)))
             return direction;
         from = directive.start + directive.length;
     }
-    return firstIn(format.size());
-}
-
-bool hasLettersAgainst(const QString &text, Direction direction)
-{
-    for (char32_t c : text.toUcs4()) {
-        const Direction letter = strongDirection(c);
-        if (letter != Direction::none && letter != direction)
-            return true;
-    }
-    return false;
+    return firstStrongDirection(QStringView(format).mid(from));
 }
 
 } // namespace
+
+std::optional<Qt::LayoutDirection> firstStrongDirection(QStringView text)
+{
+    for (char32_t c : text.toUcs4()) {
+        if (auto direction = strongDirection(c))
+            return direction;
+    }
+    return std::nullopt;
+}
+
+QString isolated(const QString &text, Qt::LayoutDirection around)
+{
+    for (char32_t c : text.toUcs4()) {
+        if (auto direction = strongDirection(c); direction && *direction != around)
+            return QChar(0x2068) + text + QChar(0x2069);
+    }
+    return text;
+}
 
 char FormatArgument::kind() const
 {
@@ -206,7 +205,7 @@ std::optional<QString> fillFormat(const QString &format, const std::vector<Forma
 
     // A text written the other way than the format's own words (a name in Arabic script in an English sentence) is
     // set apart with a first-strong isolate: at the start of the line it would otherwise turn the whole line around.
-    const Direction direction = ownDirection(format, parsed->directives);
+    const std::optional<Qt::LayoutDirection> direction = ownDirection(format, parsed->directives);
 
     QString result;
     result.reserve(format.size() + 16);
@@ -219,12 +218,9 @@ std::optional<QString> fillFormat(const QString &format, const std::vector<Forma
             continue;
         }
         const FormatArgument &argument = arguments[std::size_t(directive.argument)];
-        if (const auto *text = std::get_if<QString>(&argument.value)) {
-            if (direction != Direction::none && hasLettersAgainst(*text, direction))
-                result.append(QChar(0x2068) + *text + QChar(0x2069));
-            else
-                result.append(*text);
-        } else if (const auto *whole = std::get_if<qint64>(&argument.value))
+        if (const auto *text = std::get_if<QString>(&argument.value))
+            result.append(direction ? isolated(*text, *direction) : *text);
+        else if (const auto *whole = std::get_if<qint64>(&argument.value))
             result.append(numbers.toString(*whole));
         else
             result.append(numbers.toString(std::get<double>(argument.value), 'f', directive.precision));

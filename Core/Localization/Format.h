@@ -53,4 +53,11 @@ std::optional<QString> formatSignature(const QString &format);
 std::optional<QString> fillFormat(const QString &format, const std::vector<FormatArgument> &arguments,
                                   const QLocale &locale);
 
+// The direction of the text's first letter; none when it has no letters.
+std::optional<Qt::LayoutDirection> firstStrongDirection(QStringView text);
+
+// The text set apart with the first-strong isolate and its closing mark when it holds letters written the other way
+// than the line it is put in, so that it cannot turn that line around; otherwise the text itself.
+QString isolated(const QString &text, Qt::LayoutDirection around);
+
 } // namespace LocalizedString

@@ -2,6 +2,7 @@
 
 #include "Core/Extension/Date/DateExt.h"
 #include "Core/Localization/Categories/Comment.h"
+#include "Core/Localization/Format.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIButton.h"
@@ -25,8 +26,16 @@ CommentText::CommentText(const std::optional<QString> &text, const std::shared_p
 {
     QFont semibold = font;
     semibold.setWeight(QFont::DemiBold);
-    strings.append((author ? author->name() : QString()) + QLatin1Char(' '), {}, semibold);
-    strings.append(text.value_or(QString()), {}, font);
+    // The name runs into the text on one line, whose direction the name must not decide: an Arabic name before an
+    // English comment would turn the comment around. A mark of the text's direction goes first where they differ
+    // (the line is drawn as rich text, which takes its direction from its first letter and looks past isolates).
+    const QString written = text.value_or(QString());
+    QString name = author ? author->name() : QString();
+    if (const auto direction = LocalizedString::firstStrongDirection(written);
+        direction && LocalizedString::isolated(name, *direction) != name)
+        name.prepend(QChar(*direction == Qt::RightToLeft ? 0x200F : 0x200E));
+    strings.append(name + QLatin1Char(' '), {}, semibold);
+    strings.append(written, {}, font);
 }
 
 CommentsTableViewCell::CommentsTableViewCell()

@@ -80,3 +80,33 @@ TEST(CommentCell, VoiceTextAndPendingRowsInOneCell)
     EXPECT_EQ(taps.ids, (QList<qint64>{3, 2, 2}));
     Store::User::clearMemory();
 }
+
+// The name runs into the comment's text on one line: a name written the other way than the text is set apart, so
+// that the line reads in the text's direction ("What a lovely photo!" after an Arabic name keeps its "!" at the end).
+TEST(CommentCell, ANameWrittenTheOtherWayDoesNotTurnTheTextAround)
+{
+    const QString leftToRight = QStringLiteral("\u200e");
+    const QString rightToLeft = QStringLiteral("\u200f");
+    const QString english = QStringLiteral("What a lovely photo!");
+    const QString arabic = QStringLiteral("صورة جميلة!");
+    const QJsonObject mohammed{{"id", 4}, {"firstname", "محمد"}, {"lastname", "العلي"}};
+    const QJsonObject jonas{{"id", 3}, {"firstname", "Jonas"}, {"lastname", "Halvorsen"}};
+    struct Case {
+        QJsonObject author;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {mohammed, english, leftToRight + "محمد العلي " + english},
+        {jonas, arabic, rightToLeft + "Jonas Halvorsen " + arabic},
+        {mohammed, arabic, "محمد العلي " + arabic},
+        {jonas, english, "Jonas Halvorsen " + english},
+        {mohammed, QString(), "محمد العلي "},
+    };
+    CommentsTableViewCell cell;
+    for (const Case &c : cases) {
+        const auto author = JSONDecoder::apiDecoder().decode<std::shared_ptr<User>>(QJsonValue(c.author)).value();
+        cell.initialize(comment(1, c.text, author), nullptr);
+        EXPECT_EQ(cell.postedByCommentTextView->text(), c.shown) << qPrintable(author->name() + " / " + c.text);
+    }
+}

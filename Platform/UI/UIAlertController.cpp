@@ -1,6 +1,7 @@
 #include "Platform/UI/UIAlertController.h"
 
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UILabel.h"
 #include "Platform/UI/UITextField.h"
 
 #include <QHBoxLayout>
@@ -90,17 +91,20 @@ void UIAlertController::loadView()
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 18, 0, 0);
     column->setSpacing(6);
+    constexpr int cardWidth = 270;
     auto addLabel = [&](const QString &text, const QFont &font) {
         if (text.isEmpty())
             return;
-        auto *label = new QLabel(card);
-        // The texts may carry names and words from other people: never read as markup.
-        label->setTextFormat(Qt::PlainText);
-        label->setText(text);
+        // Titles and messages carry what other people wrote (names, links in pushed notices): shown as plain text,
+        // and a word wider than the card breaks between letters. The label has the card's width before it takes
+        // its text, so that the card's height counts the lines the broken words make.
+        auto *label = new UILabel(QString(), card);
         label->setFont(font);
-        label->setWordWrap(true);
+        label->setNumberOfLines(0);
         label->setAlignment(Qt::AlignCenter);
         label->setContentsMargins(16, 0, 16, 0);
+        label->resize(cardWidth, label->height());
+        label->setText(text);
         column->addWidget(label);
     };
     // The texts follow the person's text size, as the platform's alerts do.
@@ -193,9 +197,9 @@ void UIAlertController::loadView()
 
     auto *outer = new QVBoxLayout(backdrop);
     if (style == Style::alert) {
-        card->setFixedWidth(270);
+        card->setFixedWidth(cardWidth);
         // A centred card is sized by its hint, which does not count the lines its texts wrap onto.
-        card->setMinimumHeight(card->layout()->heightForWidth(270));
+        card->setMinimumHeight(card->layout()->heightForWidth(cardWidth));
         outer->addStretch();
         outer->addWidget(card, 0, Qt::AlignHCenter);
         outer->addStretch();

@@ -3,6 +3,7 @@
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UITextField.h"
@@ -192,6 +193,33 @@ TEST(ControlTest, ACustomBarViewOfFixedSizeKeepsItsSize)
     item.setRightBarButtonItems({custom, std::make_shared<UIBarButtonItem>(QStringLiteral("Edit"))});
     QCoreApplication::processEvents();
     EXPECT_EQ(picture->size(), QSize(32, 32));
+}
+
+// A word wider than the alert's card (a link in a pushed notice, a long name at a large text size) breaks between
+// letters instead of being cut off at both sides, and the card grows to hold every line.
+TEST(ControlTest, AlertBreaksWordsWiderThanItsCard)
+{
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        UIAlertController alert(QStringLiteral("Featherstonehaughington"),
+                                QStringLiteral("Visit https://www.lorvane.example/holiday-offers-2026/family?code=ABC"),
+                                UIAlertController::Style::alert);
+        alert.addAction(UIAlertAction::make(QStringLiteral("Close"), UIAlertAction::Style::cancel));
+        alert.addAction(UIAlertAction::make(QStringLiteral("View"), UIAlertAction::Style::defaultStyle));
+        QWidget *view = alert.view();
+        view->resize(390, 844);
+        view->show();
+        QApplication::processEvents();
+        const auto labels = view->findChildren<QLabel *>();
+        ASSERT_EQ(labels.size(), 2);
+        for (QLabel *label : labels) {
+            EXPECT_LE(label->minimumSizeHint().width(), label->width()) << scale << " " << qPrintable(label->text());
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << scale << " " << qPrintable(label->text());
+        }
+        view->hide();
+    }
+    UIFont::setFontScale(1.0);
 }
 
 } // namespace

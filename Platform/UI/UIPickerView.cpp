@@ -30,6 +30,9 @@ void UIPickerView::reloadAllComponents()
     for (int c = 0; c < count; ++c) {
         auto *list = new QListWidget(this);
         list->setFrameShape(QFrame::NoFrame);
+        // Scrolled by whole rows, the list kept a range of one row too many where its rows fit: at large text sizes
+        // the wheel showed a scroll bar and opened with its first row scrolled away.
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         list->setStyleSheet(QStringLiteral("QListWidget::item { padding: 6px; } "
                                            "QListWidget::item:selected { background: #e5e5ea; color: black; }"));
         const int rows = dataSource->numberOfRowsInComponent(*this, c);

@@ -1,6 +1,7 @@
 #include "Core/Model/Enum/UserGender.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Regions.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILayer.h"
 #include "Talvik/App/Field/PickerTextField.h"
 #include "Talvik/App/Picker/CountryCodePickerView.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -219,6 +221,29 @@ TEST(PickerTextFieldTest, TheWheelTakesTheKeyboardsPlaceAndTheFieldTakesNoTyping
     QPointer<QWidget> wheel = field->inputView();
     delete field;
     EXPECT_TRUE(wheel.isNull()) << "the wheel goes with its field";
+}
+
+// Rows that fit the wheel all show when it opens, at any text size: none scrolled away, no scroll bar.
+TEST(PickerTextFieldTest, AWheelWhoseRowsFitShowsThemAll)
+{
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        QWidget window;
+        window.resize(390, 844);
+        auto *field = new GenderPickerTextField(&window);
+        field->setGeometry(16, 587, 358, field->sizeHint().height());
+        window.show();
+        field->setText(QStringLiteral("Female"));
+        beginEditing(*field);
+        QCoreApplication::processEvents();
+        QListWidget *rows = field->pickerView()->column(0);
+        ASSERT_LE(rows->count() * rows->sizeHintForRow(0), rows->viewport()->height()) << scale;
+        for (int row = 0; row < rows->count(); ++row)
+            EXPECT_TRUE(rows->viewport()->rect().contains(rows->visualItemRect(rows->item(row))))
+                << "row " << row << " at " << scale;
+        EXPECT_FALSE(rows->verticalScrollBar()->isVisible()) << scale;
+    }
+    UIFont::setFontScale(1.0);
 }
 
 } // namespace

@@ -129,6 +129,10 @@ PostCell::PostCell()
     videoOverlayButton = new UIButton(postImageView);
     videoOverlayButton->setTitle(LocalizedString::Post::playVideo());
     videoOverlayButton->setImage(UIImageExt::playArrow());
+    // White like its arrow, on a dark backing of its own: it lies on frames of any colour.
+    videoOverlayButton->setTitleColor(Qt::white);
+    videoOverlayButton->setBackgroundColor(QColor(0, 0, 0, 140));
+    videoOverlayButton->setCornerRadius(8);
     videoOverlayButton->hide();
 
     summarySpacerTop = new QWidget(content);

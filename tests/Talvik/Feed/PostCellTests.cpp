@@ -1,6 +1,7 @@
 #include "Core/Model/User.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIButton.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
@@ -10,6 +11,7 @@
 #include "Talvik/Feed/PostCell.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
+#include "Talvik/Palette/HexColor.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "tests/support/APITest.h"
 #include "tests/support/Waiting.h"
@@ -82,6 +84,19 @@ TEST(PostCell, LayoutAndCommentLineFollowThePost)
     EXPECT_EQ(PostCell::commenterKeys(post(5, "", {b, a, b, a, b})), (std::vector<QString>{"fb", "fa"}));
     EXPECT_EQ(PostCell::commenterKeys(post(6, "", seven)).size(), 5u);
     EXPECT_EQ(PostCell::commenterKeys(post(7, "", {nullptr, a})), (std::vector<QString>{"fa"}));
+}
+
+// The play overlay lies on a picture of any colour: its own backing keeps its title readable even over a picture in
+// the title's colour (the default blue title was lost on blue frames).
+TEST(PostCell, PlayOverlayReadsOverAnyPicture)
+{
+    PostCell cell;
+    const UIButton &overlay = *cell.videoOverlayButton;
+    const auto argb = [](const QColor &c) { return std::int64_t(c.rgba()); };
+    const std::int64_t title = argb(overlay.titleColor()) | Talvik::HexColor::black;
+    const QColor fill = overlay.backgroundColor().isValid() ? overlay.backgroundColor() : QColor(Qt::transparent);
+    const std::int64_t backing = Talvik::HexColor::compositeColors(argb(fill), title);
+    EXPECT_GE(Talvik::HexColor::calculateContrast(title, backing), 3.0);
 }
 
 // Delete is offered only when both ids are known and equal; the titles follow the media type.

@@ -19,6 +19,9 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int margin = 16;
@@ -151,7 +154,9 @@ PostCell::PostCell()
     commentersView = new CascadingImagesView(moreCommentsView);
     commentersView->setFixedHeight(28);
     viewAll->addWidget(commentersView);
-    moreCommentsLabel = label(QStringLiteral("Subheadline"), moreCommentsView);
+    // Wraps at large text sizes: held to one line it was cut off, and its width made the cell measure its comment
+    // previews wider than they are shown, which cut their last lines.
+    moreCommentsLabel = label(QStringLiteral("Subheadline"), moreCommentsView, true);
     moreCommentsLabel->setTextColor(UIColor::textGrayDark());
     viewAll->addWidget(moreCommentsLabel, 1);
     comments->addLayout(viewAll);
@@ -252,8 +257,17 @@ void PostCell::initialize(const std::optional<Post> &newPost, PostCellDelegate *
     placeOverlay();
     authorImageView->loadImage(p.author ? p.author->mediaKey() : std::nullopt, QStringLiteral("96s.jpg"));
     shareButton->setVisible(Defaults::postShareEnabled());
-    if (!commentersView->isLoading())
-        commentersView->cascade(commenterKeys(p));
+    if (!commentersView->isLoading()) {
+        const std::vector<QString> faces = commenterKeys(p);
+        // The faces arrive after the row is measured: their room is kept from the start, so the comment line next to
+        // them does not take another line once they are in.
+        const auto shown = std::count_if(faces.begin(), faces.end(), [](const QString &key) {
+            return key != ActivityIndicatedImageView::noPhotoKey;
+        });
+        commentersView->setMinimumWidth(shown == 0 ? 0
+                                                   : int(std::lround(commentersView->radius * double(shown + 1) / 2)));
+        commentersView->cascade(faces);
+    }
     commentButton->setVisible(commentAvailable());
     if (commentAvailable()) {
         commentButton->setTitle(LocalizedString::Post::comment().toUpper());

@@ -227,6 +227,21 @@ bool picturesSettled(QWidget *root)
     return true;
 }
 
+// Every text the cell shows fits the room it was given: wrapped texts all their lines, one-line texts their width.
+void expectTextsWhole(QWidget *cell)
+{
+    ASSERT_TRUE(cell);
+    for (const StyledLabel *label : cell->findChildren<StyledLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        if (label->wordWrap())
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+        else
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << label->text().toStdString();
+    }
+}
+
 } // namespace
 
 // The demo family's feed as a relative sees it: photos, the video post with its play overlay, comment previews with
@@ -242,6 +257,12 @@ TEST_P(FeedScreen, SeededFeedAsARelativeSeesIt)
     ASSERT_FALSE(feed->posts().isEmpty());
     waitUntil([this] { return picturesSettled(feed->tableView()); }, 30s);
     screenshot(QStringLiteral("1-first-page"), scale);
+    // The newest post's end: its faces, comment line and previews, and its buttons.
+    feed->tableView()->scrollToRow({0, 0}, UITableView::ScrollPosition::bottom, false);
+    QCoreApplication::processEvents();
+    waitUntil([this] { return picturesSettled(feed->tableView()); }, 30s);
+    screenshot(QStringLiteral("1-first-post-comments"), scale);
+    expectTextsWhole(feed->tableView()->cellForRow({0, 0}));
 
     qsizetype video = -1;
     for (qsizetype i = 0; i < feed->posts().size(); ++i)

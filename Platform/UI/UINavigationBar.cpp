@@ -196,7 +196,11 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
         font.setWeight(QFont::DemiBold);
     button->setFont(font);
     const QColor color = item->tintColor().isValid() ? item->tintColor() : tint;
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(color.name()));
+    // A colour for every state would paint a disabled item as an enabled one: it gets its own, paler one.
+    QColor paler = color;
+    paler.setAlphaF(0.35f);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; } QToolButton:disabled { color: %2; }")
+                              .arg(color.name(), paler.name(QColor::HexArgb)));
     if (item->width() > 0)
         button->setFixedWidth(item->width());
     std::weak_ptr<UIBarButtonItem> weak = item;

@@ -171,6 +171,38 @@ TEST(ControlTest, BarItemsKeepTheirWidthAndALongTitleShortensInstead)
     EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
 }
 
+// A disabled bar item looks disabled: its title is drawn paler than the same item's when enabled, also after the bar
+// was built ("Dismiss All" with nothing left to dismiss).
+TEST(ControlTest, ADisabledBarItemIsDrawnPalerThanAnEnabledOne)
+{
+    // How far the title's strongest pixel stands from the bar behind it.
+    const auto ink = [](QWidget *button, const QColor &behind) {
+        const QImage image = button->grab().toImage();
+        int strongest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                strongest = std::max(strongest, std::abs(c.red() - behind.red()) + std::abs(c.green() - behind.green())
+                                                    + std::abs(c.blue() - behind.blue()));
+            }
+        return strongest;
+    };
+    UINavigationBar bar;
+    bar.resize(390, UINavigationBar::barHeight);
+    UINavigationItem item;
+    auto enabled = std::make_shared<UIBarButtonItem>(QStringLiteral("Dismiss All"));
+    auto disabled = std::make_shared<UIBarButtonItem>(QStringLiteral("Dismiss All"));
+    item.setLeftBarButtonItem(enabled);
+    item.setRightBarButtonItem(disabled);
+    bar.show(&item, QString(), false);
+    bar.QWidget::show();
+    QCoreApplication::processEvents();
+    disabled->setEnabled(false);
+    QCoreApplication::processEvents();
+    const QColor behind = bar.grab().toImage().pixelColor(bar.width() / 2, 2);
+    EXPECT_LT(ink(disabled->view(), behind), ink(enabled->view(), behind) * 2 / 3);
+}
+
 // A custom view of a fixed size (a round profile picture) keeps it, however large the picture it shows, also when
 // the bar lays its items out again.
 TEST(ControlTest, ACustomBarViewOfFixedSizeKeepsItsSize)

@@ -8,6 +8,7 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UINavigationController.h"
@@ -204,6 +205,11 @@ TEST_P(NotificationListScreen, NewSeenDismissAndTheCountHeader)
     screen->refresh();
     ASSERT_TRUE(waitUntil([this] { return screen->newNotifications().isEmpty(); }));
     EXPECT_TRUE(Store::Notification::list().isEmpty());
+    // Nothing to dismiss: the bar's Dismiss All shows itself disabled.
+    waitUntil([this] { return !screen->refreshControl()->isRefreshing(); });
+    settle();
+    EXPECT_FALSE(screen->navigationItem().rightBarButtonItem()->isEnabled());
+    saveScreenshot(shot("7-nothing-left"));
 }
 
 TEST_P(NotificationListScreen, InAppAlertOverTheList)

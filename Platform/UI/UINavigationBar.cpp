@@ -208,10 +208,12 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
         if (auto locked = weak.lock())
             locked->trigger();
     });
-    // A title or enabled state set after the bar was built shows at once.
+    // A title, image or enabled state set after the bar was built shows at once.
     connect(item.get(), &UIBarButtonItem::changed, button, [button, weak]() {
         if (auto locked = weak.lock()) {
             button->setText(locked->title());
+            button->setIcon(locked->image());
+            button->setToolButtonStyle(locked->image().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
             button->setEnabled(locked->isEnabled());
         }
     });

@@ -20,12 +20,16 @@ void updateNotificationsIcon(BadgeBarButtonItem &item)
         if (!target)
             return;
         const qint64 count = Store::Notification::unreadCount();
+        // The bar draws an item's image as it is: the bell comes drawn in the colour of its state.
+        const auto bell = [](const QString &name, const QColor &colour) {
+            return UIImage::named(name).withTintColor(colour).toIcon();
+        };
         if (count < 1) {
-            target->setImage(UIImage::named(QStringLiteral("ic_notifications")).toIcon());
+            target->setImage(bell(QStringLiteral("ic_notifications"), Qt::black));
             target->setTintColor(Qt::black);
             target->unsetBadge();
         } else {
-            target->setImage(UIImage::named(QStringLiteral("ic_notifications_filled")).toIcon());
+            target->setImage(bell(QStringLiteral("ic_notifications_filled"), UIColor::brandAccessible()));
             target->setTintColor(UIColor::brandAccessible());
             target->setBadge(int(count), QPointF(0, 4));
         }

@@ -1,6 +1,7 @@
 #include "Core/Localization/Categories/Notification.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UISwitch.h"
 #include "Platform/UI/UITableViewController.h"
 #include "Talvik/Notifications/NotificationPreferenceCell.h"
@@ -99,6 +100,43 @@ TEST_P(NotificationPreference, BellFollowsTheUnreadCount)
     settle();
     EXPECT_EQ(bell->tintColor(), QColor(Qt::black));
     EXPECT_EQ(bell->badgeLayer(), nullptr);
+}
+
+// What the bar draws: with unread notices the filled bell in the accessible brand colour, without them the outlined
+// bell in black.
+TEST_P(NotificationPreference, BellIsDrawnInTheColourOfItsCount)
+{
+    // Whether the bell's drawing holds a pixel of about this colour.
+    const auto draws = [](QWidget *view, const QColor &colour) {
+        const QImage image = view->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                        + std::abs(c.blue() - colour.blue())
+                    < 24)
+                    return true;
+            }
+        return false;
+    };
+    UIViewController owner;
+    UINavigationItem navigation;
+    auto item = NotificationsBadgeUpdatable::makeBarButtonItem(owner);
+    navigation.setRightBarButtonItem(item);
+    UINavigationBar bar;
+    bar.resize(390, UINavigationBar::barHeight);
+    bar.show(&navigation, QString(), false);
+    bar.QWidget::show();
+    for (const qint64 count : {3, 0}) {
+        Store::Notification::setUnreadCount(count);
+        settle();
+        ASSERT_TRUE(item->view());
+        const bool unread = count > 0;
+        EXPECT_EQ(draws(item->view(), UIColor::brandAccessible()), unread) << count;
+        EXPECT_EQ(draws(item->view(), Qt::black), !unread) << count;
+        const auto *badge = dynamic_cast<BadgeBarButtonItem &>(*item).badgeLayer();
+        EXPECT_EQ(badge && badge->isVisible(), unread) << count;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, NotificationPreference, ::testing::Values(1.0, 2.0));

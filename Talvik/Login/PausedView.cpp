@@ -13,6 +13,7 @@
 
 #include <QFontMetrics>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,7 +34,9 @@ StyledLabel *label(const QString &text, const QFont &font)
 // A title word wider than the card at a large text size is drawn smaller rather than cut.
 void PausedView::fitTitle()
 {
-    const int available = UIScreen::main().bounds().width() - 2 * ModalViewController::sideInset - 2 * 24 - 8;
+    // Less the scroll bar the card shows when large text makes its content scroll.
+    const int available = UIScreen::main().bounds().width() - 2 * ModalViewController::sideInset - 2 * 24 - 8
+                          - titleLabel->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     QFont font = titleLabel->font();
     const auto widest = [&](const QFont &f) {
         int most = 0;

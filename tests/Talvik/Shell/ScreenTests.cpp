@@ -31,6 +31,7 @@
 #include "Talvik/Login/UnauthorizedSegueable.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/Talvik/Shell/ShellFixture.h"
 #include "tests/support/Banners.h"
@@ -370,6 +371,11 @@ TEST_F(Screens, PausedCardPicksItsViewAndAsksTheServerAtMostEveryTwoSeconds)
         UIFont::setFontScale(scale);
         auto card = ModalViewController::show<PausedModalViewController>(*host, false);
         screenshot(QStringLiteral("paused-retail"));
+        // No word of the title is broken between its letters, also when the card's content scrolls.
+        const auto *title = dynamic_cast<PausedView &>(*card->content()).titleLabel;
+        for (const QString &word : title->text().split(QLatin1Char(' ')))
+            EXPECT_LE(title->fontMetrics().horizontalAdvance(word), title->contentsRect().width())
+                << word.toStdString() << " at " << scale;
         if (scale == 1.0)
             card->dismiss(false);
     }

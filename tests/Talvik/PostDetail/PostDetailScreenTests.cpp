@@ -282,6 +282,28 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     EXPECT_FALSE(screen->composer());
 }
 
+// A seeded post nobody has commented on yet: the post alone, with the way to write the first comment.
+TEST_P(PostDetailScreen, APostWithoutComments)
+{
+    QJsonObject quiet;
+    const auto reply = backend.post("/feed/recent", {{"limit", "20"}}, backend.session());
+    for (const auto &value : reply.json.value("posts").toArray())
+        if (value.toObject().value("comments_total").toInt() == 0
+            && value.toObject().value("comments_allowed").toBool(true)) {
+            quiet = value.toObject();
+            break;
+        }
+    ASSERT_FALSE(quiet.isEmpty());
+    auto screen = open({quiet.value("id").toInteger(), false, std::nullopt, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
+    settle();
+    waitUntil(picturesSettled, 10s);
+    settle();
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), 0);
+    EXPECT_TRUE(screen->commentButton()->isVisible());
+    TestScreenshots::save(name("no-comments"));
+}
+
 // A post that cannot be fetched: with a result code the banner and back to the opener; without one (offline) and
 // nothing stored or handed in, the same words stay on the screen, with the back button, instead of a blank screen.
 TEST_P(PostDetailScreen, FetchFailures)

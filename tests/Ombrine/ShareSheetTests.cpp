@@ -186,13 +186,21 @@ TEST_F(ShareSheet, OnePhotoFillsTheSheetWithItsPreviewAndTheCaptionPrompt)
 TEST_F(ShareSheet, WithoutALoginTheSheetSaysSoAndReadsNothing)
 {
     Keychain::setSession(std::nullopt);
-    open(contextOf({photoAt(0)}, &completions));
-    ASSERT_TRUE(waitUntil([&] { return alert() != nullptr; }));
-    EXPECT_EQ(alert()->message(), "You must first login to Lorvane to upload media.");
-    EXPECT_EQ(alert()->actions().front()->title(), "OK");
-    EXPECT_EQ(share->shareModel(), nullptr);
-    alert()->actions().front()->run();
-    EXPECT_TRUE(waitUntil([&] { return completions == 1; }));
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        completions = 0;
+        open(contextOf({photoAt(0)}, &completions));
+        ASSERT_TRUE(waitUntil([&] { return alert() != nullptr; }));
+        EXPECT_EQ(alert()->message(), "You must first login to Lorvane to upload media.");
+        EXPECT_EQ(alert()->actions().front()->title(), "OK");
+        EXPECT_EQ(share->shareModel(), nullptr);
+        settle();
+        saveScreenshot(QStringLiteral("ombrine-share-sheet-logged-out-%1").arg(scale, 0, 'f', 1));
+        alert()->actions().front()->run();
+        EXPECT_TRUE(waitUntil([&] { return completions == 1; }));
+        window.reset();
+        settle();
+    }
 }
 
 TEST_F(ShareSheet, NoContentAndAnEmptyListDiffer)

@@ -89,7 +89,7 @@ void LoginEmailViewController::viewDidLoad()
 
     connect(continueButton, &UIButton::clicked, this, [this] { onTapContinue(); });
     connect(emailTextField, &UITextField::editingChanged, this, [this] { onEditingChangedEmail(); });
-    connect(emailTextField, &QLineEdit::returnPressed, this, [this] { onTapContinue(); });
+    connect(emailTextField, &UITextField::editingDidEndOnExit, this, [this] { onTapContinue(); });
     connect(sessionCheckButton, &UIButton::clicked, this, [this] { onTapSessionCheck(); });
     connect(callSupportButton, &CallSupportButton::clicked, this, [this] { onTapCallSupport(); });
     showLoading(false);

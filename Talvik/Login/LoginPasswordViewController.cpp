@@ -50,7 +50,7 @@ void LoginPasswordViewController::viewDidLoad()
     column->addWidget(callSupportButton);
 
     connect(continueButton, &UIButton::clicked, this, [this] { onTapContinue(); });
-    connect(passwordTextField, &QLineEdit::returnPressed, this, [this] { onTapContinue(); });
+    connect(passwordTextField, &UITextField::editingDidEndOnExit, this, [this] { onTapContinue(); });
     connect(callSupportButton, &CallSupportButton::clicked, this, [this] { onTapCallSupport(); });
     showLoading(false);
 }

@@ -528,3 +528,32 @@ TEST_F(Screens, LoginLinkScreenKeepsTheAddressBothWays)
     QTest::qWait(20);
     EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("Unable to open your email app.")));
 }
+
+// Typing the address or the password and pressing Enter sends it, once, as Continue does.
+TEST_F(Screens, LoginScreensSendWithEnter)
+{
+    server.on(QStringLiteral("/account/status"), TestServer::Reply{200, R"({"result":6102})"});
+    server.on(QStringLiteral("/session/from_password"), TestServer::Reply{200, R"({"result":2101})"});
+    auto navigation = MainStoryboard::storyboard()->instantiate<LoginNavigationController>();
+    show(navigation);
+    QApplication::setActiveWindow(UIScreen::main().widget());
+    auto *email = dynamic_cast<LoginEmailViewController *>(top());
+    ASSERT_TRUE(email);
+    auto password = std::make_shared<LoginPasswordViewController>();
+    password->email = QStringLiteral("a@b.example");
+
+    // Enter twice: the second press comes while the first request runs.
+    const auto enterSends = [&](TextField *field, const QString &typed, const QString &path) {
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(server.waitForRequests(1, 5s)) << typed.toStdString();
+        QTest::qWait(100);
+        EXPECT_EQ(server.requests(path).size(), 1) << typed.toStdString();
+        server.clearRequests();
+    };
+    enterSends(email->emailTextField, QStringLiteral("a@b.example"), QStringLiteral("/account/status"));
+    navigation->pushViewController(password, false);
+    enterSends(password->passwordTextField, QStringLiteral("secret"), QStringLiteral("/session/from_password"));
+}

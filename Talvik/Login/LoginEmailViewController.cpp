@@ -217,8 +217,12 @@ void LoginEmailViewController::showVerifyEmailAlert()
 
 void LoginEmailViewController::showLoading(bool loading)
 {
+    if (loading)
+        loadingFocus.hold(view());
     emailTextField->setEnabled(!loading);
     continueButton->setEnabled(!loading);
+    if (!loading)
+        loadingFocus.giveBack(view());
     if (loading) {
         loadingIndicator->show();
         loadingIndicator->startAnimating();

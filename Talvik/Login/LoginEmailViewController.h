@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/UIViewController.h"
+#include "Talvik/Login/LoadingFocus.h"
 #include "Talvik/Settings/SupportCallable.h"
 #include "Talvik/TargetType/AccountAPI.h"
 
@@ -47,6 +48,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    LoadingFocus loadingFocus;
+
     void sendLink(const QString &email, bool linkOnly);
     void fetchInvite(const QString &key, const QString &email);
     void showVerifyEmailAlert();

@@ -92,8 +92,12 @@ void LoginPasswordViewController::onTapCallSupport()
 
 void LoginPasswordViewController::showLoading(bool loading)
 {
+    if (loading)
+        loadingFocus.hold(view());
     passwordTextField->setEnabled(!loading);
     continueButton->setEnabled(!loading);
+    if (!loading)
+        loadingFocus.giveBack(view());
     if (loading) {
         loadingIndicator->show();
         loadingIndicator->startAnimating();

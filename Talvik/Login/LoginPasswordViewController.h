@@ -2,6 +2,7 @@
 
 #include "Core/API/TargetType/SessionAPI.h"
 #include "Platform/UI/UIViewController.h"
+#include "Talvik/Login/LoadingFocus.h"
 #include "Talvik/Settings/SupportCallable.h"
 
 #include <optional>
@@ -32,4 +33,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+
+private:
+    LoadingFocus loadingFocus;
 };

@@ -529,8 +529,9 @@ TEST_F(Screens, LoginLinkScreenKeepsTheAddressBothWays)
     EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("Unable to open your email app.")));
 }
 
-// Typing the address or the password and pressing Enter sends it, once, as Continue does.
-TEST_F(Screens, LoginScreensSendWithEnter)
+// Typing the address or the password and pressing Enter sends it, once, as Continue does; after a refusal the
+// typing goes on in the field.
+TEST_F(Screens, LoginScreensWorkFromTheKeyboard)
 {
     server.on(QStringLiteral("/account/status"), TestServer::Reply{200, R"({"result":6102})"});
     server.on(QStringLiteral("/session/from_password"), TestServer::Reply{200, R"({"result":2101})"});
@@ -551,6 +552,9 @@ TEST_F(Screens, LoginScreensSendWithEnter)
         ASSERT_TRUE(server.waitForRequests(1, 5s)) << typed.toStdString();
         QTest::qWait(100);
         EXPECT_EQ(server.requests(path).size(), 1) << typed.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return field->isEnabled(); }));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        EXPECT_EQ(field->text().toStdString(), (typed + QStringLiteral("x")).toStdString());
         server.clearRequests();
     };
     enterSends(email->emailTextField, QStringLiteral("a@b.example"), QStringLiteral("/account/status"));

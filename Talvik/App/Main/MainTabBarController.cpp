@@ -56,6 +56,11 @@ void MainTabBarController::viewWillAppear(bool animated)
         if (auto self = weak.lock())
             self->onShowGameInvite(object);
     });
+    // The registration after a login (or at a launch) reports a pause while the tabs are already on screen.
+    registerFor(NotificationNameExt::servicePausedUpdated(), [weak] {
+        if (auto self = weak.lock())
+            self->coverIfPaused();
+    });
     // A registration while the tab bar was covered switched the daily activity without it hearing.
     const bool shown =
         controllers && (controllers->enabled & MainControllers::rawValue(MainControllers::Tab::tidewell));
@@ -70,17 +75,23 @@ void MainTabBarController::viewWillDisappear(bool animated)
     unregisterFrom(NotificationNameExt::showTab());
     unregisterFrom(NotificationNameExt::showTabTidewell());
     unregisterFrom(NotificationNameExt::gameInvite());
+    unregisterFrom(NotificationNameExt::servicePausedUpdated());
 }
 
 void MainTabBarController::viewDidAppear(bool animated)
 {
     UITabBarController::viewDidAppear(animated);
     if (APIUserContext::hasSession()) {
-        if (Defaults::pausedSubscription())
-            ModalViewController::show<PausedModalViewController>(*this, false);
+        coverIfPaused();
         return;
     }
     UIViewControllerExt::performSegueTo<LoginEmailViewController>(*this);
+}
+
+void MainTabBarController::coverIfPaused()
+{
+    if (APIUserContext::hasSession() && Defaults::pausedSubscription() && !presentedViewController())
+        ModalViewController::show<PausedModalViewController>(*this, false);
 }
 
 void MainTabBarController::setupTabTitles()

@@ -32,6 +32,8 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    // The paused-plan card, while a session exists, the plan is paused and nothing covers the tabs yet.
+    void coverIfPaused();
     void showEnabledTabs();
     bool contains(const UIViewController::Ptr &controller) const;
 };

@@ -14,6 +14,7 @@
 #include "Talvik/App/Main/TabRootControllers.h"
 #include "Talvik/Login/LoginEmailViewController.h"
 #include "Talvik/Login/LoginLinkViewController.h"
+#include "Talvik/Login/LoginNavigationController.h"
 #include "Talvik/Login/PausedModalViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/TextField/TextField.h"
@@ -117,12 +118,15 @@ TEST_P(ShellEndToEnd, FromAFreshStartToTheTabsAndThroughAPausedPlan)
     waitUntil([] { return !dynamic_cast<LoginLinkViewController *>(topmost()); });
     auto *tabs = dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get());
     ASSERT_TRUE(tabs);
-    EXPECT_FALSE(tabs->presentedViewController()) << "the login flow closed";
+    EXPECT_FALSE(dynamic_cast<LoginNavigationController *>(tabs->presentedViewController().get()))
+        << "the login flow closed";
     EXPECT_TRUE(dynamic_cast<FeedNavigationController *>(tabs->selectedViewController().get()));
     EXPECT_EQ(tabs->viewControllers().size(), Defaults::tidewellEnabled() ? 4u : 3u);
     EXPECT_TRUE(opened.urls.isEmpty()) << "the local backend is a test environment: no auto-auth page";
     EXPECT_TRUE(Defaults::hasLaunched());
-    screenshot(QStringLiteral("3-tabs"), scale);
+    // The registration that follows the login reports the pause: the card covers the tabs at once.
+    EXPECT_TRUE(waitForScreen<PausedModalViewController>()) << "paused right after the login";
+    screenshot(QStringLiteral("3-paused-at-login"), scale);
 
     // The next start finds the plan paused: the card covers the tabs, and a click beside it does not close it.
     UIApplication::shared().terminate();

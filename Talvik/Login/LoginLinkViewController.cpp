@@ -6,6 +6,7 @@
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Platform/Foundation/DeviceInfo.h"
 #include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIStoryboard.h"
 #include "Talvik/Login/LoginForm.h"
 #include "Talvik/Login/LoginPasswordViewController.h"
@@ -39,8 +40,12 @@ void LoginLinkViewController::viewDidLoad()
     passwordButton->setVisible(linkOnlyUser != true);
 
     connect(openEmailButton, &UIButton::clicked, this, [this] { onTapOpenEmail(); });
-    connect(passwordButton, &UIButton::clicked, this,
-            [this] { UIViewControllerExt::performSegueTo<LoginPasswordViewController>(*this); });
+    connect(passwordButton, &UIButton::clicked, this, [this] {
+        // The second click of a double click comes once the password screen is on its way.
+        if (auto *navigation = navigationController(); navigation && navigation->topViewController().get() != this)
+            return;
+        UIViewControllerExt::performSegueTo<LoginPasswordViewController>(*this);
+    });
 }
 
 void LoginLinkViewController::onTapOpenEmail()

@@ -514,9 +514,12 @@ TEST_F(Screens, LoginLinkScreenKeepsTheAddressBothWays)
     ASSERT_TRUE(link);
     EXPECT_TRUE(link->passwordButton->isVisible());
 
-    link->passwordButton->click();
+    // A double click opens one password screen: back from it is the link screen.
+    QTest::mouseClick(link->passwordButton, Qt::LeftButton);
+    QTest::mouseClick(link->passwordButton, Qt::LeftButton);
     auto *password = dynamic_cast<LoginPasswordViewController *>(top());
     ASSERT_TRUE(password);
+    EXPECT_EQ(navigation->viewControllers().size(), 3u);
     EXPECT_EQ(password->email, QStringLiteral("a@b.c"));
     password->email = QStringLiteral("other@b.c");
     password->performSegue(QStringLiteral("LoginPasswordViewController->LoginLinkViewController"));

@@ -4,6 +4,7 @@
 #include "Platform/UI/UIGestureRecognizer.h"
 #include "Platform/UI/UILayer.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -11,10 +12,26 @@
 
 namespace {
 
-// The dimmed background, black at 30 %.
+// The dimmed background, black at 30 %. It covers the screen beneath for the keyboard as well: Tab and Backtab go
+// round the controls on it only.
 class DimmedView : public QWidget {
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, int(0.3 * 255))); }
+
+    bool focusNextPrevChild(bool next) override
+    {
+        QList<QWidget *> reachable;
+        for (QWidget *at = nextInFocusChain(); at != this; at = at->nextInFocusChain())
+            if (isAncestorOf(at) && at->isVisible() && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus))
+                reachable << at;
+        if (reachable.isEmpty())
+            return true;
+        const qsizetype from = reachable.indexOf(QApplication::focusWidget());
+        const qsizetype count = reachable.size();
+        const qsizetype to = from < 0 ? (next ? 0 : count - 1) : (from + (next ? 1 : count - 1)) % count;
+        reachable.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
 };
 
 } // namespace
@@ -43,6 +60,14 @@ void ModalViewController::viewDidLoad()
             didTapBackground();
     }));
     tap->attach(background);
+}
+
+void ModalViewController::viewDidAppear(bool animated)
+{
+    UIViewController::viewDidAppear(animated);
+    // The keyboard leaves what the card covers: Esc works at once, and Tab goes into the card.
+    if (QWidget *focused = QApplication::focusWidget(); !focused || !view()->isAncestorOf(focused))
+        view()->setFocus(Qt::OtherFocusReason);
 }
 
 void ModalViewController::didTapBackground()

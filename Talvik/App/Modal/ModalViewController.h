@@ -36,6 +36,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
 private:
     static void prepare(ModalViewController &card, bool isCancellable);

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QSet>
 #include <QTest>
 #include <QVariantMap>
 
@@ -563,4 +564,48 @@ TEST_F(Screens, LoginScreensWorkFromTheKeyboard)
     enterSends(email->emailTextField, QStringLiteral("a@b.example"), QStringLiteral("/account/status"));
     navigation->pushViewController(password, false);
     enterSends(password->passwordTextField, QStringLiteral("secret"), QStringLiteral("/session/from_password"));
+}
+
+// The paused card covers the tabs for the keyboard too: Esc works at once, and Tab goes round the card's buttons
+// only, so Space never reaches a tab or the feed behind it.
+TEST_F(Screens, PausedCardKeepsTheKeyboardOnIt)
+{
+    Keychain::setSession(QStringLiteral("session"));
+    Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":7})")).value());
+    Defaults::setPausedSubscription(true);
+    int shareChoices = 0;
+    AppHooks::shared().openShareDecision = [&] { ++shareChoices; };
+    auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
+    show(tabs);
+    QApplication::setActiveWindow(UIScreen::main().widget());
+    const auto card = std::dynamic_pointer_cast<PausedModalViewController>(tabs->presentedViewController());
+    ASSERT_TRUE(card);
+
+    // Esc at once does what a click beside the card does: it asks the server again, which says still paused.
+    server.on(QStringLiteral("/device/register"),
+              TestServer::Reply{200, R"({"result":1000,"env":"tpqa","min_version":1,"support_phone":"1",
+                                        "support_email":"e","config":{"service-paused":"1"}})"});
+    AppDelegate delegate;
+    PausedModalViewController::clock() = [] { return QDateTime::currentDateTimeUtc().addSecs(5); };
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : UIScreen::main().widget(), Qt::Key_Escape);
+    PausedModalViewController::clock() = [] { return QDateTime::currentDateTimeUtc(); };
+    EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 1; }));
+    QTest::qWait(50);
+
+    QSet<QWidget *> reached;
+    for (int i = 0; i < 12; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : UIScreen::main().widget(), i % 4 == 3 ? Qt::Key_Backtab : Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_TRUE(card->view()->isAncestorOf(focused)) << i << " " << focused->metaObject()->className();
+        if (!qobject_cast<Button *>(focused))
+            QTest::keyClick(focused, Qt::Key_Space);
+        reached << focused;
+    }
+    EXPECT_EQ(shareChoices, 0);
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_TRUE(reached.contains(static_cast<PausedView *>(card->content())->logoutButton));
+    EXPECT_EQ(tabs->presentedViewController(), card);
 }

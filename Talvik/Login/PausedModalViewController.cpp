@@ -34,12 +34,31 @@ void PausedModalViewController::pausedViewPicker(const QString &plancode)
         if (auto self = std::static_pointer_cast<PausedModalViewController>(weak.lock()))
             self->dismissIfLifted();
     });
+    // The card belongs to the session: a logout, its own or after a refused session, takes it away.
+    registerFor(NotificationNameExt::logout(), [weak] {
+        if (auto self = std::static_pointer_cast<PausedModalViewController>(weak.lock()))
+            self->closeForLogout();
+    });
 }
 
 void PausedModalViewController::viewDidDisappear(bool animated)
 {
     ModalViewController::viewDidDisappear(animated);
     unregisterFrom(NotificationNameExt::servicePausedUpdated());
+    unregisterFrom(NotificationNameExt::logout());
+}
+
+void PausedModalViewController::closeForLogout()
+{
+    if (closingForLogout)
+        return;
+    closingForLogout = true;
+    // Once the card is gone the feed opens the login; while the card was up it could not. Through the presenter,
+    // so that the logout question, if open, goes with the card.
+    UIViewController *presenter = presentingViewController();
+    (presenter ? presenter : this)->dismiss(true, [] {
+        NotificationCenterExt::post(NotificationNameExt::logoutFromModal());
+    });
 }
 
 void PausedModalViewController::dismissIfLifted()
@@ -84,7 +103,7 @@ std::shared_ptr<UIAlertController> PausedModalViewController::makeLogoutConfirma
             if (!typed.isEmpty() && typed == word.toLower()) {
                 log(AnalyticsEvent::logout());
                 User::logout();
-                self->dismiss(true, [] { NotificationCenterExt::post(NotificationNameExt::logoutFromModal()); });
+                self->closeForLogout();
                 return;
             }
             // Asked again over everything: this alert is on its way out.

@@ -33,4 +33,8 @@ protected:
 
 private:
     std::shared_ptr<UIAlertController> makeLogoutConfirmation();
+    // Dismisses the card, then announces the logout to the feed; once.
+    void closeForLogout();
+
+    bool closingForLogout = false;
 };

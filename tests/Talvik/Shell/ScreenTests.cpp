@@ -609,3 +609,32 @@ TEST_F(Screens, PausedCardKeepsTheKeyboardOnIt)
     EXPECT_TRUE(reached.contains(static_cast<PausedView *>(card->content())->logoutButton));
     EXPECT_EQ(tabs->presentedViewController(), card);
 }
+
+// A refused session while the paused card covers the tabs (with or without its logout question open): the card
+// goes and the login comes, as after the card's own logout.
+TEST_F(Screens, ARefusedSessionUnderThePausedCardReturnsToTheLogin)
+{
+    server.on(QStringLiteral("/track/app_open"), TestServer::Reply{200, R"({"result":1001})"});
+    for (const bool asking : {false, true}) {
+        Keychain::setSession(QStringLiteral("session"));
+        Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":7})")).value());
+        Defaults::setPausedSubscription(true);
+        auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
+        show(tabs);
+        auto *card = dynamic_cast<PausedModalViewController *>(tabs->presentedViewController().get());
+        ASSERT_TRUE(card);
+        if (asking) {
+            card->handleLogout();
+            ASSERT_TRUE(shownAlert());
+        }
+
+        AppDelegate delegate;
+        delegate.appOpened();
+        EXPECT_TRUE(waitUntil([&] { return dynamic_cast<LoginEmailViewController *>(top()) != nullptr; }, 5s))
+            << asking;
+        EXPECT_FALSE(Keychain::session());
+        EXPECT_TRUE(dynamic_cast<LoginNavigationController *>(tabs->presentedViewController().get())) << asking;
+        EXPECT_FALSE(shownAlert()) << asking;
+        window->setHidden(true);
+    }
+}

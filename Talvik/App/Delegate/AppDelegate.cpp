@@ -266,8 +266,13 @@ void AppDelegate::affiliateChanged()
         AppDelegate *delegate = AppDelegate::shared();
         if (!delegate || !delegate->window)
             return;
-        if (const auto root = delegate->window->rootViewController(); root && root->isViewLoaded())
+        if (const auto root = delegate->window->rootViewController(); root && root->isViewLoaded()) {
             UIViewExt::replaceInSuperview(root->view());
+            // What is presented over the screens (the login, the paused-plan card) stays in front of them.
+            for (auto shown = root->presentedViewController(); shown; shown = shown->presentedViewController())
+                if (shown->isViewLoaded())
+                    shown->view()->raise();
+        }
         const auto affiliate = Defaults::affiliate();
         Log::info(QStringLiteral("Reloaded views to reflect branding: ")
                   + (affiliate ? rawValue(*affiliate) : QStringLiteral("none")));

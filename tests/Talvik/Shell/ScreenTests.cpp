@@ -638,3 +638,23 @@ TEST_F(Screens, ARefusedSessionUnderThePausedCardReturnsToTheLogin)
         window->setHidden(true);
     }
 }
+
+// A new partner branding redraws the tabs beneath the paused card, not over it.
+TEST_F(Screens, ABrandingChangeLeavesThePausedCardOnTop)
+{
+    Keychain::setSession(QStringLiteral("session"));
+    Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":7})")).value());
+    Defaults::setPausedSubscription(true);
+    auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
+    show(tabs);
+    auto *card = dynamic_cast<PausedModalViewController *>(tabs->presentedViewController().get());
+    ASSERT_TRUE(card);
+    AppDelegate delegate;
+    delegate.window = window;
+    QWidget *screen = UIScreen::main().widget();
+    const auto cardInFront = [&] { return card->view()->isAncestorOf(screen->childAt(screen->rect().center())); };
+    ASSERT_TRUE(cardInFront());
+    delegate.affiliateChanged();
+    QTest::qWait(50);
+    EXPECT_TRUE(cardInFront());
+}

@@ -14,6 +14,14 @@ if(TALVIK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(TALVIK_SANITIZE_THREAD)
+  if(TALVIK_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Adds every named subdirectory that exists and has a CMakeLists.txt.
 function(talvik_add_subdirectories_if_present)
   foreach(dir IN LISTS ARGN)

@@ -158,14 +158,17 @@ void TestServer::on(const QString &path, Handler handler)
 
 QList<TestServer::Request> TestServer::requests() const
 {
+    // Copied element by element under the lock: a list sharing the recorded one would be read by the test while the
+    // server thread appends to it.
     std::lock_guard lock(state->mutex);
-    return state->recorded;
+    return QList<Request>(state->recorded.cbegin(), state->recorded.cend());
 }
 
 QList<TestServer::Request> TestServer::requests(const QString &path) const
 {
     QList<Request> out;
-    for (const Request &request : requests())
+    std::lock_guard lock(state->mutex);
+    for (const Request &request : std::as_const(state->recorded))
         if (request.path == path)
             out.append(request);
     return out;

@@ -21,6 +21,8 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 using namespace Ombrine;
 using Type = ShareAttachment::AttachmentType;
 using Mode = UIImageView::ContentMode;
@@ -292,21 +294,22 @@ TEST(ShareAttachments, APhotoGivenOnlyAsDataPreviewsButGivesNoLocalMediaToUpload
     const ShareAttachment attachment(
         std::make_shared<FakeProvider>(QStringList{TypeIdentifier::image, TypeIdentifier::url}, jpeg));
     EXPECT_EQ(attachment.attachmentType(), Type::image);
+    // The host answers on a worker thread: the flags say when the answer is complete.
     std::optional<QImage> preview;
-    bool previewed = false;
+    std::atomic<bool> previewed = false;
     attachment.getPreviewImage([&](const std::optional<QImage> &image) {
         preview = image;
         previewed = true;
     });
-    ASSERT_TRUE(waitUntil([&] { return previewed; }));
+    ASSERT_TRUE(waitUntil([&] { return previewed.load(); }));
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->size(), QSize(64, 48));
-    bool answered = false;
+    std::atomic<bool> answered = false;
     std::optional<LocalMedia> media = LocalMedia(QUrl(), MediaType::audio);
     attachment.loadLocalMedia([&](const std::optional<LocalMedia> &m) {
         media = m;
         answered = true;
     });
-    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    ASSERT_TRUE(waitUntil([&] { return answered.load(); }));
     EXPECT_FALSE(media);
 }

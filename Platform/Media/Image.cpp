@@ -1,10 +1,23 @@
 #include "Platform/Media/Image.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <QPainter>
 #include <QString>
 
 namespace Platform {
+
+namespace {
+
+// Cameras store a photo as the sensor saw it and say in a tag how it is to be shown; it is turned upright here, once.
+QImage readUpright(QImageReader &reader)
+{
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+} // namespace
 
 Image::Image(QImage bitmap)
     : pixels(std::move(bitmap))
@@ -20,7 +33,10 @@ Image::Image(QImage bitmap, qreal scale)
 
 std::optional<Image> Image::decode(const QByteArray &data, qreal scale)
 {
-    QImage decoded = QImage::fromData(data);
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer);
+    QImage decoded = readUpright(reader);
     if (decoded.isNull())
         return std::nullopt;
     return Image(std::move(decoded), scale);
@@ -28,7 +44,8 @@ std::optional<Image> Image::decode(const QByteArray &data, qreal scale)
 
 std::optional<Image> Image::fromFile(const QString &path, qreal scale)
 {
-    QImage decoded(path);
+    QImageReader reader(path);
+    QImage decoded = readUpright(reader);
     if (decoded.isNull())
         return std::nullopt;
     return Image(std::move(decoded), scale);

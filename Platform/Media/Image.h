@@ -20,7 +20,7 @@ public:
     explicit Image(QImage bitmap);
     Image(QImage bitmap, qreal scale);
 
-    // Absent when the bytes are no image format Qt can read.
+    // Absent when the bytes are no image format Qt can read. A photo comes out upright, as its orientation tag says.
     static std::optional<Image> decode(const QByteArray &data, qreal scale = 1.0);
     static std::optional<Image> fromFile(const QString &path, qreal scale = 1.0);
 

@@ -6,6 +6,7 @@
 #include "Core/Queue/MainQueue.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileLocations.h"
+#include "Platform/Media/Image.h"
 #include "Platform/Network/HttpModule.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIScreen.h"
@@ -69,9 +70,8 @@ std::optional<QImage> download(const QUrl &url, std::chrono::milliseconds timeou
     call.reset();
     std::optional<QImage> image;
     if (reply && reply->error == 0) {
-        QImage decoded;
-        if (decoded.loadFromData(reply->body))
-            image = decoded;
+        if (const auto decoded = Platform::Image::decode(reply->body))
+            image = decoded->bitmap();
     }
     return image;
 }

@@ -1,5 +1,7 @@
 #include "Core/Module/Cache/CacheableImage.h"
 
+#include "Platform/Media/Image.h"
+
 #include <QBuffer>
 
 std::optional<QByteArray> CacheableImage::data() const
@@ -16,8 +18,8 @@ std::optional<QByteArray> CacheableImage::data() const
 
 std::shared_ptr<CacheableImage> CacheableImage::fromData(const QByteArray &bytes)
 {
-    QImage image;
-    if (!image.loadFromData(bytes))
+    const auto image = Platform::Image::decode(bytes);
+    if (!image)
         return nullptr;
-    return std::make_shared<CacheableImage>(image);
+    return std::make_shared<CacheableImage>(image->bitmap());
 }

@@ -54,11 +54,19 @@ void download(const QString &mediaKey, const QString &sizeSpec, const QString &c
             if (!APIEnvironment::isCurrentSession(session))
                 return finish(std::move(completion), nullptr);
             QByteArray body = result.value().data;
-            ImageQueue::async([cacheKey, body = std::move(body), completion = std::move(completion)]() mutable {
+            ImageQueue::async([cacheKey, session, body = std::move(body),
+                               completion = std::move(completion)]() mutable {
                 const auto image = CacheableImage::fromData(body);
                 if (!image)
                     return finish(std::move(completion), nullptr);
                 ImageCache::put(image, cacheKey);
+                // Logout may have come while the picture was decoded and written, and emptied the cache before it was
+                // in. Logout ends the session before it empties the cache, so a session still current here means the
+                // emptying is yet to come; otherwise the picture is taken out again.
+                if (!APIEnvironment::isCurrentSession(session)) {
+                    ImageCache::remove(cacheKey);
+                    return finish(std::move(completion), nullptr);
+                }
                 finish(std::move(completion), withCachedFlag(*image, false));
             });
         });

@@ -116,6 +116,14 @@ struct DiskCacheable : MemoryCacheable<Derived, Value> {
         touch(*path);
     }
 
+    // The entry in memory and its file.
+    static void remove(const QString &key)
+    {
+        Derived::shared().removeObject(key);
+        if (const auto path = filePath(key))
+            QFile::remove(*path);
+    }
+
     static std::shared_ptr<Value> get(const std::optional<QString> &key) { return key ? Derived::get(*key) : nullptr; }
     // Returns the value it was given; a missing key stores nothing.
     static std::shared_ptr<Value> put(const std::shared_ptr<Value> &value, const std::optional<QString> &key)

@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+
+#include <atomic>
+#include <mutex>
 
 using namespace std::chrono_literals;
 
@@ -171,6 +175,52 @@ TEST_F(RenditionImageTest, RenditionArrivingForAnEndedSessionIsNotCached)
         ImageCache::shared().removeAllObjects();
         EXPECT_FALSE(ImageCache::get(QStringLiteral("media_k_720w.jpg")));
     }
+}
+
+// Logout can come while a downloaded picture is still being decoded and written, after the reply was found to belong
+// to the session of the moment: the picture must not stay behind in the cache then either.
+TEST_F(RenditionImageTest, RenditionDecodedWhileTheSessionEndsIsNotKept)
+{
+    // A picture large enough that decoding and writing it take a while.
+    QImage noise(1500, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 251, (x ^ y) % 256));
+    QByteArray body;
+    QBuffer buffer(&body);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    server.on("/media/download_redirect", TestServer::Reply{200, body, "image/png"});
+
+    // The reply is checked against the session on the main thread; logout follows right after that check.
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    auto token = std::make_shared<std::optional<QString>>(QStringLiteral("t"));
+    auto lock = std::make_shared<std::mutex>();
+    APIEnvironment::setSessionTokenSource([reads, token, lock] {
+        std::lock_guard guard(*lock);
+        ++*reads;
+        return *token;
+    });
+    auto outcome = std::make_shared<Outcome>();
+    UIImageExt::from(QStringLiteral("k"), QStringLiteral("rgba_full.png"), [outcome](auto image) {
+        ++outcome->calls;
+        outcome->image = std::move(image);
+    });
+    ASSERT_TRUE(server.waitForRequests(1));
+    const int beforeReply = reads->load();
+    ASSERT_TRUE(waitUntil([&] { return reads->load() > beforeReply; }));
+    {
+        std::lock_guard guard(*lock);
+        token->reset();
+    }
+    ImageCache::shared().removeAllObjects();
+    ImageCache::deleteAll();
+
+    ASSERT_TRUE(waitUntil([&] { return outcome->calls > 0; }));
+    const QString key = UIImageExt::renditionCacheKey(QStringLiteral("k"), QStringLiteral("rgba_full.png"));
+    EXPECT_FALSE(ImageCache::shared().object(key)) << "kept in memory";
+    EXPECT_FALSE(QFile::exists(*ImageCache::filePath(key))) << "kept on disk";
+    EXPECT_FALSE(outcome->image);
 }
 
 TEST_F(RenditionImageTest, UnreachableServerGivesNothing)

@@ -5,9 +5,18 @@
 #include "Core/Module/Cache/ImageCache.h"
 #include "Platform/Media/MediaAsset.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 QString PHAssetLoadable::thumbnailCacheKey(const QString &identifier)
 {
-    return QStringLiteral("thumbnail__local_identifier__") + identifier;
+    QString key = QStringLiteral("thumbnail__local_identifier__") + identifier;
+    // An item here is named by its file's path, which a new file can take over: the file's size and time of change
+    // go into the key, so a video put in another's place is not shown with the other's frame.
+    const QFileInfo file(identifier);
+    if (file.isFile())
+        key += QStringLiteral("\n%1\n%2").arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
+    return key;
 }
 
 std::shared_ptr<CacheableImage> PHAssetLoadable::getThumbnail(const std::optional<QUrl> &fromAsset,

@@ -9,7 +9,8 @@
 class CacheableImage;
 
 // What views that show picked photos and videos share: the first frame of a video, kept in the image cache under
-// the item's local identifier so the gallery and the previews make it once.
+// the item's local identifier (and, for a file, its size and time of change) so the gallery and the previews make it
+// once.
 class PHAssetLoadable {
 public:
     virtual ~PHAssetLoadable() = default;

@@ -148,6 +148,22 @@ QPixmap UIImage::pixmap(const QSize &target, double devicePixelRatio) const
     return result;
 }
 
+void UIImage::draw(QPainter &painter, const QRect &target, double devicePixelRatio) const
+{
+    const QSize device = (QSizeF(target.size()) * devicePixelRatio).toSize();
+    // An enlarged picture is drawn straight from its pixels: the painter scales only what is painted, where a copy
+    // at the enlarged size (a photo zoomed in eight times) would be made again, whole, at every paint.
+    if (!picture.isNull() && !tint.isValid() && device != picture.size() && device.width() >= picture.width()
+        && device.height() >= picture.height()) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture);
+        painter.restore();
+        return;
+    }
+    painter.drawPixmap(target, pixmap(target.size(), devicePixelRatio));
+}
+
 QIcon UIImage::toIcon() const
 {
     if (!tint.isValid() && !icon.isNull())

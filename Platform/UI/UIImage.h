@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+class QPainter;
 class QPixmap;
 
 // An image: a picture, or a drawing (SVG) that renders sharply at any size. Named images come from the program's
@@ -22,6 +23,8 @@ public:
     // In points.
     QSize size() const;
     QPixmap pixmap(const QSize &size, double devicePixelRatio = 1.0) const;
+    // Draws the image stretched into the rectangle, in points.
+    void draw(QPainter &painter, const QRect &target, double devicePixelRatio) const;
     QIcon toIcon() const;
     QImage toImage() const { return picture; }
     // A template image drawn in one colour, as the platform tints symbols.

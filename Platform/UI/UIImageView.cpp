@@ -80,5 +80,5 @@ void UIImageView::paintEvent(QPaintEvent *)
     }
     const QRectF target(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
     const UIImage image = tint.isValid() ? shown.withTintColor(tint) : shown;
-    painter.drawPixmap(target.toRect(), image.pixmap(drawn.toSize(), devicePixelRatioF()));
+    image.draw(painter, target.toRect(), devicePixelRatioF());
 }

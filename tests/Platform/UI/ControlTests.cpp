@@ -4,11 +4,13 @@
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIViewController.h"
 
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
@@ -252,6 +254,47 @@ TEST(ControlTest, AlertBreaksWordsWiderThanItsCard)
         view->hide();
     }
     UIFont::setFontScale(1.0);
+}
+
+} // namespace
+
+namespace {
+
+// A photo zoomed far in is drawn from its own pixels where it is painted: the part on screen shows the right colours
+// at the right places, and a small view still shows the whole picture.
+TEST(ImageViewTest, EnlargedAndReducedPicturesShowTheirParts)
+{
+    QImage photo(40, 20, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            photo.setPixel(x, y, qRgb(0, 0, 255));
+    UIImageView view{UIImage(photo)};
+    view.setContentMode(UIImageView::ContentMode::scaleAspectFit);
+
+    struct Case {
+        QSize viewSize;
+        QRect painted;
+        QPoint left;
+        QPoint right;
+    };
+    const Case cases[] = {
+        {{3200, 1600}, {1500, 700, 200, 200}, {40, 100}, {160, 100}}, // zoomed 80 times, around the middle
+        {{3200, 1600}, {0, 0, 100, 100}, {50, 50}, {50, 50}},         // its top left corner
+        {{20, 10}, {0, 0, 20, 10}, {4, 5}, {15, 5}},                  // reduced to half
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.viewSize.width());
+        view.resize(c.viewSize);
+        QImage screen(c.painted.size(), QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        QPainter painter(&screen);
+        view.render(&painter, QPoint(), QRegion(c.painted));
+        painter.end();
+        EXPECT_EQ(screen.pixelColor(c.left), QColor(Qt::red));
+        const bool allRed = c.painted.right() < c.viewSize.width() / 2;
+        EXPECT_EQ(screen.pixelColor(c.right), allRed ? QColor(Qt::red) : QColor(Qt::blue));
+    }
 }
 
 } // namespace

@@ -150,6 +150,8 @@ void PendingPostTableViewCell::showPreview()
     const QUrl url = file ? QUrl(*file) : QUrl();
     const QString type = pendingPost ? pendingPost->fileType().value_or(QString()) : QString();
     if (!file || !url.isValid() || !url.isLocalFile()) {
+        // The preview of the post this row showed before may still be on its way.
+        preview->dropPendingLoads();
         preview->set(UIImageExt::missingImage(), true, alpha);
         return;
     }
@@ -167,6 +169,7 @@ void PendingPostTableViewCell::showPreview()
                 view->set(view->image(), true, alpha);
         });
     } else {
+        preview->dropPendingLoads();
         preview->set(UIImageExt::missingImage(), true, alpha);
     }
 }

@@ -19,9 +19,9 @@ QString remoteRequest(const std::optional<QString> &key, const std::optional<QSt
         .arg(key ? QStringLiteral("1") : QStringLiteral("0"), key.value_or(QString()), size.value_or(QString()));
 }
 
-QString localRequest(const QString &kind, const QString &identifier, const QSize &size)
+QString localRequest(const QString &kind, const QString &identifier, quint64 number)
 {
-    return QStringLiteral("%1\n%2\n%3x%4").arg(kind, identifier).arg(size.width()).arg(size.height());
+    return QStringLiteral("%1\n%2\n%3").arg(kind, identifier).arg(number);
 }
 
 } // namespace
@@ -87,12 +87,15 @@ void ActivityIndicatedImageView::loadImage(const std::optional<QString> &mediaKe
 void ActivityIndicatedImageView::loadLocalImage(const Platform::MediaAsset &asset,
                                                 std::function<void(const UIImage &)> completion)
 {
-    MainQueue::async(Platform::guarded(this, [this, asset, completion = std::move(completion)]() mutable {
+    // The newest request of the view from the moment it is made, not from when its turn comes.
+    const QString request = localRequest(QStringLiteral("photo"), asset.localIdentifier, ++localLoads);
+    shown = request;
+    MainQueue::async(Platform::guarded(this, [this, asset, request, completion = std::move(completion)]() mutable {
+        if (!isCurrent(request))
+            return;
         startLoading();
         const double factor = UIScreen::main().scale() * 2;
         const QSize target(int(width() * factor), int(height() * factor));
-        const QString request = localRequest(QStringLiteral("photo"), asset.localIdentifier, target);
-        shown = request;
         // Made here, on the main thread; the worker only hands the picture back to it.
         auto apply = Platform::guarded(
             this, [this, request, completion = std::move(completion)](const std::optional<QImage> &picture) {
@@ -116,10 +119,12 @@ void ActivityIndicatedImageView::loadLocalImage(const Platform::MediaAsset &asse
 void ActivityIndicatedImageView::loadLocaleVideo(const Platform::MediaAsset &asset,
                                                  std::function<void(const std::optional<QUrl> &)> completion)
 {
-    MainQueue::async(Platform::guarded(this, [this, asset, completion = std::move(completion)]() mutable {
+    const QString request = localRequest(QStringLiteral("video"), asset.localIdentifier, ++localLoads);
+    shown = request;
+    MainQueue::async(Platform::guarded(this, [this, asset, request, completion = std::move(completion)]() mutable {
+        if (!isCurrent(request))
+            return;
         startLoading();
-        const QString request = localRequest(QStringLiteral("video"), asset.localIdentifier, QSize());
-        shown = request;
         auto apply = Platform::guarded(this, [this, request, asset, completion = std::move(completion)](
                                                  const std::shared_ptr<CacheableImage> &thumbnail) {
             stopLoading();

@@ -45,6 +45,9 @@ public:
     // fallback.
     void set(const UIImage &expectedImage, const UIImage &fallbackImage, bool animated, double alpha = 1.0);
     void set(const UIImage &image, bool animated, double alpha = 1.0);
+    // Results of the loads started so far are dropped when they come (a reused row that shows a picture of its own
+    // now); loads started later show as usual.
+    void dropPendingLoads() { shown.clear(); }
     void setActivityIndicator(UIActivityIndicatorView::Style style);
     void startLoading();
     void stopLoading();
@@ -58,6 +61,8 @@ private:
 
     UIActivityIndicatorView *spinner = nullptr;
     std::optional<QString> key;
-    // The request whose result may show: its kind, key and size.
+    // The request whose result may show: its kind, key and size, or for a picked item its kind, identifier and
+    // number.
     QString shown;
+    quint64 localLoads = 0;
 };

@@ -205,4 +205,35 @@ TEST_P(PendingPostsScreen, RetryOnARowShowsWaitingAtOnceAndReloads)
     EXPECT_EQ(PendingPostStore::all().first()->retryCount(), 1) << "queued again";
 }
 
+// Rows are reused while their previews still load: a row that was given a post without a photo of its own shows
+// the missing picture, not the photo of the post it showed before, whose preview arrives later.
+using PendingPostRow = UITest;
+
+TEST_F(PendingPostRow, AReusedRowShowsItsOwnPreview)
+{
+    const QString photo =
+        ComposerTestSupport::photo(QDir(Platform::OwnedMediaFiles::folder()), QStringLiteral("large.jpg"),
+                                   Qt::darkGreen, "JPEG", QSize(4000, 3000));
+    const auto withPhoto =
+        PendingPost::create(QUrl::fromLocalFile(photo).toString(), QStringLiteral("image"), QString(),
+                            PendingPostStatus::waiting, QDateTime::currentDateTimeUtc(), 0, 0, std::nullopt);
+    const auto notLocal =
+        PendingPost::create(QStringLiteral("https://example.org/a.jpg"), QStringLiteral("image"), QString(),
+                            PendingPostStatus::waiting, QDateTime::currentDateTimeUtc(), 0, 0, std::nullopt);
+    const auto sound =
+        PendingPost::create(QUrl::fromLocalFile(photo).toString(), QStringLiteral("audio"), QString(),
+                            PendingPostStatus::waiting, QDateTime::currentDateTimeUtc(), 0, 0, std::nullopt);
+    for (const auto &other : {notLocal, sound}) {
+        PendingPostTableViewCell cell;
+        cell.resize(390, 80);
+        cell.initialize(withPhoto, 1, 2, {});
+        cell.prepareForReuse();
+        cell.initialize(other, 2, 2, {});
+        // Long enough for the photo of the first post to have been read.
+        waitUntil([&] { return !cell.preview->image().toImage().isNull(); }, std::chrono::milliseconds(500));
+        EXPECT_FALSE(cell.preview->image().isNull());
+        EXPECT_TRUE(cell.preview->image().toImage().isNull()) << "the photo of the row's earlier post";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FontScales, PendingPostsScreen, ::testing::Values(1.0, 2.0));

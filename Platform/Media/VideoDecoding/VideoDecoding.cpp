@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -61,15 +62,30 @@ Format openLocalFile(const QString &localPath, const Deadline &deadline)
     return format;
 }
 
+// A still is shown and cached, never edited: a longer side beyond this only costs memory. A small file can declare
+// a picture of any size (16000 x 12000 takes a megabyte), so larger pictures are scaled down while converted.
+constexpr int largestStillSide = 4096;
+
 std::optional<QImage> toImage(const AVFrame &frame, const AVStream &stream)
 {
     if (frame.width <= 0 || frame.height <= 0)
         return std::nullopt;
-    SwsContext *scaler = sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), frame.width,
-                                        frame.height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    QSize size(frame.width, frame.height);
+    if (std::max(frame.width, frame.height) > largestStillSide) {
+        const double ratio = double(largestStillSide) / double(std::max(frame.width, frame.height));
+        size = QSize(std::max(1, int(std::lround(frame.width * ratio))),
+                     std::max(1, int(std::lround(frame.height * ratio))));
+    }
+    SwsContext *scaler = sws_getContext(
+        frame.width, frame.height, AVPixelFormat(frame.format), size.width(), size.height(), AV_PIX_FMT_RGB32,
+        size.width() < frame.width ? SWS_AREA : SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler)
         return std::nullopt;
-    QImage image(frame.width, frame.height, QImage::Format_ARGB32);
+    QImage image(size, QImage::Format_ARGB32);
+    if (image.isNull()) {
+        sws_freeContext(scaler);
+        return std::nullopt;
+    }
     uint8_t *const planes[1] = {image.bits()};
     const int strides[1] = {int(image.bytesPerLine())};
     const int rows = sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);

@@ -43,6 +43,16 @@ TEST(MediaAsset, FirstVideoFrameIsTurnedAsTheVideoSays)
     EXPECT_GT(frame->pixelColor(24, 56).red(), 200);
 }
 
+// A small file can declare a picture of any size: its still is bounded, so a gallery of such files cannot take
+// gigabytes for its thumbnails (a 1 MB clip of 16000 x 12000 took 1.2 GB). The clip here is 8000 x 64, red.
+TEST(MediaAsset, FirstVideoFrameOfAHugePictureIsBounded)
+{
+    const auto frame = Platform::firstVideoFrame(QUrl::fromLocalFile(fixtures + QStringLiteral("/wide.mp4")));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size(), QSize(4096, 33));
+    EXPECT_GT(frame->pixelColor(2048, 16).red(), 200);
+}
+
 // Quitting while workers read video frames (the window closed over a grid of video thumbnails) ends the program,
 // whether its event loop returns or main ends without one.
 TEST(MediaAsset, QuittingWhileFramesAreReadEndsTheProgram)

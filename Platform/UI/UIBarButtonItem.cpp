@@ -36,10 +36,12 @@ UIBarButtonItem::UIBarButtonItem(SystemItem item, std::function<void()> action)
         itemStyle = Style::done;
         break;
     case SystemItem::add:
+        label = QCoreApplication::translate("UIBarButtonItem", "Add");
         icon = QIcon::fromTheme(QStringLiteral("list-add"));
         text = QStringLiteral("+");
         break;
     case SystemItem::close:
+        label = QCoreApplication::translate("UIBarButtonItem", "Close");
         icon = QIcon::fromTheme(QStringLiteral("window-close"));
         text = QStringLiteral("\u2715");
         break;
@@ -50,22 +52,27 @@ UIBarButtonItem::UIBarButtonItem(SystemItem item, std::function<void()> action)
         fixedWidth = 8;
         break;
     case SystemItem::action:
+        label = QCoreApplication::translate("UIBarButtonItem", "Share");
         icon = QIcon::fromTheme(QStringLiteral("document-send"));
         text = QStringLiteral("\u2191");
         break;
     case SystemItem::search:
+        label = QCoreApplication::translate("UIBarButtonItem", "Search");
         icon = QIcon::fromTheme(QStringLiteral("edit-find"));
         text = QStringLiteral("\u2315");
         break;
     case SystemItem::refresh:
+        label = QCoreApplication::translate("UIBarButtonItem", "Refresh");
         icon = QIcon::fromTheme(QStringLiteral("view-refresh"));
         text = QStringLiteral("\u21bb");
         break;
     case SystemItem::trash:
+        label = QCoreApplication::translate("UIBarButtonItem", "Delete");
         icon = QIcon::fromTheme(QStringLiteral("user-trash"));
         text = QStringLiteral("\u2716");
         break;
     case SystemItem::compose:
+        label = QCoreApplication::translate("UIBarButtonItem", "Compose");
         icon = QIcon::fromTheme(QStringLiteral("document-new"));
         text = QStringLiteral("\u270e");
         break;
@@ -94,6 +101,12 @@ void UIBarButtonItem::setTitle(const QString &title)
 void UIBarButtonItem::setImage(const QIcon &image)
 {
     icon = image;
+    emit changed();
+}
+
+void UIBarButtonItem::setAccessibilityLabel(const QString &value)
+{
+    label = value;
     emit changed();
 }
 

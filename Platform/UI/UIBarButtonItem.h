@@ -42,6 +42,10 @@ public:
     void setTitle(const QString &title);
     QIcon image() const { return icon; }
     void setImage(const QIcon &image);
+    // What the item does, in words: the tooltip and accessible name of a picture shown alone. A system item has
+    // one of its own until a screen names it.
+    QString accessibilityLabel() const { return label; }
+    void setAccessibilityLabel(const QString &label);
     Style style() const { return itemStyle; }
     QWidget *customView() const { return custom; }
     bool isEnabled() const { return enabled; }
@@ -74,6 +78,7 @@ signals:
 private:
     QString text;
     QIcon icon;
+    QString label;
     Style itemStyle = Style::plain;
     QPointer<QWidget> custom;
     QPointer<QWidget> shown;

@@ -69,6 +69,12 @@ void UIButton::setCornerRadius(double value)
     refresh();
 }
 
+void UIButton::setAccessibilityLabel(const QString &label)
+{
+    setAccessibleName(label);
+    setToolTip(label);
+}
+
 void UIButton::setTitleFont(const QFont &font)
 {
     setFont(font);

@@ -32,6 +32,8 @@ public:
     void setTintColor(const QColor &color);
     void setCornerRadius(double radius);
     void setTitleFont(const QFont &font);
+    // What the button does, in words: its tooltip and accessible name, for a button that shows a picture alone.
+    void setAccessibilityLabel(const QString &label);
 
     bool isSelected() const { return selected; }
     void setSelected(bool selected);

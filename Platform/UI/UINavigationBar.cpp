@@ -191,6 +191,11 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
     button->setIconSize(QSize(24, 24));
     button->setToolButtonStyle(item->image().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     button->setEnabled(item->isEnabled());
+    const auto name = [button](const UIBarButtonItem &item) {
+        button->setAccessibleName(item.accessibilityLabel());
+        button->setToolTip(item.accessibilityLabel());
+    };
+    name(*item);
     QFont font = button->font();
     if (item->style() == UIBarButtonItem::Style::done)
         font.setWeight(QFont::DemiBold);
@@ -208,13 +213,14 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
         if (auto locked = weak.lock())
             locked->trigger();
     });
-    // A title, image or enabled state set after the bar was built shows at once.
-    connect(item.get(), &UIBarButtonItem::changed, button, [button, weak]() {
+    // A title, image, name or enabled state set after the bar was built shows at once.
+    connect(item.get(), &UIBarButtonItem::changed, button, [button, weak, name]() {
         if (auto locked = weak.lock()) {
             button->setText(locked->title());
             button->setIcon(locked->image());
             button->setToolButtonStyle(locked->image().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
             button->setEnabled(locked->isEnabled());
+            name(*locked);
         }
     });
     item->setView(button);

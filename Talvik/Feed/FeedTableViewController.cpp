@@ -1,5 +1,6 @@
 #include "Talvik/Feed/FeedTableViewController.h"
 
+#include "Core/Localization/Categories/Videochat.h"
 #include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/PostDetail/PostDetailSegues.h"
 
@@ -418,6 +419,7 @@ void FeedTableViewController::addGameCenterBarButton()
     games = std::make_shared<UIBarButtonItem>(UIImageExt::gamesIcon().toIcon(), UIBarButtonItem::Style::plain,
                                               [this] { openGameCenter(); });
     games->setTintColor(UIColor::brandAccessible());
+    games->setAccessibilityLabel(LocalizedString::Videochat::playTogether());
     applyRightBarButtonItems();
 }
 

@@ -1,5 +1,6 @@
 #include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 
+#include "Core/Localization/Categories/Notification.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
@@ -40,6 +41,7 @@ std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &owner)
 {
     auto item = std::make_shared<BadgeBarButtonItem>(UIImage::named(QStringLiteral("ic_notifications")).toIcon(),
                                                      UIBarButtonItem::Style::plain);
+    item->setAccessibilityLabel(LocalizedString::Notification::notifications());
     QPointer<UIViewController> screen(&owner);
     item->setAction([screen] {
         if (screen && screen->navigationController())

@@ -1,5 +1,6 @@
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
 
+#include "Core/Localization/Categories/Post.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Platform/Media/MediaPlayer.h"
@@ -127,6 +128,8 @@ void MediaPlayerViewController::updateControls()
 {
     const bool playing = mediaPlayer->playbackState() == Platform::MediaPlayer::PlaybackState::playing;
     playPause->setTitle(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    // The catalogue names playing; pausing has no text of its own there.
+    playPause->setAccessibilityLabel(playing ? QString() : LocalizedString::Post::playVideo());
     if (!playing)
         playPause->setImage(UIImageExt::playArrow());
     else

@@ -2,6 +2,7 @@
 
 #include "Core/Localization/Categories/Media.h"
 #include "Core/Localization/Categories/Post.h"
+#include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Utility/Device.h"
@@ -103,6 +104,7 @@ void MediaViewController::viewDidLoad()
     }
     actionBarButtonItem =
         std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::action, [this] { showPostActionSheet(); });
+    actionBarButtonItem->setAccessibilityLabel(LocalizedString::chooseAction());
     navigationItem().setRightBarButtonItem(actionBarButtonItem);
     loadMediaImageView();
     disableOutletsForVideoPost();

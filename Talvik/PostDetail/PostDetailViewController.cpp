@@ -203,6 +203,7 @@ void PostDetailViewController::viewDidLoad()
                                                           [this] { onTapBack(); });
     actionBarButtonItem =
         std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::action, [this] { showPostActionSheet(); });
+    actionBarButtonItem->setAccessibilityLabel(LocalizedString::chooseAction());
     navigationItem().setLeftBarButtonItem(backBarButtonItem);
     navigationItem().setRightBarButtonItem(actionBarButtonItem);
     connect(commentButtonView, &UIButton::clicked, this, [this] { onTapComment(); });

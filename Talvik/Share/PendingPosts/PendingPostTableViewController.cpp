@@ -58,6 +58,8 @@ void PendingPostTableViewController::viewDidLoad()
         if (auto screen = self())
             screen->retryFailedPosts();
     });
+    clearBarButtonItem->setAccessibilityLabel(LocalizedString::delete_());
+    retryBarButtonItem->setAccessibilityLabel(LocalizedString::Upload::retry());
     navigationItem().setRightBarButtonItems({clearBarButtonItem, retryBarButtonItem});
     reloadUI();
 }

@@ -32,6 +32,7 @@
 #include "Talvik/Feed/PostActionAlertable.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Feed/UserPostsTableViewController.h"
+#include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
@@ -42,6 +43,7 @@
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/UITest.h"
+#include "tests/support/UnnamedButtons.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -500,6 +502,22 @@ TEST_P(FeedScreen, ComingBackKeepsOneProfilePictureOnTheBar)
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items.back(), feed->gameCenterBarButton());
     EXPECT_TRUE(pictures.contains(items.front()->customView()));
+    Defaults::setGameCenterEnabled(false);
+}
+
+// Refresh, the bell and games show pictures only: each says what it does on hover and to a screen reader.
+TEST_P(FeedScreen, PictureButtonsOnTheBarAreNamed)
+{
+    Keychain::setSession(QStringLiteral("no-server"));
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    Defaults::setGameCenterEnabled(true);
+    FeedTableViewController::hooks().notificationsBarButtonItem = [](FeedTableViewController &owner) {
+        return NotificationsBadgeUpdatable::makeBarButtonItem(owner);
+    };
+    showFeed();
+    settle();
+    EXPECT_EQ(feed->navigationItem().rightBarButtonItems().size(), 3u);
+    EXPECT_EQ(unnamedIconButtons(navigation->view()), "");
     Defaults::setGameCenterEnabled(false);
 }
 

@@ -26,6 +26,7 @@
 #include "tests/support/Banners.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/UnnamedButtons.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,11 @@ TEST_P(MediaScreens, VideoPlaysWithPictureInPicture)
         << "the picture reaches the screen";
     settle();
     EXPECT_TRUE(showsPicture(player->videoView())) << "the frame is drawn, also offscreen";
+    EXPECT_EQ(unnamedIconButtons(player->view()), "") << "playing";
+    player->pause();
+    settle();
+    EXPECT_EQ(unnamedIconButtons(player->view()), "") << "paused";
+    player->play();
     TestScreenshots::save(name("video-player"));
 
     player->startPictureInPicture();
@@ -292,6 +298,8 @@ TEST_P(MediaScreens, VideoPlaysWithPictureInPicture)
     EXPECT_EQ(completions, 1);
     player->dismiss(false);
     settle();
+    ASSERT_TRUE(navigation->view()->isVisible());
+    EXPECT_EQ(unnamedIconButtons(navigation->view()), "") << "the video's screen";
 }
 
 // One video at a time: "Play Video" again while the small window plays brings that player back; a video started on

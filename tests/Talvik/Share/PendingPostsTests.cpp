@@ -17,6 +17,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/Talvik/Share/ComposerTestSupport.h"
 #include "tests/support/UITest.h"
+#include "tests/support/UnnamedButtons.h"
 
 #include <QFile>
 #include <QUrl>
@@ -156,6 +157,7 @@ TEST_P(PendingPostsScreen, ClearAndRetryAreEnabledOnlyWhileAPostHasFailed)
     ASSERT_TRUE(shown());
     EXPECT_FALSE(screen->clearBarButtonItem->isEnabled());
     EXPECT_FALSE(screen->retryBarButtonItem->isEnabled());
+    EXPECT_EQ(unnamedIconButtons(navigation->view()), "");
     screen->clearFailedPosts();
     settle();
     EXPECT_EQ(ComposerTestSupport::topPresented(), navigation) << "Clear without failures asks nothing";

@@ -4,7 +4,9 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UITextField.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,8 +19,32 @@ namespace {
 class Backdrop : public QWidget {
 public:
     std::function<void()> onTapOutside;
+    std::function<void(int key)> onKey;
 
 protected:
+    // Esc and Enter belong to the alert while it has the focus: a shortcut of the screen underneath never gets them.
+    static bool ours(const QKeyEvent *event)
+    {
+        const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        return modifiers == Qt::NoModifier
+               && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && ours(static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!ours(event))
+            return QWidget::keyPressEvent(event);
+        event->accept();
+        if (onKey)
+            onKey(event->key());
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -81,9 +107,56 @@ void UIAlertController::tap(const std::shared_ptr<UIAlertAction> &action)
     dismiss(true, [keep, action]() { action->run(); });
 }
 
+std::shared_ptr<UIAlertAction> UIAlertController::cancelAction() const
+{
+    for (const auto &action : actionList)
+        if (action->style() == UIAlertAction::Style::cancel)
+            return action;
+    return nullptr;
+}
+
+std::shared_ptr<UIAlertAction> UIAlertController::defaultAction() const
+{
+    if (preferred)
+        return preferred;
+    std::shared_ptr<UIAlertAction> only;
+    for (const auto &action : actionList) {
+        if (action->style() == UIAlertAction::Style::cancel)
+            continue;
+        if (only)
+            return nullptr;
+        only = action;
+    }
+    // A destructive action runs only when chosen on purpose.
+    return only && only->style() == UIAlertAction::Style::defaultStyle ? only : nullptr;
+}
+
+void UIAlertController::viewDidAppear(bool animated)
+{
+    UIViewController::viewDidAppear(animated);
+    // The keyboard goes to the alert (its first field, if it has one) and back to where it was afterwards.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && !view()->isAncestorOf(focused))
+        focusBefore = focused;
+    if (!fields.empty())
+        fields.front()->setFocus(Qt::OtherFocusReason);
+    else
+        view()->setFocus(Qt::OtherFocusReason);
+}
+
+void UIAlertController::viewDidDisappear(bool animated)
+{
+    UIViewController::viewDidDisappear(animated);
+    if (focusBefore && focusBefore->isVisible())
+        focusBefore->setFocus(Qt::OtherFocusReason);
+    focusBefore = nullptr;
+}
+
 void UIAlertController::loadView()
 {
     auto *backdrop = new Backdrop;
+    backdrop->setFocusPolicy(Qt::StrongFocus);
+    backdrop->onKey = [this](int key) { tap(key == Qt::Key_Escape ? cancelAction() : defaultAction()); };
     auto *card = new QWidget(backdrop);
     card->setObjectName(QStringLiteral("alertCard"));
     card->setAttribute(Qt::WA_StyledBackground);

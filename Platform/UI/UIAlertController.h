@@ -79,9 +79,15 @@ public:
 
     // What a tap on the action's button does.
     void tap(const std::shared_ptr<UIAlertAction> &action);
+    // What Enter runs: the preferred action, or else the one plain action beside a cancel; none otherwise.
+    std::shared_ptr<UIAlertAction> defaultAction() const;
+    // What Esc runs: the cancel action, if there is one.
+    std::shared_ptr<UIAlertAction> cancelAction() const;
 
 protected:
     void loadView() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     QString titleText;
@@ -92,4 +98,5 @@ private:
     std::vector<std::function<void(UITextField &)>> fieldSetups;
     std::vector<UITextField *> fields;
     UIViewController::Ptr content;
+    QPointer<QWidget> focusBefore;
 };

@@ -1,0 +1,119 @@
+#include "tests/support/UITest.h"
+
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIViewController.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A screen with a text field that has the focus and an Esc of its own, as a form with a cancel does.
+class FormScreen : public UIViewController {
+public:
+    QLineEdit *field = nullptr;
+    int escapes = 0;
+
+protected:
+    void loadView() override
+    {
+        auto *root = new QWidget;
+        auto *column = new QVBoxLayout(root);
+        field = new QLineEdit(root);
+        column->addWidget(field);
+        column->addStretch();
+        connect(new QShortcut(QKeySequence(Qt::Key_Escape), root), &QShortcut::activated, this, [this] { ++escapes; });
+        setView(root);
+    }
+    void viewDidAppear(bool) override { field->setFocus(); }
+};
+
+// A key as a person presses it: to whatever has the focus on the screen.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : UIScreen::main().widget();
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    settle();
+}
+
+class Keyboard : public UITest { };
+
+using Style = UIAlertAction::Style;
+
+struct AlertCase {
+    const char *what;
+    UIAlertController::Style style;
+    std::vector<std::pair<QString, Style>> actions;
+    QString preferred;
+    int key;
+    QString runs; // empty: nothing runs and the alert stays
+};
+
+// Esc runs the cancel action; Enter the preferred action, or the one plain action beside a cancel. A destructive
+// action never runs on Enter unless it was made the preferred one. The screen underneath, focused field and Esc of
+// its own included, gets neither key while the alert shows, and has the focus back once it is gone.
+TEST_F(Keyboard, EscCancelsAndEnterConfirmsAnAlert)
+{
+    const auto alert = UIAlertController::Style::alert;
+    const auto sheet = UIAlertController::Style::actionSheet;
+    const AlertCase cases[] = {
+        {"alert esc", alert, {{"Cancel", Style::cancel}, {"OK", Style::defaultStyle}}, {}, Qt::Key_Escape, "Cancel"},
+        {"alert return", alert, {{"Cancel", Style::cancel}, {"OK", Style::defaultStyle}}, {}, Qt::Key_Return, "OK"},
+        {"alert keypad enter", alert, {{"OK", Style::defaultStyle}}, {}, Qt::Key_Enter, "OK"},
+        {"no cancel", alert, {{"OK", Style::defaultStyle}}, {}, Qt::Key_Escape, {}},
+        {"destructive", alert, {{"Cancel", Style::cancel}, {"Delete", Style::destructive}}, {}, Qt::Key_Return, {}},
+        {"preferred",
+         alert,
+         {{"Cancel", Style::cancel}, {"Keep", Style::defaultStyle}, {"Delete", Style::destructive}},
+         "Delete",
+         Qt::Key_Return,
+         "Delete"},
+        {"sheet esc",
+         sheet,
+         {{"Hide", Style::defaultStyle}, {"Delete", Style::destructive}, {"Cancel", Style::cancel}},
+         {},
+         Qt::Key_Escape,
+         "Cancel"},
+        {"sheet return, no default",
+         sheet,
+         {{"Hide", Style::defaultStyle}, {"Share", Style::defaultStyle}, {"Cancel", Style::cancel}},
+         {},
+         Qt::Key_Return,
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto screen = std::make_shared<FormScreen>();
+        show(screen);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), screen->field);
+        QString ran;
+        auto controller = std::make_shared<UIAlertController>(QStringLiteral("Title"), QString(), c.style);
+        for (const auto &[title, style] : c.actions) {
+            auto action = UIAlertAction::make(title, style, [&ran](UIAlertAction &a) { ran = a.title(); });
+            controller->addAction(action);
+            if (title == c.preferred)
+                controller->setPreferredAction(action);
+        }
+        screen->present(controller, false);
+        settle();
+        press(c.key);
+        EXPECT_EQ(ran, c.runs);
+        EXPECT_EQ(screen->presentedViewController() == nullptr, !c.runs.isEmpty());
+        EXPECT_EQ(screen->escapes, 0);
+        EXPECT_TRUE(screen->field->text().isEmpty());
+        if (!c.runs.isEmpty())
+            EXPECT_EQ(QApplication::focusWidget(), screen->field) << "the keyboard goes back to the field";
+        if (screen->presentedViewController())
+            screen->dismiss(false);
+        settle();
+    }
+}
+
+} // namespace

@@ -22,7 +22,7 @@ public:
     std::function<void(int key)> onKey;
 
 protected:
-    // Esc and Enter belong to the alert while it has the focus: a shortcut of the screen underneath never gets them.
+    // Esc and Enter answer the alert.
     static bool ours(const QKeyEvent *event)
     {
         const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -31,7 +31,8 @@ protected:
     }
     bool event(QEvent *event) override
     {
-        if (event->type() == QEvent::ShortcutOverride && ours(static_cast<QKeyEvent *>(event))) {
+        // No shortcut of the screen underneath (its Esc, Alt+Left back) acts while the alert has the focus.
+        if (event->type() == QEvent::ShortcutOverride) {
             event->accept();
             return true;
         }

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace {
@@ -62,6 +63,9 @@ UINavigationBar::UINavigationBar(QWidget *parent)
         if (backAction)
             backAction();
     });
+    // Alt+Left is the desktop's back: it belongs to the button, so it works exactly while the button shows.
+    auto *backKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), back);
+    connect(backKey, &QShortcut::activated, back, &QToolButton::click);
     leftBox = new QHBoxLayout;
     leftBox->setSpacing(4);
     rightBox = new QHBoxLayout;

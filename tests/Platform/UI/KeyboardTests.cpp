@@ -116,4 +116,43 @@ TEST_F(Keyboard, EscCancelsAndEnterConfirmsAnAlert)
     }
 }
 
+// Alt+Left does what the bar's back button does, and only while the bar shows it.
+TEST_F(Keyboard, AltLeftGoesBackWhereTheBarShowsBack)
+{
+    struct Case {
+        const char *what;
+        int pushed;
+        bool hidesBack;
+        bool alert;
+        size_t left; // screens on the stack afterwards
+    };
+    const Case cases[] = {
+        {"pushed", 2, false, false, 2},
+        {"at the root", 0, false, false, 1},
+        {"back hidden", 1, true, false, 2},
+        {"under an alert", 1, false, true, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto navigation = std::make_shared<UINavigationController>(std::make_shared<FormScreen>());
+        show(navigation);
+        for (int i = 0; i < c.pushed; ++i)
+            navigation->pushViewController(std::make_shared<FormScreen>(), false);
+        navigation->topViewController()->navigationItem().setHidesBackButton(c.hidesBack);
+        settle();
+        if (c.alert) {
+            auto alert = std::make_shared<UIAlertController>(QStringLiteral("Title"), QString(),
+                                                             UIAlertController::Style::alert);
+            alert->addAction(UIAlertAction::make(QStringLiteral("OK"), Style::defaultStyle));
+            navigation->present(alert, false);
+            settle();
+        }
+        press(Qt::Key_Left, Qt::AltModifier);
+        EXPECT_EQ(navigation->viewControllers().size(), c.left);
+        if (navigation->presentedViewController())
+            navigation->dismiss(false);
+        settle();
+    }
+}
+
 } // namespace

@@ -37,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -205,6 +206,9 @@ void PostDetailViewController::viewDidLoad()
         std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::action, [this] { showPostActionSheet(); });
     actionBarButtonItem->setAccessibilityLabel(LocalizedString::chooseAction());
     navigationItem().setLeftBarButtonItem(backBarButtonItem);
+    // Its own Back stands where the bar's would: Alt+Left goes back too, while the screen shows.
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), view()), &QShortcut::activated, this,
+            [this] { onTapBack(); });
     navigationItem().setRightBarButtonItem(actionBarButtonItem);
     connect(commentButtonView, &UIButton::clicked, this, [this] { onTapComment(); });
     shareButtonView->setTitle(LocalizedString::Share::share());

@@ -356,6 +356,22 @@ TEST_P(PostDetailScreen, ShareButtonFollowsTheServerSetting)
     }
 }
 
+// The screen's own Back in the bar answers Alt+Left as the platform's back button does.
+TEST_P(PostDetailScreen, AltLeftGoesBack)
+{
+    const qint64 postID = busiestPost().value("id").toInteger();
+    auto screen = open({postID, false, std::nullopt, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
+    settle();
+    QWidget *top = navigation->view()->window();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : navigation->view(), Qt::Key_Left, Qt::AltModifier);
+    settle();
+    EXPECT_TRUE(navigation->topViewController() == root);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, PostDetailScreen, ::testing::Values(1.0, 2.0));
 
 namespace {

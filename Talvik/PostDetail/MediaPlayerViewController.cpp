@@ -1,6 +1,7 @@
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
 
 #include "Core/Localization/Categories/Post.h"
+#include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Platform/Media/MediaPlayer.h"
@@ -10,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -54,6 +56,19 @@ void MediaPlayerViewController::loadView()
     root->setPalette(dark);
     auto *column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
+
+    // The way out of the full-screen player, by mouse or by Esc, in the top corner where a player has it.
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(12, 12, 12, 0);
+    closeButton = new UIButton(root);
+    closeButton->setTitle(LocalizedString::close());
+    closeButton->setTitleColor(Qt::white);
+    top->addWidget(closeButton);
+    connect(closeButton, &UIButton::clicked, this, &MediaPlayerViewController::close);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), root), &QShortcut::activated, this,
+            &MediaPlayerViewController::close);
+    top->addStretch();
+    column->addLayout(top);
 
     videoArea = new QWidget(root);
     auto *area = new QVBoxLayout(videoArea);
@@ -122,6 +137,12 @@ void MediaPlayerViewController::endForLogout()
     mediaPlayer->stop();
     if (presentingViewController())
         dismiss(false);
+}
+
+void MediaPlayerViewController::close()
+{
+    if (presentingViewController() && !isBeingDismissed())
+        dismiss(true);
 }
 
 void MediaPlayerViewController::updateControls()

@@ -54,6 +54,8 @@ public:
     void setVolume(float volume);
     float volume() const;
 
+    // Leaves the full-screen player; the sound stops with it.
+    void close();
     void startPictureInPicture();
     void restoreFromPictureInPicture();
     bool isPictureInPictureActive() const { return pipWindow != nullptr; }
@@ -77,6 +79,7 @@ private:
     QUrl url;
     Platform::MediaPlayer *mediaPlayer = nullptr;
     VideoFrameView *video = nullptr;
+    UIButton *closeButton = nullptr;
     QWidget *videoArea = nullptr;
     UIButton *playPause = nullptr;
     UIButton *pip = nullptr;

@@ -296,7 +296,17 @@ TEST_P(MediaScreens, VideoPlaysWithPictureInPicture)
     EXPECT_EQ(screen->presentedViewController(), player);
     EXPECT_EQ(player->player()->playbackState(), Platform::MediaPlayer::PlaybackState::playing);
     EXPECT_EQ(completions, 1);
-    player->dismiss(false);
+
+    // Esc leaves the player as its Close does, and the sound stops with it.
+    QWidget *top = player->view()->window();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    QTest::keyClick(player->view(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_NE(player->player()->playbackState(), Platform::MediaPlayer::PlaybackState::playing);
+    if (screen->presentedViewController())
+        player->dismiss(false);
     settle();
     ASSERT_TRUE(navigation->view()->isVisible());
     EXPECT_EQ(unnamedIconButtons(navigation->view()), "") << "the video's screen";

@@ -124,9 +124,8 @@ void ShareViewController::loadView()
     column->addWidget(captionArea, 1);
     column->addStretch(0);
 
-    // Esc does what Cancel does.
+    // Esc does what Cancel does, wherever the keyboard is while the sheet shows.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), root);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] { cancelButtonPressed(); });
     setView(root);
 }

@@ -1,3 +1,4 @@
+#include "Platform/UI/UIScreen.h"
 #include "tests/Ombrine/ShareFakes.h"
 #include "tests/support/UITest.h"
 
@@ -18,8 +19,10 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIStoryboard.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <atomic>
 
@@ -255,6 +258,30 @@ TEST_F(ShareSheet, OneCaptionIsTypedForEveryItemAndCancelCompletesTheRequest)
     const int before = completions;
     share->cancelButtonPressed();
     EXPECT_EQ(completions, before + 1);
+}
+
+// Esc cancels the sheet wherever the keyboard is: in the caption, or nowhere in particular.
+TEST_F(ShareSheet, EscCancelsWhereverTheFocusIs)
+{
+    for (const bool inCaption : {true, false}) {
+        SCOPED_TRACE(inCaption ? "caption" : "no focus");
+        open(contextOf({photoAt(0)}, &completions));
+        ASSERT_TRUE(waitUntil([&] { return share->shareModel() != nullptr; }));
+        share->addCaptionButtonPressed();
+        settle();
+        if (inCaption)
+            share->captionTextView()->setFocus();
+        else if (QApplication::focusWidget())
+            QApplication::focusWidget()->clearFocus();
+        settle();
+        const int before = completions;
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : UIScreen::main().widget();
+        QTest::keyClick(target, Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(completions, before + 1);
+        window.reset();
+        settle();
+    }
 }
 
 TEST_F(ShareSheet, TheKeyboardRaisesTheCaptionAreaByItsHeight)

@@ -252,10 +252,19 @@ void UINavigationBar::rebuild()
     back->setVisible(backVisible);
     back->setText(QStringLiteral("\u2039 ") + (backText.isEmpty() ? tr("Back") : backText));
     back->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(tint.name()));
+    // Tab follows what the eye does: the bar's buttons from left to right, before the screen below (which was put in
+    // the window earlier than these buttons).
+    QWidget *previous = back;
+    const auto add = [&](QHBoxLayout *box, const std::shared_ptr<UIBarButtonItem> &item) {
+        QWidget *widget = widgetFor(item);
+        box->addWidget(widget);
+        QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    };
     for (const auto &item : left)
-        leftBox->addWidget(widgetFor(item));
+        add(leftBox, item);
     for (const auto &item : right)
-        rightBox->addWidget(widgetFor(item));
+        add(rightBox, item);
     QWidget *custom = current ? current->titleView() : nullptr;
     fullTitle = current && !custom ? current->title() : QString();
     fitTitle();

@@ -155,4 +155,40 @@ TEST_F(Keyboard, AltLeftGoesBackWhereTheBarShowsBack)
     }
 }
 
+// What Tab visits under root, in the order it visits it.
+std::string tabOrder(QWidget *root)
+{
+    QStringList order;
+    QWidget *w = root;
+    do {
+        w = w->nextInFocusChain();
+        if (root->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            order << (qobject_cast<QLineEdit *>(w) ? QStringLiteral("field") : w->property("text").toString());
+    } while (w != root);
+    return order.join(QStringLiteral(", ")).toStdString();
+}
+
+// Tab goes through the bar first, left to right, then the screen below it, on the first screen and on one pushed
+// later alike.
+TEST_F(Keyboard, TabFollowsTheBarThenTheScreen)
+{
+    const auto items = [](UIViewController &screen) {
+        screen.navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(QStringLiteral("Cancel")));
+        screen.navigationItem().setRightBarButtonItem(std::make_shared<UIBarButtonItem>(QStringLiteral("Done")));
+    };
+    auto first = std::make_shared<FormScreen>();
+    first->setTitle(QStringLiteral("Home"));
+    auto navigation = std::make_shared<UINavigationController>(first);
+    show(navigation);
+    items(*first);
+    settle();
+    EXPECT_EQ(tabOrder(navigation->view()), "Cancel, Done, field");
+
+    auto second = std::make_shared<FormScreen>();
+    navigation->pushViewController(second, false);
+    second->navigationItem().setRightBarButtonItem(std::make_shared<UIBarButtonItem>(QStringLiteral("Done")));
+    settle();
+    EXPECT_EQ(tabOrder(navigation->view()), "\u2039 Home, Done, field");
+}
+
 } // namespace

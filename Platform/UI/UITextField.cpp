@@ -43,9 +43,14 @@ void UITextField::insertText(const QString &text)
 void UITextField::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!fieldDelegate || fieldDelegate->textFieldShouldReturn(*this))
-            emit editingDidEndOnExit();
-        event->accept();
+        if (fieldDelegate && !fieldDelegate->textFieldShouldReturn(*this)) {
+            event->accept();
+            return;
+        }
+        emit editingDidEndOnExit();
+        // The line edit's own Return: returnPressed for those who listen, and the key goes on to what holds the
+        // field (an alert's default action).
+        QLineEdit::keyPressEvent(event);
         return;
     }
     const bool selection = hasSelectedText();

@@ -53,6 +53,7 @@ struct AlertCase {
     QString preferred;
     int key;
     QString runs; // empty: nothing runs and the alert stays
+    bool field = false;
 };
 
 // Esc runs the cancel action; Enter the preferred action, or the one plain action beside a cancel. A destructive
@@ -66,6 +67,13 @@ TEST_F(Keyboard, EscCancelsAndEnterConfirmsAnAlert)
         {"alert esc", alert, {{"Cancel", Style::cancel}, {"OK", Style::defaultStyle}}, {}, Qt::Key_Escape, "Cancel"},
         {"alert return", alert, {{"Cancel", Style::cancel}, {"OK", Style::defaultStyle}}, {}, Qt::Key_Return, "OK"},
         {"alert keypad enter", alert, {{"OK", Style::defaultStyle}}, {}, Qt::Key_Enter, "OK"},
+        {"return in its field",
+         alert,
+         {{"Cancel", Style::cancel}, {"OK", Style::defaultStyle}},
+         {},
+         Qt::Key_Return,
+         "OK",
+         true},
         {"no cancel", alert, {{"OK", Style::defaultStyle}}, {}, Qt::Key_Escape, {}},
         {"destructive", alert, {{"Cancel", Style::cancel}, {"Delete", Style::destructive}}, {}, Qt::Key_Return, {}},
         {"preferred",
@@ -101,6 +109,8 @@ TEST_F(Keyboard, EscCancelsAndEnterConfirmsAnAlert)
             if (title == c.preferred)
                 controller->setPreferredAction(action);
         }
+        if (c.field)
+            controller->addTextField();
         screen->present(controller, false);
         settle();
         press(c.key);

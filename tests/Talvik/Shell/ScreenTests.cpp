@@ -264,7 +264,8 @@ TEST_F(Screens, EmailLoginFollowsWhatTheBackendKnows)
         ASSERT_TRUE(email);
         email->emailTextField->setText(QStringLiteral("\t a@b.example \n"));
         email->onEditingChangedEmail();
-        email->onTapContinue();
+        // Enter in the field does what Continue does.
+        QTest::keyClick(email->emailTextField, Qt::Key_Return);
         EXPECT_FALSE(email->continueButton->isEnabled()) << "no second request while one runs";
         waitUntil([&] { return email->continueButton->isEnabled(); });
         QTest::qWait(30);
@@ -327,7 +328,8 @@ TEST_F(Screens, PasswordLogin)
             sessionWhenAnnounced = Keychain::session();
             EXPECT_TRUE(Store::User::current());
         });
-    password->onTapContinue();
+    // Enter in the field does what Continue does.
+    QTest::keyClick(password->passwordTextField, Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }));
     Platform::NotificationCenter::defaultCenter().removeObserver(observer);
     EXPECT_EQ(sessionWhenAnnounced, QStringLiteral("new"));

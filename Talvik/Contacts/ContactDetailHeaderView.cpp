@@ -185,7 +185,7 @@ ContactDetailHeaderView::ContactDetailHeaderView()
     chevronRight->setImage(chevronImage());
     chevronRight->setFixedSize(24, 32);
     chevronRight->setHidden(true);
-    chevronRight->setAccessibleName(LocalizedString::Contact::information());
+    chevronRight->setAccessibilityLabel(LocalizedString::Contact::information());
     row->addWidget(chevronRight, 0, Qt::AlignVCenter);
 
     connect(chevronRight, &UIButton::clicked, this, [this] { onTap(); });

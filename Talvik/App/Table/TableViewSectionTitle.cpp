@@ -104,7 +104,7 @@ TableViewSectionTitleBannerResponsive::TableViewSectionTitleBannerResponsive()
     close = new UIButton(view);
     close->setTitle(QStringLiteral("\u2715"));
     close->setTitleColor(UIColor::bannerOrangeOuter());
-    close->setAccessibleName(LocalizedString::close());
+    close->setAccessibilityLabel(LocalizedString::close());
     close->setCursor(Qt::PointingHandCursor);
     auto *inner = new QHBoxLayout(view);
     inner->setContentsMargins(sideMargin, boxMargin, boxMargin, boxMargin);

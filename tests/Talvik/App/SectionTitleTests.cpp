@@ -6,6 +6,7 @@
 #include "Talvik/App/Card/CardViewController.h"
 #include "Talvik/App/Table/TableViewSectionTitle.h"
 #include "Talvik/App/Table/TableViewTitle.h"
+#include "tests/support/UnnamedButtons.h"
 
 #include <QTest>
 
@@ -85,6 +86,7 @@ TEST(SectionTitleTest, ResponsiveBannerReportsTapsToItsDelegateAndStaysUp)
     std::unique_ptr<TableViewSectionTitleBannerResponsive> banner(TableViewSectionTitleBannerResponsive::root());
     banner->resize(390, TableViewSectionTitleBannerResponsive::height);
     banner->show();
+    EXPECT_EQ(unnamedIconButtons(banner.get()), "");
 
     // Without a delegate a tap does nothing.
     QTest::mouseClick(banner->close, Qt::LeftButton);

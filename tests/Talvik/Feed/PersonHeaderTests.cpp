@@ -12,6 +12,7 @@
 #include "Talvik/Feed/UserPostsTableViewController.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/support/UITest.h"
+#include "tests/support/UnnamedButtons.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -109,6 +110,7 @@ TEST_F(PersonHeaderTest, showsAContactWithClockAndTapAndTheSignedInUserWithout)
         EXPECT_EQ(header->nameLabel->text(), decodeUser(c.person)->name());
         EXPECT_EQ(header->locationLabel->text(), c.person.contains("location") ? "Bergen, Norway" : "");
         EXPECT_EQ(!header->chevronRight->isHidden(), c.contact);
+        EXPECT_EQ(unnamedIconButtons(header), "");
         EXPECT_EQ(header->isClockRunning(), c.clock);
         EXPECT_EQ(header->localTimeLabel != nullptr, c.clock);
         if (c.clock) {

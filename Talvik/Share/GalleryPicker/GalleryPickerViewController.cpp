@@ -128,11 +128,12 @@ void GalleryPickerViewController::viewDidLoad()
         bottomBar->setHidden(false);
     }
     noPhotoView->installEventFilter(this);
-    auto *enter = new QShortcut(QKeySequence(Qt::Key_Return), view());
-    connect(enter, &QShortcut::activated, this, [this] {
-        if (!nextButton->isHidden())
-            onTapNextBtn();
-    });
+    // Enter, the main keyboard's or the keypad's, does what Next does.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), view()), &QShortcut::activated, this, [this] {
+            if (!nextButton->isHidden())
+                onTapNextBtn();
+        });
 }
 
 void GalleryPickerViewController::viewDidAppear(bool animated)

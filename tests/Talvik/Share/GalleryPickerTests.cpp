@@ -5,6 +5,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/Talvik/Share/ShareTestSupport.h"
 
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -78,7 +79,8 @@ TEST_F(GalleryPickerTest, SelectionFollowsTheItemsWhenTheLibraryChanges)
     EXPECT_FALSE(shown->checkBox->isHidden());
 
     tap(*picker, 2);
-    picker->nextButton->click();
+    // Enter, the keypad's too, does what Next does.
+    QTest::keyClick(picker->view(), Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_EQ(delegate->handed.size(), 1u);
     EXPECT_EQ(paths(delegate->handed[0]), QStringList({c, d}));
     EXPECT_EQ(picker->selectedIdentifiers(), QStringList({c, d})) << "the picker keeps its selection";

@@ -65,9 +65,20 @@ void ModalViewController::viewDidLoad()
 void ModalViewController::viewDidAppear(bool animated)
 {
     UIViewController::viewDidAppear(animated);
-    // The keyboard leaves what the card covers: Esc works at once, and Tab goes into the card.
-    if (QWidget *focused = QApplication::focusWidget(); !focused || !view()->isAncestorOf(focused))
-        view()->setFocus(Qt::OtherFocusReason);
+    // The keyboard comes to the card, so that Esc reaches it, and goes back where it was once the card is gone.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && view()->isAncestorOf(focused))
+        return;
+    focusBefore = focused;
+    view()->setFocus(Qt::OtherFocusReason);
+}
+
+void ModalViewController::viewDidDisappear(bool animated)
+{
+    UIViewController::viewDidDisappear(animated);
+    if (focusBefore && focusBefore->isVisible())
+        focusBefore->setFocus(Qt::OtherFocusReason);
+    focusBefore = nullptr;
 }
 
 void ModalViewController::didTapBackground()
@@ -110,9 +121,15 @@ void ModalViewController::placeCards()
 
 bool ModalViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    // Esc, wherever it was pressed on the card, does what a click beside the card does.
-    if (event->type() == QEvent::KeyPress && watched == viewIfLoaded()
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    // Esc, wherever it was pressed on the card, does what a click beside the card does; no Esc of the screen
+    // beneath takes it first.
+    const bool escape = (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+                        && watched == viewIfLoaded() && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+    if (escape && event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (escape) {
         didTapBackground();
         return true;
     }

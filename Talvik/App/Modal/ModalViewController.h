@@ -37,6 +37,7 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     static void prepare(ModalViewController &card, bool isCancellable);
@@ -45,4 +46,5 @@ private:
 
     QPointer<QWidget> card;
     std::vector<QPointer<QWidget>> cards;
+    QPointer<QWidget> focusBefore;
 };

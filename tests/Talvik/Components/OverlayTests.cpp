@@ -12,9 +12,11 @@
 #include "Talvik/App/Modal/ModalViewController.h"
 #include "tests/support/UITest.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -91,6 +93,29 @@ TEST_F(OverlayTest, ModalCardClosesOnlyOnBackgroundClicksAndOnlyWhenCancellable)
     settle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(card->actions, 2);
+}
+
+// Esc reaches the card wherever the keyboard was when it came up: a field on the screen underneath keeps neither the
+// key nor the focus, which it has back once the card is gone.
+TEST_F(OverlayTest, EscReachesAModalCardOverAFocusedField)
+{
+    auto root = std::make_shared<UIViewController>();
+    showRoot(root);
+    auto *field = new QLineEdit(root->view());
+    field->show();
+    field->setFocus();
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    auto card = ModalViewController::show<CountingCard>(*root);
+    settle();
+    card->isCancellable = false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(card->actions, 1);
+    card->isCancellable = true;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 TEST_F(OverlayTest, ModalCardTallerThanTheScreenOverflowsEvenly)

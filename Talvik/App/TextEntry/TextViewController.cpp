@@ -11,6 +11,7 @@
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QShortcut>
 #include <QTextDocument>
@@ -76,8 +77,6 @@ void TextViewController::loadView()
     item->setRightBarButtonItem(actionItem);
     bar->show(item.get(), QString(), false);
 
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), root);
-    connect(escape, &QShortcut::activated, this, &TextViewController::onTapCancel);
     auto *send = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), root);
     connect(send, &QShortcut::activated, this, [this]() {
         if (actionItem->isEnabled())
@@ -201,6 +200,22 @@ void TextViewController::applyConstants()
 
 bool TextViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    // While the keyboard is on the sheet, Esc cancels it and Return writes a new line: a screen beneath with keys of
+    // its own (the share composer's Esc and Enter) gets neither.
+    if (watched == viewIfLoaded() && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool escape = plain && key->key() == Qt::Key_Escape;
+        const bool newLine = plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+        if (event->type() == QEvent::ShortcutOverride && (escape || newLine)) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && escape) {
+            onTapCancel();
+            return true;
+        }
+    }
     if (watched == viewIfLoaded() && event->type() == QEvent::Resize) {
         backdrop->setGeometry(view()->rect());
         applyConstants();
@@ -218,6 +233,8 @@ void TextViewController::viewWillAppear(bool animated)
 void TextViewController::viewDidAppear(bool animated)
 {
     UIViewController::viewDidAppear(animated);
+    // Once the sheet is on screen: before, the focus given to its text would be lost on the way.
+    editor->becomeFirstResponder();
     UIViewExt::fadeTo(backdrop, backdropAlpha, 0, backdropFadeDuration);
     // A desktop keyboard never appears, so the sheet fits its first text when it comes on screen, as it would once
     // the keyboard was up.

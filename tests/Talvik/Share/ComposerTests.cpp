@@ -16,6 +16,7 @@
 #include "tests/support/Banners.h"
 #include "tests/support/UITest.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -255,6 +256,32 @@ TEST_P(ComposerScreen, CancelClosesTheFlowWithoutUploading)
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_TRUE(PendingPostStore::all().isEmpty());
     EXPECT_FALSE(composer->isSharing());
+}
+
+// Keys on the caption sheet above the composer are the sheet's: Return finishes the caption and Esc drops it,
+// closing the sheet alone; the composer neither shares nor closes meanwhile.
+TEST_P(ComposerScreen, KeysOnTheCaptionSheetStayWithTheSheet)
+{
+    PendingPostStore::setAll({});
+    composer = ShareStoryboard::instance<SharePostsViewController>();
+    composer->setData(library(2));
+    auto root = std::make_shared<UIViewController>();
+    show(root);
+    root->present(std::make_shared<UINavigationController>(composer), false);
+    settle();
+    for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        composer->addSharedCaption();
+        settle();
+        const std::weak_ptr<TextViewController> sheet = composer->textViewController;
+        ASSERT_TRUE(sheet.lock());
+        ASSERT_TRUE(QApplication::focusWidget()) << "the caption has the keyboard";
+        QTest::keyClick(QApplication::focusWidget(), key);
+        settle();
+        EXPECT_FALSE(sheet.lock() && sheet.lock()->view()->isVisible()) << "the sheet closes";
+        EXPECT_FALSE(composer->isSharing());
+        EXPECT_TRUE(root->presentedViewController()) << "the composer stays";
+    }
 }
 
 // Files that are no photo or video whatever their names say never reach the upload queue: they are named by their

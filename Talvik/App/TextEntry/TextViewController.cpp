@@ -200,18 +200,18 @@ void TextViewController::applyConstants()
 
 bool TextViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    // While the keyboard is on the sheet, Esc cancels it and Return writes a new line: a screen beneath with keys of
-    // its own (the share composer's Esc and Enter) gets neither.
+    // While the keyboard is on the sheet its keys are the sheet's: Esc cancels it, Return writes a new line, and no
+    // shortcut of a screen beneath (the share composer's Esc and Enter, a post's Alt+Left back) acts meanwhile. Only
+    // the sheet's own Ctrl+Enter goes on to be a shortcut.
     if (watched == viewIfLoaded() && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        const bool escape = plain && key->key() == Qt::Key_Escape;
-        const bool newLine = plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
-        if (event->type() == QEvent::ShortcutOverride && (escape || newLine)) {
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (event->type() == QEvent::ShortcutOverride && !(enter && modifiers == Qt::ControlModifier)) {
             event->accept();
             return true;
         }
-        if (event->type() == QEvent::KeyPress && escape) {
+        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
             onTapCancel();
             return true;
         }

@@ -540,6 +540,24 @@ TEST_P(PostDetailComments, ClosedWhileSending)
 
 // Taken away with its composer open (a refused session sends the person back to the feed and on to the login): the
 // composer goes with it instead of covering the app with buttons that no longer answer.
+// While a comment is being written, Alt+Left is the text's (a word back), not the post screen's way back.
+TEST_P(PostDetailComments, AltLeftInTheComposerStaysOnThePost)
+{
+    Post handed;
+    handed.id = busiestPost().value("id").toInteger();
+    handed.commentsAllowed = true;
+    handed.posted = QDateTime::currentDateTimeUtc();
+    auto screen = open({handed.id, true, std::nullopt, handed});
+    ASSERT_EQ(openComposers().size(), 1);
+    settle();
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, openComposers().front()) << "the comment has the keyboard";
+    QTest::keyClick(focused, Qt::Key_Left, Qt::AltModifier);
+    settle();
+    EXPECT_TRUE(navigation->topViewController() == screen);
+    EXPECT_EQ(openComposers().size(), 1);
+}
+
 TEST_P(PostDetailComments, LeavingClosesTheComposer)
 {
     Post handed;

@@ -121,15 +121,14 @@ void ModalViewController::placeCards()
 
 bool ModalViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    // Esc, wherever it was pressed on the card, does what a click beside the card does; no Esc of the screen
-    // beneath takes it first.
-    const bool escape = (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
-                        && watched == viewIfLoaded() && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
-    if (escape && event->type() == QEvent::ShortcutOverride) {
+    // Esc, wherever it was pressed on the card, does what a click beside the card does; no shortcut of the screen
+    // beneath (its Esc, an Alt+Left back) acts while the card has the keyboard.
+    if (event->type() == QEvent::ShortcutOverride && watched == viewIfLoaded()) {
         event->accept();
         return true;
     }
-    if (escape) {
+    if (event->type() == QEvent::KeyPress && watched == viewIfLoaded()
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         didTapBackground();
         return true;
     }

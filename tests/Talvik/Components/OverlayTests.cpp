@@ -118,6 +118,23 @@ TEST_F(OverlayTest, EscReachesAModalCardOverAFocusedField)
     EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
+// A card keeps the keys of the screen beneath to itself: Alt+Left does not go back behind it.
+TEST_F(OverlayTest, NoShortcutBeneathActsWhileACardShows)
+{
+    auto navigation = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
+    showRoot(navigation);
+    auto pushed = std::make_shared<UIViewController>();
+    navigation->pushViewController(pushed, false);
+    settle();
+    auto card = ModalViewController::show<CountingCard>(*navigation);
+    settle();
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(navigation->presentedViewController(), card);
+}
+
 TEST_F(OverlayTest, ModalCardTallerThanTheScreenOverflowsEvenly)
 {
     auto root = std::make_shared<UIViewController>();

@@ -138,25 +138,42 @@ bool setBytes(const std::optional<QByteArray> &bytes, const std::optional<QStrin
     return stored;
 }
 
-std::optional<QByteArray> getBytes(const std::optional<QString> &account)
+// The item's bytes (none: nothing is stored), or none at all when the keychain could not tell.
+std::optional<std::optional<QByteArray>> readBytes(const std::optional<QString> &account)
 {
     if (!account)
-        return std::nullopt;
+        return std::optional<QByteArray>();
     const auto keychain = Platform::Keychain::shared();
     if (auto known = kept().find(keychain.get(), *account))
-        return *known;
+        return known;
     const quint64 startedAt = kept().currentGeneration();
     auto result = keychain->get(*account);
     if (result.isFailure()) {
         if (account->contains(QLatin1String("session")))
             Log::debug(QStringLiteral("Got result code %1 when accessing Keychain value for session")
                            .arg(int(result.error().kind)));
-        if (result.error().kind == Platform::KeychainError::Kind::itemNotFound)
-            kept().read(keychain.get(), startedAt, *account, std::nullopt);
-        return std::nullopt;
+        if (result.error().kind != Platform::KeychainError::Kind::itemNotFound)
+            return std::nullopt;
+        kept().read(keychain.get(), startedAt, *account, std::nullopt);
+        return std::optional<QByteArray>();
     }
     kept().read(keychain.get(), startedAt, *account, result.value());
-    return std::move(result).value();
+    return std::optional(std::move(result).value());
+}
+
+std::optional<QByteArray> getBytes(const std::optional<QString> &account)
+{
+    return readBytes(account).value_or(std::nullopt);
+}
+
+std::optional<QString> textOf(const std::optional<QByteArray> &bytes)
+{
+    if (!bytes)
+        return std::nullopt;
+    QString text = QString::fromUtf8(*bytes);
+    if (text.toUtf8() != *bytes)
+        return std::nullopt;
+    return text;
 }
 
 std::mutex legacyLock;
@@ -192,13 +209,7 @@ bool Keychain::set(const std::optional<QString> &value, const std::optional<QStr
 
 std::optional<QString> Keychain::get(const std::optional<QString> &key)
 {
-    const auto bytes = getBytes(account(key));
-    if (!bytes)
-        return std::nullopt;
-    QString text = QString::fromUtf8(*bytes);
-    if (text.toUtf8() != *bytes)
-        return std::nullopt;
-    return text;
+    return textOf(getBytes(account(key)));
 }
 
 bool Keychain::unset(const std::optional<QString> &key)
@@ -230,7 +241,10 @@ void Keychain::clear()
 
 std::optional<QString> Keychain::session()
 {
-    std::optional<QString> value = get(sessionKey);
+    const auto bytes = readBytes(account(sessionKey));
+    if (!bytes)
+        return std::nullopt;
+    std::optional<QString> value = textOf(*bytes);
     rememberSessionStored(value && !value->isEmpty());
     return value;
 }

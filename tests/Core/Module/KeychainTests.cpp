@@ -214,3 +214,27 @@ TEST(KeychainKeptItems, HasSessionAnswersFromTheLastKnownSessionWithoutReading)
     Defaults::setSessionStored(std::nullopt);
     Platform::Keychain::setShared(nullptr);
 }
+
+// A session read that fails (the keyring locked or not answering) says nothing about whether someone is logged in:
+// once the keyring answers again, in this run or the next, the person is still logged in.
+TEST(KeychainKeptItems, AFailedSessionReadDoesNotRecordALogout)
+{
+    auto keychain = std::make_shared<CountingKeychain>();
+    Platform::Keychain::setShared(keychain);
+    Keychain::keepItemsInMemory();
+    Keychain::setSession(QStringLiteral("s1"));
+
+    Keychain::keepItemsInMemory();
+    keychain->unavailable = true;
+    EXPECT_EQ(Keychain::session(), std::nullopt);
+    keychain->unavailable = false;
+    EXPECT_TRUE(Keychain::hasSession());
+
+    Keychain::keepItemsInMemory();
+    EXPECT_TRUE(Keychain::hasSession());
+    EXPECT_EQ(Keychain::session(), QStringLiteral("s1"));
+
+    Keychain::keepItemsInMemory(false);
+    Defaults::setSessionStored(std::nullopt);
+    Platform::Keychain::setShared(nullptr);
+}

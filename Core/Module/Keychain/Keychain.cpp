@@ -299,7 +299,14 @@ std::optional<QString> Keychain::identifier()
 {
     // Two first reads at once would otherwise each make an identifier.
     std::lock_guard guard(identifierLock);
-    if (auto stored = get(identifierKey))
+    const auto bytes = readBytes(account(identifierKey));
+    if (!bytes) {
+        // The keychain could not tell: the stored identity must not be replaced, and the requests of this run
+        // still agree on one identifier.
+        static const QString untilReadable = StringExt::uuid();
+        return untilReadable;
+    }
+    if (auto stored = textOf(*bytes))
         return stored;
     const QString made = Migration::identifier().value.value_or(StringExt::uuid());
     set(made, identifierKey);

@@ -238,3 +238,22 @@ TEST(KeychainKeptItems, AFailedSessionReadDoesNotRecordALogout)
     Defaults::setSessionStored(std::nullopt);
     Platform::Keychain::setShared(nullptr);
 }
+
+// The installation's identity is only made when the keychain says it holds none: a read that failed (the keyring
+// slow or locked) must not replace it, and the requests of that run still carry one identifier.
+TEST(KeychainKeptItems, AFailedReadKeepsTheInstallationIdentifier)
+{
+    auto keychain = std::make_shared<CountingKeychain>();
+    Platform::Keychain::setShared(keychain);
+    keychain->set("net.lorvane.talvik:identifier", "ID-1");
+
+    keychain->unavailable = true;
+    const auto duringFailure = Keychain::identifier();
+    ASSERT_TRUE(duringFailure);
+    EXPECT_EQ(Keychain::identifier(), duringFailure);
+    keychain->unavailable = false;
+    EXPECT_EQ(keychain->InMemoryKeychain::get("net.lorvane.talvik:identifier").value(), QByteArray("ID-1"));
+    EXPECT_EQ(Keychain::identifier(), QStringLiteral("ID-1"));
+
+    Platform::Keychain::setShared(nullptr);
+}

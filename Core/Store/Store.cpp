@@ -6,6 +6,7 @@
 #include "Platform/Foundation/SQLite.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QThread>
 #include <QThreadStorage>
@@ -52,9 +53,32 @@ bool enableWriteAheadLog(Database &db)
     for (int attempt = 0; attempt < 500; ++attempt) {
         if (isWal(QStringLiteral("PRAGMA journal_mode")) || isWal(QStringLiteral("PRAGMA journal_mode=WAL")))
             return true;
+        // Only a lock held elsewhere goes away by waiting (a switch the other program's write prevents is no error).
+        const auto failure = db.lastFailure();
+        if (failure != Database::Failure::none && failure != Database::Failure::busy)
+            return false;
         QThread::msleep(20);
     }
     return false;
+}
+
+// An open connection set up for the objects; none with the reason in `message`, or with a null message when the file
+// is not a readable database.
+std::unique_ptr<Database> openReady(const QString &path, QString *message)
+{
+    auto db = Database::open(path, busyTimeoutMilliseconds, message);
+    if (!db)
+        return nullptr;
+    // Deleted and replaced values are overwritten with zeros, so that logout leaves nothing of the account readable.
+    const bool ready = enableWriteAheadLog(*db) && db->exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
+                       && db->exec(QStringLiteral("PRAGMA secure_delete=ON"))
+                       && db->exec(QStringLiteral(
+                           "CREATE TABLE IF NOT EXISTS objects (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)"));
+    if (ready)
+        return db;
+    *message =
+        db->lastFailure() == Database::Failure::unreadableFile ? QString() : QStringLiteral("open: ") + db->lastError();
+    return nullptr;
 }
 
 Platform::Result<QByteArray, StoreError> selectValue(const QString &connectionName, const CachingKey &key)
@@ -131,17 +155,19 @@ Platform::Result<QString, StoreError> Store::connection() const
             StoreError::database(QStringLiteral("cannot create the store folder")));
 
     QString message;
-    auto db = Database::open(path, busyTimeoutMilliseconds, &message);
+    auto db = openReady(path, &message);
+    if (!db && message.isNull()) {
+        // A file that is no database can never be used again, and nothing in it can be read: it goes with its log
+        // (kept, it would outlive a logout's wipe of the account's values) and the store starts anew.
+        Log::error(QStringLiteral("The store file is unreadable; a new one takes its place"));
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+        db = openReady(path, &message);
+        if (!db && message.isNull())
+            message = QStringLiteral("open: the store file is unreadable");
+    }
     if (!db)
         return Platform::Result<QString, StoreError>::failure(StoreError::database(message));
-    // Deleted and replaced values are overwritten with zeros, so that logout leaves nothing of the account readable.
-    const bool ready = enableWriteAheadLog(*db) && db->exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
-                       && db->exec(QStringLiteral("PRAGMA secure_delete=ON"))
-                       && db->exec(QStringLiteral(
-                           "CREATE TABLE IF NOT EXISTS objects (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)"));
-    if (!ready)
-        return Platform::Result<QString, StoreError>::failure(
-            StoreError::database(QStringLiteral("open: ") + db->lastError()));
     connections.byPath.emplace(path, std::move(db));
     return Platform::Result<QString, StoreError>::success(path);
 }

@@ -73,6 +73,24 @@ QString Database::lastError() const
     return errorOf(handle);
 }
 
+Database::Failure Database::lastFailure() const
+{
+    switch (sqlite3_errcode(handle) & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return Failure::none;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::busy;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return Failure::unreadableFile;
+    default:
+        return Failure::other;
+    }
+}
+
 Statement::Statement(sqlite3 *database, sqlite3_stmt *handle)
     : database(database)
     , handle(handle)

@@ -30,6 +30,10 @@ public:
     // A statement to bind and step; a statement that does not compile fails at its first step.
     Statement prepare(const QString &sql);
     QString lastError() const;
+    // What the last failure on this connection was about: another connection holding a lock, or a file that is not
+    // a readable database (damaged, or something else's).
+    enum class Failure { none, busy, unreadableFile, other };
+    Failure lastFailure() const;
 
 private:
     explicit Database(sqlite3 *handle);

@@ -102,6 +102,21 @@ TEST_F(StoreTest, FailedTransactionLeavesNothingBehindAndNestedOnesJoin)
     EXPECT_TRUE(store.data(b).isFailure());
 }
 
+// A store file that is not a database (damaged, or overwritten by something else) gives way to a new store, instead
+// of every read and write waiting and failing from then on.
+TEST_F(StoreTest, AnUnreadableFileGivesWayToANewStore)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile damaged(store.databasePath() + suffix);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(8192, 'x'));
+    }
+    const CachingKey key(QStringLiteral("k"));
+    const auto written = store.setData(key, "1");
+    ASSERT_TRUE(written.isSuccess()) << qPrintable(written.error().message);
+    EXPECT_EQ(Store(dir.path()).data(key).value(), QByteArray("1"));
+}
+
 // Read-modify-write from two threads and a second process at once: every append must survive.
 TEST_F(StoreTest, ConcurrentAppendsFromThreadsAndAnotherProcessLoseNothing)
 {

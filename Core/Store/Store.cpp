@@ -6,6 +6,7 @@
 #include "Platform/Foundation/SQLite.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QThread>
@@ -50,8 +51,16 @@ bool enableWriteAheadLog(Database &db)
         auto query = db.prepare(statement);
         return query.next() && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     };
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        if (isWal(QStringLiteral("PRAGMA journal_mode")) || isWal(QStringLiteral("PRAGMA journal_mode=WAL")))
+    // Each statement may itself wait out the busy timeout for a lock held elsewhere: the attempts together wait no
+    // longer than that either.
+    QElapsedTimer waited;
+    waited.start();
+    for (int attempt = 0; attempt < 500 && !waited.hasExpired(busyTimeoutMilliseconds); ++attempt) {
+        if (isWal(QStringLiteral("PRAGMA journal_mode")))
+            return true;
+        if (db.lastFailure() == Database::Failure::busy && waited.hasExpired(busyTimeoutMilliseconds))
+            break;
+        if (isWal(QStringLiteral("PRAGMA journal_mode=WAL")))
             return true;
         // Only a lock held elsewhere goes away by waiting (a switch the other program's write prevents is no error).
         const auto failure = db.lastFailure();

@@ -1,4 +1,5 @@
 #include "Core/Store/Store.h"
+#include "Platform/Foundation/SQLite.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,25 @@ TEST_F(StoreTest, AnUnreadableFileGivesWayToANewStore)
     const auto written = store.setData(key, "1");
     ASSERT_TRUE(written.isSuccess()) << qPrintable(written.error().message);
     EXPECT_EQ(Store(dir.path()).data(key).value(), QByteArray("1"));
+}
+
+// Another program that keeps the store locked (a tool holding it open exclusively): the store gives up once its
+// wait for the lock is over and says why, instead of hanging the program for hours.
+TEST_F(StoreTest, AStoreLockedElsewhereFailsInsteadOfHanging)
+{
+    auto holder = Platform::SQLite::Database::open(store.databasePath(), 0);
+    ASSERT_TRUE(holder);
+    ASSERT_TRUE(holder->exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+    ASSERT_TRUE(holder->exec(QStringLiteral("BEGIN EXCLUSIVE; CREATE TABLE other (a); ")));
+
+    const auto read = store.data(CachingKey(QStringLiteral("k")));
+    ASSERT_TRUE(read.isFailure());
+    EXPECT_EQ(read.error().code, StoreError::Code::databaseFailure);
+    EXPECT_TRUE(read.error().message.contains(QLatin1String("locked"))) << qPrintable(read.error().message);
+
+    holder->exec(QStringLiteral("COMMIT"));
+    holder.reset();
+    ASSERT_TRUE(store.setData(CachingKey(QStringLiteral("k")), "1").isSuccess());
 }
 
 // Read-modify-write from two threads and a second process at once: every append must survive.

@@ -4,6 +4,7 @@
 #include "Core/Localization/Categories/Login.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/Notifiable.h"
@@ -70,8 +71,10 @@ void LoginPasswordViewController::onTapContinue()
     sessionApiProvider().request<SessionFromPasswordResponse>(
         SessionAPI::fromPassword(email.value_or(QString()), password().value_or(QString())), nullptr,
         [weak](Platform::Result<SessionFromPasswordResponse, Platform::RequestError> result) {
-            if (result) {
-                Keychain::setSession(result.value().session);
+            if (result && !Keychain::setSession(result.value().session)) {
+                // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
+                (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
+            } else if (result) {
                 Store::User::setCurrent(result.value().user);
                 Defaults::setHasLaunched(true);
                 NotificationCenterExt::post(NotificationNameExt::loginSuccess());

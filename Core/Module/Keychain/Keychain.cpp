@@ -248,10 +248,11 @@ std::optional<QString> Keychain::session()
     rememberSessionStored(value && !value->isEmpty());
     return value;
 }
-void Keychain::setSession(const std::optional<QString> &value)
+bool Keychain::setSession(const std::optional<QString> &value)
 {
     const bool stored = set(value, sessionKey);
     rememberSessionStored(stored ? std::optional(value && !value->isEmpty()) : std::nullopt);
+    return stored;
 }
 bool Keychain::hasSession()
 {

@@ -53,7 +53,8 @@ public:
     static void clear();
 
     static std::optional<QString> session();
-    static void setSession(const std::optional<QString> &value);
+    // False when the keychain did not keep it.
+    static bool setSession(const std::optional<QString> &value);
     // Whether a non-empty session is stored. Where this program keeps its items in memory it answers from what the
     // last read or write of the session left in the defaults, so that a start need not wait for the keychain; the
     // next read of the session corrects it.

@@ -181,7 +181,11 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
                 const auto newest = current.lock();
                 if (!newest || *newest != request || APIUserContext::hasSession())
                     return;
-                Keychain::setSession(reply.session);
+                if (!Keychain::setSession(reply.session)) {
+                    // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
+                    (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
+                    return;
+                }
                 Store::User::setCurrent(reply.user);
                 NotificationCenterExt::post(NotificationNameExt::loginSuccess());
             });

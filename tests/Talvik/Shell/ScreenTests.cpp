@@ -4,6 +4,7 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/Foundation/Keychain.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
@@ -338,6 +339,34 @@ TEST_F(Screens, PasswordLogin)
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[1].field("email"), QStringLiteral("maren@family.example"));
     EXPECT_EQ(sent[1].field("password"), QStringLiteral("secret"));
+}
+
+// A keyring that refuses to keep the session: the login is not announced as done (the app would go on logged in as
+// nobody and come back to the login screen), the person is told, and nothing of the account is kept.
+TEST_F(Screens, ALoginTheKeyringCannotKeepIsReportedNotAnnounced)
+{
+    struct RefusingKeychain : Platform::InMemoryKeychain {
+        Platform::Result<Platform::Unit, Platform::KeychainError> set(const QString &, const QByteArray &) override
+        {
+            return Platform::Result<Platform::Unit, Platform::KeychainError>::failure(
+                {Platform::KeychainError::Kind::serviceUnavailable, QStringLiteral("no keyring")});
+        }
+    };
+    Platform::Keychain::setShared(std::make_shared<RefusingKeychain>());
+    Store::current().removeAllObjects();
+    auto password = std::make_shared<LoginPasswordViewController>();
+    password->email = QStringLiteral("maren@family.example");
+    show(std::make_shared<LoginNavigationController>(password));
+    password->passwordTextField->setText(QStringLiteral("secret"));
+    server.on(QStringLiteral("/session/from_password"), TestServer::Reply{200, loginReply(QStringLiteral("new"))});
+    record({NotificationNameExt::loginSuccess()});
+
+    password->onTapContinue();
+    ASSERT_TRUE(waitUntil([&] { return password->continueButton->isEnabled(); }));
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("Unable to login. Please try again.")));
+    EXPECT_FALSE(Store::User::current());
+    EXPECT_FALSE(Defaults::hasLaunched());
 }
 
 TEST_F(Screens, PausedCardPicksItsViewAndAsksTheServerAtMostEveryTwoSeconds)

@@ -107,18 +107,23 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
                 if (const auto found = updated.constFind(post.id); found != updated.constEnd())
                     post = *found;
             const std::optional<QDateTime> cursor = response.paging.next.before;
+            // A post the list shows already, or one the page repeats, is listed once, where it came first.
+            QSet<qint64> shown;
+            if (firstPage)
+                posts.clear();
+            for (const Post &post : std::as_const(posts))
+                shown.insert(post.id);
+            for (Post &post : response.posts) {
+                if (shown.contains(post.id))
+                    continue;
+                shown.insert(post.id);
+                posts.append(std::move(post));
+            }
             if (firstPage) {
                 paging = std::make_shared<Paging>(cursor);
-                posts = std::move(response.posts);
                 if (options.cachesFirstPage)
                     Store::Post::setRecentPosts(posts);
             } else {
-                QSet<qint64> shown;
-                for (const Post &post : posts)
-                    shown.insert(post.id);
-                for (Post &post : response.posts)
-                    if (!shown.contains(post.id))
-                        posts.append(std::move(post));
                 paging->append(cursor);
             }
             // A reply without a next cursor is the end of the list: repeating the cursor ends paging.

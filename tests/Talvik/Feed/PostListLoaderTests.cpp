@@ -103,6 +103,11 @@ TEST_F(PostListLoading, PagesUntilTheCursorRepeatsOrIsMissing)
          {1, 2, 3},
          {1, 2}},
         {"no cursor on the first page", {{"", {200, page({1}, std::nullopt)}}}, 0, {1}, {1}},
+        {"a post repeated within a page",
+         {{"", {200, page({1, 2, 1}, 1)}}, {cursor(1), {200, page({3, 3, 4}, std::nullopt)}}},
+         1,
+         {1, 2, 3, 4},
+         {1, 2}},
     };
     for (const Case &c : cases) {
         serve(c.pages);

@@ -135,6 +135,12 @@ private:
             if (value.isNull())
                 value = QByteArray("");
             outgoing.headers.append({it.key().toUtf8(), value});
+            // Redirects carry every header along, so one that leaves the origin (a captive portal, a misconfigured
+            // proxy) would hand the credentials to another server.
+            const QString name = it.key().toLower();
+            if (name == QLatin1String("authorization") || name == QLatin1String("cookie")
+                || name.startsWith(QLatin1String("x-auth")))
+                outgoing.sameOriginRedirectsOnly = true;
         }
         if (request.hasBody)
             outgoing.body = request.body;

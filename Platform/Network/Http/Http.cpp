@@ -119,6 +119,8 @@ public:
         outgoing.setTransferTimeout(request.transferTimeoutMilliseconds);
         if (request.alwaysNetwork)
             outgoing.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        if (request.sameOriginRedirectsOnly)
+            outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         QNetworkReply *reply = nullptr;
         if (request.body)
             reply = manager.sendCustomRequest(outgoing, request.method, *request.body);

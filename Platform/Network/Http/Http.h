@@ -28,6 +28,8 @@ struct Request {
     int transferTimeoutMilliseconds = 0;
     // Never answered from a cache.
     bool alwaysNetwork = false;
+    // Follows a redirect only to the same scheme, host and port; any other redirect fails the request.
+    bool sameOriginRedirectsOnly = false;
 };
 
 // Why a reply carries no HTTP answer.

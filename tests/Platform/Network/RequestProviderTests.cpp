@@ -273,6 +273,52 @@ TEST_F(RequestProviderTest, EveryOutcomeArrivesOnceOnTheMainThread)
     EXPECT_TRUE(server.requests("/echo").size() == 1);
 }
 
+// A server that answers every request with a redirect to the given address.
+class RedirectServer {
+public:
+    RedirectServer(int status, const QUrl &to)
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, status, to] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, status, to] {
+                socket->readAll();
+                socket->write("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + to.toEncoded()
+                              + "\r\nContent-Length: 0\r\n\r\n");
+                socket->flush();
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
+
+private:
+    QTcpServer server;
+};
+
+// A redirect to another server (a captive portal, a misconfigured proxy) must not carry the session there.
+TEST_F(RequestProviderTest, ARedirectElsewhereDoesNotCarryTheSession)
+{
+    server.on("/elsewhere", TestServer::Reply{200, R"({"result":1000})"});
+    QUrl elsewhere = server.baseURL();
+    elsewhere.setPath(QStringLiteral("/elsewhere"));
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        server.clearRequests();
+        RedirectServer redirecting(status, elsewhere);
+        EchoTarget t = target();
+        t.base = redirecting.baseURL();
+        RequestProvider<EchoTarget> provider;
+        Outcome outcome;
+        provider.request(t, outcome.completion());
+        ASSERT_TRUE(outcome.wait());
+        EXPECT_FALSE(outcome.results[0]) << "the redirect itself is no answer";
+        for (const TestServer::Request &r : server.requests("/elsewhere"))
+            EXPECT_FALSE(r.hasHeader(QStringLiteral("x-auth-session")))
+                << r.header(QStringLiteral("x-auth-session")).toStdString();
+    }
+}
+
 // Requests sent without waiting for their reply (the session end, crash logs) may still be under way when the
 // program ends; the request layer releases them then, and nothing is reported to their callers. Under
 // AddressSanitizer a request left behind shows as a leak at exit.

@@ -12,6 +12,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
+
 namespace NotificationsBadgeUpdatable {
 
 void updateNotificationsIcon(BadgeBarButtonItem &item)
@@ -32,7 +35,8 @@ void updateNotificationsIcon(BadgeBarButtonItem &item)
         } else {
             target->setImage(bell(QStringLiteral("ic_notifications_filled"), UIColor::brandAccessible()));
             target->setTintColor(UIColor::brandAccessible());
-            target->setBadge(int(count), QPointF(0, 4));
+            // A count beyond the badge's number type still shows as many.
+            target->setBadge(int(std::min<qint64>(count, std::numeric_limits<int>::max())), QPointF(0, 4));
         }
     });
 }

@@ -10,6 +10,8 @@
 #include "Talvik/UI/Badge/BadgeBarButtonItem.h"
 #include "tests/support/UITest.h"
 
+#include <limits>
+
 namespace {
 
 struct RecordingDelegate : NotificationPreferenceCellDelegate {
@@ -100,6 +102,24 @@ TEST_P(NotificationPreference, BellFollowsTheUnreadCount)
     settle();
     EXPECT_EQ(bell->tintColor(), QColor(Qt::black));
     EXPECT_EQ(bell->badgeLayer(), nullptr);
+
+    // Counts beyond what a badge can hold show as many, never as a small or negative number.
+    struct Case {
+        qint64 count;
+        bool badge;
+        const char *digit;
+    };
+    for (const Case &c : {Case{-4, false, ""}, Case{7, true, "7"}, Case{2147483648LL, true, ""},
+                          Case{4294967297LL, true, ""}, Case{std::numeric_limits<qint64>::max(), true, ""}}) {
+        Store::Notification::setUnreadCount(c.count);
+        settle();
+        ASSERT_EQ(bell->badgeLayer() != nullptr, c.badge) << c.count;
+        if (c.badge) {
+            const auto *digit = bell->badgeLayer()->findChild<BadgeTextLayer *>();
+            ASSERT_TRUE(digit);
+            EXPECT_EQ(digit->string(), QString::fromLatin1(c.digit)) << c.count;
+        }
+    }
 }
 
 // What the bar draws: with unread notices the filled bell in the accessible brand colour, without them the outlined

@@ -305,6 +305,8 @@ void Server::Impl::handle(const httplib::Request &in, httplib::Response &out, co
         cutConnection(in, port);
         return;
     }
+    if (fault && fault->replacedReply)
+        reply = Reply{fault->replacedReply->first, fault->replacedReply->second, "text/html", {}};
     write(out, reply);
 }
 

@@ -89,6 +89,8 @@ struct Fault {
     std::optional<qint64> cutAfterBytes;
     // The call is handled in full, then the connection is cut before the reply goes out.
     bool cutReply = false;
+    // The call is handled in full, then this reply goes out in place of its own (a proxy's answer).
+    std::optional<std::pair<int, QByteArray>> replacedReply;
 };
 
 struct Server::Impl {

@@ -6,8 +6,9 @@
 //                           "/media/upload" means every upload
 //   /_control/delay         {"path", "count"=1, "ms"}          the next calls to the path wait first
 //   /_control/cut_upload    {"after_bytes", "count"=1}         the next uploads lose their connection mid-body
-//   /_control/cut_reply     {"path", "count"=1}                the next calls to the path are handled, then their
-//                           connection is cut before the reply
+//   /_control/cut_reply     {"path", "count"=1, "status"?, "body"?}  the next calls to the path are handled, then
+//                           their connection is cut before the reply, or with "status" or "body" this raw reply
+//                           (a proxy's page) goes out in place of theirs
 //   /_control/clear_faults  {}
 //   /_control/plan          {"paused": bool, "plan"="standard"} the family plan as /device/register reports it
 //   /_control/push          {"user_id", "payload", "channel"="alert"} sends a raw push; answers {"delivered": n}
@@ -100,7 +101,11 @@ void Server::Impl::addControlRoutes()
             return Reply::code(Result::requiredParameter, 400);
         Fault fault;
         fault.remaining = b.value(QStringLiteral("count")).toInt(1);
-        fault.cutReply = true;
+        if (b.contains(QStringLiteral("status")) || b.contains(QStringLiteral("body")))
+            fault.replacedReply = std::make_pair(b.value(QStringLiteral("status")).toInt(200),
+                                                 b.value(QStringLiteral("body")).toString().toUtf8());
+        else
+            fault.cutReply = true;
         addFault(path, fault);
         return Reply::ok();
     });

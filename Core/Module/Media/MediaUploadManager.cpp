@@ -444,16 +444,24 @@ void MediaUploadManager::handleSubmit(const Platform::TransferTask &task)
             callbacks.onFailure(task.error);
         return;
     }
+    const QJsonObject reply = JSONDecoder::parse(task.reply).value_or(QJsonValue()).toObject();
+    const QJsonValue result = reply.value(QStringLiteral("result"));
+    // A reply without the backend's result code, other than a refusal of the request itself (4xx), is a proxy's
+    // answer or a cut body: the backend may have posted it all the same, so it is checked as a lost reply is.
+    if (!result.isDouble() && (task.statusCode < 400 || task.statusCode > 499)) {
+        Log::error(QStringLiteral("The outcome of a submission is unknown: status %1 without a result code.")
+                       .arg(task.statusCode));
+        recoverLostSubmit(task.id);
+        if (callbacks.onFailure)
+            callbacks.onFailure(QStringLiteral("The submission got no answer from the backend."));
+        return;
+    }
     const auto item = MediaUploadContext::loadBatchPostItem(task.id);
     QString failure;
-    if (task.statusCode < 200 || task.statusCode > 299) {
+    if (task.statusCode < 200 || task.statusCode > 299)
         failure = QStringLiteral("The submission failed with status %1.").arg(task.statusCode);
-    } else {
-        const QJsonObject reply = JSONDecoder::parse(task.reply).value_or(QJsonValue()).toObject();
-        if (reply.value(QStringLiteral("result")).toInteger(-1) != 1000)
-            failure = QStringLiteral("The submission failed with result %1.")
-                          .arg(reply.value(QStringLiteral("result")).toInteger(-1));
-    }
+    else if (result.toInteger(-1) != 1000)
+        failure = QStringLiteral("The submission failed with result %1.").arg(result.toInteger(-1));
     // The posts are marked before their record goes: a process that ends in between hears of this completion again
     // at its next start and marks them once more, where the other way round it would submit them a second time.
     if (failure.isEmpty() && item)

@@ -529,6 +529,8 @@ TEST_F(SingleUploadTaskTest, aSubmissionWhoseReplyIsCutIsCheckedSoThatARetryPost
         QStringList captions;
         // The first check cannot reach the backend: the retry checks again before anything is submitted.
         bool checkFailsOnce;
+        // What goes out in place of the handled call's reply (a proxy's answer); none cuts the connection.
+        std::optional<std::pair<int, QString>> replacedBy = std::nullopt;
     };
     const QList<Case> cases = {
         {QStringLiteral("a batch"),
@@ -540,13 +542,43 @@ TEST_F(SingleUploadTaskTest, aSubmissionWhoseReplyIsCutIsCheckedSoThatARetryPost
          QStringLiteral("/feed/submit_posts"),
          {QStringLiteral("cut unchecked")},
          true},
+        {QStringLiteral("a batch answered by a proxy's error page"),
+         QStringLiteral("/feed/submit_posts"),
+         {QStringLiteral("gateway one"), QStringLiteral("gateway two")},
+         false,
+         std::pair(502, QStringLiteral("<html><body>502 Bad Gateway</body></html>"))},
+        {QStringLiteral("a single post answered by a gateway time-out without a body"),
+         QStringLiteral("/feed/submit_post"),
+         {QStringLiteral("gateway single")},
+         false,
+         std::pair(504, QString())},
+        {QStringLiteral("a batch whose success reply is not JSON"),
+         QStringLiteral("/feed/submit_posts"),
+         {QStringLiteral("garbled one")},
+         false,
+         std::pair(200, QStringLiteral("<html>OK</html>"))},
+        {QStringLiteral("a single post whose success reply is empty"),
+         QStringLiteral("/feed/submit_post"),
+         {QStringLiteral("empty single")},
+         false,
+         std::pair(200, QString())},
+        {QStringLiteral("a batch whose success reply is cut short"),
+         QStringLiteral("/feed/submit_posts"),
+         {QStringLiteral("truncated one")},
+         false,
+         std::pair(200, QStringLiteral("{\"resu"))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.name));
         PendingPostStore::setAll({});
         const QStringList previous = postTexts(backend);
         backend.control(QStringLiteral("clear_requests"));
-        backend.control(QStringLiteral("cut_reply"), {{"path", c.path}});
+        QJsonObject fault{{"path", c.path}};
+        if (c.replacedBy) {
+            fault.insert("status", c.replacedBy->first);
+            fault.insert("body", c.replacedBy->second);
+        }
+        backend.control(QStringLiteral("cut_reply"), fault);
         if (c.checkFailsOnce)
             backend.failNext(QStringLiteral("/feed/recent"), 1, 200, 7301);
 
@@ -560,7 +592,7 @@ TEST_F(SingleUploadTaskTest, aSubmissionWhoseReplyIsCutIsCheckedSoThatARetryPost
             MediaUploadTaskManager::post()->enqueueForBatch(uploads);
         }
         // Sent, reply lost: the record is kept as a process death leaves it.
-        ASSERT_TRUE(waitUntil(
+        EXPECT_TRUE(waitUntil(
             [&] { return MediaUploadManager::shared().count() == 0 && !MediaUploadContext::batchTaskIDs().isEmpty(); },
             20s));
         if (c.checkFailsOnce) {

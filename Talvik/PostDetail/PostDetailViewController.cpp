@@ -59,6 +59,9 @@ auto weakly(PostDetailViewController *screen, F f)
     };
 }
 
+// The result code of a call the backend carried out; a failure that carries it is a reply that could not be read.
+constexpr qint64 acceptedCode = 1000;
+
 void showCommentPosted()
 {
     MainQueue::async(
@@ -558,7 +561,8 @@ void PostDetailViewController::submitComment(const QString &text, const IndexPat
             if (!result || !screen->currentPost) {
                 screen->lostComment.reset();
                 if (!result) {
-                    if (const auto code = ResponseExt::errorCode(result.error())) {
+                    // A comment accepted by a reply that cannot be read is on the post: looked for as a lost one.
+                    if (const auto code = ResponseExt::errorCode(result.error()); code && code != acceptedCode) {
                         FeedSubmitCommentError(*code).handle(screen.get());
                     } else {
                         LostComment lost{text, {}};

@@ -442,17 +442,26 @@ TEST_P(PostDetailComments, ATimedOutCommentIsLookedForBeforeItIsSentAgain)
     auto token = Platform::NotificationCenter::defaultCenter().addObserver(
         NotificationNameExt::postUpdated(), [&](const Platform::Notification &) { ++announced; });
 
-    const std::pair<QJsonObject, int> cases[] = {
+    const struct {
+        const char *control;
+        QJsonObject fault;
+        int taken;
+    } cases[] = {
         // Taken after the app gave up waiting.
-        {{{"path", "/feed/submit_comment"}, {"ms", 1500}}, 1},
+        {"delay", {{"path", "/feed/submit_comment"}, {"ms", 1500}}, 1},
         // Never taken.
-        {{{"path", "/feed/submit_comment"}, {"ms", 1500}, {"status", 503}, {"body", "Service Unavailable"}}, 0},
+        {"fail", {{"path", "/feed/submit_comment"}, {"ms", 1500}, {"status", 503}, {"body", "Service Unavailable"}}, 0},
+        // Taken, and accepted by a reply whose comment cannot be read.
+        {"cut_reply",
+         {{"path", "/feed/submit_comment"}, {"status", 200}, {"body", R"({"result":1000,"comment":{"id":"new"}})"}},
+         1},
     };
-    for (const auto &[fault, taken] : cases) {
+    for (const auto &[control, fault, taken] : cases) {
+        SCOPED_TRACE(control);
         auto screen = openBusiest(std::make_shared<ImpatientPostDetail>());
         const int shown = screen->tableView()->numberOfRows(0);
-        const QString text = QStringLiteral("Did this arrive? %1").arg(taken);
-        backend.control(taken ? "delay" : "fail", fault);
+        const QString text = QStringLiteral("Did this arrive? %1 %2").arg(taken).arg(control);
+        backend.control(control, fault);
         write(*screen, text);
         ASSERT_TRUE(waitUntil([&] { return !screen->temporaryCommentText && screen->composer(); }, 10s));
         settle();

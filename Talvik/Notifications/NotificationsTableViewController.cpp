@@ -266,12 +266,18 @@ void NotificationsTableViewController::reload(const std::optional<QDateTime> &be
                 QList<Notification> list = before ? Store::Notification::list() : QList<Notification>();
                 if (!before)
                     pageCursor.reset();
+                qsizetype added = 0;
                 for (const Notification &n : page) {
-                    if (!list.contains(n))
+                    if (!list.contains(n)) {
                         list.append(n);
+                        ++added;
+                    }
                     if (!pageCursor || n.created < *pageCursor)
                         pageCursor = n.created;
                 }
+                // An older page with nothing the list lacks would be asked for again and again: paging ends there.
+                if (before && added == 0)
+                    loadMore = false;
                 Store::Notification::setList(list);
                 Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::notificationsUpdate());
                 setFilteredNotificationsAndReloadTable();

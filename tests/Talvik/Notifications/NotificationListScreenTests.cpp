@@ -317,6 +317,30 @@ TEST_P(NotificationListScreen, PagingAfterAPushReachesOlderNotifications)
     saveScreenshot(shot("6-push-and-older-page"));
 }
 
+// A server that answers an older page with what the list holds already (it ignores "before", or its entries are not
+// older) ends paging: the list asks once, not again each time its bottom rows are drawn.
+TEST_P(NotificationListScreen, AnOlderPageWithNothingNewEndsPaging)
+{
+    QJsonArray same;
+    for (int id = 1; id <= 30; ++id)
+        same.append(entry(id, true));
+    answerList(page(same));
+    showScreen();
+    ASSERT_EQ(screen->seenNotifications().size(), 30);
+    const qsizetype first = server.requests("/notification/list").size();
+
+    screen->tableView()->scrollToRow({1, 29}, UITableView::ScrollPosition::bottom, false);
+    for (UITableViewCell *cell : screen->tableView()->visibleCells()) {
+        screen->tableView()->delegate()->willDisplayCell(*screen->tableView(), *cell, {1, 30 - 5});
+        break;
+    }
+    waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+    screen->tableView()->reloadData();
+    settle();
+    EXPECT_LE(server.requests("/notification/list").size() - first, 1);
+    EXPECT_EQ(screen->seenNotifications().size(), 30) << "nothing listed twice";
+}
+
 // A refused session hands the refusal to the feed beneath, then shows the failure as any failed load does; the
 // list stays as it was.
 TEST_P(NotificationListScreen, RefusedSessionGoesToTheFeed)

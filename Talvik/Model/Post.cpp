@@ -1,5 +1,7 @@
 #include "Talvik/Model/Post.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 Post Post::decode(const Decoder &decoder)
@@ -45,7 +47,17 @@ QList<Post> Post::removeFromList(QList<Post> posts, qint64 id)
 void Post::resolve(const QList<std::shared_ptr<User>> &users)
 {
     author = User::findAuthor(users, authorID);
-    for (Comment &comment : comments)
+    // A comment the reply repeats is kept once, where it first came.
+    QSet<qint64> seen;
+    QList<Comment> kept;
+    kept.reserve(comments.size());
+    for (Comment &comment : comments) {
+        if (seen.contains(comment.id))
+            continue;
+        seen.insert(comment.id);
         comment.author = User::findAuthor(users, comment.authorID);
+        kept.append(std::move(comment));
+    }
+    comments = std::move(kept);
     std::reverse(comments.begin(), comments.end());
 }

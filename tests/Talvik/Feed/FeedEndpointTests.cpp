@@ -119,6 +119,29 @@ TEST(FeedReplies, RecentPageResolvesAuthorsAndReversesComments)
     EXPECT_EQ(one.value().users.size(), 1);
 }
 
+// A comment the reply repeats is listed once, on a page of posts as on a single post.
+TEST(FeedReplies, ACommentRepeatedInAReplyIsKeptOnce)
+{
+    const QString post = R"({"id":1,"text":"a","author_id":7,"posted":"2024-05-01T10:00:00","comments_allowed":true,
+        "comments_total":2,"media":{"id":9,"media_key":"k","type":"image/jpeg"},
+        "comments":[{"id":31,"text":"new","author_id":7,"posted":"2024-05-01T11:00:00"},
+                    {"id":30,"text":"old","author_id":7,"posted":"2024-05-01T10:30:00"},
+                    {"id":31,"text":"new","author_id":7,"posted":"2024-05-01T11:00:00"}]})";
+    const QString paging = R"({"next":{"before":null},"limit":20,"order":"desc"})";
+    const auto recent = JSONDecoder::apiDecoder().decode<FeedRecentResponse>(
+        QStringLiteral(R"({"paging":%1,"users":[{"id":7}],"posts":[%2]})").arg(paging, post).toUtf8());
+    const auto item = JSONDecoder::apiDecoder().decode<FeedItemResponse>(
+        QStringLiteral(R"({"users":[{"id":7}],"post":%1})").arg(post).toUtf8());
+    ASSERT_TRUE(recent.isSuccess()) << qPrintable(recent.error().description());
+    ASSERT_TRUE(item.isSuccess()) << qPrintable(item.error().description());
+    for (const Post &p : {recent.value().posts.value(0), item.value().post}) {
+        QList<qint64> ids;
+        for (const Comment &c : p.comments)
+            ids << c.id;
+        EXPECT_EQ(ids, (QList<qint64>{30, 31}));
+    }
+}
+
 // Whole or not at all: a reply that lacks what the page needs is a failure, never an empty page.
 TEST(FeedReplies, RecentPageDecodesOnlyWhole)
 {

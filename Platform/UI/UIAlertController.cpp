@@ -4,7 +4,6 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UITextField.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -136,9 +135,7 @@ void UIAlertController::viewDidAppear(bool animated)
 {
     UIViewController::viewDidAppear(animated);
     // The keyboard goes to the alert (its first field, if it has one) and back to where it was afterwards.
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && !view()->isAncestorOf(focused))
-        focusBefore = focused;
+    keyboard.borrow(view());
     if (!fields.empty())
         fields.front()->setFocus(Qt::OtherFocusReason);
     else
@@ -148,9 +145,7 @@ void UIAlertController::viewDidAppear(bool animated)
 void UIAlertController::viewDidDisappear(bool animated)
 {
     UIViewController::viewDidDisappear(animated);
-    if (focusBefore && focusBefore->isVisible())
-        focusBefore->setFocus(Qt::OtherFocusReason);
-    focusBefore = nullptr;
+    keyboard.giveBack();
 }
 
 void UIAlertController::loadView()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/FocusLoan.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIViewController.h"
 
@@ -98,5 +99,5 @@ private:
     std::vector<std::function<void(UITextField &)>> fieldSetups;
     std::vector<UITextField *> fields;
     UIViewController::Ptr content;
-    QPointer<QWidget> focusBefore;
+    FocusLoan keyboard;
 };

@@ -66,19 +66,14 @@ void ModalViewController::viewDidAppear(bool animated)
 {
     UIViewController::viewDidAppear(animated);
     // The keyboard comes to the card, so that Esc reaches it, and goes back where it was once the card is gone.
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && view()->isAncestorOf(focused))
-        return;
-    focusBefore = focused;
-    view()->setFocus(Qt::OtherFocusReason);
+    if (keyboard.borrow(view()))
+        view()->setFocus(Qt::OtherFocusReason);
 }
 
 void ModalViewController::viewDidDisappear(bool animated)
 {
     UIViewController::viewDidDisappear(animated);
-    if (focusBefore && focusBefore->isVisible())
-        focusBefore->setFocus(Qt::OtherFocusReason);
-    focusBefore = nullptr;
+    keyboard.giveBack();
 }
 
 void ModalViewController::didTapBackground()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/FocusLoan.h"
 #include "Platform/UI/UIViewController.h"
 
 #include <QPointer>
@@ -46,5 +47,5 @@ private:
 
     QPointer<QWidget> card;
     std::vector<QPointer<QWidget>> cards;
-    QPointer<QWidget> focusBefore;
+    FocusLoan keyboard;
 };

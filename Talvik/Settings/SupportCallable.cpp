@@ -14,6 +14,8 @@
 
 void SupportCallable::callSupport(const AnalyticsEvent &event)
 {
+    if (const auto shown = shownNumber.lock(); shown && !shown->isBeingDismissed())
+        return;
     log(event);
     const QString number = Defaults::supportPhone();
     if (Platform::DeviceInfo::hasUrlSchemeHandler(QStringLiteral("tel"))) {
@@ -26,6 +28,7 @@ void SupportCallable::callSupport(const AnalyticsEvent &event)
     alert->addAction(UIAlertAction::make(LocalizedString::copy(), UIAlertAction::Style::defaultStyle,
                                          [shown](UIAlertAction &) { QGuiApplication::clipboard()->setText(shown); }));
     alert->addAction(UIAlertAction::make(LocalizedString::ok(), UIAlertAction::Style::cancel));
+    shownNumber = alert;
     TopLevelPresentable::present(alert);
     // The number can be selected and copied by hand as well.
     alert->loadViewIfNeeded();

@@ -24,6 +24,7 @@
 #include "Talvik/Error/AccountError.h"
 #include "Talvik/Error/SessionError.h"
 #include "Talvik/Login/LoginEmailViewController.h"
+#include "Talvik/Login/LoginForm.h"
 #include "Talvik/Login/LoginInfo.h"
 #include "Talvik/Login/LoginLinkViewController.h"
 #include "Talvik/Login/LoginNavigationController.h"
@@ -688,4 +689,35 @@ TEST_F(Screens, ABrandingChangeLeavesThePausedCardOnTop)
     delegate.affiliateChanged();
     QTest::qWait(50);
     EXPECT_TRUE(cardInFront());
+}
+
+TEST_F(Screens, ADoubleClickOnCallSupportShowsOneAlert)
+{
+    auto password = std::make_shared<LoginPasswordViewController>();
+    show(std::make_shared<LoginNavigationController>(password));
+    CallSupportButton *button = password->callSupportButton;
+    ASSERT_TRUE(button);
+    const auto alerts = [] {
+        int count = 0;
+        for (const auto &shown : UIApplication::shared().windows())
+            for (auto at = shown->rootViewController(); at; at = at->presentedViewController())
+                count += !shown->isHidden() && dynamic_cast<UIAlertController *>(at.get()) ? 1 : 0;
+        return count;
+    };
+    // On the link's first line, which sits at the top of the label.
+    const QPoint onLink(button->width() / 2, button->contentsRect().top() + button->fontMetrics().height() / 2);
+    // A double click reaches the label as two clicks in a row.
+    QTest::mouseClick(button, Qt::LeftButton, {}, onLink);
+    QTest::mouseClick(button, Qt::LeftButton, {}, onLink);
+    QTest::qWait(50);
+    EXPECT_EQ(alerts(), 1);
+    // Once it is gone, the next click shows it again.
+    UIAlertController *alert = shownAlert();
+    ASSERT_TRUE(alert);
+    alert->tap(alert->actions().back());
+    QTest::qWait(50);
+    EXPECT_EQ(alerts(), 0);
+    QTest::mouseClick(button, Qt::LeftButton, {}, onLink);
+    QTest::qWait(50);
+    EXPECT_EQ(alerts(), 1);
 }

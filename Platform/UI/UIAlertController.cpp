@@ -183,6 +183,7 @@ void UIAlertController::loadView()
     fields.clear();
     for (const auto &setup : fieldSetups) {
         auto *field = new UITextField(card);
+        field->setFont(UIFont::systemFont(13 * scale));
         field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #c7c7cc; border-radius: 4px; "
                                             "padding: 4px; background: white; }"));
         auto *row = new QHBoxLayout;
@@ -223,11 +224,17 @@ void UIAlertController::loadView()
     };
     QWidget *cancelCard = nullptr;
     if (style == Style::alert) {
-        // Two actions sit side by side with cancel on the left; more are stacked with cancel last.
+        // Two actions sit side by side with cancel on the left, unless a title (in a large text size) would not
+        // fit in half the card; more are stacked with cancel last.
+        bool sideBySide = actionList.size() == 2;
+        for (const auto &action : actionList) {
+            const std::unique_ptr<QPushButton> probe(makeButton(action, true, nullptr));
+            sideBySide = sideBySide && probe->sizeHint().width() <= cardWidth / 2;
+        }
         if (cancel)
-            (actionList.size() == 2 ? ordered.insert(ordered.begin(), cancel) : ordered.insert(ordered.end(), cancel));
-        QBoxLayout *buttons = actionList.size() == 2 ? static_cast<QBoxLayout *>(new QHBoxLayout)
-                                                     : static_cast<QBoxLayout *>(new QVBoxLayout);
+            (sideBySide ? ordered.insert(ordered.begin(), cancel) : ordered.insert(ordered.end(), cancel));
+        QBoxLayout *buttons =
+            sideBySide ? static_cast<QBoxLayout *>(new QHBoxLayout) : static_cast<QBoxLayout *>(new QVBoxLayout);
         buttons->setSpacing(0);
         for (const auto &action : ordered) {
             QPushButton *button = makeButton(action, action == preferred, card);

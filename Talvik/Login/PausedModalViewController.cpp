@@ -92,7 +92,7 @@ std::shared_ptr<UIAlertController> PausedModalViewController::makeLogoutConfirma
     alert->addAction(UIAlertAction::make(LocalizedString::cancel(), UIAlertAction::Style::defaultStyle));
     std::weak_ptr<UIViewController> weak = shared_from_this();
     std::weak_ptr<UIAlertController> weakAlert = alert;
-    alert->addAction(UIAlertAction::make(
+    auto confirm = UIAlertAction::make(
         word.toUpper(), UIAlertAction::Style::destructive, [weak, weakAlert, word](UIAlertAction &) {
             auto self = std::static_pointer_cast<PausedModalViewController>(weak.lock());
             auto shown = weakAlert.lock();
@@ -108,6 +108,9 @@ std::shared_ptr<UIAlertController> PausedModalViewController::makeLogoutConfirma
             }
             // Asked again over everything: this alert is on its way out.
             TopLevelPresentable::present(self->makeLogoutConfirmation());
-        }));
+        });
+    alert->addAction(confirm);
+    // Enter in the field answers as the LOGOUT button does.
+    alert->setPreferredAction(confirm);
     return alert;
 }

@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QVariantMap>
@@ -720,4 +721,41 @@ TEST_F(Screens, ADoubleClickOnCallSupportShowsOneAlert)
     QTest::mouseClick(button, Qt::LeftButton, {}, onLink);
     QTest::qWait(50);
     EXPECT_EQ(alerts(), 1);
+}
+
+TEST_F(Screens, PausedCardLogoutAlertAnswersEnterWithTheTypedWord)
+{
+    Defaults::setPausedSubscription(true);
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        auto host = std::make_shared<UIViewController>();
+        show(host);
+        auto card = ModalViewController::show<PausedModalViewController>(*host, false);
+        card->handleLogout();
+        QTest::qWait(20);
+        UIAlertController *shown = shownAlert();
+        ASSERT_TRUE(shown);
+        shown->textFields().front()->setText(QStringLiteral("logo"));
+        screenshot(QStringLiteral("paused-logout-alert"));
+        // Every answer shows its whole title, at any text size.
+        for (const QPushButton *button : shown->view()->findChildren<QPushButton *>())
+            EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString() << " at " << scale;
+        for (const auto &hidden : UIApplication::shared().windows())
+            hidden->setHidden(true);
+        QTest::qWait(20);
+    }
+    UIFont::setFontScale(1.0);
+    auto host = std::make_shared<UIViewController>();
+    show(host);
+    record({NotificationNameExt::logout(), NotificationNameExt::logoutFromModal()});
+    auto card = ModalViewController::show<PausedModalViewController>(*host, false);
+    card->handleLogout();
+    QTest::qWait(20);
+    UIAlertController *shown = shownAlert();
+    ASSERT_TRUE(shown);
+    UITextField *field = shown->textFields().front();
+    field->setText(QStringLiteral("logout"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(posted, QStringList({"logout", "logoutFromModal"}));
 }

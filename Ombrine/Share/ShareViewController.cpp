@@ -154,6 +154,9 @@ void ShareViewController::viewDidAppear(bool animated)
         return;
     }
     if (!Keychain::session()) {
+        // Nothing can be shared without a login: Share, behind the alert, says so too.
+        if (const auto share = navigationItem().rightBarButtonItem())
+            share->setEnabled(false);
         showMustBeLoggedIn();
         return;
     }

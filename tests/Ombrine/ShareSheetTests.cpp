@@ -19,6 +19,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIStoryboard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -200,6 +201,17 @@ TEST_F(ShareSheet, WithoutALoginTheSheetSaysSoAndReadsNothing)
         EXPECT_EQ(alert()->actions().front()->title(), "OK");
         EXPECT_EQ(share->shareModel(), nullptr);
         settle();
+        // Share, behind the alert, shows it cannot be used.
+        const auto shareItem = share->navigationItem().rightBarButtonItem();
+        ASSERT_TRUE(shareItem);
+        EXPECT_FALSE(shareItem->isEnabled());
+        bool shownShare = false;
+        for (const QAbstractButton *button : navigation->view()->findChildren<QAbstractButton *>())
+            if (button->text() == "Share") {
+                shownShare = true;
+                EXPECT_FALSE(button->isEnabled());
+            }
+        EXPECT_TRUE(shownShare);
         saveScreenshot(QStringLiteral("ombrine-share-sheet-logged-out-%1").arg(scale, 0, 'f', 1));
         alert()->actions().front()->run();
         EXPECT_TRUE(waitUntil([&] { return completions == 1; }));

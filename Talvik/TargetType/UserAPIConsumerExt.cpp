@@ -6,6 +6,8 @@
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/Response/User/UserContactsWithWeatherResponse.h"
 
+#include <QSet>
+
 void UserAPIConsumerExt::reloadContacts(const UserAPIConsumer &consumer, std::function<void(bool loaded)> done)
 {
     const auto session = APIEnvironment::sessionWhenSent();
@@ -15,7 +17,17 @@ void UserAPIConsumerExt::reloadContacts(const UserAPIConsumer &consumer, std::fu
             // After logout, or once another account has logged in, these are no longer the family of the one stored.
             const bool current = APIEnvironment::isCurrentSession(*session);
             if (r && current) {
-                Store::User::setList(r.value().contacts);
+                // A contact the reply repeats is kept once, where it came first.
+                QList<Store::User::UserPtr> contacts;
+                QSet<qint64> listed;
+                for (const auto &contact : r.value().contacts) {
+                    if (contact && listed.contains(contact->id()))
+                        continue;
+                    if (contact)
+                        listed.insert(contact->id());
+                    contacts.append(contact);
+                }
+                Store::User::setList(contacts);
                 NotificationCenterExt::post(NotificationNameExt::contactsLoaded());
             }
             if (done)

@@ -50,4 +50,24 @@ TEST_F(ContactsReload, StoresOnlyForTheSessionThatAsked)
     }
 }
 
+// A reply that lists a contact twice keeps it once, where it first came.
+TEST_F(ContactsReload, AContactListedTwiceIsKeptOnce)
+{
+    server.on("/user/contacts_with_weather",
+              TestServer::Reply{200,
+                                R"({"result":1000,"contacts":[{"id":5,"firstname":"Ada"},{"id":7,"firstname":"Bo"},)"
+                                R"({"id":5,"firstname":"Ada again"}]})"});
+    forgetTheAccount();
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
+    std::optional<bool> loaded;
+    UserAPIConsumerExt::reloadContacts(UserAPIConsumer(), [&](bool ok) { loaded = ok; });
+    ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));
+    ASSERT_TRUE(*loaded);
+    Store::User::clearMemory();
+    QStringList stored;
+    for (const auto &user : Store::User::list())
+        stored << QStringLiteral("%1 %2").arg(user->id()).arg(user->firstName().value_or(QString()));
+    EXPECT_EQ(stored, QStringList({"5 Ada", "7 Bo"}));
+}
+
 } // namespace

@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -261,11 +260,7 @@ void PostCell::initialize(const std::optional<Post> &newPost, PostCellDelegate *
         const std::vector<QString> faces = commenterKeys(p);
         // The faces arrive after the row is measured: their room is kept from the start, so the comment line next to
         // them does not take another line once they are in.
-        const auto shown = std::count_if(faces.begin(), faces.end(), [](const QString &key) {
-            return key != ActivityIndicatedImageView::noPhotoKey;
-        });
-        commentersView->setMinimumWidth(shown == 0 ? 0
-                                                   : int(std::lround(commentersView->radius * double(shown + 1) / 2)));
+        commentersView->reserveRoomFor(faces);
         commentersView->cascade(faces);
     }
     commentButton->setVisible(commentAvailable());

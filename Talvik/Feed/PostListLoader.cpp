@@ -2,6 +2,7 @@
 
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Response/ResponseExt.h"
+#include "Core/Extension/ListExt.h"
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
@@ -108,17 +109,10 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
                     post = *found;
             const std::optional<QDateTime> cursor = response.paging.next.before;
             // A post the list shows already, or one the page repeats, is listed once, where it came first.
-            QSet<qint64> shown;
             if (firstPage)
                 posts.clear();
-            for (const Post &post : std::as_const(posts))
-                shown.insert(post.id);
-            for (Post &post : response.posts) {
-                if (shown.contains(post.id))
-                    continue;
-                shown.insert(post.id);
-                posts.append(std::move(post));
-            }
+            posts =
+                ListExt::firstOfEachKey(posts + std::move(response.posts), [](const Post &post) { return post.id; });
             if (firstPage) {
                 paging = std::make_shared<Paging>(cursor);
                 if (options.cachesFirstPage)

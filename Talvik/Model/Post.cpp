@@ -1,6 +1,6 @@
 #include "Talvik/Model/Post.h"
 
-#include <QSet>
+#include "Core/Extension/ListExt.h"
 
 #include <algorithm>
 
@@ -48,16 +48,8 @@ void Post::resolve(const QList<std::shared_ptr<User>> &users)
 {
     author = User::findAuthor(users, authorID);
     // A comment the reply repeats is kept once, where it first came.
-    QSet<qint64> seen;
-    QList<Comment> kept;
-    kept.reserve(comments.size());
-    for (Comment &comment : comments) {
-        if (seen.contains(comment.id))
-            continue;
-        seen.insert(comment.id);
+    comments = ListExt::firstOfEachKey(std::move(comments), [](const Comment &comment) { return comment.id; });
+    for (Comment &comment : comments)
         comment.author = User::findAuthor(users, comment.authorID);
-        kept.append(std::move(comment));
-    }
-    comments = std::move(kept);
     std::reverse(comments.begin(), comments.end());
 }

@@ -7,6 +7,7 @@
 #include "Talvik/Rendition/UIImageExt.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -93,14 +94,26 @@ void CascadingImagesView::clear()
     layoutSubviews();
 }
 
-QSize CascadingImagesView::sizeHint() const
+QSize CascadingImagesView::sizeFor(std::size_t count) const
 {
-    if (faces.empty())
+    if (count == 0)
         return QSize(0, 0);
     const QMargins margins = contentsMargins();
-    const double width = radius * double(faces.size() + 1) / 2;
+    const double width = radius * double(count + 1) / 2;
     return QSize(int(std::lround(width)) + margins.left() + margins.right(),
                  int(std::lround(radius)) + margins.top() + margins.bottom());
+}
+
+QSize CascadingImagesView::sizeHint() const
+{
+    return sizeFor(faces.size());
+}
+
+void CascadingImagesView::reserveRoomFor(const std::vector<QString> &mediaKeys)
+{
+    setMinimumWidth(sizeFor(std::size_t(std::count_if(mediaKeys.begin(), mediaKeys.end(), [](const QString &key) {
+                        return key != ActivityIndicatedImageView::noPhotoKey;
+                    }))).width());
 }
 
 void CascadingImagesView::resizeEvent(QResizeEvent *event)

@@ -38,6 +38,9 @@ public:
     // Adds the faces of all keys but "!NONE", in list order, once all are fetched.
     void cascade(const std::vector<QString> &mediaKeys, const std::optional<QString> &sizeSpec = std::nullopt);
     void clear();
+    // Keeps the width the faces of these keys will take from now on, so that what lies beside the row need not move
+    // when they arrive.
+    void reserveRoomFor(const std::vector<QString> &mediaKeys);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -46,6 +49,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QSize sizeFor(std::size_t count) const;
     void append(const std::vector<UIImage> &images);
     UIImageView *wrapped(const UIImage &image);
     void layoutSubviews();

@@ -54,6 +54,17 @@ protected:
     {
         return qobject_cast<SharePostTableViewCell *>(composer->tableView->cellForRow({0, r}));
     }
+    // The composer in a stack of its own, presented over a plain screen as the share flow shows it; that screen.
+    std::shared_ptr<UIViewController> presentOverAScreen(const QList<SharePostCellData> &items)
+    {
+        composer = ShareStoryboard::instance<SharePostsViewController>();
+        composer->setData(items);
+        auto root = std::make_shared<UIViewController>();
+        show(root);
+        root->present(std::make_shared<UINavigationController>(composer), false);
+        settle();
+        return root;
+    }
     SharePostCollectionCell *tile(int r) const
     {
         return qobject_cast<SharePostCollectionCell *>(composer->collectionView->cellForItem({0, r}));
@@ -244,12 +255,7 @@ TEST_P(ComposerScreen, RowsAndTilesOpenThePagerWithoutOwningTheComposer)
 TEST_P(ComposerScreen, CancelClosesTheFlowWithoutUploading)
 {
     PendingPostStore::setAll({});
-    composer = ShareStoryboard::instance<SharePostsViewController>();
-    composer->setData(library(2));
-    auto root = std::make_shared<UIViewController>();
-    show(root);
-    root->present(std::make_shared<UINavigationController>(composer), false);
-    settle();
+    const auto root = presentOverAScreen(library(2));
     ASSERT_TRUE(root->presentedViewController());
     QTest::keyClick(composer->view(), Qt::Key_Escape);
     settle();
@@ -263,12 +269,7 @@ TEST_P(ComposerScreen, CancelClosesTheFlowWithoutUploading)
 TEST_P(ComposerScreen, KeysOnTheCaptionSheetStayWithTheSheet)
 {
     PendingPostStore::setAll({});
-    composer = ShareStoryboard::instance<SharePostsViewController>();
-    composer->setData(library(2));
-    auto root = std::make_shared<UIViewController>();
-    show(root);
-    root->present(std::make_shared<UINavigationController>(composer), false);
-    settle();
+    const auto root = presentOverAScreen(library(2));
     for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
         SCOPED_TRACE(key);
         composer->addSharedCaption();
@@ -305,12 +306,7 @@ TEST_P(ComposerScreen, UnreadableItemsAreReportedAndLeftOut)
     for (int i = 1; i < 4; ++i)
         ASSERT_NE(items.at(i).asset->mediaType, Platform::MediaAsset::MediaType::unknown) << i;
 
-    composer = ShareStoryboard::instance<SharePostsViewController>();
-    composer->setData(items);
-    auto root = std::make_shared<UIViewController>();
-    show(root);
-    root->present(std::make_shared<UINavigationController>(composer), false);
-    settle();
+    const auto root = presentOverAScreen(items);
     composer->onShare();
     ASSERT_TRUE(waitUntil([&] { return !root->presentedViewController(); }));
     settle();

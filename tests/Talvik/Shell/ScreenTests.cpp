@@ -68,6 +68,16 @@ protected:
         ShellTest::SetUp();
         UIViewAnimation::setAnimationsEnabled(false);
     }
+    // The tabs of a logged-in person whose plan is paused, shown (the paused card comes up over them).
+    std::shared_ptr<MainTabBarController> showPausedTabs()
+    {
+        Keychain::setSession(QStringLiteral("session"));
+        Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":7})")).value());
+        Defaults::setPausedSubscription(true);
+        auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
+        show(tabs);
+        return tabs;
+    }
     void TearDown() override
     {
         for (const auto &shown : UIApplication::shared().windows())
@@ -603,13 +613,9 @@ TEST_F(Screens, LoginScreensWorkFromTheKeyboard)
 // only, so Space never reaches a tab or the feed behind it.
 TEST_F(Screens, PausedCardKeepsTheKeyboardOnIt)
 {
-    Keychain::setSession(QStringLiteral("session"));
-    Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":7})")).value());
-    Defaults::setPausedSubscription(true);
     int shareChoices = 0;
     AppHooks::shared().openShareDecision = [&] { ++shareChoices; };
-    auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
-    show(tabs);
+    const auto tabs = showPausedTabs();
     QApplication::setActiveWindow(UIScreen::main().widget());
     const auto card = std::dynamic_pointer_cast<PausedModalViewController>(tabs->presentedViewController());
     ASSERT_TRUE(card);
@@ -649,11 +655,7 @@ TEST_F(Screens, ARefusedSessionUnderThePausedCardReturnsToTheLogin)
 {
     server.on(QStringLiteral("/track/app_open"), TestServer::Reply{200, R"({"result":1001})"});
     for (const bool asking : {false, true}) {
-        Keychain::setSession(QStringLiteral("session"));
-        Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":7})")).value());
-        Defaults::setPausedSubscription(true);
-        auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
-        show(tabs);
+        const auto tabs = showPausedTabs();
         auto *card = dynamic_cast<PausedModalViewController *>(tabs->presentedViewController().get());
         ASSERT_TRUE(card);
         if (asking) {
@@ -675,11 +677,7 @@ TEST_F(Screens, ARefusedSessionUnderThePausedCardReturnsToTheLogin)
 // A new partner branding redraws the tabs beneath the paused card, not over it.
 TEST_F(Screens, ABrandingChangeLeavesThePausedCardOnTop)
 {
-    Keychain::setSession(QStringLiteral("session"));
-    Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":7})")).value());
-    Defaults::setPausedSubscription(true);
-    auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
-    show(tabs);
+    const auto tabs = showPausedTabs();
     auto *card = dynamic_cast<PausedModalViewController *>(tabs->presentedViewController().get());
     ASSERT_TRUE(card);
     AppDelegate delegate;

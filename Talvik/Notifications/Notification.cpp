@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 
 // Free-form data keeps the names as sent, whatever key strategy reads the entry around it.
@@ -260,8 +262,11 @@ std::optional<QString> Notification::localizedText() const
     case N::feedPostAdded:
     case N::feedPostByGrandma: {
         const QVariant total = data ? data->value(QStringLiteral("total_posts")) : QVariant();
-        const bool whole = total.typeId() == QMetaType::LongLong || total.typeId() == QMetaType::Int
-                           || (total.typeId() == QMetaType::Double && total.toDouble() == qint64(total.toDouble()));
+        // A count beyond what a 64-bit integer holds is no count (and converting it would be undefined).
+        const double number = total.toDouble();
+        const bool whole =
+            total.typeId() == QMetaType::LongLong || total.typeId() == QMetaType::Int
+            || (total.typeId() == QMetaType::Double && std::abs(number) < 9.2e18 && number == std::trunc(number));
         return L::postAdded(nameOf(user()), whole ? total.toLongLong() : 1);
     }
     case N::contactsBirthdays:

@@ -132,6 +132,10 @@ TEST(NotificationData, DerivedValuesInBothForms)
         {"videochat_new", QString(R"({"chat_from":%1})").arg(ada), "Ada Lind", ""},
         {"notify__feed_post_added", QString(R"({"chat_from":%1})").arg(ada), "<none>",
          " has posted a new item to your feed."},
+        {"notify__feed_post_added", QString(R"({"post":{"id":9,"author":%1},"total_posts":1e30})").arg(bo), "Bo Ek",
+         "Bo Ek has posted a new item to your feed."},
+        {"notify__feed_post_added", QString(R"({"post":{"id":9,"author":%1},"total_posts":2.5})").arg(bo), "Bo Ek",
+         "Bo Ek has posted a new item to your feed."},
     };
     for (const bool asText : {false, true}) {
         for (const Case &c : cases) {

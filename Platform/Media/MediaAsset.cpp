@@ -119,9 +119,14 @@ std::optional<QImage> loadImage(const QUrl &url, const QSize &targetSize)
         return std::nullopt;
     QImageReader reader(url.toLocalFile());
     reader.setAutoTransform(true);
+    // The reader scales the picture as stored, before its tag turns it; a picture turned a quarter is fitted as shown.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize natural = reader.size();
-    if (natural.isValid() && !targetSize.isEmpty())
-        reader.setScaledSize(natural.scaled(targetSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    if (natural.isValid() && !targetSize.isEmpty()) {
+        const QSize shown = turned ? natural.transposed() : natural;
+        const QSize fitted = shown.scaled(targetSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        reader.setScaledSize(turned ? fitted.transposed() : fitted);
+    }
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;

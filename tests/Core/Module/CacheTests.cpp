@@ -1,8 +1,8 @@
 #include "Core/Module/Cache/ImageCache.h"
+#include "tests/support/OrientedPhotos.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QTimeZone>
 
@@ -96,35 +96,6 @@ TEST_F(ImageCacheTest, DeleteAllKeepsMemoryAndCorruptFilesAreMisses)
     EXPECT_EQ(ImageCache::get(QStringLiteral("corrupt")), nullptr);
 }
 
-// A JPEG of four coloured quadrants (red, green above; blue, yellow below), 48 x 32 as stored, whose orientation tag
-// says how it is to be shown, as cameras write it.
-QByteArray jpegWithOrientation(int orientation)
-{
-    QImage stored(48, 32, QImage::Format_RGB32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 48; ++x)
-            stored.setPixel(x, y,
-                            y < 16 ? (x < 24 ? qRgb(255, 0, 0) : qRgb(0, 255, 0))
-                                   : (x < 24 ? qRgb(0, 0, 255) : qRgb(255, 255, 0)));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    stored.save(&buffer, "JPG", 100);
-    // An APP1 segment right after the start marker: "Exif", a big-endian TIFF header and one IFD entry, the
-    // orientation (tag 0x0112, one SHORT).
-    QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 25);
-    exif += char(orientation);
-    exif += QByteArray(6, '\0');
-    const int length = int(exif.size()) + 2;
-    return jpeg.left(2) + QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + exif + jpeg.mid(2);
-}
-
-bool near(QColor seen, QColor expected)
-{
-    return std::abs(seen.red() - expected.red()) < 40 && std::abs(seen.green() - expected.green()) < 40
-           && std::abs(seen.blue() - expected.blue()) < 40;
-}
-
 // A downloaded photo is shown the way its orientation tag says, as the phone's own image decoding does: the
 // picture is turned and mirrored upright once, when it is decoded, so the copy on disk is upright as well.
 TEST(CacheableImage, PhotosAreDecodedUpright)
@@ -142,11 +113,12 @@ TEST(CacheableImage, PhotosAreDecodedUpright)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.orientation);
-        const auto image = CacheableImage::fromData(jpegWithOrientation(c.orientation));
+        const auto image = CacheableImage::fromData(TestPhotos::jpegWithOrientation(c.orientation));
         ASSERT_TRUE(image);
         ASSERT_EQ(image->size(), c.size);
-        EXPECT_TRUE(near(image->pixelColor(2, 2), c.topLeft)) << image->pixelColor(2, 2).name().toStdString();
-        EXPECT_TRUE(near(image->pixelColor(c.size.width() - 3, c.size.height() - 3), c.bottomRight));
+        EXPECT_TRUE(TestPhotos::near(image->pixelColor(2, 2), c.topLeft))
+            << image->pixelColor(2, 2).name().toStdString();
+        EXPECT_TRUE(TestPhotos::near(image->pixelColor(c.size.width() - 3, c.size.height() - 3), c.bottomRight));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/Media/MediaAsset.h"
+#include "tests/support/OrientedPhotos.h"
 
 #include <QColor>
 #include <QFile>
@@ -90,6 +91,24 @@ TEST(MediaAsset, PhotoIsScaledToFitTheTarget)
     ASSERT_TRUE(photo.save(path));
     EXPECT_EQ(Platform::loadImage(QUrl::fromLocalFile(path), QSize(100, 100))->size(), QSize(100, 50));
     EXPECT_EQ(Platform::loadImage(QUrl::fromLocalFile(path), QSize())->size(), QSize(400, 200));
+}
+
+// A camera photo turned by its tag (48 x 32 stored, 32 x 48 shown for tags 5 to 8) fills a target as it is shown.
+TEST(MediaAsset, TurnedPhotoIsFittedAsShown)
+{
+    QTemporaryDir folder;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QString path = folder.filePath(QStringLiteral("photo-%1.jpg").arg(orientation));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(TestPhotos::jpegWithOrientation(orientation));
+        file.close();
+        const bool turned = orientation >= 5;
+        const auto image = Platform::loadImage(QUrl::fromLocalFile(path), QSize(24, 96));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), turned ? QSize(24, 36) : QSize(24, 16));
+    }
 }
 
 } // namespace

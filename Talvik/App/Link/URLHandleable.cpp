@@ -147,12 +147,13 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
 {
     if (!token)
         return;
+    // The same link handed in again while its login is under way or showing its transition is the same login.
+    if (!loginTokenUnderWay->isNull() && *loginTokenUnderWay == *token)
+        return;
     if (APIUserContext::hasSession()) {
         (new Banner(LocalizedString::Login::Error::alreadyLoggedIn()))->present(nullptr);
         return;
     }
-    if (!loginTokenUnderWay->isNull() && *loginTokenUnderWay == *token)
-        return;
     log(AnalyticsEvent::login(AnalyticsEvent::LoginPath::token));
     const quint64 request = ++*loginRequest;
     *loginTokenUnderWay = *token;
@@ -174,19 +175,27 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
                     SessionFromTokenError(*code).handle();
                 return;
             }
-            const SessionFromTokenResponse reply = std::move(result).value();
-            MainQueue::asyncAfter(std::int64_t(1000), [current, request, ended, reply] {
+            // A newer login link, or a login some other way, meanwhile makes this one stale.
+            const auto newest = current.lock();
+            if (!newest || *newest != request || APIUserContext::hasSession()) {
                 ended();
-                // A newer login link, or a login some other way, meanwhile makes this one stale.
-                const auto newest = current.lock();
-                if (!newest || *newest != request || APIUserContext::hasSession())
+                return;
+            }
+            // The link is used up at the backend now: the login is kept at once, so that a quit or a crash during
+            // the transition below still starts the next run logged in.
+            const QString session = result.value().session;
+            if (!Keychain::setSession(session)) {
+                ended();
+                // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
+                (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
+                return;
+            }
+            Store::User::setCurrent(result.value().user);
+            MainQueue::asyncAfter(std::int64_t(1000), [current, ended, session] {
+                ended();
+                // Logged out, or logged in another way, meanwhile: that outcome has had its own announcement.
+                if (!current.lock() || Keychain::session() != session)
                     return;
-                if (!Keychain::setSession(reply.session)) {
-                    // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
-                    (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
-                    return;
-                }
-                Store::User::setCurrent(reply.user);
                 NotificationCenterExt::post(NotificationNameExt::loginSuccess());
             });
         });

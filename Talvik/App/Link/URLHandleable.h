@@ -48,7 +48,7 @@ private:
     void handleNativeOpen(const QStringList &pathComponents, const Params &params);
     void handleGamesLink(const QStringList &pathComponents, const Params &params);
 
-    // Only the newest login token's session is applied when its delay ends.
+    // Only the newest login token's session is kept, as its reply comes; the login is announced after a delay.
     std::shared_ptr<quint64> loginRequest = std::make_shared<quint64>(0);
     // The token of the newest login while it is under way (null otherwise): a token works once, so the same link
     // handed in again meanwhile is not sent a second time.

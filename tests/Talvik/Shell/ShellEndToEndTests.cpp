@@ -25,6 +25,9 @@
 #include <QDir>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -54,12 +57,12 @@ void screenshot(const QString &step, double scale)
     EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();
 }
 
-class ShellEndToEnd : public ::testing::TestWithParam<double> {
+// A clean installation, started the way the program starts.
+class FreshInstall : public ::testing::Test {
 protected:
     void SetUp() override
     {
         UIViewAnimation::setAnimationsEnabled(false);
-        UIFont::setFontScale(GetParam());
         Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
         Defaults::clear();
         Defaults::setHasLaunched(false);
@@ -84,6 +87,44 @@ protected:
     }
 
     OpenedLinks opened;
+};
+
+class ShellEndToEnd : public FreshInstall, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override
+    {
+        FreshInstall::SetUp();
+        UIFont::setFontScale(GetParam());
+    }
+};
+
+// Runs `then` once, on the event loop's next turn after the program has handled a successful reply from `path`
+// (it logs each reply before handing it on).
+class AfterReply {
+public:
+    AfterReply(QString path, std::function<void()> then)
+    {
+        watched = std::move(path);
+        action = std::move(then);
+        previous = qInstallMessageHandler(&AfterReply::message);
+    }
+    ~AfterReply()
+    {
+        qInstallMessageHandler(previous);
+        action = nullptr;
+    }
+
+private:
+    static void message(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (action && text.startsWith(QStringLiteral("Response: 200 ")) && text.contains(watched))
+            QMetaObject::invokeMethod(qApp, std::exchange(action, nullptr), Qt::QueuedConnection);
+        if (previous)
+            previous(type, context, text);
+    }
+    static inline QString watched;
+    static inline std::function<void()> action;
+    static inline QtMessageHandler previous = nullptr;
 };
 
 } // namespace
@@ -146,3 +187,37 @@ TEST_P(ShellEndToEnd, FromAFreshStartToTheTabsAndThroughAPausedPlan)
 
 INSTANTIATE_TEST_SUITE_P(FontScales, ShellEndToEnd, ::testing::Values(1.0, 2.0),
                          [](const auto &info) { return info.param == 1.0 ? "scale1" : "scale2"; });
+
+// A login link is used up once the backend accepts it, so that login must outlive a quit during the transition.
+TEST_F(FreshInstall, ALoginLinkTheBackendAcceptedSurvivesAQuitBeforeTheLoginScreenCloses)
+{
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    start();
+    ASSERT_TRUE(waitForScreen<LoginEmailViewController>());
+
+    // The person quits as soon as the acceptance has arrived: what was pending dies with the program, and the next
+    // run remembers only what was stored.
+    bool restarted = false;
+    std::shared_ptr<AppDelegate> next;
+    AfterReply quitThenStart(QStringLiteral("/session/from_token"), [&] {
+        UIApplication::shared().terminate();
+        Store::User::clearMemory();
+        next = start();
+        restarted = true;
+    });
+    EXPECT_TRUE(UIApplication::shared().handleOpen(QUrl(backend.loginLink())));
+    ASSERT_TRUE(waitUntil([&] { return restarted; }, 30s));
+    // Past the moment the quit program would have finished its login.
+    QTest::qWait(1500);
+
+    const std::optional<QString> session = Keychain::session();
+    ASSERT_TRUE(session.has_value()) << "the accepted login was lost";
+    EXPECT_EQ(backend.post(QStringLiteral("/session/check"), {}, *session).result(), 1000);
+    ASSERT_TRUE(Store::User::current());
+    EXPECT_EQ(Store::User::current()->id(), DevBackend::Demo::relativeId);
+    auto *tabs = dynamic_cast<MainTabBarController *>(next->window->rootViewController().get());
+    ASSERT_TRUE(tabs);
+    EXPECT_FALSE(tabs->presentedViewController()) << "the next run asks for a login again";
+    EXPECT_TRUE(dynamic_cast<FeedNavigationController *>(tabs->selectedViewController().get()));
+}

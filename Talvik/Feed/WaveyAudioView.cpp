@@ -33,8 +33,11 @@ WaveyAudioView::WaveyAudioView()
     row->setContentsMargins(0, 0, 0, 0);
     playButton = new UIButton(this);
     playButton->setImage(UIImageExt::playArrow());
+    // Pictures alone, so each says in words what it does; the catalogue has no text for a recording's play and pause.
+    playButton->setAccessibilityLabel(tr("Play"));
     pauseButton = new UIButton(this);
     pauseButton->setImage(UIImageExt::pause());
+    pauseButton->setAccessibilityLabel(tr("Pause"));
     pauseButton->hide();
     durationLabel = new UILabel(QString(), this);
     row->addWidget(playButton);

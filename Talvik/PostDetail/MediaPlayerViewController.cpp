@@ -83,18 +83,19 @@ void MediaPlayerViewController::loadView()
     playPause->setTitleColor(Qt::white);
     controls->addWidget(playPause);
     seekBar = new QSlider(Qt::Horizontal, root);
-    seekBar->setAccessibleName(QStringLiteral("Position"));
+    // Names the catalogue has no text for are the player's own, translated as the platform's built-in texts are.
+    seekBar->setAccessibleName(tr("Position"));
     controls->addWidget(seekBar, 1);
     timeLabel = new QLabel(root);
     controls->addWidget(timeLabel);
     volumeBar = new QSlider(Qt::Horizontal, root);
-    volumeBar->setAccessibleName(QStringLiteral("Volume"));
+    volumeBar->setAccessibleName(tr("Volume"));
     volumeBar->setRange(0, 100);
     volumeBar->setMaximumWidth(80);
     controls->addWidget(volumeBar);
     pip = new UIButton(root);
-    pip->setTitle(QStringLiteral("PiP"));
-    pip->setToolTip(QStringLiteral("Picture in picture"));
+    pip->setTitle(tr("PiP"));
+    pip->setAccessibilityLabel(tr("Picture in picture"));
     pip->setTitleColor(Qt::white);
     pip->setVisible(allowsPictureInPicturePlayback);
     controls->addWidget(pip);
@@ -148,9 +149,9 @@ void MediaPlayerViewController::close()
 void MediaPlayerViewController::updateControls()
 {
     const bool playing = mediaPlayer->playbackState() == Platform::MediaPlayer::PlaybackState::playing;
-    playPause->setTitle(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
-    // The catalogue names playing; pausing has no text of its own there.
-    playPause->setAccessibilityLabel(playing ? QString() : LocalizedString::Post::playVideo());
+    playPause->setTitle(playing ? tr("Pause") : tr("Play"));
+    // The catalogue names playing; pausing has no text of its own there, so it is the player's own.
+    playPause->setAccessibilityLabel(playing ? tr("Pause") : LocalizedString::Post::playVideo());
     if (!playing)
         playPause->setImage(UIImageExt::playArrow());
     else
@@ -218,7 +219,7 @@ void MediaPlayerViewController::startPictureInPicture()
     smallWindowPlayer() = keptAlive;
     auto *window = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Video"));
+    window->setWindowTitle(tr("Video"));
     window->resize(320, 200);
     auto *column = new QVBoxLayout(window);
     column->setContentsMargins(0, 0, 0, 0);
@@ -227,7 +228,7 @@ void MediaPlayerViewController::startPictureInPicture()
     slotLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(slot, 1);
     auto *back = new UIButton(window);
-    back->setTitle(QStringLiteral("Back to the app"));
+    back->setTitle(tr("Back to the app"));
     column->addWidget(back);
     pipWindow = window;
     attachVideo(slot);

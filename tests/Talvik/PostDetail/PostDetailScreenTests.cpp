@@ -174,8 +174,7 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     EXPECT_EQ(screen->tableView()->numberOfRows(0), 0) << "nothing is known before the reply";
     ASSERT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
     settle();
-    // A voice comment's play and pause have no words of their own yet.
-    EXPECT_EQ(unnamedIconButtons(navigation->view(), {QStringLiteral("WaveyAudioView")}), "");
+    EXPECT_EQ(unnamedIconButtons(navigation->view()), "");
     const Post fetched = *screen->post();
     EXPECT_EQ(fetched.comments.size(), 10);
     EXPECT_EQ(fetched.comments.last().id, newest) << "oldest first";

@@ -219,8 +219,9 @@ void PushService::present(const QVariantMap &payload, const QString &identifier,
 {
     Platform::DesktopNotifications::Notice notice;
     notice.title = content.value(QStringLiteral("title")).toString();
+    // A notice without a title of its own carries the app's name, as the desktop lists the app.
     if (notice.title.isEmpty())
-        notice.title = QStringLiteral("Talvik");
+        notice.title = LocalizedString::app();
     notice.body = content.value(QStringLiteral("body")).toString();
     notice.viewLabel = LocalizedString::view();
     // The program takes the sound away from a repeat, which then replaces the notice it repeats.

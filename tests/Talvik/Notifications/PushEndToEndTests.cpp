@@ -166,6 +166,8 @@ TEST_F(PushEndToEnd, ARelativesWordsShowAsWrittenOnEveryDesktop)
                   1);
         ASSERT_TRUE(waitUntil([&] { return fake.shown.size() == pushed; }));
         EXPECT_EQ(fake.shown.last().body.toStdString(), c.body.toStdString()) << c.capabilities.join(' ').toStdString();
+        // The push has no title: the notice carries the app's name, as its desktop entry does.
+        EXPECT_EQ(fake.shown.last().summary, "Lorvane");
     }
 }
 

@@ -81,6 +81,8 @@ struct TestServer::State {
             stopping.wait_for(lock, reply.delay, [this] { return stopped; });
         }
         out.status = reply.status;
+        for (const auto &[name, value] : reply.headers)
+            out.set_header(name.toStdString(), value.toStdString());
         out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
     }
 

@@ -35,6 +35,8 @@ public:
         QByteArray body = "{\"result\":1000}";
         QByteArray contentType = "application/json";
         std::chrono::milliseconds delay{0};
+        // Further header lines, such as a redirect's Location.
+        QList<std::pair<QByteArray, QByteArray>> headers = {};
     };
 
     using Handler = std::function<Reply(const Request &)>;

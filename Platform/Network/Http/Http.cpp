@@ -1,9 +1,14 @@
 #include "Platform/Network/Http/Http.h"
 
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
 
 namespace Platform::Http {
 
@@ -17,6 +22,8 @@ Failure failureOf(QNetworkReply::NetworkError error)
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::RemoteHostClosedError:
+    // The connection closed before the answer, and the request may not go again (OneShotBody).
+    case QNetworkReply::ContentReSendError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::UnknownNetworkError:
@@ -32,33 +39,73 @@ Failure failureOf(QNetworkReply::NetworkError error)
 
 // The connection failed after the status line came: the body is cut short, so the status is no answer. HTTP error
 // statuses have numbers of their own (from 200 on, and the proxy's 407 among the 100s).
+// A redirect that could not be followed is no answer either.
 bool cutShort(QNetworkReply::NetworkError error)
 {
     return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError)
-           || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+           || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure
+           || error == QNetworkReply::ContentReSendError;
 }
+
+// A GET or a HEAD only reads and may go again; any other method may have changed something at the server.
+bool mayGoAgain(const QByteArray &method)
+{
+    return method == "GET" || method == "HEAD";
+}
+
+// A body that is read once and never rewound. When a connection closes before any byte of the answer, Qt sends the
+// request again by itself on a fresh one whenever it can rewind the body, so the backend could take a post or a
+// comment twice while the caller hears of one answer. With this body the lost answer surfaces as a failure instead,
+// and the caller checks what became of the request before sending it again.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data)
+        : data(std::move(data))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return data.size() - offset; }
+
+protected:
+    qint64 readData(char *out, qint64 most) override
+    {
+        if (offset >= data.size())
+            return -1;
+        const qint64 count = std::min(most, qint64(data.size()) - offset);
+        std::memcpy(out, data.constData() + offset, size_t(count));
+        offset += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray data;
+    qint64 offset = 0;
+};
+
+// Sends the request once more, to the address a redirect gave.
+using SendTo = std::function<QNetworkReply *(const QUrl &)>;
+
+// As many redirects as Qt follows for one request.
+constexpr int redirectsFollowed = 50;
 
 class QtCall final : public Call {
 public:
-    QtCall(QNetworkReply *reply, Events events)
-        : reply(reply)
-        , events(std::move(events))
+    // sendTo is set for a request whose body goes once (OneShotBody).
+    QtCall(QNetworkReply *reply, Events events, SendTo sendTo = {})
+        : events(std::move(events))
+        , sendTo(std::move(sendTo))
     {
-        if (this->events.received)
-            connections[0] = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { deliverData(); });
-        connections[1] = QObject::connect(reply, &QNetworkReply::finished, reply, [this] { onFinished(); });
+        attach(reply);
     }
 
     ~QtCall() override
     {
         *alive = false;
-        for (const auto &connection : connections)
-            QObject::disconnect(connection);
-        if (QNetworkReply *under = reply.data()) {
-            if (under->isRunning())
-                under->abort();
-            under->deleteLater();
-        }
+        detach();
     }
 
     void abort() override
@@ -68,10 +115,46 @@ public:
     }
 
 private:
+    void attach(QNetworkReply *next)
+    {
+        reply = next;
+        if (events.received)
+            connections[0] = QObject::connect(next, &QNetworkReply::readyRead, next, [this] { deliverData(); });
+        connections[1] = QObject::connect(next, &QNetworkReply::finished, next, [this] { onFinished(); });
+    }
+
+    void detach()
+    {
+        for (const auto &connection : connections)
+            QObject::disconnect(connection);
+        if (QNetworkReply *under = reply.data()) {
+            if (under->isRunning())
+                under->abort();
+            under->deleteLater();
+        }
+        reply = nullptr;
+    }
+
+    // Qt follows a 307 or 308 only when it can rewind the body, which a body that goes once cannot. The server has
+    // not acted on the request and asks for it at another address, so it goes there with a fresh copy. Qt has
+    // checked the redirect against the session's rules by then.
+    std::optional<QUrl> redirectToFollow() const
+    {
+        if (!sendTo || redirectsLeft <= 0 || reply->error() != QNetworkReply::ContentReSendError)
+            return std::nullopt;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 307 && status != 308)
+            return std::nullopt;
+        const QUrl location = QUrl::fromEncoded(reply->rawHeader("Location"));
+        if (!location.isValid() || location.isEmpty())
+            return std::nullopt;
+        return reply->url().resolved(location);
+    }
+
     // The callbacks may destroy this call: nothing of it is touched after one returns unless it still lives.
     bool deliverData()
     {
-        if (!reply || !events.received || reply->bytesAvailable() <= 0)
+        if (!reply || !events.received || reply->bytesAvailable() <= 0 || redirectToFollow())
             return true;
         const auto living = alive;
         const auto received = events.received;
@@ -83,6 +166,12 @@ private:
     {
         if (!reply || done)
             return;
+        if (const auto target = redirectToFollow()) {
+            --redirectsLeft;
+            detach();
+            attach(sendTo(*target));
+            return;
+        }
         done = true;
         if (!deliverData())
             return;
@@ -102,6 +191,8 @@ private:
 
     QPointer<QNetworkReply> reply;
     Events events;
+    SendTo sendTo;
+    int redirectsLeft = redirectsFollowed;
     QMetaObject::Connection connections[2];
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool done = false;
@@ -121,6 +212,23 @@ public:
             outgoing.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         if (request.sameOriginRedirectsOnly)
             outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        if (!mayGoAgain(request.method)) {
+            // Streamed as it is: a buffered copy is one Qt could rewind.
+            outgoing.setHeader(QNetworkRequest::ContentLengthHeader,
+                               qsizetype(request.body.value_or(QByteArray()).size()));
+            outgoing.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            SendTo sendTo = [manager = &manager, outgoing, method = request.method,
+                             data = request.body.value_or(QByteArray())](const QUrl &url) {
+                QNetworkRequest to = outgoing;
+                to.setUrl(url);
+                auto *body = new OneShotBody(data);
+                QNetworkReply *reply = manager->sendCustomRequest(to, method, body);
+                body->setParent(reply);
+                return reply;
+            };
+            QNetworkReply *reply = sendTo(request.url);
+            return std::make_unique<QtCall>(reply, std::move(events), std::move(sendTo));
+        }
         QNetworkReply *reply = nullptr;
         if (request.body)
             reply = manager.sendCustomRequest(outgoing, request.method, *request.body);

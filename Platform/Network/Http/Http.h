@@ -20,6 +20,8 @@ using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
 struct Request {
     QUrl url;
+    // Any method but GET and HEAD goes out once: when the connection closes before the answer, the request fails
+    // instead of being sent again, as the server may have acted on it.
     QByteArray method = "GET";
     // Sent as they are, in this order; an empty value is sent as an empty header.
     Headers headers;

@@ -41,13 +41,14 @@ public:
 struct EchoTarget : TargetType {
     QUrl base;
     QString where = QStringLiteral("/echo");
+    HTTPMethod verb = HTTPMethod::post;
     Parameters parameters;
     std::optional<HTTPHeaders> extraHeaders =
         HTTPHeaders{{QStringLiteral("x-auth-session"), QStringLiteral("secret-token")}};
 
     QUrl baseURL() const override { return base; }
     QString path() const override { return where; }
-    HTTPMethod method() const override { return HTTPMethod::post; }
+    HTTPMethod method() const override { return verb; }
     Task task() const override { return Task::requestParameters(parameters, std::make_shared<RawBodyEncoding>()); }
     std::optional<HTTPHeaders> headers() const override { return extraHeaders; }
 };
@@ -126,6 +127,42 @@ public:
         });
     }
     QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
+
+private:
+    QTcpServer server;
+};
+
+// Reads each request whole, then hangs up without a byte of answer: the backend (or a proxy) took the request and the
+// connection went before the reply. Keeps the body of each request that arrived.
+class HangUpServer {
+public:
+    HangUpServer()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            auto received = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                *received += socket->readAll();
+                const qsizetype headerEnd = received->indexOf("\r\n\r\n");
+                if (headerEnd < 0)
+                    return;
+                qsizetype length = 0;
+                for (const QByteArray &line : received->left(headerEnd).split('\n')) {
+                    if (line.toLower().startsWith("content-length:"))
+                        length = line.mid(15).trimmed().toLongLong();
+                }
+                if (received->size() < headerEnd + 4 + length)
+                    return;
+                bodies.append(received->mid(headerEnd + 4, length));
+                received->clear();
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
+
+    QList<QByteArray> bodies;
 
 private:
     QTcpServer server;
@@ -271,6 +308,82 @@ TEST_F(RequestProviderTest, EveryOutcomeArrivesOnceOnTheMainThread)
         c.check(outcome.results[0]);
     }
     EXPECT_TRUE(server.requests("/echo").size() == 1);
+}
+
+// A connection closed before any byte of the answer leaves the outcome unknown: the backend may have acted on the
+// request. A request that changes something must then surface as a failure after going out once (its caller checks
+// what became of it before sending again); a read may go out again by itself.
+TEST_F(RequestProviderTest, ARequestThatChangesSomethingGoesOutOnceWhenTheAnswerIsLost)
+{
+    struct Case {
+        const char *name;
+        HTTPMethod verb;
+        QString text;
+        bool sentOnce;
+    };
+    const Case cases[] = {
+        {"post", HTTPMethod::post, QStringLiteral("Happy birthday!"), true},
+        {"post with a body of many reads", HTTPMethod::post, QString(300 * 1024, QLatin1Char('a')), true},
+        {"post without a body", HTTPMethod::post, {}, true},
+        {"put", HTTPMethod::put, QStringLiteral("x"), true},
+        {"patch", HTTPMethod::patch, QStringLiteral("x"), true},
+        {"delete", HTTPMethod::del, {}, true},
+        {"get", HTTPMethod::get, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HangUpServer hangUp;
+        EchoTarget t = target();
+        t.base = hangUp.baseURL();
+        t.verb = c.verb;
+        if (!c.text.isEmpty())
+            t.parameters = {{QStringLiteral("text"), c.text}};
+        RequestProvider<EchoTarget> provider;
+        Outcome outcome;
+        provider.request(t, outcome.completion());
+        ASSERT_TRUE(outcome.wait());
+        outcome.settle();
+        ASSERT_EQ(outcome.results.size(), 1);
+        ASSERT_FALSE(outcome.results[0]);
+        EXPECT_EQ(outcome.results[0].error().kind, RequestError::Kind::transport);
+        ASSERT_FALSE(hangUp.bodies.isEmpty());
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(hangUp.bodies[0], "text=" + c.text.toUtf8());
+        }
+        if (c.sentOnce) {
+            EXPECT_EQ(hangUp.bodies.size(), 1);
+        } else {
+            EXPECT_GT(hangUp.bodies.size(), 1) << "Qt sends a read again on a fresh connection";
+        }
+    }
+}
+
+// A 307 or 308 asks for the same request at another address; the backend has not acted on it, so the body goes
+// there, once.
+TEST_F(RequestProviderTest, APostRedirectedWithItsBodyArrivesOnceWhereItWasSent)
+{
+    server.on("/echo", TestServer::Reply{201, R"({"ok":true})"});
+    for (const int status : {307, 308}) {
+        SCOPED_TRACE(status);
+        server.clearRequests();
+        server.on("/moved", TestServer::Reply{.status = status, .body = "", .headers = {{"Location", "/echo"}}});
+        EchoTarget t = target();
+        t.where = QStringLiteral("/moved");
+        t.parameters = {{QStringLiteral("text"), QStringLiteral("Happy birthday!")}};
+        RequestProvider<EchoTarget> provider;
+        Outcome outcome;
+        provider.request(t, outcome.completion());
+        ASSERT_TRUE(outcome.wait());
+        outcome.settle();
+        ASSERT_EQ(outcome.results.size(), 1);
+        ASSERT_TRUE(outcome.results[0]) << outcome.results[0].error().message.toStdString();
+        EXPECT_EQ(outcome.results[0].value().statusCode, 201);
+        EXPECT_EQ(server.requests("/moved").size(), 1);
+        const auto arrived = server.requests("/echo");
+        ASSERT_EQ(arrived.size(), 1);
+        EXPECT_EQ(arrived[0].method, "POST");
+        EXPECT_EQ(arrived[0].field("text"), "Happy birthday!");
+    }
 }
 
 // A server that answers every request with a redirect to the given address.

@@ -442,24 +442,28 @@ TEST_P(PostDetailComments, ATimedOutCommentIsLookedForBeforeItIsSentAgain)
         NotificationNameExt::postUpdated(), [&](const Platform::Notification &) { ++announced; });
 
     const struct {
+        const char *name;
         const char *control;
         QJsonObject fault;
         int taken;
     } cases[] = {
-        // Taken after the app gave up waiting.
-        {"delay", {{"path", "/feed/submit_comment"}, {"ms", 1500}}, 1},
-        // Never taken.
-        {"fail", {{"path", "/feed/submit_comment"}, {"ms", 1500}, {"status", 503}, {"body", "Service Unavailable"}}, 0},
-        // Taken, and accepted by a reply whose comment cannot be read.
-        {"cut_reply",
+        {"taken after the app gave up waiting", "delay", {{"path", "/feed/submit_comment"}, {"ms", 1500}}, 1},
+        {"never taken",
+         "fail",
+         {{"path", "/feed/submit_comment"}, {"ms", 1500}, {"status", 503}, {"body", "Service Unavailable"}},
+         0},
+        {"taken, and accepted by a reply whose comment cannot be read",
+         "cut_reply",
          {{"path", "/feed/submit_comment"}, {"status", 200}, {"body", R"({"result":1000,"comment":{"id":"new"}})"}},
          1},
+        // Nothing may send it again on a fresh connection before the app has looked.
+        {"taken, and the connection lost before any reply", "cut_reply", {{"path", "/feed/submit_comment"}}, 1},
     };
-    for (const auto &[control, fault, taken] : cases) {
-        SCOPED_TRACE(control);
+    for (const auto &[name, control, fault, taken] : cases) {
+        SCOPED_TRACE(name);
         auto screen = openBusiest(std::make_shared<ImpatientPostDetail>());
         const int shown = screen->tableView()->numberOfRows(0);
-        const QString text = QStringLiteral("Did this arrive? %1 %2").arg(taken).arg(control);
+        const QString text = QStringLiteral("Did this arrive? %1").arg(name);
         backend.control(control, fault);
         write(*screen, text);
         ASSERT_TRUE(waitUntil([&] { return !screen->temporaryCommentText && screen->composer(); }, 10s));

@@ -13,7 +13,9 @@
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Palette/HexColor.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "tests/Talvik/NoAccount.h"
 #include "tests/support/APITest.h"
+#include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -201,18 +203,30 @@ TEST_F(PostActionsOnAGoneScreen, SheetAndConfirmationOutliveTheirScreen)
     Store::Post::setRecentPosts({});
 }
 
+namespace {
+
+// Nobody logged in, so the pictures of the rows scrolled past stay off the network: their fetches would otherwise be
+// queued still when the test ends and go out in the next one.
+class FeedScrolling : public UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        forgetTheAccount();
+    }
+};
+
+} // namespace
+
 // A thousand cached posts scrolled from top to bottom: only the rows in view have cells and pictures.
-TEST(FeedScrolling, LiveCellsStayWithinTheVisibleRowsAndASmallPool)
+TEST_F(FeedScrolling, LiveCellsStayWithinTheVisibleRowsAndASmallPool)
 {
-    UIViewAnimation::setAnimationsEnabled(false);
     QList<Post> posts;
     for (int i = 0; i < 1000; ++i)
         posts << post(i + 1, QStringLiteral("Post %1").arg(i), {});
     Store::Post::setRecentPosts(posts);
     auto feed = std::make_shared<FeedTableViewController>();
-    auto window = std::make_shared<UIWindow>();
-    window->setRootViewController(std::make_shared<UINavigationController>(feed));
-    window->makeKeyAndVisible();
+    show(std::make_shared<UINavigationController>(feed));
     QCoreApplication::processEvents();
     ASSERT_EQ(feed->posts().size(), 1000);
 
@@ -230,7 +244,6 @@ TEST(FeedScrolling, LiveCellsStayWithinTheVisibleRowsAndASmallPool)
         most = std::max(most, size_t(cells.size()));
     }
     EXPECT_GT(most, 0u);
-    window->setHidden(true);
     Store::Post::setRecentPosts({});
 }
 

@@ -3,13 +3,18 @@
 #include "Core/Extension/StringExt.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Keychain/KeyedArchive.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QSaveFile>
 
 #include <mutex>
 
@@ -109,21 +114,116 @@ private:
     QHash<QString, std::optional<QByteArray>> items;
 };
 
+// What a write leaves known of an item: its value (none: nothing stored), or none at all when it is unknown. Spelt
+// out, because std::optional(std::optional<T>) deduces the inner type and would make "unknown" read as "nothing".
+using KnownValue = std::optional<std::optional<QByteArray>>;
+KnownValue known(std::optional<QByteArray> value)
+{
+    return KnownValue(std::in_place, std::move(value));
+}
+
 KeptItems &kept()
 {
     static KeptItems instance;
     return instance;
 }
 
-bool deleteAccount(const std::optional<QString> &account)
+// Sessions a logout ended while the keyring may still hold them (it was locked or refused the removal), kept outside
+// the keyring in the shared container so that neither program takes such a session up again, in this run or a
+// later one. The record holds a digest of each ended session, never the session itself, or "*" for a session the
+// logout could not read; it goes once the keyring no longer holds an ended session.
+class EndedSessions {
+public:
+    bool isEmpty()
+    {
+        std::lock_guard guard(lock);
+        return !QFile::exists(path());
+    }
+    // Whether a stored session is one that was ended.
+    bool covers(const QByteArray &session)
+    {
+        std::lock_guard guard(lock);
+        const std::optional<QStringList> ended = entries();
+        // A record that exists but cannot be read still says a logout happened.
+        return !ended || ended->contains(anySession) || ended->contains(digest(session));
+    }
+    // None: a session that could not be read. False when the record could not be written.
+    bool add(const std::optional<QByteArray> &session)
+    {
+        std::lock_guard guard(lock);
+        QStringList ended = entries().value_or(QStringList{anySession});
+        const QString entry = session ? digest(*session) : anySession;
+        if (ended.contains(entry))
+            return true;
+        ended.append(entry);
+        QDir().mkpath(FileManagerExt::containerURL().toLocalFile());
+        QSaveFile file(path());
+        if (file.open(QIODevice::WriteOnly) && file.write(ended.join(QLatin1Char('\n')).toUtf8() + '\n') >= 0
+            && file.commit())
+            return true;
+        Log::error(QStringLiteral("The logout could not be recorded: %1").arg(file.errorString()));
+        return false;
+    }
+    void drop()
+    {
+        std::lock_guard guard(lock);
+        if (QFile::exists(path()) && !QFile::remove(path()))
+            Log::error(QStringLiteral("The record of an ended session could not be removed."));
+    }
+
+private:
+    static QString path() { return FileManagerExt::containerURL().toLocalFile() + QStringLiteral("/.ended-sessions"); }
+    static QString digest(const QByteArray &session)
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(session, QCryptographicHash::Sha256).toHex());
+    }
+    // The lines of the record: empty when there is none, none when it cannot be read.
+    static std::optional<QStringList> entries()
+    {
+        QFile file(path());
+        if (!file.exists())
+            return QStringList();
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    static inline const QString anySession = QStringLiteral("*");
+    std::mutex lock;
+};
+
+EndedSessions &endedSessions()
+{
+    static EndedSessions instance;
+    return instance;
+}
+
+const QString &sessionAccount()
+{
+    static const QString name = *account(sessionKey);
+    return name;
+}
+
+// What the keychain did with a removal: the item is gone also when it was never there.
+struct Removal {
+    bool removed = false;
+    bool gone = false;
+};
+
+Removal removeItem(const std::optional<QString> &account)
 {
     if (!account)
-        return false;
+        return {};
     const auto keychain = Platform::Keychain::shared();
     const auto removed = keychain->remove(*account);
     const bool gone = removed.isSuccess() || removed.error().kind == Platform::KeychainError::Kind::itemNotFound;
-    kept().written(keychain.get(), *account, gone ? std::optional(std::optional<QByteArray>()) : std::nullopt);
-    return removed.isSuccess();
+    kept().written(keychain.get(), *account, gone ? known(std::nullopt) : KnownValue());
+    return {removed.isSuccess(), gone};
+}
+
+bool deleteAccount(const std::optional<QString> &account)
+{
+    return removeItem(account).removed;
 }
 
 bool setBytes(const std::optional<QByteArray> &bytes, const std::optional<QString> &account)
@@ -134,7 +234,7 @@ bool setBytes(const std::optional<QByteArray> &bytes, const std::optional<QStrin
         return false;
     const auto keychain = Platform::Keychain::shared();
     const bool stored = keychain->set(*account, *bytes).isSuccess();
-    kept().written(keychain.get(), *account, stored ? std::optional(std::optional(*bytes)) : std::nullopt);
+    kept().written(keychain.get(), *account, stored ? known(*bytes) : KnownValue());
     return stored;
 }
 
@@ -154,6 +254,10 @@ std::optional<std::optional<QByteArray>> readBytes(const std::optional<QString> 
                            .arg(int(result.error().kind)));
         if (result.error().kind != Platform::KeychainError::Kind::itemNotFound)
             return std::nullopt;
+        kept().read(keychain.get(), startedAt, *account, std::nullopt);
+        return std::optional<QByteArray>();
+    }
+    if (*account == sessionAccount() && endedSessions().covers(result.value())) {
         kept().read(keychain.get(), startedAt, *account, std::nullopt);
         return std::optional<QByteArray>();
     }
@@ -200,6 +304,35 @@ void rememberSessionStored(const std::optional<bool> &stored)
         Defaults::setSessionStored(stored);
 }
 
+// Records the session as ended before the keyring is asked to remove it: neither a refusal nor an end of the
+// program in between may bring it back. The record goes once the keyring no longer holds the session.
+bool endSession()
+{
+    const auto keychain = Platform::Keychain::shared();
+    KnownValue stored = kept().find(keychain.get(), sessionAccount());
+    if (!stored) {
+        auto read = keychain->get(sessionAccount());
+        if (read.isSuccess())
+            stored = known(std::move(read).value());
+        else if (read.error().kind == Platform::KeychainError::Kind::itemNotFound)
+            stored = known(std::nullopt);
+    }
+    // Nothing stored: nothing to end (an ended session this program no longer sees is in the record already).
+    const bool nothingStored = stored && !*stored;
+    const bool recorded = nothingStored || endedSessions().add(stored ? *stored : std::nullopt);
+    const Removal removal = removeItem(sessionAccount());
+    if (removal.gone) {
+        endedSessions().drop();
+    } else {
+        // This run has ended it, whatever the keyring and the record keep.
+        kept().written(keychain.get(), sessionAccount(), known(std::nullopt));
+        if (!nothingStored)
+            Log::error(QStringLiteral("The keyring kept the ended session; it is removed at a later start."));
+    }
+    rememberSessionStored(removal.gone || recorded ? std::optional(false) : std::nullopt);
+    return removal.removed;
+}
+
 } // namespace
 
 bool Keychain::set(const std::optional<QString> &value, const std::optional<QString> &key)
@@ -221,6 +354,8 @@ bool Keychain::unsetAll()
 {
     const bool removed = Platform::Keychain::shared()->removeAll().isSuccess();
     kept().forgetAll();
+    if (removed)
+        endedSessions().drop();
     return removed;
 }
 
@@ -250,9 +385,29 @@ std::optional<QString> Keychain::session()
 }
 bool Keychain::setSession(const std::optional<QString> &value)
 {
+    if (!value)
+        return endSession();
     const bool stored = set(value, sessionKey);
-    rememberSessionStored(stored ? std::optional(value && !value->isEmpty()) : std::nullopt);
+    // The keyring holds the new session in place of any ended one.
+    if (stored)
+        endedSessions().drop();
+    rememberSessionStored(stored ? std::optional(!value->isEmpty()) : std::nullopt);
     return stored;
+}
+bool Keychain::finishLogout()
+{
+    if (endedSessions().isEmpty())
+        return true;
+    const auto read = Platform::Keychain::shared()->get(sessionAccount());
+    if (read.isFailure() && read.error().kind != Platform::KeychainError::Kind::itemNotFound)
+        return false;
+    // A session the record does not cover came with a later login.
+    if (read.isSuccess() && !endedSessions().covers(read.value())) {
+        endedSessions().drop();
+        return true;
+    }
+    clear();
+    return endedSessions().isEmpty();
 }
 bool Keychain::hasSession()
 {

@@ -52,9 +52,15 @@ public:
     // Deletes the account's values; the device identifier and the user id stay.
     static void clear();
 
+    // None while the stored session is one a logout ended (see setSession).
     static std::optional<QString> session();
-    // False when the keychain did not keep it.
+    // False when the keychain did not keep it. A value of none ends the session: when the keychain does not remove
+    // it, the session is recorded as ended outside the keychain, and every program reads no session from then on,
+    // until finishLogout removes it or a new session is stored.
     static bool setSession(const std::optional<QString> &value);
+    // Removes the account's items (as clear does) when a logout's removal of the session did not take; the app calls
+    // this at each start. True when no ended session is left in the keychain.
+    static bool finishLogout();
     // Whether a non-empty session is stored. Where this program keeps its items in memory it answers from what the
     // last read or write of the session left in the defaults, so that a start need not wait for the keychain; the
     // next read of the session corrects it.

@@ -10,6 +10,7 @@
 #include "Core/Module/Cache/ImageCache.h"
 #include "Core/Module/CrashReporter/CrashReporter.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Layout/Layout.h"
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Module/Notification/NotificationName.h"
@@ -91,7 +92,11 @@ bool AppDelegate::didFinishLaunching(const LaunchOptions &options)
     // Registering talks to the server, the keychain and the desktop's notification service: it waits until the
     // window has painted.
     Platform::FirstPaint::whenPainted([this] {
-        if (running != this || !Defaults::hasLaunched())
+        if (running != this)
+            return;
+        // A logout the keyring refused is ended for good once the keyring takes it.
+        Keychain::finishLogout();
+        if (!Defaults::hasLaunched())
             return;
         if (UIApplication::shared().applicationState() == UIApplication::State::background)
             runHook(AppHooks::shared().registerPushNotifications);

@@ -113,7 +113,8 @@ TEST_F(KeychainTest, MediaLinksCarryTheSessionInTheirQuery)
 
 namespace {
 
-// Counts the reads that reach the keychain; can be made to answer as if no Secret Service were there.
+// Counts the reads that reach the keychain; can be made to answer as if no Secret Service were there, or as a
+// locked keyring that refuses removals.
 class CountingKeychain : public Platform::InMemoryKeychain {
 public:
     Platform::Result<QByteArray, Platform::KeychainError> get(const QString &account) override
@@ -124,8 +125,17 @@ public:
                 {Platform::KeychainError::Kind::serviceUnavailable, QStringLiteral("down")});
         return InMemoryKeychain::get(account);
     }
+    Platform::Result<Platform::Unit, Platform::KeychainError> remove(const QString &account) override
+    {
+        if (refusesRemoval)
+            return Platform::Result<Platform::Unit, Platform::KeychainError>::failure(
+                {Platform::KeychainError::Kind::accessDenied, QStringLiteral("locked")});
+        return InMemoryKeychain::remove(account);
+    }
+    bool holdsSession() { return InMemoryKeychain::get("net.lorvane.talvik:session").isSuccess(); }
     int reads = 0;
     bool unavailable = false;
+    bool refusesRemoval = false;
 };
 
 } // namespace
@@ -255,5 +265,78 @@ TEST(KeychainKeptItems, AFailedReadKeepsTheInstallationIdentifier)
     EXPECT_EQ(keychain->InMemoryKeychain::get("net.lorvane.talvik:identifier").value(), QByteArray("ID-1"));
     EXPECT_EQ(Keychain::identifier(), QStringLiteral("ID-1"));
 
+    Platform::Keychain::setShared(nullptr);
+}
+
+// A logout whose removal the keyring refuses (locked, failing) stays a logout: neither this run, nor the next start,
+// nor the share program reads the session again; each start asks the keyring again until it takes the removal.
+TEST(KeychainKeptItems, ALogoutTheKeyringRefusedDoesNotComeBack)
+{
+    auto keychain = std::make_shared<CountingKeychain>();
+    Platform::Keychain::setShared(keychain);
+    Keychain::keepItemsInMemory();
+    Keychain::setSession(QStringLiteral("old"));
+    Keychain::setMediaKey(QStringLiteral("m"));
+    keychain->refusesRemoval = true;
+
+    Keychain::clear();
+    ASSERT_TRUE(keychain->holdsSession());
+    EXPECT_EQ(Keychain::session(), std::nullopt) << "this run";
+    EXPECT_FALSE(Keychain::hasSession());
+    Keychain::keepItemsInMemory();
+    EXPECT_FALSE(Keychain::hasSession()) << "the next start";
+    EXPECT_EQ(Keychain::session(), std::nullopt);
+    Keychain::keepItemsInMemory(false);
+    EXPECT_EQ(Keychain::session(), std::nullopt) << "the share program";
+    EXPECT_EQ(Keychain::get(QStringLiteral("session")), std::nullopt);
+
+    Keychain::keepItemsInMemory();
+    EXPECT_FALSE(Keychain::finishLogout());
+    EXPECT_EQ(Keychain::session(), std::nullopt) << "still ended after a retry the keyring refused";
+    keychain->refusesRemoval = false;
+    Keychain::keepItemsInMemory();
+    EXPECT_TRUE(Keychain::finishLogout());
+    EXPECT_FALSE(keychain->holdsSession());
+    EXPECT_EQ(Keychain::mediaKey(), std::nullopt) << "the rest of the account goes with it";
+
+    // Nothing is left that could end the next login's session.
+    Keychain::setSession(QStringLiteral("old"));
+    Keychain::keepItemsInMemory(false);
+    EXPECT_EQ(Keychain::session(), QStringLiteral("old"));
+
+    Keychain::clear();
+    Defaults::setSessionStored(std::nullopt);
+    Platform::Keychain::setShared(nullptr);
+}
+
+// A login after such a logout, before the keyring took the removal, is a session of its own; so is one whose logout
+// could not even read the session it ended.
+TEST(KeychainKeptItems, ALoginAfterARefusedLogoutKeepsItsSession)
+{
+    for (const bool unreadableAtLogout : {false, true}) {
+        SCOPED_TRACE(unreadableAtLogout ? "session unreadable at logout" : "session known at logout");
+        auto keychain = std::make_shared<CountingKeychain>();
+        Platform::Keychain::setShared(keychain);
+        keychain->set("net.lorvane.talvik:session", "old");
+        Keychain::keepItemsInMemory();
+        keychain->refusesRemoval = true;
+        keychain->unavailable = unreadableAtLogout;
+        Keychain::clear();
+        keychain->unavailable = false;
+        Keychain::keepItemsInMemory();
+        ASSERT_EQ(Keychain::session(), std::nullopt);
+
+        ASSERT_TRUE(Keychain::setSession(QStringLiteral("new")));
+        EXPECT_EQ(Keychain::session(), QStringLiteral("new"));
+        Keychain::keepItemsInMemory();
+        EXPECT_TRUE(Keychain::hasSession());
+        EXPECT_TRUE(Keychain::finishLogout());
+        Keychain::keepItemsInMemory(false);
+        EXPECT_EQ(Keychain::session(), QStringLiteral("new"));
+
+        keychain->refusesRemoval = false;
+        Keychain::clear();
+        Defaults::setSessionStored(std::nullopt);
+    }
     Platform::Keychain::setShared(nullptr);
 }

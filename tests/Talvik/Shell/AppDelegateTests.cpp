@@ -2,6 +2,7 @@
 #include "Core/Localization/Categories/Upload.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Model/PendingPost.h"
+#include "Core/Model/User.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/File/File.h"
 #include "Core/Module/File/FileManagerExt.h"
@@ -12,6 +13,8 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/Foundation/Keychain.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
@@ -22,6 +25,8 @@
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/AppHooks.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
+#include "Talvik/App/Main/MainStoryboard.h"
+#include "Talvik/Login/LoginEmailViewController.h"
 #include "tests/Talvik/Shell/ShellFixture.h"
 #include "tests/support/Screenshots.h"
 
@@ -409,6 +414,73 @@ TEST_F(Delegate, ALoginRegistersAndReloadsTheAccount)
     EXPECT_EQ(steps, QStringList({"profile", "contacts", "notifications", "links"}));
     EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 2; }))
         << "forced, although the last registration is seconds old";
+}
+
+// A logout whose removal of the session the keyring refused (locked, failing) stays a logout: the next start shows
+// the login and sends nothing with the ended session, a start once the keyring answers removes it, and a new login
+// then holds.
+TEST_F(Delegate, ALogoutTheKeyringRefusedStaysALogoutAtLaterStarts)
+{
+    struct LockedKeyring : Platform::InMemoryKeychain {
+        Platform::Result<Platform::Unit, Platform::KeychainError> remove(const QString &account) override
+        {
+            if (locked)
+                return Platform::Result<Platform::Unit, Platform::KeychainError>::failure(
+                    {Platform::KeychainError::Kind::accessDenied, QStringLiteral("locked")});
+            return InMemoryKeychain::remove(account);
+        }
+        bool holdsSession() { return InMemoryKeychain::get(QStringLiteral("net.lorvane.talvik:session")).isSuccess(); }
+        bool locked = true;
+    };
+    const auto keyring = std::make_shared<LockedKeyring>();
+    Platform::Keychain::setShared(keyring);
+    Keychain::keepItemsInMemory();
+    Keychain::setSession(QStringLiteral("old"));
+    Defaults::setHasLaunched(true);
+    User::logout();
+    ASSERT_TRUE(keyring->holdsSession());
+    // The logout's own call to end the session on the server is the last one that may carry it.
+    ASSERT_TRUE(waitUntil([&] { return !server.requests(QStringLiteral("/session/destroy")).isEmpty(); }));
+
+    bool launched = false;
+    const auto start = [&] {
+        if (launched)
+            UIApplication::shared().terminate();
+        launched = true;
+        // A new process: nothing of the keychain is known yet.
+        Keychain::keepItemsInMemory();
+        server.clearRequests();
+        delegate = std::make_shared<AppDelegate>();
+        delegate->makeRootViewController = [] {
+            return MainStoryboard::storyboard()->instantiateInitialViewController();
+        };
+        UIApplication::shared().launch(delegate, {});
+        UIApplication::shared().becomeActive();
+        return waitUntil([&] {
+            return !server.requests(QStringLiteral("/device/register")).isEmpty()
+                   && !server.requests(QStringLiteral("/track/app_open")).isEmpty();
+        });
+    };
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(waitUntil([&] {
+        return dynamic_cast<LoginEmailViewController *>(
+            &UIViewControllerExt::topmostViewController(*delegate->window->rootViewController()));
+    }));
+    for (const TestServer::Request &request : server.requests()) {
+        EXPECT_NE(request.header(QStringLiteral("x-auth-session")), QStringLiteral("old")) << qPrintable(request.path);
+        EXPECT_FALSE(request.query.contains(QStringLiteral("old"))) << qPrintable(request.path);
+    }
+    EXPECT_TRUE(keyring->holdsSession()) << "still locked at this start";
+
+    keyring->locked = false;
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(waitUntil([&] { return !keyring->holdsSession(); })) << "removed at the start after the unlock";
+
+    EXPECT_TRUE(UIApplication::shared().handleOpen(QUrl(QStringLiteral("lorvane://autoauth/login?token=T"))));
+    EXPECT_TRUE(waitUntil([] { return Keychain::session() == QStringLiteral("s"); }));
+    Keychain::keepItemsInMemory();
+    EXPECT_EQ(Keychain::session(), QStringLiteral("s")) << "the next start keeps the new login";
+    Keychain::keepItemsInMemory(false);
 }
 
 // Closing the window while uploads run: the app asks, then finishes them without its window and quits once the

@@ -9,15 +9,14 @@
 
 // The buttons on show under root that carry only a picture (or a stand-in symbol) and lack a tooltip or an
 // accessible name, as "class 'text' in parent-class" joined by commas. A keyboard or screen-reader user cannot tell what such a
-// button does. Buttons inside a view of a class named in exempt are left out.
-inline std::string unnamedIconButtons(const QWidget *root, const QStringList &exempt = {})
+// button does.
+inline std::string unnamedIconButtons(const QWidget *root)
 {
     QStringList found;
     if (!root)
         return {};
     for (const QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-        if (!button->isVisibleTo(root) || !root->isVisible()
-            || exempt.contains(QString::fromLatin1(button->parentWidget()->metaObject()->className())))
+        if (!button->isVisibleTo(root) || !root->isVisible())
             continue;
         const QString text = button->text();
         bool words = false;

@@ -105,7 +105,6 @@ void MediaPlayerViewController::loadView()
     // Without a sound device the player plays the picture alone.
     mediaPlayer = new Platform::MediaPlayer(Platform::MediaPlayer::Output::soundAndPicture, root);
     connect(mediaPlayer, &Platform::MediaPlayer::videoFrameChanged, video, &VideoFrameView::showFrame);
-    mediaPlayer->setSource(url);
     volumeBar->setValue(100);
 
     connect(playPause, &UIButton::clicked, this, &MediaPlayerViewController::togglePlayback);
@@ -122,6 +121,8 @@ void MediaPlayerViewController::loadView()
         updateControls();
     });
     connect(mediaPlayer, &Platform::MediaPlayer::playbackStateChanged, this, [this] { updateControls(); });
+    // Only now: the back end may tell the length while the source is set, and the seek bar takes its range from it.
+    mediaPlayer->setSource(url);
     updateControls();
 
     logoutObserver = Platform::NotificationCenter::defaultCenter().addObserver(

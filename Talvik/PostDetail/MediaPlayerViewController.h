@@ -65,6 +65,7 @@ public:
     UIButton *pictureInPictureButton() const { return pip; }
     QSlider *seekSlider() const { return seekBar; }
     QSlider *volumeSlider() const { return volumeBar; }
+    QLabel *positionLabel() const { return timeLabel; }
     VideoFrameView *videoView() const { return video; }
 
 protected:

@@ -35,6 +35,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
@@ -310,6 +311,56 @@ TEST_P(MediaScreens, VideoPlaysWithPictureInPicture)
     settle();
     ASSERT_TRUE(navigation->view()->isVisible());
     EXPECT_EQ(unnamedIconButtons(navigation->view()), "") << "the video's screen";
+}
+
+// The seek bar and the time beside it show where the video is: on the first frame, after a seek and at the end,
+// the bar's range is the video's length and its handle the player's position, in milliseconds both, and the time
+// reads the same position and length in seconds.
+TEST_P(MediaScreens, SeekBarAndTimeShowThePosition)
+{
+    const auto video = firstOf(MediaType::video);
+    if (!video)
+        GTEST_SKIP() << "the backend seeded no video (no ffmpeg)";
+    const auto screen = pushPlaying(*video);
+    const auto player = screen->playerViewController();
+    ASSERT_TRUE(player);
+    Platform::MediaPlayer *media = player->player();
+    ASSERT_TRUE(waitUntil([&] { return !player->videoView()->currentFrame().isNull(); }, 10s)) << "the first frame";
+    player->pause();
+    settle();
+    ASSERT_GT(media->duration(), 2000) << "a recording of a few seconds";
+
+    // "m:ss / m:ss" as seconds; (-1, -1) when the label reads otherwise.
+    const auto shownSeconds = [&]() -> std::pair<qint64, qint64> {
+        static const QRegularExpression time(QStringLiteral("^(\\d+):(\\d\\d) / (\\d+):(\\d\\d)$"));
+        const auto match = time.match(player->positionLabel()->text());
+        if (!match.hasMatch())
+            return {-1, -1};
+        return {match.captured(1).toLongLong() * 60 + match.captured(2).toLongLong(),
+                match.captured(3).toLongLong() * 60 + match.captured(4).toLongLong()};
+    };
+    const auto expectAgreement = [&](const char *when) {
+        const QSlider *bar = player->seekSlider();
+        EXPECT_EQ(bar->minimum(), 0) << when;
+        EXPECT_EQ(bar->maximum(), media->duration()) << when;
+        EXPECT_EQ(bar->value(), media->position()) << when;
+        EXPECT_EQ(shownSeconds(), std::make_pair(media->position() / 1000, media->duration() / 1000))
+            << when << ": " << player->positionLabel()->text().toStdString();
+    };
+    expectAgreement("first frame");
+    EXPECT_LT(media->position(), 1000) << "paused right at the start";
+
+    player->seek(2500);
+    settle();
+    EXPECT_EQ(media->position(), 2500);
+    expectAgreement("after a seek");
+
+    player->seek(media->duration() - 300);
+    player->play();
+    ASSERT_TRUE(
+        waitUntil([&] { return media->playbackState() != Platform::MediaPlayer::PlaybackState::playing; }, 10s));
+    settle();
+    expectAgreement("at the end");
 }
 
 // One video at a time: "Play Video" again while the small window plays brings that player back; a video started on

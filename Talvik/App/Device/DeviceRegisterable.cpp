@@ -88,13 +88,22 @@ void DeviceRegisterable::registerDevice(bool force)
     }
     *registering = true;
     std::weak_ptr<bool> state = registering;
+    const quint64 sent = ++*registrationsSent;
+    std::weak_ptr<quint64> newest = registrationsSent;
     deviceApiProvider().request<DeviceRegisterResponse>(
         DeviceAPI::registerDevice(), nullptr,
-        [state](Platform::Result<DeviceRegisterResponse, Platform::RequestError> result) {
+        [state, sent, newest,
+         session = Keychain::session()](Platform::Result<DeviceRegisterResponse, Platform::RequestError> result) {
             const auto flag = state.lock();
-            if (!flag)
+            const auto count = newest.lock();
+            // A later registration is under way: its reply is the one that counts.
+            if (!flag || !count || *count != sent)
                 return;
             *flag = false;
+            // Sent for a login that has ended (a logout, or another login, meanwhile): its settings and its refusals
+            // are not this person's.
+            if (Keychain::session() != session)
+                return;
             if (!result) {
                 if (const auto code = ResponseExt::errorCode(result.error()))
                     DeviceRegisterError(*code).handle();

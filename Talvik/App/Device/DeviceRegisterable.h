@@ -41,4 +41,6 @@ private:
     static void showUpdateDialog();
 
     std::shared_ptr<bool> registering = std::make_shared<bool>(false);
+    // Registrations sent so far: only the newest one's reply speaks for the current settings.
+    std::shared_ptr<quint64> registrationsSent = std::make_shared<quint64>(0);
 };

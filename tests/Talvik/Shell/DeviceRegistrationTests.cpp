@@ -188,6 +188,32 @@ TEST_F(Registration, ReplySettingsTable)
     }
 }
 
+// A registration still under way when the person logs out (and perhaps someone logs in) speaks for a login that has
+// ended: its late reply must not pause the next account, stamp the registration or stand in for the newer one.
+TEST_F(Registration, AReplyForALoginThatEndedChangesNothing)
+{
+    const QByteArray paused = registerReply(R"({"service-paused":"1"})");
+    for (const bool nextLogin : {false, true}) {
+        SCOPED_TRACE(nextLogin);
+        Defaults::setPausedSubscription(false);
+        Defaults::setDeviceLastRegistered(std::nullopt);
+        Keychain::setSession(QStringLiteral("session-a"));
+        server.on(QStringLiteral("/device/register"), TestServer::Reply{200, paused, "application/json", 400ms});
+        const int before = registrations();
+        device.registerDevice(true);
+        ASSERT_TRUE(waitUntil([&] { return registrations() == before + 1; }));
+        Keychain::setSession(nextLogin ? std::optional<QString>(QStringLiteral("session-b")) : std::nullopt);
+        if (nextLogin) {
+            server.on(QStringLiteral("/device/register"), TestServer::Reply{200, registerReply("{}")});
+            registerAndWait(true);
+        }
+        waitUntil([] { return false; }, 700ms);
+        EXPECT_FALSE(Defaults::pausedSubscription()) << "the ended login's reply came last";
+        EXPECT_EQ(Defaults::deviceLastRegistered(), nextLogin ? std::optional<QDateTime>(now) : std::nullopt);
+    }
+    Keychain::setSession(std::nullopt);
+}
+
 TEST_F(Registration, LastRegisteredIsStampedOnlyBySuccess)
 {
     server.on(QStringLiteral("/device/register"), TestServer::Reply{200, R"({"result":2301})"});

@@ -23,6 +23,7 @@
 #include "tests/support/Banners.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/UITest.h"
 #include "tests/support/UnnamedButtons.h"
 #include "tests/support/Waiting.h"
 
@@ -84,12 +85,11 @@ void expectRowsFitTheirContent(UITableView &table)
 // What the post detail screen returns to.
 class PoppableRoot : public UIViewController, public PostDetailPoppable { };
 
-class PostDetailScreen : public ::testing::TestWithParam<double> {
+class PostDetailScreen : public ScaledUITest {
 protected:
     void SetUp() override
     {
-        UIViewAnimation::setAnimationsEnabled(false);
-        UIFont::setFontScale(GetParam());
+        ScaledUITest::SetUp();
         forgetTheAccount();
         ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
         ASSERT_TRUE(backend.storeLogin());
@@ -98,11 +98,7 @@ protected:
     void TearDown() override
     {
         TestBanners::drop();
-        if (window)
-            window->setHidden(true);
-        window.reset();
-        settle();
-        UIFont::setFontScale(1.0);
+        ScaledUITest::TearDown();
     }
 
     std::shared_ptr<PostDetailViewController> open(PostDetailData data,
@@ -110,9 +106,7 @@ protected:
     {
         root = std::make_shared<PoppableRoot>();
         navigation = std::make_shared<UINavigationController>(root);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
+        show(navigation);
         if (!screen)
             screen = std::make_shared<PostDetailViewController>();
         screen->data = std::move(data);
@@ -140,7 +134,6 @@ protected:
     E2EBackend backend;
     std::shared_ptr<PoppableRoot> root;
     std::shared_ptr<UINavigationController> navigation;
-    std::shared_ptr<UIWindow> window;
 };
 
 } // namespace

@@ -3,44 +3,19 @@
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
 #include "Talvik/Feed/WaveyAudioView.h"
+#include "tests/support/SilentRecording.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
-#include <QDataStream>
-#include <QFile>
 #include <QTemporaryDir>
-
-namespace {
-
-// One second of silence as 8 kHz mono 16-bit PCM.
-QString silence(const QTemporaryDir &dir)
-{
-    const QString path = dir.filePath("voice.wav");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 samples = 8000;
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    for (quint32 i = 0; i < samples; ++i)
-        out << qint16(0);
-    return path;
-}
-
-} // namespace
 
 // One player in the whole app: starting a second view stops the first with its observers; stopping a view that is
 // not the active one leaves the active one alone; going to the background pauses.
 TEST(WaveyAudioView, OneActivePlayerAppWide)
 {
     QTemporaryDir dir;
-    const QUrl url = QUrl::fromLocalFile(silence(dir));
+    const QUrl url = QUrl::fromLocalFile(silentRecording(dir));
     WaveyAudioView first, second;
     EXPECT_FALSE(first.isVisible()) << "a view outside a cell opens no window of its own";
     first.initialize(url, 7.0f);
@@ -86,7 +61,7 @@ TEST(WaveyAudioView, PlaysThroughATickWhereverItRuns)
 {
     QTemporaryDir dir;
     WaveyAudioView view;
-    view.initialize(QUrl::fromLocalFile(silence(dir)), 7.0f);
+    view.initialize(QUrl::fromLocalFile(silentRecording(dir)), 7.0f);
     view.show();
     ASSERT_TRUE(waitUntil([&] { return view.hasPlayer(); }));
     view.onTapPlay();

@@ -8,6 +8,7 @@
 #include "Talvik/Feed/WaveyAudioView.h"
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
 #include "tests/Talvik/NoAccount.h"
+#include "tests/support/SilentRecording.h"
 #include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
 
@@ -15,8 +16,6 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QDataStream>
-#include <QFile>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -44,26 +43,6 @@ public:
         return text.size() > 2 && text.startsWith(QChar(0x27e6)) && text.endsWith(QChar(0x27e7));
     }
 };
-
-// A short silence as 8 kHz mono 16-bit PCM, enough for the player to be playing.
-QUrl silence(const QTemporaryDir &dir)
-{
-    const QString path = dir.filePath("voice.wav");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 samples = 8000 * 5;
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    for (quint32 i = 0; i < samples; ++i)
-        out << qint16(0);
-    return QUrl::fromLocalFile(path);
-}
 
 // What a screen reader says the widget is.
 QString spokenName(QWidget *widget)
@@ -100,7 +79,7 @@ protected:
 TEST_F(ControlNames, EveryControlIsNamedInThePersonsLanguage)
 {
     QTemporaryDir dir;
-    const QUrl recording = silence(dir);
+    const QUrl recording = QUrl::fromLocalFile(silentRecording(dir, 5));
 
     WaveyAudioView voice;
     player = std::make_shared<MediaPlayerViewController>(recording);

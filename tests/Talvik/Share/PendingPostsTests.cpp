@@ -1,6 +1,7 @@
 // The pending posts screen: rows and their states from the store, the bar buttons, the notifications of the
 // upload pipeline, Clear with its confirmation, and leaving once nothing is left to follow.
 #include "Core/Model/PendingPost.h"
+#include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Store/PendingPostStore.h"
@@ -16,6 +17,7 @@
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/Talvik/Share/ComposerTestSupport.h"
+#include "tests/support/Banners.h"
 #include "tests/support/UITest.h"
 #include "tests/support/UnnamedButtons.h"
 
@@ -37,6 +39,11 @@ protected:
     void TearDown() override
     {
         screen.reset();
+        // A retry starts an upload run that outlives the screen; with no backend it soon fails, and its failure
+        // notice and banner belong to this test, not to the rows of the next one.
+        EXPECT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }));
+        settle();
+        TestBanners::drop();
         PendingPostStore::setAll({});
         ScaledUITest::TearDown();
     }

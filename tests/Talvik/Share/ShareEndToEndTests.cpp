@@ -49,6 +49,8 @@ protected:
         ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
         backend.logInApp();
         PendingPostStore::setAll({});
+        // The app's copies left by earlier tests, so that those found at the end are this test's own.
+        QDir(Platform::OwnedMediaFiles::folder()).removeRecursively();
         MediaUploadManager::shared().resume();
         pictures = QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/Holiday");
         pictures.mkpath(QStringLiteral("."));

@@ -150,10 +150,10 @@ TEST_F(ControlNames, EveryControlIsNamedInThePersonsLanguage)
             EXPECT_TRUE(MarkingTranslator::isMarked(name)) << "untranslated: " << name.toStdString();
         }
         // A button that shows a picture alone says the same to a mouse user, on hover.
-        if (auto *button = qobject_cast<QAbstractButton *>(widget);
-            button
-            && std::none_of(button->text().begin(), button->text().end(), [](QChar c) { return c.isLetter(); })) {
-            EXPECT_EQ(button->toolTip(), name);
+        if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            const QString text = button->text();
+            if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }))
+                EXPECT_EQ(button->toolTip(), name);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "Core/Queue/MainQueue.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIButton.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
 
@@ -60,11 +61,12 @@ void MediaPlayerViewController::loadView()
     // The way out of the full-screen player, by mouse or by Esc, in the top corner where a player has it.
     auto *top = new QHBoxLayout;
     top->setContentsMargins(12, 12, 12, 0);
-    closeButton = new UIButton(root);
-    closeButton->setTitle(LocalizedString::close());
-    closeButton->setTitleColor(Qt::white);
-    top->addWidget(closeButton);
-    connect(closeButton, &UIButton::clicked, this, &MediaPlayerViewController::close);
+    closer = new UIButton(root);
+    closer->setTitle(LocalizedString::close());
+    closer->setTitleFont(UIFont::subheadline());
+    closer->setTitleColor(Qt::white);
+    top->addWidget(closer);
+    connect(closer, &UIButton::clicked, this, &MediaPlayerViewController::close);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), root), &QShortcut::activated, this,
             &MediaPlayerViewController::close);
     top->addStretch();
@@ -77,17 +79,26 @@ void MediaPlayerViewController::loadView()
     video = new VideoFrameView(videoArea);
     area->addWidget(video);
 
-    auto *controls = new QHBoxLayout;
-    controls->setContentsMargins(12, 8, 12, 12);
-    playPause = new UIButton(root);
-    playPause->setTitleColor(Qt::white);
-    controls->addWidget(playPause);
+    // The seek bar has a row of its own with the time, so that it keeps its room however large the text is; the
+    // buttons and the volume go below it.
+    auto *position = new QHBoxLayout;
+    position->setContentsMargins(12, 8, 12, 0);
     seekBar = new QSlider(Qt::Horizontal, root);
     // Names the catalogue has no text for are the player's own, translated as the platform's built-in texts are.
     seekBar->setAccessibleName(tr("Position"));
-    controls->addWidget(seekBar, 1);
+    position->addWidget(seekBar, 1);
     timeLabel = new QLabel(root);
-    controls->addWidget(timeLabel);
+    timeLabel->setFont(UIFont::footnote());
+    position->addWidget(timeLabel);
+    column->addLayout(position);
+
+    auto *controls = new QHBoxLayout;
+    controls->setContentsMargins(12, 4, 12, 12);
+    playPause = new UIButton(root);
+    playPause->setTitleFont(UIFont::subheadline());
+    playPause->setTitleColor(Qt::white);
+    controls->addWidget(playPause);
+    controls->addStretch();
     volumeBar = new QSlider(Qt::Horizontal, root);
     volumeBar->setAccessibleName(tr("Volume"));
     volumeBar->setRange(0, 100);
@@ -95,6 +106,7 @@ void MediaPlayerViewController::loadView()
     controls->addWidget(volumeBar);
     pip = new UIButton(root);
     pip->setTitle(tr("PiP"));
+    pip->setTitleFont(UIFont::subheadline());
     pip->setAccessibilityLabel(tr("Picture in picture"));
     pip->setTitleColor(Qt::white);
     pip->setVisible(allowsPictureInPicturePlayback);
@@ -230,6 +242,7 @@ void MediaPlayerViewController::startPictureInPicture()
     column->addWidget(slot, 1);
     auto *back = new UIButton(window);
     back->setTitle(tr("Back to the app"));
+    back->setTitleFont(UIFont::subheadline());
     column->addWidget(back);
     pipWindow = window;
     attachVideo(slot);

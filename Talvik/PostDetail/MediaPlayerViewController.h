@@ -61,6 +61,7 @@ public:
     bool isPictureInPictureActive() const { return pipWindow != nullptr; }
     QWidget *pictureInPictureWindow() const { return pipWindow; }
 
+    UIButton *closeButton() const { return closer; }
     UIButton *playButton() const { return playPause; }
     UIButton *pictureInPictureButton() const { return pip; }
     QSlider *seekSlider() const { return seekBar; }
@@ -80,7 +81,7 @@ private:
     QUrl url;
     Platform::MediaPlayer *mediaPlayer = nullptr;
     VideoFrameView *video = nullptr;
-    UIButton *closeButton = nullptr;
+    UIButton *closer = nullptr;
     QWidget *videoArea = nullptr;
     UIButton *playPause = nullptr;
     UIButton *pip = nullptr;

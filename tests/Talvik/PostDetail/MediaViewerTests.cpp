@@ -363,6 +363,70 @@ TEST_P(MediaScreens, SeekBarAndTimeShowThePosition)
     expectAgreement("at the end");
 }
 
+// The player's texts follow the font scale as every screen's do, and at any scale each is shown whole: no control
+// overlaps another or runs off the screen, and the seek bar keeps room to seek.
+TEST_P(MediaScreens, PlayerTextsFollowTheFontScaleAndFit)
+{
+    const auto video = firstOf(MediaType::video);
+    if (!video)
+        GTEST_SKIP() << "the backend seeded no video (no ffmpeg)";
+    const auto screen = pushPlaying(*video);
+    const auto player = screen->playerViewController();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(waitUntil([&] { return !player->videoView()->currentFrame().isNull(); }, 15s));
+    player->pause();
+    settle();
+    QWidget *view = player->view();
+    const auto texts = [](const MediaPlayerViewController &shown) {
+        return std::vector<std::pair<const char *, QWidget *>>{{"close", shown.closeButton()},
+                                                               {"play", shown.playButton()},
+                                                               {"time", shown.positionLabel()},
+                                                               {"picture in picture", shown.pictureInPictureButton()}};
+    };
+
+    // The same player built at 1.0 gives each text's size there.
+    UIFont::setFontScale(1.0);
+    MediaPlayerViewController atOne(player->source());
+    atOne.loadViewIfNeeded();
+    UIFont::setFontScale(GetParam());
+    const auto plain = texts(atOne);
+    const auto shown = texts(*player);
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(QFontInfo(shown[i].second->font()).pixelSize(),
+                  qRound(QFontInfo(plain[i].second->font()).pixelSize() * GetParam()))
+            << shown[i].first;
+
+    std::vector<std::pair<const char *, QWidget *>> controls = shown;
+    controls.emplace_back("seek bar", player->seekSlider());
+    controls.emplace_back("volume", player->volumeSlider());
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const auto &[what, widget] = controls[i];
+        const QRect area(widget->mapTo(view, QPoint()), widget->size());
+        EXPECT_TRUE(view->rect().contains(area)) << what;
+        if (i < shown.size()) {
+            EXPECT_GE(widget->width(), widget->sizeHint().width()) << what << " is cut";
+            EXPECT_GE(widget->height(), widget->fontMetrics().height()) << what << " is cut";
+        }
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            const QRect other(controls[j].second->mapTo(view, QPoint()), controls[j].second->size());
+            EXPECT_FALSE(area.intersects(other)) << what << " overlaps " << controls[j].first;
+        }
+    }
+    EXPECT_GE(player->seekSlider()->width() * 3, view->width()) << "room to seek";
+
+    // The small window's way back.
+    player->startPictureInPicture();
+    settle();
+    ASSERT_TRUE(player->isPictureInPictureActive());
+    auto *back = player->pictureInPictureWindow()->findChild<UIButton *>();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(QFontInfo(back->font()).pixelSize(), QFontInfo(player->playButton()->font()).pixelSize());
+    EXPECT_GE(back->width(), back->sizeHint().width());
+    TestScreenshots::save(name("video-picture-in-picture"), player->pictureInPictureWindow());
+    player->pictureInPictureWindow()->close();
+    settle();
+}
+
 // One video at a time: "Play Video" again while the small window plays brings that player back; a video started on
 // another screen ends the small window's.
 TEST_P(MediaScreens, PlayingAgainWhileInPictureInPicture)

@@ -86,6 +86,9 @@ void MediaPlayerViewController::loadView()
     seekBar = new QSlider(Qt::Horizontal, root);
     // Names the catalogue has no text for are the player's own, translated as the platform's built-in texts are.
     seekBar->setAccessibleName(tr("Position"));
+    // Positions are milliseconds: the arrow keys go five seconds, Page Up and Page Down fifteen.
+    seekBar->setSingleStep(5000);
+    seekBar->setPageStep(15000);
     position->addWidget(seekBar, 1);
     timeLabel = new QLabel(root);
     timeLabel->setFont(UIFont::footnote());
@@ -121,7 +124,11 @@ void MediaPlayerViewController::loadView()
 
     connect(playPause, &UIButton::clicked, this, &MediaPlayerViewController::togglePlayback);
     connect(pip, &UIButton::clicked, this, &MediaPlayerViewController::startPictureInPicture);
-    connect(seekBar, &QSlider::sliderMoved, this, [this](int position) { seek(position); });
+    // Every move the person makes seeks: dragging, a click beside the handle, the keys.
+    connect(seekBar, &QSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderNoAction)
+            seek(seekBar->sliderPosition());
+    });
     connect(volumeBar, &QSlider::valueChanged, this, [this](int value) { mediaPlayer->setVolume(value / 100.0f); });
     connect(mediaPlayer, &Platform::MediaPlayer::durationChanged, this, [this](qint64 duration) {
         seekBar->setRange(0, int(duration));

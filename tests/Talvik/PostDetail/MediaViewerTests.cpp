@@ -355,6 +355,14 @@ TEST_P(MediaScreens, SeekBarAndTimeShowThePosition)
     EXPECT_EQ(media->position(), 2500);
     expectAgreement("after a seek");
 
+    // The keys move the handle and the video with it, as a drag does.
+    QSlider *bar = player->seekSlider();
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Left);
+    settle();
+    EXPECT_EQ(media->position(), 0) << "five seconds back from 2.5 s";
+    expectAgreement("after the left arrow");
+
     player->seek(media->duration() - 300);
     player->play();
     ASSERT_TRUE(

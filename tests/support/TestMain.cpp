@@ -27,8 +27,8 @@ extern "C" const char *__lsan_default_options()
 }
 #endif
 
-// Every test process gets its own HOME, XDG folders and shared container, so that no test touches the files of the
-// person running it and tests running side by side do not see each other's files.
+// Every test process gets its own HOME, XDG folders, shared container and keychain, so that no test touches the files
+// or the logins of the person running it and tests running side by side do not see each other's.
 int main(int argc, char **argv)
 {
     PlatformConfig::apply();
@@ -48,6 +48,8 @@ int main(int argc, char **argv)
     qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toUtf8());
     qputenv(Platform::configuration().sharedContainerVariable.constData(),
             (root + QStringLiteral("/container")).toUtf8());
+    // The desktop's keyring holds the logins the app and earlier runs kept; tests of the Secret Service make their own.
+    qputenv(Platform::configuration().keychainVariable.constData(), "memory");
 
 #ifdef TALVIK_TEST_GUI
     // Test discovery runs the binary without the tests' environment; widgets need a platform there too.

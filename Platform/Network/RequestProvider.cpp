@@ -58,6 +58,7 @@ Result<URLRequest, RequestError> RequestProviderCore::urlRequest(const TargetTyp
         return Result<URLRequest, RequestError>::failure(RequestError::encodingFailure(built.error()));
     URLRequest request = std::move(built).value();
     request.timeoutInterval = config.timeout;
+    request.onlyReads = target.onlyReads();
     if (endpoint.task.encoding) {
         Result<URLRequest, QString> encoded =
             endpoint.task.encoding->encode(std::move(request), endpoint.task.parameters);

@@ -43,6 +43,8 @@ public:
     virtual HTTPMethod method() const = 0;
     virtual Task task() const = 0;
     virtual std::optional<HTTPHeaders> headers() const = 0;
+    // The call only reads, whatever its method: it may go out again when its connection closes before any answer.
+    virtual bool onlyReads() const { return false; }
     // Only stubbed replies would use it; none are.
     virtual QByteArray sampleData() const { return {}; }
 };

@@ -24,6 +24,8 @@ struct URLRequest {
     QByteArray body;
     bool hasBody = false;
     std::chrono::milliseconds timeoutInterval{60000};
+    // The request only reads (TargetType::onlyReads), whatever its method.
+    bool onlyReads = false;
 
     // Builds a request from a URL, a method and headers. Fails for a URL that is not absolute http(s), and for
     // plain http to anything but this machine: requests leave the machine only over TLS.

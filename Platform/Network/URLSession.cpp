@@ -144,6 +144,7 @@ private:
         }
         if (request.hasBody)
             outgoing.body = request.body;
+        outgoing.onlyReads = request.onlyReads;
         const std::weak_ptr<NetworkTask> weak = weak_from_this();
         Http::Events events;
         events.finished = [weak](const Http::Reply &reply) {

@@ -14,6 +14,7 @@ public:
 
     Case value() const { return kind; }
     QString path() const override;
+    bool onlyReads() const override { return kind == Case::status; }
     Platform::Parameters parameters() const override { return {{QStringLiteral("email"), email}}; }
     APIContextPointer context() const override;
 

@@ -36,6 +36,7 @@ public:
     // Built at each call: the timestamps are the moment of sending.
     Platform::Parameters parameters() const override;
     APIContextPointer context() const override;
+    bool onlyReads() const override { return kind == Case::list || kind == Case::preferences; }
 
     // Every list page asks for this many.
     static constexpr int pageLimit = 100;
@@ -71,6 +72,7 @@ public:
 
     const std::optional<QString> &tag() const { return tagValue; }
     QString path() const override { return QStringLiteral("/push/item"); }
+    bool onlyReads() const override { return true; }
     Platform::Parameters parameters() const override;
     APIContextPointer context() const override;
 

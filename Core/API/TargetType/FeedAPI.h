@@ -41,6 +41,8 @@ public:
     QString path() const override;
     Platform::Parameters parameters() const override;
     APIContextPointer context() const override;
+    // The feed, a post and its comments.
+    bool onlyReads() const override { return kind == Case::recent || kind == Case::item || kind == Case::comments; }
 
 private:
     explicit FeedAPI(Case kind)

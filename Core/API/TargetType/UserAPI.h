@@ -14,6 +14,7 @@ public:
 
     Case value() const { return kind; }
     QString path() const override;
+    bool onlyReads() const override { return kind == Case::contactsWithWeather; }
     Platform::Parameters parameters() const override;
     APIContextPointer context() const override;
 

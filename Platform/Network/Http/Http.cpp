@@ -212,7 +212,7 @@ public:
             outgoing.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         if (request.sameOriginRedirectsOnly)
             outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-        if (!mayGoAgain(request.method)) {
+        if (!request.onlyReads && !mayGoAgain(request.method)) {
             // Streamed as it is: a buffered copy is one Qt could rewind.
             outgoing.setHeader(QNetworkRequest::ContentLengthHeader,
                                qsizetype(request.body.value_or(QByteArray()).size()));

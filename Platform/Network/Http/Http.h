@@ -23,6 +23,9 @@ struct Request {
     // Any method but GET and HEAD goes out once: when the connection closes before the answer, the request fails
     // instead of being sent again, as the server may have acted on it.
     QByteArray method = "GET";
+    // A request that only reads, whatever its method, may go again like a GET: a kept-alive connection the server
+    // closed just as the request went out then costs no failure.
+    bool onlyReads = false;
     // Sent as they are, in this order; an empty value is sent as an empty header.
     Headers headers;
     std::optional<QByteArray> body;

@@ -5,6 +5,7 @@
 #include "Core/API/Error/APIResultError.h"
 #include "Core/API/Provider/APIProvider.h"
 #include "Core/API/Response/ResponseExt.h"
+#include "Core/API/TargetType/FeedAPI.h"
 #include "Core/API/TargetType/SessionAPI.h"
 #include "Core/API/TargetType/SkellinAPI.h"
 #include "Core/Module/Notification/NotificationName.h"
@@ -12,6 +13,7 @@
 #include "Shared/EnvConfig.h"
 #include "Shared/HttpConfig.h"
 #include "tests/support/APITest.h"
+#include "tests/support/KeptAliveServer.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +307,41 @@ TEST_F(APIProviderTest, SendsTheFormAndBothHeadersAsTheServerReadsThem)
     const QList<std::pair<QString, QString>> expected{
         {"empty", ""}, {"name", "Zoë 日本"}, {"phone", "+49 170 1234"}, {"tricky", "a&b=c%d"}};
     EXPECT_EQ(request.form, expected);
+}
+
+// The backend closes a connection that sat idle just as the next call goes over it. The feed, a post and its
+// comments load all the same, after going again over a fresh connection; a comment is not sent a second time.
+TEST_F(APIProviderTest, FeedReadsLoadOverAKeptAliveConnectionTheBackendClosedAndACommentGoesOnce)
+{
+    struct Case {
+        const char *name;
+        FeedAPI target;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"feed", FeedAPI::recent(), true},
+        {"older feed page", FeedAPI::recent(QDateTime::currentDateTimeUtc()), true},
+        {"post", FeedAPI::item(7), true},
+        {"older comments", FeedAPI::comments(7, QDateTime::currentDateTimeUtc()), true},
+        {"comment", FeedAPI::submitComment(7, QStringLiteral("Lovely!")), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeptAliveServer backend;
+        EnvConfig::setLocalPortOverride(backend.port());
+        const APIProvider<FeedAPI> provider;
+        const auto send = [&] {
+            std::optional<bool> succeeded;
+            provider.request<NoContent>(c.target, nullptr, [&](auto result) { succeeded = bool(result); });
+            EXPECT_TRUE(waitUntil([&] { return succeeded.has_value(); }));
+            return succeeded.value_or(false);
+        };
+        ASSERT_TRUE(send()) << "the first call opens the connection";
+        EXPECT_EQ(send(), c.loads);
+        ASSERT_GE(backend.requests.size(), 2);
+        EXPECT_TRUE(backend.requests[1].reused);
+        EXPECT_EQ(backend.requests.size(), c.loads ? 3 : 2);
+    }
 }
 
 TEST_F(APIProviderTest, ContextDecidesTheSessionHeader)

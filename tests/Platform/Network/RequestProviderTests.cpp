@@ -1,5 +1,6 @@
 #include "Platform/Network/NetworkLoggerPlugin.h"
 #include "Platform/Network/RequestProvider.h"
+#include "tests/support/KeptAliveServer.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Waiting.h"
 
@@ -42,6 +43,7 @@ struct EchoTarget : TargetType {
     QUrl base;
     QString where = QStringLiteral("/echo");
     HTTPMethod verb = HTTPMethod::post;
+    bool reads = false;
     Parameters parameters;
     std::optional<HTTPHeaders> extraHeaders =
         HTTPHeaders{{QStringLiteral("x-auth-session"), QStringLiteral("secret-token")}};
@@ -49,6 +51,7 @@ struct EchoTarget : TargetType {
     QUrl baseURL() const override { return base; }
     QString path() const override { return where; }
     HTTPMethod method() const override { return verb; }
+    bool onlyReads() const override { return reads; }
     Task task() const override { return Task::requestParameters(parameters, std::make_shared<RawBodyEncoding>()); }
     std::optional<HTTPHeaders> headers() const override { return extraHeaders; }
 };
@@ -354,6 +357,56 @@ TEST_F(RequestProviderTest, ARequestThatChangesSomethingGoesOutOnceWhenTheAnswer
             EXPECT_EQ(hangUp.bodies.size(), 1);
         } else {
             EXPECT_GT(hangUp.bodies.size(), 1) << "Qt sends a read again on a fresh connection";
+        }
+    }
+}
+
+// A server closes a kept-alive connection after it sat idle for a while; a request that goes out over it just then
+// finds it gone before any answer. A read, whatever its method, goes again over a fresh connection, so the feed
+// loads after the app sat idle; a request that changes something still fails after going out once.
+TEST_F(RequestProviderTest, AReadGoesAgainWhenAKeptAliveConnectionWasClosedAsItWentOut)
+{
+    struct Case {
+        const char *name;
+        HTTPMethod verb;
+        bool reads;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"read sent as a post", HTTPMethod::post, true, true},
+        {"get", HTTPMethod::get, false, true},
+        {"post that changes something", HTTPMethod::post, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeptAliveServer keptAlive;
+        EchoTarget t = target();
+        t.base = keptAlive.baseURL();
+        t.verb = c.verb;
+        t.reads = c.reads;
+        if (c.verb != HTTPMethod::get)
+            t.parameters = {{QStringLiteral("text"), QStringLiteral("Happy birthday!")}};
+        RequestProvider<EchoTarget> provider;
+        Outcome first;
+        provider.request(t, first.completion());
+        ASSERT_TRUE(first.wait());
+        ASSERT_TRUE(first.results[0]) << first.results[0].error().message.toStdString();
+
+        Outcome outcome;
+        provider.request(t, outcome.completion());
+        ASSERT_TRUE(outcome.wait());
+        outcome.settle();
+        ASSERT_EQ(outcome.results.size(), 1);
+        ASSERT_EQ(keptAlive.requests.size(), c.answered ? 3 : 2);
+        EXPECT_TRUE(keptAlive.requests[1].reused) << "the second request goes over the kept-alive connection";
+        if (c.answered) {
+            ASSERT_TRUE(outcome.results[0]) << outcome.results[0].error().message.toStdString();
+            EXPECT_EQ(outcome.results[0].value().statusCode, 200);
+            EXPECT_FALSE(keptAlive.requests[2].reused);
+            EXPECT_EQ(keptAlive.requests[2].body, keptAlive.requests[0].body);
+        } else {
+            ASSERT_FALSE(outcome.results[0]);
+            EXPECT_EQ(outcome.results[0].error().kind, RequestError::Kind::transport);
         }
     }
 }

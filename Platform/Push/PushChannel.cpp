@@ -84,6 +84,7 @@ void PushChannel::open()
     request.url = url;
     request.headers = {{"Accept", "text/event-stream"}};
     request.alwaysNetwork = true;
+    request.transferTimeoutMilliseconds = silenceLimit;
     buffer.clear();
     live = false;
     // The call is this channel's own: dropped with it, it says nothing more.

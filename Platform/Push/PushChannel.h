@@ -36,6 +36,9 @@ public:
     static QString tokenText(const QByteArray &token);
 
     int retryInterval = 3000;
+    // The backend sends a keep-alive every 15 s while it has nothing else: a stream silent for this long (ms) lost
+    // its connection without a word and is opened again.
+    int silenceLimit = 45000;
     // An event still without its end past this many bytes is no push: the stream is opened again.
     qsizetype maxEventBytes = 1024 * 1024;
 

@@ -52,7 +52,52 @@ private:
     QTcpServer server;
 };
 
+// A push stream whose first connection confirms the subscription and then says nothing more, never closing: the
+// backend's side went away unannounced (the machine lost its network, the server restarted behind a router), so
+// no end of the stream ever arrives. Later connections send a whole push.
+class FallsSilentServer {
+public:
+    FallsSilentServer()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            const bool first = ++connections == 1;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, first] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n: connected\n\n");
+                if (!first)
+                    socket->write("event: alert\ndata: {\"tag\":\"after\"}\n\n");
+            });
+        });
+    }
+    QUrl origin() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
+
+    int connections = 0;
+
+private:
+    QTcpServer server;
+};
+
 } // namespace
+
+// The backend says something at least every 15 seconds; a stream silent for much longer is dead, and pushes would
+// never come again while the program runs.
+TEST(PushChannelTest, AStreamThatFallsSilentIsOpenedAgain)
+{
+    FallsSilentServer server;
+    PushChannel channel;
+    channel.silenceLimit = 300;
+    channel.retryInterval = 50;
+    QStringList tags;
+    QObject::connect(&channel, &PushChannel::pushReceived, [&](const QString &, const QVariantMap &payload) {
+        tags << payload.value(QStringLiteral("tag")).toString();
+    });
+    channel.start(server.origin(), QStringLiteral("token"));
+    ASSERT_TRUE(waitUntil([&] { return !tags.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(tags, QStringList{QStringLiteral("after")});
+    EXPECT_EQ(server.connections, 2);
+}
 
 TEST(PushChannelTest, AnEventThatNeverEndsIsDroppedAndTheStreamOpensAgain)
 {

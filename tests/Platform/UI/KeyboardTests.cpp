@@ -118,8 +118,9 @@ TEST_F(Keyboard, EscCancelsAndEnterConfirmsAnAlert)
         EXPECT_EQ(screen->presentedViewController() == nullptr, !c.runs.isEmpty());
         EXPECT_EQ(screen->escapes, 0);
         EXPECT_TRUE(screen->field->text().isEmpty());
-        if (!c.runs.isEmpty())
+        if (!c.runs.isEmpty()) {
             EXPECT_EQ(QApplication::focusWidget(), screen->field) << "the keyboard goes back to the field";
+        }
         if (screen->presentedViewController())
             screen->dismiss(false);
         settle();

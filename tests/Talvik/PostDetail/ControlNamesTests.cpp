@@ -152,8 +152,9 @@ TEST_F(ControlNames, EveryControlIsNamedInThePersonsLanguage)
         // A button that shows a picture alone says the same to a mouse user, on hover.
         if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             const QString text = button->text();
-            if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }))
+            if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); })) {
                 EXPECT_EQ(button->toolTip(), name);
+            }
         }
     }
 }

@@ -73,6 +73,10 @@ PushService::PushService(Platform::DesktopNotifications *desktop, QObject *paren
     , token(Platform::PushChannel::generateToken())
 {
     connect(pushChannel, &Platform::PushChannel::pushReceived, this, &PushService::received);
+    connect(pushChannel, &Platform::PushChannel::connected, this, [this] {
+        for (const auto &[pushAPN, pushVoIP] : std::exchange(unanswered, {}))
+            sendToken(pushAPN, pushVoIP);
+    });
     connect(notices, &Platform::DesktopNotifications::viewInvoked, this, [this](uint id) {
         const auto found = shown.constFind(id);
         if (found == shown.constEnd())
@@ -101,6 +105,7 @@ void PushService::forgetAccount()
 {
     pushChannel->stop();
     token = Platform::PushChannel::generateToken();
+    unanswered.clear();
     for (auto it = shown.constBegin(); it != shown.constEnd(); ++it)
         notices->close(it.key());
     shown.clear();
@@ -133,12 +138,17 @@ void PushService::registerPushNotifications()
 
 void PushService::sendToken(const std::optional<QString> &pushAPN, const std::optional<QString> &pushVoIP)
 {
+    // A run that started offline reports its token once the backend can be reached: until then its stream, which
+    // opens again by itself, would carry nothing.
     deviceApiProvider().request<EmptyResponse>(DeviceAPI::update(pushAPN, pushVoIP), nullptr,
-                                               [](Platform::Result<EmptyResponse, Platform::RequestError> result) {
+                                               [self = QPointer<PushService>(this), sentFor = token, pushAPN, pushVoIP](
+                                                   Platform::Result<EmptyResponse, Platform::RequestError> result) {
                                                    if (result)
                                                        return;
                                                    if (const auto code = ResponseExt::errorCode(result.error()))
                                                        DeviceUpdateError(*code).handle();
+                                                   else if (self && self->token == sentFor)
+                                                       self->unanswered.append({pushAPN, pushVoIP});
                                                });
 }
 

@@ -36,7 +36,8 @@ public:
     QString servicePath;
     int serviceTimeLimitMs = 3000;
 
-    // Token text reported through /device/update; a refused update is logged.
+    // Token text reported through /device/update; a refused update is logged. An update that got no answer is sent
+    // again when the stream next connects, that is once the backend can be reached again.
     void sendToken(const std::optional<QString> &pushAPN, const std::optional<QString> &pushVoIP);
 
 signals:
@@ -54,6 +55,8 @@ private:
     Platform::PushChannel *pushChannel;
     Platform::DesktopNotifications *notices;
     QByteArray token;
+    // Updates of this token that got no answer, to send again.
+    QList<std::pair<std::optional<QString>, std::optional<QString>>> unanswered;
     QHash<uint, QVariantMap> shown;
     // The identifier of each shown notice, for the notice program and for replacing.
     QHash<QString, uint> shownByIdentifier;

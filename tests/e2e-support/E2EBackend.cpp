@@ -55,6 +55,7 @@ E2EBackend::E2EBackend(Options options)
     backend.reset = options.reset;
     backend.testControl = options.testControl;
     backend.seedPhotoSize = options.photoSize;
+    backend.port = options.port;
     backend.generatedMediaCache = QStringLiteral(TALVIK_E2E_MEDIA_CACHE);
     state->dataDir = backend.dataDir;
     state->server = std::make_unique<DevBackend::Server>(backend);

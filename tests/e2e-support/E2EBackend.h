@@ -36,6 +36,9 @@ public:
         int photoSize = 160;
         // Empty: a fresh temporary folder, removed afterwards. A given folder keeps its state between backends.
         QString dataDir;
+        // 0 takes a free port. With the port and the folder of one that stopped, the backend comes back as a
+        // restarted server does.
+        int port = 0;
         bool reset = false;
     };
 

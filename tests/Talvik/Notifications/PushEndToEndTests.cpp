@@ -1,8 +1,11 @@
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Push/DesktopNotifications.h"
 #include "Platform/Push/PushChannel.h"
 #include "Platform/UI/UIScreen.h"
+#include "Shared/EnvConfig.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/e2e-support/DesktopNotices.h"
@@ -14,6 +17,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace {
@@ -295,4 +299,49 @@ TEST_F(PushEndToEnd, RepeatedNewPostReplacesTheShownNoticeSilently)
     ASSERT_TRUE(waitUntil([&] { return fake.shown.size() == 3; }, std::chrono::seconds(10)));
     EXPECT_FALSE(fake.shown[2].silent);
     EXPECT_EQ(fake.shown[2].body, "Ada posted");
+}
+
+// A run that starts while the backend cannot be reached (no network yet, the server restarting) cannot report its
+// push token. Its stream opens by itself once the backend answers again; the token is reported then, so that pushes
+// reach this run.
+TEST(PushOffline, ATokenThatCouldNotBeReportedGoesWhenTheStreamConnects)
+{
+    QTemporaryDir data;
+    E2EBackend::Options options;
+    options.dataDir = data.path();
+    auto backend = std::make_unique<E2EBackend>(options);
+    ASSERT_TRUE(backend->isRunning()) << qPrintable(backend->error());
+    options.port = backend->port();
+    ASSERT_TRUE(backend->storeLogin());
+    const QString device = QStringLiteral("offline-device");
+    APIEnvironment::setDeviceIdentifierSource([device] { return std::optional<QString>(device); });
+    ASSERT_EQ(backend->post("/device/register", {{"client", "talvik"}, {"identifier", device}}, *Keychain::session())
+                  .result(),
+              1000);
+    backend.reset();
+    EnvConfig::setLocalPortOverride(options.port);
+
+    InactiveService service(new Platform::DesktopNotifications(QDBusConnection(QStringLiteral("unconnected"))));
+    service.channel().retryInterval = 100;
+    QStringList tags;
+    QObject::connect(&service.channel(), &Platform::PushChannel::pushReceived,
+                     [&](const QString &, const QVariantMap &payload) { tags << payload.value("tag").toString(); });
+    service.registerPushNotifications();
+    // The reports are refused at once, as no server listens.
+    waitUntil([] { return false; }, std::chrono::seconds(1));
+    ASSERT_FALSE(service.channel().isConnected());
+
+    backend = std::make_unique<E2EBackend>(options);
+    ASSERT_TRUE(backend->isRunning()) << qPrintable(backend->error());
+    ASSERT_TRUE(waitUntil([&] { return service.channel().isConnected(); }));
+    const auto reported = [&] {
+        for (const QJsonValue &row : backend->stored("devices"))
+            if (row.toObject().value("identifier").toString() == device)
+                return row.toObject().value("push_apn").toString() == service.tokenText();
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(reported, std::chrono::seconds(10)));
+    backend->push(DevBackend::Demo::relativeId, QJsonObject{{"subject", "notify__feed_post_added"}, {"tag", "back"}});
+    EXPECT_TRUE(waitUntil([&] { return tags.contains("back"); }, std::chrono::seconds(10)));
+    APIEnvironment::setDeviceIdentifierSource({});
 }

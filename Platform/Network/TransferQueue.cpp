@@ -4,6 +4,7 @@
 #include "Platform/Foundation/SQLite.h"
 #include "Platform/Network/Uploading/Uploading.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -287,6 +288,15 @@ TransferQueue::TransferQueue(QString databasePath, QString session, QObject *par
     , impl(std::make_unique<Impl>())
 {
     impl->owner = this;
+    // A program that quits with a transfer on its way stops it and waits for the worker before it ends: a worker
+    // still sending while the exit handlers take down the libraries it uses crashed the program on its way out. The
+    // transfer stays journaled and is taken up at the next start, as after any end of the process.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            if (impl->current)
+                impl->current->cancelled = true;
+            impl->joinWorker();
+        });
     // Bound as text: a null string would be SQL's NULL, which equals nothing.
     impl->session = session.isNull() ? QStringLiteral("") : std::move(session);
     QDir().mkpath(QFileInfo(databasePath).absolutePath());

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <chrono>
 
@@ -128,3 +133,31 @@ TEST_F(TransferQueueTest, twoRunningCopiesOfAProgramNeitherSendNorDropEachOthers
 }
 
 } // namespace
+
+// A program that quits while a transfer is on its way (Quit Now in the app, the share program left during an upload)
+// must not end with the upload worker still sending: the exit handlers take down the libraries the worker uses, and
+// the program crashed on its way out. The transfer stops when the program quits; it stays journaled for the next
+// start.
+TEST_F(TransferQueueTest, quittingStopsTheTransferOnItsWay)
+{
+    // Takes the upload and never answers, as a backend over a connection that went quiet.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QPointer<QTcpSocket> connection;
+    bool closed = false;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        connection = silent.nextPendingConnection();
+        QObject::connect(connection, &QTcpSocket::readyRead, connection, [&] { connection->readAll(); });
+        QObject::connect(connection, &QTcpSocket::disconnected, [&] { closed = true; });
+    });
+    TransferQueue queue(database());
+    TransferTask task = taskTo(QString(), false);
+    task.destination = QUrl(QStringLiteral("http://127.0.0.1:%1/media/upload/x").arg(silent.serverPort()));
+    const QString id = queue.enqueue(task);
+    ASSERT_TRUE(waitUntil([&] { return !connection.isNull(); }, 10s));
+
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_EQ(queue.count(), 1) << "kept for the next start";
+    EXPECT_TRUE(waitUntil([&] { return closed; }, 10s)) << "the upload still runs after the program quit";
+}

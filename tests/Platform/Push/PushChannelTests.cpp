@@ -99,6 +99,33 @@ TEST(PushChannelTest, AStreamThatFallsSilentIsOpenedAgain)
     EXPECT_EQ(server.connections, 2);
 }
 
+// A stream that keeps saying something within the limit is kept, however long it lasts.
+TEST(PushChannelTest, AStreamThatKeepsTalkingIsKept)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        ++connections;
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n: connected\n\n");
+            auto *beat = new QTimer(socket);
+            QObject::connect(beat, &QTimer::timeout, socket, [socket] { socket->write(": keep-alive\n\n"); });
+            beat->start(100);
+        });
+    });
+    PushChannel channel;
+    channel.silenceLimit = 400;
+    channel.retryInterval = 50;
+    channel.start(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())), QStringLiteral("token"));
+    ASSERT_TRUE(waitUntil([&] { return channel.isConnected(); }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(2000));
+    EXPECT_TRUE(channel.isConnected());
+    EXPECT_EQ(connections, 1);
+}
+
 TEST(PushChannelTest, AnEventThatNeverEndsIsDroppedAndTheStreamOpensAgain)
 {
     EndlessEventServer server;

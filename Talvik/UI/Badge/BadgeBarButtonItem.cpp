@@ -45,23 +45,25 @@ bool BadgeShapeLayer::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::Show || event->type() == QEvent::ShowToParent) {
         follow(view);
         show();
-    } else if (event->type() == QEvent::Move) {
+    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
         follow(view);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void BadgeShapeLayer::setCenterInView(const QPointF &at)
+void BadgeShapeLayer::setCenterInView(const QPointF &at, int viewWidth)
 {
     inView = at;
+    fromRight = viewWidth - at.x();
 }
 
 void BadgeShapeLayer::follow(const QWidget *view)
 {
-    // Drawn from the bar, it moves with the view when the bar lays its items out again.
+    // Drawn from the bar, it moves with the view when the bar lays its items out again, keeping its distance from
+    // the view's right edge: a view the bar has only just made gets its width then.
     if (!inView || !view || view == parentWidget())
         return;
-    const QPointF at = QPointF(view->pos()) + *inView;
+    const QPointF at = QPointF(view->pos()) + QPointF(view->width() - fromRight, inView->y());
     if (at == middle)
         return;
     move(pos() + (at - middle).toPoint());
@@ -116,7 +118,7 @@ void BadgeBarButtonItem::setBadge(int number, const QPointF &offset, const QColo
     digit->setGeometry(QRectF(box.translated(-badge->geometry().topLeft())).toAlignedRect());
     badge->raise();
     // It lies on the bar, not in the view: it leaves the bar's sight with the view.
-    badge->setCenterInView(centre);
+    badge->setCenterInView(centre, shown->width());
     shown->installEventFilter(badge);
     badge->setVisible(!shown->isHidden());
 }

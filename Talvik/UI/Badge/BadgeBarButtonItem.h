@@ -21,12 +21,14 @@ public:
     double radius() const { return circleRadius; }
     QColor fillColor() const { return fill; }
     QColor strokeColor() const { return stroke; }
-    // Where its centre lies in the view it is drawn over, when it is drawn from that view's parent.
-    void setCenterInView(const QPointF &at);
+    // Where its centre lies in the view it is drawn over (of the given width), when it is drawn from that view's
+    // parent.
+    void setCenterInView(const QPointF &at, int viewWidth);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    // Moves, shows and hides with the view it is drawn over (see BadgeBarButtonItem::setBadge).
+    // Moves (with the view's place and width), shows and hides with the view it is drawn over (see
+    // BadgeBarButtonItem::setBadge).
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -34,6 +36,7 @@ private:
 
     QPointF middle;
     std::optional<QPointF> inView;
+    double fromRight = 0;
     double circleRadius;
     QColor fill;
     QColor stroke;
@@ -57,7 +60,7 @@ private:
 };
 
 // A bar item that can carry a round count badge at its view's top right corner. Counts of 10 and more show a
-// plain dot. The badge is placed when set and does not follow later width changes of the view.
+// plain dot. The badge keeps to the top right corner of the view as the bar moves and sizes it.
 class BadgeBarButtonItem : public UIBarButtonItem {
     Q_OBJECT
 public:

@@ -86,6 +86,23 @@ TEST_F(BadgeTest, FollowsItsItemWhenTheBarLaysItOutAgain)
     EXPECT_EQ(badges().front()->geometry(), QRect(226, 10, 18, 18));
 }
 
+TEST_F(BadgeTest, SetBeforeTheBarSizedTheViewItLandsOnTheLaidOutView)
+{
+    // The bar makes a new view for its item when a screen comes back on top; the count can arrive before the bar has
+    // laid that view out (still hidden, at its default place and size).
+    bar.resize(390, 44);
+    bar.show();
+    auto *fresh = new QWidget(&bar);
+    fresh->hide();
+    item.setView(fresh);
+    item.setBadge(3, QPointF(0, 4));
+    fresh->setGeometry(324, 0, 27, 44);
+    fresh->show();
+    EXPECT_EQ(badges().front()->center(), QPointF(342, 13));
+    EXPECT_EQ(badges().front()->geometry(), QRect(333, 4, 18, 18));
+    EXPECT_TRUE(badges().front()->isVisible());
+}
+
 using NavigationBarTest = ComponentTest;
 
 TEST_F(NavigationBarTest, LooksAndRevert)

@@ -46,19 +46,14 @@ void Banner::present(UIViewController *on, std::optional<double> duration)
         deleteLater();
         return;
     }
-    UIViewController *target = on;
-    if (!target)
-        if (auto window = UIApplication::shared().keyWindow())
-            if (auto root = window->rootViewController())
-                target = &UIViewControllerExt::topmostViewController(*root);
-    if (!target) {
-        deleteLater();
-        return;
-    }
-    // The screen may close before the next turn: the banner then goes with it, or was never placed.
-    QPointer<QWidget> view = target->view();
+    // With no screen named, the topmost one is taken on the turn the banner is placed: a screen that says why it
+    // closes and closes at once has left by then, and the banner goes on the screen that stays.
+    const bool topmost = on == nullptr;
+    QPointer<QWidget> named = on ? on->view() : nullptr;
     const double seconds = duration.value_or(defaultDuration);
-    MainQueue::async(Platform::guarded(this, [this, view, seconds]() {
+    MainQueue::async(Platform::guarded(this, [this, topmost, named, seconds]() {
+        QWidget *view = topmost ? topmostView() : named.data();
+        // The screen may close before the next turn: the banner then goes with it, or was never placed.
         if (!view) {
             deleteLater();
             return;
@@ -67,6 +62,14 @@ void Banner::present(UIViewController *on, std::optional<double> duration)
         view->installEventFilter(this);
         enter(seconds);
     }));
+}
+
+QWidget *Banner::topmostView()
+{
+    if (auto window = UIApplication::shared().keyWindow())
+        if (auto root = window->rootViewController())
+            return UIViewControllerExt::topmostViewController(*root).view();
+    return nullptr;
 }
 
 int Banner::heightFor(int width) const

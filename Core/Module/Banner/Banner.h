@@ -25,9 +25,12 @@ public:
 
     QLabel *label();
 
-    // On the given screen, or on the topmost screen of the key window when none is given. The rest happens on a
-    // later turn of the main queue; the banner leaves `duration` seconds (none: 5) after it has come in.
+    // On the given screen, or on the topmost screen of the key window when none is given, as that is on the later
+    // turn of the main queue where the rest happens; the banner leaves `duration` seconds (none: 5) after it has come in.
     void present(UIViewController *on, std::optional<double> duration = defaultDuration);
+
+private:
+    static QWidget *topmostView();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -99,6 +99,41 @@ TEST_F(BannerTest, OverAListTheListStartsBelowTheBanners)
     EXPECT_EQ(listTop(), 0);
 }
 
+// A screen that says why it closes and then closes at once (a post the server no longer has): the banner goes on the
+// screen that is left, not on the one leaving, where nobody would read it.
+TEST_F(BannerTest, WithoutTargetItGoesOnTheScreenLeftWhenTheTopmostOneLeavesOnTheSameTurn)
+{
+    for (const bool modal : {false, true}) {
+        auto pushed = showPushedScreen();
+        auto *navigation = pushed->navigationController();
+        ASSERT_TRUE(navigation);
+        UIViewController *stays = navigation->viewControllers().front().get();
+        if (modal) {
+            auto presented = std::make_shared<UIViewController>();
+            pushed->present(presented, false);
+            settle();
+            stays = pushed.get();
+            QPointer<Banner> banner = new Banner(QStringLiteral("Gone"));
+            banner->present(nullptr, 3.0);
+            presented->dismiss(true);
+            presented.reset();
+            settle();
+            ASSERT_TRUE(banner) << "modal";
+            EXPECT_EQ(banner->parentWidget(), stays->view()) << "modal";
+            EXPECT_TRUE(banner->isVisible()) << "modal";
+        } else {
+            QPointer<Banner> banner = new Banner(QStringLiteral("Gone"));
+            banner->present(nullptr, 3.0);
+            navigation->popViewController(true);
+            pushed.reset();
+            settle();
+            ASSERT_TRUE(banner) << "pop";
+            EXPECT_EQ(banner->parentWidget(), stays->view()) << "pop";
+            EXPECT_TRUE(banner->isVisible()) << "pop";
+        }
+    }
+}
+
 TEST_F(BannerTest, NothingToShowOnOrAShareProgramOrAClosedScreenShowsNothingAndFailsNothing)
 {
     QPointer<Banner> lonely = new Banner(QStringLiteral("No window"));

@@ -2,6 +2,7 @@
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
 #include "tests/support/Banners.h"
+#include "tests/support/UITest.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,16 @@ struct Recorder : FeedCommentsErrorDelegate, FeedSubmitCommentErrorDelegate {
 } // namespace
 
 // The refused comment says whether the post is out of reach; every other refusal, named or not, says it failed.
-TEST(CommentErrors, BannerTextByCodeThenDelegate)
+namespace {
+
+// The banners go on a screen that is shown, as in the app.
+class CommentErrors : public UITest { };
+
+} // namespace
+
+TEST_F(CommentErrors, BannerTextByCodeThenDelegate)
 {
+    show(std::make_shared<UIViewController>());
     const QString inaccessible = QStringLiteral("The post you're trying to comment is inaccessible");
     const QString failed = QStringLiteral("Posting comment failed.");
     const std::pair<int, QString> cases[] = {{7801, inaccessible}, {7802, inaccessible}, {7803, failed},

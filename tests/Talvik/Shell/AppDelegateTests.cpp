@@ -518,9 +518,10 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
         QTest::qWait(400);
     };
 
+    // Each upload location takes long enough that the question and its answer come first even on a loaded machine.
     for (const double scale : {1.0, 2.0}) {
         UIFont::setFontScale(scale);
-        busyFor(1500ms);
+        busyFor(3000ms);
         const auto alert = closeAndAsk();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->alertTitle(), LocalizedString::Upload::Close::title());
@@ -533,7 +534,7 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
     UIFont::setFontScale(1.0);
 
     // Continue: the window goes, the app waits for the road to drain, then quits once.
-    busyFor(800ms);
+    busyFor(2000ms);
     answer(closeAndAsk(), LocalizedString::Upload::Close::keepUploading());
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(quits, 0);
@@ -545,8 +546,7 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
     QTest::qWait(50);
     EXPECT_EQ(quits, 1);
 
-    // A second start brings the window back before the road drains: nothing quits. The upload location takes
-    // long enough that the window is back first even on a loaded machine.
+    // A second start brings the window back before the road drains: nothing quits.
     busyFor(3000ms);
     delegate = std::make_shared<AppDelegate>();
     delegate->quit = [&] { ++quits; };

@@ -12,22 +12,33 @@ using namespace Platform;
 
 namespace {
 
-// A push stream whose first connection sends one event that never ends, and whose later ones send a whole push.
-class EndlessEventServer {
+// A push stream whose later connections send a whole push, and whose first one goes wrong in one of two ways.
+class FirstStreamGoesWrongServer {
 public:
-    EndlessEventServer()
+    enum class First {
+        // It sends one event that never ends.
+        endlessEvent,
+        // It confirms the subscription and then says nothing more, never closing: the backend's side went away
+        // unannounced (the machine lost its network, the server restarted behind a router), so no end of the
+        // stream ever arrives.
+        fallsSilent,
+    };
+
+    explicit FirstStreamGoesWrongServer(First first)
     {
         server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, first] {
             QTcpSocket *socket = server.nextPendingConnection();
-            const bool first = ++connections == 1;
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, first] {
+            const bool isFirst = ++connections == 1;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, isFirst, first] {
                 socket->readAll();
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n: connected\n\n");
-                if (!first) {
+                if (!isFirst) {
                     socket->write("event: alert\ndata: {\"tag\":\"after\"}\n\n");
                     return;
                 }
+                if (first == First::fallsSilent)
+                    return;
                 socket->write("event: alert\ndata: ");
                 // Far more than the channel takes, in pieces, as long as the channel listens.
                 auto *pump = new QTimer(socket);
@@ -52,40 +63,13 @@ private:
     QTcpServer server;
 };
 
-// A push stream whose first connection confirms the subscription and then says nothing more, never closing: the
-// backend's side went away unannounced (the machine lost its network, the server restarted behind a router), so
-// no end of the stream ever arrives. Later connections send a whole push.
-class FallsSilentServer {
-public:
-    FallsSilentServer()
-    {
-        server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
-            QTcpSocket *socket = server.nextPendingConnection();
-            const bool first = ++connections == 1;
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, first] {
-                socket->readAll();
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n: connected\n\n");
-                if (!first)
-                    socket->write("event: alert\ndata: {\"tag\":\"after\"}\n\n");
-            });
-        });
-    }
-    QUrl origin() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
-
-    int connections = 0;
-
-private:
-    QTcpServer server;
-};
-
 } // namespace
 
 // The backend says something at least every 15 seconds; a stream silent for much longer is dead, and pushes would
 // never come again while the program runs.
 TEST(PushChannelTest, AStreamThatFallsSilentIsOpenedAgain)
 {
-    FallsSilentServer server;
+    FirstStreamGoesWrongServer server(FirstStreamGoesWrongServer::First::fallsSilent);
     PushChannel channel;
     channel.silenceLimit = 300;
     channel.retryInterval = 50;
@@ -128,7 +112,7 @@ TEST(PushChannelTest, AStreamThatKeepsTalkingIsKept)
 
 TEST(PushChannelTest, AnEventThatNeverEndsIsDroppedAndTheStreamOpensAgain)
 {
-    EndlessEventServer server;
+    FirstStreamGoesWrongServer server(FirstStreamGoesWrongServer::First::endlessEvent);
     PushChannel channel;
     channel.maxEventBytes = 256 * 1024;
     channel.retryInterval = 50;

@@ -306,7 +306,10 @@ TEST_P(PostDetailScreen, FetchFailures)
     backend.failNext("/feed/item", 1, 200, 7301);
     auto refused = open({424242, false, std::nullopt, std::nullopt});
     ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == root; }, 10s));
-    EXPECT_TRUE(TestBanners::texts(true).contains(QStringLiteral("Unable to retrieve this post. Please try again.")));
+    // The banner is placed a turn after the screen has gone back.
+    EXPECT_TRUE(waitUntil([] {
+        return TestBanners::texts(true).contains(QStringLiteral("Unable to retrieve this post. Please try again."));
+    }));
     TestBanners::drop();
 
     backend.control("fail", {{"path", "/feed/item"}, {"status", 503}, {"body", "Service Unavailable"}});

@@ -9,6 +9,33 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
+
+// A request read off a plain socket: its path and its body.
+struct RawRequest {
+    QByteArray path;
+    QByteArray body;
+};
+
+// Takes the first whole request (its headers and the body their Content-Length promises) off the front of what a
+// socket has received so far; none while the request is still coming.
+inline std::optional<RawRequest> takeWholeRequest(QByteArray &received)
+{
+    const qsizetype headerEnd = received.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return std::nullopt;
+    const QList<QByteArray> lines = received.left(headerEnd).split('\n');
+    qsizetype length = 0;
+    for (const QByteArray &line : lines) {
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(15).trimmed().toLongLong();
+    }
+    if (received.size() < headerEnd + 4 + length)
+        return std::nullopt;
+    RawRequest request{lines.value(0).trimmed().split(' ').value(1), received.mid(headerEnd + 4, length)};
+    received.remove(0, headerEnd + 4 + length);
+    return request;
+}
 
 // A backend that keeps its connections open after an answer, as servers on the internet do, and closes an idle one
 // just as the next request comes over it: the first request of each connection gets the reply, a later one on the
@@ -45,20 +72,10 @@ private:
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, answered] {
             *received += socket->readAll();
-            const qsizetype headerEnd = received->indexOf("\r\n\r\n");
-            if (headerEnd < 0)
+            const std::optional<RawRequest> request = takeWholeRequest(*received);
+            if (!request)
                 return;
-            const QList<QByteArray> lines = received->left(headerEnd).split('\n');
-            qsizetype length = 0;
-            for (const QByteArray &line : lines) {
-                if (line.toLower().startsWith("content-length:"))
-                    length = line.mid(15).trimmed().toLongLong();
-            }
-            if (received->size() < headerEnd + 4 + length)
-                return;
-            const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-            requests.append({requestLine.value(1), received->mid(headerEnd + 4, length), *answered});
-            received->remove(0, headerEnd + 4 + length);
+            requests.append({request->path, request->body, *answered});
             if (*answered) {
                 socket->abort();
                 return;

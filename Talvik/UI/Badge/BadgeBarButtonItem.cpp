@@ -53,17 +53,16 @@ bool BadgeShapeLayer::eventFilter(QObject *watched, QEvent *event)
 
 void BadgeShapeLayer::setCenterInView(const QPointF &at, int viewWidth)
 {
-    inView = at;
-    fromRight = viewWidth - at.x();
+    fromTopRight = QPointF(at.x() - viewWidth, at.y());
 }
 
 void BadgeShapeLayer::follow(const QWidget *view)
 {
     // Drawn from the bar, it moves with the view when the bar lays its items out again, keeping its distance from
     // the view's right edge: a view the bar has only just made gets its width then.
-    if (!inView || !view || view == parentWidget())
+    if (!fromTopRight || !view || view == parentWidget())
         return;
-    const QPointF at = QPointF(view->pos()) + QPointF(view->width() - fromRight, inView->y());
+    const QPointF at = QPointF(view->pos()) + QPointF(view->width(), 0) + *fromTopRight;
     if (at == middle)
         return;
     move(pos() + (at - middle).toPoint());

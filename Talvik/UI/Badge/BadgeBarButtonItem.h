@@ -35,8 +35,8 @@ private:
     void follow(const QWidget *view);
 
     QPointF middle;
-    std::optional<QPointF> inView;
-    double fromRight = 0;
+    // Its centre from the top right corner of the view it is drawn over.
+    std::optional<QPointF> fromTopRight;
     double circleRadius;
     QColor fill;
     QColor stroke;

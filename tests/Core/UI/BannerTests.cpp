@@ -104,33 +104,32 @@ TEST_F(BannerTest, OverAListTheListStartsBelowTheBanners)
 TEST_F(BannerTest, WithoutTargetItGoesOnTheScreenLeftWhenTheTopmostOneLeavesOnTheSameTurn)
 {
     for (const bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "dismissed" : "popped");
         auto pushed = showPushedScreen();
         auto *navigation = pushed->navigationController();
         ASSERT_TRUE(navigation);
+        // Popped, the pushed screen leaves and its navigation's first stays; dismissed, a screen presented over the
+        // pushed one leaves and the pushed one stays.
+        std::shared_ptr<UIViewController> leaving = pushed;
         UIViewController *stays = navigation->viewControllers().front().get();
         if (modal) {
-            auto presented = std::make_shared<UIViewController>();
-            pushed->present(presented, false);
+            leaving = std::make_shared<UIViewController>();
+            pushed->present(leaving, false);
             settle();
             stays = pushed.get();
-            QPointer<Banner> banner = new Banner(QStringLiteral("Gone"));
-            banner->present(nullptr, 3.0);
-            presented->dismiss(true);
-            presented.reset();
-            settle();
-            ASSERT_TRUE(banner) << "modal";
-            EXPECT_EQ(banner->parentWidget(), stays->view()) << "modal";
-            EXPECT_TRUE(banner->isVisible()) << "modal";
-        } else {
-            QPointer<Banner> banner = new Banner(QStringLiteral("Gone"));
-            banner->present(nullptr, 3.0);
-            navigation->popViewController(true);
-            pushed.reset();
-            settle();
-            ASSERT_TRUE(banner) << "pop";
-            EXPECT_EQ(banner->parentWidget(), stays->view()) << "pop";
-            EXPECT_TRUE(banner->isVisible()) << "pop";
         }
+        QPointer<Banner> banner = new Banner(QStringLiteral("Gone"));
+        banner->present(nullptr, 3.0);
+        if (modal)
+            leaving->dismiss(true);
+        else
+            navigation->popViewController(true);
+        leaving.reset();
+        pushed.reset();
+        settle();
+        ASSERT_TRUE(banner);
+        EXPECT_EQ(banner->parentWidget(), stays->view());
+        EXPECT_TRUE(banner->isVisible());
     }
 }
 

@@ -147,18 +147,10 @@ public:
             auto received = std::make_shared<QByteArray>();
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
                 *received += socket->readAll();
-                const qsizetype headerEnd = received->indexOf("\r\n\r\n");
-                if (headerEnd < 0)
+                const std::optional<RawRequest> request = takeWholeRequest(*received);
+                if (!request)
                     return;
-                qsizetype length = 0;
-                for (const QByteArray &line : received->left(headerEnd).split('\n')) {
-                    if (line.toLower().startsWith("content-length:"))
-                        length = line.mid(15).trimmed().toLongLong();
-                }
-                if (received->size() < headerEnd + 4 + length)
-                    return;
-                bodies.append(received->mid(headerEnd + 4, length));
-                received->clear();
+                bodies.append(request->body);
                 socket->disconnectFromHost();
             });
         });

@@ -23,6 +23,7 @@ struct URLRequest {
     HTTPHeaders headers;
     QByteArray body;
     bool hasBody = false;
+    // How long the request may go without a byte moving either way before it fails as timed out; 0 for no limit.
     std::chrono::milliseconds timeoutInterval{60000};
     // The request only reads (TargetType::onlyReads), whatever its method.
     bool onlyReads = false;

@@ -6,9 +6,10 @@
 
 #include <QCoreApplication>
 #include <QTemporaryFile>
-#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <mutex>
 #include <set>
 
@@ -145,6 +146,9 @@ private:
         if (request.hasBody)
             outgoing.body = request.body;
         outgoing.onlyReads = request.onlyReads;
+        // The limit is on quiet time, not on the whole transfer: a large photo on a slow link that keeps moving
+        // finishes, a connection that goes silent fails.
+        outgoing.transferTimeoutMilliseconds = int(std::clamp<qint64>(request.timeoutInterval.count(), 0, INT_MAX));
         const std::weak_ptr<NetworkTask> weak = weak_from_this();
         Http::Events events;
         events.finished = [weak](const Http::Reply &reply) {
@@ -153,15 +157,6 @@ private:
         };
         tasksUnderWay().insert(shared_from_this());
         call = http->send(outgoing, std::move(events));
-        if (request.timeoutInterval.count() > 0) {
-            QTimer::singleShot(request.timeoutInterval, QCoreApplication::instance(), [weak] {
-                const auto self = weak.lock();
-                if (self && !self->finished && self->call) {
-                    self->abortReason = RequestError::Transport::timedOut;
-                    self->call->abort();
-                }
-            });
-        }
     }
 
     void onFinished(const Http::Reply &reply)
@@ -183,7 +178,7 @@ private:
         const RequestError::Transport kind =
             abortReason != RequestError::Transport::none ? abortReason : transportKind(reply.failure);
         const QString message = kind == RequestError::Transport::timedOut
-                                    ? QStringLiteral("Timed out after %1 ms").arg(request.timeoutInterval.count())
+                                    ? QStringLiteral("Nothing came for %1 ms").arg(request.timeoutInterval.count())
                                     : QStringLiteral("Network error %1").arg(reply.error);
         finish(Result<Response, RequestError>::failure(RequestError::transportFailure(kind, message)));
     }

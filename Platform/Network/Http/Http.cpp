@@ -110,6 +110,7 @@ public:
 
     void abort() override
     {
+        abortedByCaller = true;
         if (reply && reply->isRunning())
             reply->abort();
     }
@@ -185,6 +186,9 @@ private:
             out.body = reply->readAll();
         out.error = int(reply->error());
         out.failure = failureOf(reply->error());
+        // Qt ends a request whose transfer time-out has passed as if it had been cancelled.
+        if (out.failure == Failure::cancelled && !abortedByCaller)
+            out.failure = Failure::timedOut;
         if (const auto finished = events.finished)
             finished(out);
     }
@@ -196,6 +200,7 @@ private:
     QMetaObject::Connection connections[2];
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool done = false;
+    bool abortedByCaller = false;
 };
 
 class QtSession final : public Session {

@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <thread>
 
@@ -135,6 +136,37 @@ private:
     QTcpServer server;
 };
 
+// Answers every request with a body sent a piece at a time, a pause between pieces: a slow link that keeps moving.
+class TrickleServer {
+public:
+    TrickleServer(int pieces, std::chrono::milliseconds pause)
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, pieces, pause] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pieces, pause] {
+                socket->readAll();
+                socket->write(QStringLiteral("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                             "Content-Length: %1\r\n\r\n")
+                                  .arg(pieces)
+                                  .toLatin1());
+                auto *timer = new QTimer(socket);
+                auto sent = std::make_shared<int>(0);
+                QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, pieces] {
+                    socket->write("x");
+                    if (++*sent == pieces)
+                        timer->stop();
+                });
+                timer->start(pause);
+            });
+        });
+    }
+    QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
+
+private:
+    QTcpServer server;
+};
+
 // Reads each request whole, then hangs up without a byte of answer: the backend (or a proxy) took the request and the
 // connection went before the reply. Keeps the body of each request that arrived.
 class HangUpServer {
@@ -225,6 +257,7 @@ TEST_F(RequestProviderTest, EveryOutcomeArrivesOnceOnTheMainThread)
     };
     const int deadPort = TestServer::unusedPort();
     CutOffServer cutOff;
+    TrickleServer trickle(8, 150ms);
     const Case cases[] = {
         {"status 500 is still a reply", [](EchoTarget t) { return t; }, 5s,
          [](const RequestResult &r) {
@@ -257,6 +290,16 @@ TEST_F(RequestProviderTest, EveryOutcomeArrivesOnceOnTheMainThread)
          [](const RequestResult &r) {
              ASSERT_FALSE(r);
              EXPECT_EQ(r.error().transport, RequestError::Transport::timedOut);
+         }},
+        {"a slow reply that keeps moving is not cut off however long it takes",
+         [&trickle](EchoTarget t) {
+             t.base = trickle.baseURL();
+             return t;
+         },
+         400ms,
+         [](const RequestResult &r) {
+             ASSERT_TRUE(r) << r.error().message.toStdString();
+             EXPECT_EQ(r.value().data, QByteArray(8, 'x'));
          }},
         {"plain http off this machine is refused unsent",
          [](EchoTarget t) {

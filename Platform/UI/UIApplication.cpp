@@ -154,6 +154,13 @@ int UIApplication::run(std::shared_ptr<UIApplicationDelegate> delegate, const QS
     auto *watch = new FirstPaintWatch(UIScreen::main().widget());
     launch(std::move(delegate), arguments);
     watch->launched();
+    // A window manager gives a new window the focus; without one (a bare X server) nothing would, and the app would
+    // never become active. Asked once the window has painted, so the first screen comes up first.
+    Platform::FirstPaint::whenPainted([] {
+        QWidget *screen = UIScreen::main().widget();
+        if (screen && screen->isVisible() && !QApplication::activeWindow())
+            screen->activateWindow();
+    });
     return QApplication::exec();
 }
 

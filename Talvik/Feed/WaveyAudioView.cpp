@@ -80,10 +80,26 @@ void WaveyAudioView::setupPlayer(const QUrl &url)
         if (!self)
             return;
         delete self->player;
-        // With no sound device the recording still plays, silently, and its time runs.
-        self->player = new Platform::MediaPlayer(Platform::MediaPlayer::Output::sound, self);
-        self->player->setSource(url);
+        self->player = nullptr;
+        self->makePlayer(url);
     });
+}
+
+void WaveyAudioView::makePlayer(const QUrl &url)
+{
+    // With no sound device the recording still plays, silently, and its time runs.
+    player = new Platform::MediaPlayer(Platform::MediaPlayer::Output::sound, this);
+    Platform::MediaPlayer *made = player;
+    // Connected before the source is set, as a link that cannot be opened may fail within setSource(); handled on a
+    // later turn, once the player is out of its own call. A player given up since then is no longer this view's.
+    connect(
+        made, &Platform::MediaPlayer::errorOccurred, this,
+        [this, made] {
+            if (player == made)
+                playerDidFail();
+        },
+        Qt::QueuedConnection);
+    player->setSource(url);
 }
 
 bool WaveyAudioView::isPlaying() const
@@ -94,10 +110,8 @@ bool WaveyAudioView::isPlaying() const
 void WaveyAudioView::onTapPlay()
 {
     // Stopping gave the player up (another view played, or this one left its window): a tap plays the recording anew.
-    if (!player && source.isValid()) {
-        player = new Platform::MediaPlayer(Platform::MediaPlayer::Output::sound, this);
-        player->setSource(source);
-    }
+    if (!player && source.isValid())
+        makePlayer(source);
     if (!player)
         return;
     // The one that played before stops, with its observers, so two recordings never play over each other.
@@ -170,6 +184,14 @@ void WaveyAudioView::playerDidFinishPlaying()
         player->pause();
         player->setPosition(0);
     }
+}
+
+void WaveyAudioView::playerDidFail()
+{
+    // The recording is gone, broken or out of reach: back to Play with its length, and the app's one player is free
+    // for another recording. A tap tries the link again.
+    stopPlayback();
+    durationLabel->setText(StringExt::fromTime(totalDurationSeconds.value_or(0.0f)));
 }
 
 void WaveyAudioView::stopPlayback()

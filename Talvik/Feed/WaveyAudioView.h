@@ -53,9 +53,11 @@ public:
 private:
     void doPause();
     void setupPlayer(const QUrl &url);
+    void makePlayer(const QUrl &url);
     void onSecondPassed();
     void setPlayPauseButton(bool playing);
     void playerDidFinishPlaying();
+    void playerDidFail();
     void addObservers();
     void removeObservers();
 

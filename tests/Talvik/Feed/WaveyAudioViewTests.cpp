@@ -1,14 +1,23 @@
 #include "Core/Extension/StringExt.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
 #include "Talvik/Feed/WaveyAudioView.h"
+#include "Talvik/PostDetail/CommentsTableViewCell.h"
+#include "tests/support/APITest.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/SilentRecording.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <functional>
 
 // One player in the whole app: starting a second view stops the first with its observers; stopping a view that is
 // not the active one leaves the active one alone; going to the background pauses.
@@ -68,4 +77,167 @@ TEST(WaveyAudioView, PlaysThroughATickWhereverItRuns)
     EXPECT_TRUE(waitUntil([&] { return view.durationLabel->text() == StringExt::fromTime(std::int64_t(0)); }));
     EXPECT_EQ(WaveyAudioView::activePlayer(), &view);
     view.stopPlayback();
+}
+
+namespace {
+
+bool showsPlay(const WaveyAudioView &view)
+{
+    return !view.playButton->isHidden() && view.pauseButton->isHidden();
+}
+
+// Recordings whose links the loopback server answers by their media key, as the backend's download link does.
+class WaveyAudioViewFailures : public APITest {
+protected:
+    void SetUp() override
+    {
+        APITest::SetUp();
+        server.on(path, [this](const TestServer::Request &request) {
+            return replies.value(QUrlQuery(request.query).queryItemValue(QStringLiteral("media_key")));
+        });
+    }
+
+    static Media recording(const QString &key, float seconds)
+    {
+        Media media;
+        media.key = key;
+        media.type = MediaType::audio;
+        media.duration = seconds;
+        return media;
+    }
+
+    // Until the view has asked for its recording and heard the answer.
+    bool waitForTheLink()
+    {
+        const bool asked = waitUntil([&] { return !server.requests(path).isEmpty(); });
+        settle();
+        server.clearRequests();
+        return asked;
+    }
+
+    const QString path = QStringLiteral("/media/download_redirect");
+    // Filled before the first request; the server reads it on its own thread.
+    QMap<QString, TestServer::Reply> replies;
+};
+
+} // namespace
+
+// A recording that cannot be played (gone, a failing server, bytes that are no sound, a storage that does not
+// answer) does not stay on Pause: a tap leaves the view on Play with the recording's length, and the app's one
+// player free for another recording.
+TEST_F(WaveyAudioViewFailures, AnUnplayableRecordingStaysOnPlay)
+{
+    const QUrl unreachable(QStringLiteral("http://127.0.0.1:%1/voice.mp3").arg(TestServer::unusedPort()));
+    replies = {
+        {QStringLiteral("gone"), {404, QByteArray(), "text/plain"}},
+        {QStringLiteral("failing"), {500, "{\"result\":1000}", "application/json"}},
+        {QStringLiteral("garbage"), {200, QByteArray("this is not a recording\n").repeated(400), "audio/mpeg"}},
+        {QStringLiteral("unreachable"), {302, QByteArray(), "text/plain", {}, {{"Location", unreachable.toEncoded()}}}},
+    };
+    for (const QString &key : replies.keys()) {
+        SCOPED_TRACE(key.toStdString());
+        WaveyAudioView view;
+        view.initialize(recording(key, 7.0f));
+        view.show();
+        ASSERT_TRUE(waitForTheLink());
+        view.onTapPlay();
+        EXPECT_TRUE(waitUntil([&] { return showsPlay(view) && !view.hasPlayer(); }));
+        EXPECT_EQ(WaveyAudioView::activePlayer(), nullptr);
+        EXPECT_EQ(view.durationLabel->text(), StringExt::fromTime(7.0f));
+        settle();
+        EXPECT_TRUE(showsPlay(view));
+        EXPECT_EQ(server.requests(path).size(), 1) << "each tap asks for the recording once more";
+    }
+}
+
+// A recording that fails while another plays leaves the playing one alone.
+TEST_F(WaveyAudioViewFailures, AFailureElsewhereLeavesThePlayingOneAlone)
+{
+    QTemporaryDir dir;
+    replies = {{QStringLiteral("gone"), {404, QByteArray(), "text/plain"}}};
+    WaveyAudioView playing, failing;
+    playing.initialize(QUrl::fromLocalFile(silentRecording(dir, 30)), 30.0f);
+    playing.show();
+    ASSERT_TRUE(waitUntil([&] { return playing.hasPlayer(); }));
+    playing.onTapPlay();
+
+    failing.initialize(recording(QStringLiteral("gone"), 4.0f));
+    failing.show();
+    ASSERT_TRUE(waitForTheLink());
+    EXPECT_TRUE(waitUntil([&] { return !failing.hasPlayer(); }));
+    EXPECT_TRUE(showsPlay(failing));
+    EXPECT_EQ(WaveyAudioView::activePlayer(), &playing);
+    EXPECT_TRUE(playing.playButton->isHidden());
+    EXPECT_TRUE(playing.isPlaying());
+    playing.stopPlayback();
+}
+
+// What ends a recording that was playing: its end rewinds it and keeps it ready to play again; a break in the middle
+// (the network dropped) gives the player up and shows the recording's length. Either way the view shows Play, and a
+// tap plays it again. The player tells of both as it would: without a sound device the media back end's time does
+// not run, so no recording reaches its end here, and a break cannot be timed.
+TEST(WaveyAudioView, PlayingEndsAtTheEndOrABreak)
+{
+    QTemporaryDir dir;
+    const QUrl url = QUrl::fromLocalFile(silentRecording(dir, 30));
+    struct Case {
+        const char *name;
+        std::function<void(Platform::MediaPlayer *)> end;
+        bool keepsPlayer;
+        QString label;
+    };
+    const Case cases[] = {
+        {"end", [](Platform::MediaPlayer *player) { emit player->endOfMedia(); }, true, QStringLiteral("last tick")},
+        {"break", [](Platform::MediaPlayer *player) { emit player->errorOccurred(QStringLiteral("connection lost")); },
+         false, StringExt::fromTime(30.0f)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WaveyAudioView view;
+        view.initialize(url, 30.0f);
+        view.show();
+        ASSERT_TRUE(waitUntil([&] { return view.hasPlayer(); }));
+        view.onTapPlay();
+        view.durationLabel->setText(QStringLiteral("last tick"));
+        view.mediaPlayer()->setPosition(500);
+        c.end(view.mediaPlayer());
+        EXPECT_TRUE(waitUntil([&] { return showsPlay(view); }));
+        settle();
+        EXPECT_TRUE(showsPlay(view));
+        EXPECT_FALSE(view.isPlaying());
+        EXPECT_EQ(view.hasPlayer(), c.keepsPlayer);
+        if (c.keepsPlayer)
+            EXPECT_EQ(view.mediaPlayer()->position(), 0);
+        EXPECT_EQ(view.durationLabel->text(), c.label);
+        EXPECT_EQ(WaveyAudioView::activePlayer(), c.keepsPlayer ? &view : nullptr);
+
+        view.onTapPlay();
+        EXPECT_TRUE(view.playButton->isHidden());
+        EXPECT_EQ(WaveyAudioView::activePlayer(), &view);
+        view.stopPlayback();
+    }
+}
+
+// A voice comment whose recording cannot be played, as its row shows it after a tap.
+TEST_F(WaveyAudioViewFailures, FailedVoiceCommentScreens)
+{
+    replies = {{QStringLiteral("gone"), {404, QByteArray(), "text/plain"}}};
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        Comment comment;
+        comment.id = 1;
+        comment.text = QStringLiteral("listen to this");
+        comment.posted = QDateTime::currentDateTimeUtc().addSecs(-60);
+        comment.media = recording(QStringLiteral("gone"), 7.0f);
+        CommentsTableViewCell cell;
+        cell.initialize(comment, nullptr);
+        cell.resize(390, cell.sizeHint().height());
+        cell.show();
+        ASSERT_TRUE(waitForTheLink());
+        cell.voiceCommentView->onTapPlay();
+        EXPECT_TRUE(waitUntil([&] { return showsPlay(*cell.voiceCommentView); }));
+        settle();
+        TestScreenshots::save(QStringLiteral("voice-comment-failed-%1x").arg(scale), &cell);
+    }
+    UIFont::setFontScale(1.0);
 }

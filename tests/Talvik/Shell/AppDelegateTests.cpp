@@ -36,6 +36,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <future>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -491,10 +492,17 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
     delegate->quit = [&] { ++quits; };
     UIApplication::shared().launch(delegate, {});
     QWidget *screen = UIScreen::main().widget();
-    // A profile photo whose upload location takes a while: the profile runner is busy until the refusal comes.
-    const auto busyFor = [&](std::chrono::milliseconds wait) {
+    // A profile photo whose upload location comes only when the test lets it (or after a long while): the profile
+    // runner is busy until the refusal comes. Each busy spell has a gate of its own.
+    auto gate = std::make_shared<std::promise<void>>();
+    const auto letThrough = [&] { gate->set_value(); };
+    const auto busy = [&] {
+        gate = std::make_shared<std::promise<void>>();
         server.on(QStringLiteral("/media/upload_initiate"),
-                  TestServer::Reply{200, R"({"result":1010})", "application/json", wait});
+                  [opened = gate->get_future().share()](const TestServer::Request &) {
+                      opened.wait_for(20s);
+                      return TestServer::Reply{200, R"({"result":1010})"};
+                  });
         MediaUploadRequest request(
             nullptr, MediaUpload(QUrl::fromLocalFile(QStringLiteral("/nonexistent.jpg")), MediaType::image),
             UploadMediaMode::silent);
@@ -518,10 +526,9 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
         QTest::qWait(400);
     };
 
-    // Each upload location takes long enough that the question and its answer come first even on a loaded machine.
     for (const double scale : {1.0, 2.0}) {
         UIFont::setFontScale(scale);
-        busyFor(3000ms);
+        busy();
         const auto alert = closeAndAsk();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->alertTitle(), LocalizedString::Upload::Close::title());
@@ -529,15 +536,17 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
         TestScreenshots::save(QStringLiteral("upload-close-question-%1x").arg(scale));
         answer(alert, LocalizedString::cancel());
         EXPECT_TRUE(screen->isVisible());
+        letThrough();
         ASSERT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 5s));
     }
     UIFont::setFontScale(1.0);
 
     // Continue: the window goes, the app waits for the road to drain, then quits once.
-    busyFor(2000ms);
+    busy();
     answer(closeAndAsk(), LocalizedString::Upload::Close::keepUploading());
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(quits, 0);
+    letThrough();
     ASSERT_TRUE(waitUntil([&] { return quits > 0; }, 5s));
     QTest::qWait(200);
     EXPECT_EQ(quits, 1);
@@ -547,13 +556,14 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
     EXPECT_EQ(quits, 1);
 
     // A second start brings the window back before the road drains: nothing quits.
-    busyFor(3000ms);
+    busy();
     delegate = std::make_shared<AppDelegate>();
     delegate->quit = [&] { ++quits; };
     delegate->makeRootViewController = [] { return std::make_shared<UIViewController>(); };
     UIApplication::shared().launch(delegate, {});
     answer(closeAndAsk(), LocalizedString::Upload::Close::keepUploading());
     screen->show();
+    letThrough();
     ASSERT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 8s));
     QTest::qWait(200);
     EXPECT_EQ(quits, 1);

@@ -24,7 +24,12 @@ MediaPlayer::MediaPlayer(Output output, QObject *parent)
     events.positionChanged = [this](qint64 position) { emit positionChanged(position); };
     events.durationChanged = [this](qint64 duration) { emit durationChanged(duration); };
     events.endOfMedia = [this] { emit endOfMedia(); };
-    events.failed = [this](const QString &reason) { emit errorOccurred(reason); };
+    // Told on a later turn: the media back end may find a link it cannot open within setSource(), and a caller that
+    // stops or lets go of the player on an error must not do so inside the player's own call.
+    events.failed = [this](const QString &reason) {
+        QMetaObject::invokeMethod(
+            this, [this, reason] { emit errorOccurred(reason); }, Qt::QueuedConnection);
+    };
     if (output == Output::soundAndPicture)
         events.videoFrame = [this](const QImage &frame) { emit videoFrameChanged(frame); };
     backend = module->makePlayer(std::move(events));

@@ -40,6 +40,8 @@ signals:
     void positionChanged(qint64 milliseconds);
     void durationChanged(qint64 milliseconds);
     void endOfMedia();
+    // Always on a later turn, also for a source that fails within setSource(): connected before the source is set,
+    // a caller hears of every failure, and may stop or let go of the player when it does.
     void errorOccurred(const QString &reason);
     // Each new frame of a video, for a player with a picture.
     void videoFrameChanged(const QImage &frame);

@@ -90,15 +90,12 @@ void WaveyAudioView::makePlayer(const QUrl &url)
     // With no sound device the recording still plays, silently, and its time runs.
     player = new Platform::MediaPlayer(Platform::MediaPlayer::Output::sound, this);
     Platform::MediaPlayer *made = player;
-    // Connected before the source is set, as a link that cannot be opened may fail within setSource(); handled on a
-    // later turn, once the player is out of its own call. A player given up since then is no longer this view's.
-    connect(
-        made, &Platform::MediaPlayer::errorOccurred, this,
-        [this, made] {
-            if (player == made)
-                playerDidFail();
-        },
-        Qt::QueuedConnection);
+    // Connected before the source is set, as a link that cannot be opened may fail within setSource(). The player
+    // tells on a later turn: one given up since then is no longer this view's.
+    connect(made, &Platform::MediaPlayer::errorOccurred, this, [this, made] {
+        if (player == made)
+            playerDidFail();
+    });
     player->setSource(url);
 }
 

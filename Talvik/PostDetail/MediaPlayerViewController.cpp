@@ -140,6 +140,8 @@ void MediaPlayerViewController::loadView()
         updateControls();
     });
     connect(mediaPlayer, &Platform::MediaPlayer::playbackStateChanged, this, [this] { updateControls(); });
+    // Connected before the source is set, as a link that cannot be opened may fail within setSource().
+    connect(mediaPlayer, &Platform::MediaPlayer::errorOccurred, this, &MediaPlayerViewController::playerDidFail);
     // Only now: the back end may tell the length while the source is set, and the seek bar takes its range from it.
     mediaPlayer->setSource(url);
     updateControls();
@@ -186,7 +188,21 @@ void MediaPlayerViewController::play()
     if (auto other = std::static_pointer_cast<MediaPlayerViewController>(smallWindowPlayer().lock());
         other && other.get() != this && other->pipWindow)
         other->pipWindow->close();
+    // After a failure the link is opened anew (the player would otherwise claim to play what it never opened).
+    if (std::exchange(failed, false)) {
+        mediaPlayer->setSource(QUrl());
+        mediaPlayer->setSource(url);
+    }
     mediaPlayer->play();
+}
+
+// The video is gone, broken or out of reach, or the network broke off: the player stops and shows Play, which
+// tries the link again.
+void MediaPlayerViewController::playerDidFail()
+{
+    failed = true;
+    mediaPlayer->stop();
+    updateControls();
 }
 
 void MediaPlayerViewController::pause()

@@ -77,6 +77,7 @@ private:
     void attachVideo(QWidget *container);
     void updateControls();
     void endForLogout();
+    void playerDidFail();
 
     QUrl url;
     Platform::MediaPlayer *mediaPlayer = nullptr;
@@ -90,6 +91,8 @@ private:
     QLabel *timeLabel = nullptr;
     QPointer<QWidget> pipWindow;
     bool restoring = false;
+    // The player failed: the next play opens the link again.
+    bool failed = false;
     // Keeps the player alive while only its small window shows.
     std::shared_ptr<UIViewController> keptAlive;
     // A logout ends the video: the account's video does not play on over the login.

@@ -41,6 +41,23 @@ TEST(MediaPlayer, PlaysAVideoToItsEndWithFramesAsImages)
     EXPECT_EQ(player.playbackState(), Platform::MediaPlayer::PlaybackState::stopped);
 }
 
+// A source the media back end cannot open is told on a later turn, also where the back end finds it within
+// setSource(): a caller connected before setting the source hears of it, and may let the player go when it does.
+TEST(MediaPlayer, AFailureIsToldOnALaterTurn)
+{
+    auto *player = new Platform::MediaPlayer;
+    int errors = 0;
+    QObject::connect(player, &Platform::MediaPlayer::errorOccurred, [&] {
+        ++errors;
+        delete player;
+    });
+    player->setSource(QUrl::fromLocalFile(fixtures + QStringLiteral("/missing.mp4")));
+    EXPECT_EQ(errors, 0) << "not within setSource()";
+    EXPECT_TRUE(waitUntil([&] { return errors > 0; }));
+    settle();
+    EXPECT_EQ(errors, 1);
+}
+
 // Where the module cannot load, a player says so instead of playing, and the machine counts as having no camera.
 TEST(MediaPlayer, WithoutItsModulePlayersFailAndNoCameraIsThere)
 {

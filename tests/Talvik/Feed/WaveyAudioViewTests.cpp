@@ -6,7 +6,7 @@
 #include "Platform/UI/UILabel.h"
 #include "Talvik/Feed/WaveyAudioView.h"
 #include "Talvik/PostDetail/CommentsTableViewCell.h"
-#include "tests/support/APITest.h"
+#include "tests/support/MediaLinks.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SilentRecording.h"
 #include "tests/support/Waiting.h"
@@ -15,7 +15,6 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QUrlQuery>
 
 #include <functional>
 
@@ -86,38 +85,10 @@ bool showsPlay(const WaveyAudioView &view)
     return !view.playButton->isHidden() && view.pauseButton->isHidden();
 }
 
-// Recordings whose links the loopback server answers by their media key, as the backend's download link does.
-class WaveyAudioViewFailures : public APITest {
+// Recordings whose links the loopback server answers by their media key.
+class WaveyAudioViewFailures : public MediaLinkTest {
 protected:
-    void SetUp() override
-    {
-        APITest::SetUp();
-        server.on(path, [this](const TestServer::Request &request) {
-            return replies.value(QUrlQuery(request.query).queryItemValue(QStringLiteral("media_key")));
-        });
-    }
-
-    static Media recording(const QString &key, float seconds)
-    {
-        Media media;
-        media.key = key;
-        media.type = MediaType::audio;
-        media.duration = seconds;
-        return media;
-    }
-
-    // Until the view has asked for its recording and heard the answer.
-    bool waitForTheLink()
-    {
-        const bool asked = waitUntil([&] { return !server.requests(path).isEmpty(); });
-        settle();
-        server.clearRequests();
-        return asked;
-    }
-
-    const QString path = QStringLiteral("/media/download_redirect");
-    // Filled before the first request; the server reads it on its own thread.
-    QMap<QString, TestServer::Reply> replies;
+    static Media recording(const QString &key, float seconds) { return media(key, MediaType::audio, seconds); }
 };
 
 } // namespace
@@ -127,13 +98,7 @@ protected:
 // player free for another recording.
 TEST_F(WaveyAudioViewFailures, AnUnplayableRecordingStaysOnPlay)
 {
-    const QUrl unreachable(QStringLiteral("http://127.0.0.1:%1/voice.mp3").arg(TestServer::unusedPort()));
-    replies = {
-        {QStringLiteral("gone"), {404, QByteArray(), "text/plain"}},
-        {QStringLiteral("failing"), {500, "{\"result\":1000}", "application/json"}},
-        {QStringLiteral("garbage"), {200, QByteArray("this is not a recording\n").repeated(400), "audio/mpeg"}},
-        {QStringLiteral("unreachable"), {302, QByteArray(), "text/plain", {}, {{"Location", unreachable.toEncoded()}}}},
-    };
+    replies = unplayable();
     for (const QString &key : replies.keys()) {
         SCOPED_TRACE(key.toStdString());
         WaveyAudioView view;
@@ -206,8 +171,9 @@ TEST(WaveyAudioView, PlayingEndsAtTheEndOrABreak)
         EXPECT_TRUE(showsPlay(view));
         EXPECT_FALSE(view.isPlaying());
         EXPECT_EQ(view.hasPlayer(), c.keepsPlayer);
-        if (c.keepsPlayer)
+        if (c.keepsPlayer) {
             EXPECT_EQ(view.mediaPlayer()->position(), 0);
+        }
         EXPECT_EQ(view.durationLabel->text(), c.label);
         EXPECT_EQ(WaveyAudioView::activePlayer(), c.keepsPlayer ? &view : nullptr);
 

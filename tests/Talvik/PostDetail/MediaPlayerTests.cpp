@@ -1,0 +1,100 @@
+#include "Platform/Media/MediaPlayer.h"
+#include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIFont.h"
+#include "Talvik/PostDetail/MediaPlayerViewController.h"
+#include "tests/support/MediaLinks.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/SilentRecording.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace {
+
+bool showsPlay(const MediaPlayerViewController &player)
+{
+    return player.playButton()->title() == QStringLiteral("Play")
+           && player.player()->playbackState() != Platform::MediaPlayer::PlaybackState::playing;
+}
+
+class MediaPlayerFailures : public MediaLinkTest {
+protected:
+    // The player opened as the screens open it: shown, and told to play at once.
+    static void open(MediaPlayerViewController &player)
+    {
+        player.loadViewIfNeeded();
+        player.view()->resize(390, 700);
+        player.view()->show();
+        player.play();
+    }
+
+    static QUrl videoLink(const QString &key)
+    {
+        return media(key, MediaType::video, 12.0f).getPublicURL(QStringLiteral("h264_720h_aac192.mp4")).value();
+    }
+};
+
+} // namespace
+
+// A video that cannot be played (gone, a failing server, bytes that are no video, a storage that does not answer)
+// does not show Pause for good over a black picture: the player goes back to Play, and Play asks for the video
+// again.
+TEST_F(MediaPlayerFailures, AnUnplayableVideoGoesBackToPlay)
+{
+    replies = unplayable();
+    for (const QString &key : replies.keys()) {
+        SCOPED_TRACE(key.toStdString());
+        MediaPlayerViewController player(videoLink(key));
+        open(player);
+        ASSERT_TRUE(waitForTheLink());
+        EXPECT_TRUE(waitUntil([&] { return showsPlay(player); }));
+        settle();
+        EXPECT_TRUE(showsPlay(player)) << "and stays there";
+        EXPECT_EQ(player.positionLabel()->text(), QStringLiteral("0:00 / 0:00"));
+
+        player.playButton()->click();
+        EXPECT_TRUE(waitForTheLink()) << "Play asks for the video again";
+        EXPECT_TRUE(waitUntil([&] { return showsPlay(player); }));
+        settle();
+        EXPECT_TRUE(showsPlay(player));
+    }
+}
+
+// The network breaking off a video that plays stops it on Play; Play plays it again.
+TEST_F(MediaPlayerFailures, ABreakWhilePlayingStopsOnPlay)
+{
+    QTemporaryDir dir;
+    MediaPlayerViewController player(QUrl::fromLocalFile(silentRecording(dir, 30)));
+    open(player);
+    ASSERT_EQ(player.player()->playbackState(), Platform::MediaPlayer::PlaybackState::playing);
+    emit player.player()->errorOccurred(QStringLiteral("connection lost"));
+    EXPECT_TRUE(waitUntil([&] { return showsPlay(player); }));
+    settle();
+    EXPECT_TRUE(showsPlay(player));
+
+    player.playButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return player.player()->duration() > 0; })) << "the recording is opened again";
+    EXPECT_EQ(player.player()->playbackState(), Platform::MediaPlayer::PlaybackState::playing);
+    EXPECT_EQ(player.playButton()->title(), QStringLiteral("Pause"));
+    settle();
+    EXPECT_EQ(player.player()->playbackState(), Platform::MediaPlayer::PlaybackState::playing);
+}
+
+// The player of a video that cannot be played, as a person sees it once it has given up.
+TEST_F(MediaPlayerFailures, FailedVideoPlayerScreens)
+{
+    replies = {{QStringLiteral("gone"), {404, QByteArray(), "text/plain"}}};
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        MediaPlayerViewController player(videoLink(QStringLiteral("gone")));
+        open(player);
+        ASSERT_TRUE(waitForTheLink());
+        EXPECT_TRUE(waitUntil([&] { return showsPlay(player); }));
+        settle();
+        TestScreenshots::save(QStringLiteral("video-player-failed-%1x").arg(scale), player.view());
+    }
+    UIFont::setFontScale(1.0);
+}

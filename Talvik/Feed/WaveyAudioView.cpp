@@ -87,7 +87,8 @@ void WaveyAudioView::setupPlayer(const QUrl &url)
 
 void WaveyAudioView::makePlayer(const QUrl &url)
 {
-    // With no sound device the recording still plays, silently, and its time runs.
+    // Made whether or not the machine has a sound device; without one the recording plays silently, and the media
+    // back end may hold its time at zero.
     player = new Platform::MediaPlayer(Platform::MediaPlayer::Output::sound, this);
     Platform::MediaPlayer *made = player;
     // Connected before the source is set, as a link that cannot be opened may fail within setSource(). The player

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
 #include <thread>
 
 using namespace Platform;
@@ -112,88 +113,74 @@ struct Outcome {
     }
 };
 
+// A server on 127.0.0.1 that hands each connection to `serve`, for answers no HTTP server would give.
+class RawServer {
+public:
+    explicit RawServer(std::function<void(QTcpSocket *)> serve)
+        : serve(std::move(serve))
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, &server,
+                         [this] { this->serve(server.nextPendingConnection()); });
+    }
+    QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
+
+private:
+    std::function<void(QTcpSocket *)> serve;
+    QTcpServer server;
+};
+
 // Answers every request with a status line and headers that promise more body than it sends, then hangs up: a
 // connection lost in the middle of a reply.
-class CutOffServer {
-public:
-    CutOffServer()
-    {
-        server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
-            QTcpSocket *socket = server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                socket->readAll();
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 5000\r\n\r\n");
-                socket->write(QByteArray(200, 'x'));
-                socket->flush();
-                socket->disconnectFromHost();
+void cutOff(QTcpSocket *socket)
+{
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+        socket->readAll();
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 5000\r\n\r\n");
+        socket->write(QByteArray(200, 'x'));
+        socket->flush();
+        socket->disconnectFromHost();
+    });
+}
+
+// Answers every request with a body sent a byte at a time, a pause between bytes: a slow link that keeps moving.
+std::function<void(QTcpSocket *)> trickling(int bytes, std::chrono::milliseconds pause)
+{
+    return [bytes, pause](QTcpSocket *socket) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, bytes, pause] {
+            socket->readAll();
+            socket->write(QStringLiteral("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                         "Content-Length: %1\r\n\r\n")
+                              .arg(bytes)
+                              .toLatin1());
+            auto *timer = new QTimer(socket);
+            auto sent = std::make_shared<int>(0);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, bytes] {
+                socket->write("x");
+                if (++*sent == bytes)
+                    timer->stop();
             });
+            timer->start(pause);
         });
-    }
-    QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
-
-private:
-    QTcpServer server;
-};
-
-// Answers every request with a body sent a piece at a time, a pause between pieces: a slow link that keeps moving.
-class TrickleServer {
-public:
-    TrickleServer(int pieces, std::chrono::milliseconds pause)
-    {
-        server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, pieces, pause] {
-            QTcpSocket *socket = server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pieces, pause] {
-                socket->readAll();
-                socket->write(QStringLiteral("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                                             "Content-Length: %1\r\n\r\n")
-                                  .arg(pieces)
-                                  .toLatin1());
-                auto *timer = new QTimer(socket);
-                auto sent = std::make_shared<int>(0);
-                QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, pieces] {
-                    socket->write("x");
-                    if (++*sent == pieces)
-                        timer->stop();
-                });
-                timer->start(pause);
-            });
-        });
-    }
-    QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
-
-private:
-    QTcpServer server;
-};
+    };
+}
 
 // Reads each request whole, then hangs up without a byte of answer: the backend (or a proxy) took the request and the
-// connection went before the reply. Keeps the body of each request that arrived.
-class HangUpServer {
-public:
-    HangUpServer()
-    {
-        server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
-            QTcpSocket *socket = server.nextPendingConnection();
-            auto received = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
-                *received += socket->readAll();
-                const std::optional<RawRequest> request = takeWholeRequest(*received);
-                if (!request)
-                    return;
-                bodies.append(request->body);
-                socket->disconnectFromHost();
-            });
+// connection went before the reply. Keeps the body of each request that arrived in `bodies`.
+std::function<void(QTcpSocket *)> hangingUp(QList<QByteArray> &bodies)
+{
+    return [&bodies](QTcpSocket *socket) {
+        auto received = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [&bodies, socket, received] {
+            *received += socket->readAll();
+            const std::optional<RawRequest> request = takeWholeRequest(*received);
+            if (!request)
+                return;
+            bodies.append(request->body);
+            socket->disconnectFromHost();
         });
-    }
-    QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
-
-    QList<QByteArray> bodies;
-
-private:
-    QTcpServer server;
-};
+    };
+}
 
 class RequestProviderTest : public ::testing::Test {
 protected:
@@ -256,8 +243,8 @@ TEST_F(RequestProviderTest, EveryOutcomeArrivesOnceOnTheMainThread)
         std::function<void(const RequestResult &)> check;
     };
     const int deadPort = TestServer::unusedPort();
-    CutOffServer cutOff;
-    TrickleServer trickle(8, 150ms);
+    RawServer cutOffServer(cutOff);
+    RawServer trickle(trickling(8, 150ms));
     const Case cases[] = {
         {"status 500 is still a reply", [](EchoTarget t) { return t; }, 5s,
          [](const RequestResult &r) {
@@ -312,8 +299,8 @@ TEST_F(RequestProviderTest, EveryOutcomeArrivesOnceOnTheMainThread)
              EXPECT_EQ(r.error().kind, RequestError::Kind::encoding);
          }},
         {"a reply cut off after its headers is a transport failure, not a short success",
-         [&cutOff](EchoTarget t) {
-             t.base = cutOff.baseURL();
+         [&cutOffServer](EchoTarget t) {
+             t.base = cutOffServer.baseURL();
              return t;
          },
          5s,
@@ -370,7 +357,8 @@ TEST_F(RequestProviderTest, ARequestThatChangesSomethingGoesOutOnceWhenTheAnswer
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        HangUpServer hangUp;
+        QList<QByteArray> bodies;
+        RawServer hangUp(hangingUp(bodies));
         EchoTarget t = target();
         t.base = hangUp.baseURL();
         t.verb = c.verb;
@@ -384,14 +372,14 @@ TEST_F(RequestProviderTest, ARequestThatChangesSomethingGoesOutOnceWhenTheAnswer
         ASSERT_EQ(outcome.results.size(), 1);
         ASSERT_FALSE(outcome.results[0]);
         EXPECT_EQ(outcome.results[0].error().kind, RequestError::Kind::transport);
-        ASSERT_FALSE(hangUp.bodies.isEmpty());
+        ASSERT_FALSE(bodies.isEmpty());
         if (!c.text.isEmpty()) {
-            EXPECT_EQ(hangUp.bodies[0], "text=" + c.text.toUtf8());
+            EXPECT_EQ(bodies[0], "text=" + c.text.toUtf8());
         }
         if (c.sentOnce) {
-            EXPECT_EQ(hangUp.bodies.size(), 1);
+            EXPECT_EQ(bodies.size(), 1);
         } else {
-            EXPECT_GT(hangUp.bodies.size(), 1) << "Qt sends a read again on a fresh connection";
+            EXPECT_GT(bodies.size(), 1) << "Qt sends a read again on a fresh connection";
         }
     }
 }

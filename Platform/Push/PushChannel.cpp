@@ -47,7 +47,7 @@ void PushChannel::stop()
     live = false;
     retry.stop();
     call.reset();
-    buffer.clear();
+    parser.reset();
 }
 
 QByteArray PushChannel::generateToken()
@@ -85,7 +85,8 @@ void PushChannel::open()
     request.headers = {{"Accept", "text/event-stream"}};
     request.alwaysNetwork = true;
     request.transferTimeoutMilliseconds = silenceLimit;
-    buffer.clear();
+    parser.reset();
+    parser.maxEventBytes = maxEventBytes;
     live = false;
     // The call is this channel's own: dropped with it, it says nothing more.
     Http::Events events;
@@ -96,64 +97,36 @@ void PushChannel::open()
 
 void PushChannel::readAvailable(const QByteArray &chunk)
 {
-    buffer += chunk;
-    buffer.replace("\r\n", "\n");
-    for (qsizetype end = buffer.indexOf("\n\n"); end >= 0; end = buffer.indexOf("\n\n")) {
-        const QByteArray block = buffer.left(end);
-        buffer.remove(0, end + 2);
-        dispatch(block);
+    const Http::Call *const reading = call.get();
+    for (const EventStreamParser::Item &item : parser.feed(chunk)) {
+        // A receiver that stopped or restarted the channel ended this stream: the rest of the piece is not read.
+        if (call.get() != reading)
+            return;
+        dispatch(item);
     }
-    if (buffer.size() <= maxEventBytes)
-        return;
-    // A stream that never ends its event would hold ever more memory: it is dropped (after this callback of its
-    // call has returned) and opened again after the usual pause.
-    qCWarning(pushLog) << "A push event grew past" << maxEventBytes << "bytes: the stream is opened again";
-    buffer.clear();
-    QMetaObject::invokeMethod(
-        this,
-        [this, dropped = call.get()] {
-            if (call.get() == dropped)
-                ended();
-        },
-        Qt::QueuedConnection);
 }
 
-void PushChannel::dispatch(const QByteArray &block)
+void PushChannel::dispatch(const EventStreamParser::Item &item)
 {
-    QByteArray event = "message";
-    QByteArray data;
-    bool hasData = false;
-    for (const QByteArray &line : block.split('\n')) {
-        if (line.startsWith(':')) {
-            if (line.mid(1).trimmed() == "connected" && !live) {
-                live = true;
-                emit connected();
-            }
-            continue;
-        }
-        const qsizetype colon = line.indexOf(':');
-        const QByteArray field = colon < 0 ? line : line.left(colon);
-        QByteArray value = colon < 0 ? QByteArray() : line.mid(colon + 1);
-        if (value.startsWith(' '))
-            value.remove(0, 1);
-        if (field == "event") {
-            event = value;
-        } else if (field == "data") {
-            if (hasData)
-                data += '\n';
-            data += value;
-            hasData = true;
-        }
-    }
-    if (!hasData)
+    using Kind = EventStreamParser::Item::Kind;
+    if (item.kind == Kind::dropped) {
+        qCWarning(pushLog) << "A push event grew past" << parser.maxEventBytes << "bytes and was dropped";
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(data);
+    }
+    if (item.kind == Kind::comment) {
+        if (item.data.trimmed() == "connected" && !live) {
+            live = true;
+            emit connected();
+        }
+        return;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(item.data);
     if (!doc.isObject()) {
         // The payload may carry call tokens: only the fact is logged.
         qCWarning(pushLog) << "A push that is not a JSON object was dropped";
         return;
     }
-    emit pushReceived(QString::fromUtf8(event), doc.object().toVariantMap());
+    emit pushReceived(QString::fromUtf8(item.type), doc.object().toVariantMap());
 }
 
 void PushChannel::ended()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Push/EventStreamParser.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
@@ -39,8 +41,9 @@ public:
     // The backend sends a keep-alive every 15 s while it has nothing else: a stream silent for this long (ms) lost
     // its connection without a word and is opened again.
     int silenceLimit = 45000;
-    // An event still without its end past this many bytes is no push: the stream is opened again.
-    qsizetype maxEventBytes = 1024 * 1024;
+    // An event past this many bytes (1 MiB unless changed before start) is no push: it is dropped with a log line
+    // and the stream goes on with the next event.
+    qsizetype maxEventBytes = EventStreamParser::defaultMaxEventBytes;
 
 signals:
     void connected();
@@ -51,12 +54,12 @@ private:
     void open();
     void readAvailable(const QByteArray &chunk);
     void ended();
-    void dispatch(const QByteArray &block);
+    void dispatch(const EventStreamParser::Item &item);
 
     std::unique_ptr<Http::Session> session;
     std::unique_ptr<Http::Call> call;
     QTimer retry;
-    QByteArray buffer;
+    EventStreamParser parser;
     QUrl origin;
     QString token;
     bool running = false;

@@ -16,8 +16,8 @@ namespace {
 class FirstStreamGoesWrongServer {
 public:
     enum class First {
-        // It sends one event that never ends.
-        endlessEvent,
+        // It sends one event far past any push's size, in pieces, then a whole push.
+        oversizedEvent,
         // It confirms the subscription and then says nothing more, never closing: the backend's side went away
         // unannounced (the machine lost its network, the server restarted behind a router), so no end of the
         // stream ever arrives.
@@ -40,11 +40,11 @@ public:
                 if (first == First::fallsSilent)
                     return;
                 socket->write("event: alert\ndata: ");
-                // Far more than the channel takes, in pieces, as long as the channel listens.
                 auto *pump = new QTimer(socket);
                 QObject::connect(pump, &QTimer::timeout, socket, [this, socket, pump] {
-                    if (sent >= 8 * 1024 * 1024 || socket->state() != QAbstractSocket::ConnectedState) {
+                    if (sent >= 1024 * 1024 || socket->state() != QAbstractSocket::ConnectedState) {
                         pump->stop();
+                        socket->write("\r\n\r\nevent: alert\r\ndata: {\"tag\":\"same stream\"}\r\n\r\n");
                         return;
                     }
                     socket->write(QByteArray(64 * 1024, 'x'));
@@ -110,9 +110,11 @@ TEST(PushChannelTest, AStreamThatKeepsTalkingIsKept)
     EXPECT_EQ(connections, 1);
 }
 
-TEST(PushChannelTest, AnEventThatNeverEndsIsDroppedAndTheStreamOpensAgain)
+// A push far past its size is dropped, not held in memory, and the stream goes on: the pushes after it arrive
+// without a new connection.
+TEST(PushChannelTest, AnOversizedEventIsDroppedAndTheStreamGoesOn)
 {
-    FirstStreamGoesWrongServer server(FirstStreamGoesWrongServer::First::endlessEvent);
+    FirstStreamGoesWrongServer server(FirstStreamGoesWrongServer::First::oversizedEvent);
     PushChannel channel;
     channel.maxEventBytes = 256 * 1024;
     channel.retryInterval = 50;
@@ -122,7 +124,6 @@ TEST(PushChannelTest, AnEventThatNeverEndsIsDroppedAndTheStreamOpensAgain)
     });
     channel.start(server.origin(), QStringLiteral("token"));
     ASSERT_TRUE(waitUntil([&] { return !tags.isEmpty(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(tags, QStringList{QStringLiteral("after")}) << "only the whole push of the second stream";
-    EXPECT_EQ(server.connections, 2);
-    EXPECT_LT(server.sent, 8 * 1024 * 1024) << "the first stream was closed, not read to its end";
+    EXPECT_EQ(tags, QStringList{QStringLiteral("same stream")}) << "only the whole push after the dropped one";
+    EXPECT_EQ(server.connections, 1);
 }

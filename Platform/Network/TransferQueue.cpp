@@ -152,7 +152,9 @@ struct TransferQueue::Impl {
         return tasksOf(session, where, values);
     }
 
-    // The tasks journaled under a session (another program's too).
+    // The tasks journaled under a session (another program's too). A row whose id does not read back as the text it
+    // was written as (another program's blob, bytes that are no UTF-8, none at all) could never be updated or
+    // removed by that id, so it would be sent at every turn for good: it is dropped, with a log line.
     QList<TransferTask> tasksOf(const QString &ofSession, const QString &where = QString(),
                                 const QVariantList &values = {}) const
     {
@@ -161,13 +163,23 @@ struct TransferQueue::Impl {
             return list;
         auto query = database->prepare(
             QStringLiteral("SELECT id, kind, description, body_file, destination, headers, repeatable, "
-                           "state, outcome, status, reply, error FROM transfers WHERE session = ? ")
+                           "state, outcome, status, reply, error, seq FROM transfers WHERE session = ? ")
             + (where.isEmpty() ? QString() : QStringLiteral("AND ") + where) + QStringLiteral(" ORDER BY seq"));
         query.bind(ofSession);
         for (const QVariant &value : values)
             query.bind(value);
-        while (query.next())
-            list.append(fromRow(query));
+        QVariantList unreadable;
+        while (query.next()) {
+            const QVariant id = query.value(0);
+            if (id.typeId() != QMetaType::QString || id.toString().toUtf8() != query.bytes(0))
+                unreadable.append(query.value(12));
+            else
+                list.append(fromRow(query));
+        }
+        for (const QVariant &seq : unreadable) {
+            qWarning("A transfer of the journal whose id cannot be read was dropped");
+            exec(QStringLiteral("DELETE FROM transfers WHERE seq = ?"), {seq});
+        }
         return list;
     }
 
@@ -204,18 +216,27 @@ struct TransferQueue::Impl {
             worker.join();
     }
 
-    // Starts the oldest queued task when nothing is on its way.
+    // Starts the oldest queued task when nothing is on its way. Those the authorizer refuses fail one after the
+    // other in one pass, however many there are.
     void startNext()
     {
         if (current)
             return;
         const QList<TransferTask> queued = ownTasks(QStringLiteral("state = ?"), {int(TransferTask::State::queued)});
-        if (queued.isEmpty()) {
-            if (ownTasks().isEmpty())
-                emit owner->drained();
-            return;
+        for (const TransferTask &next : queued) {
+            // A completion may have dropped the rest, or taken up the journal again.
+            if (current)
+                return;
+            if (owned.contains(next.id) && start(next))
+                return;
         }
-        TransferTask task = queued.first();
+        if (ownTasks().isEmpty())
+            emit owner->drained();
+    }
+
+    // Sends the task, or delivers it failed when it may not be sent: whether it is on its way.
+    bool start(TransferTask task)
+    {
         if (const auto found = destinations.constFind(task.id); found != destinations.constEnd())
             task.destination = *found;
         std::optional<TransferTask::Headers> extra =
@@ -225,8 +246,7 @@ struct TransferQueue::Impl {
             task.error = QStringLiteral("The destination is not allowed.");
             finish(task);
             deliver(task);
-            startNext();
-            return;
+            return false;
         }
         task.state = TransferTask::State::running;
         exec(QStringLiteral("UPDATE transfers SET state = ? WHERE id = ?"), {int(task.state), task.id});
@@ -257,6 +277,7 @@ struct TransferQueue::Impl {
                 },
                 Qt::QueuedConnection);
         });
+        return true;
     }
 
     void transferEnded(const std::shared_ptr<Transfer> &transfer)

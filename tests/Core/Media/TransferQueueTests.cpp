@@ -2,6 +2,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Waiting.h"
 
+#include "Platform/Foundation/SQLite.h"
 #include "Platform/Network/TransferQueue.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,36 @@ protected:
     }
 
     QString database() const { return dir.filePath(QStringLiteral("Store")); }
+
+    // Writes queued rows into the journal as another program or an older build may have left them; `id` is SQL.
+    void journal(const QStringList &ids, const QUrl &destination)
+    {
+        const auto db = Platform::SQLite::Database::open(database(), 5000);
+        ASSERT_TRUE(db);
+        // A journal from before ids were required.
+        ASSERT_TRUE(db->exec(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS transfers (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE, kind TEXT, "
+            "description TEXT, body_file TEXT, destination BLOB, headers BLOB, repeatable INTEGER, state INTEGER, "
+            "outcome INTEGER, status INTEGER, reply BLOB, error TEXT, session TEXT NOT NULL DEFAULT '')")));
+        ASSERT_TRUE(db->exec(QStringLiteral("BEGIN")));
+        for (const QString &id : ids) {
+            auto insert = db->prepare(
+                QStringLiteral("INSERT INTO transfers (id, kind, body_file, destination, headers, repeatable, state, "
+                               "outcome, status) VALUES (%1, 'test', ?, ?, '[]', 1, 0, 0, 0)")
+                    .arg(id));
+            insert.bind(QStringLiteral("[\"%1\"]").arg(body)).bind(destination.toEncoded());
+            ASSERT_TRUE(insert.run()) << qPrintable(insert.errorText());
+        }
+        ASSERT_TRUE(db->exec(QStringLiteral("COMMIT")));
+    }
+
+    int calls(const QString &path)
+    {
+        int count = 0;
+        for (const QJsonValue &request : backend.requests())
+            count += request[QStringLiteral("path")].toString() == path;
+        return count;
+    }
 
     E2EBackend backend;
     QTemporaryDir dir;
@@ -103,6 +134,66 @@ TEST_F(TransferQueueTest, aRestartDeliversByTaskIdWhatTheEarlierRunLeft)
     EXPECT_EQ(delivered.at(1).id, repeatableID);
     EXPECT_EQ(delivered.at(1).outcome, TransferTask::Outcome::replied) << "sent again";
     EXPECT_EQ(delivered.at(1).statusCode, 200);
+    EXPECT_EQ(queue.count(), 0);
+}
+
+// A row whose id reads back as other text could never be marked or removed by it: it was sent again at every turn
+// of the queue, for good. It is dropped once, with one log line; the readable rows go as usual.
+TEST_F(TransferQueueTest, aJournalRowWhoseIdCannotBeReadIsDroppedOnce)
+{
+    const QUrl destination(backend.origin() + QStringLiteral("/feed/recent"));
+    backend.control(QStringLiteral("clear_requests"));
+    journal({QStringLiteral("'readable'"), QStringLiteral("X'616263'"), QStringLiteral("CAST(X'C328' AS TEXT)"),
+             QStringLiteral("NULL")},
+            destination);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtWarningMsg && message.contains(QLatin1String("journal")))
+                warnings << message;
+        });
+    {
+        TransferQueue queue(database());
+        QStringList delivered;
+        queue.setCompletion([&](const TransferTask &task) { delivered << task.id; });
+        bool drained = false;
+        QObject::connect(&queue, &TransferQueue::drained, [&] { drained = true; });
+        queue.resume();
+        EXPECT_TRUE(waitUntil([&] { return drained; }, 10s));
+        EXPECT_EQ(delivered, QStringList{QStringLiteral("readable")});
+    }
+    TransferQueue again(database());
+    again.resume();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(again.count(), 0);
+    EXPECT_EQ(calls(QStringLiteral("/feed/recent")), 1) << "sent once: the readable row";
+    EXPECT_EQ(warnings.size(), 3) << qPrintable(warnings.join(QLatin1Char('\n')));
+}
+
+// Tasks that may not be sent fail one after the other: the queue goes through them in a loop, not by calling the
+// next step from inside the last, where the call depth grew with every task.
+TEST_F(TransferQueueTest, refusedTasksFailInOnePassAtOneCallDepth)
+{
+    const int tasks = 500;
+    QStringList ids;
+    for (int i = 0; i < tasks; ++i)
+        ids << QStringLiteral("'refused-%1'").arg(i);
+    journal(ids, QUrl(backend.origin() + QStringLiteral("/feed/recent")));
+    TransferQueue queue(database());
+    queue.setAuthorizer([](const TransferTask &) { return std::optional<TransferTask::Headers>(); });
+    std::uintptr_t deepest = 0;
+    std::uintptr_t shallowest = UINTPTR_MAX;
+    int delivered = 0;
+    queue.setCompletion([&](const TransferTask &task) {
+        const auto depth = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        deepest = std::max(deepest, depth);
+        shallowest = std::min(shallowest, depth);
+        delivered += task.outcome == TransferTask::Outcome::failed;
+    });
+    queue.resume();
+    EXPECT_EQ(delivered, tasks) << "all of them, inside resume";
+    EXPECT_LT(deepest - shallowest, 4096u) << "the stack grew with the tasks";
     EXPECT_EQ(queue.count(), 0);
 }
 

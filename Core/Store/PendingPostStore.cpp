@@ -6,7 +6,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSet>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -56,22 +58,41 @@ void refreshMemory()
     memoryCopy = posts;
 }
 
-// The largest id in a stored list, read from the raw objects so that a record that no longer decodes still keeps
-// its id from being handed out again.
-std::optional<qint64> largestId(const Platform::Result<QJsonValue, StoreError> &stored)
+// The ids in a stored list, read from the raw objects so that a record that no longer decodes still keeps its id
+// from being handed out again.
+QSet<qint64> idsIn(const Platform::Result<QJsonValue, StoreError> &stored)
 {
-    std::optional<qint64> largest;
+    QSet<qint64> ids;
     if (stored.isFailure() || !stored.value().isArray())
-        return largest;
+        return ids;
     for (const QJsonValue &entry : stored.value().toArray()) {
         const QJsonValue id = entry.toObject().value(QStringLiteral("id"));
-        if (!id.isDouble())
-            continue;
-        const qint64 value = id.toInteger();
-        if (!largest || value > *largest)
-            largest = value;
+        if (id.isDouble())
+            ids.insert(id.toInteger());
     }
-    return largest;
+    return ids;
+}
+
+// The stored counter: every number is one, -1 included; only a missing or unreadable one is none.
+std::optional<qint64> counterIn(const Platform::Result<QJsonValue, StoreError> &stored)
+{
+    if (stored.isFailure() || !stored.value().isObject())
+        return std::nullopt;
+    auto decoded = JSONDecoder().decode<qint64>(stored.value().toObject().value(QStringLiteral("value")));
+    return decoded.isSuccess() ? std::optional<qint64>(decoded.value()) : std::nullopt;
+}
+
+// The id after `last` (after the largest in use when there is no counter, 0 when nothing is in use) that no record
+// has; past the largest id the count goes on from 0, so it never overflows.
+qint64 unusedIdAfter(std::optional<qint64> last, const QSet<qint64> &used)
+{
+    if (!last && !used.isEmpty())
+        last = *std::max_element(used.begin(), used.end());
+    const auto after = [](qint64 id) { return id < std::numeric_limits<qint64>::max() ? id + 1 : 0; };
+    qint64 id = last ? after(*last) : 0;
+    while (used.contains(id))
+        id = after(id);
+    return id;
 }
 
 } // namespace
@@ -123,16 +144,9 @@ qint64 Store::PendingPostStore::nextId()
     std::optional<qint64> id;
     Store store = Store::current();
     const auto written = store.write([&](Store::Transaction &transaction) {
-        const qint64 counter = Store::primitiveFrom<qint64>(transaction.json(CachingKey::pendingPostId()), -1);
-        if (counter != -1) {
-            // Past the largest id there is nothing unused to count on to; start again from the lists.
-            id = counter < std::numeric_limits<qint64>::max() ? counter + 1 : 0;
-        } else {
-            const auto app = largestId(transaction.json(CachingKey::pendingPosts()));
-            const auto ombrine = largestId(transaction.json(CachingKey::ombrinePendingPosts()));
-            const std::optional<qint64> largest = app && ombrine ? std::max(*app, *ombrine) : (app ? app : ombrine);
-            id = largest ? *largest + 1 : 0;
-        }
+        id = unusedIdAfter(counterIn(transaction.json(CachingKey::pendingPostId())),
+                           idsIn(transaction.json(CachingKey::pendingPosts()))
+                               + idsIn(transaction.json(CachingKey::ombrinePendingPosts())));
         const auto saved =
             transaction.setJson(CachingKey::pendingPostId(), QJsonObject{{QStringLiteral("value"), *id}});
         if (saved.isFailure())
@@ -143,9 +157,8 @@ qint64 Store::PendingPostStore::nextId()
         Log::error(QStringLiteral("Unable to save incrementing pending post id"));
     if (!id) {
         // The store could not be opened for writing: hand out the id the lists give, as an unsaved counter would.
-        const auto app = largestId(Store::current().json(CachingKey::pendingPosts()));
-        const auto ombrine = largestId(Store::current().json(CachingKey::ombrinePendingPosts()));
-        id = std::max(app.value_or(-1), ombrine.value_or(-1)) + 1;
+        id = unusedIdAfter(std::nullopt, idsIn(Store::current().json(CachingKey::pendingPosts()))
+                                             + idsIn(Store::current().json(CachingKey::ombrinePendingPosts())));
     }
     return *id;
 }

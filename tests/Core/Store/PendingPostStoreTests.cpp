@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QSet>
 
+#include <limits>
+
 namespace {
 
 PendingPostPtr decoded(const char *json)
@@ -84,6 +86,40 @@ TEST_F(PendingPostStoreTest, IdsCountUpFromZeroOrFromTheLists)
 
     Store::current().setPrimitive(qint64(41), CachingKey::pendingPostId());
     EXPECT_EQ(PendingPostStore::nextId(), 42);
+}
+
+// -1 is a counter value like any other (it once also meant "no counter", so it was handed out twice), and past the
+// largest id the count goes on with ids nobody holds instead of overflowing.
+TEST_F(PendingPostStoreTest, IdsNeverRepeatAtEitherEndOfTheCounter)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    struct Case {
+        const char *name;
+        std::optional<qint64> counter;
+        QList<qint64> held;
+        QList<qint64> next;
+    };
+    const QList<Case> cases = {
+        {"through -1", -3, {-2}, {-1, 0, 1}},
+        {"past the largest id", largest - 1, {0, 1, 3}, {largest, 2, 4}},
+        {"the largest id held, no counter", std::nullopt, {largest, 0}, {1, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Store::current().removeAllObjects();
+        PendingPostStore::List held;
+        for (const qint64 id : c.held)
+            held << record(id, QStringLiteral("f%1").arg(id), PendingPostStatus::waiting);
+        PendingPostStore::setAll(held);
+        if (c.counter)
+            Store::current().setPrimitive(*c.counter, CachingKey::pendingPostId());
+        QList<qint64> next;
+        for (qsizetype i = 0; i < c.next.size(); ++i)
+            next << PendingPostStore::nextId();
+        EXPECT_EQ(next, c.next);
+        EXPECT_EQ(Store::current().data(CachingKey::pendingPostId()).value(),
+                  QStringLiteral("{\"value\":%1}").arg(c.next.last()).toUtf8());
+    }
 }
 
 // One record written badly (by another version, or half a write) must not make the list unreadable, or the next

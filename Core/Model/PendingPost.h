@@ -56,7 +56,8 @@ public:
     // Takes the record out of the app's list for good, with its media copy when that lies in the app's container
     // (never a file the person picked elsewhere).
     void removeFromQueue() const;
-    // Queues the record's upload again, unless it already waits in the post runner's list or names no usable file.
+    // Queues the record's upload again, unless it already waits in the post runner's list. A record that names no
+    // file or a kind the upload does not take fails, with the upload's failure banner, unless it had failed already.
     void requeue();
     // After a launch: successful records leave, every other one is queued again.
     static void requeueAll();
@@ -68,6 +69,8 @@ protected:
     PendingPost() = default;
 
 private:
+    void failUnsendable();
+
     qint64 identifier = 0;
     std::optional<QString> fileValue;
     std::optional<QString> fileTypeValue;

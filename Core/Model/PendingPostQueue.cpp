@@ -1,7 +1,9 @@
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/MediaUploadRequest.h"
+#include "Core/Localization/Categories/Share.h"
 #include "Core/Log/Log.h"
 #include "Core/Model/PendingPost.h"
+#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Media/MediaUploadContext.h"
 #include "Core/Module/Media/MediaUploadTaskManager.h"
@@ -92,13 +94,15 @@ void PendingPost::requeue()
         return;
     }
     Log::info(QStringLiteral("Requeueing Post: %1").arg(id()));
-    if (!file() || !fileType())
-        return;
     const std::optional<MediaType> type =
-        fromRawValue<MediaType>(QString(*fileType()).remove(QStringLiteral("public.")));
-    const QUrl url(*file());
-    if (!type || !url.isValid() || url.isEmpty())
+        fileType() ? fromRawValue<MediaType>(QString(*fileType()).remove(QStringLiteral("public."))) : std::nullopt;
+    const QUrl url(file().value_or(QString()));
+    if (!type || !url.isValid() || url.isEmpty()) {
+        // Nothing can be sent for it (no file, or a kind the upload does not take, such as a movie): left waiting it
+        // would hold the upload header for good.
+        failUnsendable();
         return;
+    }
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStart());
     setRetryCount(retryCount() ? *retryCount() + 1 : 0);
     save();
@@ -107,6 +111,17 @@ void PendingPost::requeue()
         copyOf(*this), std::move(request), {}, [](const QString &error) { Log::error(error); },
         [] { Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadIncrement()); });
     MediaUploadTaskManager::post()->enqueueForBatch({task});
+}
+
+void PendingPost::failUnsendable()
+{
+    if (status() == PendingPostStatus::failed)
+        return;
+    Log::error(QStringLiteral("Pending post %1 has nothing that can be uploaded.").arg(id()));
+    setStatus(PendingPostStatus::failed);
+    save();
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadErrorWithID(), id());
+    (new Banner(LocalizedString::Share::Error::uploading()))->present(nullptr);
 }
 
 void PendingPost::requeueAll()

@@ -1,9 +1,11 @@
 // Putting pending posts back into the upload queue, and taking them out for good.
+#include "tests/support/Banners.h"
 #include "tests/support/Waiting.h"
 
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Media/MediaUploadTaskManager.h"
+#include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Store/PendingPostStore.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,35 @@ TEST_F(PendingPostQueueTest, requeueAllRemovesTheSuccessfulAndQueuesEveryOtherUs
     // A post already waiting is not queued twice.
     stored(failed->id())->requeue();
     EXPECT_EQ(MediaUploadTaskManager::postCount(), 2);
+}
+
+// A post nothing can be sent for (a movie, no file at all) used to stay waiting for good, and the upload header
+// with it: it fails with its banner instead, once.
+TEST_F(PendingPostQueueTest, aPostWithNothingToSendFailsWithItsBannerOnce)
+{
+    TestBanners::drop();
+    const auto movie = add(PendingPostStatus::waiting, fileIn(container), QStringLiteral("public.movie"));
+    const auto handedOverMovie =
+        add(PendingPostStatus::ombrine_pending, fileIn(container), QStringLiteral("public.movie"));
+    const auto noFile =
+        PendingPost::create(std::nullopt, QStringLiteral("public.image"), std::nullopt, PendingPostStatus::waiting,
+                            QDateTime::currentDateTimeUtc(), 0, 0, std::nullopt);
+    QList<qint64> errors;
+    auto &center = Platform::NotificationCenter::defaultCenter();
+    const auto token =
+        center.addObserver(NotificationNameExt::mediaUploadErrorWithID(),
+                           [&](const Platform::Notification &n) { errors.append(std::any_cast<qint64>(n.object)); });
+
+    PendingPost::requeueAll();
+    PendingPost::requeueAll();
+    center.removeObserver(token);
+
+    for (const auto &post : {movie, handedOverMovie, noFile})
+        EXPECT_EQ(stored(post->id())->status(), PendingPostStatus::failed) << post->id();
+    EXPECT_EQ(errors, QList<qint64>({movie->id(), handedOverMovie->id(), noFile->id()}));
+    EXPECT_EQ(TestBanners::texts().size(), 3) << "one banner each, not one per try";
+    EXPECT_EQ(MediaUploadTaskManager::postCount(), 0);
+    TestBanners::drop();
 }
 
 TEST_F(PendingPostQueueTest, requeueFromOmbrineQueuesOnlyWhatTheShareProgramHandedOver)

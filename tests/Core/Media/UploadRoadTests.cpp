@@ -611,6 +611,53 @@ TEST_F(SingleUploadTaskTest, aSubmissionWhoseReplyIsCutIsCheckedSoThatARetryPost
     }
 }
 
+// A 200 whose body cannot be read says nothing of whether the backend made the posts: whether it made them or not, the
+// recent posts are checked before the media ids go out again, each photo is posted once, and the person is told of a
+// failure once at most.
+TEST_F(SingleUploadTaskTest, aSubmissionAnsweredWithAnEmptyBodyPostsEachPhotoOnceWithOneBannerAtMost)
+{
+    struct Case {
+        QString name;
+        QString path;
+        // "cut_reply": the backend posts, then answers with the empty body; "fail": it answers so without posting.
+        QString control;
+        int submissions;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("a batch posted"), QStringLiteral("/feed/submit_posts"), QStringLiteral("cut_reply"), 1},
+        {QStringLiteral("a batch not posted"), QStringLiteral("/feed/submit_posts"), QStringLiteral("fail"), 2},
+        {QStringLiteral("a single post posted"), QStringLiteral("/feed/submit_post"), QStringLiteral("cut_reply"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.name));
+        PendingPostStore::setAll({});
+        TestBanners::drop();
+        backend.control(QStringLiteral("clear_requests"));
+        backend.control(c.control, {{"path", c.path}, {"status", 200}, {"body", ""}});
+        const QString caption = QStringLiteral("empty reply: ") + c.name;
+        auto outcome = std::make_shared<Outcome>();
+        if (c.path == QLatin1String("/feed/submit_post"))
+            postTask(outcome, caption)->resume();
+        else
+            MediaUploadTaskManager::post()->enqueueForBatch({uploadOf(photo(), caption)});
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return backend.postsWith(caption) == 1 && MediaUploadContext::batchTaskIDs().isEmpty()
+                       && !MediaUploadManager::shared().isBusy() && MediaUploadManager::shared().count() == 0;
+            },
+            30s));
+        // Whatever the run still had to do with it has been done.
+        PendingPost::requeueAll();
+        ASSERT_TRUE(waitUntil(
+            [&] { return !MediaUploadManager::shared().isBusy() && !MediaUploadTaskManager::isRunning(); }, 30s));
+        EXPECT_EQ(backend.postsWith(caption), 1);
+        EXPECT_EQ(calls(QStringLiteral("/feed/submit_posts")) + calls(QStringLiteral("/feed/submit_post")),
+                  c.submissions);
+        EXPECT_LE(TestBanners::texts().size(), 1) << qPrintable(TestBanners::texts().join(QLatin1Char('|')));
+        PendingPostStore::setAll({});
+    }
+}
+
 // A new profile photo: uploaded on the profile runner, then made the person's picture.
 class ProfileUploadTest : public ::testing::Test {
 protected:

@@ -13,8 +13,8 @@
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Palette/HexColor.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
-#include "tests/Talvik/NoAccount.h"
 #include "tests/support/APITest.h"
+#include "tests/support/NoAccount.h"
 #include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
 

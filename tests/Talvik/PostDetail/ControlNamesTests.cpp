@@ -7,7 +7,7 @@
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Feed/WaveyAudioView.h"
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
-#include "tests/Talvik/NoAccount.h"
+#include "tests/support/NoAccount.h"
 #include "tests/support/SilentRecording.h"
 #include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"

@@ -17,8 +17,8 @@
 #include "Talvik/Feed/WaveyAudioView.h"
 #include "Talvik/PostDetail/MediaViewController.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
-#include "tests/Talvik/NoAccount.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/NoAccount.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>

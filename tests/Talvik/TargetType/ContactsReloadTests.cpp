@@ -2,8 +2,8 @@
 #include "Core/Model/User.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Talvik/TargetType/UserAPIConsumerExt.h"
-#include "tests/Talvik/NoAccount.h"
 #include "tests/support/APITest.h"
+#include "tests/support/NoAccount.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Core/API/TargetType/SessionAPI.h"
 #include "Core/Model/User.h"
 #include "Talvik/Model/Post.h"
-#include "tests/tools/DevBackend/BackendFixture.h"
+#include "tests/tools/devbackend/BackendFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,13 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
 #include <vector>
+
+class MainTabBarController;
+class UIAlertController;
+class UIViewController;
+class UIWindow;
 
 // Links the program hands to the desktop (browser, mail, store), recorded instead of opened.
 class OpenedLinks : public QObject {
@@ -42,4 +48,22 @@ protected:
 
 private:
     std::vector<Platform::NotificationCenter::ObserverToken> observers;
+};
+
+// The shell's screens shown in a window of their own, animations off; the window and its banners go at the end.
+class ShellScreenTest : public ShellTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void show(const std::shared_ptr<UIViewController> &root);
+    // The tabs of a logged-in person whose plan is paused, shown (the paused card comes up over them).
+    std::shared_ptr<MainTabBarController> showPausedTabs();
+    UIViewController *top() const;
+    // Saves the screen as shell-<name>-<font scale>.png.
+    static void screenshot(const QString &name);
+    // The alert shown in any window, if any.
+    static UIAlertController *shownAlert();
+
+    std::shared_ptr<UIWindow> window;
 };

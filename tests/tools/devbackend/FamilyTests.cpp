@@ -8,7 +8,7 @@
 #include "Talvik/Model/Post.h"
 #include "Talvik/Response/Account/AccountStatusResponse.h"
 #include "Talvik/Response/Device/DeviceRegisterResponse.h"
-#include "tests/tools/DevBackend/BackendFixture.h"
+#include "tests/tools/devbackend/BackendFixture.h"
 
 #include <QJsonDocument>
 

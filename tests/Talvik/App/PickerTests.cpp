@@ -5,7 +5,6 @@
 #include "Platform/UI/UILayer.h"
 #include "Talvik/App/Field/PickerTextField.h"
 #include "Talvik/App/Picker/CountryCodePickerView.h"
-#include "Talvik/Invite/GenderPickerView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 
@@ -71,24 +70,6 @@ TEST_F(CountryCodePickerTest, InitializeSelectsAListedCodeAndReportsItOnlyThen)
     recorder.reset();
     EXPECT_TRUE(weak.expired());
     picker.column(0)->setCurrentRow(3);
-}
-
-struct GenderRecorder : GenderPickerViewDelegate {
-    std::vector<UserGender> genders;
-    void didSelect(UserGender gender) override { genders.push_back(gender); }
-};
-
-TEST(GenderPickerTest, RowsAreTheGendersInOrderUnderTheirCatalogueNames)
-{
-    auto recorder = std::make_shared<GenderRecorder>();
-    GenderPickerView picker;
-    picker.genderDelegate = recorder;
-    ASSERT_EQ(picker.column(0)->count(), 4);
-    for (int row = 0; row < 4; ++row)
-        EXPECT_EQ(picker.column(0)->item(row)->text(), UserGenderExt::localized(UserGenderExt::values().at(row)));
-    picker.column(0)->setCurrentRow(3);
-    picker.column(0)->setCurrentRow(1);
-    EXPECT_EQ(recorder->genders, std::vector<UserGender>({UserGender::unknown, UserGender::female}));
 }
 
 // Starting to edit, as focus arriving in the inner field does.

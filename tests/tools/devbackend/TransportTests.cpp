@@ -6,7 +6,7 @@
 #include "Core/Model/Media.h"
 #include "Platform/Foundation/Keychain.h"
 #include "tests/support/Waiting.h"
-#include "tests/tools/DevBackend/BackendFixture.h"
+#include "tests/tools/devbackend/BackendFixture.h"
 #include "tools/devbackend/Wire.h"
 
 #include <QDir>

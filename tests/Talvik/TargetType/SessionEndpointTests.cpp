@@ -4,7 +4,7 @@
 #include "Talvik/Response/Account/AccountStatusResponse.h"
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/TargetType/AccountAPI.h"
-#include "tests/Talvik/Shell/ShellFixture.h"
+#include "tests/support/ShellFixture.h"
 
 namespace {
 

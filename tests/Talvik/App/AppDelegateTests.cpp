@@ -27,8 +27,8 @@
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/Login/LoginEmailViewController.h"
-#include "tests/Talvik/Shell/ShellFixture.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/ShellFixture.h"
 
 #include <QDir>
 #include <QFile>

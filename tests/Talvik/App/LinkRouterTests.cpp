@@ -8,7 +8,7 @@
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Link/URLHandleable.h"
 #include "Talvik/Feed/StorePost.h"
-#include "tests/Talvik/Shell/ShellFixture.h"
+#include "tests/support/ShellFixture.h"
 
 #include <QElapsedTimer>
 #include <QSet>

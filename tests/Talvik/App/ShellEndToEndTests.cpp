@@ -18,9 +18,9 @@
 #include "Talvik/Login/PausedModalViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/TextField/TextField.h"
-#include "tests/Talvik/Shell/ShellFixture.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/ShellFixture.h"
 
 #include <QDir>
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "Talvik/App/Device/DeviceRegisterable.h"
 #include "Talvik/Response/Device/DeviceRegisterResponse.h"
 #include "Talvik/Response/EmptyResponse.h"
-#include "tests/Talvik/Shell/ShellFixture.h"
+#include "tests/support/ShellFixture.h"
 
 #include "Shared/EnvConfig.h"
 

@@ -3,7 +3,7 @@
 #include "Platform/Media/OwnedMediaFiles.h"
 #include "Talvik/UI/ImageView/PHAssetExt.h"
 #include "Talvik/UI/ImageView/PHAssetLoadable.h"
-#include "tests/Talvik/Share/ShareTestSupport.h"
+#include "tests/support/Pictures.h"
 
 namespace {
 

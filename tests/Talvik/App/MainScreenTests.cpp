@@ -1,0 +1,165 @@
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UITabBarController.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/App/Delegate/AppDelegate.h"
+#include "Talvik/App/Main/DashboardNavigationController.h"
+#include "Talvik/App/Main/MainStoryboard.h"
+#include "Talvik/App/Main/MainTabBarController.h"
+#include "Talvik/App/Main/TabRootControllers.h"
+#include "Talvik/App/Presentation/FeatureStoryboards.h"
+#include "Talvik/Login/PausedModalViewController.h"
+#include "Talvik/PostDetail/PostDetailViewController.h"
+#include "tests/support/ShellFixture.h"
+
+#include <QTest>
+#include <QVariantMap>
+
+namespace {
+
+using Screens = ShellScreenTest;
+
+} // namespace
+
+TEST_F(Screens, TabSetFollowsTheDailyActivityFlag)
+{
+    for (int raw : {0, 3, 16, -1})
+        EXPECT_EQ(MainControllers::fromRawValue(raw), std::nullopt) << raw;
+    EXPECT_EQ(MainControllers::fromRawValue(8), MainControllers::Tab::tidewell);
+
+    UITabBarController bar;
+    std::vector<UIViewController::Ptr> four;
+    for (int i = 0; i < 4; ++i)
+        four.push_back(std::make_shared<UIViewController>());
+    bar.setViewControllers(four);
+    for (const bool on : {false, true}) {
+        Defaults::setTidewellEnabled(on);
+        MainControllers set(bar);
+        EXPECT_EQ(set.enabled, on ? 15 : 7);
+        EXPECT_EQ(set.viewControllers().size(), on ? 4u : 3u);
+        set.enable(MainControllers::Tab::tidewell);
+        set.enable(MainControllers::Tab::tidewell);
+        EXPECT_EQ(set.enabled, 15);
+        set.disable(MainControllers::Tab::tidewell);
+        set.disable(MainControllers::Tab::tidewell);
+        EXPECT_EQ(set.enabled, 7);
+        EXPECT_EQ(set.controller(MainControllers::Tab::tidewell), four[3]) << "even while disabled";
+        EXPECT_EQ(set.shareController(), four[1]);
+    }
+}
+
+TEST_F(Screens, PostDetailOpensOverWhatIsShown)
+{
+    const auto plain = std::make_shared<UIViewController>();
+    show(plain);
+    EXPECT_FALSE(FeatureStoryboards::present(QStringLiteral("PostDetail"), QVariantMap{{"postID", "seven"}}));
+    EXPECT_FALSE(FeatureStoryboards::present(QStringLiteral("PostDetail"), QString("7")));
+    EXPECT_FALSE(FeatureStoryboards::present(QStringLiteral("Usage"), std::any()));
+    EXPECT_EQ(plain->presentedViewController(), nullptr);
+
+    ASSERT_TRUE(FeatureStoryboards::present(QStringLiteral("PostDetail"), qint64(7)));
+    auto *held = dynamic_cast<UINavigationController *>(plain->presentedViewController().get());
+    ASSERT_TRUE(held);
+    auto *first = dynamic_cast<PostDetailViewController *>(held->topViewController().get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->data->postID, 7);
+
+    const auto stack = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
+    show(stack);
+    ASSERT_TRUE(FeatureStoryboards::present(
+        QStringLiteral("PostDetail"),
+        QVariantMap{{"postID", qint64(42)}, {"startsNewComment", true}, {"commentID", qint64(9)}}));
+    auto *pushed = dynamic_cast<PostDetailViewController *>(stack->topViewController().get());
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->data->postID, 42);
+    EXPECT_TRUE(pushed->data->startsNewComment);
+    EXPECT_EQ(pushed->data->commentID, 9);
+}
+
+TEST_F(Screens, TabBarSwitchesOnRequestAndRereadsTheFlagWhenItAppears)
+{
+    Keychain::setSession(QStringLiteral("session"));
+    Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":7})")).value());
+    int shareChoices = 0;
+    AppHooks::shared().openShareDecision = [&] { ++shareChoices; };
+    auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
+    show(tabs);
+    ASSERT_EQ(tabs->viewControllers().size(), 3u);
+    EXPECT_FALSE(tabs->presentedViewController()) << "a session: no login";
+
+    // A second tap on the feed tab reloads the feed, once its first load is over.
+    ASSERT_TRUE(waitUntil([&] { return !server.requests(QStringLiteral("/feed/recent")).isEmpty(); }));
+    QTest::qWait(100);
+    server.clearRequests();
+    tabs->userSelect(0);
+    EXPECT_TRUE(waitUntil([&] { return !server.requests(QStringLiteral("/feed/recent")).isEmpty(); }));
+
+    // The sharing tab opens the camera-or-gallery choice and is never selected.
+    tabs->userSelect(1);
+    EXPECT_EQ(shareChoices, 1);
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+
+    NotificationCenterExt::post(NotificationNameExt::showTab(), MainControllers::Tab::tidewell);
+    EXPECT_EQ(tabs->selectedIndex(), 0) << "a hidden tab is not shown";
+    NotificationCenterExt::post(NotificationNameExt::showTab(), MainControllers::Tab::contact);
+    EXPECT_TRUE(dynamic_cast<ContactsNavigationController *>(tabs->selectedViewController().get()));
+
+    Defaults::setTidewellEnabled(true);
+    QTest::qWait(20);
+    ASSERT_EQ(tabs->viewControllers().size(), 4u);
+    EXPECT_EQ(tabs->viewControllers()[3]->tabBarItem().title(), QStringLiteral("Tidewell"));
+    EXPECT_TRUE(dynamic_cast<ContactsNavigationController *>(tabs->selectedViewController().get()));
+
+    // Switched off while covered: the tab goes when the tab bar is back on screen.
+    auto cover = std::make_shared<UIViewController>();
+    cover->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
+    tabs->present(cover, false);
+    Defaults::setTidewellEnabled(false);
+    QTest::qWait(20);
+    EXPECT_EQ(tabs->viewControllers().size(), 4u);
+    cover->dismiss(false);
+    QTest::qWait(20);
+    EXPECT_EQ(tabs->viewControllers().size(), 3u);
+}
+
+TEST_F(Screens, DashboardFlowIgnoresADismissWithNothingPresented)
+{
+    auto dashboard = std::make_shared<DashboardNavigationController>(std::make_shared<UIViewController>());
+    show(dashboard);
+    bool completed = false;
+    dashboard->dismiss(false, [&] { completed = true; });
+    EXPECT_EQ(window->rootViewController(), dashboard);
+    EXPECT_TRUE(dashboard->isOnScreen());
+    EXPECT_FALSE(completed);
+
+    auto picker = std::make_shared<UIViewController>();
+    dashboard->present(picker, false);
+    ASSERT_EQ(dashboard->presentedViewController(), picker);
+    dashboard->dismiss(false, [&] { completed = true; });
+    QTest::qWait(20);
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(dashboard->presentedViewController());
+    EXPECT_EQ(window->rootViewController(), dashboard);
+}
+
+TEST_F(Screens, ABrandingChangeLeavesThePausedCardOnTop)
+{
+    const auto tabs = showPausedTabs();
+    auto *card = dynamic_cast<PausedModalViewController *>(tabs->presentedViewController().get());
+    ASSERT_TRUE(card);
+    AppDelegate delegate;
+    delegate.window = window;
+    QWidget *screen = UIScreen::main().widget();
+    const auto cardInFront = [&] { return card->view()->isAncestorOf(screen->childAt(screen->rect().center())); };
+    ASSERT_TRUE(cardInFront());
+    delegate.affiliateChanged();
+    QTest::qWait(50);
+    EXPECT_TRUE(cardInFront());
+}

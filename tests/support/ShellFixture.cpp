@@ -1,0 +1,129 @@
+#include "tests/support/ShellFixture.h"
+
+#include "Core/API/Coding/JSONCoding.h"
+#include "Core/API/Context/APIDeviceContext.h"
+#include "Core/Model/User.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/Foundation/Keychain.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+#include "Shared/EnvConfig.h"
+#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/Main/MainStoryboard.h"
+#include "Talvik/App/Main/MainTabBarController.h"
+#include "tests/support/Banners.h"
+#include "tests/support/Screenshots.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QTest>
+
+OpenedLinks::OpenedLinks()
+{
+    for (const char *scheme : {"http", "https", "mailto", "tel", "message"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+}
+
+OpenedLinks::~OpenedLinks()
+{
+    for (const char *scheme : {"http", "https", "mailto", "tel", "message"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+void ShellTest::SetUp()
+{
+    EnvConfig::setLocalPortOverride(server.port());
+    Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+    Defaults::clear();
+    Defaults::setHasLaunched(false);
+    Store::User::clearMemory();
+    AppHooks::shared() = AppHooks();
+    server.on(QStringLiteral("/device/register"),
+              TestServer::Reply{200, R"({"result":1000,"env":"dev","min_version":1,"support_phone":"+15550100",
+                                        "support_email":"help@example.org","config":{}})"});
+}
+
+void ShellTest::TearDown()
+{
+    for (const auto &token : observers)
+        Platform::NotificationCenter::defaultCenter().removeObserver(token);
+    EnvConfig::setLocalPortOverride(0);
+    AppHooks::shared() = AppHooks();
+}
+
+void ShellTest::record(const std::vector<Platform::NotificationName> &names)
+{
+    for (const auto &name : names)
+        observers.push_back(Platform::NotificationCenter::defaultCenter().addObserver(
+            name, [this](const Platform::Notification &n) { posted << n.name.rawValue; }));
+}
+
+QByteArray ShellTest::loginReply(const QString &session)
+{
+    return QStringLiteral(R"({"result":1000,"session":"%1","user":{"id":7,"first_name":"Ada"}})").arg(session).toUtf8();
+}
+
+void ShellScreenTest::SetUp()
+{
+    ShellTest::SetUp();
+    UIViewAnimation::setAnimationsEnabled(false);
+}
+
+void ShellScreenTest::TearDown()
+{
+    for (const auto &shown : UIApplication::shared().windows())
+        shown->setHidden(true);
+    window.reset();
+    TestBanners::drop();
+    QTest::qWait(50);
+    UIFont::setFontScale(1.0);
+    ShellTest::TearDown();
+}
+
+void ShellScreenTest::show(const std::shared_ptr<UIViewController> &root)
+{
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    QTest::qWait(20);
+}
+
+std::shared_ptr<MainTabBarController> ShellScreenTest::showPausedTabs()
+{
+    Keychain::setSession(QStringLiteral("session"));
+    Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":7})")).value());
+    Defaults::setPausedSubscription(true);
+    auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
+    show(tabs);
+    return tabs;
+}
+
+UIViewController *ShellScreenTest::top() const
+{
+    return &UIViewControllerExt::topmostViewController(*window->rootViewController());
+}
+
+void ShellScreenTest::screenshot(const QString &name)
+{
+    QTest::qWait(50);
+    const QString folder = TestScreenshots::folder();
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("shell-%1-%2.png").arg(name).arg(UIFont::fontScale(), 0, 'f', 1));
+    EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();
+}
+
+UIAlertController *ShellScreenTest::shownAlert()
+{
+    for (const auto &shown : UIApplication::shared().windows())
+        for (auto at = shown->rootViewController(); at; at = at->presentedViewController())
+            if (auto *alert = dynamic_cast<UIAlertController *>(at.get()))
+                return alert;
+    return nullptr;
+}

@@ -13,7 +13,7 @@
 #include "Shared/EnvConfig.h"
 #include "Shared/HttpConfig.h"
 #include "tests/support/APITest.h"
-#include "tests/support/KeptAliveServer.h"
+#include "tests/support/RawServer.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -327,7 +327,7 @@ TEST_F(APIProviderTest, FeedReadsLoadOverAKeptAliveConnectionTheBackendClosedAnd
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        KeptAliveServer backend;
+        RawServer backend(RawAnswer::closedWhenReused());
         EnvConfig::setLocalPortOverride(backend.port());
         const APIProvider<FeedAPI> provider;
         const auto send = [&] {

@@ -1,6 +1,6 @@
 #include "Platform/Network/NetworkLoggerPlugin.h"
 #include "Platform/Network/RequestProvider.h"
-#include "tests/support/KeptAliveServer.h"
+#include "tests/support/RawServer.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Waiting.h"
 
@@ -8,10 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
-#include <QTimer>
 
 #include <functional>
 #include <thread>
@@ -113,75 +110,6 @@ struct Outcome {
     }
 };
 
-// A server on 127.0.0.1 that hands each connection to `serve`, for answers no HTTP server would give.
-class RawServer {
-public:
-    explicit RawServer(std::function<void(QTcpSocket *)> serve)
-        : serve(std::move(serve))
-    {
-        server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, &server,
-                         [this] { this->serve(server.nextPendingConnection()); });
-    }
-    QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
-
-private:
-    std::function<void(QTcpSocket *)> serve;
-    QTcpServer server;
-};
-
-// Answers every request with a status line and headers that promise more body than it sends, then hangs up: a
-// connection lost in the middle of a reply.
-void cutOff(QTcpSocket *socket)
-{
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-        socket->readAll();
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 5000\r\n\r\n");
-        socket->write(QByteArray(200, 'x'));
-        socket->flush();
-        socket->disconnectFromHost();
-    });
-}
-
-// Answers every request with a body sent a byte at a time, a pause between bytes: a slow link that keeps moving.
-std::function<void(QTcpSocket *)> trickling(int bytes, std::chrono::milliseconds pause)
-{
-    return [bytes, pause](QTcpSocket *socket) {
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, bytes, pause] {
-            socket->readAll();
-            socket->write(QStringLiteral("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                                         "Content-Length: %1\r\n\r\n")
-                              .arg(bytes)
-                              .toLatin1());
-            auto *timer = new QTimer(socket);
-            auto sent = std::make_shared<int>(0);
-            QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, bytes] {
-                socket->write("x");
-                if (++*sent == bytes)
-                    timer->stop();
-            });
-            timer->start(pause);
-        });
-    };
-}
-
-// Reads each request whole, then hangs up without a byte of answer: the backend (or a proxy) took the request and the
-// connection went before the reply. Keeps the body of each request that arrived in `bodies`.
-std::function<void(QTcpSocket *)> hangingUp(QList<QByteArray> &bodies)
-{
-    return [&bodies](QTcpSocket *socket) {
-        auto received = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [&bodies, socket, received] {
-            *received += socket->readAll();
-            const std::optional<RawRequest> request = takeWholeRequest(*received);
-            if (!request)
-                return;
-            bodies.append(request->body);
-            socket->disconnectFromHost();
-        });
-    };
-}
-
 class RequestProviderTest : public ::testing::Test {
 protected:
     EchoTarget target() const
@@ -243,8 +171,8 @@ TEST_F(RequestProviderTest, EveryOutcomeArrivesOnceOnTheMainThread)
         std::function<void(const RequestResult &)> check;
     };
     const int deadPort = TestServer::unusedPort();
-    RawServer cutOffServer(cutOff);
-    RawServer trickle(trickling(8, 150ms));
+    RawServer cutOffServer(RawAnswer::cutOff());
+    RawServer trickle(RawAnswer::trickle(8, 150ms));
     const Case cases[] = {
         {"status 500 is still a reply", [](EchoTarget t) { return t; }, 5s,
          [](const RequestResult &r) {
@@ -357,8 +285,7 @@ TEST_F(RequestProviderTest, ARequestThatChangesSomethingGoesOutOnceWhenTheAnswer
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QList<QByteArray> bodies;
-        RawServer hangUp(hangingUp(bodies));
+        RawServer hangUp(RawAnswer::hangUp());
         EchoTarget t = target();
         t.base = hangUp.baseURL();
         t.verb = c.verb;
@@ -372,14 +299,14 @@ TEST_F(RequestProviderTest, ARequestThatChangesSomethingGoesOutOnceWhenTheAnswer
         ASSERT_EQ(outcome.results.size(), 1);
         ASSERT_FALSE(outcome.results[0]);
         EXPECT_EQ(outcome.results[0].error().kind, RequestError::Kind::transport);
-        ASSERT_FALSE(bodies.isEmpty());
+        ASSERT_FALSE(hangUp.requests.isEmpty());
         if (!c.text.isEmpty()) {
-            EXPECT_EQ(bodies[0], "text=" + c.text.toUtf8());
+            EXPECT_EQ(hangUp.requests[0].body, "text=" + c.text.toUtf8());
         }
         if (c.sentOnce) {
-            EXPECT_EQ(bodies.size(), 1);
+            EXPECT_EQ(hangUp.requests.size(), 1);
         } else {
-            EXPECT_GT(bodies.size(), 1) << "Qt sends a read again on a fresh connection";
+            EXPECT_GT(hangUp.requests.size(), 1) << "Qt sends a read again on a fresh connection";
         }
     }
 }
@@ -402,7 +329,7 @@ TEST_F(RequestProviderTest, AReadGoesAgainWhenAKeptAliveConnectionWasClosedAsItW
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        KeptAliveServer keptAlive;
+        RawServer keptAlive(RawAnswer::closedWhenReused());
         EchoTarget t = target();
         t.base = keptAlive.baseURL();
         t.verb = c.verb;
@@ -462,29 +389,6 @@ TEST_F(RequestProviderTest, APostRedirectedWithItsBodyArrivesOnceWhereItWasSent)
     }
 }
 
-// A server that answers every request with a redirect to the given address.
-class RedirectServer {
-public:
-    RedirectServer(int status, const QUrl &to)
-    {
-        server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, status, to] {
-            QTcpSocket *socket = server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, status, to] {
-                socket->readAll();
-                socket->write("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + to.toEncoded()
-                              + "\r\nContent-Length: 0\r\n\r\n");
-                socket->flush();
-                socket->disconnectFromHost();
-            });
-        });
-    }
-    QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
-
-private:
-    QTcpServer server;
-};
-
 // A redirect to another server (a captive portal, a misconfigured proxy) must not carry the session there.
 TEST_F(RequestProviderTest, ARedirectElsewhereDoesNotCarryTheSession)
 {
@@ -494,7 +398,9 @@ TEST_F(RequestProviderTest, ARedirectElsewhereDoesNotCarryTheSession)
     for (const int status : {301, 302, 303, 307, 308}) {
         SCOPED_TRACE(status);
         server.clearRequests();
-        RedirectServer redirecting(status, elsewhere);
+        RawServer redirecting(RawAnswer::send("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: "
+                                                  + elsewhere.toEncoded() + "\r\nContent-Length: 0\r\n\r\n",
+                                              true));
         EchoTarget t = target();
         t.base = redirecting.baseURL();
         RequestProvider<EchoTarget> provider;

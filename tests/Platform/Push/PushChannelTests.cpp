@@ -1,11 +1,9 @@
 #include "Platform/Push/PushChannel.h"
+#include "tests/support/RawServer.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 using namespace Platform;
@@ -25,42 +23,36 @@ public:
     };
 
     explicit FirstStreamGoesWrongServer(First first)
-    {
-        server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, first] {
-            QTcpSocket *socket = server.nextPendingConnection();
-            const bool isFirst = ++connections == 1;
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, isFirst, first] {
-                socket->readAll();
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n: connected\n\n");
-                if (!isFirst) {
-                    socket->write("event: alert\ndata: {\"tag\":\"after\"}\n\n");
+        : server([this, first](QTcpSocket &socket, const RawServer::Request &request) {
+            socket.write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n: connected\n\n");
+            if (request.connection > 0) {
+                socket.write("event: alert\ndata: {\"tag\":\"after\"}\n\n");
+                return;
+            }
+            if (first == First::fallsSilent)
+                return;
+            socket.write("event: alert\ndata: ");
+            auto *pump = new QTimer(&socket);
+            QObject::connect(pump, &QTimer::timeout, &socket, [this, &socket, pump] {
+                if (sent >= 1024 * 1024 || socket.state() != QAbstractSocket::ConnectedState) {
+                    pump->stop();
+                    socket.write("\r\n\r\nevent: alert\r\ndata: {\"tag\":\"same stream\"}\r\n\r\n");
                     return;
                 }
-                if (first == First::fallsSilent)
-                    return;
-                socket->write("event: alert\ndata: ");
-                auto *pump = new QTimer(socket);
-                QObject::connect(pump, &QTimer::timeout, socket, [this, socket, pump] {
-                    if (sent >= 1024 * 1024 || socket->state() != QAbstractSocket::ConnectedState) {
-                        pump->stop();
-                        socket->write("\r\n\r\nevent: alert\r\ndata: {\"tag\":\"same stream\"}\r\n\r\n");
-                        return;
-                    }
-                    socket->write(QByteArray(64 * 1024, 'x'));
-                    sent += 64 * 1024;
-                });
-                pump->start(1);
+                socket.write(QByteArray(64 * 1024, 'x'));
+                sent += 64 * 1024;
             });
-        });
+            pump->start(1);
+        })
+    {
     }
-    QUrl origin() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())); }
+    QUrl origin() const { return server.baseURL(); }
+    int connections() const { return server.connections; }
 
-    int connections = 0;
     qint64 sent = 0;
 
 private:
-    QTcpServer server;
+    RawServer server;
 };
 
 } // namespace
@@ -80,34 +72,26 @@ TEST(PushChannelTest, AStreamThatFallsSilentIsOpenedAgain)
     channel.start(server.origin(), QStringLiteral("token"));
     ASSERT_TRUE(waitUntil([&] { return !tags.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(tags, QStringList{QStringLiteral("after")});
-    EXPECT_EQ(server.connections, 2);
+    EXPECT_EQ(server.connections(), 2);
 }
 
 // A stream that keeps saying something within the limit is kept, however long it lasts.
 TEST(PushChannelTest, AStreamThatKeepsTalkingIsKept)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        QTcpSocket *socket = server.nextPendingConnection();
-        ++connections;
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-            socket->readAll();
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n: connected\n\n");
-            auto *beat = new QTimer(socket);
-            QObject::connect(beat, &QTimer::timeout, socket, [socket] { socket->write(": keep-alive\n\n"); });
-            beat->start(100);
-        });
+    RawServer server([](QTcpSocket &socket, const RawServer::Request &) {
+        socket.write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n: connected\n\n");
+        auto *beat = new QTimer(&socket);
+        QObject::connect(beat, &QTimer::timeout, &socket, [&socket] { socket.write(": keep-alive\n\n"); });
+        beat->start(100);
     });
     PushChannel channel;
     channel.silenceLimit = 400;
     channel.retryInterval = 50;
-    channel.start(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())), QStringLiteral("token"));
+    channel.start(server.baseURL(), QStringLiteral("token"));
     ASSERT_TRUE(waitUntil([&] { return channel.isConnected(); }));
     waitUntil([] { return false; }, std::chrono::milliseconds(2000));
     EXPECT_TRUE(channel.isConnected());
-    EXPECT_EQ(connections, 1);
+    EXPECT_EQ(server.connections, 1);
 }
 
 // A push far past its size is dropped, not held in memory, and the stream goes on: the pushes after it arrive
@@ -125,5 +109,5 @@ TEST(PushChannelTest, AnOversizedEventIsDroppedAndTheStreamGoesOn)
     channel.start(server.origin(), QStringLiteral("token"));
     ASSERT_TRUE(waitUntil([&] { return !tags.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(tags, QStringList{QStringLiteral("same stream")}) << "only the whole push after the dropped one";
-    EXPECT_EQ(server.connections, 1);
+    EXPECT_EQ(server.connections(), 1);
 }

@@ -1,5 +1,6 @@
 // The persistent transfer queue: what a restart finds in the journal.
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/RawServer.h"
 #include "tests/support/Waiting.h"
 
 #include "Platform/Foundation/SQLite.h"
@@ -9,9 +10,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -232,23 +230,16 @@ TEST_F(TransferQueueTest, twoRunningCopiesOfAProgramNeitherSendNorDropEachOthers
 TEST_F(TransferQueueTest, quittingStopsTheTransferOnItsWay)
 {
     // Takes the upload and never answers, as a backend over a connection that went quiet.
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    QPointer<QTcpSocket> connection;
-    bool closed = false;
-    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
-        connection = silent.nextPendingConnection();
-        QObject::connect(connection, &QTcpSocket::readyRead, connection, [&] { connection->readAll(); });
-        QObject::connect(connection, &QTcpSocket::disconnected, [&] { closed = true; });
-    });
+    RawServer silent(RawAnswer::silent());
     TransferQueue queue(database());
     TransferTask task = taskTo(QString(), false);
-    task.destination = QUrl(QStringLiteral("http://127.0.0.1:%1/media/upload/x").arg(silent.serverPort()));
+    task.destination = QUrl(QStringLiteral("http://127.0.0.1:%1/media/upload/x").arg(silent.port()));
     const QString id = queue.enqueue(task);
-    ASSERT_TRUE(waitUntil([&] { return !connection.isNull(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return silent.connections == 1; }, 10s));
 
     QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
     EXPECT_EQ(queue.count(), 1) << "kept for the next start";
-    EXPECT_TRUE(waitUntil([&] { return closed; }, 10s)) << "the upload still runs after the program quit";
+    EXPECT_TRUE(waitUntil([&] { return silent.closedConnections == 1; }, 10s))
+        << "the upload still runs after the program quit";
 }

@@ -9,6 +9,7 @@ Platform::Configuration PlatformConfig::configuration()
     names.makerFolder = QStringLiteral("lorvane");
     names.windowTitle = QStringLiteral("Talvik");
     names.crashReportName = "talvik-crash-report";
+    names.moduleFolder = QStringLiteral("talvik");
     names.keychainLogCategory = "lorvane.keychain";
     names.networkLogCategory = "talvik.network";
     return names;

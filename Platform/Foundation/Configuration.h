@@ -21,6 +21,8 @@ struct Configuration {
     QString windowTitle;
     // The first word of a crash report's first line; the layout's version follows it.
     QByteArray crashReportName;
+    // The installation's folder under lib/ that holds the modules loaded on first use.
+    QString moduleFolder;
     // Logging categories of the keychain and of the request logger.
     QByteArray keychainLogCategory;
     QByteArray networkLogCategory;

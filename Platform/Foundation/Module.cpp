@@ -1,25 +1,26 @@
 #include "Platform/Foundation/Module.h"
 
+#include "Platform/Foundation/Configuration.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPluginLoader>
 
 namespace Platform {
 
-QFunctionPointer moduleFunction(const QString &builtPath, const char *name)
+QObject *moduleInstance(const QString &builtPath)
 {
-    QLibrary library(builtPath);
-    if (!QFileInfo::exists(builtPath))
-        library.setFileName(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/talvik/")
-                            + QFileInfo(builtPath).fileName());
-    if (!library.load()) {
-        qWarning("Module %s is unavailable: %s", qUtf8Printable(QFileInfo(builtPath).fileName()),
-                 qUtf8Printable(library.errorString()));
-        return nullptr;
-    }
-    const QFunctionPointer function = library.resolve(name);
-    if (!function)
-        qWarning("Module %s lacks %s", qUtf8Printable(QFileInfo(builtPath).fileName()), name);
-    return function;
+    const QString name = QFileInfo(builtPath).fileName();
+    QString path = builtPath;
+    if (!QFileInfo::exists(path))
+        path = QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/") + configuration().moduleFolder
+               + QLatin1Char('/') + name;
+    // The loader is left to go out of scope without unloading: the module's object lives as long as the program.
+    QPluginLoader loader(path);
+    QObject *instance = loader.instance();
+    if (!instance)
+        qWarning("Module %s is unavailable: %s", qUtf8Printable(name), qUtf8Printable(loader.errorString()));
+    return instance;
 }
 
 } // namespace Platform

@@ -51,18 +51,11 @@ bool readsAllowed()
     return !quitting;
 }
 
-// The video module, loaded once, on the first read; none when it cannot be loaded.
-struct VideoModule {
-    VideoDecoding::FirstFrame firstFrame = nullptr;
-    VideoDecoding::Duration duration = nullptr;
-};
-
-const VideoModule &videoModule()
+// The video module, loaded once, on the first read; null when it cannot be loaded.
+VideoDecoding::Reader *videoModule()
 {
-    static const VideoModule module{reinterpret_cast<VideoDecoding::FirstFrame>(moduleFunction(
-                                        QStringLiteral(TALVIK_VIDEO_DECODING_MODULE), VideoDecoding::firstFrameName)),
-                                    reinterpret_cast<VideoDecoding::Duration>(moduleFunction(
-                                        QStringLiteral(TALVIK_VIDEO_DECODING_MODULE), VideoDecoding::durationName))};
+    static VideoDecoding::Reader *const module =
+        moduleInterface<VideoDecoding::Reader>(QStringLiteral(TALVIK_VIDEO_DECODING_MODULE));
     return module;
 }
 
@@ -137,10 +130,10 @@ std::optional<QImage> firstVideoFrame(const QUrl &url, std::chrono::milliseconds
 {
     const VideoDecoding::Limits limits{std::chrono::steady_clock::now() + timeout, &quitting};
     const std::optional<QString> path = readablePath(url);
-    if (!path || !videoModule().firstFrame)
+    if (!path || !videoModule())
         return std::nullopt;
     QImage frame;
-    if (!videoModule().firstFrame(*path, limits, frame))
+    if (!videoModule()->firstFrame(*path, limits, frame))
         return std::nullopt;
     return frame;
 }
@@ -149,10 +142,10 @@ std::optional<double> videoDuration(const QUrl &url, std::chrono::milliseconds t
 {
     const VideoDecoding::Limits limits{std::chrono::steady_clock::now() + timeout, &quitting};
     const std::optional<QString> path = readablePath(url);
-    if (!path || !videoModule().duration)
+    if (!path || !videoModule())
         return std::nullopt;
     double seconds = 0;
-    if (!videoModule().duration(*path, limits, seconds))
+    if (!videoModule()->duration(*path, limits, seconds))
         return std::nullopt;
     return seconds;
 }

@@ -18,11 +18,8 @@ Multimedia::Factory *multimediaModule()
 {
     if (const auto forced = standIn())
         return *forced;
-    static Multimedia::Factory *const factory = [] {
-        const auto entry = reinterpret_cast<Multimedia::Entry>(
-            moduleFunction(QStringLiteral(TALVIK_MULTIMEDIA_MODULE), Multimedia::entryName));
-        return entry ? entry() : nullptr;
-    }();
+    static Multimedia::Factory *const factory =
+        moduleInterface<Multimedia::Factory>(QStringLiteral(TALVIK_MULTIMEDIA_MODULE));
     return factory;
 }
 

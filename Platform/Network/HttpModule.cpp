@@ -6,11 +6,7 @@ namespace Platform {
 
 Http::Factory *httpModule()
 {
-    static Http::Factory *const factory = [] {
-        const auto entry =
-            reinterpret_cast<Http::Entry>(moduleFunction(QStringLiteral(TALVIK_HTTP_MODULE), Http::entryName));
-        return entry ? entry() : nullptr;
-    }();
+    static Http::Factory *const factory = moduleInterface<Http::Factory>(QStringLiteral(TALVIK_HTTP_MODULE));
     return factory;
 }
 

@@ -70,9 +70,10 @@ void perform(Transfer &transfer)
         request.bodyPaths.append(QFile::encodeName(path));
         request.size += QFileInfo(path).size();
     }
-    static const auto upload = reinterpret_cast<Uploading::Perform>(
-        moduleFunction(QStringLiteral(TALVIK_UPLOADING_MODULE), Uploading::performName));
-    if (!upload) {
+    // Loaded once, on the worker of the first upload.
+    static Uploading::Uploader *const uploader =
+        moduleInterface<Uploading::Uploader>(QStringLiteral(TALVIK_UPLOADING_MODULE));
+    if (!uploader) {
         transfer.error = QStringLiteral("Uploads are unavailable.");
         return;
     }
@@ -91,7 +92,7 @@ void perform(Transfer &transfer)
         return true;
     };
     Uploading::Outcome outcome;
-    upload(request, progress, outcome);
+    uploader->perform(request, progress, outcome);
     transfer.answered = outcome.answered;
     transfer.statusCode = outcome.statusCode;
     transfer.reply = std::move(outcome.reply);

@@ -7,25 +7,11 @@ namespace Platform {
 
 namespace {
 
-struct PhoneNumbersModule {
-    PhoneNumbers::Parse parse = nullptr;
-    PhoneNumbers::Format format = nullptr;
-    PhoneNumbers::Release release = nullptr;
-};
-
-// Loaded on the first parse; every entry point null when the module could not be loaded.
-const PhoneNumbersModule &phoneNumbersModule()
+// Loaded on the first parse; null when the module could not be loaded.
+PhoneNumbers::Library *phoneNumbersModule()
 {
-    static const PhoneNumbersModule module = [] {
-        const QString path = QStringLiteral(TALVIK_PHONE_NUMBERS_MODULE);
-        PhoneNumbersModule loaded{
-            reinterpret_cast<PhoneNumbers::Parse>(moduleFunction(path, PhoneNumbers::parseName)),
-            reinterpret_cast<PhoneNumbers::Format>(moduleFunction(path, PhoneNumbers::formatName)),
-            reinterpret_cast<PhoneNumbers::Release>(moduleFunction(path, PhoneNumbers::releaseName))};
-        if (!loaded.parse || !loaded.format || !loaded.release)
-            return PhoneNumbersModule{};
-        return loaded;
-    }();
+    static PhoneNumbers::Library *const module =
+        moduleInterface<PhoneNumbers::Library>(QStringLiteral(TALVIK_PHONE_NUMBERS_MODULE));
     return module;
 }
 
@@ -33,7 +19,7 @@ const PhoneNumbersModule &phoneNumbersModule()
 
 class PhoneNumberUtility::ParsedNumber {
 public:
-    std::unique_ptr<PhoneNumbers::Number, PhoneNumbers::Release> number;
+    std::unique_ptr<PhoneNumbers::Number> number;
 };
 
 PhoneNumberUtility::PhoneNumberUtility() = default;
@@ -42,20 +28,20 @@ PhoneNumberUtility::~PhoneNumberUtility() = default;
 std::shared_ptr<const PhoneNumberUtility::ParsedNumber> PhoneNumberUtility::parse(const QString &number,
                                                                                   const QString &defaultRegion) const
 {
-    const PhoneNumbersModule &module = phoneNumbersModule();
-    if (!module.parse)
+    PhoneNumbers::Library *module = phoneNumbersModule();
+    if (!module)
         return nullptr;
-    PhoneNumbers::Number *parsed = module.parse(number.toStdString(), defaultRegion.toStdString());
+    std::unique_ptr<PhoneNumbers::Number> parsed = module->parse(number.toStdString(), defaultRegion.toStdString());
     if (!parsed)
         return nullptr;
-    return std::make_shared<ParsedNumber>(ParsedNumber{{parsed, module.release}});
+    return std::make_shared<ParsedNumber>(ParsedNumber{std::move(parsed)});
 }
 
 std::optional<QString> PhoneNumberUtility::format(const ParsedNumber &number, Format format) const
 {
     // A parsed number exists only once the module has loaded.
     std::string formatted;
-    if (!phoneNumbersModule().format(*number.number, static_cast<int>(format), formatted))
+    if (!phoneNumbersModule()->format(*number.number, static_cast<int>(format), formatted))
         return std::nullopt;
     return QString::fromStdString(formatted);
 }

@@ -211,7 +211,13 @@ private:
     std::unique_ptr<QObject> context;
 };
 
-class QtFactory final : public Factory {
+} // namespace
+
+// The module's object, made by Qt's plug-in loader.
+class QtFactory final : public QObject, public Factory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID PLATFORM_MULTIMEDIA_FACTORY_IID)
+    Q_INTERFACES(Platform::Multimedia::Factory)
 public:
     std::unique_ptr<Player> makePlayer(PlayerEvents events) override
     {
@@ -224,12 +230,6 @@ public:
     }
 };
 
-} // namespace
-
 } // namespace Platform::Multimedia
 
-extern "C" Q_DECL_EXPORT Platform::Multimedia::Factory *talvikMultimediaFactory()
-{
-    static Platform::Multimedia::QtFactory factory;
-    return &factory;
-}
+#include "Multimedia.moc"

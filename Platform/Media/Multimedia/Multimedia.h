@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -9,7 +10,8 @@
 
 // Players and the camera run on Qt Multimedia, which lives in a module of its own, loaded on the first player or
 // camera: Qt Multimedia and the sound and codec libraries it brings then cost nothing to a start that plays nothing.
-// Everything here is inline and reports through callbacks, so that the module needs no symbol of the program.
+// The module is a Qt plug-in whose object offers Factory; everything here is inline and reports through callbacks, so
+// that the module needs no symbol of the program.
 namespace Platform::Multimedia {
 
 enum class PlaybackState { stopped, playing, paused };
@@ -68,6 +70,7 @@ public:
     virtual bool isRecording() const = 0;
 };
 
+// The module's one object offers it, and lives as long as the program.
 class Factory {
 public:
     virtual ~Factory() = default;
@@ -76,8 +79,7 @@ public:
     virtual std::unique_ptr<Camera> makeCamera(CameraEvents events) = 0;
 };
 
-// The module's entry point, by this name: its one factory, which lives as long as the program.
-using Entry = Factory *(*)();
-inline constexpr const char *entryName = "talvikMultimediaFactory";
-
 } // namespace Platform::Multimedia
+
+#define PLATFORM_MULTIMEDIA_FACTORY_IID "platform.Multimedia.Factory/1"
+Q_DECLARE_INTERFACE(Platform::Multimedia::Factory, PLATFORM_MULTIMEDIA_FACTORY_IID)

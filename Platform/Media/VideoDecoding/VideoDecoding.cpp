@@ -107,7 +107,17 @@ std::optional<QImage> toImage(const AVFrame &frame, const AVStream &stream)
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT bool talvikVideoFirstFrame(const QString &path, const Limits &limits, QImage &out)
+// The module's object, made by Qt's plug-in loader.
+class LibavReader final : public QObject, public Reader {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID PLATFORM_VIDEO_DECODING_READER_IID)
+    Q_INTERFACES(Platform::VideoDecoding::Reader)
+public:
+    bool firstFrame(const QString &path, const Limits &limits, QImage &out) override;
+    bool duration(const QString &path, const Limits &limits, double &seconds) override;
+};
+
+bool LibavReader::firstFrame(const QString &path, const Limits &limits, QImage &out)
 {
     const Deadline deadline{limits};
     const Format format = openLocalFile(path, deadline);
@@ -156,7 +166,7 @@ extern "C" Q_DECL_EXPORT bool talvikVideoFirstFrame(const QString &path, const L
     return false;
 }
 
-extern "C" Q_DECL_EXPORT bool talvikVideoDuration(const QString &path, const Limits &limits, double &seconds)
+bool LibavReader::duration(const QString &path, const Limits &limits, double &seconds)
 {
     const Deadline deadline{limits};
     const Format format = openLocalFile(path, deadline);
@@ -167,3 +177,5 @@ extern "C" Q_DECL_EXPORT bool talvikVideoDuration(const QString &path, const Lim
 }
 
 } // namespace Platform::VideoDecoding
+
+#include "VideoDecoding.moc"

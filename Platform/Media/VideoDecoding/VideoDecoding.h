@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -16,10 +17,16 @@ struct Limits {
     const std::atomic<bool> *quitting = nullptr;
 };
 
-// The module's entry points, by these names; each reads the local file at the path only and says whether it could.
-using FirstFrame = bool (*)(const QString &path, const Limits &limits, QImage &frame);
-using Duration = bool (*)(const QString &path, const Limits &limits, double &seconds);
-inline constexpr const char *firstFrameName = "talvikVideoFirstFrame";
-inline constexpr const char *durationName = "talvikVideoDuration";
+// What the module, a Qt plug-in, offers through its one object, which lives as long as the program. Each read takes
+// the local file at the path only, on any thread, and says whether it could.
+class Reader {
+public:
+    virtual ~Reader() = default;
+    virtual bool firstFrame(const QString &path, const Limits &limits, QImage &frame) = 0;
+    virtual bool duration(const QString &path, const Limits &limits, double &seconds) = 0;
+};
 
 } // namespace Platform::VideoDecoding
+
+#define PLATFORM_VIDEO_DECODING_READER_IID "platform.VideoDecoding.Reader/1"
+Q_DECLARE_INTERFACE(Platform::VideoDecoding::Reader, PLATFORM_VIDEO_DECODING_READER_IID)

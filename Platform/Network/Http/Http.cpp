@@ -248,17 +248,17 @@ private:
     QNetworkAccessManager manager;
 };
 
-class QtFactory final : public Factory {
+} // namespace
+
+// The module's object, made by Qt's plug-in loader.
+class QtFactory final : public QObject, public Factory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID PLATFORM_HTTP_FACTORY_IID)
+    Q_INTERFACES(Platform::Http::Factory)
 public:
     std::unique_ptr<Session> makeSession() override { return std::make_unique<QtSession>(); }
 };
 
-} // namespace
-
 } // namespace Platform::Http
 
-extern "C" Q_DECL_EXPORT Platform::Http::Factory *talvikHttpFactory()
-{
-    static Platform::Http::QtFactory factory;
-    return &factory;
-}
+#include "Http.moc"

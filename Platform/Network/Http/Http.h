@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -12,8 +13,8 @@
 
 // HTTP runs on Qt Network, which lives in a module of its own, loaded on the first request: Qt Network and the
 // libraries it brings (Kerberos, proxy discovery, the resolver) then cost nothing to a start that sends nothing
-// before its window has painted. Everything here is inline and reports through callbacks, so that the module needs
-// no symbol of the program.
+// before its window has painted. The module is a Qt plug-in whose object offers Factory; everything here is inline
+// and reports through callbacks, so that the module needs no symbol of the program.
 namespace Platform::Http {
 
 using Headers = QList<std::pair<QByteArray, QByteArray>>;
@@ -75,6 +76,7 @@ public:
     virtual std::unique_ptr<Call> send(const Request &request, Events events) = 0;
 };
 
+// The module's one object offers it, and lives as long as the program.
 class Factory {
 public:
     virtual ~Factory() = default;
@@ -82,8 +84,7 @@ public:
     virtual std::unique_ptr<Session> makeSession() = 0;
 };
 
-// The module's entry point, by this name: its one factory, which lives as long as the program.
-using Entry = Factory *(*)();
-inline constexpr const char *entryName = "talvikHttpFactory";
-
 } // namespace Platform::Http
+
+#define PLATFORM_HTTP_FACTORY_IID "platform.Http.Factory/1"
+Q_DECLARE_INTERFACE(Platform::Http::Factory, PLATFORM_HTTP_FACTORY_IID)

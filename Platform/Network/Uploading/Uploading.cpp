@@ -72,7 +72,16 @@ int onProgress(void *target, curl_off_t, curl_off_t, curl_off_t total, curl_off_
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT void talvikUploadPerform(const Request &request, const Progress &progress, Outcome &outcome)
+// The module's object, made by Qt's plug-in loader.
+class CurlUploader final : public QObject, public Uploader {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID PLATFORM_UPLOADING_UPLOADER_IID)
+    Q_INTERFACES(Platform::Uploading::Uploader)
+public:
+    void perform(const Request &request, const Progress &progress, Outcome &outcome) override;
+};
+
+void CurlUploader::perform(const Request &request, const Progress &progress, Outcome &outcome)
 {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised) {
@@ -126,3 +135,5 @@ extern "C" Q_DECL_EXPORT void talvikUploadPerform(const Request &request, const 
 }
 
 } // namespace Platform::Uploading
+
+#include "Uploading.moc"

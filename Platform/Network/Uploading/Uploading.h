@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -28,8 +29,15 @@ struct Outcome {
 // Told the bytes sent so far and the whole, often; false stops the upload.
 using Progress = std::function<bool(qint64 sent, qint64 total)>;
 
-// The module's entry point, by this name; runs on the calling thread until the upload ends.
-using Perform = void (*)(const Request &request, const Progress &progress, Outcome &outcome);
-inline constexpr const char *performName = "talvikUploadPerform";
+// What the module, a Qt plug-in, offers through its one object, which lives as long as the program.
+class Uploader {
+public:
+    virtual ~Uploader() = default;
+    // Runs on the calling thread, any thread, until the upload ends.
+    virtual void perform(const Request &request, const Progress &progress, Outcome &outcome) = 0;
+};
 
 } // namespace Platform::Uploading
+
+#define PLATFORM_UPLOADING_UPLOADER_IID "platform.Uploading.Uploader/1"
+Q_DECLARE_INTERFACE(Platform::Uploading::Uploader, PLATFORM_UPLOADING_UPLOADER_IID)

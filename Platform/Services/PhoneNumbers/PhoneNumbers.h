@@ -1,22 +1,32 @@
 #pragma once
 
+#include <QObject>
+
+#include <memory>
 #include <string>
 
 // The libphonenumber code lives in a module of its own, loaded on the first parse: the library and what it brings
-// (protobuf, eight absl libraries) then cost nothing to a start that formats no number. The module takes and gives
-// standard strings only, so it needs nothing of the program that loads it.
+// (protobuf, eight absl libraries) then cost nothing to a start that formats no number. The module is a Qt plug-in
+// that takes and gives standard strings only, so it needs nothing of the program that loads it.
 namespace Platform::PhoneNumbers {
 
 // A number as the module parsed it; only the module knows what is inside.
-struct Number;
+class Number {
+public:
+    virtual ~Number() = default;
+};
 
-// The module's entry points, by these names. Parse gives null when the text is no phone number; what it gives is
-// freed with Release. Format's `format` is PhoneNumberUtility::Format's value; it says whether it gave any text.
-using Parse = Number *(*)(const std::string &number, const std::string &defaultRegion);
-using Format = bool (*)(const Number &number, int format, std::string &formatted);
-using Release = void (*)(Number *number);
-inline constexpr const char *parseName = "talvikPhoneNumberParse";
-inline constexpr const char *formatName = "talvikPhoneNumberFormat";
-inline constexpr const char *releaseName = "talvikPhoneNumberRelease";
+// What the module offers through its one object, which lives as long as the program.
+class Library {
+public:
+    virtual ~Library() = default;
+    // Null when the text is no phone number.
+    virtual std::unique_ptr<Number> parse(const std::string &number, const std::string &defaultRegion) = 0;
+    // `format` is PhoneNumberUtility::Format's value; whether it gave any text.
+    virtual bool format(const Number &number, int format, std::string &formatted) = 0;
+};
 
 } // namespace Platform::PhoneNumbers
+
+#define PLATFORM_PHONE_NUMBERS_LIBRARY_IID "platform.PhoneNumbers.Library/1"
+Q_DECLARE_INTERFACE(Platform::PhoneNumbers::Library, PLATFORM_PHONE_NUMBERS_LIBRARY_IID)

@@ -1,15 +1,20 @@
 // talvik-notification-service: reads one request as two JSON lines on standard input (the request, then the
 // array of identifiers of the notices already shown) and writes the content to show as one JSON line. Without an
 // answer within the time limit (--time-limit-ms, default 25000) it writes the content as it stands; when there is
-// no content to write it writes nothing. Exit status 0 in every case the content was written.
+// no content to write it writes nothing. Exit status 0 in every case the content was written; a failed write is
+// logged on standard error and ends with status 1.
 #include "TalvikNotificationServiceExtension/NotificationService.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,6 +22,8 @@
 #include <utility>
 
 namespace {
+
+Q_LOGGING_CATEGORY(serviceLog, "talvik.notificationservice")
 
 QJsonDocument parse(const std::string &line)
 {
@@ -28,6 +35,8 @@ QJsonDocument parse(const std::string &line)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // A reader that has gone away is a failed write to report, not a silent end.
+    std::signal(SIGPIPE, SIG_IGN);
     int limit = 25000;
     const QStringList args = QCoreApplication::arguments();
     const qsizetype at = args.indexOf(QStringLiteral("--time-limit-ms"));
@@ -42,12 +51,14 @@ int main(int argc, char *argv[])
         bool written = false;
     } d;
     const auto handler = [&d](const QJsonObject &content) {
-        const QByteArray out = QJsonDocument(content).toJson(QJsonDocument::Compact);
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-        d.written = true;
-        QCoreApplication::exit(0);
+        const QByteArray out = QJsonDocument(content).toJson(QJsonDocument::Compact) + '\n';
+        // The app shows the push as it came when no content arrives; the service says why it sent none.
+        const bool sent = std::fwrite(out.constData(), 1, size_t(out.size()), stdout) == size_t(out.size())
+                          && std::fflush(stdout) == 0;
+        if (!sent)
+            qCWarning(serviceLog, "The content could not be written to standard output: %s", std::strerror(errno));
+        d.written = sent;
+        QCoreApplication::exit(sent ? 0 : 1);
     };
     const auto onRequest = [&d, handler](const std::string &line) {
         d.received = true;

@@ -87,3 +87,19 @@ TEST(NotificationService, ProgramAnswersOnceAlsoOnTimeOut)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(QJsonDocument::fromJson(lines.first()).object().value("sound"), "default");
 }
+
+// Content that cannot be written is the service's failure, told on its standard error and in its exit status: the
+// app then shows the push as it came.
+TEST(NotificationService, ProgramReportsAFailedWrite)
+{
+    const QByteArray req = QJsonDocument(request("post:9", "notify__feed_post_added")).toJson(QJsonDocument::Compact);
+    QProcess service;
+    service.setStandardOutputFile(QStringLiteral("/dev/full"));
+    service.start(TALVIK_NOTIFICATION_SERVICE, {"--time-limit-ms", "5000"});
+    service.write(req + "\n[]\n");
+    service.closeWriteChannel();
+    ASSERT_TRUE(service.waitForFinished(10000));
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.exitCode(), 1);
+    EXPECT_TRUE(service.readAllStandardError().contains("could not be written"));
+}

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -500,13 +501,48 @@ Server::~Server()
 
 bool Server::start(QString *error)
 {
+    // httplib gives a bound port back only when a listen ends: a start that fails once it holds the port listens
+    // for a moment, so that stop() lets the port go.
+    bool bound = false;
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;
+        if (bound && !impl->thread.joinable()) {
+            impl->thread = std::thread([self = impl.get()] { self->http.listen_after_bind(); });
+            while (!impl->http.is_running())
+                std::this_thread::yield();
+            stop();
+        }
         return false;
     };
     if (impl->options.dataDir.isEmpty())
         return fail(QStringLiteral("no data folder"));
+
+    httplib::Server &http = impl->http;
+    // The port is this backend's alone: httplib's default lets a second server listen beside the first, and the
+    // two would split the app's connections between two different families. Only a restart may take the port
+    // while the last run's connections linger.
+    http.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    // Loopback only: this server holds a family's demo data and test controls. The port is taken before the state
+    // is touched, so that a second backend given the same port and folder leaves the first one's state alone.
+    if (impl->options.port == 0) {
+        impl->port = http.bind_to_any_port("127.0.0.1");
+        if (impl->port <= 0)
+            return fail(QStringLiteral("cannot listen on 127.0.0.1"));
+    } else {
+        errno = 0;
+        if (!http.bind_to_port("127.0.0.1", impl->options.port)) {
+            if (errno == EADDRINUSE)
+                return fail(QStringLiteral("port %1 on 127.0.0.1 is in use (is another talvik-devbackend running?)")
+                                .arg(impl->options.port));
+            return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(impl->options.port));
+        }
+        impl->port = impl->options.port;
+    }
+    bound = true;
     if (impl->options.reset)
         Seed::clear(impl->data);
     const bool madeHere = !impl->data.exists();
@@ -542,7 +578,6 @@ bool Server::start(QString *error)
     if (impl->options.testControl)
         impl->addControlRoutes();
 
-    httplib::Server &http = impl->http;
     // Push streams hold a worker each.
     http.new_task_queue = [] { return new httplib::ThreadPool(32); };
     // One request per connection: a kept-alive connection would hold up stop().
@@ -579,17 +614,6 @@ bool Server::start(QString *error)
         out.status = 500;
         out.set_content(Wire::json({{"result", 0}}).toStdString(), "application/json");
     });
-
-    // Loopback only: this server holds a family's demo data and test controls.
-    if (impl->options.port == 0) {
-        impl->port = http.bind_to_any_port("127.0.0.1");
-        if (impl->port <= 0)
-            return fail(QStringLiteral("cannot listen on 127.0.0.1"));
-    } else {
-        if (!http.bind_to_port("127.0.0.1", impl->options.port))
-            return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(impl->options.port));
-        impl->port = impl->options.port;
-    }
 
     {
         std::lock_guard guard(impl->stateLock);

@@ -4,8 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Waiting.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUuid>
+
+#include <csignal>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -15,6 +28,57 @@ using Platform::KeychainError;
 struct KeychainKind {
     const char *name;
     std::function<std::shared_ptr<Keychain>()> make;
+    bool secretService = false;
+};
+
+// A session bus and an unlocked keyring of this test process alone, its files in the process's own data folder:
+// what the keychain tests write never reaches the desktop's keyring or the one scripts/run keeps a login in. Made
+// on first use, before anything in the process opens the session bus. Both end with the process, not before it:
+// the keyring library's bus connection ends the process when its bus goes away.
+class PrivateSecretService {
+public:
+    // Empty when it runs; else why not.
+    static QString start()
+    {
+        static const QString outcome = (new PrivateSecretService)->launch();
+        return outcome;
+    }
+
+private:
+    QString launch()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
+            return QStringLiteral("dbus-daemon and gnome-keyring-daemon are needed");
+        for (QProcess *process : {&bus, &keyring})
+            process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+        if (!waitUntil([&] { return bus.canReadLine() || bus.state() == QProcess::NotRunning; }) || !bus.canReadLine())
+            return QStringLiteral("the private session bus did not start");
+        const QByteArray address = bus.readLine().trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+        keyring.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        keyring.start(
+            QStringLiteral("gnome-keyring-daemon"),
+            {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        keyring.write("talvik-tests");
+        keyring.closeWriteChannel();
+        // Asked on a connection of its own: the process's session bus stays unopened for the tests.
+        QDBusConnection probe = QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("probe"));
+        const bool owned =
+            waitUntil([&] {
+                return probe.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value()
+                       || keyring.state() == QProcess::NotRunning;
+            })
+            && keyring.state() == QProcess::Running;
+        QDBusConnection::disconnectFromBus(QStringLiteral("probe"));
+        return owned ? QString() : QStringLiteral("the private keyring did not start");
+    }
+
+    QProcess bus;
+    QProcess keyring;
 };
 
 // The real implementation runs in a service of its own per run, so that runs never see each other's items.
@@ -22,10 +86,15 @@ class KeychainTest : public ::testing::TestWithParam<KeychainKind> {
 protected:
     void SetUp() override
     {
+        if (GetParam().secretService) {
+            const QString notRunning = PrivateSecretService::start();
+            if (!notRunning.isEmpty())
+                GTEST_SKIP() << qPrintable(notRunning);
+        }
         keychain = GetParam().make();
         auto secretService = std::dynamic_pointer_cast<Platform::SecretServiceKeychain>(keychain);
         if (secretService && !secretService->isReachable())
-            GTEST_SKIP() << "no Secret Service is reachable; run under scripts/with-session-keyring";
+            GTEST_SKIP() << "no Secret Service is reachable";
     }
     void TearDown() override
     {
@@ -94,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Implementations, KeychainTest,
                                                             return std::make_shared<Platform::SecretServiceKeychain>(
                                                                 QStringLiteral("net.lorvane.tests.")
                                                                 + QUuid::createUuid().toString(QUuid::WithoutBraces));
-                                                        }}),
+                                                        },
+                                                        true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(KeychainSharedTest, InjectedKeychainIsTheSharedOneUntilReset)
@@ -122,6 +192,29 @@ TEST(KeychainUnavailableTest, NoSecretServiceGivesAClearError)
     ASSERT_TRUE(result.isFailure());
     EXPECT_EQ(result.error().kind, KeychainError::Kind::serviceUnavailable);
     EXPECT_TRUE(result.error().message.contains(QStringLiteral("Secret Service")));
+}
+
+// An item a test stores goes into the keyring in the test process's own data folder, not into one a person or
+// another test process uses.
+TEST(SecretServiceKeychainTest, ItemsGoIntoTheTestProcesssOwnKeyring)
+{
+    const QString notRunning = PrivateSecretService::start();
+    if (!notRunning.isEmpty())
+        GTEST_SKIP() << qPrintable(notRunning);
+    const QString file = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                             .filePath(QStringLiteral("keyrings/login.keyring"));
+    const auto digest = [&file] {
+        QFile keyring(file);
+        return keyring.open(QIODevice::ReadOnly)
+                   ? QCryptographicHash::hash(keyring.readAll(), QCryptographicHash::Sha256)
+                   : QByteArray();
+    };
+    const QByteArray before = digest();
+    Platform::SecretServiceKeychain keychain(QStringLiteral("net.lorvane.tests.own-keyring"));
+    ASSERT_TRUE(keychain.set(QStringLiteral("account"), "secret").isSuccess());
+    EXPECT_TRUE(waitUntil([&] { return !digest().isEmpty() && digest() != before; }, std::chrono::seconds(10)))
+        << qPrintable(file);
+    EXPECT_TRUE(keychain.removeAll().isSuccess());
 }
 
 } // namespace

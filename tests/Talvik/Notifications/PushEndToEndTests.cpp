@@ -59,7 +59,8 @@ protected:
         (void)Store::current().removeAllObjects();
         Store::Notification::clearMemory();
         Store::User::clearMemory();
-        service = std::make_unique<InactiveService>(new Platform::DesktopNotifications(*appBus));
+        notices = std::make_unique<Platform::DesktopNotifications>(*appBus);
+        service = std::make_unique<InactiveService>(notices.get());
         const QString session = backend.session();
         const QString device = QStringLiteral("e2e-device-%1").arg(++devices);
         ASSERT_EQ(backend.post("/device/register", {{"client", "talvik"}, {"identifier", device}}, session).result(),
@@ -73,6 +74,7 @@ protected:
     void TearDown() override
     {
         service.reset();
+        notices.reset();
         appBus.reset();
         fakeBus.reset();
     }
@@ -91,6 +93,7 @@ protected:
     std::unique_ptr<QDBusConnection> fakeBus;
     FakeNotificationService fake;
     E2EBackend backend;
+    std::unique_ptr<Platform::DesktopNotifications> notices;
     std::unique_ptr<InactiveService> service;
     static inline int devices = 0;
 };
@@ -321,7 +324,9 @@ TEST(PushOffline, ATokenThatCouldNotBeReportedGoesWhenTheStreamConnects)
     backend.reset();
     EnvConfig::setLocalPortOverride(options.port);
 
-    InactiveService service(new Platform::DesktopNotifications(QDBusConnection(QStringLiteral("unconnected"))));
+    // The service uses the notices it is given and leaves them to their owner, here this test.
+    Platform::DesktopNotifications notices{QDBusConnection(QStringLiteral("unconnected"))};
+    InactiveService service(&notices);
     service.channel().retryInterval = 100;
     QStringList tags;
     QObject::connect(&service.channel(), &Platform::PushChannel::pushReceived,

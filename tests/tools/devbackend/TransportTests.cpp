@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Keychain.h"
 #include "tests/support/Waiting.h"
 #include "tests/tools/devbackend/BackendFixture.h"
+#include "tools/devbackend/DevBackend.h"
 #include "tools/devbackend/Wire.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -235,6 +237,38 @@ TEST_F(Transport, ListensOnLoopbackOnly)
         QTcpSocket probe;
         probe.connectToHost(address, static_cast<quint16>(backend.port()));
         EXPECT_FALSE(probe.waitForConnected(1000)) << qPrintable(address.toString());
+    }
+}
+
+// A second backend given a port in use stops with a reason, in-process and as the program scripts/run starts; the
+// first keeps every connection. With a shared port the two would answer in turns from different families.
+TEST_F(Transport, ASecondBackendOnAPortInUseStopsAndTheFirstKeepsIt)
+{
+    QTemporaryDir otherData;
+    ASSERT_TRUE(otherData.isValid());
+    DevBackend::Options options;
+    options.port = backend.port();
+    options.dataDir = otherData.path();
+    options.seedPhotoSize = 16;
+    DevBackend::Server second(options);
+    QString error;
+    EXPECT_FALSE(second.start(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("in use"))) << qPrintable(error);
+    EXPECT_TRUE(QDir(otherData.path()).isEmpty()) << "the state is left alone";
+
+    QProcess program;
+    program.start(QStringLiteral(TALVIK_DEVBACKEND_PROGRAM),
+                  {QStringLiteral("--port"), QString::number(backend.port()), QStringLiteral("--data"),
+                   otherData.filePath(QStringLiteral("program"))});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_NE(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardError().contains("in use"));
+
+    for (int i = 0; i < 20; ++i) {
+        const E2EBackend::Reply reply = call(QStringLiteral("/feed/recent"));
+        ASSERT_EQ(reply.status, 200) << "connection " << i;
+        ASSERT_TRUE(reply.json.value(QStringLiteral("posts")).isArray())
+            << "connection " << i << ": " << reply.body.constData();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Core/Module/Media/UploadTask.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Store/PendingPostStore.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ void holdHandedOverSubmissions(const PendingPostStore::List &posts)
 {
     const QSet<qint64> inFlight = MediaUploadContext::mediaIDsInFlight();
     MediaUploadContext::SubmitPostsItem item;
-    item.sentAt = QDateTime::currentMSecsSinceEpoch();
+    item.sentAt = Platform::DateFormatEnvironment::now().toMSecsSinceEpoch();
     for (const PendingPostPtr &post : posts) {
         if (post->status() != PendingPostStatus::ombrine_waiting_submit || !post->mediaID()
             || inFlight.contains(*post->mediaID()))

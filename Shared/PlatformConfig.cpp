@@ -12,6 +12,10 @@ Platform::Configuration PlatformConfig::configuration()
     names.moduleFolder = QStringLiteral("talvik");
     names.keychainLogCategory = "lorvane.keychain";
     names.networkLogCategory = "talvik.network";
+    names.pushLogCategory = "talvik.push";
+    names.desktopEntry = QStringLiteral("talvik");
+    names.launcherEntryPath = QStringLiteral("/com/talvik/LauncherEntry");
+    names.photoLibraryQueueLabel = QStringLiteral("net.lorvane.photolibraryqueue");
     return names;
 }
 

@@ -36,10 +36,14 @@ std::optional<Directive> readDirective(const QString &format, qsizetype at, bool
             position = position * 10 + (format.at(j).unicode() - '0');
             ++j;
         }
-        if (j >= n || format.at(j) != QLatin1Char('$'))
-            return std::nullopt;
         positional = true;
         directive.argument = position - 1;
+        // "%1" without a kind, as the share program's texts write it: the argument at that place, a whole number.
+        if (j >= n || format.at(j) != QLatin1Char('$')) {
+            directive.kind = 'd';
+            directive.length = j - at;
+            return directive;
+        }
         i = j + 1;
     }
 

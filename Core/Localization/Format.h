@@ -42,7 +42,8 @@ public:
     std::variant<QString, qint64, double> value;
 };
 
-// The argument letters that a format asks for, in argument order ("%2$@ %1$d" gives "d@"). None when the format
+// The argument letters that a format asks for, in argument order ("%2$@ %1$d" gives "d@"; the share program's "%1"
+// is "%1$d"). None when the format
 // is malformed: an unknown or unfinished directive, positional and sequential directives mixed, an argument read
 // with two kinds, or an argument position left out.
 std::optional<QString> formatSignature(const QString &format);

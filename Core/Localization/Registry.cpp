@@ -34,6 +34,7 @@ std::span<const CatalogueEntry *const> gamesEntries();
 std::span<const CatalogueEntry *const> tidewellEntries();
 std::span<const CatalogueEntry *const> usageEntries();
 std::span<const CatalogueEntry *const> contactEntries();
+std::span<const CatalogueEntry *const> ombrineEntries();
 
 std::vector<const CatalogueEntry *> allEntries()
 {
@@ -69,6 +70,7 @@ std::vector<const CatalogueEntry *> allEntries()
         &tidewellEntries,
         &usageEntries,
         &contactEntries,
+        &ombrineEntries,
     };
     std::vector<const CatalogueEntry *> all;
     for (Group group : groups) {

@@ -10,6 +10,7 @@
 #include "Core/Module/Media/UploadTask.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Store/PendingPostStore.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,7 @@ void holdHandedOverSubmissions(const PendingPostStore::List &posts)
 {
     const QSet<qint64> inFlight = MediaUploadContext::mediaIDsInFlight();
     MediaUploadContext::SubmitPostsItem item;
-    item.sentAt = QDateTime::currentMSecsSinceEpoch();
+    item.sentAt = Platform::DateFormatEnvironment::now().toMSecsSinceEpoch();
     for (const PendingPostPtr &post : posts) {
         if (post->status() != PendingPostStatus::ombrine_waiting_submit || !post->mediaID()
             || inFlight.contains(*post->mediaID()))

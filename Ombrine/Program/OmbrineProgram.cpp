@@ -1,10 +1,10 @@
 #include "Ombrine/Program/OmbrineProgram.h"
 
 #include "Core/Application/Enum/ProgramKind.h"
+#include "Core/Localization/Categories/Ombrine.h"
 #include "Core/Log/Log.h"
 #include "Core/Store/OmbrineHandOver.h"
 #include "Ombrine/Extension/ExtensionContext.h"
-#include "Ombrine/Localization/LocalizedString.h"
 #include "Ombrine/Share/OmbrineStoryboard.h"
 #include "Ombrine/Share/ShareViewController.h"
 #include "Ombrine/Upload/LocalNotices.h"
@@ -91,7 +91,7 @@ void OmbrineProgram::launch()
     state->window->setRootViewController(navigation);
     state->window->makeKeyAndVisible();
     QWidget *screen = UIScreen::main().widget();
-    screen->setWindowTitle(LocalizedString::lorvane());
+    screen->setWindowTitle(LocalizedString::Ombrine::lorvane());
     state->closeWatcher = std::make_unique<CloseWatcher>([this] { closeRequested(); });
     screen->installEventFilter(state->closeWatcher.get());
     state->screen = screen;

@@ -1,12 +1,12 @@
 #include "Ombrine/Share/ShareViewController.h"
 
+#include "Core/Localization/Categories/Ombrine.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/Utility/Device.h"
 #include "Ombrine/Extension/ExtensionContext.h"
-#include "Ombrine/Localization/LocalizedString.h"
 #include "Ombrine/Program/ErrorAlert.h"
 #include "Ombrine/Share/ShareAttachment.h"
 #include "Ombrine/Share/ShareModel.h"
@@ -173,14 +173,14 @@ void ShareViewController::viewDidDisappear(bool animated)
 void ShareViewController::setupText()
 {
     MainQueue::async(Platform::guarded(weak_from_this(), [this] {
-        addCaptionText->setText(LocalizedString::addCaption());
-        captionHeader->setText(LocalizedString::caption());
-        navigationItem().setTitle(LocalizedString::lorvane());
+        addCaptionText->setText(LocalizedString::Ombrine::addCaption());
+        captionHeader->setText(LocalizedString::Ombrine::caption());
+        navigationItem().setTitle(LocalizedString::Ombrine::lorvane());
         if (const auto share = navigationItem().rightBarButtonItem())
-            share->setTitle(LocalizedString::share());
+            share->setTitle(LocalizedString::Ombrine::share());
         if (const auto old = navigationItem().leftBarButtonItem())
             navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
-                LocalizedString::cancel(), old->style(), [this] { cancelButtonPressed(); }));
+                LocalizedString::Ombrine::cancel(), old->style(), [this] { cancelButtonPressed(); }));
         addCaptionArea->setMinimumHeight(addCaptionText->sizeHint().height() + 16);
     }));
 }
@@ -270,11 +270,11 @@ void ShareViewController::setupAttachmentCountLabel()
                                    [type](const auto &attachment) { return attachment->attachmentType() == type; });
             };
             if (all(ShareAttachment::AttachmentType::image))
-                text = LocalizedString::numberPhotos(count);
+                text = LocalizedString::Ombrine::numberPhotos(count);
             else if (all(ShareAttachment::AttachmentType::movie))
-                text = LocalizedString::numberVideos(count);
+                text = LocalizedString::Ombrine::numberVideos(count);
             else
-                text = LocalizedString::numberItems(count);
+                text = LocalizedString::Ombrine::numberItems(count);
         }
         countLabel->setText(text);
     }));
@@ -379,24 +379,26 @@ void ShareViewController::showErrorAlert(const QString &title, const QString &me
 
 void ShareViewController::showHasNoNetwork()
 {
-    showErrorAlert(LocalizedString::cannotUpload(), LocalizedString::cannotUploadNoNetwork(), LocalizedString::ok());
+    showErrorAlert(LocalizedString::Ombrine::cannotUpload(), LocalizedString::Ombrine::cannotUploadNoNetwork(),
+                   LocalizedString::Ombrine::ok());
 }
 
 void ShareViewController::showMustBeLoggedIn()
 {
-    showErrorAlert(LocalizedString::cannotUpload(), LocalizedString::cannotUploadLogin(), LocalizedString::ok());
+    showErrorAlert(LocalizedString::Ombrine::cannotUpload(), LocalizedString::Ombrine::cannotUploadLogin(),
+                   LocalizedString::Ombrine::ok());
 }
 
 void ShareViewController::showDialogForWebUrlSharingError()
 {
-    showErrorAlert(LocalizedString::unableToShare(), LocalizedString::sharingLinkNotSupportedMessage(),
-                   LocalizedString::close());
+    showErrorAlert(LocalizedString::Ombrine::unableToShare(),
+                   LocalizedString::Ombrine::sharingLinkNotSupportedMessage(), LocalizedString::Ombrine::close());
 }
 
 void ShareViewController::showInternalError()
 {
-    showErrorAlert(LocalizedString::cannotUpload(), LocalizedString::cannotUploadErrorMessage(),
-                   LocalizedString::close());
+    showErrorAlert(LocalizedString::Ombrine::cannotUpload(), LocalizedString::Ombrine::cannotUploadErrorMessage(),
+                   LocalizedString::Ombrine::close());
 }
 
 } // namespace Ombrine

@@ -1,7 +1,7 @@
 #include "Ombrine/Upload/LocalNotices.h"
 
+#include "Core/Localization/Categories/Ombrine.h"
 #include "Core/Log/Log.h"
-#include "Ombrine/Localization/LocalizedString.h"
 #include "Platform/Foundation/Random.h"
 #include "Platform/Push/DesktopNotifications.h"
 
@@ -67,7 +67,7 @@ void LocalNotices::add(const QString &title, const QString &body, const QString 
     Platform::DesktopNotifications::Notice notice;
     notice.title = title;
     notice.body = body;
-    notice.viewLabel = LocalizedString::lorvane();
+    notice.viewLabel = LocalizedString::Ombrine::lorvane();
     notice.silent = true;
     emit added(title, body, subject);
     notifications->show(notice, [this, subject](uint id) {

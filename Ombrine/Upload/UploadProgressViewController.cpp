@@ -1,5 +1,6 @@
 #include "Ombrine/Upload/UploadProgressViewController.h"
 
+#include "Core/Localization/Categories/Ombrine.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
@@ -7,7 +8,6 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/Utility/Device.h"
 #include "Ombrine/Extension/ExtensionContext.h"
-#include "Ombrine/Localization/LocalizedString.h"
 #include "Ombrine/Program/ErrorAlert.h"
 #include "Ombrine/Share/ShareAttachment.h"
 #include "Ombrine/Share/ShareModel.h"
@@ -245,16 +245,16 @@ void UploadProgressViewController::refreshUploadCount()
         QString text;
         const qint64 total = totalCount();
         if (!started)
-            text = LocalizedString::preparingUploadMessage();
+            text = LocalizedString::Ombrine::preparingUploadMessage();
         else if (pendingCount() > 0)
-            text = LocalizedString::loadingMessage(uploadCount(), total);
+            text = LocalizedString::Ombrine::loadingMessage(uploadCount(), total);
         else if (errorCount() != 0 || total <= 0)
             text = QString();
         else if (!manager().isSubmitted())
             // Everything is uploaded; the posts are not made until the submission has gone through.
-            text = LocalizedString::loadingMessage(total - 1, total);
+            text = LocalizedString::Ombrine::loadingMessage(total - 1, total);
         else
-            text = LocalizedString::loadingCompleteMessage();
+            text = LocalizedString::Ombrine::loadingCompleteMessage();
         statusLine->setText(text);
     }));
 }
@@ -262,8 +262,8 @@ void UploadProgressViewController::refreshUploadCount()
 void UploadProgressViewController::setupText()
 {
     MainQueue::async(Platform::guarded(weak_from_this(), [this] {
-        navigationItem().setTitle(LocalizedString::lorvane());
-        notice->setText(LocalizedString::uploadNotice());
+        navigationItem().setTitle(LocalizedString::Ombrine::lorvane());
+        notice->setText(LocalizedString::Ombrine::uploadNotice());
     }));
 }
 
@@ -305,28 +305,30 @@ void UploadProgressViewController::showErrorAlert(const QString &title, const QS
 
 void UploadProgressViewController::showHasNoNetwork()
 {
-    showErrorAlert(LocalizedString::cannotUpload(), LocalizedString::cannotUploadNoNetwork(), LocalizedString::ok());
+    showErrorAlert(LocalizedString::Ombrine::cannotUpload(), LocalizedString::Ombrine::cannotUploadNoNetwork(),
+                   LocalizedString::Ombrine::ok());
 }
 
 void UploadProgressViewController::showMustBeLoggedIn()
 {
-    showErrorAlert(LocalizedString::cannotUpload(), LocalizedString::cannotUploadLogin(), LocalizedString::ok());
+    showErrorAlert(LocalizedString::Ombrine::cannotUpload(), LocalizedString::Ombrine::cannotUploadLogin(),
+                   LocalizedString::Ombrine::ok());
 }
 
 void UploadProgressViewController::showFailedNotification()
 {
     const qint64 count = errorCount();
     MainQueue::async([count] {
-        LocalNotices::shared().add(LocalizedString::cannotUpload(), LocalizedString::errorUploading(count),
-                                   uploadFailedSubject);
+        LocalNotices::shared().add(LocalizedString::Ombrine::cannotUpload(),
+                                   LocalizedString::Ombrine::errorUploading(count), uploadFailedSubject);
     });
 }
 
 void UploadProgressViewController::showCancelledUploadNotification()
 {
     MainQueue::async([] {
-        LocalNotices::shared().add(LocalizedString::mediaUploadPaused(),
-                                   LocalizedString::resumeUploadNotificationPrompt(), uploadFailedSubject);
+        LocalNotices::shared().add(LocalizedString::Ombrine::mediaUploadPaused(),
+                                   LocalizedString::Ombrine::resumeUploadNotificationPrompt(), uploadFailedSubject);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "Core/Store/OmbrineHandOver.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Ombrine/Share/ShareAttachment.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Random.h"
 #include "Platform/Media/MediaAsset.h"
 
@@ -172,8 +173,8 @@ void UploadTaskManager::addUploadTask(const QUrl &mediaURL, MediaType mediaType,
     MediaUploadRequest request(APIUserContext::current(), MediaUpload(mediaURL, mediaType), UploadMediaMode::silent,
                                caption);
     auto record = std::make_shared<PendingPost>(mediaURL.toString(), rawValue(mediaType), caption,
-                                                PendingPostStatus::ombrine_pending, QDateTime::currentDateTimeUtc(), 0,
-                                                std::nullopt, std::nullopt);
+                                                PendingPostStatus::ombrine_pending,
+                                                Platform::DateFormatEnvironment::now(), 0, std::nullopt, std::nullopt);
     const quint64 share = generation;
     const auto onError = [this, record, share](const QString &error) {
         if (share != generation)

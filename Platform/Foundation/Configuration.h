@@ -23,9 +23,17 @@ struct Configuration {
     QByteArray crashReportName;
     // The installation's folder under lib/ that holds the modules loaded on first use.
     QString moduleFolder;
-    // Logging categories of the keychain and of the request logger.
+    // Logging categories of the keychain, of the request logger and of the push channel.
     QByteArray keychainLogCategory;
     QByteArray networkLogCategory;
+    QByteArray pushLogCategory;
+    // The program's desktop entry, its .desktop file's name without the suffix: notifications name it, and the
+    // launcher's count is set on it.
+    QString desktopEntry;
+    // The D-Bus object the launcher's count is announced from.
+    QString launcherEntryPath;
+    // The label of the photo library's work queue, as the queue lists show it.
+    QString photoLibraryQueueLabel;
 };
 
 // Names the product for the platform layer and picks the media back end; call it first in every main.

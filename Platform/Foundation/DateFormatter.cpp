@@ -32,7 +32,7 @@ std::unique_ptr<icu::TimeZone> toIcu(const QTimeZone &zone)
     std::unique_ptr<icu::TimeZone> result(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));
     if (!result || *result == icu::TimeZone::getUnknown()) {
         // Zones ICU does not name (fixed offsets such as "UTC+01:00") keep their current offset.
-        const int offset = zone.isValid() ? zone.offsetFromUtc(QDateTime::currentDateTimeUtc()) : 0;
+        const int offset = zone.isValid() ? zone.offsetFromUtc(DateFormatEnvironment::now()) : 0;
         result = std::make_unique<icu::SimpleTimeZone>(offset * 1000, icu::UnicodeString::fromUTF8(id.constData()));
     }
     return result;

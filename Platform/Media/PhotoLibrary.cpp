@@ -1,5 +1,6 @@
 #include "Platform/Media/PhotoLibrary.h"
 
+#include "Platform/Foundation/Configuration.h"
 #include "Platform/Foundation/Dispatch.h"
 
 #include <QCoreApplication>
@@ -131,7 +132,7 @@ PhotoLibrary::PhotoLibrary(QStringList folders, QObject *parent)
     : QObject(parent)
     , watcher(new QFileSystemWatcher(this))
     , settle(new QTimer(this))
-    , queue(std::make_unique<SerialDispatchQueue>(QStringLiteral("net.lorvane.photolibraryqueue")))
+    , queue(std::make_unique<SerialDispatchQueue>(configuration().photoLibraryQueueLabel))
     , gone(std::make_shared<std::atomic<bool>>(false))
 {
     settle->setSingleShot(true);

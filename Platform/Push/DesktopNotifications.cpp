@@ -1,5 +1,7 @@
 #include "Platform/Push/DesktopNotifications.h"
 
+#include "Platform/Foundation/Configuration.h"
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -50,7 +52,7 @@ void DesktopNotifications::notify(const Notice &notice, std::function<void(uint 
     QVariantMap hints;
     if (notice.silent)
         hints.insert(QStringLiteral("suppress-sound"), true);
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("talvik"));
+    hints.insert(QStringLiteral("desktop-entry"), configuration().desktopEntry);
     call << QCoreApplication::applicationName() << notice.replaces << QString() << notice.title << notice.body
          << QStringList{viewAction, notice.viewLabel} << hints << qint32(-1);
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
@@ -69,15 +71,16 @@ void DesktopNotifications::close(uint id)
     bus.asyncCall(call);
 }
 
-void DesktopNotifications::setBadge(qint64 count, const QString &desktopId)
+void DesktopNotifications::setBadge(qint64 count)
 {
     QDBusMessage signal =
-        QDBusMessage::createSignal(QStringLiteral("/com/talvik/LauncherEntry"),
+        QDBusMessage::createSignal(configuration().launcherEntryPath,
                                    QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
     QVariantMap properties;
     properties.insert(QStringLiteral("count"), count);
     properties.insert(QStringLiteral("count-visible"), count > 0);
-    signal << QStringLiteral("application://") + desktopId << properties;
+    signal << QStringLiteral("application://") + configuration().desktopEntry + QStringLiteral(".desktop")
+           << properties;
     bus.send(signal);
 }
 

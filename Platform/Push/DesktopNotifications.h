@@ -29,8 +29,8 @@ public:
     void show(const Notice &notice, std::function<void(uint id)> shown = {});
     void close(uint id);
 
-    // The count on the launcher entry of the desktop file `desktopId` (for example "talvik.desktop").
-    void setBadge(qint64 count, const QString &desktopId = QStringLiteral("talvik.desktop"));
+    // The count on the launcher entry of the program's desktop file (Configuration::desktopEntry).
+    void setBadge(qint64 count);
 
     static const QString viewAction;
 

@@ -1,5 +1,6 @@
 #include "Platform/Push/PushChannel.h"
 
+#include "Platform/Foundation/Configuration.h"
 #include "Platform/Foundation/FirstPaint.h"
 #include "Platform/Network/HttpModule.h"
 
@@ -13,8 +14,15 @@
 namespace Platform {
 
 namespace {
-Q_LOGGING_CATEGORY(pushLog, "talvik.push")
+
+const QLoggingCategory &pushLog()
+{
+    static const QByteArray name = configuration().pushLogCategory;
+    static const QLoggingCategory category(name.constData());
+    return category;
 }
+
+} // namespace
 
 PushChannel::PushChannel(QObject *parent)
     : QObject(parent)

@@ -1,5 +1,6 @@
 #include "Platform/Services/AnalyticsLogger.h"
 
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/FileLocations.h"
 
 #include <QDateTime>
@@ -103,7 +104,7 @@ void AnalyticsLogger::logEvent(const QString &name, const QVariantMap &parameter
     QJsonObject line;
     line.insert(QStringLiteral("name"), name);
     line.insert(QStringLiteral("parameters"), QJsonObject::fromVariantMap(parameters));
-    line.insert(QStringLiteral("timestamp"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    line.insert(QStringLiteral("timestamp"), DateFormatEnvironment::now().toString(Qt::ISODateWithMs));
     QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact);
     bytes.append('\n');
 

@@ -1,6 +1,7 @@
 #include "Platform/UI/UIBarButtonItem.h"
 
-#include <QCoreApplication>
+#include "Platform/UI/UISystemTexts.h"
+
 #include <QWidget>
 
 UIBarButtonItem::UIBarButtonItem(const QString &title, Style style, std::function<void()> action)
@@ -22,26 +23,26 @@ UIBarButtonItem::UIBarButtonItem(SystemItem item, std::function<void()> action)
 {
     switch (item) {
     case SystemItem::done:
-        text = QCoreApplication::translate("UIBarButtonItem", "Done");
+        text = UISystemTexts::text(UISystemTexts::Word::done);
         itemStyle = Style::done;
         break;
     case SystemItem::cancel:
-        text = QCoreApplication::translate("UIBarButtonItem", "Cancel");
+        text = UISystemTexts::text(UISystemTexts::Word::cancel);
         break;
     case SystemItem::edit:
-        text = QCoreApplication::translate("UIBarButtonItem", "Edit");
+        text = UISystemTexts::text(UISystemTexts::Word::edit);
         break;
     case SystemItem::save:
-        text = QCoreApplication::translate("UIBarButtonItem", "Save");
+        text = UISystemTexts::text(UISystemTexts::Word::save);
         itemStyle = Style::done;
         break;
     case SystemItem::add:
-        label = QCoreApplication::translate("UIBarButtonItem", "Add");
+        label = UISystemTexts::text(UISystemTexts::Word::add);
         icon = QIcon::fromTheme(QStringLiteral("list-add"));
         text = QStringLiteral("+");
         break;
     case SystemItem::close:
-        label = QCoreApplication::translate("UIBarButtonItem", "Close");
+        label = UISystemTexts::text(UISystemTexts::Word::close);
         icon = QIcon::fromTheme(QStringLiteral("window-close"));
         text = QStringLiteral("\u2715");
         break;
@@ -52,27 +53,27 @@ UIBarButtonItem::UIBarButtonItem(SystemItem item, std::function<void()> action)
         fixedWidth = 8;
         break;
     case SystemItem::action:
-        label = QCoreApplication::translate("UIBarButtonItem", "Share");
+        label = UISystemTexts::text(UISystemTexts::Word::share);
         icon = QIcon::fromTheme(QStringLiteral("document-send"));
         text = QStringLiteral("\u2191");
         break;
     case SystemItem::search:
-        label = QCoreApplication::translate("UIBarButtonItem", "Search");
+        label = UISystemTexts::text(UISystemTexts::Word::search);
         icon = QIcon::fromTheme(QStringLiteral("edit-find"));
         text = QStringLiteral("\u2315");
         break;
     case SystemItem::refresh:
-        label = QCoreApplication::translate("UIBarButtonItem", "Refresh");
+        label = UISystemTexts::text(UISystemTexts::Word::refresh);
         icon = QIcon::fromTheme(QStringLiteral("view-refresh"));
         text = QStringLiteral("\u21bb");
         break;
     case SystemItem::trash:
-        label = QCoreApplication::translate("UIBarButtonItem", "Delete");
+        label = UISystemTexts::text(UISystemTexts::Word::delete_);
         icon = QIcon::fromTheme(QStringLiteral("user-trash"));
         text = QStringLiteral("\u2716");
         break;
     case SystemItem::compose:
-        label = QCoreApplication::translate("UIBarButtonItem", "Compose");
+        label = UISystemTexts::text(UISystemTexts::Word::compose);
         icon = QIcon::fromTheme(QStringLiteral("document-new"));
         text = QStringLiteral("\u270e");
         break;

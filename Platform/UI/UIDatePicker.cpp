@@ -1,5 +1,7 @@
 #include "Platform/UI/UIDatePicker.h"
 
+#include "Platform/Foundation/DateFormatEnvironment.h"
+
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QVBoxLayout>
@@ -9,7 +11,7 @@ UIDatePicker::UIDatePicker(QWidget *parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    editor = new QDateTimeEdit(QDateTime::currentDateTime(), this);
+    editor = new QDateTimeEdit(Platform::DateFormatEnvironment::now().toLocalTime(), this);
     editor->setCalendarPopup(true);
     column->addWidget(editor);
     calendar = new QCalendarWidget(this);

@@ -35,7 +35,7 @@ public:
     DrawingIconEngine(std::shared_ptr<QSvgRenderer> drawing, QString path)
         : drawing(std::move(drawing))
         , path(std::move(path))
-        , cacheKey(QStringLiteral("talvik-drawing:") + this->path + QLatin1Char(':'))
+        , cacheKey(QStringLiteral("ui-drawing:") + this->path + QLatin1Char(':'))
     {
     }
 
@@ -82,7 +82,7 @@ public:
     }
 
     QIconEngine *clone() const override { return new DrawingIconEngine(drawing, path); }
-    QString key() const override { return QStringLiteral("talvik-drawing"); }
+    QString key() const override { return QStringLiteral("ui-drawing"); }
 
 private:
     std::shared_ptr<QSvgRenderer> drawing;

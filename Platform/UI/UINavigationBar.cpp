@@ -1,6 +1,7 @@
 #include "Platform/UI/UINavigationBar.h"
 
 #include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UISystemTexts.h"
 #include "Platform/UI/UIViewController.h"
 
 #include <QEvent>
@@ -250,7 +251,8 @@ void UINavigationBar::rebuild()
     const auto right = current ? current->rightBarButtonItems() : std::vector<std::shared_ptr<UIBarButtonItem>>{};
     const bool backVisible = backShown && left.empty() && !(current && current->hidesBackButton());
     back->setVisible(backVisible);
-    back->setText(QStringLiteral("\u2039 ") + (backText.isEmpty() ? tr("Back") : backText));
+    back->setText(QStringLiteral("\u2039 ")
+                  + (backText.isEmpty() ? UISystemTexts::text(UISystemTexts::Word::back) : backText));
     back->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(tint.name()));
     // Tab follows what the eye does: the bar's buttons from left to right, before the screen below (which was put in
     // the window earlier than these buttons).

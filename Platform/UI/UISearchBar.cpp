@@ -1,6 +1,7 @@
 #include "Platform/UI/UISearchBar.h"
 
-#include <QCoreApplication>
+#include "Platform/UI/UISystemTexts.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,9 +16,9 @@ UISearchBar::UISearchBar(QWidget *parent)
     field->setClearButtonEnabled(true);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: #eeeef0; border: none; border-radius: 10px; "
                                         "padding: 6px 8px; }"));
-    field->setPlaceholderText(QCoreApplication::translate("UISearchBar", "Search"));
+    field->setPlaceholderText(UISystemTexts::text(UISystemTexts::Word::search));
     field->installEventFilter(this);
-    cancel = new QPushButton(QCoreApplication::translate("UISearchBar", "Cancel"), this);
+    cancel = new QPushButton(UISystemTexts::text(UISystemTexts::Word::cancel), this);
     cancel->setFlat(true);
     cancel->setStyleSheet(QStringLiteral("QPushButton { color: #007aff; border: none; }"));
     cancel->hide();

@@ -12,6 +12,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/Utility/Device.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIImageView.h"
@@ -315,7 +316,7 @@ void ContactDetailHeaderView::showLocalTime()
     }
     const QTimeZone zone(user->location()->timezone.toUtf8());
     const QString time = DateExt::friendlyString(
-        QDateTime::currentDateTimeUtc(), Platform::DateFormatter::Style::noStyle,
+        Platform::DateFormatEnvironment::now(), Platform::DateFormatter::Style::noStyle,
         Platform::DateFormatter::Style::shortStyle, zone.isValid() ? zone : TimeZoneExt::current());
     if (localTimeLabel)
         localTimeLabel->setText(LocalizedString::Contact::localTime(time));

@@ -1,7 +1,8 @@
 #include "Talvik/Feed/Paging.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 
 Paging::Paging(const std::optional<QDateTime> &date)
-    : pages{date.value_or(QDateTime::currentDateTimeUtc())}
+    : pages{date.value_or(Platform::DateFormatEnvironment::now())}
 {
 }
 

@@ -4,6 +4,7 @@
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Queue/MainQueue.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileLocations.h"
 #include "Platform/Media/Image.h"
@@ -112,7 +113,7 @@ std::optional<QString> PostShareable::openWith(const QImage &image, std::chrono:
     QDir().mkpath(folder);
     // A run that ended without quitting (killed with the desktop session) left its photos: they go once their time
     // is up, as they would have gone in that run.
-    const QDateTime expired = QDateTime::currentDateTime().addMSecs(-qint64(keep.count()));
+    const QDateTime expired = Platform::DateFormatEnvironment::now().addMSecs(-qint64(keep.count()));
     for (const QFileInfo &left : QDir(folder).entryInfoList({QStringLiteral("share-*.jpg")}, QDir::Files))
         if (left.lastModified() < expired)
             QFile::remove(left.filePath());

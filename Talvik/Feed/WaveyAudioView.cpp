@@ -1,6 +1,7 @@
 #include "Talvik/Feed/WaveyAudioView.h"
 
 #include "Core/Extension/StringExt.h"
+#include "Core/Localization/Categories/Media.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIButton.h"
@@ -33,11 +34,11 @@ WaveyAudioView::WaveyAudioView()
     row->setContentsMargins(0, 0, 0, 0);
     playButton = new UIButton(this);
     playButton->setImage(UIImageExt::playArrow());
-    // Pictures alone, so each says in words what it does; the catalogue has no text for a recording's play and pause.
-    playButton->setAccessibilityLabel(tr("Play"));
+    // Pictures alone, so each says in words what it does.
+    playButton->setAccessibilityLabel(LocalizedString::Media::play());
     pauseButton = new UIButton(this);
     pauseButton->setImage(UIImageExt::pause());
-    pauseButton->setAccessibilityLabel(tr("Pause"));
+    pauseButton->setAccessibilityLabel(LocalizedString::Media::pause());
     pauseButton->hide();
     durationLabel = new UILabel(QString(), this);
     row->addWidget(playButton);

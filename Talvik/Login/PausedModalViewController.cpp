@@ -12,12 +12,6 @@
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 
-std::function<QDateTime()> &PausedModalViewController::clock()
-{
-    static std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
-    return now;
-}
-
 void PausedModalViewController::viewDidLoad()
 {
     ModalViewController::viewDidLoad();
@@ -69,7 +63,7 @@ void PausedModalViewController::dismissIfLifted()
 
 void PausedModalViewController::performAction()
 {
-    const QDateTime now = clock()();
+    const QDateTime now = Platform::DateFormatEnvironment::now();
     if (date >= now.addMSecs(-2000))
         return;
     date = now;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Module/Notification/Notifiable.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Talvik/App/Modal/ModalViewController.h"
 #include "Talvik/Login/PausedView.h"
 
@@ -17,15 +18,12 @@ class PausedModalViewController : public ModalViewController, public Notifiable,
 public:
     const QString defaultPlanCode = QStringLiteral("default");
     const QString retailPlancode = QStringLiteral("retail");
-    QDateTime date = clock()();
+    QDateTime date = Platform::DateFormatEnvironment::now();
 
     void dismissIfLifted();
     void pausedViewPicker(const QString &plancode);
     void performAction() override;
     void handleLogout() override;
-
-    // Where `date` and the tap throttle read the time; tests set it.
-    static std::function<QDateTime()> &clock();
 
 protected:
     void viewDidLoad() override;

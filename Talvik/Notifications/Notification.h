@@ -2,6 +2,7 @@
 
 #include "Core/API/Coding/JSONCoding.h"
 #include "Core/Model/Enum/PushSubject.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -38,7 +39,7 @@ struct Notification {
     bool isOpened = false;
     QString subject;
     QString text;
-    QDateTime created = QDateTime::currentDateTimeUtc();
+    QDateTime created = Platform::DateFormatEnvironment::now();
     std::optional<JSONObject> data;
     std::optional<QUrl> uri;
 

@@ -11,6 +11,7 @@
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIApplication.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/AppHooks.h"
@@ -181,7 +182,7 @@ void PushSubjectNotifyHandleable::open(const Notification &notification, const s
         action();
     };
     const QString newPost = rawValue(PushSubject::Notify::feedPostAdded);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = Platform::DateFormatEnvironment::now();
     bool duplicate = false;
     if (notification.subject == newPost && !byPerson) {
         for (const Notification &other : Store::Notification::list()) {

@@ -1,5 +1,6 @@
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
 
+#include "Core/Localization/Categories/Media.h"
 #include "Core/Localization/Categories/Post.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Notification/NotificationName.h"
@@ -84,8 +85,7 @@ void MediaPlayerViewController::loadView()
     auto *position = new QHBoxLayout;
     position->setContentsMargins(12, 8, 12, 0);
     seekBar = new QSlider(Qt::Horizontal, root);
-    // Names the catalogue has no text for are the player's own, translated as the platform's built-in texts are.
-    seekBar->setAccessibleName(tr("Position"));
+    seekBar->setAccessibleName(LocalizedString::Media::position());
     // Positions are milliseconds: the arrow keys go five seconds, Page Up and Page Down fifteen.
     seekBar->setSingleStep(5000);
     seekBar->setPageStep(15000);
@@ -103,14 +103,14 @@ void MediaPlayerViewController::loadView()
     controls->addWidget(playPause);
     controls->addStretch();
     volumeBar = new QSlider(Qt::Horizontal, root);
-    volumeBar->setAccessibleName(tr("Volume"));
+    volumeBar->setAccessibleName(LocalizedString::Media::volume());
     volumeBar->setRange(0, 100);
     volumeBar->setMaximumWidth(80);
     controls->addWidget(volumeBar);
     pip = new UIButton(root);
-    pip->setTitle(tr("PiP"));
+    pip->setTitle(LocalizedString::Media::pictureInPicture());
     pip->setTitleFont(UIFont::subheadline());
-    pip->setAccessibilityLabel(tr("Picture in picture"));
+    pip->setAccessibilityLabel(LocalizedString::Media::pictureInPictureName());
     pip->setTitleColor(Qt::white);
     pip->setVisible(allowsPictureInPicturePlayback);
     controls->addWidget(pip);
@@ -171,9 +171,8 @@ void MediaPlayerViewController::close()
 void MediaPlayerViewController::updateControls()
 {
     const bool playing = mediaPlayer->playbackState() == Platform::MediaPlayer::PlaybackState::playing;
-    playPause->setTitle(playing ? tr("Pause") : tr("Play"));
-    // The catalogue names playing; pausing has no text of its own there, so it is the player's own.
-    playPause->setAccessibilityLabel(playing ? tr("Pause") : LocalizedString::Post::playVideo());
+    playPause->setTitle(playing ? LocalizedString::Media::pause() : LocalizedString::Media::play());
+    playPause->setAccessibilityLabel(playing ? LocalizedString::Media::pause() : LocalizedString::Post::playVideo());
     if (!playing)
         playPause->setImage(UIImageExt::playArrow());
     else
@@ -255,7 +254,7 @@ void MediaPlayerViewController::startPictureInPicture()
     smallWindowPlayer() = keptAlive;
     auto *window = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(tr("Video"));
+    window->setWindowTitle(LocalizedString::Media::video());
     window->resize(320, 200);
     auto *column = new QVBoxLayout(window);
     column->setContentsMargins(0, 0, 0, 0);
@@ -264,7 +263,7 @@ void MediaPlayerViewController::startPictureInPicture()
     slotLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(slot, 1);
     auto *back = new UIButton(window);
-    back->setTitle(tr("Back to the app"));
+    back->setTitle(LocalizedString::Media::backToApp());
     back->setTitleFont(UIFont::subheadline());
     column->addWidget(back);
     pipWindow = window;

@@ -3,6 +3,7 @@
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/Encoding/FormEncoding.h"
 #include "Core/Extension/Date/DateExt.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Shared/EnvConfig.h"
 
 QString NotificationAPI::path() const
@@ -27,7 +28,7 @@ QString NotificationAPI::path() const
 Platform::Parameters NotificationAPI::parameters() const
 {
     Platform::Parameters fields;
-    const QString now = DateExt::apiString(QDateTime::currentDateTimeUtc());
+    const QString now = DateExt::apiString(Platform::DateFormatEnvironment::now());
     switch (kind) {
     case Case::dismissed:
     case Case::opened:
@@ -91,7 +92,7 @@ Platform::Parameters QuabbitAPI::parameters() const
     fields.insert(QStringLiteral("client"), QStringLiteral("talvik"));
     fields.insert(QStringLiteral("event"), QStringLiteral("received"));
     fields.insert(QStringLiteral("tag"), tagValue);
-    fields.insert(QStringLiteral("timestamp_ms"), double(QDateTime::currentMSecsSinceEpoch()));
+    fields.insert(QStringLiteral("timestamp_ms"), double(Platform::DateFormatEnvironment::now().toMSecsSinceEpoch()));
     return fields;
 }
 

@@ -3,6 +3,7 @@
 // copies are made. Opening a notice prints "open-app <subject>" instead of starting the app.
 // Arguments: PORT SESSION [--caption TEXT] [--share] [--close-when-copied] FILE...
 #include "Core/API/Context/APIEnvironment.h"
+#include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Ombrine/Program/OmbrineProgram.h"
@@ -22,6 +23,7 @@
 int main(int argc, char *argv[])
 {
     PlatformConfig::apply();
+    LocalizedString::installSystemTexts();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ombrine"));
     QApplication::setOrganizationName(QStringLiteral("lorvane"));

@@ -1,9 +1,9 @@
+#include "Core/Localization/Categories/Ombrine.h"
 #include "Core/Localization/StringTable.h"
-#include "Ombrine/Localization/LocalizedString.h"
 
 #include <gtest/gtest.h>
 
-namespace L = Ombrine::LocalizedString;
+namespace L = LocalizedString::Ombrine;
 
 TEST(OmbrineTexts, ProgressLineAndCountsFillInTheirNumbers)
 {

@@ -3,6 +3,7 @@
 #include "tools/devbackend/Seed.h"
 #include "tools/devbackend/Wire.h"
 
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Shared/EnvConfig.h"
 
 #include <QCryptographicHash>
@@ -128,6 +129,8 @@ Server::Impl::Impl(Options opts)
     , data(options.dataDir)
     , db(QDir(options.dataDir).filePath(QStringLiteral("devbackend.sqlite")))
 {
+    if (!options.clock)
+        options.clock = &Platform::DateFormatEnvironment::now;
 }
 
 void Server::Impl::route(const QString &path, Auth auth, std::function<Reply(Call &)> handle)

@@ -151,9 +151,8 @@ void Server::Impl::addControlRoutes()
             return Reply::code(Result::requiredParameter, 400);
         const QString text = b.value(QStringLiteral("text")).toString();
         const int size = qMax(64, options.seedPhotoSize);
-        const QImage photo =
-            MediaTools::drawPhoto(size, size * 3 / 4, static_cast<int>(now() % 97), text,
-                                  QDateTime::currentDateTimeUtc().toString(QStringLiteral("d MMM yyyy")));
+        const QImage photo = MediaTools::drawPhoto(size, size * 3 / 4, static_cast<int>(now() % 97), text,
+                                                   options.clock().toString(QStringLiteral("d MMM yyyy")));
         const std::optional<qint64> media = storeMedia(author, QStringLiteral("image/jpeg"), MediaTools::jpeg(photo));
         if (!media)
             return Reply::code(0, 500);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The local development backend: a stateful stand-in for the maker's backends on 127.0.0.1, serving every base URL
@@ -39,6 +41,10 @@ struct Options {
     QString generatedMediaCache;
     // The ffmpeg program; empty looks it up on PATH. When none is found the video and voice seed is skipped.
     QString ffmpeg;
+    // The backend's present moment, read on its own threads; empty takes the app's clock
+    // (Platform::DateFormatEnvironment::now), so that a test that pins the app's clock pins the times of the posts,
+    // comments and sessions the backend makes as well.
+    std::function<QDateTime()> clock;
 };
 
 class Server {

@@ -146,7 +146,7 @@ QList<qint64> Server::Impl::familyOf(qint64 userId)
 
 qint64 Server::Impl::now() const
 {
-    return QDateTime::currentMSecsSinceEpoch();
+    return options.clock().toMSecsSinceEpoch();
 }
 
 qint64 Server::Impl::nextPostTime()

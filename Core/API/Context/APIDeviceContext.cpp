@@ -3,29 +3,8 @@
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/Extension/DataExt.h"
 #include "Core/Extension/StringExt.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Shared/EnvConfig.h"
-
-#include <QDateTime>
-
-#include <cmath>
-#include <mutex>
-
-namespace {
-
-std::mutex sourcesLock;
-std::function<double()> clockSource;
-
-double now()
-{
-    {
-        std::lock_guard lock(sourcesLock);
-        if (clockSource)
-            return clockSource();
-    }
-    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
-
-} // namespace
 
 QString APIDeviceContext::buildToken(const TokenInputs &inputs)
 {
@@ -41,7 +20,7 @@ QString APIDeviceContext::buildToken(const TokenInputs &inputs)
 APIDeviceContext::APIDeviceContext()
 {
     TokenInputs inputs;
-    inputs.seconds = static_cast<qint64>(std::trunc(now()));
+    inputs.seconds = Platform::DateFormatEnvironment::now().toSecsSinceEpoch();
     inputs.nonce = StringExt::random(QList<RandomStringAllow>{RandomStringAllow::numeric, RandomStringAllow::alphaLower,
                                                               RandomStringAllow::alphaUpper},
                                      32);
@@ -54,10 +33,4 @@ APIDeviceContext::APIDeviceContext()
 std::shared_ptr<const APIDeviceContext> APIDeviceContext::current()
 {
     return std::make_shared<const APIDeviceContext>();
-}
-
-void APIDeviceContext::setClock(std::function<double()> clock)
-{
-    std::lock_guard lock(sourcesLock);
-    clockSource = std::move(clock);
 }

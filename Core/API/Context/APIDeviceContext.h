@@ -30,9 +30,6 @@ public:
     // seconds, identifier, "talvik", nonce and constant joined without separators.
     static QString buildToken(const TokenInputs &inputs);
 
-    // Where the time (seconds since 1970) comes from; tests set it. An empty function restores the system clock.
-    static void setClock(std::function<double()> clock);
-
 private:
     QString deviceToken;
 };

@@ -3,6 +3,7 @@
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/Encoding/FormEncoding.h"
 #include "Core/Extension/Date/DateExt.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ Platform::Parameters FeedAPI::parameters() const
                 {QStringLiteral("posts"), posts ? optionalParameter(useJson(*posts)) : QVariant()}};
     case Case::viewed:
         return {{postIdKey, postID},
-                {QStringLiteral("timestamp"), DateExt::apiString(QDateTime::currentDateTimeUtc())}};
+                {QStringLiteral("timestamp"), DateExt::apiString(Platform::DateFormatEnvironment::now())}};
     }
     return {};
 }

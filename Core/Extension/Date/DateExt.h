@@ -2,6 +2,7 @@
 
 #include "Core/Extension/Date/DateContextUnit.h"
 #include "Core/Extension/Date/TimeZoneExt.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/DateFormatter.h"
 
 #include <QDateTime>
@@ -27,11 +28,11 @@ QList<UnitLength> seconds();
 void setSeconds(const QList<UnitLength> &table);
 
 // "3 hours ago" and the like; future dates read the same way.
-QString contextual(const QDateTime &date, const QDateTime &now = QDateTime::currentDateTimeUtc());
+QString contextual(const QDateTime &date, const QDateTime &now = Platform::DateFormatEnvironment::now());
 
-bool isToday(const QDateTime &date, const QDateTime &now = QDateTime::currentDateTimeUtc(),
+bool isToday(const QDateTime &date, const QDateTime &now = Platform::DateFormatEnvironment::now(),
              const QTimeZone &zone = TimeZoneExt::current());
-bool isYesterday(const QDateTime &date, const QDateTime &now = QDateTime::currentDateTimeUtc(),
+bool isYesterday(const QDateTime &date, const QDateTime &now = Platform::DateFormatEnvironment::now(),
                  const QTimeZone &zone = TimeZoneExt::current());
 
 // Month boundaries in the device's zone: first instant of the month, and the start of its last day.
@@ -41,12 +42,12 @@ QDateTime startOfPreviousMonth(const QDateTime &date, const QTimeZone &zone = Ti
 QDateTime endOfPreviousMonth(const QDateTime &date, const QTimeZone &zone = TimeZoneExt::current());
 
 // Whole seconds from now until the date, truncated toward zero.
-std::int64_t secondsUntil(const QDateTime &date, const QDateTime &now = QDateTime::currentDateTimeUtc());
+std::int64_t secondsUntil(const QDateTime &date, const QDateTime &now = Platform::DateFormatEnvironment::now());
 
 // The date shifted by the zone's offset from UTC at the current moment, so that a UTC display shows the zone's
 // wall-clock time.
 QDateTime convertTo(const QDateTime &date, const QTimeZone &timeZone,
-                    const QDateTime &now = QDateTime::currentDateTimeUtc());
+                    const QDateTime &now = Platform::DateFormatEnvironment::now());
 
 // Texts through the shared formatters.
 QString apiString(const QDateTime &date);

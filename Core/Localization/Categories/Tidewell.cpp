@@ -8,6 +8,7 @@
 #define LOCALIZED_STRING_LIST "Core/Localization/Categories/Tidewell.def"
 #define LOCALIZED_STRING_GROUP tidewellEntries
 #include "Core/Localization/CatalogueDefinitions.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 
 namespace LocalizedString {
 
@@ -56,7 +57,7 @@ QString Tidewell::Steps::title(const std::optional<QDateTime> &with)
 {
     if (!with)
         return title();
-    return Catalogue::format(titleWithEntry, {detail::relativeDay(*with, QDateTime::currentDateTimeUtc())});
+    return Catalogue::format(titleWithEntry, {detail::relativeDay(*with, Platform::DateFormatEnvironment::now())});
 }
 
 QString Tidewell::Steps::countYesterday(qint64 count)
@@ -73,7 +74,7 @@ QString Tidewell::Sleep::title(const std::optional<QDateTime> &with)
 {
     if (!with)
         return title();
-    return Catalogue::format(titleWithEntry, {detail::relativeDay(*with, QDateTime::currentDateTimeUtc())});
+    return Catalogue::format(titleWithEntry, {detail::relativeDay(*with, Platform::DateFormatEnvironment::now())});
 }
 
 QString Tidewell::Sleep::wentToSleepAt(const QString &timeString)

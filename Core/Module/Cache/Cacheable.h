@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Module/Cache/MemoryCache.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -45,13 +46,6 @@ struct MemoryCacheable {
 template <typename Derived, typename Value>
 struct DiskCacheable : MemoryCacheable<Derived, Value> {
     static constexpr qint64 expirationSeconds = 604800;
-
-    // The time the cache records and compares; replaced in tests.
-    static std::function<QDateTime()> &clock()
-    {
-        static std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
-        return now;
-    }
 
     static QString directoryName() { return QString::fromLatin1(Derived::typeName); }
 
@@ -146,7 +140,7 @@ struct DiskCacheable : MemoryCacheable<Derived, Value> {
         const auto folder = directory();
         if (!folder)
             return;
-        const QDateTime expiration = clock()().addSecs(-expirationSeconds);
+        const QDateTime expiration = Platform::DateFormatEnvironment::now().addSecs(-expirationSeconds);
         const QDir dir(*folder);
         for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
             const QDateTime lastUse = entry.lastModified();
@@ -160,6 +154,6 @@ private:
     {
         QFile file(path);
         if (file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-            file.setFileTime(clock()(), QFileDevice::FileModificationTime);
+            file.setFileTime(Platform::DateFormatEnvironment::now(), QFileDevice::FileModificationTime);
     }
 };

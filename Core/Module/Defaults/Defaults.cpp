@@ -4,6 +4,7 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Module/PhoneNumber/PhoneNumberFormatter.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Shared/EnvConfig.h"
 
@@ -114,12 +115,6 @@ void Defaults::set(const std::optional<Value> &value, const std::optional<Key> &
 std::optional<Defaults::Value> Defaults::getValue(const QString &key)
 {
     return store().value(key);
-}
-
-std::function<QDateTime()> &Defaults::clock()
-{
-    static std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
-    return now;
 }
 
 bool Defaults::adminDashboardEnabled()
@@ -515,7 +510,7 @@ std::optional<QDateTime> Defaults::lastReceived(const QString &replyTypeName)
 
 void Defaults::received(const QString &replyTypeName)
 {
-    set(Value(clock()()), QString(receivedPrefix + replyTypeName).toLower());
+    set(Value(Platform::DateFormatEnvironment::now()), QString(receivedPrefix + replyTypeName).toLower());
 }
 
 void Defaults::apply(const Registration &registration)

@@ -183,8 +183,6 @@ struct Defaults {
 
     // The fixed fallback support number, in international form.
     static QString fallbackSupportPhone();
-    // The time of `received` and of device registrations; replaced in tests.
-    static std::function<QDateTime()> &clock();
 };
 
 namespace NotificationNameExt {

@@ -1,6 +1,7 @@
 #include "Core/Module/Feedback/FeedbackUtil.h"
 
 #include "Core/Module/Defaults/Defaults.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 
 #include <QDateTime>
 
@@ -12,7 +13,7 @@ std::optional<QDateTime> minutesFromNow(qint64 minutes)
     qint64 seconds = 0;
     if (__builtin_mul_overflow(minutes, qint64(60), &seconds))
         return std::nullopt;
-    const QDateTime date = Defaults::clock()().addSecs(seconds);
+    const QDateTime date = Platform::DateFormatEnvironment::now().addSecs(seconds);
     return date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
 }
 
@@ -39,7 +40,7 @@ void updatePerChange(std::optional<qint64> old, std::optional<qint64> now, void 
     if (!show)
         return;
     // Whole minutes still to wait, fractions dropped: a date less than a minute ahead is left alone.
-    const qint64 ahead = Defaults::clock()().secsTo(*show) / 60;
+    const qint64 ahead = Platform::DateFormatEnvironment::now().secsTo(*show) / 60;
     if (ahead <= 0)
         return;
     // Where the shorter delay would have put the date; in the past when the shortening exceeds what is left.

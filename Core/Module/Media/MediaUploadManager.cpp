@@ -20,6 +20,7 @@
 #include "Core/Store/OmbrineHandOver.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/Store.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Shared/EnvConfig.h"
 #include "Shared/HttpConfig.h"
 
@@ -263,7 +264,7 @@ void MediaUploadManager::submit(const QString &kind, const QString &path, const 
     task.repeatable = false;
     task.description = description;
     MediaUploadContext::saveBatchPostItem(
-        {task.id, batchID, posts, pendingPostIDs, QDateTime::currentMSecsSinceEpoch()});
+        {task.id, batchID, posts, pendingPostIDs, Platform::DateFormatEnvironment::now().toMSecsSinceEpoch()});
     submitCallbacks.insert(task.id, {std::move(onSuccess), std::move(onFailure)});
     if (queue->enqueue(task).isEmpty()) {
         MediaUploadContext::deleteBatchPostItem(task.id);
@@ -303,8 +304,9 @@ void MediaUploadManager::deleteUnusedBodyFiles(const QSet<QString> &kept)
     for (const QString &path : queue->bodyFilesOfEverySession())
         needed.insert(QFileInfo(path).absoluteFilePath());
     // A body another program is writing now is not journaled yet.
-    const QDateTime keepAfter =
-        otherUploaderRunning() ? QDateTime::currentDateTimeUtc().addMSecs(-unjournaledBodyMaxAgeMs) : QDateTime();
+    const QDateTime keepAfter = otherUploaderRunning()
+                                    ? Platform::DateFormatEnvironment::now().addMSecs(-unjournaledBodyMaxAgeMs)
+                                    : QDateTime();
     SharedFile::deleteAllExcept(needed, keepAfter);
     // Submission bodies: written just before their transfer is journaled.
     TemporaryFile::deleteAllExcept(needed, keepAfter);
@@ -486,7 +488,8 @@ void MediaUploadManager::recoverLostSubmit(const QString &taskID)
     // check waits until the backend has had time to settle it. The record stays until the answer is in, so that
     // nothing submits these media ids meanwhile.
     checking.insert(taskID);
-    const qint64 wait = std::max<qint64>(0, item->sentAt + lostSubmitSettleMs - QDateTime::currentMSecsSinceEpoch());
+    const qint64 wait = std::max<qint64>(0, item->sentAt + lostSubmitSettleMs
+                                                - Platform::DateFormatEnvironment::now().toMSecsSinceEpoch());
     QTimer::singleShot(std::chrono::milliseconds(std::min<qint64>(wait, lostSubmitSettleMs)), this,
                        [item] { checkLostSubmit(*item); });
 }

@@ -14,6 +14,7 @@
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/PendingPostStore.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -128,7 +129,8 @@ void PendingPostUploadTask::createPendingPost(qint64 batchID)
 {
     const MediaUpload &media = request.upload();
     post = PendingPost::create(media.file.url().toString(), rawValue(media.type), request.caption(),
-                               PendingPostStatus::waiting, QDateTime::currentDateTimeUtc(), 0, batchID, std::nullopt);
+                               PendingPostStatus::waiting, Platform::DateFormatEnvironment::now(), 0, batchID,
+                               std::nullopt);
 }
 
 void PendingPostUploadTask::resume()
@@ -215,7 +217,7 @@ std::shared_ptr<BatchPostMediaUploadTask> BatchPostMediaUploadTask::make(Pending
         new BatchPostMediaUploadTask(std::move(request), std::move(onError), std::move(finally)));
     task->onReceiveMedia = std::move(onReceiveMedia);
     pendingPost->setStatus(PendingPostStatus::waiting);
-    pendingPost->setLastUpdate(QDateTime::currentDateTimeUtc());
+    pendingPost->setLastUpdate(Platform::DateFormatEnvironment::now());
     pendingPost->save();
     task->post = std::move(pendingPost);
     return task;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIDatePicker.h"
 #include "Platform/UI/UIViewController.h"
@@ -19,7 +20,8 @@ public:
 class DatePickerViewController : public UIViewController {
     Q_OBJECT
 public:
-    explicit DatePickerViewController(UIDatePicker::Mode mode, const QDateTime &date = QDateTime::currentDateTimeUtc(),
+    explicit DatePickerViewController(UIDatePicker::Mode mode,
+                                      const QDateTime &date = Platform::DateFormatEnvironment::now(),
                                       const std::optional<QDateTime> &minimumDate = std::nullopt,
                                       const std::optional<QDateTime> &maximumDate = std::nullopt);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIDatePicker.h"
 
@@ -29,7 +30,7 @@ void setPopoverPresentation(UIAlertController &alert, QWidget *with);
 // The delegate is not kept alive by the alert.
 void addDatePicker(UIAlertController &alert, const std::shared_ptr<DatePickerViewDelegate> &delegate,
                    UIDatePicker::Mode mode = UIDatePicker::Mode::date,
-                   const QDateTime &date = QDateTime::currentDateTimeUtc(),
+                   const QDateTime &date = Platform::DateFormatEnvironment::now(),
                    const std::optional<QDateTime> &minimumDate = std::nullopt,
                    const std::optional<QDateTime> &maximumDate = std::nullopt);
 

@@ -10,6 +10,7 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
 #include "Shared/BuildConfig.h"
@@ -83,7 +84,7 @@ void DeviceRegisterable::registerDevice(bool force)
         registerPush();
     if (!force) {
         const auto last = Defaults::deviceLastRegistered();
-        if (*registering || (last && *last >= Defaults::clock()().addSecs(-registrationInterval)))
+        if (*registering || (last && *last >= Platform::DateFormatEnvironment::now().addSecs(-registrationInterval)))
             return;
     }
     *registering = true;
@@ -110,7 +111,7 @@ void DeviceRegisterable::registerDevice(bool force)
                 return;
             }
             const DeviceRegisterResponse &reply = result.value();
-            Defaults::setDeviceLastRegistered(Defaults::clock()());
+            Defaults::setDeviceLastRegistered(Platform::DateFormatEnvironment::now());
             Defaults::apply({reply.config, reply.supportEmail, reply.supportPhone, reply.pausedPlan});
             NotificationCenterExt::post(NotificationNameExt::servicePausedUpdated());
             NotificationCenterExt::post(NotificationNameExt::gameCenterConfigReady());

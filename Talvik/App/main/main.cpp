@@ -1,3 +1,4 @@
+#include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Platform/UI/UIApplication.h"
 #include "Shared/PlatformConfig.h"
@@ -9,6 +10,7 @@
 int main(int argc, char *argv[])
 {
     PlatformConfig::apply();
+    LocalizedString::installSystemTexts();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talvik"));
     QApplication::setOrganizationName(QStringLiteral("lorvane"));

@@ -3,6 +3,7 @@
 #include "Core/API/Encoding/FormEncoding.h"
 #include "Core/API/Encoding/QueryString.h"
 #include "Core/API/Error/APIResultError.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Random.h"
 #include "Platform/Network/RequestError.h"
 #include "Shared/EnvConfig.h"
@@ -92,7 +93,7 @@ TEST(APIDeviceContext, TokenTextIsExact)
 
 TEST(APIDeviceContext, CurrentUsesTheClockTheRandomSourceAndTheBuildSecrets)
 {
-    APIDeviceContext::setClock([] { return 1700000000.9; });
+    Platform::DateFormatEnvironment::setNow(QDateTime::fromMSecsSinceEpoch(1700000000900, Qt::UTC));
     APIEnvironment::setDeviceIdentifierSource([] { return std::optional<QString>("DEVICE"); });
     // The draws walk the alphabet: digits from 1, then a-z, then A-Z.
     std::uint32_t draw = 0;
@@ -111,7 +112,7 @@ TEST(APIDeviceContext, CurrentUsesTheClockTheRandomSourceAndTheBuildSecrets)
     const QString a = APIDeviceContext::current()->token(), b = APIDeviceContext::current()->token();
     EXPECT_NE(a, b);
     EXPECT_TRUE(QRegularExpression("^#d4_talvik_DEVICE_1700000000_[0-9a-zA-Z]{32}_[0-9a-f]{40}$").match(a).hasMatch());
-    APIDeviceContext::setClock({});
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
     APIEnvironment::setDeviceIdentifierSource({});
 }
 

@@ -9,6 +9,7 @@
 #include "Core/Localization/Categories/Invite.h"
 #include "Core/Localization/Categories/Login.h"
 #include "Core/Localization/Categories/Notification.h"
+#include "Core/Localization/Categories/Ombrine.h"
 #include "Core/Localization/Categories/Post.h"
 #include "Core/Localization/Categories/Profile.h"
 #include "Core/Localization/Categories/Settings.h"
@@ -191,6 +192,12 @@ std::vector<std::pair<const char *, std::function<QString()>>> formattingFunctio
                  all += LS::Notification::label(Push(row));
              return all;
          }},
+        {"Ombrine.errorUploading", [] { return LS::Ombrine::errorUploading(2); }},
+        {"Ombrine.loadingMessage",
+         [] { return LS::Ombrine::loadingMessage(0, 1) + LS::Ombrine::loadingMessage(0, 3); }},
+        {"Ombrine.numberPhotos", [] { return LS::Ombrine::numberPhotos(2); }},
+        {"Ombrine.numberVideos", [] { return LS::Ombrine::numberVideos(2); }},
+        {"Ombrine.numberItems", [] { return LS::Ombrine::numberItems(2); }},
         {"Post.photoBy", [=] { return LS::Post::photoBy(ann); }},
         {"Profile.makePrimaryEmailMessage", [=] { return LS::Profile::makePrimaryEmailMessage(ann); }},
         {"Profile.makePrimaryPhoneMessage", [=] { return LS::Profile::makePrimaryPhoneMessage(ann); }},

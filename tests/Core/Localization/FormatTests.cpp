@@ -45,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SignatureCase{"%5d", nullptr}, SignatureCase{"%.f", nullptr}, SignatureCase{"%0$@", nullptr},
                       SignatureCase{"%1$@ %@", nullptr}, SignatureCase{"%@ %2$@", nullptr},
                       SignatureCase{"%1$@ %1$d", nullptr}, SignatureCase{"%2$@ only", nullptr},
-                      SignatureCase{"%n", nullptr}, SignatureCase{"%lf", nullptr}, SignatureCase{"%1$", nullptr}),
+                      SignatureCase{"%n", nullptr}, SignatureCase{"%lf", nullptr}, SignatureCase{"%1$", nullptr},
+                      SignatureCase{"%1 Photos", "d"}, SignatureCase{"Uploading media %1 of %2", "dd"},
+                      SignatureCase{"%2 before %1$d", "dd"}, SignatureCase{"%1 and %@", nullptr}),
     [](const ::testing::TestParamInfo<SignatureCase> &info) { return "Case" + std::to_string(info.index); });
 
 QString fill(const char *format, std::vector<FormatArgument> arguments, const QLocale &locale = QLocale::c())
@@ -60,6 +62,7 @@ TEST(FillFormat, FillsTextsInOrderOrByPosition)
     EXPECT_EQ(fill("%2$@ then %1$@", {QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("b then a"));
     EXPECT_EQ(fill("%1$@/%1$@", {QStringLiteral("x")}), QStringLiteral("x/x"));
     EXPECT_EQ(fill("100%% of %@", {QStringLiteral("it")}), QStringLiteral("100% of it"));
+    EXPECT_EQ(fill("Uploading media %2 of %1", {3, 12}), QStringLiteral("Uploading media 12 of 3"));
 }
 
 TEST(FillFormat, NeverReadsAnArgumentAsAFormat)

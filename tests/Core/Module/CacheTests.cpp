@@ -1,4 +1,5 @@
 #include "Core/Module/Cache/ImageCache.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "tests/support/OrientedPhotos.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,9 @@ protected:
     {
         ImageCache::deleteAll();
         ImageCache::shared().removeAllObjects();
-        ImageCache::clock() = [this] { return now; };
+        Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 1, 1), QTime(12, 0), QTimeZone::utc()));
     }
-    void TearDown() override
-    {
-        ImageCache::clock() = [] { return QDateTime::currentDateTimeUtc(); };
-    }
-
-    QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), QTimeZone::utc());
+    void TearDown() override { Platform::DateFormatEnvironment::setNow(std::nullopt); }
 };
 
 TEST_F(ImageCacheTest, MemoryFirstThenTheFile)
@@ -71,9 +67,9 @@ TEST_F(ImageCacheTest, ExpiryCountsFromTheLastUse)
 {
     ImageCache::put(image(qRgb(1, 2, 3)), QStringLiteral("old"));
     ImageCache::put(image(qRgb(4, 5, 6)), QStringLiteral("used"));
-    now = now.addSecs(10);
+    Platform::DateFormatEnvironment::advance(std::chrono::seconds(10));
     ImageCache::get(QStringLiteral("used"));
-    now = now.addSecs(ImageCache::expirationSeconds - 9);
+    Platform::DateFormatEnvironment::advance(std::chrono::seconds(ImageCache::expirationSeconds - 9));
     ImageCache::deleteExpiredFiles();
     ImageCache::shared().removeAllObjects();
     EXPECT_EQ(ImageCache::get(QStringLiteral("old")), nullptr);

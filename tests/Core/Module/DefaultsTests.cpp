@@ -2,6 +2,7 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Feedback/FeedbackUtil.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Shared/EnvConfig.h"
@@ -33,7 +34,7 @@ protected:
     {
         for (const auto &token : tokens)
             Platform::NotificationCenter::defaultCenter().removeObserver(token);
-        Defaults::clock() = [] { return QDateTime::currentDateTimeUtc(); };
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
     }
 
     std::vector<Platform::NotificationCenter::ObserverToken> tokens;
@@ -145,7 +146,7 @@ TEST_F(DefaultsTest, RegistrationReplyIsWrittenAsATable)
              EXPECT_EQ(Defaults::get<QString>(Defaults::Key::unitTemperature), std::nullopt);
          }},
     };
-    Defaults::clock() = now;
+    Platform::DateFormatEnvironment::setNow(now());
     for (const Case &c : cases) {
         Defaults::apply({c.config, QStringLiteral("help@example.org"), std::nullopt, std::nullopt});
         c.check();
@@ -190,7 +191,7 @@ TEST_F(DefaultsTest, FeedbackDelaysMoveThePromptDate)
          {},
          600},
     };
-    Defaults::clock() = now;
+    Platform::DateFormatEnvironment::setNow(now());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Defaults::setFeedbackFirstTime(c.storedFirst);

@@ -1,5 +1,6 @@
 #include "Demo/DemoStoryboard.h"
 
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIBarButtonItem.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        SeguePerformable::setClock([this]() { return now; });
+        Platform::DateFormatEnvironment::setNow(QDateTime::currentDateTimeUtc());
         UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
         tabs = std::dynamic_pointer_cast<DemoTabBarController>(
             DemoStoryboard::storyboard()->instantiateInitialViewController());
@@ -37,12 +38,11 @@ protected:
     }
     void TearDown() override
     {
-        SeguePerformable::setClock({});
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
         UITest::TearDown();
     }
     UINavigationController &listNavigation() { return *list->navigationController(); }
 
-    qint64 now = 1'000'000;
     std::shared_ptr<DemoTabBarController> tabs;
     std::shared_ptr<DemoListViewController> list;
 };
@@ -66,10 +66,10 @@ TEST_F(DemoFlowTest, WalksEveryKindOfScreenChange)
 
     // A second tap within 250 ms is swallowed.
     listNavigation().popViewController(false);
-    now += 100;
+    Platform::DateFormatEnvironment::advance(std::chrono::milliseconds(100));
     QTest::mouseClick(list->tableView()->cellForRow({0, 2}), Qt::LeftButton);
     EXPECT_EQ(listNavigation().topViewController(), list);
-    now += 300;
+    Platform::DateFormatEnvironment::advance(std::chrono::milliseconds(300));
     QTest::mouseClick(list->tableView()->cellForRow({0, 1}), Qt::LeftButton);
     detail = std::dynamic_pointer_cast<DemoDetailViewController>(listNavigation().topViewController());
     ASSERT_TRUE(detail);

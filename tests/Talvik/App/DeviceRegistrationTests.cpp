@@ -5,6 +5,7 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/DeviceInfo.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Device/DeviceRegisterable.h"
@@ -35,11 +36,11 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        Defaults::clock() = [this] { return now; };
+        Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));
     }
     void TearDown() override
     {
-        Defaults::clock() = [] { return QDateTime::currentDateTimeUtc(); };
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
         ShellTest::TearDown();
     }
     // What a registration's reply does: applied (stamped and configured), refused, or no request at all.
@@ -53,7 +54,8 @@ protected:
             Defaults::setDeviceLastRegistered(std::nullopt);
         device.registerDevice(force);
         if (outcome == Outcome::applied) {
-            EXPECT_TRUE(waitUntil([&] { return Defaults::deviceLastRegistered() == now; }));
+            EXPECT_TRUE(
+                waitUntil([&] { return Defaults::deviceLastRegistered() == Platform::DateFormatEnvironment::now(); }));
         } else if (outcome == Outcome::refused) {
             EXPECT_TRUE(waitUntil([&] { return registrations() > before; }));
         }
@@ -62,7 +64,6 @@ protected:
     }
     int registrations() const { return int(server.requests(QStringLiteral("/device/register")).size()); }
 
-    QDateTime now{QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()};
     DeviceRegisterable device;
 };
 
@@ -209,7 +210,8 @@ TEST_F(Registration, AReplyForALoginThatEndedChangesNothing)
         }
         waitUntil([] { return false; }, 700ms);
         EXPECT_FALSE(Defaults::pausedSubscription()) << "the ended login's reply came last";
-        EXPECT_EQ(Defaults::deviceLastRegistered(), nextLogin ? std::optional<QDateTime>(now) : std::nullopt);
+        EXPECT_EQ(Defaults::deviceLastRegistered(),
+                  nextLogin ? std::optional<QDateTime>(Platform::DateFormatEnvironment::now()) : std::nullopt);
     }
     Keychain::setSession(std::nullopt);
 }
@@ -219,24 +221,24 @@ TEST_F(Registration, LastRegisteredIsStampedOnlyBySuccess)
     server.on(QStringLiteral("/device/register"), TestServer::Reply{200, R"({"result":2301})"});
     registerAndWait(false, Outcome::refused);
     EXPECT_EQ(Defaults::deviceLastRegistered(), std::nullopt);
-    now = now.addSecs(60);
+    Platform::DateFormatEnvironment::advance(60s);
     registerAndWait(false, Outcome::refused);
     EXPECT_EQ(registrations(), 2) << "a refused registration must not hold back the next one";
 
     server.on(QStringLiteral("/device/register"), TestServer::Reply{200, registerReply("{}")});
     registerAndWait(false);
-    EXPECT_EQ(Defaults::deviceLastRegistered(), now);
-    now = now.addSecs(1800);
+    EXPECT_EQ(Defaults::deviceLastRegistered(), Platform::DateFormatEnvironment::now());
+    Platform::DateFormatEnvironment::advance(1800s);
     registerAndWait(false, Outcome::none);
     EXPECT_EQ(registrations(), 3) << "within the hour";
     registerAndWait(true);
     EXPECT_EQ(registrations(), 4) << "forced";
-    now = now.addSecs(3601);
+    Platform::DateFormatEnvironment::advance(3601s);
     registerAndWait(false);
     EXPECT_EQ(registrations(), 5);
 
     // The forced registration at launch and the first activation's one right after send one request.
-    now = now.addSecs(7200);
+    Platform::DateFormatEnvironment::advance(7200s);
     device.registerDevice(true);
     device.registerDevice(false);
     EXPECT_TRUE(waitUntil([&] { return registrations() == 6; }));

@@ -2,6 +2,7 @@
 // the window's first paint), logged in through an in-memory keychain whose items it keeps as the app does, aimed at
 // the local backend. When it quits it prints "feed-bar-items N", the number of items on the right of the feed's bar.
 // Arguments: PORT SESSION [--quit-at-first-feed-paint]
+#include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Platform/Foundation/Keychain.h"
@@ -36,6 +37,7 @@ int feedBarItems(const UIViewController::Ptr &root)
 int main(int argc, char *argv[])
 {
     PlatformConfig::apply();
+    LocalizedString::installSystemTexts();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talvik"));
     QApplication::setOrganizationName(QStringLiteral("lorvane"));

@@ -1,5 +1,6 @@
 #include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIStoryboard.h"
@@ -31,7 +32,7 @@ class HelperTest : public UITest {
 protected:
     void TearDown() override
     {
-        SeguePerformable::setClock({});
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
         UITest::TearDown();
     }
 };
@@ -49,8 +50,9 @@ TEST_F(HelperTest, SegueIdentifiersJoinTheRuntimeTypeNames)
 
 TEST_F(HelperTest, GuardedSeguesAreDroppedWithin250Milliseconds)
 {
-    qint64 now = 1'000'000;
-    SeguePerformable::setClock([&now]() { return now; });
+    using Platform::DateFormatEnvironment;
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    DateFormatEnvironment::setNow(start);
     auto board = UIStoryboard::Builder(QStringLiteral("Guard"))
                      .scene<SourceViewController>()
                      .scene<TargetViewController>()
@@ -63,13 +65,17 @@ TEST_F(HelperTest, GuardedSeguesAreDroppedWithin250Milliseconds)
     struct Step {
         qint64 advance;
         bool allowed;
+        // The date the person sets before the tap (seconds from the start); it moves no interval.
+        qint64 dateSet = 0;
     };
     // The first is allowed (far from 0), then 250 ms later refused, 251 ms after the allowed one allowed again;
-    // a clock set back stays refused until it passes the stored time by more than 250 ms.
-    const Step steps[] = {{0, true}, {250, false}, {1, true}, {100, false}, {-5000, false}, {5251, true}};
+    // setting the date back or forward neither opens nor shuts the gate.
+    const Step steps[] = {{0, true}, {250, false}, {1, true}, {100, false, -5}, {0, false, 3600}, {151, true, -3600}};
     int expected = 0;
     for (const Step &step : steps) {
-        now += step.advance;
+        DateFormatEnvironment::advance(std::chrono::milliseconds(step.advance));
+        if (step.dateSet)
+            DateFormatEnvironment::setNow(start.addSecs(step.dateSet));
         if (source->presentedViewController())
             source->dismiss(false);
         source->performGuardedSegue<TargetViewController>(*source);

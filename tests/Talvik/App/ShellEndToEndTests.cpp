@@ -2,6 +2,7 @@
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
@@ -178,10 +179,10 @@ TEST_P(ShellEndToEnd, FromAFreshStartToTheTabsAndThroughAPausedPlan)
 
     // The backend lifts the pause; a click beside the card asks again and the card goes.
     backend.setPlanPaused(false);
-    PausedModalViewController::clock() = [] { return QDateTime::currentDateTimeUtc().addSecs(5); };
+    Platform::DateFormatEnvironment::setNow(Platform::DateFormatEnvironment::now().addSecs(5));
     paused->didTapBackground();
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
     EXPECT_TRUE(waitUntil([] { return !dynamic_cast<PausedModalViewController *>(topmost()); }, 10s));
-    PausedModalViewController::clock() = [] { return QDateTime::currentDateTimeUtc(); };
     screenshot(QStringLiteral("5-pause-lifted"), scale);
 }
 

@@ -4,6 +4,7 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
@@ -252,8 +253,7 @@ TEST_F(Screens, PausedCardPicksItsViewAndAsksTheServerAtMostEveryTwoSeconds)
                                         "support_email":"e","config":{"service-paused":"1"}})"});
     Defaults::setPausedSubscription(true);
     Defaults::setPausedPlan(QStringLiteral("retail"));
-    QDateTime now = QDateTime::currentDateTimeUtc();
-    PausedModalViewController::clock() = [&] { return now; };
+    Platform::DateFormatEnvironment::setNow(QDateTime::currentDateTimeUtc());
     for (const double scale : {1.0, 2.0}) {
         UIFont::setFontScale(scale);
         auto card = ModalViewController::show<PausedModalViewController>(*host, false);
@@ -269,11 +269,11 @@ TEST_F(Screens, PausedCardPicksItsViewAndAsksTheServerAtMostEveryTwoSeconds)
     auto *card = dynamic_cast<PausedModalViewController *>(host->presentedViewController().get());
     ASSERT_TRUE(card);
     const auto registrations = [&] { return server.requests(QStringLiteral("/device/register")).size(); };
-    now = now.addMSecs(1500);
+    Platform::DateFormatEnvironment::advance(1500ms);
     card->didTapBackground();
-    now = now.addMSecs(1000);
+    Platform::DateFormatEnvironment::advance(1000ms);
     card->didTapBackground();
-    now = now.addMSecs(1000);
+    Platform::DateFormatEnvironment::advance(1000ms);
     card->didTapBackground();
     ASSERT_TRUE(waitUntil([&] { return registrations() == 1; }));
     QTest::qWait(100);
@@ -284,7 +284,7 @@ TEST_F(Screens, PausedCardPicksItsViewAndAsksTheServerAtMostEveryTwoSeconds)
     NotificationCenterExt::post(NotificationNameExt::servicePausedUpdated());
     QTest::qWait(20);
     EXPECT_FALSE(host->presentedViewController());
-    PausedModalViewController::clock() = [] { return QDateTime::currentDateTimeUtc(); };
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
 }
 
 TEST_F(Screens, PausedCardLogsOutOnlyWithTheTypedWord)
@@ -452,10 +452,10 @@ TEST_F(Screens, PausedCardKeepsTheKeyboardOnIt)
               TestServer::Reply{200, R"({"result":1000,"env":"tpqa","min_version":1,"support_phone":"1",
                                         "support_email":"e","config":{"service-paused":"1"}})"});
     AppDelegate delegate;
-    PausedModalViewController::clock() = [] { return QDateTime::currentDateTimeUtc().addSecs(5); };
+    Platform::DateFormatEnvironment::setNow(Platform::DateFormatEnvironment::now().addSecs(5));
     QWidget *focused = QApplication::focusWidget();
     QTest::keyClick(focused ? focused : UIScreen::main().widget(), Qt::Key_Escape);
-    PausedModalViewController::clock() = [] { return QDateTime::currentDateTimeUtc(); };
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 1; }));
     QTest::qWait(50);
 

@@ -1,9 +1,11 @@
+#include "Core/Localization/Categories/Media.h"
 #include "Core/Localization/Categories/Post.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UISystemTexts.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Feed/WaveyAudioView.h"
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
@@ -22,14 +24,13 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// A language in which every text the program hands to Qt's translation comes back marked, so that a name that
-// skipped translation shows as plain English.
+// A language in which every text handed to Qt's translation comes back marked, so that a name that went there
+// instead of through the catalogue shows.
 class MarkingTranslator : public QTranslator {
 public:
     bool isEmpty() const override { return false; }
@@ -58,10 +59,12 @@ protected:
         UITest::SetUp();
         forgetTheAccount();
         QCoreApplication::installTranslator(&translator);
+        LocalizedString::installSystemTexts(); // as the program's main does
     }
     void TearDown() override
     {
         QCoreApplication::removeTranslator(&translator);
+        UISystemTexts::setSource({});
         if (player && player->isPictureInPictureActive())
             player->pictureInPictureWindow()->close();
         UITest::TearDown();
@@ -74,8 +77,7 @@ protected:
 } // namespace
 
 // Each control of the voice recordings, the full-screen player and the feed's bar has a name a screen reader can
-// say, in the person's language: a catalogue text where the catalogue has one, else one that went through
-// translation.
+// say, in the person's language: its catalogue text, never one of Qt's translation.
 TEST_F(ControlNames, EveryControlIsNamedInThePersonsLanguage)
 {
     QTemporaryDir dir;
@@ -101,12 +103,12 @@ TEST_F(ControlNames, EveryControlIsNamedInThePersonsLanguage)
     struct Control {
         const char *what;
         std::function<QWidget *()> shown;
-        // The catalogue text it is named by; none: a text of the program's own, translated.
-        std::optional<QString> catalogue;
+        // The catalogue text it is named by.
+        QString catalogue;
     };
     const Control controls[] = {
-        {"voice: play", [&] { return voice.playButton; }, std::nullopt},
-        {"voice: pause", [&] { return voice.pauseButton; }, std::nullopt},
+        {"voice: play", [&] { return voice.playButton; }, LocalizedString::Media::play()},
+        {"voice: pause", [&] { return voice.pauseButton; }, LocalizedString::Media::pause()},
         {"player: play",
          [&] {
              playing(false);
@@ -118,24 +120,26 @@ TEST_F(ControlNames, EveryControlIsNamedInThePersonsLanguage)
              playing(true);
              return player->playButton();
          },
-         std::nullopt},
-        {"player: position", [&] { return player->seekSlider(); }, std::nullopt},
-        {"player: volume", [&] { return player->volumeSlider(); }, std::nullopt},
-        {"player: picture in picture", [&] { return player->pictureInPictureButton(); }, std::nullopt},
+         LocalizedString::Media::pause()},
+        {"player: position", [&] { return player->seekSlider(); }, LocalizedString::Media::position()},
+        {"player: volume", [&] { return player->volumeSlider(); }, LocalizedString::Media::volume()},
+        {"player: picture in picture", [&] { return player->pictureInPictureButton(); },
+         LocalizedString::Media::pictureInPictureName()},
         {"picture in picture: its window",
          [&] {
              player->startPictureInPicture();
              settle();
              return player->pictureInPictureWindow();
          },
-         std::nullopt},
+         LocalizedString::Media::video()},
         {"picture in picture: back",
          [&]() -> QWidget * {
              const auto buttons = player->pictureInPictureWindow()->findChildren<UIButton *>();
              return buttons.size() == 1 ? buttons.front() : nullptr;
          },
-         std::nullopt},
-        {"feed: refresh", [&] { return feed->navigationItem().leftBarButtonItems().front()->view(); }, std::nullopt},
+         LocalizedString::Media::backToApp()},
+        {"feed: refresh", [&] { return feed->navigationItem().leftBarButtonItems().front()->view(); },
+         LocalizedString::refresh()},
     };
 
     for (const Control &control : controls) {
@@ -144,11 +148,8 @@ TEST_F(ControlNames, EveryControlIsNamedInThePersonsLanguage)
         ASSERT_TRUE(widget);
         const QString name = spokenName(widget);
         EXPECT_FALSE(name.isEmpty());
-        if (control.catalogue) {
-            EXPECT_EQ(name, *control.catalogue);
-        } else {
-            EXPECT_TRUE(MarkingTranslator::isMarked(name)) << "untranslated: " << name.toStdString();
-        }
+        EXPECT_EQ(name, control.catalogue);
+        EXPECT_FALSE(MarkingTranslator::isMarked(name)) << "through Qt's translation: " << name.toStdString();
         // A button that shows a picture alone says the same to a mouse user, on hover.
         if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             const QString text = button->text();

@@ -3,6 +3,7 @@
 #include "Core/API/Context/APIDeviceContext.h"
 #include "Core/API/TargetType/SessionAPI.h"
 #include "Core/Model/User.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Shared/EnvConfig.h"
 #include "Talvik/Model/Comment.h"
 #include "Talvik/Model/Post.h"
@@ -11,6 +12,7 @@
 #include "tests/tools/devbackend/BackendFixture.h"
 
 #include <QJsonDocument>
+#include <QTimeZone>
 
 using namespace DevBackend::Demo;
 
@@ -198,6 +200,27 @@ TEST_F(Family, FeedActionsChangeWhatTheRelativeSees)
         authorTold |= notice.toObject().value("user_id").toInteger() == thirdRelativeId
                       && notice.toObject().value("subject").toString() == QLatin1String("notify__feed_comment_mypost");
     EXPECT_TRUE(authorTold);
+}
+
+// The backend reads the app's clock: a test that pins and advances it sees the backend's stamps follow.
+TEST_F(Family, TheBackendStampsWhatItMakesWithTheAppsClock)
+{
+    using Platform::DateFormatEnvironment;
+    const QDateTime pinned(QDate(2031, 5, 6), QTime(7, 8, 9, 250), QTimeZone::utc());
+    DateFormatEnvironment::setNow(pinned);
+    const qint64 post = firstPostOf(thirdRelativeId);
+    const auto comment = [&] {
+        const E2EBackend::Reply added =
+            call(QStringLiteral("/feed/submit_comment"), {{"post_id", QString::number(post)}, {"text", "Tea?"}});
+        return decode<Comment>(added.json.value(QStringLiteral("comment")));
+    };
+    const auto first = comment();
+    DateFormatEnvironment::advance(std::chrono::hours(26));
+    const auto second = comment();
+    DateFormatEnvironment::setNow(std::nullopt);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first.value().posted, pinned);
+    EXPECT_EQ(second.value().posted, pinned.addSecs(26 * 3600));
 }
 
 TEST_F(Family, SubmittedPostsNeedTheUploadersMediaAndRefuseWithAStatus)

@@ -156,10 +156,17 @@ void UploadProgressViewController::beginUpload()
     Log::info(QStringLiteral("Uploading %1 item(s)").arg(attachments.size()));
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStart(),
                                                        qint64(attachments.size()));
-    auto self = std::static_pointer_cast<UploadProgressViewController>(shared_from_this());
-    std::weak_ptr<UploadProgressViewController> weak = self;
+    // The copies are made also when the screen closes meanwhile; the uploads start only from an open screen.
+    auto copiedAll = Platform::guarded(weak_from_this(), [this] {
+        if (cancelled)
+            return;
+        refreshUploadProgress();
+        refreshUploadCount();
+        manager().batchCompletion = [] { manager().submitWaitingPosts(); };
+        manager().resumeTasks();
+    });
     // One copy at a time, in the host's order.
-    Platform::BackgroundDispatch::async([attachments, weak] {
+    Platform::BackgroundDispatch::async([attachments, copiedAll = std::move(copiedAll)] {
         for (const auto &attachment : attachments) {
             QSemaphore copied;
             MainQueue::async([attachment, &copied] {
@@ -171,15 +178,7 @@ void UploadProgressViewController::beginUpload()
             });
             copied.acquire();
         }
-        MainQueue::async([weak] {
-            const auto screen = weak.lock();
-            if (!screen || screen->cancelled)
-                return;
-            screen->refreshUploadProgress();
-            screen->refreshUploadCount();
-            manager().batchCompletion = [] { manager().submitWaitingPosts(); };
-            manager().resumeTasks();
-        });
+        MainQueue::async(copiedAll);
     });
 }
 

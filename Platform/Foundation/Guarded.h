@@ -33,6 +33,27 @@ auto guarded(const std::shared_ptr<T> &receiver, F function)
     return guarded(std::weak_ptr<T>(receiver), std::move(function));
 }
 
+// What an object that neither a shared pointer nor Qt owns (a part of the app mixed into a process-wide object, a
+// loader a screen keeps by value) guards its work with: a member that lives exactly as long as the object. A copy
+// of the object has a lifetime of its own.
+class Lifetime {
+public:
+    Lifetime() = default;
+    Lifetime(const Lifetime &) { }
+    Lifetime &operator=(const Lifetime &) { return *this; }
+
+    std::weak_ptr<const void> weak() const { return token; }
+
+private:
+    std::shared_ptr<const int> token = std::make_shared<const int>(0);
+};
+
+template <typename F>
+auto guarded(const Lifetime &receiver, F function)
+{
+    return guarded(receiver.weak(), std::move(function));
+}
+
 // The same for a Qt object that no shared pointer holds (a view): it runs only while the object exists.
 template <typename T, typename F>
 requires std::derived_from<T, QObject>

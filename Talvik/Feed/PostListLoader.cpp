@@ -12,18 +12,8 @@
 
 #include <utility>
 
-struct PostListLoader::State {
-    // Bumped by every first page and by reset; a reply of an older generation is dropped.
-    quint64 generation = 0;
-    bool loading = false;
-    // Posts removed or changed while the running load was on its way.
-    QSet<qint64> removedDuringLoad;
-    QHash<qint64, Post> updatedDuringLoad;
-};
-
 PostListLoader::PostListLoader(Options options)
     : paging(std::make_shared<Paging>(std::nullopt))
-    , state(std::make_shared<State>())
     , options(std::move(options))
 {
 }
@@ -32,20 +22,20 @@ PostListLoader::~PostListLoader() = default;
 
 bool PostListLoader::isLoading() const
 {
-    return state->loading;
+    return loading;
 }
 
 bool PostListLoader::canLoadMore() const
 {
-    return !state->loading && paging && paging->last() && paging->willLoadMore();
+    return !loading && paging && paging->last() && paging->willLoadMore();
 }
 
 void PostListLoader::reset()
 {
-    ++state->generation;
-    state->loading = false;
-    state->removedDuringLoad.clear();
-    state->updatedDuringLoad.clear();
+    ++generation;
+    loading = false;
+    removedDuringLoad.clear();
+    updatedDuringLoad.clear();
     posts.clear();
     paging = std::make_shared<Paging>(std::nullopt);
 }
@@ -53,8 +43,8 @@ void PostListLoader::reset()
 void PostListLoader::remove(qint64 id)
 {
     posts = Post::removeFromList(posts, id);
-    if (state->loading)
-        state->removedDuringLoad.insert(id);
+    if (loading)
+        removedDuringLoad.insert(id);
 }
 
 void PostListLoader::update(const Post &post)
@@ -62,34 +52,33 @@ void PostListLoader::update(const Post &post)
     for (Post &listed : posts)
         if (listed.id == post.id)
             listed = post;
-    if (state->loading)
-        state->updatedDuringLoad.insert(post.id, post);
+    if (loading)
+        updatedDuringLoad.insert(post.id, post);
 }
 
 bool PostListLoader::reload(const std::optional<QDateTime> &before,
                             const std::shared_ptr<FeedRecentErrorDelegate> &errorDelegate, Completion completion)
 {
     const bool firstPage = !before;
-    if (!firstPage && state->loading)
+    if (!firstPage && loading)
         return false;
-    const quint64 generation = ++state->generation;
-    state->loading = true;
+    const quint64 sent = ++generation;
+    loading = true;
     // This request goes out after those changes: its reply already holds them.
-    state->removedDuringLoad.clear();
-    state->updatedDuringLoad.clear();
+    removedDuringLoad.clear();
+    updatedDuringLoad.clear();
     const auto session = APIEnvironment::sessionWhenSent();
-    std::weak_ptr<State> weakState = state;
 
     feedApiProvider().request<FeedRecentResponse>(
         FeedAPI::recent(before, options.authorID), errorDelegate,
-        [this, weakState, generation, session, firstPage, weakDelegate = std::weak_ptr(errorDelegate),
-         completion = std::move(completion)](Platform::Result<FeedRecentResponse, Platform::RequestError> result) {
-            const auto live = weakState.lock();
-            if (!live || live->generation != generation)
+        Platform::guarded(lifetime, [this, sent, session, firstPage, weakDelegate = std::weak_ptr(errorDelegate),
+                                     completion = std::move(completion)](
+                                        Platform::Result<FeedRecentResponse, Platform::RequestError> result) {
+            if (generation != sent)
                 return;
-            live->loading = false;
-            const QSet<qint64> removed = std::exchange(live->removedDuringLoad, {});
-            const QHash<qint64, Post> updated = std::exchange(live->updatedDuringLoad, {});
+            loading = false;
+            const QSet<qint64> removed = std::exchange(removedDuringLoad, {});
+            const QHash<qint64, Post> updated = std::exchange(updatedDuringLoad, {});
             if (!APIEnvironment::isCurrentSession(*session))
                 return;
             if (!result) {
@@ -125,6 +114,6 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
                 paging->append(paging->last());
             if (completion)
                 completion(true);
-        });
+        }));
     return true;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "Core/API/TargetType/FeedAPI.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Talvik/Feed/Paging.h"
 #include "Talvik/Model/Post.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -54,7 +58,12 @@ public:
     void update(const Post &post);
 
 private:
-    struct State;
-    std::shared_ptr<State> state;
+    // Bumped by every first page and by reset; a reply of an older generation is dropped.
+    quint64 generation = 0;
+    bool loading = false;
+    // Posts removed or changed while the running load was on its way.
+    QSet<qint64> removedDuringLoad;
+    QHash<qint64, Post> updatedDuringLoad;
     Options options;
+    Platform::Lifetime lifetime;
 };

@@ -3,32 +3,32 @@
 #include "Core/Localization/Categories/Share.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Cache/CacheableImage.h"
 #include "Core/Queue/MainQueue.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
-#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileLocations.h"
-#include "Platform/Media/Image.h"
-#include "Platform/Network/HttpModule.h"
 #include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIScreen.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Rendition/UIImageExt.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
+
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -44,37 +44,6 @@ void presentUnavailable()
 void shareFailed()
 {
     (new Banner(LocalizedString::Share::Error::generic()))->present(nullptr);
-}
-
-// Runs on a worker: one GET with its own event loop, given up at the time-out.
-std::optional<QImage> download(const QUrl &url, std::chrono::milliseconds timeout)
-{
-    Platform::Http::Factory *http = Platform::httpModule();
-    if (!http)
-        return std::nullopt;
-    const std::unique_ptr<Platform::Http::Session> session = http->makeSession();
-    Platform::Http::Request request;
-    request.url = url;
-    request.transferTimeoutMilliseconds = int(timeout.count());
-    QEventLoop loop;
-    std::optional<Platform::Http::Reply> reply;
-    Platform::Http::Events events;
-    events.finished = [&](const Platform::Http::Reply &done) {
-        reply = done;
-        loop.quit();
-    };
-    std::unique_ptr<Platform::Http::Call> call = session->send(request, std::move(events));
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    if (!reply)
-        loop.exec();
-    // Given up at the time-out: the call goes before the loop its callback would wake.
-    call.reset();
-    std::optional<QImage> image;
-    if (reply && reply->error == 0) {
-        if (const auto decoded = Platform::Image::decode(reply->body))
-            image = decoded->bitmap();
-    }
-    return image;
 }
 
 void saveToPictures(const QImage &image, const Post &post)
@@ -94,15 +63,15 @@ void saveToPictures(const QImage &image, const Post &post)
 void PostShareable::fetchImage(const Post &post, std::function<void(const std::optional<QImage> &)> completion,
                                std::chrono::milliseconds timeout)
 {
-    const std::optional<QString> rendition = post.media.sizeSpec();
-    const std::optional<QUrl> url = rendition ? post.media.getPublicURL(*rendition) : std::nullopt;
-    if (!url) {
-        MainQueue::async([completion] { completion(std::nullopt); });
-        return;
-    }
-    Platform::BackgroundDispatch::async([url = *url, timeout, completion = std::move(completion)] {
-        std::optional<QImage> image = download(url, timeout);
-        MainQueue::async([image = std::move(image), completion] { completion(image); });
+    // Whichever comes first, the picture or the time-out, answers; the other is dropped.
+    auto pending = std::make_shared<std::function<void(const std::optional<QImage> &)>>(std::move(completion));
+    const auto answer = [pending](const std::optional<QImage> &image) {
+        if (const auto once = std::exchange(*pending, {}))
+            once(image);
+    };
+    MainQueue::asyncAfter(std::int64_t(timeout.count()), [answer] { answer(std::nullopt); });
+    UIImageExt::from(post.media.key, post.media.sizeSpec(), [answer](const std::shared_ptr<CacheableImage> &image) {
+        answer(image ? std::optional<QImage>(*image) : std::nullopt);
     });
 }
 
@@ -133,7 +102,7 @@ std::optional<QString> PostShareable::openWith(const QImage &image, std::chrono:
     };
     *removal = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, remove);
     QTimer::singleShot(keep, QCoreApplication::instance(), remove);
-    const bool opened = open ? open(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const bool opened = open ? open(path) : UIApplication::shared().open(QUrl::fromLocalFile(path));
     if (!opened)
         remove();
     return path;

@@ -17,8 +17,9 @@ namespace PostShareable {
 // The menu on the anchor, or the "unavailable" alert for a post that is not a photo.
 void onTapShare(const Post &post, QWidget *anchor);
 
-// The photo's rendition, fetched on a worker with a time-out; the completion runs on the main queue with the
-// image, or none when the fetch failed or timed out. The link carries the session, so it is never logged.
+// The photo's rendition, from the image cache or downloaded into it, with a time-out; the completion runs on the
+// main queue with the image, or none when the fetch failed or timed out. The link carries the session, so it is
+// never logged.
 void fetchImage(const Post &post, std::function<void(const std::optional<QImage> &)> completion,
                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
 

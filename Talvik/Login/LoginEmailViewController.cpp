@@ -14,6 +14,7 @@
 #include "Core/Queue/MainQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIStoryboard.h"
@@ -120,78 +121,64 @@ void LoginEmailViewController::onTapContinue()
     }
     showLoading(true);
     const QString address = *email;
-    std::weak_ptr<UIViewController> weak = shared_from_this();
+    auto hideLoading = Platform::guarded(weak_from_this(), [this] { showLoading(false); });
+    auto decide =
+        Platform::guarded(weak_from_this(), [this, address, hideLoading](const AccountStatusResponse &status) {
+            const auto invite = Defaults::inviteToken();
+            if (status.registered || status.linkOnly)
+                sendLink(address, status.linkOnly);
+            else if (status.invited && invite && !invite->isEmpty())
+                fetchInvite(*invite, address);
+            else if (status.invited)
+                MainQueue::async(Platform::guarded(weak_from_this(), [this] { showVerifyEmailAlert(); }));
+            else
+                MainQueue::async([hideLoading]() mutable {
+                    hideLoading();
+                    invalidEmailBanner();
+                });
+        });
+    // A refusal is told also when the screen has gone.
     accountApiProvider().request<AccountStatusResponse>(
         AccountAPI::status(address), nullptr,
-        [weak, address](Platform::Result<AccountStatusResponse, Platform::RequestError> result) {
-            auto self = std::static_pointer_cast<LoginEmailViewController>(weak.lock());
+        [decide, hideLoading](Platform::Result<AccountStatusResponse, Platform::RequestError> result) mutable {
             if (!result) {
                 if (const auto code = ResponseExt::errorCode(result.error()))
                     AccountStatusError(*code).handle();
-                MainQueue::async([weak] {
-                    if (auto screen = std::static_pointer_cast<LoginEmailViewController>(weak.lock()))
-                        screen->showLoading(false);
-                });
+                MainQueue::async(hideLoading);
                 return;
             }
-            if (!self)
-                return;
-            const AccountStatusResponse &status = result.value();
-            const auto invite = Defaults::inviteToken();
-            if (status.registered || status.linkOnly)
-                self->sendLink(address, status.linkOnly);
-            else if (status.invited && invite && !invite->isEmpty())
-                self->fetchInvite(*invite, address);
-            else if (status.invited)
-                MainQueue::async([weak] {
-                    if (auto screen = std::static_pointer_cast<LoginEmailViewController>(weak.lock()))
-                        screen->showVerifyEmailAlert();
-                });
-            else
-                MainQueue::async([weak] {
-                    if (auto screen = std::static_pointer_cast<LoginEmailViewController>(weak.lock()))
-                        screen->showLoading(false);
-                    invalidEmailBanner();
-                });
+            decide(result.value());
         });
 }
 
 void LoginEmailViewController::sendLink(const QString &address, bool linkOnly)
 {
     const LoginInfo info{address, linkOnly};
-    std::weak_ptr<UIViewController> weak = shared_from_this();
+    auto showLink = Platform::guarded(
+        weak_from_this(), [this, info] { UIViewControllerExt::performSegueTo<LoginLinkViewController>(*this, info); });
+    auto hideLoading = Platform::guarded(weak_from_this(), [this] { showLoading(false); });
     accountApiProvider().request<EmptyResponse>(
         AccountAPI::sendAuthLink(address), nullptr,
-        [weak, info](Platform::Result<EmptyResponse, Platform::RequestError> result) {
-            if (result) {
-                MainQueue::async([weak, info] {
-                    if (auto screen = weak.lock())
-                        UIViewControllerExt::performSegueTo<LoginLinkViewController>(*screen, info);
-                });
-            } else if (const auto code = ResponseExt::errorCode(result.error())) {
+        [showLink, hideLoading](Platform::Result<EmptyResponse, Platform::RequestError> result) {
+            if (result)
+                MainQueue::async(showLink);
+            else if (const auto code = ResponseExt::errorCode(result.error()))
                 AccountSendAuthLinkError(*code).handle();
-            }
-            MainQueue::async([weak] {
-                if (auto screen = std::static_pointer_cast<LoginEmailViewController>(weak.lock()))
-                    screen->showLoading(false);
-            });
+            MainQueue::async(hideLoading);
         });
 }
 
 void LoginEmailViewController::fetchInvite(const QString &key, const QString &address)
 {
-    std::weak_ptr<UIViewController> weak = shared_from_this();
-    const auto finish = [weak](bool fetched) {
+    const auto finish = [hideLoading =
+                             Platform::guarded(weak_from_this(), [this] { showLoading(false); })](bool fetched) {
         if (fetched) {
             Defaults::setInviteToken(std::nullopt);
         } else {
             // The invitation stays for the next try.
             (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
         }
-        MainQueue::async([weak] {
-            if (auto screen = std::static_pointer_cast<LoginEmailViewController>(weak.lock()))
-                screen->showLoading(false);
-        });
+        MainQueue::async(hideLoading);
     };
     if (const auto &fetch = AppHooks::shared().fetchInvite)
         fetch(key, address, finish);

@@ -12,6 +12,7 @@
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Talvik/Error/SessionError.h"
 #include "Talvik/Login/LoginForm.h"
@@ -67,10 +68,11 @@ void LoginPasswordViewController::onTapContinue()
         return;
     log(AnalyticsEvent::login(AnalyticsEvent::LoginPath::password));
     showLoading(true);
-    std::weak_ptr<UIViewController> weak = shared_from_this();
+    // The login is kept also when the screen has gone meanwhile.
     sessionApiProvider().request<SessionFromPasswordResponse>(
         SessionAPI::fromPassword(email.value_or(QString()), password().value_or(QString())), nullptr,
-        [weak](Platform::Result<SessionFromPasswordResponse, Platform::RequestError> result) {
+        [hideLoading = Platform::guarded(weak_from_this(), [this] { showLoading(false); })](
+            Platform::Result<SessionFromPasswordResponse, Platform::RequestError> result) {
             if (result && !Keychain::setSession(result.value().session)) {
                 // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
                 (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
@@ -81,10 +83,7 @@ void LoginPasswordViewController::onTapContinue()
             } else if (const auto code = ResponseExt::errorCode(result.error())) {
                 SessionFromPasswordError(*code).handle();
             }
-            MainQueue::async([weak] {
-                if (auto screen = std::static_pointer_cast<LoginPasswordViewController>(weak.lock()))
-                    screen->showLoading(false);
-            });
+            MainQueue::async(hideLoading);
         });
 }
 

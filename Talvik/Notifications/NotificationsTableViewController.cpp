@@ -3,7 +3,6 @@
 #include "Core/Extension/Date/DateExt.h"
 #include "Core/Localization/Categories/Notification.h"
 #include "Core/Localization/LocalizedString.h"
-#include "Core/Log/Log.h"
 #include "Core/Model/Enum/Affiliate.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
@@ -15,7 +14,6 @@
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
-#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILayer.h"
@@ -25,8 +23,6 @@
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/PostDetail/PostDetailSegues.h"
-#include "Talvik/Response/EmptyResponse.h"
-#include "Talvik/Response/Notification/NotificationResponses.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
@@ -229,60 +225,20 @@ void NotificationsTableViewController::refresh()
 {
     log(AnalyticsEvent::notificationsRefresh());
     reload(std::nullopt);
-    loadMore = true;
 }
 
 void NotificationsTableViewController::reload(const std::optional<QDateTime> &before)
 {
-    loading = true;
     if (refreshControl())
         refreshControl()->beginRefreshing();
-    auto self = std::static_pointer_cast<NotificationsTableViewController>(shared_from_this());
-    notificationApiProvider().request<NotificationListResponse>(
-        NotificationAPI::list(before), self,
-        Platform::guarded(
-            weak_from_this(), [this, before](Platform::Result<NotificationListResponse, Platform::RequestError> r) {
-                loading = false;
-                if (!r) {
-                    Log::error(QStringLiteral("The notification list failed to load"));
-                    (new Banner(LocalizedString::Notification::Error::refresh()))->present(nullptr);
-                    refreshControl()->endRefreshing();
-                    return;
-                }
-                Store::Notification::setUnreadCount(r.value().countUnread);
-                const QList<Notification> &page = r.value().notifications;
-                if (page.isEmpty()) {
-                    Log::info(QStringLiteral("No notifications to load"));
-                    loadMore = false;
-                    // An empty first page means the server keeps none: nothing old stays listed.
-                    if (!before) {
-                        pageCursor.reset();
-                        Store::Notification::setList({});
-                        setFilteredNotificationsAndReloadTable();
-                    }
-                    refreshControl()->endRefreshing();
-                    return;
-                }
-                QList<Notification> list = before ? Store::Notification::list() : QList<Notification>();
-                if (!before)
-                    pageCursor.reset();
-                qsizetype added = 0;
-                for (const Notification &n : page) {
-                    if (!list.contains(n)) {
-                        list.append(n);
-                        ++added;
-                    }
-                    if (!pageCursor || n.created < *pageCursor)
-                        pageCursor = n.created;
-                }
-                // An older page with nothing the list lacks would be asked for again and again: paging ends there.
-                if (before && added == 0)
-                    loadMore = false;
-                Store::Notification::setList(list);
-                Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::notificationsUpdate());
-                setFilteredNotificationsAndReloadTable();
-                refreshControl()->endRefreshing();
-            }));
+    loader.reload(before, std::static_pointer_cast<NotificationsTableViewController>(shared_from_this()),
+                  [this](NotificationListLoader::Outcome outcome) {
+                      if (outcome == NotificationListLoader::Outcome::failed)
+                          (new Banner(LocalizedString::Notification::Error::refresh()))->present(nullptr);
+                      else if (outcome == NotificationListLoader::Outcome::changed)
+                          setFilteredNotificationsAndReloadTable();
+                      refreshControl()->endRefreshing();
+                  });
 }
 
 void NotificationsTableViewController::setFilteredNotificationsAndReloadTable()
@@ -340,23 +296,8 @@ std::optional<int> NotificationsTableViewController::heightForHeaderInSection(UI
 void NotificationsTableViewController::dismiss(const IndexPath &indexPath)
 {
     log(AnalyticsEvent::notificationDismiss());
-    if (const auto n = notification(indexPath)) {
-        const qint64 id = n->id;
-        Store::Notification::mark(id, true);
-        // A dismissal the server refuses comes back, so the list never shows what the server still counts as new.
-        // One it takes is counted anew: the count asked for when the row was marked went out before it.
-        notificationApiProvider().request<EmptyResponse>(
-            NotificationAPI::dismissed(id), nullptr,
-            [weak = weak_from_this(), id](Platform::Result<EmptyResponse, Platform::RequestError> r) {
-                if (r) {
-                    Store::Notification::loadUnreadCount();
-                    return;
-                }
-                Store::Notification::mark(id, false);
-                if (const auto screen = std::static_pointer_cast<NotificationsTableViewController>(weak.lock()))
-                    screen->setFilteredNotificationsAndReloadTable();
-            });
-    }
+    if (const auto n = notification(indexPath))
+        loader.dismiss(n->id, [this] { setFilteredNotificationsAndReloadTable(); });
     setFilteredNotificationsAndReloadTable();
 }
 
@@ -380,8 +321,7 @@ NotificationsTableViewController::trailingSwipeActionsConfigurationForRowAt(UITa
 void NotificationsTableViewController::onTapDismissAll()
 {
     log(AnalyticsEvent::notificationsDismissAll());
-    notificationApiProvider().request<EmptyResponse>(NotificationAPI::dismissAll());
-    Store::Notification::markAll(true);
+    loader.dismissAll();
     setFilteredNotificationsAndReloadTable();
 }
 
@@ -394,15 +334,8 @@ void NotificationsTableViewController::didSelectRowAt(UITableView &, const Index
     }
     log(AnalyticsEvent::notificationOpen(AnalyticsEvent::NotificationOpenPath::list,
                                          AnalyticsEvent::notificationOpenType(n->notifySubject())));
-    if (!n->isOpened) {
-        Store::Notification::mark(n->id, true);
-        // Counted anew once the server has it: the count asked for by the mark went out before it.
-        notificationApiProvider().request<EmptyResponse>(NotificationAPI::opened(n->id), nullptr,
-                                                         [](Platform::Result<EmptyResponse, Platform::RequestError> r) {
-                                                             if (r)
-                                                                 Store::Notification::loadUnreadCount();
-                                                         });
-    }
+    if (!n->isOpened)
+        loader.markOpened(n->id);
     const auto kind = n->notifySubject();
     using N = PushSubject::Notify;
     bool segued = false;
@@ -453,12 +386,12 @@ void NotificationsTableViewController::didReceiveAPIUnauthorized(const DefaultAP
 
 void NotificationsTableViewController::willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath)
 {
-    if (!loadMore || loading || filteredNotifications.isEmpty())
+    if (!loader.canLoadMore() || filteredNotifications.isEmpty())
         return;
     const qsizetype newCount = newNotifications().size();
     const qsizetype k = newCount % 100 == 0 ? 0 : newCount;
     if (indexPath.row != filteredNotifications.size() - (k + 5))
         return;
     log(AnalyticsEvent::notificationPageDown());
-    reload(pageCursor.value_or(filteredNotifications.last().created));
+    reload(loader.pageCursor().value_or(filteredNotifications.last().created));
 }

@@ -7,6 +7,7 @@
 #include "Talvik/Error/Notification/NotificationErrors.h"
 #include "Talvik/Feed/UserImageTappable.h"
 #include "Talvik/Notifications/Notification.h"
+#include "Talvik/Notifications/NotificationListLoader.h"
 #include "Talvik/TargetType/NotificationAPI.h"
 
 #include <QWidget>
@@ -56,7 +57,6 @@ public:
 
 // The notification centre: New and Seen, in cache order, with dismiss, dismiss-all, paging and refresh.
 class NotificationsTableViewController : public UITableViewController,
-                                         public NotificationAPIConsumer,
                                          public NotificationListErrorDelegate,
                                          public APIUnauthorizedSegueable,
                                          public NotificationsTableViewCellDelegate {
@@ -104,9 +104,5 @@ private:
     bool open(const QString &destination, const QString &storyboard, const std::any &object);
 
     QList<Notification> filteredNotifications;
-    // The oldest notification the server has sent since the first page: older pages start there. A push listed
-    // since carries the moment it arrived, which would bring the newest page again.
-    std::optional<QDateTime> pageCursor;
-    bool loadMore = true;
-    bool loading = false;
+    NotificationListLoader loader;
 };

@@ -8,6 +8,7 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/PendingPostStore.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Talvik/Error/Push/PushItemError.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Response/Notification/NotificationResponses.h"
@@ -148,19 +149,16 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
         openedByPerson = false;
         complete(FetchResult::noData);
     } else {
-        pushApiProvider().request<PushItemResponse>(
-            PushAPI::item(tag), nullptr,
-            [this, notification, routeNow, opened, complete,
-             account = tags.account](Platform::Result<PushItemResponse, Platform::RequestError> r) {
+        // The caller hears of the fetch even when the receipt has gone before the contents came.
+        auto fill = Platform::guarded(
+            lifetime, [this, notification, routeNow, opened, account = tags.account](
+                          Platform::Result<PushItemResponse, Platform::RequestError> r, FetchResult &fetched) {
                 // The person logged out while the contents were on their way: they belong to that account alone.
-                if (handledTags().account != account || !hasSession()) {
-                    complete(FetchResult::noData);
+                if (handledTags().account != account || !hasSession())
                     return;
-                }
                 if (!r) {
                     if (const auto code = ResponseExt::errorCode(r.error()))
                         PushItemError(*code).handle();
-                    complete(FetchResult::noData);
                     return;
                 }
                 Notification filled = notification;
@@ -170,7 +168,14 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
                 openedByPerson = opened || openedMeanwhile;
                 handle(filled, routeNow || openedMeanwhile);
                 openedByPerson = false;
-                complete(FetchResult::newData);
+                fetched = FetchResult::newData;
+            });
+        pushApiProvider().request<PushItemResponse>(
+            PushAPI::item(tag), nullptr,
+            [fill = std::move(fill), complete](Platform::Result<PushItemResponse, Platform::RequestError> r) mutable {
+                FetchResult fetched = FetchResult::noData;
+                fill(std::move(r), fetched);
+                complete(fetched);
             });
     }
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::notificationsUpdate());

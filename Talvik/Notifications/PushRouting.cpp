@@ -12,6 +12,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIApplication.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/AppHooks.h"
@@ -147,11 +148,12 @@ void PushSubjectNotifyHandleable::handle(const std::optional<Notification> &noti
             Log::warning(QStringLiteral("A notice's link was not opened: %1").arg(URLHandleable::maskedForLog(*n.uri)));
         } else if (withSubject == N::contactsNewInvite) {
             // The invitee became a contact after the contacts were last stored: it opens once a reload knows it.
-            UserAPIConsumerExt::reloadContacts(*this, [this, n, withSubject, byPerson](bool loaded) {
-                const auto invitee = n.user();
-                if (const auto contact = loaded && invitee ? Store::User::from(invitee->id()) : nullptr)
-                    openContact(n, contact->id(), withSubject, byPerson);
-            });
+            UserAPIConsumerExt::reloadContacts(
+                *this, Platform::guarded(lifetime, [this, n, withSubject, byPerson](bool loaded) {
+                    const auto invitee = n.user();
+                    if (const auto contact = loaded && invitee ? Store::User::from(invitee->id()) : nullptr)
+                        openContact(n, contact->id(), withSubject, byPerson);
+                }));
         }
     }
     if (withSubject == N::otMarketing && !isApplicationActive())
@@ -174,13 +176,14 @@ void PushSubjectNotifyHandleable::openContact(const Notification &notification, 
 void PushSubjectNotifyHandleable::open(const Notification &notification, const std::optional<QString> &title,
                                        std::function<void()> action, bool byPerson)
 {
-    const auto fullOpen = [this, notification, action] {
+    // The in-app alert's View may be chosen long after the push was handled.
+    auto fullOpen = Platform::guarded(lifetime, [this, notification, action] {
         log(AnalyticsEvent::notificationOpen(AnalyticsEvent::NotificationOpenPath::push,
                                              AnalyticsEvent::notificationOpenType(notification.notifySubject())));
         notificationApiProvider().request<EmptyResponse>(NotificationAPI::opened(notification.id));
         Store::Notification::mark(notification.id, true);
         action();
-    };
+    });
     const QString newPost = rawValue(PushSubject::Notify::feedPostAdded);
     const QDateTime now = Platform::DateFormatEnvironment::now();
     bool duplicate = false;

@@ -8,6 +8,7 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
@@ -93,14 +94,11 @@ void PagingMediaViewController::onTapMedia()
 {
     auto *pager = pageViewController();
     const bool visible = pager ? !pager->isContentVisible : panelBottom != visibleBottom;
-    std::weak_ptr<UIViewController> weak = pager ? pager->shared_from_this() : nullptr;
     UIViewAnimation::animate(
         barFadeDuration, [this, visible](UIAnimator &animator) { performViewChanges(visible, &animator); },
-        [weak, visible](bool) {
-            // Later pages take the state from the pager.
-            if (auto alive = std::static_pointer_cast<MediaPageViewController>(weak.lock()))
-                alive->isContentVisible = visible;
-        });
+        // Later pages take the state from the pager.
+        Platform::guarded(pager ? pager->weak_from_this() : std::weak_ptr<UIViewController>(),
+                          [pager, visible](bool) { pager->isContentVisible = visible; }));
 }
 
 void PagingMediaViewController::performViewChanges(bool visible, UIAnimator *animator)
@@ -292,43 +290,37 @@ void MediaPageViewController::loadOlder(std::optional<qint64> author)
     if (!before || !paging->willLoadMore())
         return;
     loading = true;
-    std::weak_ptr<UIViewController> weak = shared_from_this();
     feedApiProvider().request<FeedRecentResponse>(
         FeedAPI::recent(before, author), nullptr,
-        [weak, author](Platform::Result<FeedRecentResponse, Platform::RequestError> result) {
-            auto pager = std::static_pointer_cast<MediaPageViewController>(weak.lock());
-            if (!pager)
-                return;
-            pager->loading = false;
-            if (!result) {
-                if (const auto code = ResponseExt::errorCode(result.error()))
-                    FeedRecentError(*code).handle(pager.get());
-                return;
-            }
-            const FeedRecentResponse page = std::move(result).value();
-            if (!page.paging.next.before) {
-                // No cursor: nothing older to ask for.
-                pager->paging->append(pager->paging->last());
-            } else {
-                pager->paging->append(page.paging.next.before);
-            }
-            for (const Post &post : page.posts)
-                if ((!author || post.authorID == *author) && !pager->posts->contains(post))
-                    pager->posts->append(post);
-            pager->resetDataSource();
-        });
+        Platform::guarded(weak_from_this(),
+                          [this, author](Platform::Result<FeedRecentResponse, Platform::RequestError> result) {
+                              loading = false;
+                              if (!result) {
+                                  if (const auto code = ResponseExt::errorCode(result.error()))
+                                      FeedRecentError(*code).handle(this);
+                                  return;
+                              }
+                              const FeedRecentResponse page = std::move(result).value();
+                              if (!page.paging.next.before) {
+                                  // No cursor: nothing older to ask for.
+                                  paging->append(paging->last());
+                              } else {
+                                  paging->append(page.paging.next.before);
+                              }
+                              for (const Post &post : page.posts)
+                                  if ((!author || post.authorID == *author) && !posts->contains(post))
+                                      posts->append(post);
+                              resetDataSource();
+                          }));
 }
 
 void MediaPageViewController::resetDataSource()
 {
-    std::weak_ptr<UIViewController> weak = shared_from_this();
-    MainQueue::async([weak] {
-        if (auto pager = std::static_pointer_cast<MediaPageViewController>(weak.lock())) {
-            pager->setDataSource(nullptr);
-            if (pager->pagingOn)
-                pager->setDataSource(pager.get());
-        }
-    });
+    MainQueue::async(Platform::guarded(weak_from_this(), [this] {
+        setDataSource(nullptr);
+        if (pagingOn)
+            setDataSource(this);
+    }));
 }
 
 void MediaPageViewController::enablePaging()

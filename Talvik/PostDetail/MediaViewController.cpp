@@ -6,6 +6,7 @@
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Utility/Device.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIGestureRecognizer.h"
@@ -113,18 +114,14 @@ void MediaViewController::viewDidLoad()
 // Nothing to show: say so and leave, on a later turn, once the screen is in place.
 void MediaViewController::goBackWithoutPost()
 {
-    std::weak_ptr<UIViewController> weak = shared_from_this();
-    MainQueue::async([weak] {
-        const auto screen = weak.lock();
-        if (!screen)
-            return;
+    MainQueue::async(Platform::guarded(weak_from_this(), [this] {
         (new Banner(LocalizedString::Post::Error::retrieve()))->present(nullptr);
-        if (auto *navigation = screen->navigationController();
-            navigation && navigation->viewControllers().size() > 1 && navigation->topViewController() == screen)
+        if (auto *navigation = navigationController();
+            navigation && navigation->viewControllers().size() > 1 && navigation->topViewController().get() == this)
             navigation->popViewController(true);
-        else if (screen->presentingViewController())
-            screen->dismiss(true);
-    });
+        else if (presentingViewController())
+            dismiss(true);
+    }));
 }
 
 void MediaViewController::loadMediaImageView()

@@ -1,6 +1,5 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 
-#include "Core/API/Response/ResponseExt.h"
 #include "Core/Extension/Date/DateExt.h"
 #include "Core/Localization/Categories/Comment.h"
 #include "Core/Localization/Categories/Post.h"
@@ -17,6 +16,7 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Core/Utility/Device.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UITextView.h"
@@ -28,7 +28,6 @@
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/PostDetailSegues.h"
-#include "Talvik/Response/Feed/FeedResponses.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -48,58 +47,6 @@ constexpr int miniDetailHeight = 64;
 constexpr int miniDetailHiddenTop = -128;
 constexpr double miniDetailDuration = 0.25;
 
-// Holds a screen weakly in request completions and queued blocks: a closed screen ignores its replies.
-template <class F>
-auto weakly(PostDetailViewController *screen, F f)
-{
-    std::weak_ptr<UIViewController> weak = screen->shared_from_this();
-    return [weak, f = std::move(f)](auto &&...args) {
-        if (auto alive = std::static_pointer_cast<PostDetailViewController>(weak.lock()))
-            f(*alive, std::forward<decltype(args)>(args)...);
-    };
-}
-
-// The result code of a call the backend carried out; a failure that carries it is a reply that could not be read.
-constexpr qint64 acceptedCode = 1000;
-
-void showCommentPosted()
-{
-    MainQueue::async(
-        [] { (new Banner(LocalizedString::Comment::success(), UIColor::bannerGreen()))->present(nullptr); });
-}
-
-// The posted comment, by the logged-in person, joins the post unless the post has it already (a fetch may have
-// brought it while it was on its way).
-void addPostedComment(Post &post, Comment comment)
-{
-    comment.author = Store::User::current();
-    if (!post.comments.contains(comment)) {
-        post.comments.append(comment);
-        post.totalComments += 1;
-    }
-}
-
-// The person left before the reply: a refusal is still told, and a posted comment still reaches the feed, on the
-// post as it was when sent. Nothing of it once another account (or none) is logged in.
-void settledAfterClose(const std::optional<Post> &sentTo, const Store::User::UserPtr &sender,
-                       Platform::Result<FeedSubmitCommentResponse, Platform::RequestError> result)
-{
-    const Store::User::UserPtr user = Store::User::current();
-    if (!user || !sender || user->id() != sender->id())
-        return;
-    if (!result) {
-        if (const auto code = ResponseExt::errorCode(result.error()))
-            FeedSubmitCommentError(*code).handle(static_cast<FeedSubmitCommentErrorDelegate *>(nullptr));
-        return;
-    }
-    showCommentPosted();
-    if (!sentTo)
-        return;
-    Post post = *sentTo;
-    addPostedComment(post, std::move(result).value().comment);
-    MainQueue::async([post] { NotificationCenterExt::post(NotificationNameExt::postUpdated(), post); });
-}
-
 } // namespace
 
 PostDetailViewController::PostDetailViewController() = default;
@@ -114,11 +61,9 @@ const std::optional<Post> &PostDetailViewController::post()
 {
     if (!postRead && data) {
         postRead = true;
-        currentPost = Store::Post::from(data->postID);
-        if (!currentPost)
-            currentPost = data->post;
+        model.open(data->postID, data->post);
     }
-    return currentPost;
+    return model.post;
 }
 
 bool PostDetailViewController::commentAvailable()
@@ -224,16 +169,14 @@ void PostDetailViewController::viewDidLoad()
     initCommentButton();
     miniDetail->hide();
     if (!post()) {
-        fetchPost(weakly(this, [](PostDetailViewController &screen) {
-            MainQueue::async(weakly(&screen, [](PostDetailViewController &s) { s.setupMiniDetail(); }));
-        }));
+        fetchPost([this] { MainQueue::async(Platform::guarded(weak_from_this(), [this] { setupMiniDetail(); })); });
     } else {
         setupMiniDetail();
         if (data->startsNewComment)
             showTextViewController();
         fetchPost();
     }
-    feedApiProvider().request<FeedViewedResponse>(FeedAPI::viewed(data->postID));
+    model.reportViewed();
     markNotificationsOpened();
 }
 
@@ -256,39 +199,25 @@ void PostDetailViewController::initCommentButton()
 
 void PostDetailViewController::fetchPost(std::function<void()> onCompletion)
 {
-    feedApiProvider().request<FeedItemResponse>(
-        FeedAPI::item(data->postID), nullptr,
-        weakly(this, [onCompletion =
-                          std::move(onCompletion)](PostDetailViewController &screen,
-                                                   Platform::Result<FeedItemResponse, Platform::RequestError> result) {
-            if (!result) {
-                if (const auto code = ResponseExt::errorCode(result.error()))
-                    FeedItemError(*code).handle(&screen);
-                else if (!screen.post())
-                    screen.showUnavailable();
-                return;
-            }
-            FeedItemResponse response = std::move(result).value();
-            // The page of older comments already shown stays in front of the latest ones.
-            QList<Comment> older;
-            if (screen.currentPost)
-                for (const Comment &comment : std::as_const(screen.currentPost->comments))
-                    if (!response.post.comments.contains(comment)
-                        && (response.post.comments.isEmpty()
-                            || comment.posted <= response.post.comments.first().posted))
-                        older << comment;
-            response.post.comments = older + response.post.comments;
-            screen.currentPost = response.post;
-            screen.emptyState->hide();
-            if (onCompletion)
-                onCompletion();
-            MainQueue::async(weakly(&screen, [](PostDetailViewController &s) {
-                s.table->reloadData();
-                s.initCommentButton();
-                if (s.data->commentID)
-                    s.scrollTo(*s.data->commentID);
-            }));
+    post();
+    model.fetch([this, onCompletion = std::move(onCompletion)](const PostDetailModel::Outcome &outcome) {
+        if (!outcome.succeeded) {
+            if (outcome.code)
+                FeedItemError(*outcome.code).handle(this);
+            else if (!post())
+                showUnavailable();
+            return;
+        }
+        emptyState->hide();
+        if (onCompletion)
+            onCompletion();
+        MainQueue::async(Platform::guarded(weak_from_this(), [this] {
+            table->reloadData();
+            initCommentButton();
+            if (data->commentID)
+                scrollTo(*data->commentID);
         }));
+    });
 }
 
 // Offline, with nothing stored or handed in: say so instead of a blank screen; the back button stays.
@@ -308,10 +237,10 @@ void PostDetailViewController::handle(const FeedItemError &error)
 
 void PostDetailViewController::scrollTo(qint64 commentID)
 {
-    if (!currentPost)
+    if (!model.post)
         return;
-    for (qsizetype i = 0; i < currentPost->comments.size(); ++i)
-        if (currentPost->comments.at(i).id == commentID) {
+    for (qsizetype i = 0; i < model.post->comments.size(); ++i)
+        if (model.post->comments.at(i).id == commentID) {
             table->scrollToRow({0, int(i)}, UITableView::ScrollPosition::bottom, true);
             return;
         }
@@ -319,16 +248,16 @@ void PostDetailViewController::scrollTo(qint64 commentID)
 
 int PostDetailViewController::numberOfRowsInSection(UITableView &, int)
 {
-    if (!currentPost)
+    if (!model.post)
         return 0;
-    return int(currentPost->comments.size()) + (temporaryCommentText ? 1 : 0);
+    return int(model.post->comments.size()) + (temporaryCommentText ? 1 : 0);
 }
 
 UITableViewCell *PostDetailViewController::cellForRowAt(UITableView &, const IndexPath &indexPath)
 {
     auto *cell = table->dequeueReusableCell<CommentsTableViewCell>(indexPath);
-    if (currentPost && indexPath.row < currentPost->comments.size())
-        cell->initialize(currentPost->comments.at(indexPath.row), this);
+    if (model.post && indexPath.row < model.post->comments.size())
+        cell->initialize(model.post->comments.at(indexPath.row), this);
     else if (temporaryCommentText)
         cell->initialize(*temporaryCommentText, this);
     return cell;
@@ -336,11 +265,11 @@ UITableViewCell *PostDetailViewController::cellForRowAt(UITableView &, const Ind
 
 QWidget *PostDetailViewController::viewForHeaderInSection(UITableView &, int)
 {
-    if (!currentPost)
+    if (!model.post)
         return nullptr;
     auto *header = PostDetailSectionHeaderView::root();
-    header->initialize(*currentPost, this, moreComments);
-    if (loadingComments) {
+    header->initialize(*model.post, this, model.canLoadMoreComments());
+    if (model.isLoadingComments()) {
         header->previousCommentsLabel->hide();
         header->previousCommentsActivityIndicator->show();
         header->previousCommentsActivityIndicator->startAnimating();
@@ -356,19 +285,19 @@ void PostDetailViewController::willDisplayHeaderView(UITableView &, QWidget &, i
 
 void PostDetailViewController::didEndDisplayingHeaderView(UITableView &, QWidget &, int section)
 {
-    if (section == 0 && currentPost)
+    if (section == 0 && model.post)
         animateMiniDetail(true);
 }
 
 void PostDetailViewController::setupMiniDetail()
 {
-    if (!currentPost)
+    if (!model.post)
         return;
     UIViewExt::setAlpha(miniDetail, 0.0);
-    miniDetailImageView->loadImage(currentPost->media.key, currentPost->media.sizeSpec());
-    miniDetailNameLabel->setText(currentPost->author ? currentPost->author->name() : QString());
-    miniDetailPostedLabel->setText(DateExt::friendlyString(currentPost->posted));
-    miniDetailDescriptionLabel->setText(currentPost->summary);
+    miniDetailImageView->loadImage(model.post->media.key, model.post->media.sizeSpec());
+    miniDetailNameLabel->setText(model.post->author ? model.post->author->name() : QString());
+    miniDetailPostedLabel->setText(DateExt::friendlyString(model.post->posted));
+    miniDetailDescriptionLabel->setText(model.post->summary);
 }
 
 // Slides down and fades in when the post scrolls away; gone at once when it comes back.
@@ -388,7 +317,7 @@ void PostDetailViewController::animateMiniDetail(bool visible)
 
 void PostDetailViewController::onTapMiniDetail()
 {
-    if (currentPost && !currentPost->comments.isEmpty())
+    if (model.post && !model.post->comments.isEmpty())
         table->scrollToRow({0, 0}, UITableView::ScrollPosition::top, true);
 }
 
@@ -407,15 +336,15 @@ void PostDetailViewController::performBack()
 
 void PostDetailViewController::onTapComment()
 {
-    if (currentPost)
+    if (model.post)
         showTextViewController();
 }
 
 void PostDetailViewController::onTapShare()
 {
     log(AnalyticsEvent::mediaShareExternal(AnalyticsEvent::MediaShareExternalPath::postDetail));
-    if (currentPost)
-        PostShareable::onTapShare(*currentPost, shareButtonView);
+    if (model.post)
+        PostShareable::onTapShare(*model.post, shareButtonView);
 }
 
 void PostDetailViewController::onTapImage(const Post &post)
@@ -430,38 +359,15 @@ void PostDetailViewController::onTapPlayVideo(const Post &post)
                                  std::make_pair(std::optional(post), true));
 }
 
-// One page in flight; a page merges into the newest copy of the post without repeating a row, and a reply without
-// a cursor means there is nothing older.
 void PostDetailViewController::onTapLoadPreviousComments()
 {
-    if (!currentPost || loadingComments || !moreComments)
-        return;
-    loadingComments = true;
-    std::optional<QDateTime> before;
-    if (!currentPost->comments.isEmpty())
-        before = currentPost->comments.first().posted;
-    feedApiProvider().request<FeedCommentsResponse>(
-        FeedAPI::comments(currentPost->id, before),
-        std::static_pointer_cast<PostDetailViewController>(shared_from_this()),
-        weakly(this, [](PostDetailViewController &screen,
-                        Platform::Result<FeedCommentsResponse, Platform::RequestError> result) {
-            screen.loadingComments = false;
-            if (!result) {
-                if (const auto code = ResponseExt::errorCode(result.error()))
-                    FeedCommentsError(*code).handle(&screen);
-            } else if (screen.currentPost) {
-                const FeedCommentsResponse page = std::move(result).value();
-                QList<Comment> merged;
-                for (const Comment &comment : page.comments)
-                    if (!screen.currentPost->comments.contains(comment) && !merged.contains(comment))
-                        merged << comment;
-                screen.currentPost->comments = merged + screen.currentPost->comments;
-                screen.currentPost->totalComments = page.commentsTotal;
-                if (!page.paging.next.before || page.comments.isEmpty())
-                    screen.moreComments = false;
-            }
-            MainQueue::async(weakly(&screen, [](PostDetailViewController &s) { s.table->reloadData(); }));
-        }));
+    model.loadPreviousComments(std::dynamic_pointer_cast<APIUnauthorizedSegueable>(shared_from_this()),
+                               [this](const PostDetailModel::Outcome &outcome) {
+                                   if (!outcome.succeeded && outcome.code)
+                                       FeedCommentsError(*outcome.code).handle(this);
+                                   MainQueue::async(
+                                       Platform::guarded(weak_from_this(), [this] { table->reloadData(); }));
+                               });
 }
 
 void PostDetailViewController::showTextViewController(const QString &text)
@@ -502,100 +408,40 @@ void PostDetailViewController::textViewControllerDidPostAction(const QString &te
         (new Banner(LocalizedString::Comment::notYetFinishedPosting(), UIColor::bannerBlue()))->present(nullptr);
         return;
     }
-    if (!currentPost)
+    if (!model.post)
         return;
     temporaryCommentText = text;
-    const IndexPath pending{0, int(currentPost->comments.size())};
+    const IndexPath pending{0, int(model.post->comments.size())};
     table->insertRows({pending}, UITableView::RowAnimation::none);
-    composer.dismiss(true, weakly(this, [text, pending](PostDetailViewController &screen) {
-                         screen.textViewController.reset();
-                         screen.table->scrollToRow(pending, UITableView::ScrollPosition::bottom, true);
-                         if (screen.lostComment && screen.lostComment->text == text)
-                             screen.lookForLostComment(text, pending);
-                         else
-                             screen.submitComment(text, pending);
+    composer.dismiss(true, Platform::guarded(weak_from_this(), [this, text, pending] {
+                         textViewController.reset();
+                         table->scrollToRow(pending, UITableView::ScrollPosition::bottom, true);
+                         model.sendComment(text, [this, text](const PostDetailModel::Outcome &outcome) {
+                             commentSent(text, outcome);
+                         });
                      }));
 }
 
-// The last try of this text got no reply, so the backend may hold it already: sent again only when the post's
-// latest comments do not show it, else taken as posted. Without an answer it stays in the composer.
-void PostDetailViewController::lookForLostComment(const QString &text, const IndexPath &pending)
-{
-    feedApiProvider().request<FeedItemResponse>(
-        FeedAPI::item(data->postID), nullptr,
-        weakly(this, [text, pending](PostDetailViewController &screen,
-                                     Platform::Result<FeedItemResponse, Platform::RequestError> result) {
-            if (!result || !screen.lostComment) {
-                screen.temporaryCommentText.reset();
-                MainQueue::async(weakly(&screen, [text](PostDetailViewController &s) {
-                    s.table->reloadData();
-                    s.offerAgain(text);
-                }));
-                return;
-            }
-            const LostComment lost = *std::exchange(screen.lostComment, std::nullopt);
-            const Store::User::UserPtr user = Store::User::current();
-            for (const Comment &comment : std::as_const(result.value().post.comments))
-                if (user && comment.authorID == user->id() && comment.text == text
-                    && !lost.known.contains(comment.id)) {
-                    screen.commentPosted(comment);
-                    return;
-                }
-            screen.submitComment(text, pending);
-        }));
-}
-
-void PostDetailViewController::submitComment(const QString &text, const IndexPath &)
-{
-    std::weak_ptr<UIViewController> weak = shared_from_this();
-    feedApiProvider().request<FeedSubmitCommentResponse>(
-        FeedAPI::submitComment(data->postID, text), nullptr,
-        [weak, text, sentTo = currentPost,
-         sender = Store::User::current()](Platform::Result<FeedSubmitCommentResponse, Platform::RequestError> result) {
-            auto screen = std::static_pointer_cast<PostDetailViewController>(weak.lock());
-            if (!screen) {
-                settledAfterClose(sentTo, sender, std::move(result));
-                return;
-            }
-            screen->temporaryCommentText.reset();
-            if (!result || !screen->currentPost) {
-                screen->lostComment.reset();
-                if (!result) {
-                    // A comment accepted by a reply that cannot be read is on the post: looked for as a lost one.
-                    if (const auto code = ResponseExt::errorCode(result.error()); code && code != acceptedCode) {
-                        FeedSubmitCommentError(*code).handle(screen.get());
-                    } else {
-                        LostComment lost{text, {}};
-                        if (sentTo)
-                            for (const Comment &comment : sentTo->comments)
-                                lost.known << comment.id;
-                        screen->lostComment = std::move(lost);
-                    }
-                }
-                // The text stays for another try.
-                MainQueue::async(weakly(screen.get(), [text](PostDetailViewController &s) {
-                    s.table->reloadData();
-                    s.offerAgain(text);
-                }));
-                return;
-            }
-            screen->lostComment.reset();
-            screen->commentPosted(std::move(result).value().comment);
-        });
-}
-
-void PostDetailViewController::commentPosted(Comment comment)
+void PostDetailViewController::commentSent(const QString &text, const PostDetailModel::Outcome &outcome)
 {
     temporaryCommentText.reset();
-    showCommentPosted();
-    if (!currentPost)
+    if (!outcome.succeeded) {
+        if (outcome.code)
+            FeedSubmitCommentError(*outcome.code).handle(this);
+        // The text stays for another try.
+        MainQueue::async(Platform::guarded(weak_from_this(), [this, text] {
+            table->reloadData();
+            offerAgain(text);
+        }));
         return;
-    // The newest copy: a fetch may have replaced the post while the comment was on its way.
-    addPostedComment(*currentPost, std::move(comment));
-    MainQueue::async(weakly(this, [](PostDetailViewController &s) {
-        s.table->reloadData();
-        s.table->scrollToRow({0, s.numberOfRowsInSection(*s.table, 0) - 1}, UITableView::ScrollPosition::bottom, true);
-        NotificationCenterExt::post(NotificationNameExt::postUpdated(), *s.currentPost);
+    }
+    PostDetailModel::announcePosted();
+    if (!model.post)
+        return;
+    MainQueue::async(Platform::guarded(weak_from_this(), [this] {
+        table->reloadData();
+        table->scrollToRow({0, numberOfRowsInSection(*table, 0) - 1}, UITableView::ScrollPosition::bottom, true);
+        NotificationCenterExt::post(NotificationNameExt::postUpdated(), *model.post);
     }));
 }
 
@@ -607,8 +453,8 @@ void PostDetailViewController::prepare(UIStoryboardSegue &segue, const std::any 
 
 void PostDetailViewController::onTapPostImage()
 {
-    if (currentPost)
-        onTapImage(*currentPost);
+    if (model.post)
+        onTapImage(*model.post);
 }
 
 bool PostDetailViewController::eventFilter(QObject *watched, QEvent *event)

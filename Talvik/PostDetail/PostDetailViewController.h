@@ -8,6 +8,7 @@
 #include "Talvik/Feed/PostActionAlertable.h"
 #include "Talvik/PostDetail/CommentsTableViewCell.h"
 #include "Talvik/PostDetail/PostDetailData.h"
+#include "Talvik/PostDetail/PostDetailModel.h"
 #include "Talvik/PostDetail/PostDetailSectionHeaderView.h"
 
 #include <optional>
@@ -40,8 +41,8 @@ public:
     const std::optional<Post> &post();
     std::optional<QString> temporaryCommentText;
     bool commentAvailable();
-    bool isLoadingComments() const { return loadingComments; }
-    bool canLoadMoreComments() const { return moreComments; }
+    bool isLoadingComments() const { return model.isLoadingComments(); }
+    bool canLoadMoreComments() const { return model.canLoadMoreComments(); }
 
     UITableView *tableView() const { return table; }
     Button *commentButton() const { return commentButtonView; }
@@ -72,7 +73,7 @@ public:
 
     // PostActionAlertable
     std::optional<qint64> postID() const override;
-    std::optional<Post> optionalPost() const override { return currentPost; }
+    std::optional<Post> optionalPost() const override { return model.post; }
     std::shared_ptr<UIViewController> postActionScreen() override { return shared_from_this(); }
 
     // PostDetailSectionHeaderViewDelegate, CommentsTableViewCellDelegate
@@ -102,20 +103,11 @@ private:
     void initCommentButton();
     void showUnavailable();
     void offerAgain(const QString &text);
-    void lookForLostComment(const QString &text, const IndexPath &pending);
-    void commentPosted(Comment comment);
+    void commentSent(const QString &text, const PostDetailModel::Outcome &outcome);
     void markNotificationsOpened();
 
-    std::optional<Post> currentPost;
-    // A comment whose reply never came, and the comments the post showed when it was sent.
-    struct LostComment {
-        QString text;
-        QList<qint64> known;
-    };
-    std::optional<LostComment> lostComment;
+    PostDetailModel model{this};
     bool postRead = false;
-    bool loadingComments = false;
-    bool moreComments = true;
     UITableView *table = nullptr;
     Button *commentButtonView = nullptr;
     Button *shareButtonView = nullptr;

@@ -54,7 +54,7 @@ void addDatePicker(UIAlertController &alert, const std::shared_ptr<DatePickerVie
     constexpr int pickerHeight = 224;
     picker->setPreferredContentSize(QSize(picker->preferredContentSize().width(), pickerHeight));
     alert.setPreferredContentSize(QSize(alert.preferredContentSize().width(), pickerHeight));
-    // The action holds the picker weakly: the alert owns both.
+    // The action does not keep the picker: the alert owns both.
     alert.addAction(
         UIAlertActionExt::done(Device::isPhone() ? UIAlertAction::Style::cancel : UIAlertAction::Style::defaultStyle,
                                Platform::guarded(picker, [controller = picker.get()](UIAlertAction &) {

@@ -37,17 +37,14 @@ QString queryComponent(const QString &text)
 void DeviceRegisterable::registerForce(bool force)
 {
     // The keychain and the request layer live on the main thread; the caller is not kept waiting either way.
-    // `registering` lives exactly as long as this object does.
-    MainQueue::async([this, alive = std::weak_ptr<bool>(registering), force] {
-        if (!alive.lock())
-            return;
+    MainQueue::async(Platform::guarded(lifetime, [this, force] {
         const LegacyItems legacy = legacyItems();
         if (legacy.identifier->value && legacy.session->value && !Defaults::hasUpgraded()) {
             upgradeLegacySession(legacy);
             return;
         }
         registerDevice(force);
-    });
+    }));
 }
 
 DeviceRegisterable::LegacyItems DeviceRegisterable::legacyItems() const
@@ -84,23 +81,19 @@ void DeviceRegisterable::registerDevice(bool force)
         registerPush();
     if (!force) {
         const auto last = Defaults::deviceLastRegistered();
-        if (*registering || (last && *last >= Platform::DateFormatEnvironment::now().addSecs(-registrationInterval)))
+        if (registering || (last && *last >= Platform::DateFormatEnvironment::now().addSecs(-registrationInterval)))
             return;
     }
-    *registering = true;
-    std::weak_ptr<bool> state = registering;
-    const quint64 sent = ++*registrationsSent;
-    std::weak_ptr<quint64> newest = registrationsSent;
+    registering = true;
+    const quint64 sent = ++registrationsSent;
     deviceApiProvider().request<DeviceRegisterResponse>(
         DeviceAPI::registerDevice(), nullptr,
-        [state, sent, newest,
-         session = Keychain::session()](Platform::Result<DeviceRegisterResponse, Platform::RequestError> result) {
-            const auto flag = state.lock();
-            const auto count = newest.lock();
+        Platform::guarded(lifetime, [this, sent, session = Keychain::session()](
+                                        Platform::Result<DeviceRegisterResponse, Platform::RequestError> result) {
             // A later registration is under way: its reply is the one that counts.
-            if (!flag || !count || *count != sent)
+            if (registrationsSent != sent)
                 return;
-            *flag = false;
+            registering = false;
             // Sent for a login that has ended (a logout, or another login, meanwhile): its settings and its refusals
             // are not this person's.
             if (Keychain::session() != session)
@@ -122,7 +115,7 @@ void DeviceRegisterable::registerDevice(bool force)
             }
             if (!satisfiesMinimumVersion(reply.minVersion, BuildConfig::build()))
                 showUpdateDialog();
-        });
+        }));
 }
 
 bool DeviceRegisterable::satisfiesMinimumVersion(std::optional<qint64> minimum, const std::optional<QString> &build)

@@ -2,6 +2,7 @@
 
 #include "Core/API/TargetType/SessionAPI.h"
 #include "Core/Module/Keychain/Keychain.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Talvik/TargetType/DeviceAPI.h"
 
 #include <QString>
@@ -40,7 +41,8 @@ private:
     static void launchDovrek();
     static void showUpdateDialog();
 
-    std::shared_ptr<bool> registering = std::make_shared<bool>(false);
+    bool registering = false;
     // Registrations sent so far: only the newest one's reply speaks for the current settings.
-    std::shared_ptr<quint64> registrationsSent = std::make_shared<quint64>(0);
+    quint64 registrationsSent = 0;
+    Platform::Lifetime lifetime;
 };

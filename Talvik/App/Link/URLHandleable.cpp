@@ -148,56 +148,56 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
     if (!token)
         return;
     // The same link handed in again while its login is under way or showing its transition is the same login.
-    if (!loginTokenUnderWay->isNull() && *loginTokenUnderWay == *token)
+    if (!loginTokenUnderWay.isNull() && loginTokenUnderWay == *token)
         return;
     if (APIUserContext::hasSession()) {
         (new Banner(LocalizedString::Login::Error::alreadyLoggedIn()))->present(nullptr);
         return;
     }
     log(AnalyticsEvent::login(AnalyticsEvent::LoginPath::token));
-    const quint64 request = ++*loginRequest;
-    *loginTokenUnderWay = *token;
-    std::weak_ptr<quint64> current = loginRequest;
-    std::weak_ptr<QString> underWay = loginTokenUnderWay;
+    const quint64 request = ++loginRequest;
+    loginTokenUnderWay = *token;
     // Once this login has ended, its link may be tried again.
-    const auto ended = [current, underWay, request] {
-        const auto newest = current.lock();
-        const auto token = underWay.lock();
-        if (newest && token && *newest == request)
-            *token = QString();
-    };
+    auto ended = Platform::guarded(lifetime, [this, request] {
+        if (loginRequest == request)
+            loginTokenUnderWay = QString();
+    });
+    auto keep = Platform::guarded(lifetime, [this, request, ended](const SessionFromTokenResponse &reply) mutable {
+        // A newer login link, or a login some other way, meanwhile makes this one stale.
+        if (loginRequest != request || APIUserContext::hasSession()) {
+            ended();
+            return;
+        }
+        // The link is used up at the backend now: the login is kept at once, so that a quit or a crash during the
+        // transition below still starts the next run logged in.
+        const QString session = reply.session;
+        if (!Keychain::setSession(session)) {
+            ended();
+            // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
+            (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
+            return;
+        }
+        Store::User::setCurrent(reply.user);
+        MainQueue::asyncAfter(std::int64_t(1000), Platform::guarded(lifetime, [ended, session]() mutable {
+                                  ended();
+                                  // Logged out, or logged in another way, meanwhile: that outcome has had its own
+                                  // announcement.
+                                  if (Keychain::session() != session)
+                                      return;
+                                  NotificationCenterExt::post(NotificationNameExt::loginSuccess());
+                              }));
+    });
+    // A refusal is told even when the link's handler has gone.
     sessionApiProvider().request<SessionFromTokenResponse>(
         SessionAPI::fromToken(*token), nullptr,
-        [current, request, ended](Platform::Result<SessionFromTokenResponse, Platform::RequestError> result) {
+        [ended, keep](Platform::Result<SessionFromTokenResponse, Platform::RequestError> result) mutable {
             if (!result) {
                 ended();
                 if (const auto code = ResponseExt::errorCode(result.error()))
                     SessionFromTokenError(*code).handle();
                 return;
             }
-            // A newer login link, or a login some other way, meanwhile makes this one stale.
-            const auto newest = current.lock();
-            if (!newest || *newest != request || APIUserContext::hasSession()) {
-                ended();
-                return;
-            }
-            // The link is used up at the backend now: the login is kept at once, so that a quit or a crash during
-            // the transition below still starts the next run logged in.
-            const QString session = result.value().session;
-            if (!Keychain::setSession(session)) {
-                ended();
-                // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
-                (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
-                return;
-            }
-            Store::User::setCurrent(result.value().user);
-            MainQueue::asyncAfter(std::int64_t(1000), [current, ended, session] {
-                ended();
-                // Logged out, or logged in another way, meanwhile: that outcome has had its own announcement.
-                if (!current.lock() || Keychain::session() != session)
-                    return;
-                NotificationCenterExt::post(NotificationNameExt::loginSuccess());
-            });
+            keep(result.value());
         });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/API/TargetType/SessionAPI.h"
+#include "Platform/Foundation/Guarded.h"
 
 #include <QHash>
 #include <QStringList>
@@ -35,6 +36,10 @@ public:
     // in both.
     static QString maskedForLog(const QUrl &url);
 
+protected:
+    // Lives as long as the object this is part of: replies and answers that come after it has gone are dropped.
+    Platform::Lifetime lifetime;
+
 private:
     using Params = QHash<QString, QString>;
     void handleLorvaneSchemeLink(const QString &host, const QStringList &pathComponents, const Params &params,
@@ -49,8 +54,8 @@ private:
     void handleGamesLink(const QStringList &pathComponents, const Params &params);
 
     // Only the newest login token's session is kept, as its reply comes; the login is announced after a delay.
-    std::shared_ptr<quint64> loginRequest = std::make_shared<quint64>(0);
+    quint64 loginRequest = 0;
     // The token of the newest login while it is under way (null otherwise): a token works once, so the same link
     // handed in again meanwhile is not sent a second time.
-    std::shared_ptr<QString> loginTokenUnderWay = std::make_shared<QString>();
+    QString loginTokenUnderWay;
 };

@@ -7,6 +7,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Talvik/App/AppHooks.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Main/TabTitleable.h"
@@ -132,11 +133,7 @@ void MainTabBarController::toggleTabTidewell()
         controllers->enable(MainControllers::Tab::tidewell);
     else
         controllers->disable(MainControllers::Tab::tidewell);
-    std::weak_ptr<UIViewController> weak = shared_from_this();
-    MainQueue::async([weak] {
-        if (auto self = std::static_pointer_cast<MainTabBarController>(weak.lock()))
-            self->showEnabledTabs();
-    });
+    MainQueue::async(Platform::guarded(weak_from_this(), [this] { showEnabledTabs(); }));
 }
 
 void MainTabBarController::onShowTab(const std::any &object)

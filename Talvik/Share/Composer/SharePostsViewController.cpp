@@ -421,18 +421,22 @@ void SharePostsViewController::processAssetsForUploading()
             present(run->loading, true);
     }));
 
-    std::weak_ptr<UIViewController> weak = weak_from_this();
     for (int position = 0; position < items.size(); ++position) {
         const SharePostCellData item = items.at(position);
         const std::optional<QString> caption = getCaptionForAsset(item, position);
-        StandardQueue::async([weak, run, position, item, caption] {
+        auto prepared =
+            Platform::guarded(weak_from_this(), [this, run, position](std::optional<LocalPost> post, bool &taken) {
+                taken = true;
+                itemPrepared(run, position, std::move(post));
+            });
+        StandardQueue::async([prepared, item, caption] {
             std::optional<LocalPost> post;
             if (const auto media = prepareItem(item))
                 post = LocalPost(*media, caption);
-            MainQueue::async([weak, run, position, post, copied = item.asset.has_value()] {
-                if (auto screen = std::static_pointer_cast<SharePostsViewController>(weak.lock()))
-                    screen->itemPrepared(run, position, post);
-                else if (post && copied)
+            MainQueue::async([prepared, post, copied = item.asset.has_value()]() mutable {
+                bool taken = false;
+                prepared(post, taken);
+                if (!taken && post && copied)
                     QFile::remove(post->localMedia.fileURL.toLocalFile()); // Never handed over: our copy goes.
             });
         });
@@ -466,20 +470,16 @@ void SharePostsViewController::finishedProcessing(const std::shared_ptr<Run> &ru
             which << LocalizedString::Upload::itemTitle(position + 1, int(items.size()));
         failure = LocalizedString::Share::Error::corruptMedia() + QLatin1Char(' ') + which.join(QStringLiteral(", "));
     }
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    const auto afterLoading = [weak, failure] {
-        auto screen = std::static_pointer_cast<SharePostsViewController>(weak.lock());
-        if (!screen)
-            return;
-        if (screen->localPostsForUpload.isEmpty()) {
+    auto afterLoading = Platform::guarded(weak_from_this(), [this, failure] {
+        if (localPostsForUpload.isEmpty()) {
             // Nothing could be used: the composer stays for the person to cancel or try again.
             (new Banner(failure))->present(nullptr);
-            screen->sharing = false;
-            screen->shareBarButtonItem->setEnabled(true);
+            sharing = false;
+            shareBarButtonItem->setEnabled(true);
             return;
         }
-        screen->startBatchUpload(failure);
-    };
+        startBatchUpload(failure);
+    });
     if (run->loading->presentingViewController() || run->loading->isBeingPresented())
         run->loading->dismiss(false, afterLoading);
     else

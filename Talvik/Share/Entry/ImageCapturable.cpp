@@ -1,6 +1,7 @@
 #include "Talvik/Share/Entry/ImageCapturable.h"
 
 #include "Core/Queue/MainQueue.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/Media/CameraCapture.h"
 #include "Talvik/Share/Entry/CameraCaptureViewController.h"
 #include "Talvik/Share/GalleryPicker/GalleryPickerViewController.h"
@@ -18,17 +19,15 @@ void ImageCapturable::accessCamera(const QStringList &forMedia)
 
 void ImageCapturable::showCamera(const QStringList &mediaTypes)
 {
-    std::weak_ptr<UIViewController> adopter = capturingController();
+    const std::shared_ptr<UIViewController> adopter = capturingController();
+    UIViewController *screen = adopter.get();
     const CameraDevice direction = cameraDirection();
-    MainQueue::async([adopter, mediaTypes, direction] {
-        auto screen = adopter.lock();
-        if (!screen)
-            return;
+    MainQueue::async(Platform::guarded(adopter, [screen, mediaTypes, direction] {
         auto camera = std::make_shared<CameraCaptureViewController>(mediaTypes, direction);
-        camera->delegate = std::dynamic_pointer_cast<ImagePickerControllerDelegate>(screen);
+        camera->delegate = std::dynamic_pointer_cast<ImagePickerControllerDelegate>(screen->shared_from_this());
         camera->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
         screen->present(camera, true);
-    });
+    }));
 }
 
 void ImageCapturable::showGallery(bool isMultiSelect, bool isImageOnly,

@@ -6,6 +6,7 @@
 #include "Core/Model/LocalMedia.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/Media/CameraCapture.h"
 #include "Platform/Media/OwnedMediaFiles.h"
 #include "Platform/UI/UIApplication.h"
@@ -140,11 +141,9 @@ void ShareDecisionViewController::imagePickerController(CameraCaptureViewControl
     if (!file)
         return;
     const std::vector<LocalMedia> captured{LocalMedia(QUrl::fromLocalFile(*file), *kind, false)};
-    std::weak_ptr<UIViewController> weak = weak_from_this();
-    picker.dismiss(true, [weak, captured] {
-        if (auto self = weak.lock())
-            UIViewControllerExt::performSegueTo<SharePostsViewController>(*self, captured);
-    });
+    picker.dismiss(true, Platform::guarded(weak_from_this(), [this, captured] {
+                       UIViewControllerExt::performSegueTo<SharePostsViewController>(*this, captured);
+                   }));
 }
 
 void ShareDecisionViewController::getSelectedLibrary(GalleryPickerViewController &picker,

@@ -67,14 +67,11 @@ void PendingPostTableViewController::viewDidLoad()
 void PendingPostTableViewController::viewWillAppear(bool animated)
 {
     UITableViewController::viewWillAppear(animated);
-    std::weak_ptr<UIViewController> weak = weak_from_this();
+    const std::weak_ptr<UIViewController> weak = weak_from_this();
     // Handlers run on the posting thread and hop to the main queue; a closed screen drops them.
-    const auto onMain = [weak](auto work) {
-        return [weak, work](const std::any &object) {
-            MainQueue::async([weak, work, object] {
-                if (auto screen = std::static_pointer_cast<PendingPostTableViewController>(weak.lock()))
-                    work(*screen, object);
-            });
+    const auto onMain = [this, weak](auto work) {
+        return [this, weak, work](const std::any &object) {
+            MainQueue::async(Platform::guarded(weak, [this, work, object] { work(*this, object); }));
         };
     };
     registerFor(NotificationNameExt::mediaUploadStartWithID(),
@@ -83,18 +80,10 @@ void PendingPostTableViewController::viewWillAppear(bool animated)
                 onMain([](PendingPostTableViewController &s, const std::any &o) { s.showError(o); }));
     registerFor(NotificationNameExt::mediaUploadCompleteWithID(),
                 onMain([](PendingPostTableViewController &s, const std::any &o) { s.showComplete(o); }));
-    registerFor(NotificationNameExt::mediaUploadErrorSubmittingPosts(), [weak] {
-        MainQueue::async([weak] {
-            if (auto screen = std::static_pointer_cast<PendingPostTableViewController>(weak.lock()))
-                screen->showSubmitPostsError();
-        });
-    });
-    registerFor(UIApplication::didBecomeActiveNotification(), [weak] {
-        MainQueue::async([weak] {
-            if (auto screen = std::static_pointer_cast<PendingPostTableViewController>(weak.lock()))
-                screen->appDidBecomeActive();
-        });
-    });
+    registerFor(NotificationNameExt::mediaUploadErrorSubmittingPosts(),
+                [this, weak] { MainQueue::async(Platform::guarded(weak, [this] { showSubmitPostsError(); })); });
+    registerFor(UIApplication::didBecomeActiveNotification(),
+                [this, weak] { MainQueue::async(Platform::guarded(weak, [this] { appDidBecomeActive(); })); });
     reloadUI();
     tableView()->reloadData();
 }

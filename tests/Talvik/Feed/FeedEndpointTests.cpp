@@ -197,8 +197,9 @@ TEST_F(PhotoFetching, FetchesOffTheMainThreadWithATimeOut)
         {"too late", {200, png, "image/png", std::chrono::milliseconds(1500)}, false},
     };
     Post post;
-    post.media.key = QStringLiteral("k");
     for (const Case &c : cases) {
+        // Each its own photo: a photo fetched once is taken from the image cache.
+        post.media.key = QString::fromLatin1(c.name);
         server.on("/media/download_redirect", c.reply);
         std::optional<std::optional<QImage>> got;
         const auto started = std::chrono::steady_clock::now();
@@ -212,4 +213,12 @@ TEST_F(PhotoFetching, FetchesOffTheMainThreadWithATimeOut)
     const auto sent = server.requests("/media/download_redirect");
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_TRUE(sent.first().query.contains("size=720w.jpg"));
+
+    post.media.key = QStringLiteral("photo");
+    server.clearRequests();
+    std::optional<std::optional<QImage>> again;
+    PostShareable::fetchImage(post, [&](const std::optional<QImage> &image) { again = image; });
+    ASSERT_TRUE(waitUntil([&] { return again.has_value(); }));
+    EXPECT_TRUE(again->has_value()) << "from the image cache";
+    EXPECT_TRUE(server.requests("/media/download_redirect").isEmpty());
 }

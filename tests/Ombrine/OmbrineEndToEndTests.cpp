@@ -5,6 +5,7 @@
 #include "tests/support/Waiting.h"
 
 #include "Core/Module/File/FileManagerExt.h"
+#include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
 
@@ -56,11 +57,17 @@ protected:
         return waitUntil([&] { return runner.state() == QProcess::NotRunning; }, timeout);
     }
 
-    // Each post once, and no second one on its way.
+    // Each post once, and no second one on its way: no record is left to post and nothing of the app's upload road
+    // (a transfer, a check, the clean-up after a submission) still runs.
     void expectPostedOnce(const QString &caption, int count)
     {
         EXPECT_TRUE(waitUntil([&] { return backend.postsWith(caption) >= count; }, 60s)) << qPrintable(caption);
-        waitUntil([] { return false; }, 1500ms);
+        EXPECT_TRUE(waitUntil(
+            [] {
+                return PendingPostStore::all().isEmpty() && PendingPostStore::ombrineAll().isEmpty()
+                       && !MediaUploadManager::shared().isBusy();
+            },
+            30s));
         EXPECT_EQ(backend.postsWith(caption), count) << qPrintable(caption);
     }
 
@@ -173,7 +180,7 @@ TEST_F(ShareProgramBesideTheApp, LeavingTheShareLeavesANoticeThatOpensTheAppWhic
                                    QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
     action << uint(1) << QStringLiteral("default");
     ASSERT_TRUE(bus.send(action));
-    ASSERT_TRUE(ended(runner, 20s));
+    ASSERT_TRUE(ended(runner));
     EXPECT_EQ(runner.exitCode(), 0);
     EXPECT_TRUE(runner.readAllStandardOutput().contains("open-app upload_failed"));
 

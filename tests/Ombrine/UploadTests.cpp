@@ -249,7 +249,7 @@ TEST_F(UploadRoad, ASubmissionWhoseReplyIsCutLeavesTheAppsUploadedPostsToTheApp)
     ASSERT_TRUE(waitUntil([&] { return delegate->completions == 1; }));
     // The share program checks its own submission against the person's recent posts, and that is all it does.
     ASSERT_TRUE(waitUntil([] { return MediaUploadContext::batchTaskIDs().isEmpty(); }, 15s));
-    waitUntil([] { return false; }, 1500ms);
+    ASSERT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 15s));
     EXPECT_EQ(backend.postsWith("cut from the share"), 1);
     EXPECT_EQ(backend.postsWith("the app's own"), 0) << "the app submits its own batch";
     ASSERT_EQ(PendingPostStore::all().size(), 1);

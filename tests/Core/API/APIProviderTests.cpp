@@ -173,7 +173,10 @@ TEST_F(APIProviderTest, OutcomeTable)
         target.fields = c.fields;
         std::optional<Platform::Result<Greeting, Platform::RequestError>> outcome;
         int completions = 0;
-        auto completion = [&](Platform::Result<Greeting, Platform::RequestError> result) {
+        // Held by the completion (handed over below) and every copy of it.
+        auto held = std::make_shared<int>();
+        const std::weak_ptr<int> completionAlive = held;
+        auto completion = [&, held = std::move(held)](Platform::Result<Greeting, Platform::RequestError> result) {
             ++completions;
             events.order << QStringLiteral("completion");
             outcome = std::move(result);
@@ -183,17 +186,18 @@ TEST_F(APIProviderTest, OutcomeTable)
         const auto plain = std::make_shared<PlainScreen>();
         switch (c.delegate) {
         case DelegateKind::none:
-            provider.request<Greeting>(target, nullptr, completion);
+            provider.request<Greeting>(target, nullptr, std::move(completion));
             break;
         case DelegateKind::segueing:
-            provider.request<Greeting>(target, segueing, completion);
+            provider.request<Greeting>(target, segueing, std::move(completion));
             break;
         case DelegateKind::plain:
-            provider.request<Greeting>(target, plain, completion);
+            provider.request<Greeting>(target, plain, std::move(completion));
             break;
         }
         ASSERT_TRUE(waitUntil([&] { return completions > 0; }));
-        waitUntil([] { return false; }, 50ms);
+        // Once the request layer has let go of the completion, no second call can come.
+        EXPECT_TRUE(waitUntil([&] { return completionAlive.expired(); }, 10s)) << "the completion is still held";
         ASSERT_EQ(completions, 1);
         EXPECT_EQ(events.order, c.reactions + QStringList{"completion"});
         if (c.reactions.contains("notification")) {

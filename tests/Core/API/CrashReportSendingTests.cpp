@@ -3,6 +3,7 @@
 #include "Platform/Services/CrashHandler.h"
 #include "Shared/EnvConfig.h"
 #include "tests/support/CrashingChild.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Waiting.h"
 
@@ -32,6 +33,8 @@ TEST(CrashReportSending, PendingReportIsPurgedOnlyOnceAccepted)
         {"backend fails", true, 500, true},
         {"backend accepts", true, 200, false},
     };
+    NetworkLog log;
+    qsizetype sent = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
@@ -44,8 +47,9 @@ TEST(CrashReportSending, PendingReportIsPurgedOnlyOnceAccepted)
             EXPECT_TRUE(sent.field("data").contains("SIGABRT")) << sent.field("data").toStdString();
             EXPECT_EQ(sent.field("identifier"), "DEV");
         }
-        // The answer is handled on the main loop after the request; give a kept report time to be (wrongly) purged.
-        waitUntil([&] { return !c.pendingAfter && !probe.hasPendingReport(); }, 500ms);
+        // The answer (or the failure to connect) is handled on the main loop after the request.
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/talvik/crash"), ++sent));
+        settle();
         EXPECT_EQ(probe.hasPendingReport(), c.pendingAfter);
     }
 

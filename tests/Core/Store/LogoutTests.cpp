@@ -9,12 +9,13 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 
@@ -74,8 +75,7 @@ TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
     EXPECT_TRUE(notOurs.initialized());
     EXPECT_EQ(ImageCache::shared().object(QStringLiteral("media_x_96s.jpg")), nullptr);
     // The files go on the image-cache queue; wait for them.
-    for (int i = 0; i < 3000 && QFile::exists(*ImageCache::filePath(QStringLiteral("media_x_96s.jpg"))); ++i)
-        QThread::msleep(10);
+    waitUntil([] { return !QFile::exists(*ImageCache::filePath(QStringLiteral("media_x_96s.jpg"))); });
     EXPECT_EQ(ImageCache::get(QStringLiteral("media_x_96s.jpg")), nullptr);
 
     Platform::NotificationCenter::defaultCenter().removeObserver(token);

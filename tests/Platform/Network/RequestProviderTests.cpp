@@ -94,7 +94,7 @@ struct Outcome {
 
     RequestProviderCore::Completion completion()
     {
-        return [this](RequestResult result) {
+        return [this, held = held](RequestResult result) {
             onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
             results.append(std::move(result));
         };
@@ -103,11 +103,15 @@ struct Outcome {
     {
         return waitUntil([this] { return !results.isEmpty(); });
     }
-    // Gives further (wrong) deliveries a chance to show up.
+    // Waits until the request layer has let go of the completion: from then on no further (wrong) delivery can come.
     void settle()
     {
-        waitUntil([] { return false; }, 150ms);
+        EXPECT_TRUE(waitUntil([this] { return held.use_count() == 1; }, 10s)) << "the completion is still held";
     }
+
+private:
+    // Held by every copy of the completion.
+    std::shared_ptr<int> held = std::make_shared<int>();
 };
 
 class RequestProviderTest : public ::testing::Test {
@@ -428,7 +432,8 @@ TEST_F(RequestProviderTest, RequestStillUnderWayAtTheEndIsReleasedUnreported)
     ASSERT_TRUE(server.waitForRequests(1));
     releaseRequestsUnderWay();
     EXPECT_FALSE(*reported);
-    waitUntil([] { return false; }, 500ms);
+    // Once the layer has let go of the completion, nothing can report any more.
+    waitUntil([&] { return reported.use_count() == 1; }, 5s);
     EXPECT_FALSE(*reported);
     EXPECT_EQ(reported.use_count(), 1);
 
@@ -524,8 +529,14 @@ TEST_F(RequestProviderTest, DownloadTaskCarriesTheSameRequestAndStartsOnlyWhenRe
     EXPECT_EQ(task->originalRequest().headers, expected.headers);
     EXPECT_EQ(task->originalRequest().body, expected.body);
 
-    waitUntil([] { return false; }, 100ms);
-    EXPECT_TRUE(server.requests().isEmpty());
+    // A request made after the task reaches the server after anything the task would have sent by itself.
+    server.on("/later", TestServer::Reply{});
+    EchoTarget later = target();
+    later.where = QStringLiteral("/later");
+    Outcome probe;
+    RequestProvider<EchoTarget>().request(later, probe.completion());
+    ASSERT_TRUE(probe.wait());
+    EXPECT_EQ(server.requests().size(), 1);
     task->taskDescription = QStringLiteral("submit");
     task->resume();
     ASSERT_TRUE(waitUntil([&] { return recorder->completed; }));

@@ -11,6 +11,7 @@
 #include "Talvik/App/Device/DeviceRegisterable.h"
 #include "Talvik/Response/Device/DeviceRegisterResponse.h"
 #include "Talvik/Response/EmptyResponse.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/ShellFixture.h"
 
 #include "Shared/EnvConfig.h"
@@ -58,13 +59,16 @@ protected:
                 waitUntil([&] { return Defaults::deviceLastRegistered() == Platform::DateFormatEnvironment::now(); }));
         } else if (outcome == Outcome::refused) {
             EXPECT_TRUE(waitUntil([&] { return registrations() > before; }));
-        }
-        if (outcome != Outcome::applied)
+            EXPECT_TRUE(log.waitForReplies(QStringLiteral("/device/register"), registrations()));
+            settle();
+        } else {
             waitUntil([] { return false; }, 300ms);
+        }
     }
     int registrations() const { return int(server.requests(QStringLiteral("/device/register")).size()); }
 
     DeviceRegisterable device;
+    NetworkLog log;
 };
 
 } // namespace
@@ -208,7 +212,9 @@ TEST_F(Registration, AReplyForALoginThatEndedChangesNothing)
             server.on(QStringLiteral("/device/register"), TestServer::Reply{200, registerReply("{}")});
             registerAndWait(true);
         }
-        waitUntil([] { return false; }, 700ms);
+        // Every registration sent, the ended login's late one too, has been answered and handled.
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/device/register"), registrations()));
+        settle();
         EXPECT_FALSE(Defaults::pausedSubscription()) << "the ended login's reply came last";
         EXPECT_EQ(Defaults::deviceLastRegistered(),
                   nextLogin ? std::optional<QDateTime>(Platform::DateFormatEnvironment::now()) : std::nullopt);
@@ -345,9 +351,12 @@ TEST_F(Registration, PreviousClientSessionIsSettledOnlyByAnAnswer)
             EnvConfig::setLocalPortOverride(TestServer::unusedPort());
         }
         record({NotificationNameExt::loginSuccess()});
+        NetworkLog upgrade;
         LegacyDevice device;
         device.registerForce(false);
-        waitUntil([&] { return !device.unsetItems.isEmpty(); }, c.settled ? 30s : 1s);
+        EXPECT_TRUE(upgrade.waitForReplies(QStringLiteral("/session/from_upgrade"), 1));
+        if (c.settled)
+            waitUntil([&] { return !device.unsetItems.isEmpty(); }, 30s);
         QTest::qWait(50);
 
         EXPECT_EQ(Keychain::session().has_value(), c.loggedIn) << c.name;

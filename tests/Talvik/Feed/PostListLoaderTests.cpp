@@ -3,11 +3,11 @@
 #include "Talvik/Feed/PostListLoader.h"
 #include "Talvik/Feed/StorePost.h"
 #include "tests/support/APITest.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTest>
 
 namespace {
 
@@ -127,6 +127,7 @@ TEST_F(PostListLoading, PagesUntilTheCursorRepeatsOrIsMissing)
 // One request per list: an older page waits for the running load; a refresh wins over a slow older page.
 TEST_F(PostListLoading, ARefreshDropsTheReplyOfAnOlderLoad)
 {
+    NetworkLog log;
     serve({{"", {200, page({1, 2}, 1)}},
            {cursor(1), {200, page({3}, 2), "application/json", std::chrono::milliseconds(400)}}});
     ASSERT_EQ(load(feed, std::nullopt), true);
@@ -140,7 +141,9 @@ TEST_F(PostListLoading, ARefreshDropsTheReplyOfAnOlderLoad)
     ASSERT_TRUE(feed.reload(std::nullopt, nullptr, [&](bool) { answers << "first"; }));
     ASSERT_TRUE(server.waitForRequests(3));
     waitUntil([&] { return server.requests("/feed/recent").size() == 3 && !feed.isLoading(); });
-    QTest::qWait(600);
+    // The older page's late reply too.
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/feed/recent"), 3));
+    settle();
     EXPECT_EQ(answers, QStringList{"first"});
     EXPECT_EQ(ids(feed.posts), (QList<qint64>{9, 1}));
     EXPECT_EQ(ids(Store::Post::recentPosts()), (QList<qint64>{9, 1}));
@@ -149,6 +152,7 @@ TEST_F(PostListLoading, ARefreshDropsTheReplyOfAnOlderLoad)
 // A reply for a session that ended (logout) or changed is dropped and never cached; a refused page leaves all.
 TEST_F(PostListLoading, RepliesForAnotherSessionAndFailuresChangeNothing)
 {
+    NetworkLog log;
     serve({{"", {200, page({1, 2}, 1), "application/json", std::chrono::milliseconds(200)}}});
     for (std::optional<QString> next : {std::optional<QString>(), std::optional<QString>("other-session")}) {
         std::optional<bool> answer;
@@ -166,7 +170,9 @@ TEST_F(PostListLoading, RepliesForAnotherSessionAndFailuresChangeNothing)
     // reset() after logout drops what runs even when the token is the same again.
     ASSERT_TRUE(feed.reload(std::nullopt, nullptr, {}));
     feed.reset();
-    QTest::qWait(400);
+    // Its reply, after the two above.
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/feed/recent"), 3));
+    settle();
     EXPECT_TRUE(feed.posts.isEmpty());
     EXPECT_TRUE(Store::Post::recentPosts().isEmpty());
 

@@ -2,6 +2,7 @@
 #include "Talvik/App/AppHooks.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/support/APITest.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 namespace {
@@ -103,6 +104,7 @@ TEST_F(NotificationCache, StaleCountRepliesAndLogoutLeaveNoOldCount)
     // The first request answers late with an old count; the newer answer stands. The old answer is late enough to
     // come after the newer one on a loaded machine too (an old answer that comes first is simply replaced).
     constexpr std::chrono::milliseconds late(1500);
+    NetworkLog log;
     answerCount(9, late);
     Store::Notification::loadUnreadCount();
     ASSERT_TRUE(server.waitForRequests(1));
@@ -110,14 +112,16 @@ TEST_F(NotificationCache, StaleCountRepliesAndLogoutLeaveNoOldCount)
     Store::Notification::loadUnreadCount();
     ASSERT_TRUE(waitUntil([&] { return !badges.isEmpty(); }));
     EXPECT_EQ(badges, QList<qint64>{2});
-    waitUntil([] { return false; }, late + std::chrono::milliseconds(300));
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/notification/list"), 2, late + std::chrono::seconds(10)));
+    settle();
     EXPECT_EQ(badges, QList<qint64>{2}) << "the late old count is dropped";
 
     // A failed request changes nothing.
     server.on("/notification/list", TestServer::Reply{500, "{}"});
     Store::Notification::loadUnreadCount();
     ASSERT_TRUE(server.waitForRequests(3));
-    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/notification/list"), 3));
+    settle();
     EXPECT_EQ(Store::Notification::unreadCount(), 2);
 
     // Logout: nothing of the previous account stays in memory, and the badge goes to 0.

@@ -10,6 +10,7 @@
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/e2e-support/DesktopNotices.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -239,8 +240,18 @@ TEST_F(PushEndToEnd, ASilentPushShowsNoNotice)
                                                                      {"data", QJsonObject{}}}),
               1);
     ASSERT_TRUE(waitUntil([&] { return !Store::Notification::list().isEmpty(); }));
-    waitUntil([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_TRUE(fake.shown.isEmpty());
+    // A push with something to show, sent after it, is shown after anything the silent one would have shown.
+    ASSERT_GE(backend.push(DevBackend::Demo::relativeId,
+                           QJsonObject{{"subject", "notify__contacts_birthdays"},
+                                       {"tag", "e2e-after-silent"},
+                                       {"notify_id", "46"},
+                                       {"text", "A birthday"},
+                                       {"data", QJsonObject{}},
+                                       {"aps", QJsonObject{{"alert", QJsonObject{{"body", "A birthday"}}}}}}),
+              1);
+    ASSERT_TRUE(waitUntil([&] { return !fake.shown.isEmpty(); }));
+    ASSERT_EQ(fake.shown.size(), 1) << "the silent push showed a notice";
+    EXPECT_EQ(fake.shown.first().body, "A birthday");
 }
 
 // A relative the family invited has just joined: the app has not stored them yet, so "View" reloads the contacts
@@ -331,9 +342,10 @@ TEST(PushOffline, ATokenThatCouldNotBeReportedGoesWhenTheStreamConnects)
     QStringList tags;
     QObject::connect(&service.channel(), &Platform::PushChannel::pushReceived,
                      [&](const QString &, const QVariantMap &payload) { tags << payload.value("tag").toString(); });
+    NetworkLog log;
     service.registerPushNotifications();
     // The reports are refused at once, as no server listens.
-    waitUntil([] { return false; }, std::chrono::seconds(1));
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/device/update"), 2));
     ASSERT_FALSE(service.channel().isConnected());
 
     backend = std::make_unique<E2EBackend>(options);

@@ -60,7 +60,9 @@ protected:
             outcome->image = std::move(image);
         });
         EXPECT_TRUE(waitUntil([&] { return outcome->calls > 0; }));
-        waitUntil([] { return false; }, std::chrono::milliseconds(50));
+        // The completion holds the outcome: once it is let go, no second call can come.
+        EXPECT_TRUE(waitUntil([&] { return outcome.use_count() == 1; }, std::chrono::seconds(10)))
+            << "the completion is still held";
         EXPECT_EQ(outcome->calls, 1);
         return outcome;
     }

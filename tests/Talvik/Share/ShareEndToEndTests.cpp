@@ -139,8 +139,10 @@ TEST_F(ShareEndToEnd, ThreePicturesBecomeThreePostsInTheChosenOrder)
     EXPECT_TRUE(composer->isSharing());
     ASSERT_TRUE(waitUntil([&] { return !root->presentedViewController(); }, 20s)) << "the composer closes";
     ASSERT_TRUE(waitUntil([&] { return relativePostIds().size() == before + 3 && drained(); }, 30s));
-    waitUntil([] { return false; }, 1500ms); // the pipeline takes the submitted posts out a second later
-    composer->onShare();                     // and a late tap on a closed composer posts nothing either
+    // The road takes the submitted posts out a second later, and then has nothing more on its way.
+    ASSERT_TRUE(
+        waitUntil([] { return PendingPostStore::all().isEmpty() && !MediaUploadManager::shared().isBusy(); }, 10s));
+    composer->onShare(); // and a late tap on a closed composer posts nothing either
     waitUntil([] { return false; }, 500ms);
 
     const QList<QJsonObject> posts = relativePosts();

@@ -95,24 +95,29 @@ TEST_F(RemoteImageTest, NoPhotoShowsTheDefaultPhotoAtOnceWithoutFetching)
 // the spinner. The same key at another size is another request.
 TEST_F(RemoteImageTest, OnlyTheNewestRequestShows)
 {
+    auto stale = std::make_shared<int>();
+    std::weak_ptr<int> staleHeld = stale;
     view.loadImage(QStringLiteral("slow-red"), QStringLiteral("96s.jpg"), true, false,
-                   [this](const UIImage &) { done << QStringLiteral("A"); });
+                   [this, stale = std::move(stale)](const UIImage &) { done << QStringLiteral("A"); });
     turn();
     view.loadImage(QStringLiteral("blue"), QStringLiteral("96s.jpg"), true, false,
                    [this](const UIImage &) { done << QStringLiteral("B"); });
     ASSERT_TRUE(waitUntil([this] { return done.contains(QStringLiteral("B")); }));
-    settleFor(500);
+    // The older load's completion let go: its late result has come and gone.
+    EXPECT_TRUE(waitUntil([&] { return staleHeld.expired(); }, std::chrono::seconds(10)));
     EXPECT_EQ(done, QStringList{QStringLiteral("B")});
     EXPECT_EQ(colourOf(view.image()), QColor(Qt::blue));
     EXPECT_FALSE(view.activityIndicator()->isAnimating());
 
     done.clear();
+    stale = std::make_shared<int>();
+    staleHeld = stale;
     view.loadImage(QStringLiteral("slow-green"), QStringLiteral("96s.jpg"), true, false,
-                   [this](const UIImage &) { done << QStringLiteral("96"); });
+                   [this, stale = std::move(stale)](const UIImage &) { done << QStringLiteral("96"); });
     view.loadImage(QStringLiteral("slow-green"), QStringLiteral("192s.jpg"), true, false,
                    [this](const UIImage &) { done << QStringLiteral("192"); });
     ASSERT_TRUE(waitUntil([this] { return done.contains(QStringLiteral("192")); }));
-    settleFor(200);
+    EXPECT_TRUE(waitUntil([&] { return staleHeld.expired(); }, std::chrono::seconds(10)));
     EXPECT_EQ(done, QStringList{QStringLiteral("192")});
 
     // Twice the same key and size: both apply.
@@ -171,14 +176,18 @@ TEST_F(RemoteImageTest, LocalPhotoAndVideoFrameAndTheirStaleResults)
 
     // A remote load started after a local one wins over it.
     bool local = false;
-    view.loadLocalImage(Platform::MediaAsset::file(photoPath), [&local](const UIImage &) { local = true; });
+    auto stale = std::make_shared<int>();
+    const std::weak_ptr<int> staleHeld = stale;
+    view.loadLocalImage(Platform::MediaAsset::file(photoPath),
+                        [&local, stale = std::move(stale)](const UIImage &) { local = true; });
     turn();
     // On a loaded machine the local result may already be in before the remote load starts; it is rightly shown then.
     const bool localFirst = local;
     view.loadImage(QStringLiteral("blue"), QStringLiteral("96s.jpg"), true, false,
                    [this](const UIImage &) { done << QStringLiteral("remote"); });
     ASSERT_TRUE(waitUntil([this] { return !done.isEmpty(); }));
-    settleFor(100);
+    // The local load's completion let go: its result has come and gone.
+    EXPECT_TRUE(waitUntil([&] { return staleHeld.expired(); }, std::chrono::seconds(10)));
     if (!localFirst) {
         EXPECT_FALSE(local);
     }

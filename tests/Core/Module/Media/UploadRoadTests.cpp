@@ -107,9 +107,10 @@ protected:
                        && !MediaUploadTaskManager::postCount();
             },
             20s);
-        if (!ended)
+        if (!ended || !waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 20s))
             return nullptr;
-        waitUntil([] { return false; }, 300ms);
+        // The refusal's notices, queued on the main queue.
+        settle();
         return PendingPostStore::all().value(0);
     }
 
@@ -203,7 +204,8 @@ TEST_F(UploadRoadTest, aSubmissionWhoseOutcomeWasLostIsCheckedBeforeAnythingIsSe
                                           [&](const Platform::Notification &) { ++submitErrors; });
     MediaUploadManager::shared().resume();
     ASSERT_TRUE(waitUntil([&] { return drained() && !MediaUploadManager::shared().isBusy(); }, 20s));
-    waitUntil([] { return false; }, 100ms);
+    // What the road's last work queued on the main queue.
+    settle();
     center.removeObserver(token);
     QStringList expected = before + newer + QStringList{QStringLiteral("lost")};
     expected.sort();
@@ -351,7 +353,9 @@ protected:
     {
         task->resume();
         waitUntil([&] { return outcome->finallies > 0; }, 20s);
-        waitUntil([] { return false; }, 100ms);
+        // Late callbacks could only come from work still on its way.
+        waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 20s);
+        settle();
     }
 
     std::shared_ptr<PostMediaUploadTask> postTask(const std::shared_ptr<Outcome> &outcome, const QString &caption)
@@ -691,7 +695,9 @@ protected:
             },
             [outcome] { ++outcome->finallies; }));
         waitUntil([&] { return outcome->finallies > 0; }, 20s);
-        waitUntil([] { return false; }, 100ms);
+        // Late callbacks could only come from work still on its way.
+        waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 20s);
+        settle();
         return *outcome;
     }
 

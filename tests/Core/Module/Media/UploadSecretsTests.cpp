@@ -153,8 +153,8 @@ TEST(UploadSecretsTest, aLogoutWhileABatchIsOnItsWayLeavesNeitherTheSessionNorAC
     waitUntil([] { return false; }, 300ms);
 
     User::logout();
+    // With nothing of the road on its way, nothing can be posted any more.
     EXPECT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 10s));
-    waitUntil([] { return false; }, 500ms);
     EXPECT_EQ(backend.postsWith(caption), 0);
 
     // The files the upload road writes; the store's own database is the store's business.

@@ -228,7 +228,7 @@ void UITableView::layoutVisibleContent()
                                                            : section.rowTops.back() + section.rowHeights.back();
             // Plain tables keep the header of the section at the top edge pinned there, as the platform does.
             int headerTop = section.top;
-            if (tableStyle == Style::plain)
+            if (tableStyle == Style::plain && pinnedHeaders)
                 headerTop = qMax(section.top, qMin(top + contentInset().top(), sectionEnd - section.headerHeight));
             const bool headerInView = section.header && section.headerHeight > 0 && headerTop < bottom
                                       && headerTop + section.headerHeight > top;
@@ -451,6 +451,14 @@ void UITableView::deselectRow(const IndexPath &indexPath, bool animated)
 {
     if (selectedRow && *selectedRow == indexPath)
         selectRow(std::nullopt, animated);
+}
+
+void UITableView::setSectionHeadersPinned(bool pinned)
+{
+    if (pinnedHeaders == pinned)
+        return;
+    pinnedHeaders = pinned;
+    layoutVisibleContent();
 }
 
 void UITableView::setTableHeaderView(QWidget *view)

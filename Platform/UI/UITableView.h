@@ -98,6 +98,10 @@ public:
     void setSectionFooterHeight(int height) { footerHeight = height; }
     bool allowsSelection() const { return selectable; }
     void setAllowsSelection(bool allows) { selectable = allows; }
+    // A plain table keeps the header of the section under the top edge pinned there, as the platform does. A screen
+    // whose section header reads as the end of its table header lets it scroll away with the rows instead.
+    bool sectionHeadersPinned() const { return pinnedHeaders; }
+    void setSectionHeadersPinned(bool pinned);
     QColor separatorColor() const { return separator; }
     void setSeparatorColor(const QColor &color) { separator = color; }
     bool showsSeparators() const { return separators; }
@@ -188,6 +192,7 @@ private:
     int headerHeight = automaticDimension;
     int estimatedHeader = 0;
     int footerHeight = 0;
+    bool pinnedHeaders = true;
     bool selectable = true;
     bool separators = true;
     QColor separator = QColor(0xc6, 0xc6, 0xc8);

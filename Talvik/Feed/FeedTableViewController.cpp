@@ -97,6 +97,8 @@ void FeedTableViewController::viewDidLoad()
     tableView()->setRowHeight(UITableView::automaticDimension);
     tableView()->setEstimatedSectionHeaderHeight(80);
     tableView()->setSectionHeaderHeight(UITableView::automaticDimension);
+    // The prompt under the greeting belongs with it: pinned, it stayed at the top over the scrolling posts.
+    tableView()->setSectionHeadersPinned(false);
     tableView()->setTableHeaderView(tableHeaderViewDefault());
     footer = FeedFooterView::root();
     footer->hide();

@@ -176,6 +176,21 @@ TEST_F(TableViewTest, SectionHeadersReportEnteringAndLeavingTheView)
     EXPECT_EQ(screen->events, QStringList({"header-0", "header+1"}));
 }
 
+// Pinned by default, as the platform does; a table told otherwise lets a header leave with its rows.
+TEST_F(TableViewTest, UnpinnedSectionHeadersScrollAwayWithTheirRows)
+{
+    screen->sections = 2;
+    screen->rows = 40;
+    start();
+    table().scrollToRow({0, 10}, UITableView::ScrollPosition::top, false);
+    ASSERT_TRUE(table().headerView(0));
+    EXPECT_TRUE(table().headerView(0)->isVisible());
+    EXPECT_EQ(table().headerView(0)->mapTo(table().viewport(), QPoint()).y(), 0);
+    table().setSectionHeadersPinned(false);
+    EXPECT_TRUE(table().headerView(0)->isHidden());
+    EXPECT_EQ(screen->events.last(), "header-0");
+}
+
 TEST_F(TableViewTest, ReloadRowsAsksForTheRowAgain)
 {
     screen->rows = 5;

@@ -266,6 +266,14 @@ TEST_P(FeedScreen, SeededFeedAsARelativeSeesIt)
     screenshot(QStringLiteral("1-first-post-comments"), scale);
     expectTextsWhole(feed->tableView()->cellForRow({0, 0}));
 
+    // The prompt under the greeting scrolls away with it: pinned, it stayed drawn over the posts.
+    feed->tableView()->scrollToRow({0, 1}, UITableView::ScrollPosition::top, false);
+    QCoreApplication::processEvents();
+    const QWidget *prompt = feed->tableView()->headerView(0);
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->isHidden()
+                || prompt->mapTo(feed->tableView()->viewport(), QPoint()).y() + prompt->height() <= 0);
+
     qsizetype video = -1;
     for (qsizetype i = 0; i < feed->posts().size(); ++i)
         if (feed->posts().at(i).media.type == MediaType::video)

@@ -183,6 +183,36 @@ TEST_F(GalleryPickerTest, TheWindowGoesOnWhileTheLibraryIsReadAndTheGridFillsOnc
     EXPECT_FALSE(picker->collectionView->isHidden());
 }
 
+// A Pictures folder of thousands of files: the gallery appears while they are still being read, and once the read
+// lands every one of them is in the grid.
+TEST_F(GalleryPickerTest, AFolderOfThousandsOfFilesOpensAtOnceAndFillsInWhole)
+{
+    constexpr int count = 5000;
+    const QString first = addPhoto(QStringLiteral("a.png"), Qt::red);
+    QDir().mkpath(pictures.filePath(QStringLiteral("many")));
+    QFile source(first);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    for (int i = 0; i < count; ++i) {
+        QFile copy(pictures.filePath(QStringLiteral("many/%1.png").arg(i, 5, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
+    }
+    HeldReads held;
+    library = std::make_unique<Platform::PhotoLibrary>(QStringList{pictures.path()});
+    auto picker = makePicker(true);
+    show(picker);
+    settle();
+    EXPECT_FALSE(picker->assets());
+    EXPECT_TRUE(picker->activityIndicator->isAnimating());
+
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return picker->assets().has_value(); }));
+    EXPECT_EQ(picker->assets()->size(), size_t(count + 1));
+    settle();
+    EXPECT_EQ(picker->collectionView->numberOfItems(0), count + 1);
+    EXPECT_FALSE(picker->activityIndicator->isAnimating());
+}
+
 // One tap picks one item and the next tap starts afresh; Next without a choice says so and hands nothing over.
 TEST_F(GalleryPickerTest, SingleSelectionHandsOverEachTapAloneAndNextNeedsAChoice)
 {

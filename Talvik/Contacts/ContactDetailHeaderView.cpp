@@ -18,7 +18,7 @@
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
-#include "Talvik/Feed/FeedSegues.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Palette/Palette.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
@@ -97,8 +97,8 @@ void detach(View *&view)
 
 void ContactDetailHeaderViewDelegate::showInfo(const std::shared_ptr<User> &user)
 {
-    if (auto *screen = dynamic_cast<UIViewController *>(this))
-        FeedSegues::performIfDefined(*screen, QStringLiteral("UserInfoViewController"), user);
+    if (user)
+        AppFeatures::shared().contactPage->openUserInfo(*user);
 }
 
 void ContactDetailHeaderViewDelegate::showHelpfulResources()
@@ -108,7 +108,7 @@ void ContactDetailHeaderViewDelegate::showHelpfulResources()
         return;
     log(AnalyticsEvent::helpfulResources());
     if (Device::hasNetwork()) {
-        FeedSegues::performIfDefined(*screen, QStringLiteral("HelpfulResourcesTableViewController"));
+        AppFeatures::shared().contactPage->openHelpfulResources();
         return;
     }
     screen->present(UIAlertControllerExt::make(std::nullopt, LocalizedString::HelpfulResources::Error::noNetwork(),

@@ -18,7 +18,7 @@ class User;
 class ContactDetailHeaderViewDelegate {
 public:
     virtual ~ContactDetailHeaderViewDelegate() = default;
-    // For screens: the segue to the person's information screen, carrying the person.
+    // The person's information screen.
     virtual void showInfo(const std::shared_ptr<User> &user);
     // For screens: the helpful resources list, or an alert while offline.
     virtual void showHelpfulResources();

@@ -27,12 +27,15 @@
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIRefreshControl.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Main/MainControllers.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
-#include "Talvik/Feed/FeedSegues.h"
 #include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
+#include "Talvik/Login/LoginEmailViewController.h"
+#include "Talvik/PostDetail/MediaPageViewController.h"
+#include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
@@ -151,7 +154,7 @@ void FeedTableViewController::viewDidAppear(bool animated)
 {
     UITableViewController::viewDidAppear(animated);
     if (!APIUserContext::hasSession()) {
-        FeedSegues::performIfDefined(*this, QStringLiteral("LoginEmailViewController"));
+        performUnguardedSegue<LoginEmailViewController>(*this);
         return;
     }
     if (tableView()->visibleCells().empty() && !loader.isLoading())
@@ -282,7 +285,7 @@ void FeedTableViewController::willDisplayCell(UITableView &, UITableViewCell &, 
 void FeedTableViewController::didSelectRowAt(UITableView &, const IndexPath &indexPath)
 {
     if (indexPath.row < loader.posts.size())
-        FeedSegues::performIfDefined(*this, QStringLiteral("PostDetailViewController"), loader.posts.at(indexPath.row));
+        performGuardedSegue<PostDetailViewController>(*this, loader.posts.at(indexPath.row));
 }
 
 QWidget *FeedTableViewController::viewForHeaderInSection(UITableView &, int)
@@ -331,7 +334,7 @@ void FeedTableViewController::clearForLogoutFromModal()
     setProfileImageOnBarButton();
     loader.reset();
     if (!APIUserContext::hasSession())
-        FeedSegues::performIfDefined(*this, QStringLiteral("LoginEmailViewController"));
+        performUnguardedSegue<LoginEmailViewController>(*this);
 }
 
 void FeedTableViewController::unauthorizedErrorLogout(const std::any &object)
@@ -354,24 +357,22 @@ void FeedTableViewController::prepare(UIStoryboardSegue &segue, const std::any &
 void FeedTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultError &)
 {
     User::logout();
-    FeedSegues::performIfDefined(*this, QStringLiteral("LoginEmailViewController"));
+    performUnguardedSegue<LoginEmailViewController>(*this);
 }
 
 void FeedTableViewController::onTapImage(const Post &post)
 {
-    FeedSegues::performIfDefined(*this, QStringLiteral("MediaPageViewController"),
-                                 std::make_pair(post, post.media.type == MediaType::video));
+    performGuardedSegue<MediaPageViewController>(*this, std::make_pair(post, post.media.type == MediaType::video));
 }
 
 void FeedTableViewController::onTapPlayVideo(const Post &post)
 {
-    FeedSegues::performIfDefined(*this, QStringLiteral("MediaPageViewController"), std::make_pair(post, true));
+    performGuardedSegue<MediaPageViewController>(*this, std::make_pair(post, true));
 }
 
 void FeedTableViewController::onTapComment(const Post &post)
 {
-    FeedSegues::performIfDefined(*this, QStringLiteral("PostDetailViewController"),
-                                 PostDetailData{post.id, true, std::nullopt, post});
+    performGuardedSegue<PostDetailViewController>(*this, PostDetailData{post.id, true, std::nullopt, post});
 }
 
 void FeedTableViewController::present(std::shared_ptr<UIViewController> controller)
@@ -444,7 +445,7 @@ void FeedTableViewController::applyRightBarButtonItems()
 
 void FeedTableViewController::openProfile()
 {
-    FeedSegues::performIfDefined(*this, QStringLiteral("ProfileTableViewController"), Store::User::current());
+    AppFeatures::shared().profile->openProfile();
 }
 
 void FeedTableViewController::openGameCenter()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/API/Provider/APIUnauthorizedSegueable.h"
+#include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UITableViewController.h"
 #include "Talvik/App/Table/RefreshControllable.h"
 #include "Talvik/App/Table/TableHeaderReplaceable.h"
@@ -30,7 +31,8 @@ class FeedTableViewController : public UITableViewController,
                                 public APIUnauthorizedSegueable,
                                 public RefreshControllable,
                                 public TableHeaderReplaceable,
-                                public PostDetailPoppable {
+                                public PostDetailPoppable,
+                                public SeguePerformable {
     Q_OBJECT
 public:
     // What later features plug in: the notifications button and the upload progress header.

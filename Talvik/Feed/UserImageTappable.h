@@ -7,7 +7,6 @@
 class UserImageTappable {
 public:
     virtual ~UserImageTappable() = default;
-    // For screens (view controllers): the segue to the own profile without an object when the id is the signed-in
-    // user's, else the segue to the contact page with the id; segues the storyboard lacks do nothing.
+    // Opens the profile when the id is the signed-in user's, else that person's contact page.
     virtual void onTapImage(qint64 userID);
 };

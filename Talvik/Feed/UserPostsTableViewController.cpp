@@ -7,10 +7,11 @@
 #include "Platform/UI/UIRefreshControl.h"
 #include "Platform/UI/UIView.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
-#include "Talvik/Feed/FeedSegues.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
+#include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/PostDetailData.h"
+#include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
 
 #include <algorithm>
@@ -218,26 +219,24 @@ void UserPostsTableViewController::willDisplayCell(UITableView &, UITableViewCel
 void UserPostsTableViewController::didSelectRowAt(UITableView &, const IndexPath &indexPath)
 {
     if (loader && indexPath.row < loader->posts.size())
-        FeedSegues::performIfDefined(
-            *this, QStringLiteral("PostDetailViewController"),
+        performGuardedSegue<PostDetailViewController>(
+            *this,
             PostDetailData{loader->posts.at(indexPath.row).id, false, std::nullopt, loader->posts.at(indexPath.row)});
 }
 
 void UserPostsTableViewController::onTapImage(const Post &post)
 {
-    FeedSegues::performIfDefined(*this, QStringLiteral("MediaPageViewController"),
-                                 std::make_pair(post, post.media.type == MediaType::video));
+    performGuardedSegue<MediaPageViewController>(*this, std::make_pair(post, post.media.type == MediaType::video));
 }
 
 void UserPostsTableViewController::onTapPlayVideo(const Post &post)
 {
-    FeedSegues::performIfDefined(*this, QStringLiteral("MediaPageViewController"), std::make_pair(post, true));
+    performGuardedSegue<MediaPageViewController>(*this, std::make_pair(post, true));
 }
 
 void UserPostsTableViewController::onTapComment(const Post &post)
 {
-    FeedSegues::performIfDefined(*this, QStringLiteral("PostDetailViewController"),
-                                 PostDetailData{post.id, true, std::nullopt, post});
+    performGuardedSegue<PostDetailViewController>(*this, PostDetailData{post.id, true, std::nullopt, post});
 }
 
 void UserPostsTableViewController::present(std::shared_ptr<UIViewController> controller)

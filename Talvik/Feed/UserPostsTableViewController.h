@@ -2,6 +2,7 @@
 
 #include "Core/Model/User.h"
 #include "Core/Module/Notification/Notifiable.h"
+#include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UITableViewController.h"
 #include "Talvik/App/Table/RefreshControllable.h"
 #include "Talvik/Contacts/ContactDetailHeaderView.h"
@@ -20,7 +21,8 @@ class UserPostsTableViewController : public UITableViewController,
                                      public PostCellDelegate,
                                      public ContactDetailHeaderViewDelegate,
                                      public FeedRecentErrorDelegate,
-                                     public RefreshControllable {
+                                     public RefreshControllable,
+                                     public SeguePerformable {
     Q_OBJECT
 public:
     UserPostsTableViewController();

@@ -18,7 +18,7 @@
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIStoryboard.h"
-#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Error/AccountError.h"
 #include "Talvik/Login/LoginForm.h"
@@ -154,8 +154,8 @@ void LoginEmailViewController::onTapContinue()
 void LoginEmailViewController::sendLink(const QString &address, bool linkOnly)
 {
     const LoginInfo info{address, linkOnly};
-    auto showLink = Platform::guarded(
-        weak_from_this(), [this, info] { UIViewControllerExt::performSegueTo<LoginLinkViewController>(*this, info); });
+    auto showLink = Platform::guarded(weak_from_this(),
+                                      [this, info] { performUnguardedSegue<LoginLinkViewController>(*this, info); });
     auto hideLoading = Platform::guarded(weak_from_this(), [this] { showLoading(false); });
     accountApiProvider().request<EmptyResponse>(
         AccountAPI::sendAuthLink(address), nullptr,
@@ -180,10 +180,7 @@ void LoginEmailViewController::fetchInvite(const QString &key, const QString &ad
         }
         MainQueue::async(hideLoading);
     };
-    if (const auto &fetch = AppHooks::shared().fetchInvite)
-        fetch(key, address, finish);
-    else
-        finish(false);
+    AppFeatures::shared().invite->fetchInvite(key, address, finish);
 }
 
 void LoginEmailViewController::showVerifyEmailAlert()

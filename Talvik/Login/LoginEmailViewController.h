@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/Login/LoadingFocus.h"
 #include "Talvik/Settings/SupportCallable.h"
@@ -17,7 +18,10 @@ class UIButton;
 
 // The first login screen: the relative types the account's e-mail address; the backend says whether a sign-in link
 // can be mailed, an invitation is waiting, or the address is unknown.
-class LoginEmailViewController : public UIViewController, public AccountAPIConsumer, public SupportCallable {
+class LoginEmailViewController : public UIViewController,
+                                 public AccountAPIConsumer,
+                                 public SupportCallable,
+                                 public SeguePerformable {
     Q_OBJECT
 public:
     LoginEmailViewController();

@@ -44,7 +44,7 @@ void LoginLinkViewController::viewDidLoad()
         // The second click of a double click comes once the password screen is on its way.
         if (auto *navigation = navigationController(); navigation && navigation->topViewController().get() != this)
             return;
-        UIViewControllerExt::performSegueTo<LoginPasswordViewController>(*this);
+        performGuardedSegue<LoginPasswordViewController>(*this);
     });
 }
 

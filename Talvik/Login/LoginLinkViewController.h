@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UIViewController.h"
 
 #include <optional>
@@ -9,7 +10,7 @@ class StyledLabel;
 
 // After a sign-in link was mailed: the relative opens the mail program, or types the password instead unless the
 // account signs in by link only.
-class LoginLinkViewController : public UIViewController {
+class LoginLinkViewController : public UIViewController, public SeguePerformable {
     Q_OBJECT
 public:
     LoginLinkViewController();

@@ -1,15 +1,12 @@
 #include "Talvik/Login/UnauthorizedSegueable.h"
 
 #include "Core/API/Error/APIResultError.h"
-#include "Core/Model/User.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 
 namespace {
-
-const QString feedScreen = QStringLiteral("FeedTableViewController");
 
 // The controller that holds the top-level window the screen is shown in, if any.
 UIViewController *topLevelHolder(UIViewController *screen)
@@ -26,18 +23,7 @@ UIViewController *topLevelHolder(UIViewController *screen)
 
 void UnauthorizedSegueable::didReceiveAPIUnauthorized(const DefaultAPIResultError &error)
 {
-    auto *screen = dynamic_cast<UIViewController *>(this);
-    if (!screen)
-        return;
-    if (screen->typeName() == feedScreen) {
-        User::logout();
-        screen->performSegue(feedScreen + QStringLiteral("->LoginEmailViewController"));
-        return;
-    }
-    if (UIViewController *holder = topLevelHolder(screen)) {
+    if (UIViewController *holder = topLevelHolder(dynamic_cast<UIViewController *>(this)))
         TopLevelPresentable::destroySafeWindow(*holder);
-        NotificationCenterExt::post(NotificationNameExt::notAuthorized(), error);
-        return;
-    }
-    screen->performSegue(screen->typeName() + QStringLiteral("->") + feedScreen, error);
+    NotificationCenterExt::post(NotificationNameExt::notAuthorized(), error);
 }

@@ -6,6 +6,7 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Talvik/Notifications/NotificationsStoryboard.h"
 #include "Talvik/Notifications/NotificationsTableViewController.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/UI/Badge/BadgeBarButtonItem.h"
@@ -49,8 +50,8 @@ std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &owner)
     QPointer<UIViewController> screen(&owner);
     item->setAction([screen] {
         if (screen && screen->navigationController())
-            screen->navigationController()->pushViewController(std::make_shared<NotificationsTableViewController>(),
-                                                               true);
+            screen->navigationController()->pushViewController(
+                NotificationsStoryboard::storyboard()->instantiate<NotificationsTableViewController>(), true);
     });
     auto &center = Platform::NotificationCenter::defaultCenter();
     BadgeBarButtonItem *raw = item.get();

@@ -18,11 +18,11 @@
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UIRefreshControl.h"
-#include "Talvik/App/AppHooks.h"
-#include "Talvik/Feed/FeedSegues.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/PostDetail/PostDetailSegues.h"
+#include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
@@ -341,12 +341,11 @@ void NotificationsTableViewController::didSelectRowAt(UITableView &, const Index
     bool segued = false;
     if ((kind == N::newCommentMyPost || kind == N::newCommentSibling || kind == N::newCommentByGrandma) && n->post()) {
         const auto comment = n->comment();
-        segued = FeedSegues::performIfDefined(
-            *this, QStringLiteral("PostDetailViewController"),
+        segued = performGuardedSegue<PostDetailViewController>(
+            *this,
             PostDetailData{n->post()->id, false, comment ? std::optional(comment->id) : std::nullopt, std::nullopt});
     } else if ((kind == N::contactsBirthdays || kind == N::contactsNewInvite) && n->user()) {
-        segued =
-            open(QStringLiteral("ContactDetailTableViewController"), QStringLiteral("ContactDetail"), n->user()->id());
+        AppFeatures::shared().contactPage->openContactPage(n->user()->id());
     }
     // A screen pushed over the list rebuilds it when the person comes back; otherwise the row moves to Seen now.
     if (!segued)
@@ -359,29 +358,9 @@ void NotificationsTableViewController::prepare(UIStoryboardSegue &segue, const s
     PostDetailSegues::prepare(segue, sender);
 }
 
-bool NotificationsTableViewController::open(const QString &destination, const QString &storyboard,
-                                            const std::any &object)
-{
-    if (FeedSegues::performIfDefined(*this, destination, object))
-        return true;
-    if (const auto &present = AppHooks::shared().presentStoryboard)
-        present(storyboard, object);
-    return false;
-}
-
-void NotificationsTableViewController::onTapImage(qint64 userID)
-{
-    const auto current = Store::User::current();
-    if (current && current->id() == userID)
-        open(QStringLiteral("ProfileTableViewController"), QStringLiteral("Profile"), {});
-    else
-        open(QStringLiteral("ContactDetailTableViewController"), QStringLiteral("ContactDetail"), userID);
-}
-
 void NotificationsTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultError &error)
 {
-    if (!FeedSegues::performIfDefined(*this, QStringLiteral("FeedTableViewController"), error))
-        NotificationCenterExt::post(NotificationNameExt::notAuthorized(), error);
+    NotificationCenterExt::post(NotificationNameExt::notAuthorized(), error);
 }
 
 void NotificationsTableViewController::willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath)

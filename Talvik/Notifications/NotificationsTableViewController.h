@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/API/Provider/APIUnauthorizedSegueable.h"
+#include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UITableViewCell.h"
 #include "Platform/UI/UITableViewController.h"
 #include "Talvik/App/Nib/Nibbable.h"
@@ -59,7 +60,8 @@ public:
 class NotificationsTableViewController : public UITableViewController,
                                          public NotificationListErrorDelegate,
                                          public APIUnauthorizedSegueable,
-                                         public NotificationsTableViewCellDelegate {
+                                         public NotificationsTableViewCellDelegate,
+                                         public SeguePerformable {
     Q_OBJECT
 public:
     static const QList<PushSubject::Notify> &subjectWhitelist();
@@ -75,10 +77,7 @@ public:
     void refresh();
     void reload(const std::optional<QDateTime> &before);
 
-    // The relative's own photo opens the profile, anyone else's the contact's detail; until those screens join the
-    // storyboard they open through the app's storyboard hook, as the rows do.
-    void onTapImage(qint64 userID) override;
-    // The list is shown over the feed, which answers a refused session by coming back and logging out.
+    // The list is shown over the feed, whose handler of the refusal comes back to it and logs out.
     void didReceiveAPIUnauthorized(const DefaultAPIResultError &error) override;
 
 protected:
@@ -99,9 +98,6 @@ protected:
 private:
     std::optional<Notification> notification(const IndexPath &indexPath) const;
     void setFilteredNotificationsAndReloadTable();
-    // Performs the segue to `destination` when the storyboard has it (true); a feature that is not built yet is
-    // opened through the app's storyboard hook, above everything.
-    bool open(const QString &destination, const QString &storyboard, const std::any &object);
 
     QList<Notification> filteredNotifications;
     NotificationListLoader loader;

@@ -15,7 +15,7 @@
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIApplication.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
-#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Notifications/StoreNotification.h"
@@ -65,8 +65,7 @@ void PushSubjectHandleable::handle(const Notification &push, PushSubject withSub
         });
         break;
     case PushSubject::integrationUpdated:
-        if (const auto &refresh = AppHooks::shared().refreshLinkedAccounts)
-            refresh(false);
+        AppFeatures::shared().socialNetwork->refreshLinkedAccounts(false);
         center.post(NotificationNameExt::refreshIntegrations());
         break;
     case PushSubject::appCrash:
@@ -105,10 +104,14 @@ void PushSubjectNotifyHandleable::presentAlert(const std::optional<QString> &tit
     TopLevelPresentable::present(alert);
 }
 
-void PushSubjectNotifyHandleable::presentStoryboard(const QString &storyboard, const std::any &object)
+void PushSubjectNotifyHandleable::openPost(const PostDetailData &data)
 {
-    if (const auto &present = AppHooks::shared().presentStoryboard)
-        present(storyboard, object);
+    AppFeatures::shared().postDetail->openPost(data);
+}
+
+void PushSubjectNotifyHandleable::openContactPage(qint64 contactID)
+{
+    AppFeatures::shared().contactPage->openContactPage(contactID);
 }
 
 void PushSubjectNotifyHandleable::openLink(const QUrl &url)
@@ -133,11 +136,10 @@ void PushSubjectNotifyHandleable::handle(const std::optional<Notification> &noti
             else if (withSubject == N::feedPostAdded || withSubject == N::feedPostByGrandma)
                 title = LocalizedString::Notification::New::post();
             const auto comment = n.comment();
-            QVariantMap data{{QStringLiteral("postID"), post->id}, {QStringLiteral("startsNewComment"), false}};
-            if (comment)
-                data.insert(QStringLiteral("commentID"), comment->id);
+            const PostDetailData data{post->id, false, comment ? std::optional(comment->id) : std::nullopt,
+                                      std::nullopt};
             open(
-                n, title, [this, data] { presentStoryboard(QStringLiteral("PostDetail"), data); }, byPerson);
+                n, title, [this, data] { openPost(data); }, byPerson);
         } else if (contact) {
             openContact(n, contact->id(), withSubject, byPerson);
         } else if (n.uri && isKnownLink(*n.uri)) {
@@ -169,8 +171,7 @@ void PushSubjectNotifyHandleable::openContact(const Notification &notification, 
     else if (withSubject == PushSubject::Notify::contactsNewInvite)
         title = LocalizedString::Notification::New::contact();
     open(
-        notification, title, [this, contactID] { presentStoryboard(QStringLiteral("ContactDetail"), contactID); },
-        byPerson);
+        notification, title, [this, contactID] { openContactPage(contactID); }, byPerson);
 }
 
 void PushSubjectNotifyHandleable::open(const Notification &notification, const std::optional<QString> &title,

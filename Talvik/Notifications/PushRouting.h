@@ -3,6 +3,7 @@
 #include "Core/API/TargetType/UserAPI.h"
 #include "Talvik/App/Link/URLHandleable.h"
 #include "Talvik/Notifications/Notification.h"
+#include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/TargetType/NotificationAPI.h"
 #include "Talvik/TargetType/TrackAPI.h"
 
@@ -45,8 +46,9 @@ protected:
     // The in-app alert: title (none allowed), message, "View" and "Close".
     virtual void presentAlert(const std::optional<QString> &title, const QString &message,
                               std::function<void()> onView);
-    // Opens a feature's screen by storyboard name.
-    virtual void presentStoryboard(const QString &storyboard, const std::any &object);
+    // The post, or the contact's page, the notice is about.
+    virtual void openPost(const PostDetailData &data);
+    virtual void openContactPage(qint64 contactID);
     virtual void openLink(const QUrl &url);
 
 private:

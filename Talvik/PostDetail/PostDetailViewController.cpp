@@ -22,11 +22,11 @@
 #include "Platform/UI/UITextView.h"
 #include "Platform/UI/UIView.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
-#include "Talvik/Feed/FeedSegues.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Notifications/StoreNotification.h"
+#include "Talvik/PostDetail/MediaViewController.h"
 #include "Talvik/PostDetail/PostDetailSegues.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
@@ -349,14 +349,13 @@ void PostDetailViewController::onTapShare()
 
 void PostDetailViewController::onTapImage(const Post &post)
 {
-    FeedSegues::performIfDefined(*this, QStringLiteral("MediaViewController"),
-                                 std::make_pair(std::optional(post), post.media.type == MediaType::video));
+    performGuardedSegue<MediaViewController>(*this,
+                                             std::make_pair(std::optional(post), post.media.type == MediaType::video));
 }
 
 void PostDetailViewController::onTapPlayVideo(const Post &post)
 {
-    FeedSegues::performIfDefined(*this, QStringLiteral("MediaViewController"),
-                                 std::make_pair(std::optional(post), true));
+    performGuardedSegue<MediaViewController>(*this, std::make_pair(std::optional(post), true));
 }
 
 void PostDetailViewController::onTapLoadPreviousComments()

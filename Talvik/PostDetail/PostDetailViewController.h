@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/API/TargetType/FeedAPI.h"
+#include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UITableView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/App/TextEntry/TextViewController.h"
@@ -30,7 +31,8 @@ class PostDetailViewController : public UIViewController,
                                  public TextViewControllerDelegate,
                                  public FeedItemErrorDelegate,
                                  public FeedCommentsErrorDelegate,
-                                 public FeedSubmitCommentErrorDelegate {
+                                 public FeedSubmitCommentErrorDelegate,
+                                 public SeguePerformable {
     Q_OBJECT
 public:
     PostDetailViewController();

@@ -4,6 +4,7 @@
 #include "Talvik/Share/Entry/ShareDecisionViewController.h"
 #include "Talvik/Share/Pager/ShareMediaPageItemViewController.h"
 #include "Talvik/Share/Pager/ShareMediaPageViewController.h"
+#include "Talvik/Share/PendingPosts/PendingPostTableViewController.h"
 
 std::shared_ptr<UIStoryboard> ShareStoryboard::makeStoryboard()
 {
@@ -16,5 +17,6 @@ std::shared_ptr<UIStoryboard> ShareStoryboard::makeStoryboard()
         .scene<ShareMediaPageViewController>()
         .scene<ShareMediaPageItemViewController>()
         .show<SharePostsViewController, ShareMediaPageViewController>()
+        .scene<PendingPostTableViewController>()
         .build();
 }

@@ -10,8 +10,8 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIColor.h"
 #include "Platform/UI/UIProgressView.h"
-#include "Talvik/Feed/FeedSegues.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Share/PendingPosts/PendingPostTableViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
@@ -169,18 +169,18 @@ namespace {
 
 class FeedUploadHeaderDelegate : public UploadTableHeaderViewDelegate {
 public:
-    explicit FeedUploadHeaderDelegate(std::weak_ptr<UIViewController> feed)
+    explicit FeedUploadHeaderDelegate(std::weak_ptr<FeedTableViewController> feed)
         : feed(std::move(feed))
     {
     }
     void onTapViewProgress() override
     {
         if (const auto screen = feed.lock())
-            FeedSegues::performIfDefined(*screen, QStringLiteral("PendingPostTableViewController"));
+            screen->performGuardedSegue<PendingPostTableViewController>(*screen);
     }
 
 private:
-    std::weak_ptr<UIViewController> feed;
+    std::weak_ptr<FeedTableViewController> feed;
 };
 
 } // namespace
@@ -191,6 +191,6 @@ void installUploadHeader()
         if (PendingPostStore::all().isEmpty())
             return nullptr;
         return UploadTableHeaderReplaceableView::with(std::make_shared<FeedUploadHeaderDelegate>(
-            std::static_pointer_cast<UIViewController>(feed.shared_from_this())));
+            std::static_pointer_cast<FeedTableViewController>(feed.shared_from_this())));
     };
 }

@@ -2,6 +2,7 @@
 
 #include "Core/API/Coding/JSONCoding.h"
 #include "Core/API/Context/APIDeviceContext.h"
+#include "Core/Model/Enum/IntegrationService.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
@@ -15,9 +16,9 @@
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Shared/EnvConfig.h"
-#include "Talvik/App/AppHooks.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/App/Main/MainTabBarController.h"
+#include "Talvik/PostDetail/PostDetailData.h"
 #include "tests/support/Banners.h"
 #include "tests/support/Screenshots.h"
 
@@ -44,7 +45,8 @@ void ShellTest::SetUp()
     Defaults::clear();
     Defaults::setHasLaunched(false);
     Store::User::clearMemory();
-    AppHooks::shared() = AppHooks();
+    realFeatures();
+    QuietFeatures::install(std::make_shared<QuietFeatures>());
     server.on(QStringLiteral("/device/register"),
               TestServer::Reply{200, R"({"result":1000,"env":"dev","min_version":1,"support_phone":"+15550100",
                                         "support_email":"help@example.org","config":{}})"});
@@ -55,7 +57,7 @@ void ShellTest::TearDown()
     for (const auto &token : observers)
         Platform::NotificationCenter::defaultCenter().removeObserver(token);
     EnvConfig::setLocalPortOverride(0);
-    AppHooks::shared() = AppHooks();
+    QuietFeatures::install(std::make_shared<QuietFeatures>());
 }
 
 void ShellTest::record(const std::vector<Platform::NotificationName> &names)
@@ -126,4 +128,133 @@ UIAlertController *ShellScreenTest::shownAlert()
             if (auto *alert = dynamic_cast<UIAlertController *>(at.get()))
                 return alert;
     return nullptr;
+}
+
+const AppFeatures &ShellTest::realFeatures()
+{
+    static const AppFeatures real = AppFeatures::shared();
+    return real;
+}
+
+RecordedFeatures::RecordedFeatures(QStringList &into)
+    : steps(into)
+{
+}
+
+void RecordedFeatures::requeuePendingPosts(bool afterLaunch)
+{
+    if (activation)
+        steps << (afterLaunch ? "requeueAll" : "requeueOmbrine");
+}
+
+void RecordedFeatures::loadUnreadCount()
+{
+    if (activation)
+        steps << "unread";
+}
+
+bool RecordedFeatures::openPost(const PostDetailData &data)
+{
+    steps << QStringLiteral("present PostDetail %1").arg(data.postID);
+    return true;
+}
+
+void RecordedFeatures::openContactPage(qint64 userID)
+{
+    steps << QStringLiteral("present ContactDetail %1").arg(userID);
+}
+
+void RecordedFeatures::openProfile()
+{
+    steps << "present Profile";
+}
+
+void RecordedFeatures::openInvite()
+{
+    steps << "present Invite";
+}
+
+void RecordedFeatures::openSettings()
+{
+    steps << "present Settings";
+}
+
+void RecordedFeatures::openIntegration(IntegrationService service)
+{
+    steps << "present Settings " + rawValue(service);
+}
+
+void RecordedFeatures::openUsage()
+{
+    steps << "present Usage";
+}
+
+void RecordedFeatures::checkInvite(const QString &token)
+{
+    steps << "checkInvite " + token;
+}
+
+void RecordedFeatures::joinVideochat(const QString &token)
+{
+    steps << "videochat " + token;
+}
+
+void RecordedFeatures::connectTidewell(const QString &token)
+{
+    steps << "tidewell " + token;
+}
+
+void RecordedFeatures::openGameRoom(const QString &game, const QString &player, const QString &room)
+{
+    steps << QStringLiteral("game %1 %2 %3").arg(game, player, room);
+}
+
+void RecordedFeatures::launched(const std::optional<QUrl> &link)
+{
+    if (kit)
+        steps << "kit launched " + (link ? link->toString() : QStringLiteral("none"));
+}
+
+void RecordedFeatures::opened(const QUrl &url)
+{
+    if (kit)
+        steps << "kit opened " + url.toString();
+}
+
+void RecordedFeatures::refreshLink()
+{
+    if (kit)
+        steps << "refresh";
+}
+
+void RecordedFeatures::checkDataAccess(UIViewController *screen)
+{
+    if (!kit)
+        return;
+    steps << "check";
+    checkedOn = screen;
+}
+
+void RecordedFeatures::loadProfile()
+{
+    if (account)
+        steps << "profile";
+}
+
+void RecordedFeatures::loadContacts()
+{
+    if (account)
+        steps << "contacts";
+}
+
+void RecordedFeatures::loadNotifications()
+{
+    if (account)
+        steps << "notifications";
+}
+
+void RecordedFeatures::refreshLinkedAccounts(bool onlyWhenStale)
+{
+    if (account)
+        steps << (onlyWhenStale ? "links if stale" : "links");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "tests/support/QuietFeatures.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Waiting.h"
 
@@ -30,13 +31,59 @@ public slots:
     void open(const QUrl &url) { urls << url; }
 };
 
-// A clean installation talking to a test server: in-memory keychain, empty settings (never launched), no hooks,
+// What the shell asked of the features, as steps: "present <screen>[ <id or service>]" for what opens a screen, the
+// link router's "checkInvite <token>", "videochat <token>", "tidewell <token>" and "game <game> <player> <room>",
+// and, when switched on, the activation's, the social network kit's and a login's steps.
+class RecordedFeatures : public QuietFeatures {
+public:
+    explicit RecordedFeatures(QStringList &into);
+
+    // "requeueAll" or "requeueOmbrine", and "unread".
+    bool activation = false;
+    // "kit launched <link or none>", "kit opened <link>", "refresh" and "check" (noting the screen).
+    bool kit = false;
+    // "profile", "contacts", "notifications", and "links" or "links if stale".
+    bool account = false;
+    // What the foreground asks: whether a call screen is up.
+    bool callUp = false;
+    UIViewController *checkedOn = nullptr;
+
+    void requeuePendingPosts(bool afterLaunch) override;
+    void loadUnreadCount() override;
+    bool openPost(const PostDetailData &data) override;
+    void openContactPage(qint64 userID) override;
+    void openProfile() override;
+    void openInvite() override;
+    void openSettings() override;
+    void openIntegration(IntegrationService service) override;
+    void openUsage() override;
+    void checkInvite(const QString &token) override;
+    void joinVideochat(const QString &token) override;
+    void connectTidewell(const QString &token) override;
+    void openGameRoom(const QString &game, const QString &player, const QString &room) override;
+    void launched(const std::optional<QUrl> &link) override;
+    void opened(const QUrl &url) override;
+    void refreshLink() override;
+    void checkDataAccess(UIViewController *screen) override;
+    bool reopenAnsweredCall() override { return callUp; }
+    void loadProfile() override;
+    void loadContacts() override;
+    void loadNotifications() override;
+    void refreshLinkedAccounts(bool onlyWhenStale) override;
+
+private:
+    QStringList &steps;
+};
+
+// A clean installation talking to a test server: in-memory keychain, empty settings (never launched), quiet features,
 // links to the desktop recorded, and the names of the notifications posted meanwhile.
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The app's own features, as they were before the first test put quiet ones in their place.
+    static const AppFeatures &realFeatures();
     // Starts recording the named notifications.
     void record(const std::vector<Platform::NotificationName> &names);
     // A login reply's body for the session token.

@@ -43,6 +43,16 @@ public:
             registerFor(name, NotificationBlock(std::forward<F>(block)));
     }
 
+    // The block gets the notification's object when it is a T; a post with anything else, or nothing, is dropped.
+    template <class T, typename F>
+    void registerForObject(const Name &name, F &&block)
+    {
+        registerFor(name, ObjectBlock([block = std::forward<F>(block)](const std::any &object) {
+                        if (const T *value = std::any_cast<T>(&object))
+                            block(*value);
+                    }));
+    }
+
     // Does nothing for a name that is not registered.
     void unregisterFrom(const Name &name);
 

@@ -76,9 +76,8 @@ void ChevronSelector::storeSelection(const Option &option)
 
 void ChevronSelector::setSelectedOption(const Option &option)
 {
-    const bool listed = option && std::any_of(list.begin(), list.end(), [&](const Option &each) {
-                            return each && option->equals(*each);
-                        });
+    const bool listed =
+        option && std::ranges::any_of(list, [&](const Option &each) { return each && option->equals(*each); });
     storeSelection(listed ? option : nullptr);
 }
 

@@ -24,7 +24,7 @@
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
-#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Response/EmptyResponse.h"
@@ -37,13 +37,6 @@
 namespace {
 
 AppDelegate *running = nullptr;
-
-template <typename... Args, typename F>
-void runHook(const F &hook, Args &&...args)
-{
-    if (hook)
-        hook(std::forward<Args>(args)...);
-}
 
 // The local files of every pending post, of both programs: termination keeps these.
 QSet<QString> pendingUploadFiles()
@@ -82,7 +75,7 @@ bool AppDelegate::didFinishLaunching(const LaunchOptions &options)
 {
     // The screens' hooks (the feed's notifications button and upload header among them) are in place before the first
     // screen is made: nothing else at launch may have asked for them yet.
-    AppHooks::shared();
+    AppFeatures::shared();
     didBecomeActiveFromLaunch = true;
     const std::optional<QUrl> launchLink = options.url.isEmpty() ? std::nullopt : std::optional<QUrl>(options.url);
     handle(launchLink, false);
@@ -99,7 +92,7 @@ bool AppDelegate::didFinishLaunching(const LaunchOptions &options)
         if (!Defaults::hasLaunched())
             return;
         if (UIApplication::shared().applicationState() == UIApplication::State::background)
-            runHook(AppHooks::shared().registerPushNotifications);
+            AppFeatures::shared().notifications->registerPushNotifications();
         else
             registerDevice(true);
     });
@@ -116,11 +109,11 @@ bool AppDelegate::didFinishLaunching(const LaunchOptions &options)
                                       : MainStoryboard::storyboard()->instantiateInitialViewController());
     window->makeKeyAndVisible();
 
-    const AppHooks &hooks = AppHooks::shared();
-    runHook(hooks.socialNetworkLaunched, launchLink);
+    SocialNetworkFeature &socialNetwork = *AppFeatures::shared().socialNetwork;
+    socialNetwork.launched(launchLink);
     if (Defaults::facebookIntegrationEnabled()) {
-        runHook(hooks.refreshSocialNetworkLink);
-        runHook(hooks.checkSocialNetworkDataAccess, window->rootViewController().get());
+        socialNetwork.refreshLink();
+        socialNetwork.checkDataAccess(window->rootViewController().get());
     }
 
     NotificationCenterExt::post(NotificationNameExt::appLaunched());
@@ -143,7 +136,7 @@ void AppDelegate::applicationDidBecomeActive()
             registerForce(false);
         appOpened();
         requeuePendingPosts();
-        runHook(AppHooks::shared().loadUnreadCount);
+        AppFeatures::shared().notifications->loadUnreadCount();
         didBecomeActiveFromLaunch = false;
     });
 }
@@ -151,7 +144,7 @@ void AppDelegate::applicationDidBecomeActive()
 void AppDelegate::requeuePendingPosts()
 {
     PendingPostStore::importOmbrinePosts();
-    runHook(AppHooks::shared().requeuePendingPosts, didBecomeActiveFromLaunch);
+    AppFeatures::shared().pendingPosts->requeuePendingPosts(didBecomeActiveFromLaunch);
 }
 
 void AppDelegate::appOpened()
@@ -159,13 +152,12 @@ void AppDelegate::appOpened()
     log(AnalyticsEvent::appOpen());
     trackApiProvider().request<EmptyResponse>(TrackAPI::appOpen());
     NotificationCenterExt::post(NotificationNameExt::appOpened());
-    runHook(AppHooks::shared().refreshLinkedAccounts, true);
+    AppFeatures::shared().socialNetwork->refreshLinkedAccounts(true);
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
-    const auto &reopen = AppHooks::shared().reopenAnsweredCall;
-    if (reopen && reopen())
+    if (AppFeatures::shared().videochat->reopenAnsweredCall())
         return;
     NotificationCenterExt::post(NotificationNameExt::applicationEnteredForeground());
 }
@@ -245,7 +237,7 @@ void AppDelegate::quitNow()
 
 bool AppDelegate::open(const QUrl &url)
 {
-    runHook(AppHooks::shared().socialNetworkOpened, url);
+    AppFeatures::shared().socialNetwork->opened(url);
     handle(url, true);
     return true;
 }
@@ -253,16 +245,16 @@ bool AppDelegate::open(const QUrl &url)
 void AppDelegate::loginSuccess()
 {
     registerDevice(true);
-    const AppHooks &hooks = AppHooks::shared();
-    runHook(hooks.loadProfile);
-    runHook(hooks.loadContacts);
+    const AppFeatures &features = AppFeatures::shared();
+    features.profile->loadProfile();
+    features.contacts->loadContacts();
     loadNotifications();
-    runHook(hooks.refreshLinkedAccounts, false);
+    features.socialNetwork->refreshLinkedAccounts(false);
 }
 
 void AppDelegate::loadNotifications()
 {
-    runHook(AppHooks::shared().loadNotifications);
+    AppFeatures::shared().notifications->loadNotifications();
 }
 
 void AppDelegate::affiliateChanged()

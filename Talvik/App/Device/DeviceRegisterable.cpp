@@ -15,7 +15,7 @@
 #include "Platform/UI/UIApplication.h"
 #include "Shared/BuildConfig.h"
 #include "Shared/EnvConfig.h"
-#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Error/DeviceRegisterError.h"
@@ -77,8 +77,7 @@ void DeviceRegisterable::upgradeLegacySession(const LegacyItems &legacy)
 
 void DeviceRegisterable::registerDevice(bool force)
 {
-    if (const auto &registerPush = AppHooks::shared().registerPushNotifications)
-        registerPush();
+    AppFeatures::shared().notifications->registerPushNotifications();
     if (!force) {
         const auto last = Defaults::deviceLastRegistered();
         if (registering || (last && *last >= Platform::DateFormatEnvironment::now().addSecs(-registrationInterval)))

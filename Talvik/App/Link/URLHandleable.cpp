@@ -16,10 +16,11 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/UI/UIApplication.h"
 #include "Shared/EnvConfig.h"
-#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/Error/SessionError.h"
 #include "Talvik/Feed/StorePost.h"
+#include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/Utility/URLExt.h"
 
 #include <cstdint>
@@ -49,12 +50,6 @@ std::optional<QString> param(const QHash<QString, QString> &params, const QStrin
 {
     const auto found = params.constFind(key);
     return found == params.constEnd() ? std::nullopt : std::optional<QString>(*found);
-}
-
-void present(const QString &storyboard, const std::any &object = {})
-{
-    if (const auto &presentStoryboard = AppHooks::shared().presentStoryboard)
-        presentStoryboard(storyboard, object);
 }
 
 } // namespace
@@ -206,8 +201,7 @@ void URLHandleable::handleInviteToken(const std::optional<QString> &token)
     if (!token)
         return;
     if (APIUserContext::hasSession()) {
-        if (const auto &checkInvite = AppHooks::shared().checkInvite)
-            checkInvite(*token);
+        AppFeatures::shared().invite->checkInvite(*token);
         return;
     }
     Defaults::setInviteToken(*token);
@@ -215,15 +209,13 @@ void URLHandleable::handleInviteToken(const std::optional<QString> &token)
 
 void URLHandleable::handleVelmira(const QString &token)
 {
-    if (const auto &joinVideochat = AppHooks::shared().joinVideochat)
-        joinVideochat(token);
+    AppFeatures::shared().videochat->joinVideochat(token);
 }
 
 void URLHandleable::handleConnectLink(const QUrl &url, const QString &token)
 {
     if (Defaults::tidewellEnabled()) {
-        if (const auto &connectTidewell = AppHooks::shared().connectTidewell)
-            connectTidewell(token);
+        AppFeatures::shared().tidewell->connectTidewell(token);
         return;
     }
     Log::warning(QStringLiteral("Tidewell is not enabled, returning to browser"));
@@ -240,31 +232,35 @@ void URLHandleable::handleNativeOpen(const QStringList &pathComponents, const Pa
     const std::optional<qint64> id = numeric ? std::optional<qint64>(number) : std::nullopt;
     Q_UNUSED(params);
 
+    const AppFeatures &features = AppFeatures::shared();
     if (route == QStringLiteral("contact")) {
         if (id)
-            present(QStringLiteral("ContactDetail"), *id);
+            features.contactPage->openContactPage(*id);
     } else if (route == QStringLiteral("tidewell")) {
-        NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), id ? std::any(*id) : std::any());
+        if (id)
+            NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), *id);
+        else
+            NotificationCenterExt::post(NotificationNameExt::showTabTidewell());
     } else if (route == QStringLiteral("post")) {
         // Only a post among the stored recent posts opens.
         if (id && Store::Post::from(id))
-            present(QStringLiteral("PostDetail"), *id);
+            features.postDetail->openPost(PostDetailData{*id, false, std::nullopt, std::nullopt});
     } else if (route == QStringLiteral("settings")) {
-        present(QStringLiteral("Settings"));
+        features.settings->openSettings();
     } else if (route == QStringLiteral("invite")) {
-        present(QStringLiteral("Invite"));
+        features.invite->openInvite();
     } else if (route == QStringLiteral("profile")) {
-        present(QStringLiteral("Profile"));
+        features.profile->openProfile();
     } else if (route == QStringLiteral("usage")) {
-        present(QStringLiteral("Usage"));
+        features.usage->openUsage();
     } else if (route == QStringLiteral("integrations")) {
         if (pathComponents.last() == rawValue(IntegrationService::facebook)) {
             if (Defaults::facebookIntegrationEnabled())
-                present(QStringLiteral("Settings"), IntegrationService::facebook);
+                features.settings->openIntegration(IntegrationService::facebook);
             else
                 Log::warning(QStringLiteral("Trying to launch Facebook integration but it is disabled!"));
         } else {
-            present(QStringLiteral("Settings"));
+            features.settings->openSettings();
         }
     } else {
         Log::warning(QStringLiteral("Cannot handle ") + *route + QStringLiteral(" nativeopen link"));
@@ -279,6 +275,5 @@ void URLHandleable::handleGamesLink(const QStringList &pathComponents, const Par
     const auto player = param(params, QStringLiteral("player"));
     if (action != QStringLiteral("play") || !game || !room || !player)
         return;
-    if (const auto &openGameRoom = AppHooks::shared().openGameRoom)
-        openGameRoom(*game, *player, *room);
+    AppFeatures::shared().games->openGameRoom(*game, *player, *room);
 }

@@ -8,13 +8,14 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Platform/Foundation/Guarded.h"
-#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Main/TabTitleable.h"
 #include "Talvik/App/Modal/ModalViewController.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Login/LoginEmailViewController.h"
 #include "Talvik/Login/PausedModalViewController.h"
+#include "Talvik/Notifications/Notification.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
 
 #include <QToolButton>
@@ -28,11 +29,10 @@ void MainTabBarController::viewDidLoad()
     setupTabTitles();
     if (!APIUserContext::hasSession())
         return;
-    const AppHooks &hooks = AppHooks::shared();
-    if (!Store::User::current() && hooks.loadProfile)
-        hooks.loadProfile();
-    if (hooks.loadContacts)
-        hooks.loadContacts();
+    const AppFeatures &features = AppFeatures::shared();
+    if (!Store::User::current())
+        features.profile->loadProfile();
+    features.contacts->loadContacts();
 }
 
 void MainTabBarController::viewWillAppear(bool animated)
@@ -45,17 +45,17 @@ void MainTabBarController::viewWillAppear(bool animated)
         if (auto self = weak.lock())
             self->toggleTabTidewell();
     });
-    registerFor(NotificationNameExt::showTab(), [weak](const std::any &object) {
+    registerForObject<MainControllers::Tab>(NotificationNameExt::showTab(), [weak](MainControllers::Tab tab) {
         if (auto self = weak.lock())
-            self->onShowTab(object);
+            self->show(tab);
     });
-    registerFor(NotificationNameExt::showTabTidewell(), [weak](const std::any &object) {
+    registerFor(NotificationNameExt::showTabTidewell(), [weak] {
         if (auto self = weak.lock())
-            self->onShowTabTidewell(object);
+            self->onShowTabTidewell();
     });
-    registerFor(NotificationNameExt::gameInvite(), [weak](const std::any &object) {
+    registerForObject<Notification>(NotificationNameExt::gameInvite(), [weak](const Notification &invite) {
         if (auto self = weak.lock())
-            self->onShowGameInvite(object);
+            self->onShowGameInvite(invite);
     });
     // The registration after a login (or at a launch) reports a pause while the tabs are already on screen.
     registerFor(NotificationNameExt::servicePausedUpdated(), [weak] {
@@ -86,7 +86,7 @@ void MainTabBarController::viewDidAppear(bool animated)
         coverIfPaused();
         return;
     }
-    UIViewControllerExt::performSegueTo<LoginEmailViewController>(*this);
+    performUnguardedSegue<LoginEmailViewController>(*this);
 }
 
 void MainTabBarController::coverIfPaused()
@@ -111,8 +111,7 @@ void MainTabBarController::setupTabTitles()
 bool MainTabBarController::shouldSelect(UITabBarController &, UIViewController &controller)
 {
     if (controllers && controllers->shareController().get() == &controller) {
-        if (const auto &openShareDecision = AppHooks::shared().openShareDecision)
-            openShareDecision();
+        AppFeatures::shared().share->openShareDecision();
         return false;
     }
     // A second tap on the feed tab, while the feed list is on top, reloads it. (The daily-activity screen's refresh
@@ -136,12 +135,6 @@ void MainTabBarController::toggleTabTidewell()
     MainQueue::async(Platform::guarded(weak_from_this(), [this] { showEnabledTabs(); }));
 }
 
-void MainTabBarController::onShowTab(const std::any &object)
-{
-    if (const auto *tab = std::any_cast<MainControllers::Tab>(&object))
-        show(*tab);
-}
-
 void MainTabBarController::show(MainControllers::Tab tab)
 {
     if (!controllers)
@@ -151,16 +144,15 @@ void MainTabBarController::show(MainControllers::Tab tab)
         setSelectedViewController(controller);
 }
 
-void MainTabBarController::onShowTabTidewell(const std::any &)
+void MainTabBarController::onShowTabTidewell()
 {
     // The requested tablet user goes to the daily-activity screen when that screen exists.
     show(MainControllers::Tab::tidewell);
 }
 
-void MainTabBarController::onShowGameInvite(const std::any &object)
+void MainTabBarController::onShowGameInvite(const Notification &invite)
 {
-    if (const auto &showGameInvite = AppHooks::shared().showGameInvite)
-        showGameInvite(object);
+    AppFeatures::shared().games->showGameInvite(invite);
 }
 
 void MainTabBarController::enable(MainControllers::Tab tab)

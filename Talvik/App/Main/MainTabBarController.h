@@ -1,25 +1,29 @@
 #pragma once
 
 #include "Core/Module/Notification/Notifiable.h"
+#include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UITabBarController.h"
 #include "Talvik/App/Main/MainControllers.h"
 
-#include <any>
 #include <memory>
 #include <optional>
 
 // The app's main screen: the feed, sharing, contacts and (when the server enables it) daily-activity tabs. It sends
 // a logged-out relative to the login, covers the app while the plan is paused, and switches tabs on request.
-class MainTabBarController : public UITabBarController, public UITabBarControllerDelegate, public Notifiable {
+struct Notification;
+
+class MainTabBarController : public UITabBarController,
+                             public UITabBarControllerDelegate,
+                             public Notifiable,
+                             public SeguePerformable {
     Q_OBJECT
 public:
     std::optional<MainControllers> controllers;
 
     bool shouldSelect(UITabBarController &, UIViewController &controller) override;
     void toggleTabTidewell();
-    void onShowTab(const std::any &object);
-    void onShowTabTidewell(const std::any &object);
-    void onShowGameInvite(const std::any &object);
+    void onShowTabTidewell();
+    void onShowGameInvite(const Notification &invite);
     void setupTabTitles();
     void enable(MainControllers::Tab tab);
     void disable(MainControllers::Tab tab);

@@ -4,6 +4,7 @@
 #include "Core/Localization/Categories/Share.h"
 #include "Core/Localization/Categories/Tidewell.h"
 #include "Core/Localization/LocalizedString.h"
+#include "Talvik/Feed/FeedStoryboard.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 
 namespace {
@@ -18,7 +19,7 @@ UIViewController::Ptr emptyScreen(const QString &title)
 } // namespace
 
 FeedNavigationController::FeedNavigationController()
-    : UINavigationController(std::make_shared<FeedTableViewController>())
+    : UINavigationController(FeedStoryboard::storyboard()->instantiate<FeedTableViewController>())
 {
 }
 

@@ -4,9 +4,9 @@
 #include "Platform/UI/UITypeName.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 
-#include <any>
 #include <concepts>
 #include <memory>
+#include <variant>
 
 // A controller that storyboards make by identifier; its identifier is its type name. Adopt it virtually, as
 // StoryboardControllerPresentable does, so that adopting both gives one.
@@ -25,10 +25,13 @@ public:
 template <class T>
 concept StoryboardInstantiable = std::derived_from<T, StoryboardControllerInstantiable>;
 
-// A controller made from a storyboard by its type name and handed one object before it is shown.
+// A controller made from a storyboard by its type name and handed one `Object` before it is shown; a flow that
+// takes nothing adopts it without one.
+template <class Object = std::monostate>
 class StoryboardControllerPresentable : public virtual StoryboardControllerInstantiable {
 public:
-    virtual void viewWillPresent(const std::any &sender) = 0;
+    using PresentedObject = Object;
+    virtual void viewWillPresent(const Object &object) = 0;
 };
 
 // A storyboard descriptor: an empty type named after its storyboard plus "Storyboard" (PostDetailStoryboard is
@@ -51,9 +54,21 @@ struct StoryboardPresentable {
             storyboard()->instantiateViewController(StoryboardControllerInstantiable::name<T>()));
     }
 
+    // A segue of another feature's storyboard, from its scene `From` to the scene `To` of this one: `To` is made
+    // here, with this storyboard, so that the segues it performs in turn are this feature's.
+    template <class From, class To>
+    static UIStoryboard::Segue segueTo(UIStoryboardSegue::Kind kind = UIStoryboardSegue::Kind::show)
+    {
+        UIStoryboard::Segue segue;
+        segue.identifier = UIStoryboard::Builder::identifier<From, To>();
+        segue.kind = kind;
+        segue.destinationFactory = [] { return storyboard()->template instantiate<To>(); };
+        return segue;
+    }
+
     // Makes the scene, hands it the object, then shows it above everything.
     template <class T>
-    static void present(const std::any &object = {})
+    static void present(const typename T::PresentedObject &object = {})
     {
         if (auto controller = instance<T>())
             show(controller, object);
@@ -61,7 +76,7 @@ struct StoryboardPresentable {
 
 protected:
     template <class T>
-    static void show(const std::shared_ptr<T> &controller, const std::any &object)
+    static void show(const std::shared_ptr<T> &controller, const typename T::PresentedObject &object)
     {
         controller->viewWillPresent(object);
         TopLevelPresentable::present(controller, true, false, UIScreen::main().bounds(), std::nullopt, {});
@@ -73,7 +88,7 @@ template <class Descriptor, class Initial>
 struct StoryboardInitialControllerPresentable : StoryboardPresentable<Descriptor> {
     using InitialViewController = Initial;
 
-    static void present(const std::any &object = {})
+    static void present(const typename Initial::PresentedObject &object = {})
     {
         auto controller = std::dynamic_pointer_cast<Initial>(
             StoryboardPresentable<Descriptor>::storyboard()->instantiateInitialViewController());

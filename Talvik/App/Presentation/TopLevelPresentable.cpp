@@ -1,5 +1,6 @@
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 
+#include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Presentation/HookableViewController.h"
@@ -89,15 +90,15 @@ void present(const UIViewController::Ptr &self, const UIViewController::Ptr &con
 
 void setSafeWindow(UIViewController &self, std::shared_ptr<UIWindow> window)
 {
-    self.setAssociatedObject(safeWindowKey, window ? std::any(std::move(window)) : std::any());
+    if (window)
+        self.setAssociatedObject(safeWindowKey, std::move(window));
+    else
+        self.setAssociatedObject(safeWindowKey, {});
 }
 
 std::shared_ptr<UIWindow> safeWindow(const UIViewController &self)
 {
-    const std::any attached = self.associatedObject(safeWindowKey);
-    if (const auto *window = std::any_cast<std::shared_ptr<UIWindow>>(&attached))
-        return *window;
-    return nullptr;
+    return UIViewControllerExt::associatedObject<std::shared_ptr<UIWindow>>(self, safeWindowKey).value_or(nullptr);
 }
 
 void destroySafeWindow(UIViewController &self)

@@ -352,7 +352,7 @@ std::optional<QString> SharePostsViewController::getCaptionForAsset(const std::o
 void SharePostsViewController::segueToPagingView(const std::optional<Platform::MediaAsset> &, int position,
                                                  const std::optional<LocalMedia> &)
 {
-    performSegue(UIStoryboard::Builder::identifier<SharePostsViewController, ShareMediaPageViewController>(), position);
+    performGuardedSegue<ShareMediaPageViewController>(*this, position);
 }
 
 void SharePostsViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)

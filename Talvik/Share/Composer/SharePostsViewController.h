@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Model/LocalMedia.h"
+#include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UICollectionView.h"
 #include "Platform/UI/UITableView.h"
 #include "Platform/UI/UIViewController.h"
@@ -24,6 +25,7 @@ class UISegmentedControl;
 // upload queue in the order the person chose.
 class SharePostsViewController : public UIViewController,
                                  public StoryboardControllerInstantiable,
+                                 public SeguePerformable,
                                  public TextViewControllerDelegate,
                                  public ShareMediaViewable,
                                  public UITableViewDataSource,

@@ -142,14 +142,14 @@ void ShareDecisionViewController::imagePickerController(CameraCaptureViewControl
         return;
     const std::vector<LocalMedia> captured{LocalMedia(QUrl::fromLocalFile(*file), *kind, false)};
     picker.dismiss(true, Platform::guarded(weak_from_this(), [this, captured] {
-                       UIViewControllerExt::performSegueTo<SharePostsViewController>(*this, captured);
+                       performUnguardedSegue<SharePostsViewController>(*this, captured);
                    }));
 }
 
 void ShareDecisionViewController::getSelectedLibrary(GalleryPickerViewController &picker,
                                                      const std::vector<Platform::MediaAsset> &assets)
 {
-    UIViewControllerExt::performSegueTo<SharePostsViewController>(*this, assets);
+    performUnguardedSegue<SharePostsViewController>(*this, assets);
     picker.dismiss(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
@@ -13,7 +14,8 @@ class Button;
 class ShareDecisionViewController : public UIViewController,
                                     public StoryboardControllerInstantiable,
                                     public ImageCapturable,
-                                    public GalleryPickerDelegate {
+                                    public GalleryPickerDelegate,
+                                    public SeguePerformable {
     Q_OBJECT
 public:
     // Shows the entry in its navigation stack over whatever is on top of the key window.

@@ -356,15 +356,14 @@ const Platform::MediaAsset *GalleryPickerViewController::asset(int index) const
     return &(*fetched)[std::size_t(index)];
 }
 
-void GalleryPickerNavigationController::viewWillPresent(const std::any &sender)
+void GalleryPickerNavigationController::viewWillPresent(const GalleryPickerOptions &options)
 {
     auto picker = std::dynamic_pointer_cast<GalleryPickerViewController>(topViewController());
     if (!picker)
         return;
     picker->navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
         LocalizedString::cancel(), UIBarButtonItem::Style::plain, Platform::guarded(this, [this] { onTapCancel(); })));
-    const auto *options = std::any_cast<GalleryPickerOptions>(&sender);
-    picker->galleryPickerOptions = options ? std::optional(*options) : std::nullopt;
+    picker->galleryPickerOptions = options;
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), view());
     connect(escape, &QShortcut::activated, this, &GalleryPickerNavigationController::onTapCancel);
 }

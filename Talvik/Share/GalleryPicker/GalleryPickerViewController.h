@@ -107,10 +107,11 @@ private:
 };
 
 // The picker's navigation stack: it gives the picker its Cancel button and its options.
-class GalleryPickerNavigationController : public UINavigationController, public StoryboardControllerPresentable {
+class GalleryPickerNavigationController : public UINavigationController,
+                                          public StoryboardControllerPresentable<GalleryPickerOptions> {
     Q_OBJECT
 public:
-    void viewWillPresent(const std::any &sender) override;
+    void viewWillPresent(const GalleryPickerOptions &options) override;
     void onTapCancel();
 };
 

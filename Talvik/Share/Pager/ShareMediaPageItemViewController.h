@@ -16,7 +16,7 @@ class UITapGestureRecognizer;
 
 // One page of the share pager: a photo, or a video's first frame with its length and a play button. A click on the
 // page around the media goes back to the composer.
-class ShareMediaPageItemViewController : public UIViewController, public StoryboardControllerPresentable {
+class ShareMediaPageItemViewController : public UIViewController, public StoryboardControllerPresentable<> {
     Q_OBJECT
 public:
     ActivityIndicatedImageView *mediaImageView = nullptr;
@@ -29,7 +29,7 @@ public:
     void popViewController();
     void onTapPlay();
     virtual void playVideo(const QUrl &videoUrl);
-    void viewWillPresent(const std::any &) override { }
+    void viewWillPresent(const std::monostate &) override { }
 
 protected:
     void loadView() override;

@@ -23,7 +23,6 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
-#include "Talvik/App/AppHooks.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/Login/LoginEmailViewController.h"
@@ -53,12 +52,9 @@ protected:
     {
         ShellTest::SetUp();
         server.on(QStringLiteral("/session/from_token"), TestServer::Reply{200, loginReply(QStringLiteral("s"))});
-        AppHooks &hooks = AppHooks::shared();
-        hooks.requeuePendingPosts = [this](bool afterLaunch) {
-            steps << (afterLaunch ? "requeueAll" : "requeueOmbrine");
-        };
-        hooks.loadUnreadCount = [this] { steps << "unread"; };
-        hooks.presentStoryboard = [this](const QString &name, const std::any &) { steps << "present " + name; };
+        features = std::make_shared<RecordedFeatures>(steps);
+        features->activation = true;
+        QuietFeatures::install(features);
         delegate = std::make_shared<AppDelegate>();
         delegate->makeRootViewController = [] { return std::make_shared<UIViewController>(); };
     }
@@ -73,6 +69,7 @@ protected:
 
     std::shared_ptr<AppDelegate> delegate;
     QStringList steps;
+    std::shared_ptr<RecordedFeatures> features;
 };
 
 // A socket at the path as another program makes it: bound (and listening), or connected to it; -1 on failure.
@@ -305,20 +302,10 @@ TEST(InstanceSocket, AServerRemovesItsOwnSocketFileWhenReplacedButNeverANewerOne
 
 TEST_F(Delegate, LaunchStylesTheBarsAndGivesTheSocialNetworkItsShare)
 {
-    AppHooks &hooks = AppHooks::shared();
     // Only the launch's own steps are looked at here, not the activation that follows it.
-    hooks.requeuePendingPosts = nullptr;
-    hooks.loadUnreadCount = nullptr;
-    hooks.socialNetworkLaunched = [this](const std::optional<QUrl> &link) {
-        steps << "kit launched " + (link ? link->toString() : QStringLiteral("none"));
-    };
-    hooks.socialNetworkOpened = [this](const QUrl &url) { steps << "kit opened " + url.toString(); };
-    hooks.refreshSocialNetworkLink = [this] { steps << "refresh"; };
-    UIViewController *checkedOn = nullptr;
-    hooks.checkSocialNetworkDataAccess = [&](UIViewController *screen) {
-        steps << "check";
-        checkedOn = screen;
-    };
+    features->activation = false;
+    features->kit = true;
+    UIViewController *&checkedOn = features->checkedOn;
     struct Case {
         bool integrationEnabled;
         QStringList arguments;
@@ -358,8 +345,7 @@ TEST_F(Delegate, ForegroundIsAnnouncedUnlessACallScreenIsUp)
     UIApplication::shared().launch(delegate, {});
     UIApplication::shared().enterBackground();
     UIApplication::shared().enterForeground();
-    bool callUp = true;
-    AppHooks::shared().reopenAnsweredCall = [&] { return callUp; };
+    features->callUp = true;
     UIApplication::shared().enterBackground();
     UIApplication::shared().enterForeground();
     EXPECT_EQ(posted, QStringList({"applicationEnteredBackground", "applicationEnteredForeground",
@@ -403,11 +389,7 @@ TEST_F(Delegate, TerminationKeepsTheSharedFilesOfPendingUploads)
 TEST_F(Delegate, ALoginRegistersAndReloadsTheAccount)
 {
     Defaults::setHasLaunched(true);
-    AppHooks &hooks = AppHooks::shared();
-    hooks.loadProfile = [this] { steps << "profile"; };
-    hooks.loadContacts = [this] { steps << "contacts"; };
-    hooks.loadNotifications = [this] { steps << "notifications"; };
-    hooks.refreshLinkedAccounts = [this](bool onlyWhenStale) { steps << (onlyWhenStale ? "links if stale" : "links"); };
+    features->account = true;
     UIApplication::shared().launch(delegate, {});
     ASSERT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 1; }));
     steps.clear();

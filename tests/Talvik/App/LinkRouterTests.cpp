@@ -4,7 +4,6 @@
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
-#include "Talvik/App/AppHooks.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Link/URLHandleable.h"
 #include "Talvik/Feed/StorePost.h"
@@ -24,21 +23,7 @@ protected:
     {
         ShellTest::SetUp();
         server.on(QStringLiteral("/session/from_token"), TestServer::Reply{200, loginReply(QStringLiteral("s"))});
-        AppHooks &hooks = AppHooks::shared();
-        hooks.checkInvite = [this](const QString &t) { effects << "checkInvite " + t; };
-        hooks.joinVideochat = [this](const QString &t) { effects << "videochat " + t; };
-        hooks.connectTidewell = [this](const QString &t) { effects << "tidewell " + t; };
-        hooks.openGameRoom = [this](const QString &g, const QString &p, const QString &r) {
-            effects << QStringLiteral("game %1 %2 %3").arg(g, p, r);
-        };
-        hooks.presentStoryboard = [this](const QString &name, const std::any &object) {
-            QString what = "present " + name;
-            if (const auto *id = std::any_cast<qint64>(&object))
-                what += QStringLiteral(" %1").arg(*id);
-            if (const auto *service = std::any_cast<IntegrationService>(&object))
-                what += " " + rawValue(*service);
-            effects << what;
-        };
+        QuietFeatures::install(std::make_shared<RecordedFeatures>(effects));
         observer = Platform::NotificationCenter::defaultCenter().addObserver(
             NotificationNameExt::showTabTidewell(), [this](const Platform::Notification &n) {
                 const auto *id = std::any_cast<qint64>(&n.object);

@@ -7,14 +7,14 @@
 #include "Platform/UI/UITabBarController.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
-#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
+#include "Talvik/App/FeaturePlaceholders.h"
 #include "Talvik/App/Main/DashboardNavigationController.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/App/Main/MainTabBarController.h"
 #include "Talvik/App/Main/TabRootControllers.h"
-#include "Talvik/App/Presentation/FeatureStoryboards.h"
 #include "Talvik/Login/PausedModalViewController.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "tests/support/ShellFixture.h"
@@ -25,6 +25,13 @@
 namespace {
 
 using Screens = ShellScreenTest;
+
+// The share tab's choice, counted.
+class CountedShareChoices : public QuietFeatures {
+public:
+    int choices = 0;
+    void openShareDecision() override { ++choices; }
+};
 
 } // namespace
 
@@ -55,16 +62,17 @@ TEST_F(Screens, TabSetFollowsTheDailyActivityFlag)
     }
 }
 
+// A post opened from a push or a link goes onto the stack the person sees, or comes up in a stack of its own; a
+// feature not built yet opens nothing.
 TEST_F(Screens, PostDetailOpensOverWhatIsShown)
 {
+    AppFeatures::shared().postDetail = realFeatures().postDetail;
     const auto plain = std::make_shared<UIViewController>();
     show(plain);
-    EXPECT_FALSE(FeatureStoryboards::present(QStringLiteral("PostDetail"), QVariantMap{{"postID", "seven"}}));
-    EXPECT_FALSE(FeatureStoryboards::present(QStringLiteral("PostDetail"), QString("7")));
-    EXPECT_FALSE(FeatureStoryboards::present(QStringLiteral("Usage"), std::any()));
+    UsagePlaceholder().openUsage();
     EXPECT_EQ(plain->presentedViewController(), nullptr);
 
-    ASSERT_TRUE(FeatureStoryboards::present(QStringLiteral("PostDetail"), qint64(7)));
+    ASSERT_TRUE(AppFeatures::shared().postDetail->openPost(PostDetailData{7, false, std::nullopt, std::nullopt}));
     auto *held = dynamic_cast<UINavigationController *>(plain->presentedViewController().get());
     ASSERT_TRUE(held);
     auto *first = dynamic_cast<PostDetailViewController *>(held->topViewController().get());
@@ -73,9 +81,7 @@ TEST_F(Screens, PostDetailOpensOverWhatIsShown)
 
     const auto stack = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
     show(stack);
-    ASSERT_TRUE(FeatureStoryboards::present(
-        QStringLiteral("PostDetail"),
-        QVariantMap{{"postID", qint64(42)}, {"startsNewComment", true}, {"commentID", qint64(9)}}));
+    ASSERT_TRUE(AppFeatures::shared().postDetail->openPost(PostDetailData{42, true, 9, std::nullopt}));
     auto *pushed = dynamic_cast<PostDetailViewController *>(stack->topViewController().get());
     ASSERT_TRUE(pushed);
     EXPECT_EQ(pushed->data->postID, 42);
@@ -87,8 +93,9 @@ TEST_F(Screens, TabBarSwitchesOnRequestAndRereadsTheFlagWhenItAppears)
 {
     Keychain::setSession(QStringLiteral("session"));
     Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":7})")).value());
-    int shareChoices = 0;
-    AppHooks::shared().openShareDecision = [&] { ++shareChoices; };
+    const auto share = std::make_shared<CountedShareChoices>();
+    AppFeatures::shared().share = share;
+    const int &shareChoices = share->choices;
     auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
     show(tabs);
     ASSERT_EQ(tabs->viewControllers().size(), 3u);

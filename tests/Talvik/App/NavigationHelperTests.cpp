@@ -84,6 +84,37 @@ TEST_F(HelperTest, GuardedSeguesAreDroppedWithin250Milliseconds)
     }
 }
 
+// A screen made in code, outside any storyboard, has no segues: a tap says so in the log and opens nothing. A
+// transition the app makes by itself is never dropped by the guard.
+TEST_F(HelperTest, LooseScreensLogAndUnguardedSeguesAreNeverDropped)
+{
+    qint64 now = 1'000'000;
+    SeguePerformable::setClock([&now]() { return now; });
+    auto loose = std::make_shared<SourceViewController>();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(loose->performGuardedSegue<TargetViewController>(*loose));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("SourceViewController was not made by a storyboard: no segue to TargetViewController"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(loose->prepared, 0);
+
+    auto board = UIStoryboard::Builder(QStringLiteral("Unguarded"))
+                     .scene<SourceViewController>()
+                     .scene<TargetViewController>()
+                     .initial<SourceViewController>()
+                     .presentModally<SourceViewController, TargetViewController>()
+                     .build();
+    auto source = std::dynamic_pointer_cast<SourceViewController>(board->instantiateInitialViewController());
+    show(source);
+    for (int i = 0; i < 2; ++i) {
+        if (source->presentedViewController())
+            source->dismiss(false);
+        EXPECT_TRUE(source->performUnguardedSegue<TargetViewController>(*source));
+    }
+    EXPECT_EQ(source->prepared, 2);
+}
+
 TEST_F(HelperTest, TopmostFollowsTabsStacksAndPresentations)
 {
     auto root = std::make_shared<UIViewController>();

@@ -9,7 +9,6 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
-#include "Talvik/App/AppHooks.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/App/Main/MainTabBarController.h"
 #include "Talvik/App/Main/TabRootControllers.h"
@@ -68,7 +67,7 @@ protected:
         Defaults::clear();
         Defaults::setHasLaunched(false);
         Store::User::clearMemory();
-        AppHooks::shared() = AppHooks();
+        QuietFeatures::install(std::make_shared<QuietFeatures>());
     }
     void TearDown() override
     {

@@ -119,7 +119,7 @@ TEST_F(TopLevelTest, HooksRunOnceOnTheFirstOccurrence)
     EXPECT_EQ(again, 1);
 }
 
-class SheetNavigationController : public UINavigationController, public StoryboardControllerPresentable {
+class SheetNavigationController : public UINavigationController, public StoryboardControllerPresentable<std::any> {
 public:
     std::any received;
     bool presentedWhenReceived = true;

@@ -372,6 +372,8 @@ TEST_P(FeedScreen, UserPostsShowOnePersonsPostsUnderTheirHeader)
     EXPECT_EQ(screen->opened->postID, first.id);
     EXPECT_FALSE(screen->opened->startsNewComment);
     navigation->popToRootViewController(false);
+    // Later than a double tap's second click.
+    screen->setLastSegueMillis(0);
     screen->onTapComment(first);
     EXPECT_TRUE(screen->opened->startsNewComment);
 }

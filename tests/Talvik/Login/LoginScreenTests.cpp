@@ -13,7 +13,7 @@
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
-#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/App/Main/MainStoryboard.h"
@@ -27,6 +27,7 @@
 #include "Talvik/Login/LoginLinkViewController.h"
 #include "Talvik/Login/LoginNavigationController.h"
 #include "Talvik/Login/LoginPasswordViewController.h"
+#include "Talvik/Login/LoginStoryboard.h"
 #include "Talvik/Login/PausedModalViewController.h"
 #include "Talvik/Login/UnauthorizedSegueable.h"
 #include "Talvik/UI/Button/Button.h"
@@ -46,6 +47,24 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// The share tab's choice, counted.
+class CountedShareChoices : public QuietFeatures {
+public:
+    int choices = 0;
+    void openShareDecision() override { ++choices; }
+};
+
+// The e-mail login's invitation, asked for by key and never arriving.
+class FailedInviteFetches : public QuietFeatures {
+public:
+    QStringList keys;
+    void fetchInvite(const QString &key, const QString &, std::function<void(bool)> done) override
+    {
+        keys << key;
+        done(false);
+    }
+};
 
 using Screens = ShellScreenTest;
 
@@ -109,12 +128,10 @@ TEST_F(Screens, EmailLoginFollowsWhatTheBackendKnows)
         server.on(QStringLiteral("/account/status"), TestServer::Reply{200, c.status});
         server.on(QStringLiteral("/account/send_auth_link"), TestServer::Reply{200, R"({"result":1000})"});
         Defaults::setInviteToken(c.invite);
-        QStringList fetched;
-        AppHooks::shared().fetchInvite = [&](const QString &key, const QString &, std::function<void(bool)> done) {
-            fetched << key;
-            done(false);
-        };
-        show(MainStoryboard::storyboard()->instantiate<LoginNavigationController>());
+        const auto invites = std::make_shared<FailedInviteFetches>();
+        AppFeatures::shared().invite = invites;
+        const QStringList &fetched = invites->keys;
+        show(LoginStoryboard::storyboard()->instantiate<LoginNavigationController>());
         auto *email = dynamic_cast<LoginEmailViewController *>(top());
         ASSERT_TRUE(email);
         email->emailTextField->setText(QStringLiteral("\t a@b.example \n"));
@@ -372,7 +389,7 @@ TEST_F(Screens, LoginRefusalsShowTheirBanner)
 
 TEST_F(Screens, LoginLinkScreenKeepsTheAddressBothWays)
 {
-    auto navigation = MainStoryboard::storyboard()->instantiate<LoginNavigationController>();
+    auto navigation = LoginStoryboard::storyboard()->instantiate<LoginNavigationController>();
     show(navigation);
     auto *email = dynamic_cast<LoginEmailViewController *>(top());
     ASSERT_TRUE(email);
@@ -407,7 +424,7 @@ TEST_F(Screens, LoginScreensWorkFromTheKeyboard)
 {
     server.on(QStringLiteral("/account/status"), TestServer::Reply{200, R"({"result":6102})"});
     server.on(QStringLiteral("/session/from_password"), TestServer::Reply{200, R"({"result":2101})"});
-    auto navigation = MainStoryboard::storyboard()->instantiate<LoginNavigationController>();
+    auto navigation = LoginStoryboard::storyboard()->instantiate<LoginNavigationController>();
     show(navigation);
     QApplication::setActiveWindow(UIScreen::main().widget());
     auto *email = dynamic_cast<LoginEmailViewController *>(top());
@@ -440,8 +457,9 @@ TEST_F(Screens, LoginScreensWorkFromTheKeyboard)
 
 TEST_F(Screens, PausedCardKeepsTheKeyboardOnIt)
 {
-    int shareChoices = 0;
-    AppHooks::shared().openShareDecision = [&] { ++shareChoices; };
+    const auto share = std::make_shared<CountedShareChoices>();
+    AppFeatures::shared().share = share;
+    const int &shareChoices = share->choices;
     const auto tabs = showPausedTabs();
     QApplication::setActiveWindow(UIScreen::main().widget());
     const auto card = std::dynamic_pointer_cast<PausedModalViewController>(tabs->presentedViewController());

@@ -1,5 +1,5 @@
 #include "Core/Module/Notification/NotificationName.h"
-#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NetworkLog.h"
@@ -141,8 +141,8 @@ TEST_F(NotificationCache, LoginLoadsTheNoticesAndTheCount)
                                      R"("created":"2026-12-01T10:00:00.000000+00:00"},)"
                                      R"({"id":2,"is_opened":false,"subject":"notify__contacts_birthdays","text":"b",)"
                                      R"("created":"2026-12-01T09:00:00.000000+00:00"}]})"});
-    ASSERT_TRUE(AppHooks::shared().loadNotifications) << "the login loads nothing";
-    AppHooks::shared().loadNotifications();
+    ASSERT_TRUE(AppFeatures::shared().notifications) << "the login loads nothing";
+    AppFeatures::shared().notifications->loadNotifications();
     ASSERT_TRUE(waitUntil([&] { return !badges.isEmpty(); }));
     EXPECT_EQ(badges.last(), 2);
     EXPECT_EQ(ids(Store::Notification::list()), (QList<qint64>{1, 2}));

@@ -7,7 +7,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
-#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/App/Main/TabRootControllers.h"
 #include "Talvik/Feed/FeedTableViewController.h"
@@ -18,6 +18,7 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/Badge/BadgeBarButtonItem.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "tests/Talvik/Notifications/RecordedPages.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/NoAccount.h"
@@ -44,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        AppHooks::shared().presentStoryboard = {};
+        RecordedPages::restore();
         if (window)
             window->setHidden(true);
         window.reset();
@@ -70,12 +71,8 @@ TEST_P(NotificationListEndToEnd, PhotosOpeningAndARefusedSession)
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
     ASSERT_TRUE(backend.storeLogin());
     backend.logInApp();
-    QStringList opened;
-    AppHooks::shared().presentStoryboard = [&](const QString &storyboard, const std::any &object) {
-        const auto *id = std::any_cast<qint64>(&object);
-        opened << (id ? QStringLiteral("%1 %2").arg(storyboard).arg(*id) : storyboard);
-    };
-    AppHooks::shared().loadContacts();
+    QStringList &opened = RecordedPages::install()->opened;
+    AppFeatures::shared().contacts->loadContacts();
     ASSERT_TRUE(waitUntil([] { return Store::User::list().size() >= 3; }, 10s)) << "the family is stored";
 
     auto navigation = std::dynamic_pointer_cast<FeedNavigationController>(
@@ -182,7 +179,7 @@ TEST_P(NotificationListEndToEnd, DismissingAndOpeningLowerTheCount)
     E2EBackend backend;
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
     backend.logInApp();
-    AppHooks::shared().presentStoryboard = [](const QString &, const std::any &) {};
+    RecordedPages::install();
     auto list = std::make_shared<NotificationsTableViewController>();
     window = std::make_shared<UIWindow>();
     window->setRootViewController(std::make_shared<UINavigationController>(list));

@@ -13,12 +13,12 @@
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Shared/EnvConfig.h"
-#include "Talvik/App/AppHooks.h"
 #include "Talvik/Notifications/NotificationsTableViewController.h"
 #include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
+#include "tests/Talvik/Notifications/RecordedPages.h"
 #include "tests/support/Banners.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/UITest.h"
@@ -107,7 +107,7 @@ protected:
         closeAlerts();
         screen.reset();
         ScaledUITest::TearDown();
-        AppHooks::shared().presentStoryboard = {};
+        RecordedPages::restore();
         Defaults::setAffiliate(std::nullopt);
         EnvConfig::setLocalPortOverride(0);
         APIEnvironment::setSessionTokenSource({});
@@ -233,11 +233,7 @@ TEST_P(NotificationListScreen, PhotoTapsAndRowsOpenThePerson)
     };
     Store::User::setList({user(R"({"id":5,"firstname":"Ada","lastname":"Lind","media_key":"ada-photo"})")});
     Store::User::setCurrent(user(R"({"id":6,"firstname":"Bo","lastname":"Ek"})"));
-    QStringList opened;
-    AppHooks::shared().presentStoryboard = [&](const QString &storyboard, const std::any &object) {
-        const auto *id = std::any_cast<qint64>(&object);
-        opened << (id ? QStringLiteral("%1 %2").arg(storyboard).arg(*id) : storyboard);
-    };
+    QStringList &opened = RecordedPages::install()->opened;
     QJsonObject noUser = entry(9, true, "notify__contacts_new_invite");
     noUser["data"] = QStringLiteral("{}");
     answerList(page({entry(1, true), entry(2, true), entry(3, false, "notify__contacts_birthdays"), noUser}));

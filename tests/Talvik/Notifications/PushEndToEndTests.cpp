@@ -32,14 +32,8 @@ public:
 protected:
     bool hasSession() const override { return true; }
     bool isApplicationActive() const override { return false; }
-    void presentStoryboard(const QString &storyboard, const std::any &object) override
-    {
-        const auto *data = std::any_cast<QVariantMap>(&object);
-        const auto *id = std::any_cast<qint64>(&object);
-        opened << QStringLiteral("%1 %2").arg(storyboard, data ? data->value("postID").toString()
-                                                          : id ? QString::number(*id)
-                                                               : QString());
-    }
+    void openPost(const PostDetailData &data) override { opened << QStringLiteral("PostDetail %1").arg(data.postID); }
+    void openContactPage(qint64 id) override { opened << QStringLiteral("ContactDetail %1").arg(id); }
 };
 
 // The desktop's notification service on a private bus, and the local backend with the app logged in.

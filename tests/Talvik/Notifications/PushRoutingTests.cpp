@@ -28,14 +28,13 @@ protected:
         shown << QStringLiteral("alert %1: %2").arg(title.value_or("-"), message);
         pendingView = std::move(onView);
     }
-    void presentStoryboard(const QString &storyboard, const std::any &object) override
+    void openPost(const PostDetailData &data) override
     {
-        if (const auto *data = std::any_cast<QVariantMap>(&object))
-            shown << QStringLiteral("%1 post %2 comment %3")
-                         .arg(storyboard, data->value("postID").toString(), data->value("commentID").toString());
-        else if (const auto *id = std::any_cast<qint64>(&object))
-            shown << QStringLiteral("%1 %2").arg(storyboard).arg(*id);
+        shown << QStringLiteral("PostDetail post %1 comment %2")
+                     .arg(data.postID)
+                     .arg(data.commentID ? QString::number(*data.commentID) : QString());
     }
+    void openContactPage(qint64 id) override { shown << QStringLiteral("ContactDetail %1").arg(id); }
     void openLink(const QUrl &url) override { shown << QStringLiteral("link ") + url.toString(); }
 
 public:

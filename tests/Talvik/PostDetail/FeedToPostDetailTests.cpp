@@ -63,6 +63,17 @@ protected:
     std::shared_ptr<UIWindow> window;
 };
 
+// A double click on a row opens the post once; the feed's own storyboard holds the road.
+TEST_F(FeedToPostDetail, ADoubleTapOpensThePostOnce)
+{
+    ASSERT_FALSE(feed->posts().isEmpty());
+    feed->didSelectRowAt(*feed->tableView(), {0, 0});
+    feed->didSelectRowAt(*feed->tableView(), {0, 0});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<PostDetailViewController>(navigation->topViewController()));
+}
+
 // The road from the feed: a tapped post opens in full, a comment written there reaches the feed's copy, and the
 // post's picture opens full screen.
 TEST_F(FeedToPostDetail, OpenCommentAndViewThePhoto)

@@ -6,7 +6,7 @@
 #include "Platform/Media/OwnedMediaFiles.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UISegmentedControl.h"
-#include "Talvik/App/Main/MainStoryboard.h"
+#include "Talvik/Feed/FeedStoryboard.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Share/Composer/SharePostTableViewCell.h"
 #include "Talvik/Share/Composer/SharePostsViewController.h"
@@ -196,7 +196,7 @@ TEST_F(ShareEndToEnd, AnUnreadableItemIsReportedAndAFailedUploadWaitsOnThePendin
     // itself once the post is on the feed.
     installUploadHeader();
     auto feed = std::make_shared<FeedTableViewController>();
-    feed->setStoryboard(MainStoryboard::storyboard());
+    feed->setStoryboard(FeedStoryboard::storyboard());
     std::unique_ptr<QWidget> shown(FeedTableViewController::hooks().uploadHeader(*feed));
     auto *header = qobject_cast<UploadTableHeaderReplaceableView *>(shown.get());
     ASSERT_TRUE(header);

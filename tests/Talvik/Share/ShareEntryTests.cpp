@@ -5,7 +5,7 @@
 #include "Platform/Media/OwnedMediaFiles.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIWindow.h"
-#include "Talvik/App/AppHooks.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Share/Composer/SharePostsViewController.h"
 #include "Talvik/Share/Entry/CameraCaptureViewController.h"
 #include "Talvik/Share/Entry/ShareDecisionViewController.h"
@@ -37,7 +37,7 @@ protected:
     // The entry as the share tab opens it.
     std::shared_ptr<ShareDecisionViewController> openEntry()
     {
-        AppHooks::shared().openShareDecision();
+        AppFeatures::shared().share->openShareDecision();
         settle();
         auto stack = std::dynamic_pointer_cast<UINavigationController>(home->presentedViewController());
         return stack ? std::dynamic_pointer_cast<ShareDecisionViewController>(stack->topViewController()) : nullptr;

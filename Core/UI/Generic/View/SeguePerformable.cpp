@@ -1,5 +1,6 @@
 #include "Core/UI/Generic/View/SeguePerformable.h"
 
+#include "Core/Log/Log.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 
 bool SeguePerformable::transitionAllowed()
@@ -9,4 +10,12 @@ bool SeguePerformable::transitionAllowed()
         return false;
     setLastSegueMillis(now);
     return true;
+}
+
+bool SeguePerformable::hasStoryboard(const UIViewController &screen, const QString &destination)
+{
+    if (screen.storyboard())
+        return true;
+    Log::warning(screen.typeName() + QStringLiteral(" was not made by a storyboard: no segue to ") + destination);
+    return false;
 }

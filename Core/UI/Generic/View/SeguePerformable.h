@@ -6,25 +6,45 @@
 
 #include <any>
 
-// A screen whose segues started by taps are guarded against a double tap: a guarded segue within 250 ms of the
-// last allowed one is dropped. The adopting screen stores `lastSegueMillis` and picks its first value; the gate
-// reads the monotonic clock (`Platform::DateFormatEnvironment::monotonic()`), so setting the date does not open or
-// shut it, and 0 lies far enough back to let the first tap through.
+// A screen whose segues are performed by destination type and guarded against a double tap: a guarded segue within
+// 250 ms of the last allowed one is dropped. The adopting screen may keep `lastSegueMillis` itself and pick its first
+// value (by default 0); the gate reads the monotonic clock (`Platform::DateFormatEnvironment::monotonic()`), so
+// setting the date does not open or shut it, and 0 lies far enough back to let the first tap through.
 class SeguePerformable {
 public:
     virtual ~SeguePerformable() = default;
 
-    virtual qint64 lastSegueMillis() const = 0;
-    virtual void setLastSegueMillis(qint64 millis) = 0;
+    virtual qint64 lastSegueMillis() const { return lastAllowedSegue; }
+    virtual void setLastSegueMillis(qint64 millis) { lastAllowedSegue = millis; }
 
     // True when more than 250 ms (in whole milliseconds) have passed since the last allowed segue, and then records
     // now; false changes nothing.
     bool transitionAllowed();
 
+    // Performs "<screen's type>-><Destination>" from the screen's storyboard, handing `object` to its prepare; true
+    // when performed. A screen made outside a storyboard has no segues: that is logged and nothing happens. A
+    // storyboard without the segue is a programming error.
     template <class Destination>
-    void performGuardedSegue(UIViewController &screen, const std::any &object = {})
+    bool performGuardedSegue(UIViewController &screen, const std::any &object = {})
     {
-        if (transitionAllowed())
-            UIViewControllerExt::performSegueTo<Destination>(screen, object);
+        if (!hasStoryboard(screen, UITypeName::of<Destination>()) || !transitionAllowed())
+            return false;
+        UIViewControllerExt::performSegueTo<Destination>(screen, object);
+        return true;
     }
+
+    // The same for a transition the app makes by itself, not at a tap (the login after a logout): never dropped.
+    template <class Destination>
+    bool performUnguardedSegue(UIViewController &screen, const std::any &object = {})
+    {
+        if (!hasStoryboard(screen, UITypeName::of<Destination>()))
+            return false;
+        UIViewControllerExt::performSegueTo<Destination>(screen, object);
+        return true;
+    }
+
+private:
+    static bool hasStoryboard(const UIViewController &screen, const QString &destination);
+
+    qint64 lastAllowedSegue = 0;
 };

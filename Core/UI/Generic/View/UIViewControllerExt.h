@@ -37,6 +37,16 @@ void performSegueTo(UIViewController &controller, const std::any &object = {})
     controller.performSegue(identifierForSegueTo<Destination>(controller), object);
 }
 
+// The object attached to `controller` under the key when it is a T, else none.
+template <class T>
+std::optional<T> associatedObject(const UIViewController &controller, const QString &key)
+{
+    const std::any value = controller.associatedObject(key);
+    if (const T *typed = std::any_cast<T>(&value))
+        return *typed;
+    return std::nullopt;
+}
+
 } // namespace UIViewControllerExt
 
 namespace UINavigationControllerExt {

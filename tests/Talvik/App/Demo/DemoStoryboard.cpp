@@ -424,9 +424,9 @@ std::shared_ptr<UIStoryboard> DemoStoryboard::makeStoryboard()
         .build();
 }
 
-void DemoSheetNavigationController::viewWillPresent(const std::any &sender)
+void DemoSheetNavigationController::viewWillPresent(const QString &sender)
 {
-    received = sender.has_value() ? std::any_cast<QString>(sender) : QString();
+    received = sender;
     if (auto root = topViewController())
         root->setTitle(QStringLiteral("Photos from ") + received);
     navigationItem().setTitle(received);

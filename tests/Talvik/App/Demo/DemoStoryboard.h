@@ -150,11 +150,11 @@ struct DemoStoryboard : StoryboardPresentable<DemoStoryboard> {
 };
 
 // The sheet storyboard: a flow of pages shown above everything.
-class DemoSheetNavigationController : public UINavigationController, public StoryboardControllerPresentable {
+class DemoSheetNavigationController : public UINavigationController, public StoryboardControllerPresentable<QString> {
     Q_OBJECT
 public:
     QString received;
-    void viewWillPresent(const std::any &sender) override;
+    void viewWillPresent(const QString &sender) override;
 };
 
 class DemoPagesViewController : public UIViewController,

@@ -1,0 +1,88 @@
+#include "Talvik/App/AppFeatures.h"
+
+#include "Core/Model/PendingPost.h"
+#include "Core/Module/Media/MediaUploadManager.h"
+#include "Talvik/App/FeaturePlaceholders.h"
+#include "Talvik/App/Presentation/VisibleScreen.h"
+#include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
+#include "Talvik/Notifications/PushService.h"
+#include "Talvik/Notifications/StoreNotification.h"
+#include "Talvik/PostDetail/PostDetailStoryboard.h"
+#include "Talvik/PostDetail/PostDetailViewController.h"
+#include "Talvik/Share/Entry/ShareDecisionViewController.h"
+#include "Talvik/TargetType/UserAPIConsumerExt.h"
+#include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
+
+namespace {
+
+class Notifications : public NotificationsFeature {
+public:
+    void registerPushNotifications() override { PushService::shared().registerPushNotifications(); }
+    void loadUnreadCount() override { Store::Notification::loadUnreadCount(); }
+    void loadNotifications() override { Store::Notification::loadNotifications(); }
+};
+
+class PendingPosts : public PendingPostsFeature {
+public:
+    void requeuePendingPosts(bool afterLaunch) override
+    {
+        MediaUploadManager::shared().dropEndedShareTransfers();
+        if (afterLaunch) {
+            // What the transfers of the last run left is settled first, so that nothing is uploaded twice.
+            MediaUploadManager::shared().resume();
+            PendingPost::requeueAll();
+        } else {
+            PendingPost::requeueFromOmbrine();
+        }
+    }
+};
+
+class Share : public ShareFeature {
+public:
+    void openShareDecision() override { ShareDecisionViewController::open(); }
+};
+
+class PostDetail : public PostDetailFeature {
+public:
+    bool openPost(const PostDetailData &data) override
+    {
+        auto detail = PostDetailStoryboard::storyboard()->instantiate<PostDetailViewController>();
+        detail->data = data;
+        return VisibleScreen::show(detail);
+    }
+};
+
+class Contacts : public ContactsFeature {
+public:
+    void loadContacts() override { UserAPIConsumerExt::reloadContacts(UserAPIConsumer()); }
+};
+
+} // namespace
+
+AppFeatures &AppFeatures::shared()
+{
+    static AppFeatures features = [] {
+        AppFeatures made;
+        made.notifications = std::make_shared<Notifications>();
+        made.pendingPosts = std::make_shared<PendingPosts>();
+        made.share = std::make_shared<Share>();
+        made.postDetail = std::make_shared<PostDetail>();
+        made.contacts = std::make_shared<Contacts>();
+        made.contactPage = std::make_shared<ContactPagePlaceholder>();
+        made.profile = std::make_shared<ProfilePlaceholder>();
+        made.invite = std::make_shared<InvitePlaceholder>();
+        made.videochat = std::make_shared<VideochatPlaceholder>();
+        made.tidewell = std::make_shared<TidewellPlaceholder>();
+        made.games = std::make_shared<GamesPlaceholder>();
+        made.settings = std::make_shared<SettingsPlaceholder>();
+        made.usage = std::make_shared<UsagePlaceholder>();
+        made.socialNetwork = std::make_shared<SocialNetworkPlaceholder>();
+        installUploadHeader();
+        FeedTableViewController::hooks().notificationsBarButtonItem = [](FeedTableViewController &feed) {
+            return NotificationsBadgeUpdatable::makeBarButtonItem(feed);
+        };
+        return made;
+    }();
+    return features;
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class UIViewController;
+class User;
+enum class IntegrationService;
+struct Notification;
+struct PostDetailData;
+
+// What the app shell (launch, activation, the link router, the push routes, the tab bar) asks of each feature. A
+// feature answers through its own small interface below; `AppFeatures::shared()` holds one answer per feature, the
+// real one for the features in this build and a placeholder (`Talvik/App/FeaturePlaceholders.h`) that logs one
+// line per call for those still to come. A feature replaces its placeholder when it lands.
+
+// Push permission and registration with the push channel, the unread count and the notification list.
+class NotificationsFeature {
+public:
+    virtual ~NotificationsFeature() = default;
+    virtual void registerPushNotifications() = 0;
+    virtual void loadUnreadCount() = 0;
+    virtual void loadNotifications() = 0;
+};
+
+// Pending posts back into the upload queue: all of them after a launch, else only the share program's.
+class PendingPostsFeature {
+public:
+    virtual ~PendingPostsFeature() = default;
+    virtual void requeuePendingPosts(bool afterLaunch) = 0;
+};
+
+// The sharing tab's camera-or-gallery choice, over the tab bar.
+class ShareFeature {
+public:
+    virtual ~ShareFeature() = default;
+    virtual void openShareDecision() = 0;
+};
+
+// A post in full, over the screen the person sees.
+class PostDetailFeature {
+public:
+    virtual ~PostDetailFeature() = default;
+    // False when nothing could be shown it (no window yet).
+    virtual bool openPost(const PostDetailData &data) = 0;
+};
+
+// The family's contacts, stored: notices take their people and photos from them.
+class ContactsFeature {
+public:
+    virtual ~ContactsFeature() = default;
+    virtual void loadContacts() = 0;
+};
+
+// A contact's page, opened by the person's id, and what that page opens.
+class ContactPageFeature {
+public:
+    virtual ~ContactPageFeature() = default;
+    virtual void openContactPage(qint64 userID) = 0;
+    virtual void openUserInfo(const User &user) = 0;
+    virtual void openHelpfulResources() = 0;
+};
+
+// The logged-in relative's own profile: loaded and stored as the current user, and its screen.
+class ProfileFeature {
+public:
+    virtual ~ProfileFeature() = default;
+    virtual void loadProfile() = 0;
+    virtual void openProfile() = 0;
+};
+
+// Invitations: one handed in by a link while logged in, the e-mail login's invitation (fetched by key for the
+// address; when it arrives the sign-up flow opens with it, and `done` tells whether it arrived), and the screen
+// that invites someone.
+class InviteFeature {
+public:
+    virtual ~InviteFeature() = default;
+    virtual void checkInvite(const QString &token) = 0;
+    virtual void fetchInvite(const QString &key, const QString &email, std::function<void(bool fetched)> done) = 0;
+    virtual void openInvite() = 0;
+};
+
+// Video calls: a call link joins its call; back in the foreground an answered incoming call's screen comes back.
+class VideochatFeature {
+public:
+    virtual ~VideochatFeature() = default;
+    virtual void joinVideochat(const QString &token) = 0;
+    // True when a call or game screen is up, so that the app does not announce the foreground.
+    virtual bool reopenAnsweredCall() = 0;
+};
+
+// The daily activity: a connect link pairs the tablet's account.
+class TidewellFeature {
+public:
+    virtual ~TidewellFeature() = default;
+    virtual void connectTidewell(const QString &token) = 0;
+};
+
+// Games: a games link opens its room; a game invitation shows as a card over the tab bar.
+class GamesFeature {
+public:
+    virtual ~GamesFeature() = default;
+    virtual void openGameRoom(const QString &game, const QString &player, const QString &room) = 0;
+    virtual void showGameInvite(const Notification &invite) = 0;
+};
+
+// The settings, opened at their start or at one linked service.
+class SettingsFeature {
+public:
+    virtual ~SettingsFeature() = default;
+    virtual void openSettings() = 0;
+    virtual void openIntegration(IntegrationService service) = 0;
+};
+
+// The tablet's usage screen.
+class UsageFeature {
+public:
+    virtual ~UsageFeature() = default;
+    virtual void openUsage() = 0;
+};
+
+// The social network: its kit's share of the launch (the launch link, if any) and of every link handed to the
+// running program, whose answers are not used; the linked account's token sent again (an error is dropped) and
+// data access asked for again, from the given screen (or none), when it has expired; and the linked-account list,
+// asked for only when the last one is more than 48 hours old when `onlyWhenStale`.
+class SocialNetworkFeature {
+public:
+    virtual ~SocialNetworkFeature() = default;
+    virtual void launched(const std::optional<QUrl> &launchLink) = 0;
+    virtual void opened(const QUrl &url) = 0;
+    virtual void refreshLink() = 0;
+    virtual void checkDataAccess(UIViewController *screen) = 0;
+    virtual void refreshLinkedAccounts(bool onlyWhenStale) = 0;
+};
+
+// One answer per feature; never null. Tests put their own in place.
+struct AppFeatures {
+    std::shared_ptr<NotificationsFeature> notifications;
+    std::shared_ptr<PendingPostsFeature> pendingPosts;
+    std::shared_ptr<ShareFeature> share;
+    std::shared_ptr<PostDetailFeature> postDetail;
+    std::shared_ptr<ContactsFeature> contacts;
+    std::shared_ptr<ContactPageFeature> contactPage;
+    std::shared_ptr<ProfileFeature> profile;
+    std::shared_ptr<InviteFeature> invite;
+    std::shared_ptr<VideochatFeature> videochat;
+    std::shared_ptr<TidewellFeature> tidewell;
+    std::shared_ptr<GamesFeature> games;
+    std::shared_ptr<SettingsFeature> settings;
+    std::shared_ptr<UsageFeature> usage;
+    std::shared_ptr<SocialNetworkFeature> socialNetwork;
+
+    // Made on first use, with the screens' own hooks (the feed's notifications button and upload header): the
+    // launch asks for it before it makes the first screen.
+    static AppFeatures &shared();
+};

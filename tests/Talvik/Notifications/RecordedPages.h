@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Talvik/App/AppFeatures.h"
+#include "Talvik/App/FeaturePlaceholders.h"
+
+#include <QStringList>
+
+// The contact pages and the profile the notification screens open, recorded as "ContactDetail <id>" and "Profile"
+// instead of opened; `restore` puts the app's own answers back.
+class RecordedPages : public ContactPageFeature, public ProfileFeature {
+public:
+    QStringList opened;
+
+    void openContactPage(qint64 userID) override { opened << QStringLiteral("ContactDetail %1").arg(userID); }
+    void openUserInfo(const User &) override { }
+    void openHelpfulResources() override { }
+    void loadProfile() override { }
+    void openProfile() override { opened << QStringLiteral("Profile"); }
+
+    static std::shared_ptr<RecordedPages> install()
+    {
+        auto pages = std::make_shared<RecordedPages>();
+        AppFeatures::shared().contactPage = pages;
+        AppFeatures::shared().profile = pages;
+        return pages;
+    }
+    static void restore()
+    {
+        AppFeatures::shared().contactPage = std::make_shared<ContactPagePlaceholder>();
+        AppFeatures::shared().profile = std::make_shared<ProfilePlaceholder>();
+    }
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Talvik/App/AppFeatures.h"
+
+#include <memory>
+
+// Every feature the app shell calls, doing nothing: tests of the shell put it in place of the real features and
+// placeholders, and override the calls they watch. A fetched invitation answers "not fetched", an open post
+// "not shown", and no call screen is ever up.
+class QuietFeatures : public NotificationsFeature,
+                      public PendingPostsFeature,
+                      public ShareFeature,
+                      public PostDetailFeature,
+                      public ContactsFeature,
+                      public ContactPageFeature,
+                      public ProfileFeature,
+                      public InviteFeature,
+                      public VideochatFeature,
+                      public TidewellFeature,
+                      public GamesFeature,
+                      public SettingsFeature,
+                      public UsageFeature,
+                      public SocialNetworkFeature {
+public:
+    void registerPushNotifications() override { }
+    void loadUnreadCount() override { }
+    void loadNotifications() override { }
+    void requeuePendingPosts(bool) override { }
+    void openShareDecision() override { }
+    bool openPost(const PostDetailData &) override { return false; }
+    void loadContacts() override { }
+    void openContactPage(qint64) override { }
+    void openUserInfo(const User &) override { }
+    void openHelpfulResources() override { }
+    void loadProfile() override { }
+    void openProfile() override { }
+    void checkInvite(const QString &) override { }
+    void fetchInvite(const QString &, const QString &, std::function<void(bool)> done) override { done(false); }
+    void openInvite() override { }
+    void joinVideochat(const QString &) override { }
+    bool reopenAnsweredCall() override { return false; }
+    void connectTidewell(const QString &) override { }
+    void openGameRoom(const QString &, const QString &, const QString &) override { }
+    void showGameInvite(const Notification &) override { }
+    void openSettings() override { }
+    void openIntegration(IntegrationService) override { }
+    void openUsage() override { }
+    void launched(const std::optional<QUrl> &) override { }
+    void opened(const QUrl &) override { }
+    void refreshLink() override { }
+    void checkDataAccess(UIViewController *) override { }
+    void refreshLinkedAccounts(bool) override { }
+
+    // Puts `features` in every place of the app's features.
+    static void install(const std::shared_ptr<QuietFeatures> &features)
+    {
+        AppFeatures &shared = AppFeatures::shared();
+        shared.notifications = features;
+        shared.pendingPosts = features;
+        shared.share = features;
+        shared.postDetail = features;
+        shared.contacts = features;
+        shared.contactPage = features;
+        shared.profile = features;
+        shared.invite = features;
+        shared.videochat = features;
+        shared.tidewell = features;
+        shared.games = features;
+        shared.settings = features;
+        shared.usage = features;
+        shared.socialNetwork = features;
+    }
+};

@@ -88,8 +88,6 @@ TEST_F(HelperTest, GuardedSeguesAreDroppedWithin250Milliseconds)
 // transition the app makes by itself is never dropped by the guard.
 TEST_F(HelperTest, LooseScreensLogAndUnguardedSeguesAreNeverDropped)
 {
-    qint64 now = 1'000'000;
-    SeguePerformable::setClock([&now]() { return now; });
     auto loose = std::make_shared<SourceViewController>();
     testing::internal::CaptureStdout();
     EXPECT_FALSE(loose->performGuardedSegue<TargetViewController>(*loose));

@@ -43,8 +43,10 @@ void waitForPlayerThreads()
         std::lock_guard guard(playerThreadsLock());
         running = std::exchange(playerThreads(), {});
     }
-    for (QThread *thread : running)
-        thread->wait(std::chrono::seconds(5));
+    for (QThread *thread : running) {
+        if (thread->wait(std::chrono::seconds(5)))
+            delete thread;
+    }
 }
 
 // What the player on its thread said last, with the last command it had carried out by then.
@@ -127,12 +129,14 @@ public:
         thread->setObjectName(QStringLiteral("media player"));
         worker = new PlayerThread(link, withOutput, bool(events.videoFrame));
         worker->moveToThread(thread);
-        QObject::connect(thread, &QThread::finished, thread, [thread] {
+        // Whoever takes the thread off the list deletes it: this, once it has ended, or the program as it ends.
+        QObject::connect(thread, &QThread::finished, QCoreApplication::instance(), [thread] {
             {
                 std::lock_guard guard(playerThreadsLock());
-                playerThreads().remove(thread);
+                if (!playerThreads().remove(thread))
+                    return;
             }
-            thread->deleteLater();
+            delete thread;
         });
         {
             std::lock_guard guard(playerThreadsLock());

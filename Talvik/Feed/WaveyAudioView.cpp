@@ -4,6 +4,7 @@
 #include "Core/Localization/Categories/Media.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Media/MediaPlayer.h"
+#include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILabel.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
@@ -41,8 +42,10 @@ WaveyAudioView::WaveyAudioView()
     pauseButton->setAccessibilityLabel(LocalizedString::Media::pause());
     pauseButton->hide();
     durationLabel = new UILabel(QString(), this);
+    waitingIndicator = new UIActivityIndicatorView(this);
     row->addWidget(playButton);
     row->addWidget(pauseButton);
+    row->addWidget(waitingIndicator);
     row->addWidget(durationLabel, 1);
     reset();
     connect(playButton, &UIButton::clicked, this, [this] { onTapPlay(); });
@@ -98,6 +101,10 @@ void WaveyAudioView::makePlayer(const QUrl &url)
         if (player == made)
             playerDidFail();
     });
+    connect(made, &Platform::MediaPlayer::waitingChanged, this, [this, made] {
+        if (player == made)
+            showWaiting();
+    });
     player->setSource(url);
 }
 
@@ -143,6 +150,21 @@ void WaveyAudioView::setPlayPauseButton(bool playing)
 {
     pauseButton->setVisible(playing);
     playButton->setVisible(!playing);
+    showWaiting();
+}
+
+// While the recording plays and its server has stalled, the view shows that it waits instead of a time that does
+// not move.
+void WaveyAudioView::showWaiting()
+{
+    const bool waiting = player && player->isWaiting() && !pauseButton->isHidden();
+    if (waiting == waitingIndicator->isAnimating())
+        return;
+    durationLabel->setVisible(!waiting);
+    if (waiting)
+        waitingIndicator->startAnimating();
+    else
+        waitingIndicator->stopAnimating();
 }
 
 void WaveyAudioView::addObservers()
@@ -171,7 +193,7 @@ void WaveyAudioView::onSecondPassed()
         stopPlayback();
         return;
     }
-    if (player)
+    if (player && !player->isWaiting())
         durationLabel->setText(StringExt::fromTime(std::int64_t(player->position() / 1000)));
 }
 

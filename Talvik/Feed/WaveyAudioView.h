@@ -11,6 +11,7 @@
 #include <optional>
 
 class QTimer;
+class UIActivityIndicatorView;
 class UIButton;
 class UILabel;
 
@@ -49,6 +50,8 @@ public:
     UILabel *durationLabel = nullptr;
     UIButton *playButton = nullptr;
     UIButton *pauseButton = nullptr;
+    // Turns in place of the time while the recording's server has stalled.
+    UIActivityIndicatorView *waitingIndicator = nullptr;
 
 private:
     void doPause();
@@ -56,6 +59,7 @@ private:
     void makePlayer(const QUrl &url);
     void onSecondPassed();
     void setPlayPauseButton(bool playing);
+    void showWaiting();
     void playerDidFinishPlaying();
     void playerDidFail();
     void addObservers();

@@ -73,17 +73,27 @@ void LoginPasswordViewController::onTapContinue()
         SessionAPI::fromPassword(email.value_or(QString()), password().value_or(QString())), nullptr,
         [hideLoading = Platform::guarded(weak_from_this(), [this] { showLoading(false); })](
             Platform::Result<SessionFromPasswordResponse, Platform::RequestError> result) {
-            if (result && !Keychain::setSession(result.value().session)) {
-                // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
-                (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
-            } else if (result) {
-                Store::User::setCurrent(result.value().user);
-                Defaults::setHasLaunched(true);
-                NotificationCenterExt::post(NotificationNameExt::loginSuccess());
-            } else if (const auto code = ResponseExt::errorCode(result.error())) {
-                SessionFromPasswordError(*code).handle();
+            if (!result) {
+                if (const auto code = ResponseExt::errorCode(result.error()))
+                    SessionFromPasswordError(*code).handle();
+                MainQueue::async(hideLoading);
+                return;
             }
-            MainQueue::async(hideLoading);
+            // The keyring may take long to keep the session (it may ask to be unlocked): the screen keeps its
+            // loading look meanwhile, and the login goes on once the session is kept.
+            Keychain::async<bool>([session = result.value().session] { return Keychain::setSession(session); },
+                                  [reply = result.value(), hideLoading](bool stored) {
+                                      if (!stored) {
+                                          // A login that cannot be kept is no login: going on would leave the app
+                                          // logged in as nobody.
+                                          (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
+                                      } else {
+                                          Store::User::setCurrent(reply.user);
+                                          Defaults::setHasLaunched(true);
+                                          NotificationCenterExt::post(NotificationNameExt::loginSuccess());
+                                      }
+                                      MainQueue::async(hideLoading);
+                                  });
         });
 }
 

@@ -6,6 +6,7 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Platform/Media/MediaPlayer.h"
+#include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIButton.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
@@ -93,6 +94,9 @@ void MediaPlayerViewController::loadView()
     timeLabel = new QLabel(root);
     timeLabel->setFont(UIFont::footnote());
     position->addWidget(timeLabel);
+    waitingView = new UIActivityIndicatorView(root);
+    waitingView->setColor(Qt::white);
+    position->addWidget(waitingView);
     column->addLayout(position);
 
     auto *controls = new QHBoxLayout;
@@ -140,6 +144,7 @@ void MediaPlayerViewController::loadView()
         updateControls();
     });
     connect(mediaPlayer, &Platform::MediaPlayer::playbackStateChanged, this, [this] { updateControls(); });
+    connect(mediaPlayer, &Platform::MediaPlayer::waitingChanged, this, [this] { updateControls(); });
     // Connected before the source is set, as a link that cannot be opened may fail within setSource().
     connect(mediaPlayer, &Platform::MediaPlayer::errorOccurred, this, &MediaPlayerViewController::playerDidFail);
     // Only now: the back end may tell the length while the source is set, and the seek bar takes its range from it.
@@ -178,6 +183,13 @@ void MediaPlayerViewController::updateControls()
     else
         playPause->setImage(UIImage());
     timeLabel->setText(clock(mediaPlayer->position()) + QStringLiteral(" / ") + clock(mediaPlayer->duration()));
+    // A video whose server has stalled shows that it waits, not a time that does not move.
+    const bool waiting = playing && mediaPlayer->isWaiting();
+    timeLabel->setVisible(!waiting);
+    if (waiting)
+        waitingView->startAnimating();
+    else
+        waitingView->stopAnimating();
 }
 
 void MediaPlayerViewController::play()

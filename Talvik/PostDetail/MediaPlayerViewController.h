@@ -13,6 +13,7 @@ class MediaPlayerViewController;
 class QLabel;
 class QSlider;
 class VideoFrameView;
+class UIActivityIndicatorView;
 class UIButton;
 
 namespace Platform {
@@ -67,6 +68,8 @@ public:
     QSlider *seekSlider() const { return seekBar; }
     QSlider *volumeSlider() const { return volumeBar; }
     QLabel *positionLabel() const { return timeLabel; }
+    // Turns in place of the time while the video's server has stalled.
+    UIActivityIndicatorView *waitingIndicator() const { return waitingView; }
     VideoFrameView *videoView() const { return video; }
 
 protected:
@@ -89,6 +92,7 @@ private:
     QSlider *seekBar = nullptr;
     QSlider *volumeBar = nullptr;
     QLabel *timeLabel = nullptr;
+    UIActivityIndicatorView *waitingView = nullptr;
     QPointer<QWidget> pipWindow;
     bool restoring = false;
     // The player failed: the next play opens the link again.

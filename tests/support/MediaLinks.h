@@ -4,8 +4,16 @@
 #include "tests/support/APITest.h"
 #include "tests/support/Waiting.h"
 
+#include <QHostAddress>
 #include <QMap>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 #include <QUrlQuery>
+
+#include <atomic>
+#include <chrono>
 
 // Media whose links the loopback server answers by their media key, as the backend's download link does: the reply
 // for each key is set in `replies` before the first request.
@@ -54,4 +62,74 @@ protected:
     const QString path = QStringLiteral("/media/download_redirect");
     // Filled before the first request; the server reads it on its own thread.
     QMap<QString, TestServer::Reply> replies;
+};
+
+// A media server on a thread of its own, so that it keeps to its plan whatever the test's thread does: it accepts
+// each connection, sends `head` once the request has come (a status line, headers and the start of the body; nothing
+// for a server that never answers), then holds the connection without another byte until `holdFor` has passed or
+// the server goes.
+class StalledMediaServer {
+public:
+    explicit StalledMediaServer(QByteArray head, std::chrono::milliseconds holdFor = std::chrono::seconds(20))
+    {
+        thread.start();
+        host.moveToThread(&thread);
+        QMetaObject::invokeMethod(
+            &host,
+            [this, head = std::move(head), holdFor] {
+                auto *server = new QTcpServer(&host);
+                server->listen(QHostAddress::LocalHost);
+                listening = server->serverPort();
+                QObject::connect(server, &QTcpServer::newConnection, server, [this, server, head, holdFor] {
+                    while (QTcpSocket *socket = server->nextPendingConnection()) {
+                        ++accepted;
+                        ++held;
+                        QObject::connect(socket, &QObject::destroyed, [this] { --held; });
+                        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, head] {
+                            const bool first = !socket->property("answered").toBool();
+                            socket->readAll();
+                            if (first && !head.isEmpty())
+                                socket->write(head);
+                            socket->setProperty("answered", true);
+                        });
+                        QTimer::singleShot(holdFor, socket, [socket] {
+                            socket->abort();
+                            socket->deleteLater();
+                        });
+                    }
+                });
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
+    ~StalledMediaServer()
+    {
+        QMetaObject::invokeMethod(
+            &host, [this] { qDeleteAll(host.children()); }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(listening).arg(path));
+    }
+    // A connection is open and gets nothing more.
+    bool holding() const { return held > 0; }
+    int connections() const { return accepted; }
+
+    // The start of a reply that promises `length` bytes of body.
+    static QByteArray replyHead(qsizetype length, const QByteArray &contentType)
+    {
+        return "HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(length)
+               + "\r\n\r\n";
+    }
+
+private:
+    QThread thread;
+    QObject host;
+    int listening = 0;
+    std::atomic<int> accepted{0};
+    std::atomic<int> held{0};
 };

@@ -8,6 +8,7 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Keychain.h"
 
 #include <QCryptographicHash>
@@ -533,4 +534,13 @@ void Keychain::Migration::setLegacyKeychain(LegacyKeychain keychain)
 {
     std::lock_guard guard(legacyLock);
     legacyKeychain() = std::move(keychain);
+}
+
+void Keychain::runAsync(std::function<void()> work, std::function<void()> then)
+{
+    static const Platform::SerialDispatchQueue queue(QStringLiteral("keychain"), Platform::DispatchQoS::userInitiated);
+    queue.async([work = std::move(work), then = std::move(then)]() mutable {
+        work();
+        Platform::MainDispatch::async(std::move(then));
+    });
 }

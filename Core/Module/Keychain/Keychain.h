@@ -83,4 +83,18 @@ public:
     static void setUserID(const std::optional<qint64> &value);
     static std::shared_ptr<User> user();
     static void setUser(const std::shared_ptr<User> &user);
+
+    // Runs `work` (calls of this keychain) off the main thread, one piece after another in the order given, then
+    // `then` with its outcome on the main thread. The keyring may take long to answer (it may ask to be unlocked
+    // first): the window goes on meanwhile, and the screen shows that it waits.
+    template <typename Outcome>
+    static void async(std::function<Outcome()> work, std::function<void(Outcome)> then)
+    {
+        auto outcome = std::make_shared<std::optional<Outcome>>();
+        runAsync([work = std::move(work), outcome] { *outcome = work(); },
+                 [then = std::move(then), outcome] { then(std::move(**outcome)); });
+    }
+
+private:
+    static void runAsync(std::function<void()> work, std::function<void()> then);
 };

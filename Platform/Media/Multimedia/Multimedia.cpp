@@ -4,108 +4,364 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCamera>
+#include <QCoreApplication>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QMediaRecorder>
+#include <QSet>
+#include <QThread>
 #include <QVideoFrame>
 #include <QVideoSink>
+
+#include <mutex>
 
 namespace Platform::Multimedia {
 
 namespace {
 
+// The player threads still running: the program waits for them as it ends, so that none is taking its player down
+// while the media back end goes.
+std::mutex &playerThreadsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+QSet<QThread *> &playerThreads()
+{
+    static QSet<QThread *> threads;
+    return threads;
+}
+
+void waitForPlayerThreads()
+{
+    QSet<QThread *> running;
+    {
+        std::lock_guard guard(playerThreadsLock());
+        running = std::exchange(playerThreads(), {});
+    }
+    for (QThread *thread : running) {
+        if (thread->wait(std::chrono::seconds(5)))
+            delete thread;
+    }
+}
+
+// What the player on its thread said last, with the last command it had carried out by then.
+struct Snapshot {
+    quint64 handled = 0;
+    PlaybackState state = PlaybackState::stopped;
+    qint64 position = 0;
+    qint64 duration = 0;
+    bool deviceGone = false;
+};
+
+PlaybackState stateOf(QMediaPlayer::PlaybackState state)
+{
+    switch (state) {
+    case QMediaPlayer::PlayingState:
+        return PlaybackState::playing;
+    case QMediaPlayer::PausedState:
+        return PlaybackState::paused;
+    case QMediaPlayer::StoppedState:
+        break;
+    }
+    return PlaybackState::stopped;
+}
+
+class QtPlayer;
+
+// The way back from the player's thread to the main thread, closed when the caller lets go.
+struct Link {
+    std::mutex lock;
+    QObject *context = nullptr;
+    QtPlayer *owner = nullptr;
+
+    void send(std::function<void(QtPlayer &)> told)
+    {
+        std::lock_guard guard(lock);
+        if (context)
+            QMetaObject::invokeMethod(
+                context, [owner = owner, told = std::move(told)] { told(*owner); }, Qt::QueuedConnection);
+    }
+};
+
+// The Qt player and what belongs to it, on the player's thread.
+class PlayerThread final : public QObject {
+public:
+    PlayerThread(std::shared_ptr<Link> link, bool withOutput, bool withPicture)
+        : link(std::move(link))
+        , withOutput(withOutput)
+        , withPicture(withPicture)
+    {
+    }
+
+    // On the player's thread, before any command.
+    void build();
+    void report();
+    // Lets go of the player and ends the thread.
+    void end();
+
+    QMediaPlayer *player = nullptr;
+    QAudioOutput *output = nullptr;
+    std::shared_ptr<QIODevice> stream;
+    quint64 handled = 0;
+
+private:
+    std::shared_ptr<Link> link;
+    bool withOutput;
+    bool withPicture;
+};
+
 class QtPlayer final : public Player {
 public:
-    explicit QtPlayer(PlayerEvents events)
-        : events(std::move(events))
-        , player(new QMediaPlayer)
+    QtPlayer(PlayerEvents playerEvents)
+        : events(std::move(playerEvents))
         , context(new QObject)
+        , link(std::make_shared<Link>())
+        , withOutput(!QMediaDevices::audioOutputs().isEmpty())
     {
-        if (!QMediaDevices::audioOutputs().isEmpty()) {
-            output = new QAudioOutput(player);
-            output->setVolume(1.0f);
-            player->setAudioOutput(output);
+        link->context = context;
+        link->owner = this;
+        auto *thread = new QThread;
+        thread->setObjectName(QStringLiteral("media player"));
+        worker = new PlayerThread(link, withOutput, bool(events.videoFrame));
+        worker->moveToThread(thread);
+        // Whoever takes the thread off the list deletes it: this, once it has ended, or the program as it ends.
+        QObject::connect(thread, &QThread::finished, QCoreApplication::instance(), [thread] {
+            {
+                std::lock_guard guard(playerThreadsLock());
+                if (!playerThreads().remove(thread))
+                    return;
+            }
+            delete thread;
+        });
+        {
+            std::lock_guard guard(playerThreadsLock());
+            playerThreads().insert(thread);
         }
-        if (this->events.videoFrame) {
-            auto *sink = new QVideoSink(player);
-            player->setVideoSink(sink);
-            // Frames may arrive on the decoder's thread: the context brings them to the main thread.
-            QObject::connect(sink, &QVideoSink::videoFrameChanged, context, [this](const QVideoFrame &frame) {
-                // An invalid frame ends playback: the last picture stays, as a stopped player's does.
-                if (frame.isValid())
-                    this->events.videoFrame(frame.toImage());
-            });
-        }
-        QObject::connect(player, &QMediaPlayer::playbackStateChanged, context, [this] {
-            if (this->events.playbackStateChanged)
-                this->events.playbackStateChanged(playbackState());
-        });
-        QObject::connect(player, &QMediaPlayer::positionChanged, context, [this](qint64 position) {
-            if (this->events.positionChanged)
-                this->events.positionChanged(position);
-        });
-        QObject::connect(player, &QMediaPlayer::durationChanged, context, [this](qint64 duration) {
-            if (this->events.durationChanged)
-                this->events.durationChanged(duration);
-        });
-        QObject::connect(player, &QMediaPlayer::mediaStatusChanged, context, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia && this->events.endOfMedia)
-                this->events.endOfMedia();
-        });
-        QObject::connect(player, &QMediaPlayer::errorOccurred, context,
-                         [this](QMediaPlayer::Error, const QString &reason) {
-                             if (this->events.failed)
-                                 this->events.failed(reason);
-                         });
+        thread->start();
+        post([](PlayerThread &on) { on.build(); });
     }
 
     ~QtPlayer() override
     {
         // No callback runs once the caller lets go, not even for what the player says while it is taken down.
+        {
+            std::lock_guard guard(link->lock);
+            link->context = nullptr;
+            link->owner = nullptr;
+        }
         delete context;
-        delete player;
+        QMetaObject::invokeMethod(
+            worker, [on = worker] { on->end(); }, Qt::QueuedConnection);
     }
 
-    void setSource(const QUrl &url) override { player->setSource(url); }
-    QUrl source() const override { return player->source(); }
-    void play() override { player->play(); }
-    void pause() override { player->pause(); }
-    void stop() override { player->stop(); }
-    void setPosition(qint64 milliseconds) override { player->setPosition(milliseconds); }
-    qint64 position() const override { return player->position(); }
-    qint64 duration() const override { return player->duration(); }
-    PlaybackState playbackState() const override
+    void setSource(const QUrl &url, std::shared_ptr<QIODevice> stream) override
     {
-        switch (player->playbackState()) {
-        case QMediaPlayer::PlayingState:
-            return PlaybackState::playing;
-        case QMediaPlayer::PausedState:
-            return PlaybackState::paused;
-        case QMediaPlayer::StoppedState:
-            break;
-        }
-        return PlaybackState::stopped;
+        told.source = url;
+        told.error.clear();
+        told.position = 0;
+        told.duration = 0;
+        setState(PlaybackState::stopped);
+        post([url, stream = std::move(stream)](PlayerThread &on) {
+            if (stream)
+                on.player->setSourceDevice(stream.get(), url);
+            else
+                on.player->setSource(url);
+            // Kept until the player has let go of it.
+            on.stream = stream;
+        });
     }
-    QString errorString() const override { return hasError() ? player->errorString() : QString(); }
-    bool hasError() const override { return player->error() != QMediaPlayer::NoError; }
-    bool hasAudioOutput() const override { return output != nullptr; }
-    bool hasAudioDevice() const override { return !output || !output->device().isNull(); }
+    QUrl source() const override { return told.source; }
+    void play() override
+    {
+        if (!told.source.isEmpty() && told.error.isEmpty())
+            setState(PlaybackState::playing);
+        post([](PlayerThread &on) { on.player->play(); });
+    }
+    void pause() override
+    {
+        if (!told.source.isEmpty() && told.error.isEmpty())
+            setState(PlaybackState::paused);
+        post([](PlayerThread &on) { on.player->pause(); });
+    }
+    void stop() override
+    {
+        setState(PlaybackState::stopped);
+        setPositionTold(0);
+        post([](PlayerThread &on) { on.player->stop(); });
+    }
+    void setPosition(qint64 milliseconds) override
+    {
+        setPositionTold(milliseconds);
+        post([milliseconds](PlayerThread &on) { on.player->setPosition(milliseconds); });
+    }
+    qint64 position() const override { return told.position; }
+    qint64 duration() const override { return told.duration; }
+    PlaybackState playbackState() const override { return told.state; }
+    QString errorString() const override { return told.error; }
+    bool hasError() const override { return !told.error.isEmpty(); }
+    bool hasAudioOutput() const override { return withOutput; }
+    bool hasAudioDevice() const override { return !withOutput || !told.deviceGone; }
     void setVolume(float volume) override
     {
-        if (output)
-            output->setVolume(volume);
+        level = volume;
+        post([volume](PlayerThread &on) {
+            if (on.output)
+                on.output->setVolume(volume);
+        });
     }
-    float volume() const override { return output ? output->volume() : 1.0f; }
+    float volume() const override { return level; }
+
+    // On the main thread: what the player said, unless a command it had not carried out yet has changed it since.
+    void apply(const Snapshot &snapshot)
+    {
+        if (snapshot.handled < issued)
+            return;
+        told.deviceGone = snapshot.deviceGone;
+        if (told.duration != snapshot.duration) {
+            told.duration = snapshot.duration;
+            if (events.durationChanged)
+                events.durationChanged(told.duration);
+        }
+        setPositionTold(snapshot.position);
+        setState(snapshot.state);
+    }
+
+    // Told whatever came after it: a command carried out since (a play) may have cleared the player's error, but
+    // the source stays unplayable.
+    void failed(const QString &reason)
+    {
+        if (!told.error.isEmpty())
+            return;
+        told.error = reason;
+        if (events.failed)
+            events.failed(reason);
+    }
+
+    void endOfMedia()
+    {
+        if (events.endOfMedia)
+            events.endOfMedia();
+    }
+
+    void frame(const QImage &image)
+    {
+        if (events.videoFrame)
+            events.videoFrame(image);
+    }
 
 private:
+    void post(std::function<void(PlayerThread &)> command)
+    {
+        const quint64 number = ++issued;
+        QMetaObject::invokeMethod(
+            worker,
+            [on = worker, number, command = std::move(command)] {
+                command(*on);
+                on->handled = number;
+                on->report();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void setState(PlaybackState state)
+    {
+        if (told.state == state)
+            return;
+        told.state = state;
+        if (events.playbackStateChanged)
+            events.playbackStateChanged(state);
+    }
+
+    void setPositionTold(qint64 position)
+    {
+        if (told.position == position)
+            return;
+        told.position = position;
+        if (events.positionChanged)
+            events.positionChanged(position);
+    }
+
+    struct Told {
+        QUrl source;
+        PlaybackState state = PlaybackState::stopped;
+        qint64 position = 0;
+        qint64 duration = 0;
+        QString error;
+        bool deviceGone = false;
+    };
+
     PlayerEvents events;
-    QMediaPlayer *player;
-    QAudioOutput *output = nullptr;
     QObject *context;
+    std::shared_ptr<Link> link;
+    PlayerThread *worker = nullptr;
+    const bool withOutput;
+    Told told;
+    float level = 1.0f;
+    quint64 issued = 0;
 };
+
+void PlayerThread::build()
+{
+    player = new QMediaPlayer;
+    if (withOutput) {
+        output = new QAudioOutput(player);
+        output->setVolume(1.0f);
+        player->setAudioOutput(output);
+    }
+    if (withPicture) {
+        auto *sink = new QVideoSink(player);
+        player->setVideoSink(sink);
+        // Frames arrive on the decoder's thread; they are turned into pictures here, off the main thread.
+        QObject::connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+            // An invalid frame ends playback: the last picture stays, as a stopped player's does.
+            if (!frame.isValid())
+                return;
+            link->send([image = frame.toImage()](QtPlayer &player) { player.frame(image); });
+        });
+    }
+    QObject::connect(player, &QMediaPlayer::playbackStateChanged, this, [this] { report(); });
+    QObject::connect(player, &QMediaPlayer::positionChanged, this, [this] { report(); });
+    QObject::connect(player, &QMediaPlayer::durationChanged, this, [this] { report(); });
+    QObject::connect(player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &reason) {
+        report();
+        const QString told = reason.isEmpty() ? QStringLiteral("The media cannot be played") : reason;
+        link->send([told](QtPlayer &player) { player.failed(told); });
+    });
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        report();
+        if (status == QMediaPlayer::EndOfMedia)
+            link->send([](QtPlayer &player) { player.endOfMedia(); });
+    });
+}
+
+void PlayerThread::report()
+{
+    if (!player)
+        return;
+    Snapshot snapshot;
+    snapshot.handled = handled;
+    snapshot.state = stateOf(player->playbackState());
+    snapshot.position = player->position();
+    snapshot.duration = player->duration();
+    snapshot.deviceGone = output && output->device().isNull();
+    link->send([snapshot](QtPlayer &player) { player.apply(snapshot); });
+}
+
+void PlayerThread::end()
+{
+    if (player)
+        QObject::disconnect(player, nullptr, this, nullptr);
+    delete player;
+    player = nullptr;
+    stream.reset();
+    deleteLater();
+    QThread::currentThread()->quit();
+}
 
 class QtCamera final : public Camera {
 public:
@@ -219,6 +475,8 @@ class QtFactory final : public QObject, public Factory {
     Q_PLUGIN_METADATA(IID PLATFORM_MULTIMEDIA_FACTORY_IID)
     Q_INTERFACES(Platform::Multimedia::Factory)
 public:
+    QtFactory() { qAddPostRoutine(waitForPlayerThreads); }
+
     std::unique_ptr<Player> makePlayer(PlayerEvents events) override
     {
         return std::make_unique<QtPlayer>(std::move(events));

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
+
 // Players and the camera run on Qt Multimedia, which lives in a module of its own, loaded on the first player or
 // camera: Qt Multimedia and the sound and codec libraries it brings then cost nothing to a start that plays nothing.
 // The module is a Qt plug-in whose object offers Factory; everything here is inline and reports through callbacks, so
@@ -27,10 +29,15 @@ struct PlayerEvents {
     std::function<void(const QImage &frame)> videoFrame;
 };
 
+// Plays on a thread of its own, so that nothing the media back end waits for (a file, a download) holds up the main
+// thread: each call hands its work over and returns, and what the player says comes back on the main thread. Its
+// state is the one it was last told, until the player says otherwise.
 class Player {
 public:
+    // Lets go at once; the player's thread ends on its own once the back end has let go of the source.
     virtual ~Player() = default;
-    virtual void setSource(const QUrl &url) = 0;
+    // With a stream, the player reads the media from it (from the player's threads) and the link only names it.
+    virtual void setSource(const QUrl &url, std::shared_ptr<QIODevice> stream) = 0;
     virtual QUrl source() const = 0;
     virtual void play() = 0;
     virtual void pause() = 0;

@@ -158,8 +158,28 @@ private:
         if (!reply || !events.received || reply->bytesAvailable() <= 0 || redirectToFollow())
             return true;
         const auto living = alive;
+        if (!tellResponded())
+            return false;
         const auto received = events.received;
         received(reply->readAll());
+        return *living;
+    }
+
+    // The callback may destroy this call: false once it has.
+    bool tellResponded()
+    {
+        if (respondedTold || !events.responded)
+            return true;
+        respondedTold = true;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid() || status.toInt() <= 0)
+            return true;
+        Headers headers;
+        for (const auto &pair : reply->rawHeaderPairs())
+            headers.append(pair);
+        const auto living = alive;
+        const auto responded = events.responded;
+        responded(status.toInt(), headers);
         return *living;
     }
 
@@ -174,7 +194,7 @@ private:
             return;
         }
         done = true;
-        if (!deliverData())
+        if ((!cutShort(reply->error()) && !tellResponded()) || !deliverData())
             return;
         Reply out;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -201,6 +221,7 @@ private:
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool done = false;
     bool abortedByCaller = false;
+    bool respondedTold = false;
 };
 
 class QtSession final : public Session {

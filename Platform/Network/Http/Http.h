@@ -56,6 +56,9 @@ struct Reply {
 
 // Called on the thread that sent the request. Unset callbacks are not called.
 struct Events {
+    // Once, before the first byte of the body (or before finished, for an answer without one): the final answer's
+    // status and headers, after redirects.
+    std::function<void(int statusCode, const Headers &headers)> responded;
     // Streams the body as it arrives instead of keeping it for the reply.
     std::function<void(const QByteArray &chunk)> received;
     // Once, at the end: answered, failed or aborted.

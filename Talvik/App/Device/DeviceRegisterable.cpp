@@ -61,17 +61,29 @@ void DeviceRegisterable::upgradeLegacySession(const LegacyItems &legacy)
             // Only an answer settles the offer: a transport failure leaves the old session for the next launch.
             if (!result && !ResponseExt::errorCode(result.error()))
                 return;
-            if (result) {
-                Keychain::setSession(result.value().session);
-                Store::User::setCurrent(result.value().user);
-                Defaults::setHasLaunched(true);
-                NotificationCenterExt::post(NotificationNameExt::loginSuccess());
-            }
-            Defaults::setHasUpgraded(true);
-            if (unsetIdentifier)
-                unsetIdentifier();
-            if (unsetSession)
-                unsetSession();
+            // The keyring may take long to answer (it may ask to be unlocked): the window goes on meanwhile. The
+            // new session is kept before the old items go, and the login goes on once both are done.
+            std::optional<QString> session;
+            if (result)
+                session = result.value().session;
+            Keychain::async<bool>(
+                [session, unsetIdentifier, unsetSession] {
+                    if (session)
+                        Keychain::setSession(session);
+                    if (unsetIdentifier)
+                        unsetIdentifier();
+                    if (unsetSession)
+                        unsetSession();
+                    return true;
+                },
+                [user = result ? result.value().user : decltype(result.value().user)(), session](bool) {
+                    if (session) {
+                        Store::User::setCurrent(user);
+                        Defaults::setHasLaunched(true);
+                        NotificationCenterExt::post(NotificationNameExt::loginSuccess());
+                    }
+                    Defaults::setHasUpgraded(true);
+                });
         });
 }
 

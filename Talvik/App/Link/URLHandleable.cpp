@@ -165,22 +165,27 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
         }
         // The link is used up at the backend now: the login is kept at once, so that a quit or a crash during the
         // transition below still starts the next run logged in.
+        // The keyring may take long to keep it (it may ask to be unlocked): the window goes on meanwhile.
         const QString session = reply.session;
-        if (!Keychain::setSession(session)) {
-            ended();
-            // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
-            (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
-            return;
-        }
-        Store::User::setCurrent(reply.user);
-        MainQueue::asyncAfter(std::int64_t(1000), Platform::guarded(lifetime, [ended, session]() mutable {
-                                  ended();
-                                  // Logged out, or logged in another way, meanwhile: that outcome has had its own
-                                  // announcement.
-                                  if (Keychain::session() != session)
+        Keychain::async<bool>([session] { return Keychain::setSession(session); },
+                              [ended, session, user = reply.user, announce = lifetime.weak()](bool stored) mutable {
+                                  if (!stored) {
+                                      ended();
+                                      // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
+                                      (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
                                       return;
-                                  NotificationCenterExt::post(NotificationNameExt::loginSuccess());
-                              }));
+                                  }
+                                  Store::User::setCurrent(user);
+                                  MainQueue::asyncAfter(
+                                      std::int64_t(1000), Platform::guarded(announce, [ended, session]() mutable {
+                                          ended();
+                                          // Logged out, or logged in another way, meanwhile: that outcome has had its
+                                          // own announcement.
+                                          if (Keychain::session() != session)
+                                              return;
+                                          NotificationCenterExt::post(NotificationNameExt::loginSuccess());
+                                      }));
+                              });
     });
     // A refusal is told even when the link's handler has gone.
     sessionApiProvider().request<SessionFromTokenResponse>(

@@ -1,11 +1,13 @@
 #include "Core/Extension/StringExt.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Media/MediaPlayer.h"
+#include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
 #include "Talvik/Feed/WaveyAudioView.h"
 #include "Talvik/PostDetail/CommentsTableViewCell.h"
+#include "tests/support/MainThreadGaps.h"
 #include "tests/support/MediaLinks.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SilentRecording.h"
@@ -105,7 +107,11 @@ TEST_F(WaveyAudioViewFailures, AnUnplayableRecordingStaysOnPlay)
         view.initialize(recording(key, 7.0f));
         view.show();
         ASSERT_TRUE(waitForTheLink());
+        // The link is fetched and read off the main thread: the view gives up its player once the answer is in.
+        ASSERT_TRUE(waitUntil([&] { return !view.hasPlayer(); }));
+        server.clearRequests();
         view.onTapPlay();
+
         EXPECT_TRUE(waitUntil([&] { return showsPlay(view) && !view.hasPlayer(); }));
         EXPECT_EQ(WaveyAudioView::activePlayer(), nullptr);
         EXPECT_EQ(view.durationLabel->text(), StringExt::fromTime(7.0f));
@@ -182,6 +188,50 @@ TEST(WaveyAudioView, PlayingEndsAtTheEndOrABreak)
         EXPECT_EQ(WaveyAudioView::activePlayer(), &view);
         view.stopPlayback();
     }
+}
+
+// A recording's server that accepts and never answers, or that stalls after the start of the recording: the window
+// goes on handling events all the while; a tapped view shows that it waits, not a time that does not move; once the
+// server has sent nothing for the silence limit the view is back on Play with the recording's length, and a tap
+// asks for the recording again.
+TEST(WaveyAudioViewStalls, AStalledServerNeverHoldsUpTheWindow)
+{
+    QTemporaryDir dir;
+    QFile file(silentRecording(dir, 30));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray recording = file.readAll();
+    const struct Case {
+        const char *name;
+        QByteArray head;
+    } cases[] = {
+        {"never answers", QByteArray()},
+        {"stalls mid-file", StalledMediaServer::replyHead(recording.size(), "audio/wav") + recording.left(8044)},
+    };
+    Platform::MediaPlayer::setSilenceLimitForTesting(std::chrono::seconds(3));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StalledMediaServer server(c.head, std::chrono::seconds(8));
+        MainThreadGaps gaps([&] { return server.holding(); });
+        WaveyAudioView view;
+        view.initialize(server.url(QStringLiteral("/voice.wav")), 30.0f);
+        view.show();
+        ASSERT_TRUE(waitUntil([&] { return view.hasPlayer(); }));
+        view.onTapPlay();
+        EXPECT_TRUE(waitUntil([&] { return view.waitingIndicator->isAnimating(); }));
+        EXPECT_TRUE(view.durationLabel->isHidden()) << "no time that does not move";
+        EXPECT_TRUE(waitUntil([&] { return showsPlay(view) && !view.hasPlayer(); }));
+        EXPECT_FALSE(view.waitingIndicator->isAnimating());
+        EXPECT_FALSE(view.durationLabel->isHidden());
+        EXPECT_EQ(view.durationLabel->text(), StringExt::fromTime(30.0f));
+        gaps.print(std::string("voice comment, a server that ") + c.name);
+        EXPECT_GT(gaps.turnsWhileHeld(), 0) << "the main thread turns while the server holds its connection";
+
+        const int asked = server.connections();
+        view.onTapPlay();
+        EXPECT_TRUE(waitUntil([&] { return server.connections() > asked; })) << "a tap asks again";
+        view.stopPlayback();
+    }
+    Platform::MediaPlayer::setSilenceLimitForTesting(std::chrono::seconds(15));
 }
 
 // A voice comment whose recording cannot be played, as its row shows it after a tap.

@@ -6,6 +6,7 @@
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Keychain.h"
+#include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
@@ -34,6 +35,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/support/Banners.h"
+#include "tests/support/MainThreadGaps.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ShellFixture.h"
 
@@ -43,6 +45,9 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -240,6 +245,46 @@ TEST_F(Screens, ALoginTheKeyringCannotKeepIsReportedNotAnnounced)
     EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("Unable to login. Please try again.")));
     EXPECT_FALSE(Store::User::current());
     EXPECT_FALSE(Defaults::hasLaunched());
+}
+
+// A keyring that takes five seconds to keep the session, as one that asks to be unlocked does: the window goes on
+// handling events meanwhile, the screen shows its loading look, and the login goes on once the session is kept.
+TEST_F(Screens, ASlowKeyringNeverHoldsUpTheWindow)
+{
+    struct SlowKeychain : Platform::InMemoryKeychain {
+        Platform::Result<Platform::Unit, Platform::KeychainError> set(const QString &account,
+                                                                      const QByteArray &value) override
+        {
+            busy = true;
+            std::this_thread::sleep_for(5s);
+            busy = false;
+            return InMemoryKeychain::set(account, value);
+        }
+        std::atomic<bool> busy{false};
+    };
+    const auto keychain = std::make_shared<SlowKeychain>();
+    Platform::Keychain::setShared(keychain);
+    auto password = std::make_shared<LoginPasswordViewController>();
+    password->email = QStringLiteral("maren@family.example");
+    show(std::make_shared<LoginNavigationController>(password));
+    password->passwordTextField->setText(QStringLiteral("secret"));
+    server.on(QStringLiteral("/session/from_password"), TestServer::Reply{200, loginReply(QStringLiteral("new"))});
+    record({NotificationNameExt::loginSuccess()});
+
+    MainThreadGaps gaps([&] { return keychain->busy.load(); });
+    bool loadingLookWhileBusy = false;
+    password->onTapContinue();
+    ASSERT_TRUE(waitUntil([&] {
+        if (keychain->busy && !password->continueButton->isEnabled() && password->loadingIndicator->isAnimating())
+            loadingLookWhileBusy = true;
+        return !posted.isEmpty();
+    }));
+    gaps.print("password login, a keyring that answers after 5 s");
+    EXPECT_GT(gaps.turnsWhileHeld(), 0) << "the main thread turns while the keyring takes its time";
+    EXPECT_TRUE(loadingLookWhileBusy);
+    EXPECT_EQ(Keychain::session(), QStringLiteral("new"));
+    EXPECT_TRUE(Store::User::current());
+    EXPECT_TRUE(waitUntil([&] { return password->continueButton->isEnabled(); }));
 }
 
 TEST_F(Screens, PausedCardPicksItsViewAndAsksTheServerAtMostEveryTwoSeconds)

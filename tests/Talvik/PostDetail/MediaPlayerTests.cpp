@@ -1,7 +1,9 @@
 #include "Platform/Media/MediaPlayer.h"
+#include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIFont.h"
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
+#include "tests/support/MainThreadGaps.h"
 #include "tests/support/MediaLinks.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SilentRecording.h"
@@ -81,6 +83,47 @@ TEST_F(MediaPlayerFailures, ABreakWhilePlayingStopsOnPlay)
     EXPECT_EQ(player.playButton()->title(), QStringLiteral("Pause"));
     settle();
     EXPECT_EQ(player.player()->playbackState(), Platform::MediaPlayer::PlaybackState::playing);
+}
+
+// A video's server that accepts and never answers, or that stalls after the start: the window goes on handling
+// events all the while; the player shows that it waits, not a time that does not move; once the server has sent
+// nothing for the silence limit the player is back on Play, and Play asks for the video again.
+TEST(MediaPlayerStalls, AStalledServerNeverHoldsUpTheWindow)
+{
+    QTemporaryDir dir;
+    QFile file(silentRecording(dir, 30));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray recording = file.readAll();
+    const struct Case {
+        const char *name;
+        QByteArray head;
+    } cases[] = {
+        {"never answers", QByteArray()},
+        {"stalls mid-file", StalledMediaServer::replyHead(recording.size(), "audio/wav") + recording.left(8044)},
+    };
+    Platform::MediaPlayer::setSilenceLimitForTesting(std::chrono::seconds(3));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StalledMediaServer server(c.head, std::chrono::seconds(8));
+        MainThreadGaps gaps([&] { return server.holding(); });
+        MediaPlayerViewController player(server.url(QStringLiteral("/video.wav")));
+        player.loadViewIfNeeded();
+        player.view()->resize(390, 700);
+        player.view()->show();
+        player.play();
+        EXPECT_TRUE(waitUntil([&] { return player.waitingIndicator()->isAnimating(); }));
+        EXPECT_TRUE(player.positionLabel()->isHidden()) << "no time that does not move";
+        EXPECT_TRUE(waitUntil([&] { return showsPlay(player); }));
+        EXPECT_FALSE(player.waitingIndicator()->isAnimating());
+        EXPECT_FALSE(player.positionLabel()->isHidden());
+        gaps.print(std::string("video player, a server that ") + c.name);
+        EXPECT_GT(gaps.turnsWhileHeld(), 0) << "the main thread turns while the server holds its connection";
+
+        const int asked = server.connections();
+        player.playButton()->click();
+        EXPECT_TRUE(waitUntil([&] { return server.connections() > asked; })) << "Play asks again";
+    }
+    Platform::MediaPlayer::setSilenceLimitForTesting(std::chrono::seconds(15));
 }
 
 // The player of a video that cannot be played, as a person sees it once it has given up.

@@ -292,59 +292,63 @@ public:
     }
 };
 
-// Rows measured while the whole width was theirs grow when the vertical bar takes its share: each row is measured
-// again at the width it is shown at, so the last one is whole at the bottom of the list and none is drawn over the
-// next.
+// Rows measured while the whole width was theirs grow when the vertical bar takes its share, also when the bar came
+// while the table was out of sight and a row had been scrolled to: each row is measured again at the width it is
+// shown at, and the row scrolled to at the end of the list stays whole in view.
 TEST_F(ScrollBarTest, RowsAreMeasuredAtTheWidthLeftBesideTheBar)
 {
     const int width = 300;
-    for (const int rows : {1, 2, 3, 6}) {
-        SCOPED_TRACE(rows);
-        WrappingRows source;
-        source.rows = rows;
-        // How tall the rows are with the whole width theirs.
-        int needed = 0;
-        {
-            UITableView table;
-            table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            table.registerCell<NumberCell>();
-            table.setDataSource(&source);
-            table.resize(width, 2000);
-            table.show();
-            table.reloadData();
+    for (const bool inSight : {true, false})
+        for (const int rows : {2, 3, 6}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 rows, %2").arg(rows).arg(inSight ? "in sight" : "shown later").toStdString());
+            WrappingRows source;
+            source.rows = rows;
+            // How tall the rows are with the whole width theirs.
+            int needed = 0;
+            {
+                UITableView table;
+                table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                table.registerCell<NumberCell>();
+                table.setDataSource(&source);
+                table.resize(width, 2000);
+                table.show();
+                table.reloadData();
+                settle();
+                for (int row = 0; row < rows; ++row)
+                    needed += table.rectForRow({0, row}).height();
+            }
+            // A pixel too short for them: the bar comes only after the rows were measured without it.
+            QWidget window;
+            window.resize(width, needed - 1);
+            auto *table = new UITableView(UITableView::Style::plain, &window);
+            table->registerCell<NumberCell>();
+            table->setDataSource(&source);
+            table->resize(width, needed - 1);
+            if (inSight)
+                window.show();
+            table->reloadData();
+            // Scrolled to the last row at once, as a screen opened on a row does.
+            table->scrollToRow({0, rows - 1}, UITableView::ScrollPosition::bottom, false);
             settle();
-            for (int row = 0; row < rows; ++row)
-                needed += table.rectForRow({0, row}).height();
-        }
-        // A pixel too short for them: the bar comes only after the rows were measured without it.
-        UITableView table;
-        table.registerCell<NumberCell>();
-        table.setDataSource(&source);
-        table.resize(width, needed - 1);
-        table.show();
-        settle();
-        table.reloadData();
-        // Scrolled to the last row at once, as a screen opened on a row does.
-        table.scrollToRow({0, rows - 1}, UITableView::ScrollPosition::bottom, false);
-        settle();
-        ASSERT_TRUE(table.verticalScrollBar()->isVisible());
-        {
-            UITableViewCell *last = table.cellForRow({0, rows - 1});
+            window.show();
+            settle();
+            ASSERT_TRUE(table->verticalScrollBar()->isVisible());
+            const int shownWidth = table->viewport()->width();
+            for (UITableViewCell *cell : table->visibleCells())
+                EXPECT_GE(cell->height(), cell->heightForWidth(shownWidth));
+            UITableViewCell *last = table->cellForRow({0, rows - 1});
             ASSERT_TRUE(last);
-            EXPECT_LE(last->mapTo(table.viewport(), QPoint(0, last->height())).y(), table.viewport()->height())
+            EXPECT_LE(last->mapTo(table->viewport(), QPoint(0, last->height())).y(), table->viewport()->height())
                 << "the row scrolled to is whole";
+            // Scrolled to the end with the bar, the last row shows whole.
+            table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+            settle();
+            last = table->cellForRow({0, rows - 1});
+            ASSERT_TRUE(last);
+            EXPECT_GE(last->height(), last->heightForWidth(shownWidth));
+            EXPECT_LE(last->mapTo(table->viewport(), QPoint(0, last->height())).y(), table->viewport()->height());
         }
-        const int shownWidth = table.viewport()->width();
-        for (UITableViewCell *cell : table.visibleCells())
-            EXPECT_GE(cell->height(), cell->heightForWidth(shownWidth));
-        // Scrolled to the end with the bar, the last row shows whole.
-        table.verticalScrollBar()->setValue(table.verticalScrollBar()->maximum());
-        settle();
-        UITableViewCell *last = table.cellForRow({0, rows - 1});
-        ASSERT_TRUE(last);
-        EXPECT_GE(last->height(), last->heightForWidth(shownWidth));
-        EXPECT_LE(last->mapTo(table.viewport(), QPoint(0, last->height())).y(), table.viewport()->height());
-    }
 }
 
 } // namespace

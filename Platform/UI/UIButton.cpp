@@ -1,6 +1,10 @@
 #include "Platform/UI/UIButton.h"
 
+#include "Platform/UI/UIFont.h"
+
 #include <QEvent>
+
+#include <algorithm>
 
 UIButton::UIButton(QWidget *parent)
     : QPushButton(parent)
@@ -80,6 +84,12 @@ void UIButton::setTitleFont(const QFont &font)
     setFont(font);
 }
 
+void UIButton::setAdjustsImageSizeForAccessibilityContentSizeCategory(bool adjusts)
+{
+    adjustsImage = adjusts;
+    refresh();
+}
+
 void UIButton::setSelected(bool value)
 {
     selected = value;
@@ -116,7 +126,7 @@ void UIButton::refresh()
     const UIImage shown = tint.isValid() ? image(state).withTintColor(tint) : image(state);
     setIcon(shown.isNull() ? QIcon() : shown.toIcon());
     if (!shown.isNull())
-        setIconSize(shown.size());
+        setIconSize(adjustsImage ? shown.size() * std::max(1.0, UIFont::fontScale()) : shown.size());
     QColor fill = background;
     if (fill.isValid() && state == State::highlighted)
         fill = fill.darker(115);

@@ -34,6 +34,10 @@ public:
     void setTitleFont(const QFont &font);
     // What the button does, in words: its tooltip and accessible name, for a button that shows a picture alone.
     void setAccessibilityLabel(const QString &label);
+    // The image grows with the person's text size (never below its own size), as a symbol beside or instead of a
+    // title does. Off for pictures that fill a button of a fixed size.
+    bool adjustsImageSizeForAccessibilityContentSizeCategory() const { return adjustsImage; }
+    void setAdjustsImageSizeForAccessibilityContentSizeCategory(bool adjusts);
 
     bool isSelected() const { return selected; }
     void setSelected(bool selected);
@@ -59,4 +63,5 @@ private:
     QColor tint;
     double radius = 0;
     bool selected = false;
+    bool adjustsImage = false;
 };

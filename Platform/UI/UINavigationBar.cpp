@@ -1,6 +1,7 @@
 #include "Platform/UI/UINavigationBar.h"
 
 #include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UISystemTexts.h"
 #include "Platform/UI/UIViewController.h"
 
@@ -11,7 +12,22 @@
 #include <QShortcut>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
+
+// The items' titles, the back button's and the bar's symbols follow the person's text size, as its title does.
+constexpr int symbolSide = 24;
+
+QFont itemFont()
+{
+    return UIFont::preferredFont(UIFont::TextStyle::caption1);
+}
+
+int scaledSymbolSide()
+{
+    return qRound(symbolSide * std::max(1.0, UIFont::fontScale()));
+}
 
 QColor &appearanceTint()
 {
@@ -52,7 +68,6 @@ UINavigationBar::UINavigationBar(QWidget *parent)
     , tint(appearanceTint().isValid() ? appearanceTint() : QColor(0x00, 0x7a, 0xff))
     , background(appearanceBackground())
 {
-    setFixedHeight(barHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);
@@ -77,10 +92,7 @@ UINavigationBar::UINavigationBar(QWidget *parent)
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->installEventFilter(this);
     back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    QFont font = title->font();
-    font.setPointSizeF(17 * 0.75);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
+    title->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
     auto *leftSide = new QHBoxLayout;
     leftSide->addWidget(back);
     leftSide->addLayout(leftBox);
@@ -193,7 +205,7 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     button->setText(item->title());
     button->setIcon(item->image());
-    button->setIconSize(QSize(24, 24));
+    button->setIconSize(QSize(scaledSymbolSide(), scaledSymbolSide()));
     button->setToolButtonStyle(item->image().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     button->setEnabled(item->isEnabled());
     const auto name = [button](const UIBarButtonItem &item) {
@@ -201,7 +213,7 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
         button->setToolTip(item.accessibilityLabel());
     };
     name(*item);
-    QFont font = button->font();
+    QFont font = itemFont();
     if (item->style() == UIBarButtonItem::Style::done)
         font.setWeight(QFont::DemiBold);
     button->setFont(font);
@@ -233,8 +245,15 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
     return button;
 }
 
+int UINavigationBar::heightForFontScale()
+{
+    // Taller by as much as its symbols grow: at the usual text size they leave ten points above and below.
+    return barHeight - symbolSide + scaledSymbolSide();
+}
+
 void UINavigationBar::rebuild()
 {
+    setFixedHeight(heightForFontScale());
     // Out of sight at once, with what is drawn over them; they are deleted when the loop turns.
     for (QWidget *widget : made) {
         widget->hide();
@@ -251,6 +270,7 @@ void UINavigationBar::rebuild()
     const auto right = current ? current->rightBarButtonItems() : std::vector<std::shared_ptr<UIBarButtonItem>>{};
     const bool backVisible = backShown && left.empty() && !(current && current->hidesBackButton());
     back->setVisible(backVisible);
+    back->setFont(itemFont());
     back->setText(QStringLiteral("\u2039 ")
                   + (backText.isEmpty() ? UISystemTexts::text(UISystemTexts::Word::back) : backText));
     back->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(tint.name()));

@@ -19,7 +19,9 @@ class UINavigationItem;
 class UINavigationBar : public QWidget {
     Q_OBJECT
 public:
+    // At the usual text size; the bar grows with the person's text size (heightForFontScale()).
     static constexpr int barHeight = 44;
+    static int heightForFontScale();
 
     explicit UINavigationBar(QWidget *parent = nullptr);
 

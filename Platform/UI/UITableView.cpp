@@ -214,6 +214,7 @@ void UITableView::layoutVisibleContent()
     }
     laying = true;
     const int width = viewport()->width();
+    laidWidth = width;
     for (int pass = 0; pass < 4; ++pass) {
         const int top = int(contentOffset().y());
         const int bottom = top + viewport()->height();
@@ -550,6 +551,18 @@ void UITableView::showEvent(QShowEvent *event)
 
 void UITableView::resizeEvent(QResizeEvent *event)
 {
+    // What the person sees before the rows are measured anew (a scroll bar that came takes its width): the end of
+    // the list, or the first row in view at its place, stays where it was.
+    // Only a new width measures rows anew, and a list at its top stays there.
+    const bool remeasures = viewport()->width() != laidWidth && contentOffset().y() > -contentInset().top();
+    const bool atEnd = remeasures && contentOffset().y() >= maximumContentOffset().y();
+    std::optional<IndexPath> anchor;
+    int anchorTop = 0;
+    for (const auto &[path, cell] : visible)
+        if (remeasures && (!anchor || rectForRow(path).top() < rectForRow(*anchor).top()))
+            anchor = path;
+    if (anchor)
+        anchorTop = rectForRow(*anchor).top() - int(contentOffset().y());
     UIScrollView::resizeEvent(event);
     // Widths changed: measured heights may no longer hold.
     for (auto &section : sections)
@@ -561,6 +574,17 @@ void UITableView::resizeEvent(QResizeEvent *event)
         }
     computeOffsets();
     layoutVisibleContent();
+    if (!atEnd && !anchor)
+        return;
+    // Rows coming into view are measured in turn and move the place again: go there until it stays put.
+    for (int pass = 0; pass < 4; ++pass) {
+        const double y = qBound(double(-contentInset().top()),
+                                atEnd ? maximumContentOffset().y() : double(rectForRow(*anchor).top() - anchorTop),
+                                maximumContentOffset().y());
+        if (y == contentOffset().y())
+            break;
+        setContentOffset(QPointF(contentOffset().x(), y), false);
+    }
 }
 
 void UITableView::paintEvent(QPaintEvent *)

@@ -206,6 +206,8 @@ private:
     QPointer<QWidget> footer;
     QPointer<QWidget> background;
     bool laying = false;
+    // The width the cells in view were last laid out at.
+    int laidWidth = -1;
     bool loaded = false;
     int created = 0;
 };

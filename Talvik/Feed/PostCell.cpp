@@ -7,6 +7,7 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILayer.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
@@ -117,6 +118,8 @@ PostCell::PostCell()
     shareButton = new UIButton(content);
     shareButton->setTitle(LocalizedString::Share::share());
     shareButton->setTitleColor(UIColor::brand());
+    // The row's buttons follow the person's text size like its texts.
+    shareButton->setTitleFont(UIFont::preferredFont(UIFont::TextStyle::caption1));
     shareButton->setToolTip(LocalizedString::Share::share());
     shareButton->setAccessibleName(LocalizedString::Share::share());
     header->addWidget(shareButton, 0, Qt::AlignTop);
@@ -131,6 +134,8 @@ PostCell::PostCell()
     videoOverlayButton = new UIButton(postImageView);
     videoOverlayButton->setTitle(LocalizedString::Post::playVideo());
     videoOverlayButton->setImage(UIImageExt::playArrow());
+    videoOverlayButton->setTitleFont(UIFont::preferredFont(UIFont::TextStyle::caption1));
+    videoOverlayButton->setAdjustsImageSizeForAccessibilityContentSizeCategory(true);
     // White like its arrow, on a dark backing of its own: it lies on frames of any colour.
     videoOverlayButton->setTitleColor(Qt::white);
     videoOverlayButton->setBackgroundColor(QColor(0, 0, 0, 140));
@@ -166,6 +171,7 @@ PostCell::PostCell()
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(margin, 8, margin, 0);
     commentButton = new UIButton(content);
+    commentButton->setTitleFont(UIFont::preferredFont(UIFont::TextStyle::caption1));
     actions->addWidget(commentButton);
     actions->addStretch(1);
     column->addLayout(actions);

@@ -6,11 +6,14 @@
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 
 #include <QHBoxLayout>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,9 @@ WaveyAudioView::WaveyAudioView()
     pauseButton->setImage(UIImageExt::pause());
     pauseButton->setAccessibilityLabel(LocalizedString::Media::pause());
     pauseButton->hide();
+    // The symbols grow with the time beside them.
+    playButton->setAdjustsImageSizeForAccessibilityContentSizeCategory(true);
+    pauseButton->setAdjustsImageSizeForAccessibilityContentSizeCategory(true);
     durationLabel = new UILabel(QString(), this);
     waitingIndicator = new UIActivityIndicatorView(this);
     row->addWidget(playButton);
@@ -232,7 +238,8 @@ void WaveyAudioView::stopPlayback()
 
 void WaveyAudioView::reset()
 {
-    setFixedHeight(expandedHeight);
+    // Taller with the person's text size, and never shorter than its buttons and time need.
+    setFixedHeight(std::max(qRound(expandedHeight * std::max(1.0, UIFont::fontScale())), sizeHint().height()));
     // A view not yet placed in a cell would open a window of its own and take the focus; it shows with its cell.
     if (!isWindow())
         show();

@@ -103,6 +103,7 @@ void MediaPlayerViewController::loadView()
     controls->setContentsMargins(12, 4, 12, 12);
     playPause = new UIButton(root);
     playPause->setTitleFont(UIFont::subheadline());
+    playPause->setAdjustsImageSizeForAccessibilityContentSizeCategory(true);
     playPause->setTitleColor(Qt::white);
     controls->addWidget(playPause);
     controls->addStretch();

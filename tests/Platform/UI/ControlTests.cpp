@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,31 @@ TEST(ControlTest, TextFieldDelegateSeesEachChangeAndMayRefuseIt)
     ASSERT_EQ(delegate.asked.size(), 5u);
     EXPECT_EQ(delegate.asked[2], std::make_tuple(2, 0, QStringLiteral("1")));
     EXPECT_EQ(delegate.asked[4], std::make_tuple(2, 1, QString()));
+}
+
+// A symbol beside a title grows with the person's text size, never below its own size; a picture that fills a button
+// of a fixed size keeps its size.
+TEST(ControlTest, AButtonsSymbolGrowsWithTheTextWhenItAdjusts)
+{
+    QImage symbol(20, 20, QImage::Format_ARGB32);
+    symbol.fill(Qt::blue);
+    struct Case {
+        bool adjusts;
+        double scale;
+        QSize icon;
+    };
+    for (const Case &c : {Case{true, 1.0, {20, 20}}, Case{true, 2.0, {40, 40}}, Case{true, 0.8, {20, 20}},
+                          Case{false, 2.0, {20, 20}}}) {
+        SCOPED_TRACE(c.scale);
+        UIFont::setFontScale(c.scale);
+        UIButton button;
+        button.setAdjustsImageSizeForAccessibilityContentSizeCategory(c.adjusts);
+        button.setImage(UIImage(symbol));
+        // Pressing or tinting it draws it again, at the same size.
+        button.setTintColor(Qt::red);
+        EXPECT_EQ(button.iconSize(), c.icon) << c.adjusts;
+    }
+    UIFont::setFontScale(1.0);
 }
 
 TEST(ControlTest, ButtonShowsTheTitleOfItsState)
@@ -171,6 +197,75 @@ TEST(ControlTest, BarItemsKeepTheirWidthAndALongTitleShortensInstead)
     ASSERT_TRUE(title);
     EXPECT_TRUE(title->text().endsWith(QChar(0x2026)));
     EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+}
+
+// At a larger text size the bar's items grow with the text: a title (Cancel), a done item (Share), a system item's
+// symbol (the trash, a character where the desktop has no icon theme), a picture, the back button and the title;
+// the bar grows to hold them whole.
+TEST(ControlTest, BarItemsGrowWithTheTextSize)
+{
+    struct Measured {
+        std::map<QString, QSize> items;
+        QSize picture;
+        QSize back;
+        int title = 0;
+        int bar = 0;
+    };
+    QPixmap square(24, 24);
+    square.fill(Qt::red);
+    const auto measure = [&](double scale) {
+        UIFont::setFontScale(scale);
+        Measured measured;
+        UINavigationBar bar;
+        bar.resize(390, UINavigationBar::barHeight);
+        UINavigationItem item;
+        item.setTitle(QStringLiteral("Share Post"));
+        auto cancel = std::make_shared<UIBarButtonItem>(QStringLiteral("Cancel"));
+        auto share = std::make_shared<UIBarButtonItem>(QStringLiteral("Share"), UIBarButtonItem::Style::done);
+        auto trash = std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::trash);
+        auto picture = std::make_shared<UIBarButtonItem>(QIcon(square));
+        item.setLeftBarButtonItem(cancel);
+        item.setRightBarButtonItems({share, trash, picture});
+        bar.show(&item, QString(), false);
+        bar.QWidget::show();
+        QCoreApplication::processEvents();
+        for (const auto &[name, each] : {std::pair{QStringLiteral("cancel"), cancel},
+                                         {QStringLiteral("share"), share},
+                                         {QStringLiteral("trash"), trash},
+                                         {QStringLiteral("picture"), picture}}) {
+            auto *button = qobject_cast<QToolButton *>(each->view());
+            EXPECT_TRUE(button) << qPrintable(name);
+            if (!button)
+                continue;
+            // Whole: as large as it asks to be, inside the bar.
+            EXPECT_GE(button->height(), button->sizeHint().height()) << qPrintable(name) << " " << scale;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << qPrintable(name) << " " << scale;
+            EXPECT_LE(button->geometry().bottom(), bar.height()) << qPrintable(name) << " " << scale;
+            measured.items[name] = button->sizeHint();
+            if (each == picture)
+                measured.picture = button->iconSize();
+        }
+        bar.show(&item, QStringLiteral("Feed"), true);
+        item.setLeftBarButtonItems({});
+        QCoreApplication::processEvents();
+        measured.back = bar.backButton()->sizeHint();
+        measured.title = QFontInfo(bar.titleFont()).pixelSize();
+        measured.bar = bar.height();
+        return measured;
+    };
+    const Measured usual = measure(1.0);
+    const Measured large = measure(2.0);
+    UIFont::setFontScale(1.0);
+    EXPECT_EQ(usual.bar, UINavigationBar::barHeight);
+    EXPECT_GT(large.bar, usual.bar);
+    // Twice the text: close to twice as wide (the padding stays), taller; pictures twice the size.
+    for (const auto &[name, size] : usual.items) {
+        EXPECT_GE(large.items.at(name).width(), size.width() * 1.6) << qPrintable(name);
+        EXPECT_GT(large.items.at(name).height(), size.height() * 1.3) << qPrintable(name);
+    }
+    EXPECT_EQ(large.picture, usual.picture * 2);
+    EXPECT_GE(large.back.width(), usual.back.width() * 1.6);
+    EXPECT_EQ(large.title, usual.title * 2);
 }
 
 // A disabled bar item looks disabled: its title is drawn paler than the same item's when enabled, also after the bar

@@ -292,6 +292,80 @@ TEST_F(ScrollBarTest, ABarThatWouldComeAndGoForEverSettles)
     }
 }
 
+// Rows of words that wrap, each as tall as its text at the table's width.
+class WrappingRows : public UITableViewDataSource {
+public:
+    int rows = 0;
+    int numberOfRowsInSection(UITableView &, int) override { return rows; }
+    UITableViewCell *cellForRowAt(UITableView &table, const IndexPath &path) override
+    {
+        auto *cell = table.dequeueReusableCell<NumberCell>(path);
+        cell->label->setWordWrap(true);
+        cell->label->setText(QStringLiteral("Row %1: ").arg(path.row)
+                             + QStringLiteral("a few words that wrap onto the next line ").repeated(3));
+        return cell;
+    }
+};
+
+// Rows measured while the whole width was theirs grow when the vertical bar takes its share, also when the bar came
+// while the table was out of sight and a row had been scrolled to: each row is measured again at the width it is
+// shown at, and the row scrolled to at the end of the list stays whole in view.
+TEST_F(ScrollBarTest, RowsAreMeasuredAtTheWidthLeftBesideTheBar)
+{
+    const int width = 300;
+    for (const bool inSight : {true, false})
+        for (const int rows : {2, 3, 6}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 rows, %2").arg(rows).arg(inSight ? "in sight" : "shown later").toStdString());
+            WrappingRows source;
+            source.rows = rows;
+            // How tall the rows are with the whole width theirs.
+            int needed = 0;
+            {
+                UITableView table;
+                table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                table.registerCell<NumberCell>();
+                table.setDataSource(&source);
+                table.resize(width, 2000);
+                table.show();
+                table.reloadData();
+                settle();
+                for (int row = 0; row < rows; ++row)
+                    needed += table.rectForRow({0, row}).height();
+            }
+            // A pixel too short for them: the bar comes only after the rows were measured without it.
+            QWidget window;
+            window.resize(width, needed - 1);
+            auto *table = new UITableView(UITableView::Style::plain, &window);
+            table->registerCell<NumberCell>();
+            table->setDataSource(&source);
+            table->resize(width, needed - 1);
+            if (inSight)
+                window.show();
+            table->reloadData();
+            // Scrolled to the last row at once, as a screen opened on a row does.
+            table->scrollToRow({0, rows - 1}, UITableView::ScrollPosition::bottom, false);
+            settle();
+            window.show();
+            settle();
+            ASSERT_TRUE(table->verticalScrollBar()->isVisible());
+            const int shownWidth = table->viewport()->width();
+            for (UITableViewCell *cell : table->visibleCells())
+                EXPECT_GE(cell->height(), cell->heightForWidth(shownWidth));
+            UITableViewCell *last = table->cellForRow({0, rows - 1});
+            ASSERT_TRUE(last);
+            EXPECT_LE(last->mapTo(table->viewport(), QPoint(0, last->height())).y(), table->viewport()->height())
+                << "the row scrolled to is whole";
+            // Scrolled to the end with the bar, the last row shows whole.
+            table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+            settle();
+            last = table->cellForRow({0, rows - 1});
+            ASSERT_TRUE(last);
+            EXPECT_GE(last->height(), last->heightForWidth(shownWidth));
+            EXPECT_LE(last->mapTo(table->viewport(), QPoint(0, last->height())).y(), table->viewport()->height());
+        }
+}
+
 } // namespace
 
 #include "TableViewTests.moc"

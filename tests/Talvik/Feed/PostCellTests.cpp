@@ -2,6 +2,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
@@ -292,4 +293,25 @@ TEST(PostSharing, OpenWithUsesAUniqueTemporaryFileThatIsRemoved)
     EXPECT_TRUE(QFile::exists(*third));
     QFile::remove(recent);
     QFile::remove(*third);
+}
+
+// The row's Share and Comment buttons and the video's Play grow with the person's text size, the Play symbol with
+// them.
+TEST(PostCell, ButtonsGrowWithTheTextSize)
+{
+    const auto measure = [](double scale) {
+        UIFont::setFontScale(scale);
+        PostCell cell;
+        cell.commentButton->setTitle(QStringLiteral("COMMENT"));
+        return std::tuple{cell.shareButton->sizeHint(), cell.commentButton->sizeHint(),
+                          cell.videoOverlayButton->sizeHint(), cell.videoOverlayButton->iconSize()};
+    };
+    const auto [share, comment, video, symbol] = measure(1.0);
+    const auto [largeShare, largeComment, largeVideo, largeSymbol] = measure(2.0);
+    UIFont::setFontScale(1.0);
+    EXPECT_GE(largeShare.width(), share.width() * 1.5);
+    EXPECT_GE(largeComment.width(), comment.width() * 1.5);
+    EXPECT_GE(largeVideo.width(), video.width() * 1.5);
+    EXPECT_GT(largeShare.height(), share.height());
+    EXPECT_EQ(largeSymbol, symbol * 2);
 }

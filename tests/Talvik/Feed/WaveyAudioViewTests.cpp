@@ -257,3 +257,32 @@ TEST_F(WaveyAudioViewFailures, FailedVoiceCommentScreens)
     }
     UIFont::setFontScale(1.0);
 }
+
+// At twice the text size the row's play and pause symbols are twice as large, and the view grows to hold them and the
+// time whole, as the comment's row shows it.
+TEST(WaveyAudioView, GrowsWithTheTextSize)
+{
+    struct Measured {
+        int height = 0;
+        QSize play;
+        QSize pause;
+    };
+    const auto measure = [](double scale) {
+        UIFont::setFontScale(scale);
+        WaveyAudioView view;
+        view.durationLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::footnote));
+        view.durationLabel->setText(StringExt::fromTime(65.0f));
+        view.reset();
+        for (UIButton *button : {view.playButton, view.pauseButton})
+            EXPECT_GE(view.height(), button->sizeHint().height()) << scale;
+        EXPECT_GE(view.height(), view.durationLabel->sizeHint().height()) << scale;
+        return Measured{view.height(), view.playButton->iconSize(), view.pauseButton->iconSize()};
+    };
+    const Measured usual = measure(1.0);
+    const Measured large = measure(2.0);
+    UIFont::setFontScale(1.0);
+    EXPECT_EQ(usual.height, 40);
+    EXPECT_GE(large.height, usual.height * 2);
+    EXPECT_EQ(large.play, usual.play * 2);
+    EXPECT_EQ(large.pause, usual.pause * 2);
+}

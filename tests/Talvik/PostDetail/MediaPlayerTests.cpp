@@ -141,3 +141,19 @@ TEST_F(MediaPlayerFailures, FailedVideoPlayerScreens)
     }
     UIFont::setFontScale(1.0);
 }
+
+// The full-screen player's Play symbol grows with its title at twice the text size.
+TEST(MediaPlayerSizes, PlaySymbolGrowsWithTheTextSize)
+{
+    const auto symbol = [](double scale) {
+        UIFont::setFontScale(scale);
+        MediaPlayerViewController player{QUrl()};
+        player.loadViewIfNeeded();
+        return player.playButton()->iconSize();
+    };
+    const QSize usual = symbol(1.0);
+    const QSize large = symbol(2.0);
+    UIFont::setFontScale(1.0);
+    EXPECT_FALSE(usual.isEmpty());
+    EXPECT_EQ(large, usual * 2);
+}

@@ -55,7 +55,7 @@ bool readsAllowed()
 VideoDecoding::Reader *videoModule()
 {
     static VideoDecoding::Reader *const module =
-        moduleInterface<VideoDecoding::Reader>(QStringLiteral(TALVIK_VIDEO_DECODING_MODULE));
+        moduleInterface<VideoDecoding::Reader>(QStringLiteral(PLATFORM_VIDEO_DECODING_MODULE));
     return module;
 }
 

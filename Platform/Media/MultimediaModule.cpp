@@ -19,7 +19,7 @@ Multimedia::Factory *multimediaModule()
     if (const auto forced = standIn())
         return *forced;
     static Multimedia::Factory *const factory =
-        moduleInterface<Multimedia::Factory>(QStringLiteral(TALVIK_MULTIMEDIA_MODULE));
+        moduleInterface<Multimedia::Factory>(QStringLiteral(PLATFORM_MULTIMEDIA_MODULE));
     return factory;
 }
 

@@ -6,7 +6,7 @@ namespace Platform {
 
 Http::Factory *httpModule()
 {
-    static Http::Factory *const factory = moduleInterface<Http::Factory>(QStringLiteral(TALVIK_HTTP_MODULE));
+    static Http::Factory *const factory = moduleInterface<Http::Factory>(QStringLiteral(PLATFORM_HTTP_MODULE));
     return factory;
 }
 

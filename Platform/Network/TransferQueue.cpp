@@ -72,7 +72,7 @@ void perform(Transfer &transfer)
     }
     // Loaded once, on the worker of the first upload.
     static Uploading::Uploader *const uploader =
-        moduleInterface<Uploading::Uploader>(QStringLiteral(TALVIK_UPLOADING_MODULE));
+        moduleInterface<Uploading::Uploader>(QStringLiteral(PLATFORM_UPLOADING_MODULE));
     if (!uploader) {
         transfer.error = QStringLiteral("Uploads are unavailable.");
         return;

@@ -11,7 +11,7 @@ namespace {
 PhoneNumbers::Library *phoneNumbersModule()
 {
     static PhoneNumbers::Library *const module =
-        moduleInterface<PhoneNumbers::Library>(QStringLiteral(TALVIK_PHONE_NUMBERS_MODULE));
+        moduleInterface<PhoneNumbers::Library>(QStringLiteral(PLATFORM_PHONE_NUMBERS_MODULE));
     return module;
 }
 

@@ -40,7 +40,9 @@ public:
     // Empty when it runs; else why not.
     static QString start()
     {
-        static const QString outcome = (new PrivateSecretService)->launch();
+        // Kept for the life of the process, where the leak checker sees it.
+        static auto *const service = new PrivateSecretService;
+        static const QString outcome = service->launch();
         return outcome;
     }
 

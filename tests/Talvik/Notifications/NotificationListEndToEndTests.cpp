@@ -18,10 +18,10 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/Badge/BadgeBarButtonItem.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
-#include "tests/Talvik/Notifications/RecordedPages.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/NoAccount.h"
+#include "tests/support/RecordedPages.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
 

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <vector>
 
 // Media whose links the loopback server answers by their media key, as the backend's download link does: the reply
 // for each key is set in `replies` before the first request.
@@ -124,6 +125,18 @@ public:
     {
         return "HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(length)
                + "\r\n\r\n";
+    }
+
+    // The two ways a server holds a player up: it accepts and never answers, or it stops after the first 8 KB of
+    // `recording` (a WAV file).
+    struct Stall {
+        const char *name;
+        QByteArray head;
+    };
+    static std::vector<Stall> stalls(const QByteArray &recording)
+    {
+        return {{"never answers", QByteArray()},
+                {"stalls mid-file", replyHead(recording.size(), "audio/wav") + recording.left(8044)}};
     }
 
 private:

@@ -94,15 +94,8 @@ TEST(MediaPlayerStalls, AStalledServerNeverHoldsUpTheWindow)
     QFile file(silentRecording(dir, 30));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray recording = file.readAll();
-    const struct Case {
-        const char *name;
-        QByteArray head;
-    } cases[] = {
-        {"never answers", QByteArray()},
-        {"stalls mid-file", StalledMediaServer::replyHead(recording.size(), "audio/wav") + recording.left(8044)},
-    };
     Platform::MediaPlayer::setSilenceLimitForTesting(std::chrono::seconds(3));
-    for (const Case &c : cases) {
+    for (const StalledMediaServer::Stall &c : StalledMediaServer::stalls(recording)) {
         SCOPED_TRACE(c.name);
         StalledMediaServer server(c.head, std::chrono::seconds(8));
         MainThreadGaps gaps([&] { return server.holding(); });

@@ -48,18 +48,24 @@ TEST_F(HelperTest, SegueIdentifiersJoinTheRuntimeTypeNames)
     EXPECT_EQ(identifierForSegueTo<TargetViewController>(special), "SpecialSourceViewController->TargetViewController");
 }
 
-TEST_F(HelperTest, GuardedSeguesAreDroppedWithin250Milliseconds)
+// A source screen from a storyboard whose one segue presents the target modally.
+std::shared_ptr<SourceViewController> sourceWithModalTarget()
 {
-    using Platform::DateFormatEnvironment;
-    const QDateTime start = QDateTime::currentDateTimeUtc();
-    DateFormatEnvironment::setNow(start);
-    auto board = UIStoryboard::Builder(QStringLiteral("Guard"))
+    auto board = UIStoryboard::Builder(QStringLiteral("Modal"))
                      .scene<SourceViewController>()
                      .scene<TargetViewController>()
                      .initial<SourceViewController>()
                      .presentModally<SourceViewController, TargetViewController>()
                      .build();
-    auto source = std::dynamic_pointer_cast<SourceViewController>(board->instantiateInitialViewController());
+    return std::dynamic_pointer_cast<SourceViewController>(board->instantiateInitialViewController());
+}
+
+TEST_F(HelperTest, GuardedSeguesAreDroppedWithin250Milliseconds)
+{
+    using Platform::DateFormatEnvironment;
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    DateFormatEnvironment::setNow(start);
+    auto source = sourceWithModalTarget();
     show(source);
 
     struct Step {
@@ -97,13 +103,7 @@ TEST_F(HelperTest, LooseScreensLogAndUnguardedSeguesAreNeverDropped)
         << out;
     EXPECT_EQ(loose->prepared, 0);
 
-    auto board = UIStoryboard::Builder(QStringLiteral("Unguarded"))
-                     .scene<SourceViewController>()
-                     .scene<TargetViewController>()
-                     .initial<SourceViewController>()
-                     .presentModally<SourceViewController, TargetViewController>()
-                     .build();
-    auto source = std::dynamic_pointer_cast<SourceViewController>(board->instantiateInitialViewController());
+    auto source = sourceWithModalTarget();
     show(source);
     for (int i = 0; i < 2; ++i) {
         if (source->presentedViewController())

@@ -83,6 +83,10 @@ UIImage check()
 {
     return named("check");
 }
+UIImage profilePhotoBackground()
+{
+    return named(isCorvana() ? "heart_bg_corvana" : "login_background");
+}
 
 UIImage audio(bool enabled)
 {

@@ -27,6 +27,8 @@ UIImage playArrow();
 UIImage pause();
 UIImage facebook();
 UIImage check();
+// The full-screen picture behind the profile-photo screens: hearts for the Corvana edition, else the login's.
+UIImage profilePhotoBackground();
 
 UIImage audio(bool enabled);
 UIImage video(bool enabled);

@@ -48,6 +48,22 @@ TEST_F(NamedImageTest, CorvanaTintsItsIcons)
     EXPECT_EQ(pixel(UIImageExt::defaultProfileBarButton(), QPoint(3, 16)).rgb(), UIColor::brandIcon().rgb());
 }
 
+// The profile-photo screens lie on the login's blue, or on the Corvana edition's rose hearts.
+TEST_F(NamedImageTest, ProfilePhotoBackgroundFollowsTheEdition)
+{
+    const auto middle = [] {
+        const UIImage image = UIImageExt::profilePhotoBackground();
+        return pixel(image, QPoint(int(image.size().width() / 2), int(image.size().height() / 2)));
+    };
+    const QColor plain = middle();
+    EXPECT_GT(plain.blue(), plain.red());
+    Defaults::setAffiliate(Affiliate::vesk);
+    EXPECT_EQ(middle(), plain);
+    Defaults::setAffiliate(Affiliate::corvana);
+    const QColor hearts = middle();
+    EXPECT_GT(hearts.red(), hearts.blue());
+}
+
 TEST_F(NamedImageTest, ImagesFromLocalFilesOnly)
 {
     EXPECT_TRUE(UIImageExt::fromURL(std::nullopt).isNull());

@@ -505,7 +505,8 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
         for (const auto &action : alert->actions())
             if (action->title() == title)
                 alert->tap(action);
-        QTest::qWait(400);
+        // The answer takes effect once the alert has faded, which a loaded machine may stretch.
+        EXPECT_TRUE(waitUntil([&] { return !alert->isBeingDismissed(); }));
     };
 
     for (const double scale : {1.0, 2.0}) {

@@ -1,6 +1,7 @@
 #include "Core/Model/User.h"
 
 #include "Core/Extension/Date/DateFormatterExt.h"
+#include "Core/Log/Log.h"
 
 #include <algorithm>
 
@@ -32,6 +33,19 @@ std::optional<QDateTime> decodeBirthday(const KeyedContainer &c)
     QString yearOne = *text;
     yearOne.replace(QLatin1String("0000"), QLatin1String("0001"));
     return DateFormatterExt::birthdayAPI()->date(yearOne);
+}
+
+// A place or a weather the server sent in a form that cannot be read is left out: one bad weather report must not
+// cost the person, nor a list of people all of them.
+template <typename T>
+std::optional<T> decodeDroppingFault(const KeyedContainer &c, const QString &key)
+{
+    try {
+        return c.decodeIfPresent<T>(key);
+    } catch (const DecodingError &) {
+        Log::warning(QStringLiteral("Unreadable %1 of a person left out").arg(key));
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -68,9 +82,9 @@ User::User(const Decoder &decoder)
     genderValue = c.decodeIfPresent<UserGender>(QStringLiteral("gender"));
     birthdayValue = decodeBirthday(c);
     mediaKeyValue = c.decodeIfPresent<QString>(QStringLiteral("mediaKey"));
-    locationValue = c.decodeIfPresent<Location>(QStringLiteral("location"));
+    locationValue = decodeDroppingFault<Location>(c, QStringLiteral("location"));
     billingVeskValue = c.decodeIfPresent<BillingVesk>(QStringLiteral("billingVesk"));
-    weatherValue = c.decodeIfPresent<Weather>(QStringLiteral("weather"));
+    weatherValue = decodeDroppingFault<Weather>(c, QStringLiteral("weather"));
     hasEditorValue = c.decodeIfPresent<QString>(QStringLiteral("editor")) == QStringLiteral("1");
 }
 

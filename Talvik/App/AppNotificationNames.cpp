@@ -13,6 +13,5 @@ TALVIK_NOTIFICATION_NAME(servicePausedUpdated)
 TALVIK_NOTIFICATION_NAME(gameCenterConfigReady)
 TALVIK_NOTIFICATION_NAME(showTabTidewell)
 TALVIK_NOTIFICATION_NAME(gameInvite)
-TALVIK_NOTIFICATION_NAME(contactsLoaded)
 
 } // namespace NotificationNameExt

@@ -14,6 +14,5 @@ const Platform::NotificationName &gameCenterConfigReady();
 const Platform::NotificationName &showTabTidewell();
 // Carries the game invitation.
 const Platform::NotificationName &gameInvite();
-const Platform::NotificationName &contactsLoaded();
 
 } // namespace NotificationNameExt

@@ -1,9 +1,9 @@
 #include "Talvik/TargetType/UserAPIConsumerExt.h"
 
 #include "Core/API/Context/APIEnvironment.h"
+#include "Core/Module/Notification/Name/ContactsNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Store/User/StoreUser.h"
-#include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/Response/User/UserContactsWithWeatherResponse.h"
 
 #include <QSet>

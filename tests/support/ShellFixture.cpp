@@ -26,18 +26,6 @@
 #include <QDir>
 #include <QTest>
 
-OpenedLinks::OpenedLinks()
-{
-    for (const char *scheme : {"http", "https", "mailto", "tel", "message"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-}
-
-OpenedLinks::~OpenedLinks()
-{
-    for (const char *scheme : {"http", "https", "mailto", "tel", "message"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-}
-
 void ShellTest::SetUp()
 {
     EnvConfig::setLocalPortOverride(server.port());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "tests/support/OpenedLinks.h"
 #include "tests/support/QuietFeatures.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Waiting.h"
@@ -18,18 +19,6 @@ class MainTabBarController;
 class UIAlertController;
 class UIViewController;
 class UIWindow;
-
-// Links the program hands to the desktop (browser, mail, store), recorded instead of opened.
-class OpenedLinks : public QObject {
-    Q_OBJECT
-public:
-    OpenedLinks();
-    ~OpenedLinks() override;
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 // What the shell asked of the features, as steps: "present <screen>[ <id or service>]" for what opens a screen, the
 // link router's "checkInvite <token>", "videochat <token>", "tidewell <token>" and "game <game> <player> <room>",

@@ -135,12 +135,26 @@ TEST(UserReply, RejectsWhatBreaksTheRules)
              Case{R"({"id":1,"emails":[{"primary":"true","value":"a"}]})", "emails"},
              Case{R"({"id":1,"billing_vesk":{"emails":[]}})", "billingVesk"},
              Case{R"({"id":1,"billing_vesk":{"emails":[],"phones":[{"value":"1"}]}})", "billingVesk"},
-             Case{R"({"id":1,"location":{"id":"3","display":"x","timezone":"y"}})", "location"},
-             Case{R"({"id":1,"weather":{"tempF":"7"}})", "weather"},
          }) {
         const auto decoded = fromReply(c.json);
         ASSERT_TRUE(decoded.isFailure()) << c.json;
         EXPECT_TRUE(decoded.error().path().startsWith(QLatin1String(c.path))) << qPrintable(decoded.error().path());
+    }
+}
+
+// A place or a weather that cannot be read costs only itself: the person and the rest of their record stay.
+TEST(UserReply, AnUnreadablePlaceOrWeatherIsLeftOut)
+{
+    for (
+        const char *json : {
+            R"({"id":1,"firstname":"Ada","location":{"id":"3","display":"x","timezone":"y"},"weather":{"condition":"fog"}})",
+            R"({"id":1,"firstname":"Ada","location":{"id":3,"display":"x","timezone":"y"},"weather":{"tempF":"7"}})",
+        }) {
+        const auto decoded = fromReply(json);
+        ASSERT_TRUE(decoded) << json;
+        const auto user = decoded.value();
+        EXPECT_EQ(user->firstName(), "Ada");
+        EXPECT_NE(bool(user->location()), bool(user->weather())) << json << ": the readable one stays";
     }
 }
 

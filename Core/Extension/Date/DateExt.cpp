@@ -98,11 +98,9 @@ std::int64_t secondsUntil(const QDateTime &date, const QDateTime &now)
     return (date.toMSecsSinceEpoch() - now.toMSecsSinceEpoch()) / 1000;
 }
 
-QDateTime convertTo(const QDateTime &date, const QTimeZone &timeZone, const QDateTime &now)
+QDateTime convertTo(const QDateTime &date, const QTimeZone &timeZone)
 {
-    const int offset = timeZone.offsetFromUtc(now);
-    const int utcOffset = TimeZoneExt::utc().offsetFromUtc(now);
-    return date.addSecs(offset - utcOffset);
+    return date.toUTC().addSecs(timeZone.offsetFromUtc(date));
 }
 
 } // namespace DateExt

@@ -44,10 +44,9 @@ QDateTime endOfPreviousMonth(const QDateTime &date, const QTimeZone &zone = Time
 // Whole seconds from now until the date, truncated toward zero.
 std::int64_t secondsUntil(const QDateTime &date, const QDateTime &now = Platform::DateFormatEnvironment::now());
 
-// The date shifted by the zone's offset from UTC at the current moment, so that a UTC display shows the zone's
-// wall-clock time.
-QDateTime convertTo(const QDateTime &date, const QTimeZone &timeZone,
-                    const QDateTime &now = Platform::DateFormatEnvironment::now());
+// The date shifted by the zone's offset from UTC at that instant, so that a UTC display shows the zone's wall-clock
+// time then, on either side of a daylight-saving change.
+QDateTime convertTo(const QDateTime &date, const QTimeZone &timeZone);
 
 // Texts through the shared formatters.
 QString apiString(const QDateTime &date);

@@ -93,13 +93,20 @@ TEST(DateArithmeticTest, SecondsUntilTruncatesTowardZero)
     EXPECT_EQ(DateExt::secondsUntil(now, now), 0);
 }
 
-TEST(DateArithmeticTest, ConvertToUsesTheOffsetOfTheCurrentMoment)
+TEST(DateArithmeticTest, ConvertToUsesTheOffsetAtTheDatesInstant)
 {
     const QDateTime winterDate = QDateTime::fromString(QStringLiteral("2024-01-15T08:00:00Z"), Qt::ISODate);
-    EXPECT_EQ(DateExt::convertTo(winterDate, QTimeZone::utc(), now), winterDate);
-    EXPECT_EQ(DateExt::convertTo(winterDate, QTimeZone(3600), now), winterDate.addSecs(3600));
-    // now is in June: Berlin's summer offset applies even to a winter date.
-    EXPECT_EQ(DateExt::convertTo(winterDate, QTimeZone("Europe/Berlin"), now), winterDate.addSecs(7200));
+    EXPECT_EQ(DateExt::convertTo(winterDate, QTimeZone::utc()), winterDate);
+    EXPECT_EQ(DateExt::convertTo(winterDate, QTimeZone(3600)), winterDate.addSecs(3600));
+    // Berlin's winter offset for a winter date, its summer offset for a summer one, whatever the present moment.
+    const QTimeZone berlin("Europe/Berlin");
+    EXPECT_EQ(DateExt::convertTo(winterDate, berlin), winterDate.addSecs(3600));
+    EXPECT_EQ(DateExt::convertTo(now, berlin), now.addSecs(7200));
+    // Either side of the spring change: 01:59 and 03:00 wall-clock times.
+    const QDateTime change(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC);
+    EXPECT_EQ(DateExt::convertTo(change.addSecs(-60), berlin).time(), QTime(1, 59));
+    EXPECT_EQ(DateExt::convertTo(change, berlin).time(), QTime(3, 0));
+    EXPECT_EQ(DateExt::convertTo(change, berlin).timeSpec(), Qt::UTC);
 }
 
 } // namespace

@@ -578,6 +578,7 @@ bool Server::start(QString *error)
     impl->addFeedRoutes();
     impl->addMediaRoutes();
     impl->addNotificationRoutes();
+    impl->addUsageRoutes();
     if (impl->options.testControl)
         impl->addControlRoutes();
 

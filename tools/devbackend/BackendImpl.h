@@ -162,6 +162,7 @@ struct Server::Impl {
     void addFeedRoutes();
     void addMediaRoutes();
     void addNotificationRoutes();
+    void addUsageRoutes();
     void addControlRoutes();
 };
 

@@ -16,4 +16,16 @@ std::optional<QString> hyphenatedLanguageRegionCode(const QLocale &locale)
     return language + QLatin1Char('-') + region;
 }
 
+std::optional<QString> languageCode(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return std::nullopt;
+    return QLocale::languageToCode(locale.language());
+}
+
+std::optional<QString> languageCode()
+{
+    return languageCode(QLocale());
+}
+
 } // namespace LocaleExt

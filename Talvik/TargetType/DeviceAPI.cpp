@@ -4,6 +4,7 @@
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/Encoding/FormEncoding.h"
+#include "Core/Localization/LocaleExt.h"
 #include "Platform/Foundation/DeviceInfo.h"
 #include "Shared/BuildConfig.h"
 #include "Shared/DeviceConfig.h"
@@ -15,15 +16,7 @@ namespace {
 
 const QString client = QStringLiteral("talvik");
 
-// The two-letter codes of the current locale; none for the C locale.
-std::optional<QString> languageCode()
-{
-    const QLocale locale;
-    if (locale.language() == QLocale::C)
-        return std::nullopt;
-    return QLocale::languageToCode(locale.language());
-}
-
+// The two-letter region code of the current locale; none for the C locale.
 std::optional<QString> regionCode()
 {
     const QLocale locale;
@@ -71,7 +64,7 @@ Platform::Parameters DeviceAPI::parameters() const
         fields.insert(QStringLiteral("disk_total_bytes"), disk.value().total);
         fields.insert(QStringLiteral("disk_free_bytes"), disk.value().available);
     }
-    fields.insert(QStringLiteral("language"), optionalParameter(languageCode()));
+    fields.insert(QStringLiteral("language"), optionalParameter(LocaleExt::languageCode()));
     fields.insert(QStringLiteral("region"), optionalParameter(regionCode()));
     return fields;
 }

@@ -579,6 +579,7 @@ bool Server::start(QString *error)
     impl->addMediaRoutes();
     impl->addNotificationRoutes();
     impl->addConnectRoutes();
+    impl->addUsageRoutes();
     if (impl->options.testControl)
         impl->addControlRoutes();
 

@@ -163,6 +163,7 @@ struct Server::Impl {
     void addMediaRoutes();
     void addNotificationRoutes();
     void addConnectRoutes();
+    void addUsageRoutes();
     void addControlRoutes();
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Core/API/Response/Grandma/GetUsageResponse.h"
+#include "Core/API/TargetType/GrandmaAPI.h"
+#include "Platform/Foundation/Guarded.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class GrandmaGetUsageDelegate;
+
+// Loads the usage statistics of one tablet user at a time. Requests are numbered and only the newest one's reply is
+// applied, also when the same tablet user was asked for twice; a reply for another tablet user than the one asked
+// for, or one that arrives after the session changed (a logout, another login), is never applied.
+class UsageLoader : public GrandmaAPIConsumer {
+public:
+    // The newest request's outcome: the usage, or none when it failed. A superseded or dropped reply calls nothing.
+    using Completion = std::function<void(std::optional<Usage> usage)>;
+
+    explicit UsageLoader(const GrandmaAPIConsumer *requests = nullptr);
+
+    // A refusal with a result code is logged and handed to the delegate (held weakly); a reply that does not
+    // decode is logged as such with where it failed.
+    void load(qint64 grandmaID, std::weak_ptr<GrandmaGetUsageDelegate> delegate, Completion completion);
+    // Whatever runs is dropped when it comes.
+    void cancel() { ++generation; }
+    bool isLoading() const { return loading; }
+
+    const APIProvider<GrandmaAPI> &grandmaApiProvider() const override;
+
+private:
+    const GrandmaAPIConsumer *requests;
+    quint64 generation = 0;
+    bool loading = false;
+    Platform::Lifetime lifetime;
+};

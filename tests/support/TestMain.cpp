@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #ifdef TALVIK_TEST_GUI
 #include <QApplication>
 using TestApplication = QApplication;
@@ -51,7 +53,17 @@ int main(int argc, char **argv)
     // The desktop's keyring holds the logins the app and earlier runs kept; tests of the Secret Service make their own.
     qputenv(Platform::configuration().keychainVariable.constData(), "memory");
 
+    // The web engine refuses to start as root with its sandbox, which CI runs as; it never runs without one otherwise.
+    if (geteuid() == 0) {
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    }
+
 #ifdef TALVIK_TEST_GUI
+    // Web views share the window's graphics contexts, which must be asked for before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Test discovery runs the binary without the tests' environment; widgets need a platform there too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,317 @@
+// The module that shows web pages with Qt WebEngine (see WebEngine.h).
+#include "Platform/Services/WebEngine/WebEngine.h"
+
+#include <QChildEvent>
+#include <QEventLoop>
+#include <QNativeGestureEvent>
+#include <QPointer>
+#include <QWebEngineCookieStore>
+#include <QWebEngineHistory>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+namespace Platform::WebEngine {
+
+namespace {
+
+// Pages are shown at one size: the engine's own zoom (Ctrl and the wheel, a pinch on a touchpad) never reaches them.
+class ZoomBlocker final : public QObject {
+public:
+    using QObject::QObject;
+
+    void watch(QObject *object)
+    {
+        object->installEventFilter(this);
+        for (QObject *child : object->children()) {
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded: {
+            // The engine makes the widget it draws into once the first page is shown.
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+            break;
+        }
+        case QEvent::Wheel:
+            return static_cast<QWheelEvent *>(event)->modifiers().testFlag(Qt::ControlModifier);
+        case QEvent::NativeGesture:
+            return static_cast<QNativeGestureEvent *>(event)->gestureType() == Qt::ZoomNativeGesture;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+NavigationKind kindOf(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return NavigationKind::linkClicked;
+    case QWebEnginePage::NavigationTypeTyped:
+        return NavigationKind::typed;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return NavigationKind::formSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return NavigationKind::backForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return NavigationKind::reload;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return NavigationKind::redirect;
+    case QWebEnginePage::NavigationTypeOther:
+        break;
+    }
+    return NavigationKind::other;
+}
+
+// A confirm() the page waits for: answered once, by the caller or, when the view goes first, with no.
+struct PendingConfirm {
+    bool answered = false;
+    bool value = false;
+    QEventLoop loop;
+
+    void answer(bool accepted)
+    {
+        if (answered)
+            return;
+        answered = true;
+        value = accepted;
+        loop.quit();
+    }
+};
+
+class Page final : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile *profile, QObject *parent)
+        : QWebEnginePage(profile, parent)
+    {
+    }
+
+    ViewEvents events;
+    std::shared_ptr<PendingConfirm> pendingConfirm;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        return events.acceptNavigation && events.acceptNavigation(url, kindOf(type), isMainFrame);
+    }
+
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override
+    {
+        if (!events.confirm || pendingConfirm)
+            return false;
+        auto pending = std::make_shared<PendingConfirm>();
+        pendingConfirm = pending;
+        std::weak_ptr<PendingConfirm> weak = pending;
+        events.confirm(securityOrigin, msg, [weak](bool accepted) {
+            if (auto confirm = weak.lock())
+                confirm->answer(accepted);
+        });
+        if (!pending->answered)
+            pending->loop.exec();
+        pendingConfirm.reset();
+        return pending->value;
+    }
+
+    // No dialog of the page's own is shown: only confirm() has a caller that answers it.
+    void javaScriptAlert(const QUrl &, const QString &) override { }
+    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override { return {}; }
+};
+
+// Every page shares one profile that keeps nothing on disk. Removing the web data replaces it; the old one goes once
+// its last page has gone, since a profile must outlive its pages.
+class Profiles {
+public:
+    QWebEngineProfile *current()
+    {
+        if (!active) {
+            active = new QWebEngineProfile();
+            QWebEngineSettings *settings = active->settings();
+            settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+            settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+            settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+            // A link of a scheme no page may open (the app's own, mail, files) is never handed to the desktop.
+            settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+        }
+        return active;
+    }
+
+    void adopt(QWebEnginePage *page)
+    {
+        QWebEngineProfile *profile = page->profile();
+        ++pages[profile];
+        QObject::connect(page, &QObject::destroyed, [this, profile] { release(profile); });
+    }
+
+    void removeAll()
+    {
+        if (!active)
+            return;
+        QWebEngineProfile *old = std::exchange(active, nullptr);
+        if (pages.value(old) == 0) {
+            pages.remove(old);
+            delete old;
+            return;
+        }
+        // Pages still open lose their cookies and caches at once; their storage goes with the profile.
+        old->cookieStore()->deleteAllCookies();
+        old->clearHttpCache();
+        old->clearAllVisitedLinks();
+        retired.insert(old);
+    }
+
+private:
+    void release(QWebEngineProfile *profile)
+    {
+        if (--pages[profile] > 0)
+            return;
+        pages.remove(profile);
+        if (retired.remove(profile))
+            delete profile;
+    }
+
+    QWebEngineProfile *active = nullptr;
+    QHash<QWebEngineProfile *, int> pages;
+    QSet<QWebEngineProfile *> retired;
+};
+
+class EngineView final : public View {
+public:
+    EngineView(QWidget *parent, ViewEvents events, Profiles &profiles)
+        : view(new QWebEngineView(parent))
+    {
+        page = new Page(profiles.current(), view);
+        page->events = std::move(events);
+        profiles.adopt(page);
+        view->setPage(page);
+        view->setContextMenuPolicy(Qt::NoContextMenu);
+        view->setAttribute(Qt::WA_TranslucentBackground);
+        page->setBackgroundColor(Qt::transparent);
+        auto *zoom = new ZoomBlocker(view);
+        zoom->watch(view);
+
+        QObject::connect(page, &QWebEnginePage::loadingChanged, view,
+                         [this](const QWebEngineLoadingInfo &info) { loadingChanged(info); });
+        QObject::connect(page, &QWebEnginePage::newWindowRequested, view, [this](QWebEngineNewWindowRequest &request) {
+            // Left unanswered, so that no window is made.
+            if (this->page->events.newWindowRequested)
+                this->page->events.newWindowRequested(request.requestedUrl());
+        });
+    }
+
+    ~EngineView() override
+    {
+        page->events = {};
+        if (page->pendingConfirm)
+            page->pendingConfirm->answer(false);
+        QObject::disconnect(page, nullptr, view, nullptr);
+        // The page may be inside one of its own calls (a confirm() waiting, a load being reported): it goes once that
+        // call has returned.
+        view->hide();
+        view->setParent(nullptr);
+        view->deleteLater();
+    }
+
+    QWidget *widget() const override { return view; }
+
+    void load(const Request &request) override
+    {
+        QWebEngineHttpRequest httpRequest(request.url,
+                                          request.post ? QWebEngineHttpRequest::Post : QWebEngineHttpRequest::Get);
+        if (request.post) {
+            httpRequest.setHeader(QByteArrayLiteral("Content-Type"),
+                                  QByteArrayLiteral("application/x-www-form-urlencoded"));
+            httpRequest.setPostData(request.body);
+        }
+        if (!request.headerName.isEmpty())
+            httpRequest.setHeader(request.headerName, request.headerValue);
+        page->load(httpRequest);
+    }
+
+    void reload() override { page->triggerAction(QWebEnginePage::Reload); }
+    void stop() override { page->triggerAction(QWebEnginePage::Stop); }
+    void back() override { page->triggerAction(QWebEnginePage::Back); }
+    bool canGoBack() const override { return page->history()->canGoBack(); }
+    bool isLoading() const override { return page->isLoading(); }
+    QUrl url() const override { return page->url(); }
+    qint64 renderProcessId() const override { return page->renderProcessPid(); }
+
+    void runJavaScript(const QString &script, std::function<void(const QVariant &)> done) override
+    {
+        page->runJavaScript(script, [done = std::move(done)](const QVariant &result) {
+            if (done)
+                done(result);
+        });
+    }
+
+private:
+    void loadingChanged(const QWebEngineLoadingInfo &info)
+    {
+        const ViewEvents &events = page->events;
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            if (events.loadStarted)
+                events.loadStarted(info.url());
+            return;
+        }
+        LoadResult result;
+        result.url = info.url();
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            result.end = LoadEnd::succeeded;
+            // A zoom the engine kept for the host from an earlier page does not carry over.
+            page->setZoomFactor(1.0);
+            break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            result.end = LoadEnd::stopped;
+            break;
+        default:
+            result.end = LoadEnd::failed;
+            result.beforeArrival = info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain;
+            result.errorCode = info.errorCode();
+            result.errorText = info.errorString();
+            break;
+        }
+        if (events.loadEnded)
+            events.loadEnded(result);
+    }
+
+    QWebEngineView *view;
+    Page *page;
+};
+
+class QtWebEngine final : public QObject, public Engine {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID PLATFORM_WEB_ENGINE_IID)
+    Q_INTERFACES(Platform::WebEngine::Engine)
+
+public:
+    std::unique_ptr<View> makeView(QWidget *parent, ViewEvents events) override
+    {
+        return std::make_unique<EngineView>(parent, std::move(events), profiles);
+    }
+
+    void removeWebData() override { profiles.removeAll(); }
+
+private:
+    Profiles profiles;
+};
+
+} // namespace
+
+} // namespace Platform::WebEngine
+
+#include "WebEngine.moc"

@@ -1,0 +1,174 @@
+#include "Platform/Services/WebView.h"
+
+#include "Platform/Foundation/Module.h"
+#include "Platform/Services/WebEngine/WebEngine.h"
+
+namespace Platform {
+
+namespace {
+
+// Loaded on the first view; null when the module could not be loaded.
+WebEngine::Engine *engine()
+{
+    static WebEngine::Engine *const module =
+        moduleInterface<WebEngine::Engine>(QStringLiteral(PLATFORM_WEB_ENGINE_MODULE));
+    return module;
+}
+
+// Whether the engine has been loaded, without loading it.
+bool &engineLoaded()
+{
+    static bool loaded = false;
+    return loaded;
+}
+
+bool isWeb(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("https") || scheme == QLatin1String("http");
+}
+
+} // namespace
+
+WebView::Decision WebView::decide(const QUrl &url, bool isMainFrame, bool linkClicked, bool isRedirect,
+                                  const QStringList &hosts)
+{
+    if (!isMainFrame) {
+        // Frames are parts of a page: web content and the engine's empty documents, nothing local.
+        const QString scheme = url.scheme();
+        const bool inPage =
+            scheme == QLatin1String("about") || scheme == QLatin1String("data") || scheme == QLatin1String("blob");
+        return isWeb(url) || inPage ? Decision::allow : Decision::refuse;
+    }
+    if (!isWeb(url) || url.host().isEmpty())
+        return Decision::refuse;
+    if (hosts.contains(url.host(), Qt::CaseInsensitive))
+        return Decision::allow;
+    // Only what the person chose leaves for the browser; a page cannot send them there by itself.
+    return linkClicked && !isRedirect ? Decision::openOutside : Decision::refuse;
+}
+
+std::unique_ptr<WebView> WebView::make(QWidget *parent, QStringList hosts, Events events)
+{
+    WebEngine::Engine *module = engine();
+    if (!module)
+        return nullptr;
+    engineLoaded() = true;
+    auto shared = std::make_shared<Events>(std::move(events));
+    WebEngine::ViewEvents viewEvents;
+    viewEvents.acceptNavigation = [shared, hosts](const QUrl &url, WebEngine::NavigationKind kind, bool isMainFrame) {
+        const bool linkClicked = kind == WebEngine::NavigationKind::linkClicked;
+        switch (decide(url, isMainFrame, linkClicked, kind == WebEngine::NavigationKind::redirect, hosts)) {
+        case Decision::allow:
+            return !isMainFrame || !shared->decidePolicy || shared->decidePolicy(url);
+        case Decision::openOutside:
+            if (shared->openOutside)
+                shared->openOutside(url);
+            return false;
+        case Decision::refuse:
+            break;
+        }
+        return false;
+    };
+    viewEvents.loadStarted = [shared](const QUrl &url) {
+        if (shared->started)
+            shared->started(url);
+    };
+    viewEvents.loadEnded = [shared](const WebEngine::LoadResult &result) {
+        if (!shared->ended)
+            return;
+        Load load;
+        load.end = result.end == WebEngine::LoadEnd::succeeded ? LoadEnd::finished
+                   : result.end == WebEngine::LoadEnd::stopped ? LoadEnd::stopped
+                                                               : LoadEnd::failed;
+        load.url = result.url;
+        load.beforeArrival = result.beforeArrival;
+        load.errorCode = result.errorCode;
+        load.errorText = result.errorText;
+        shared->ended(load);
+    };
+    viewEvents.newWindowRequested = [shared](const QUrl &url) {
+        if (shared->newWindow)
+            shared->newWindow(url);
+    };
+    viewEvents.confirm = [shared](const QUrl &origin, const QString &message, std::function<void(bool)> answer) {
+        if (shared->confirm)
+            shared->confirm(origin, message, std::move(answer));
+        else
+            answer(false);
+    };
+    std::unique_ptr<WebView> webView(new WebView());
+    webView->view = module->makeView(parent, std::move(viewEvents));
+    return webView;
+}
+
+void WebView::removeWebData()
+{
+    // With no view ever made there is nothing to drop, and no reason to load the engine.
+    if (engineLoaded())
+        engine()->removeWebData();
+}
+
+WebView::~WebView() = default;
+
+QWidget *WebView::widget() const
+{
+    return view->widget();
+}
+
+void WebView::load(const Request &request)
+{
+    WebEngine::Request engineRequest;
+    engineRequest.url = request.url;
+    if (request.header) {
+        engineRequest.headerName = request.header->first;
+        engineRequest.headerValue = request.header->second;
+    }
+    if (request.formBody) {
+        engineRequest.post = true;
+        engineRequest.body = *request.formBody;
+    }
+    view->load(engineRequest);
+}
+
+void WebView::reload()
+{
+    view->reload();
+}
+
+void WebView::stop()
+{
+    view->stop();
+}
+
+void WebView::back()
+{
+    view->back();
+}
+
+bool WebView::canGoBack() const
+{
+    return view->canGoBack();
+}
+
+bool WebView::isLoading() const
+{
+    return view->isLoading();
+}
+
+QUrl WebView::url() const
+{
+    return view->url();
+}
+
+qint64 WebView::renderProcessId() const
+{
+    return view->renderProcessId();
+}
+
+void WebView::runJavaScript(const QString &script, std::function<void(const QVariant &)> done)
+{
+    view->runJavaScript(script, std::move(done));
+}
+
+} // namespace Platform

@@ -1,0 +1,349 @@
+#include "Platform/Services/WebView.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/Waiting.h"
+
+#include <QDesktopServices>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using Platform::WebView;
+
+// What the desktop was asked to open for the app's own scheme.
+class SchemeRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.push_back(url); }
+};
+
+namespace {
+
+// The decisions before the feature is asked, as a table: the feature's host, the second loopback name as another
+// host, and schemes no page may open.
+TEST(WebViewPolicy, DecidesEveryNavigationByHostSchemeAndCause)
+{
+    const QStringList hosts{QStringLiteral("127.0.0.1")};
+    struct Case {
+        const char *url;
+        bool mainFrame;
+        bool linkClicked;
+        bool redirect;
+        WebView::Decision expected;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8480/dashboard", true, false, false, WebView::Decision::allow},
+        {"https://127.0.0.1/play/chess", true, true, false, WebView::Decision::allow},
+        {"http://127.0.0.1:1/after-redirect", true, false, true, WebView::Decision::allow},
+        {"http://localhost:8480/elsewhere", true, true, false, WebView::Decision::openOutside},
+        {"https://example.org/", true, true, false, WebView::Decision::openOutside},
+        // A page that moves itself, or a redirect, never reaches the browser.
+        {"http://localhost:8480/elsewhere", true, false, false, WebView::Decision::refuse},
+        {"http://localhost:8480/elsewhere", true, true, true, WebView::Decision::refuse},
+        {"lorvane://post/1", true, true, false, WebView::Decision::refuse},
+        {"file:///etc/passwd", true, true, false, WebView::Decision::refuse},
+        {"mailto:someone@example.org", true, true, false, WebView::Decision::refuse},
+        {"javascript:alert(1)", true, true, false, WebView::Decision::refuse},
+        {"http:///no-host", true, true, false, WebView::Decision::refuse},
+        // Frames may come from any web host, not from the disk or the app.
+        {"http://localhost:8480/frame", false, false, false, WebView::Decision::allow},
+        {"about:blank", false, false, false, WebView::Decision::allow},
+        {"file:///etc/passwd", false, false, false, WebView::Decision::refuse},
+        {"lorvane://post/1", false, true, false, WebView::Decision::refuse},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(WebView::decide(QUrl(QString::fromLatin1(c.url)), c.mainFrame, c.linkClicked, c.redirect, hosts),
+                  c.expected)
+            << c.url << " main frame " << c.mainFrame << " link " << c.linkClicked << " redirect " << c.redirect;
+    }
+}
+
+QByteArray html(const QByteArray &body)
+{
+    return "<!doctype html><html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>";
+}
+
+TestServer::Reply page(const QByteArray &body)
+{
+    return TestServer::Reply{200, html(body), "text/html"};
+}
+
+// A view on the test server's pages, with everything it tells recorded.
+class WebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.resize(360, 640);
+        host.show();
+    }
+
+    void TearDown() override
+    {
+        webView.reset();
+        settle();
+    }
+
+    QUrl at(const QString &path, const QString &hostName = QStringLiteral("127.0.0.1")) const
+    {
+        QUrl url = server.baseURL();
+        url.setHost(hostName);
+        url.setPath(path);
+        return url;
+    }
+
+    void make(WebView::Events events = {})
+    {
+        auto forward = [this](const WebView::Load &load) { loads.push_back(load); };
+        if (events.ended) {
+            auto own = events.ended;
+            events.ended = [own, forward](const WebView::Load &load) {
+                forward(load);
+                own(load);
+            };
+        } else {
+            events.ended = forward;
+        }
+        events.openOutside = [this](const QUrl &url) { outside.push_back(url); };
+        webView = WebView::make(&host, {QStringLiteral("127.0.0.1")}, std::move(events));
+        ASSERT_NE(webView, nullptr);
+        webView->widget()->resize(host.size());
+        webView->widget()->show();
+    }
+
+    // Loads the page and waits until its load has ended.
+    void open(const WebView::Request &request)
+    {
+        const size_t before = loads.size();
+        webView->load(request);
+        ASSERT_TRUE(waitUntil([&] { return loads.size() > before; }));
+    }
+
+    QVariant evaluate(const QString &script)
+    {
+        QVariant value;
+        bool done = false;
+        webView->runJavaScript(script, [&](const QVariant &result) {
+            value = result;
+            done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return value;
+    }
+
+    // A real click of the person's on the element with that id.
+    void clickOn(const QString &id)
+    {
+        const QVariantList box =
+            evaluate(QStringLiteral("(function(){ const r = document.getElementById('%1').getBoundingClientRect();"
+                                    " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                         .arg(id))
+                .toList();
+        ASSERT_EQ(box.size(), 2);
+        QWidget *target = webView->widget()->focusProxy();
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+    }
+
+    TestServer server;
+    QWidget host;
+    std::unique_ptr<WebView> webView;
+    std::vector<WebView::Load> loads;
+    std::vector<QUrl> outside;
+};
+
+TEST_F(WebViewTest, TheCallersHeaderGoesOnTheFirstRequestOnly)
+{
+    server.on(QStringLiteral("/page"), page("<img src=\"/picture.png\"><a id=\"next\" href=\"/next\">next</a>"));
+    server.on(QStringLiteral("/picture.png"), TestServer::Reply{200, QByteArray(), "image/png"});
+    server.on(QStringLiteral("/next"), page("next"));
+    make();
+
+    open({at(QStringLiteral("/page")), std::pair{QByteArray("x-auth-session"), QByteArray("games-token")}, {}});
+    ASSERT_EQ(loads.back().end, WebView::LoadEnd::finished);
+    ASSERT_TRUE(waitUntil([&] { return !server.requests(QStringLiteral("/picture.png")).isEmpty(); }));
+    evaluate(QStringLiteral("document.getElementById('next').click()"));
+    ASSERT_TRUE(waitUntil([&] { return !server.requests(QStringLiteral("/next")).isEmpty(); }));
+
+    EXPECT_EQ(server.requests(QStringLiteral("/page")).value(0).header(QStringLiteral("x-auth-session")),
+              QStringLiteral("games-token"));
+    EXPECT_FALSE(server.requests(QStringLiteral("/picture.png")).value(0).hasHeader(QStringLiteral("x-auth-session")));
+    EXPECT_FALSE(server.requests(QStringLiteral("/next")).value(0).hasHeader(QStringLiteral("x-auth-session")));
+}
+
+TEST_F(WebViewTest, AFormBodyIsPostedAndARedirectToAnotherHostIsRefusedBeforeItIsFollowed)
+{
+    server.on(QStringLiteral("/embed"), [this](const TestServer::Request &) {
+        TestServer::Reply reply{302, QByteArray(), "text/html"};
+        reply.headers = {{"Location", at(QStringLiteral("/landing"), QStringLiteral("localhost")).toEncoded()}};
+        return reply;
+    });
+    server.on(QStringLiteral("/landing"), page("landed"));
+    make();
+
+    open({at(QStringLiteral("/embed")), std::nullopt, QByteArray("client=talvik&impr_id=42&session=a%2Bb")});
+
+    const QList<TestServer::Request> posted = server.requests(QStringLiteral("/embed"));
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted.first().method, QStringLiteral("POST"));
+    EXPECT_EQ(posted.first().body, QByteArray("client=talvik&impr_id=42&session=a%2Bb"));
+    EXPECT_EQ(posted.first().field(QStringLiteral("session")), QStringLiteral("a+b"));
+    EXPECT_NE(loads.back().end, WebView::LoadEnd::finished);
+    settle();
+    EXPECT_TRUE(server.requests(QStringLiteral("/landing")).isEmpty());
+    EXPECT_TRUE(outside.empty());
+}
+
+TEST_F(WebViewTest, LinksOffTheHostsGoOutsideAndOtherSchemesNowhere)
+{
+    const QByteArray other = at(QStringLiteral("/elsewhere"), QStringLiteral("localhost")).toEncoded();
+    server.on(QStringLiteral("/page"), page("<a id=\"other\" href=\"" + other
+                                            + "\">other</a>"
+                                              "<a id=\"app\" href=\"lorvane://post/1\">app</a>"
+                                              "<a id=\"file\" href=\"file:///etc/hostname\">file</a>"
+                                              "<a id=\"same\" href=\"/same\">same</a>"));
+    server.on(QStringLiteral("/same"), page("same"));
+    server.on(QStringLiteral("/elsewhere"), page("elsewhere"));
+    SchemeRecorder desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("lorvane"), &desktop, "open");
+    make();
+    open({at(QStringLiteral("/page")), {}, {}});
+
+    for (const char *id : {"app", "file", "other"})
+        evaluate(QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id)));
+    ASSERT_TRUE(waitUntil([&] { return !outside.empty(); }));
+    settle();
+    EXPECT_EQ(outside, std::vector<QUrl>{QUrl(QString::fromLatin1(other))});
+    EXPECT_EQ(webView->url(), at(QStringLiteral("/page")));
+    EXPECT_TRUE(server.requests(QStringLiteral("/elsewhere")).isEmpty());
+    EXPECT_TRUE(desktop.opened.empty());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("lorvane"));
+
+    // Links of the feature's host stay inside.
+    evaluate(QStringLiteral("document.getElementById('same').click()"));
+    ASSERT_TRUE(waitUntil([&] { return webView->url() == at(QStringLiteral("/same")) && !webView->isLoading(); }));
+    EXPECT_EQ(outside.size(), 1u);
+}
+
+TEST_F(WebViewTest, TheFeatureRefusesPagesOfItsOwnHost)
+{
+    server.on(QStringLiteral("/page"), page("<a id=\"usage\" href=\"/admin/1/usage\">usage</a>"));
+    std::vector<QUrl> asked;
+    WebView::Events events;
+    events.decidePolicy = [&](const QUrl &url) {
+        asked.push_back(url);
+        return !url.path().endsWith(QLatin1String("/usage"));
+    };
+    make(std::move(events));
+    open({at(QStringLiteral("/page")), {}, {}});
+    evaluate(QStringLiteral("document.getElementById('usage').click()"));
+    ASSERT_TRUE(waitUntil([&] { return asked.size() == 2; }));
+    settle();
+    EXPECT_EQ(asked.back(), at(QStringLiteral("/admin/1/usage")));
+    EXPECT_EQ(webView->url(), at(QStringLiteral("/page")));
+    EXPECT_TRUE(server.requests(QStringLiteral("/admin/1/usage")).isEmpty());
+}
+
+TEST_F(WebViewTest, ANewWindowIsToldAndNeverMade)
+{
+    server.on(QStringLiteral("/page"), page("<a id=\"popup\" href=\"/popup\" target=\"_blank\">popup</a>"));
+    std::vector<QUrl> windows;
+    WebView::Events events;
+    events.newWindow = [&](const QUrl &url) { windows.push_back(url); };
+    make(std::move(events));
+    open({at(QStringLiteral("/page")), {}, {}});
+
+    // A page's own script may not ask for windows: only the person's click does.
+    evaluate(QStringLiteral("window.open('/scripted')"));
+    clickOn(QStringLiteral("popup"));
+    ASSERT_TRUE(waitUntil([&] { return !windows.empty(); }));
+    EXPECT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows.front(), at(QStringLiteral("/popup")));
+    settle();
+    EXPECT_EQ(webView->url(), at(QStringLiteral("/page")));
+    EXPECT_TRUE(server.requests(QStringLiteral("/popup")).isEmpty());
+}
+
+TEST_F(WebViewTest, AConfirmWaitsForItsAnswerWhichCountsOnce)
+{
+    server.on(QStringLiteral("/page"), page("page"));
+    QUrl origin;
+    QString message;
+    bool answeredWhileAsked = false;
+    WebView::Events events;
+    events.confirm = [&](const QUrl &frameOrigin, const QString &text, std::function<void(bool)> answer) {
+        origin = frameOrigin;
+        message = text;
+        // The person answers later, from the event loop the page waits in.
+        QMetaObject::invokeMethod(
+            &host,
+            [answer] {
+                answer(true);
+                answer(false);
+            },
+            Qt::QueuedConnection);
+        answeredWhileAsked = true;
+    };
+    make(std::move(events));
+    open({at(QStringLiteral("/page")), {}, {}});
+
+    EXPECT_EQ(evaluate(QStringLiteral("confirm('Remove the app?')")), QVariant(true));
+    EXPECT_TRUE(answeredWhileAsked);
+    EXPECT_EQ(message, QStringLiteral("Remove the app?"));
+    EXPECT_EQ(origin.host(), QStringLiteral("127.0.0.1"));
+}
+
+TEST_F(WebViewTest, ConfirmWithoutAnAnswererIsNo)
+{
+    server.on(QStringLiteral("/page"), page("page"));
+    make();
+    open({at(QStringLiteral("/page")), {}, {}});
+    EXPECT_EQ(evaluate(QStringLiteral("confirm('Sure?')")), QVariant(false));
+}
+
+TEST_F(WebViewTest, LoadsEndFinishedOrFailedBeforeOrAfterThePageArrived)
+{
+    server.on(QStringLiteral("/broken"), TestServer::Reply{500, html("broken"), "text/html"});
+    make();
+
+    QUrl unreachable = server.baseURL();
+    unreachable.setPort(TestServer::unusedPort());
+    unreachable.setPath(QStringLiteral("/dashboard"));
+    open({unreachable, {}, {}});
+    EXPECT_EQ(loads.back().end, WebView::LoadEnd::failed);
+    EXPECT_TRUE(loads.back().beforeArrival);
+
+    open({at(QStringLiteral("/broken")), {}, {}});
+    EXPECT_EQ(loads.back().end, WebView::LoadEnd::failed);
+    EXPECT_FALSE(loads.back().beforeArrival);
+}
+
+TEST_F(WebViewTest, RemovingWebDataForgetsCookiesAndStorageOfEveryPage)
+{
+    server.on(QStringLiteral("/page"), page("page"));
+    make();
+    open({at(QStringLiteral("/page")), {}, {}});
+    evaluate(QStringLiteral("document.cookie = 'seen=1; max-age=3600'; localStorage.setItem('seen', '1')"));
+
+    // Another view of the same profile sees them; after removal a new view does not.
+    webView.reset();
+    loads.clear();
+    make();
+    open({at(QStringLiteral("/page")), {}, {}});
+    EXPECT_EQ(evaluate(QStringLiteral("document.cookie + '|' + localStorage.getItem('seen')")),
+              QVariant(QStringLiteral("seen=1|1")));
+
+    WebView::removeWebData();
+    webView.reset();
+    make();
+    open({at(QStringLiteral("/page")), {}, {}});
+    EXPECT_EQ(evaluate(QStringLiteral("document.cookie + '|' + localStorage.getItem('seen')")),
+              QVariant(QStringLiteral("|null")));
+}
+
+} // namespace
+
+#include "WebViewTests.moc"

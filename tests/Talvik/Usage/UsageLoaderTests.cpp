@@ -54,6 +54,8 @@ TEST_F(UsageLoaderTest, OnlyTheNewestReplyIsApplied)
         heard.clear();
         server.clearRequests();
         loader.load(1, delegate, record());
+        // The first request reaches the server first, so that it is the one held back.
+        ASSERT_TRUE(server.waitForRequests(1));
         loader.load(second, delegate, record());
         ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty(); }));
         ASSERT_TRUE(server.waitForRequests(2));

@@ -13,6 +13,7 @@
 #include "Talvik/Share/Entry/ShareDecisionViewController.h"
 #include "Talvik/TargetType/UserAPIConsumerExt.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
+#include "Talvik/Usage/UsageStoryboard.h"
 
 namespace {
 
@@ -58,6 +59,12 @@ public:
     void loadContacts() override { UserAPIConsumerExt::reloadContacts(UserAPIConsumer()); }
 };
 
+// Opened by a link, the usage screen comes in a window of its own, with Done.
+class UsageScreens : public UsageFeature {
+public:
+    void openUsage() override { UsageStoryboard::present(); }
+};
+
 } // namespace
 
 AppFeatures &AppFeatures::shared()
@@ -76,7 +83,7 @@ AppFeatures &AppFeatures::shared()
         made.tidewell = std::make_shared<TidewellPlaceholder>();
         made.games = std::make_shared<GamesPlaceholder>();
         made.settings = std::make_shared<SettingsPlaceholder>();
-        made.usage = std::make_shared<UsagePlaceholder>();
+        made.usage = std::make_shared<UsageScreens>();
         made.socialNetwork = std::make_shared<SocialNetworkPlaceholder>();
         installUploadHeader();
         FeedTableViewController::hooks().notificationsBarButtonItem = [](FeedTableViewController &feed) {

@@ -90,11 +90,6 @@ void SettingsPlaceholder::openIntegration(IntegrationService)
     notBuilt("settings integration");
 }
 
-void UsagePlaceholder::openUsage()
-{
-    notBuilt("usage");
-}
-
 // The kit's share of the launch and of a link is a notice to it, not a request anyone made; it comes with every
 // start, before the first paint, whose output stays the program's own.
 void SocialNetworkPlaceholder::launched(const std::optional<QUrl> &)

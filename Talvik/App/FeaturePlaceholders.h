@@ -57,12 +57,6 @@ public:
     void openIntegration(IntegrationService service) override;
 };
 
-// Replaced by the usage screen.
-class UsagePlaceholder : public UsageFeature {
-public:
-    void openUsage() override;
-};
-
 // Replaced by the social-network integration.
 class SocialNetworkPlaceholder : public SocialNetworkFeature {
 public:

@@ -8,6 +8,8 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/Share/PendingPosts/PendingPostTableViewController.h"
 #include "Talvik/Share/ShareStoryboard.h"
+#include "Talvik/Usage/UsageStoryboard.h"
+#include "Talvik/Usage/UsageTableViewController.h"
 
 std::shared_ptr<UIStoryboard> FeedStoryboard::makeStoryboard()
 {
@@ -21,5 +23,6 @@ std::shared_ptr<UIStoryboard> FeedStoryboard::makeStoryboard()
         .segue(ShareStoryboard::segueTo<FeedTableViewController, PendingPostTableViewController>())
         .segue(PostDetailStoryboard::segueTo<UserPostsTableViewController, PostDetailViewController>())
         .segue(PostDetailStoryboard::segueTo<UserPostsTableViewController, MediaPageViewController>())
+        .segue(UsageStoryboard::segueTo<FeedTableViewController, UsageTableViewController>())
         .build();
 }

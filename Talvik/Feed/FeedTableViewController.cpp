@@ -13,6 +13,7 @@
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/Name/ContactsNotificationName.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
@@ -38,7 +39,9 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/NavigationBar/NavigationBar.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
+#include "Talvik/Usage/UsageTableViewController.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -113,8 +116,8 @@ void FeedTableViewController::viewDidLoad()
     refreshAction->setShortcutContext(Qt::WindowShortcut);
     tableView()->addAction(refreshAction);
     connect(refreshAction, &QAction::triggered, this, [this] { refresh(); });
-    navigationItem().setLeftBarButtonItems(
-        {std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::refresh, [this] { refresh(); })});
+    refreshButton = std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::refresh, [this] { refresh(); });
+    showTopLeftBarButton();
 
     registerForPostUpdateNotifications();
     registerFor(NotificationNameExt::mediaUploadStart(), [this] { mediaUploadStart(); });
@@ -126,6 +129,8 @@ void FeedTableViewController::viewDidLoad()
     registerFor(UIApplication::didBecomeActiveNotification(), [this] { appDidBecomeActive(); });
     registerFor(NotificationNameExt::notAuthorized(),
                 [this](const std::any &object) { unauthorizedErrorLogout(object); });
+    // Whether the relative edits a tablet user is known once the contacts are in.
+    registerFor(NotificationNameExt::contactsLoaded(), [this] { showTopLeftBarButton(); });
 
     // The cached first page shows at once; paging starts from its oldest post.
     loader.posts = Store::Post::recentPosts();
@@ -161,7 +166,23 @@ void FeedTableViewController::viewDidAppear(bool animated)
         reload(std::nullopt);
     replaceTableHeaderView();
     setProfileImageOnBarButton();
+    showTopLeftBarButton();
     toggleGameCenter();
+}
+
+void FeedTableViewController::showTopLeftBarButton()
+{
+    std::vector<std::shared_ptr<UIBarButtonItem>> items;
+    if (Store::User::isEditorForGrandma() && Defaults::usageStatsEnabled())
+        items.push_back(UIBarButtonItemExt::usage([this] { openUsage(); }));
+    // The desktop's own refresh button comes last, after what the server enables.
+    items.push_back(refreshButton);
+    navigationItem().setLeftBarButtonItems(std::move(items));
+}
+
+void FeedTableViewController::openUsage()
+{
+    performGuardedSegue<UsageTableViewController>(*this);
 }
 
 QWidget *FeedTableViewController::tableHeaderViewDefault()

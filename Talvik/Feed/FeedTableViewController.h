@@ -95,7 +95,11 @@ public:
     void addGameCenterBarButton();
     void removeGameCenterBarButton();
     std::shared_ptr<UIBarButtonItem> gameCenterBarButton() const { return games; }
+    // The left bar items in order: usage statistics for an editor of a tablet user while the server enables them,
+    // then the refresh button.
+    void showTopLeftBarButton();
     void openProfile();
+    void openUsage();
     void openGameCenter();
 
     UIScrollView *scrollView() override;
@@ -124,5 +128,6 @@ private:
     std::shared_ptr<UIBarButtonItem> profileButton;
     std::shared_ptr<UIBarButtonItem> games;
     std::shared_ptr<UIBarButtonItem> notificationsButton;
+    std::shared_ptr<UIBarButtonItem> refreshButton;
     QWidget *footer = nullptr;
 };

@@ -20,8 +20,11 @@
 //   /_control/stored        {"table"}                          answers {"rows": [...]} (every column)
 //   /_control/requests      {}                                 answers {"requests": [...]} (secrets hidden)
 //   /_control/clear_requests {}
+//   /_control/tablet_user   {"first", "editor"=true}           a second tablet user, like the demo one, in the whole
+//                           family; answers {"user_id"}
 #include "tools/devbackend/BackendImpl.h"
 #include "tools/devbackend/MediaTools.h"
+#include "tools/devbackend/Seed.h"
 #include "tools/devbackend/Wire.h"
 
 #include <QDateTime>
@@ -201,6 +204,30 @@ void Server::Impl::addControlRoutes()
         std::lock_guard guard(requestLogLock);
         requestLog = QJsonArray();
         return Reply::ok();
+    });
+    route(QStringLiteral("/_control/tablet_user"), Auth::none, [this](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const QString first = b.value(QStringLiteral("first")).toString();
+        if (first.isEmpty())
+            return Reply::code(Result::requiredParameter, 400);
+        QJsonObject user = userJson(Demo::tabletUserId);
+        user.remove(QStringLiteral("id"));
+        const QString last = user.value(QStringLiteral("lastname")).toString();
+        const QString email = first.toLower() + QStringLiteral(".tablet@family.example");
+        user.insert(QStringLiteral("firstname"), first);
+        user.insert(QStringLiteral("name"), first + QLatin1Char(' ') + last);
+        user.insert(QStringLiteral("email"), email);
+        user.insert(QStringLiteral("media_key"), QStringLiteral("!NONE"));
+        if (b.value(QStringLiteral("editor")).toBool(true))
+            user.insert(QStringLiteral("editor"), QStringLiteral("1"));
+        else
+            user.remove(QStringLiteral("editor"));
+        const qint64 id = db.insert(QStringLiteral("INSERT INTO users (email, role, json) VALUES (?, 'grandma', ?)"),
+                                    {email, QString::fromUtf8(Wire::json(user))});
+        for (const qint64 member : familyOf(Demo::tabletUserId))
+            Seed::connect(*this, id, member);
+        Seed::connect(*this, id, Demo::tabletUserId);
+        return Reply::ok({{"user_id", id}});
     });
 }
 

@@ -37,7 +37,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     TidewellPlaceholder tidewell;
     GamesPlaceholder games;
     SettingsPlaceholder settings;
-    UsagePlaceholder usage;
     SocialNetworkPlaceholder socialNetwork;
     struct Case {
         const char *step;
@@ -59,7 +58,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
         {"game invite", [&] { games.showGameInvite(Notification{}); }},
         {"settings", [&] { settings.openSettings(); }},
         {"settings integration", [&] { settings.openIntegration(IntegrationService::facebook); }},
-        {"usage", [&] { usage.openUsage(); }},
         {"social network token refresh", [&] { socialNetwork.refreshLink(); }},
         {"social network data access", [&] { socialNetwork.checkDataAccess(nullptr); }},
         {"linked accounts", [&] { socialNetwork.refreshLinkedAccounts(true); }},

@@ -69,7 +69,7 @@ TEST_F(Screens, PostDetailOpensOverWhatIsShown)
     AppFeatures::shared().postDetail = realFeatures().postDetail;
     const auto plain = std::make_shared<UIViewController>();
     show(plain);
-    UsagePlaceholder().openUsage();
+    SettingsPlaceholder().openSettings();
     EXPECT_EQ(plain->presentedViewController(), nullptr);
 
     ASSERT_TRUE(AppFeatures::shared().postDetail->openPost(PostDetailData{7, false, std::nullopt, std::nullopt}));

@@ -7,6 +7,7 @@
 #include "Core/Module/Notification/Name/UsageNotificationName.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Foundation/DateFormatter.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILayer.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
@@ -20,7 +21,7 @@ QDate today()
     return Platform::DateFormatEnvironment::now().toTimeZone(TimeZoneExt::current()).date();
 }
 
-StyledLabel *legendEntry(QWidget *parent, QHBoxLayout *row, QWidget **swatch)
+StyledLabel *legendEntry(QWidget *parent, QBoxLayout *row, QWidget **swatch)
 {
     auto *entry = new QHBoxLayout;
     entry->setSpacing(6);
@@ -97,13 +98,16 @@ void UsageMonthViewController::loadView()
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
 
-    auto *top = new QHBoxLayout;
+    // At a large text size the month's name and the total, and the three legend entries, no longer fit side by side:
+    // they are stacked instead of being broken inside a word.
+    const bool stacked = UIFont::fontScale() >= 1.5;
+    auto *top = new QBoxLayout(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     monthlyUsageLabel = new SkeletonStyledLabel(card);
     monthlyUsageLabel->setTextStyle(QStringLiteral("Headline"));
     monthlyUsageLabel->setNumberOfLines(0);
     totalUsageLabel = new SkeletonStyledLabel(card);
     totalUsageLabel->setTextStyle(QStringLiteral("Subheadline"));
-    totalUsageLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    totalUsageLabel->setTextAlignment((stacked ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     top->addWidget(monthlyUsageLabel, 1);
     top->addWidget(totalUsageLabel, 0);
     column->addLayout(top);
@@ -124,8 +128,8 @@ void UsageMonthViewController::loadView()
     calendarView = new Platform::MonthGridView(card);
     column->addWidget(calendarView);
 
-    auto *legend = new QHBoxLayout;
-    legend->setSpacing(12);
+    auto *legend = new QBoxLayout(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    legend->setSpacing(stacked ? 4 : 12);
     highUsageLabel = legendEntry(card, legend, &highUsageCell);
     moderateUsageLabel = legendEntry(card, legend, &moderateUsageCell);
     noUsageLabel = legendEntry(card, legend, &noUsageCell);

@@ -10,6 +10,7 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UIStoryboard.h"
@@ -24,7 +25,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QVBoxLayout>
 
@@ -68,10 +68,8 @@ protected:
 
 } // namespace
 
-UsageTableViewController::UsageTableViewController()
-{
-    setTitle(LocalizedString::Usage::title());
-}
+// The header carries the title: the navigation bar shows none, so that it does not say it twice.
+UsageTableViewController::UsageTableViewController() = default;
 
 UsageTableViewController::~UsageTableViewController()
 {
@@ -93,7 +91,9 @@ void UsageTableViewController::loadView()
     column->setSpacing(0);
 
     errorView = new QWidget(cardsView);
-    auto *errorRow = new QHBoxLayout(errorView);
+    // At a large text size the button goes under the text, which would otherwise break inside its words.
+    const bool stacked = UIFont::fontScale() >= 1.5;
+    auto *errorRow = new QBoxLayout(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, errorView);
     errorRow->setContentsMargins(16, 8, 16, 8);
     errorRow->setSpacing(12);
     errorLabel = new StyledLabel(LocalizedString::Error::generic(), errorView);
@@ -104,7 +104,7 @@ void UsageTableViewController::loadView()
     retryButton->setTitle(LocalizedString::retry());
     retryButton->setTextStyle(QStringLiteral("CalloutSemibold"));
     errorRow->addWidget(errorLabel, 1);
-    errorRow->addWidget(retryButton, 0, Qt::AlignVCenter);
+    errorRow->addWidget(retryButton, 0, stacked ? Qt::AlignLeft : Qt::AlignVCenter);
     errorView->hide();
     // The header goes in first, when the view has loaded.
     column->addWidget(errorView);

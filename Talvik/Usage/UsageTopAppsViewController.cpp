@@ -44,10 +44,13 @@ void UsageTopAppsViewController::loadView()
     table->setVerticalSpacing(10);
     table->setColumnStretch(2, 1);
     const QFontMetrics metrics(UIFont::preferredFont(UIFont::TextStyle::body));
-    const int icon = qMax(40, metrics.height() * 2);
+    // At a large text size the time goes under the app's name, which keeps the width of the row for itself, and the
+    // icon stops growing.
+    const bool stacked = UIFont::fontScale() >= 1.5;
+    const int icon = stacked ? 56 : qMax(40, metrics.height() * 2);
     for (int row = 0; row < rows; ++row) {
         auto *rank = new SkeletonStyledLabel(card);
-        rank->setTextStyle(QStringLiteral("CalloutBold"));
+        rank->setTextStyle(QStringLiteral("CalloutSemibold"));
         auto *image = new ActivityIndicatedImageView(card);
         image->setFixedSize(icon, icon);
         image->setCornerRadius(float(icon) / 5);
@@ -57,11 +60,19 @@ void UsageTopAppsViewController::loadView()
         auto *hours = new SkeletonStyledLabel(card);
         hours->setTextStyle(QStringLiteral("Subheadline"));
         hours->setTextColor(UIColor::textGrayDark());
-        hours->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        hours->setTextAlignment((stacked ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
         table->addWidget(rank, row, 0);
         table->addWidget(image, row, 1);
-        table->addWidget(name, row, 2);
-        table->addWidget(hours, row, 3);
+        if (stacked) {
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(2);
+            texts->addWidget(name);
+            texts->addWidget(hours);
+            table->addLayout(texts, row, 2);
+        } else {
+            table->addWidget(name, row, 2);
+            table->addWidget(hours, row, 3);
+        }
         (row == 0 ? firstLabel : row == 1 ? secondLabel : thirdLabel) = rank;
         appImageViews.append(image);
         appNameLabels.append(name);

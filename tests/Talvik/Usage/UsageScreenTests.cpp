@@ -344,6 +344,9 @@ TEST_P(UsageScreenshots, EveryLook)
     auto *scroll = screen->scrollView();
     EXPECT_GE(scroll->contentSize().height(), card<UsageTopAppsViewController>(*screen, 0)->view()->height())
         << "the column scrolls to its end";
+    scroll->setContentOffset(scroll->maximumContentOffset());
+    save(QStringLiteral("data-end"));
+    scroll->setContentOffset(QPointF(0, 0));
 
     screen->setToLoading();
     save(QStringLiteral("loading"));

@@ -2,15 +2,18 @@
 #include "Core/Localization/Categories/Usage.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Link/URLHandleable.h"
 #include "Talvik/Contacts/GrandmaSelector.h"
 #include "Talvik/Feed/FeedStoryboard.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/Usage/UsageMonthViewController.h"
 #include "Talvik/Usage/UsageStoryboard.h"
@@ -161,6 +164,16 @@ TEST_F(UsageRoad, Usage)
     GrandmaSelector *selector = screen->usageHeaderView->grandmaSelector;
     ASSERT_EQ(selector->options().size(), 2u) << "the demo tablet user and the one made editable";
     expectShows(*screen, usageOf(backend, DevBackend::Demo::tabletUserId));
+    // The three apps with icons show the backend's drawings once they are in.
+    auto *apps = card<UsageTopAppsViewController>(*screen, 0);
+    for (int row = 0; row < 3; ++row) {
+        ActivityIndicatedImageView *icon = apps->appImageViews[row];
+        EXPECT_TRUE(icon->mediaKey().has_value()) << row;
+        ASSERT_TRUE(waitUntil([&] { return !icon->activityIndicator()->isAnimating() && !icon->image().isNull(); }));
+    }
+    screen->scrollView()->setContentOffset(screen->scrollView()->maximumContentOffset());
+    TestScreenshots::save(QStringLiteral("usage-road-apps"));
+    screen->scrollView()->setContentOffset(QPointF(0, 0));
 
     // Switching while the first tablet user's usage is held back: that reply is dropped when it comes.
     backend.delayNext(QStringLiteral("/grandma/get_usage"), 1, 1000);

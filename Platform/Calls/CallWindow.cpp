@@ -42,6 +42,7 @@ CallWindow::CallWindow(CallSystem &system, Texts texts, QWidget *parent)
     setWindowTitle(configuration().windowTitle);
     setObjectName(QStringLiteral("CallWindow"));
     setStyleSheet(QStringLiteral("#CallWindow { background: #1f1f24; } QLabel { color: white; }"));
+    setMinimumWidth(320);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(16);

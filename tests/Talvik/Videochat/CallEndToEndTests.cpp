@@ -204,3 +204,24 @@ TEST_F(CallEndToEnd, ARepeatedNewCallRingsOnce)
     EXPECT_EQ(system.calls().size(), 1);
     EXPECT_EQ(ProviderDelegate::shared().chats.size(), 1);
 }
+
+// Signed out: a new call is shown as failed and vanishes, and nothing is asked of the server for it.
+TEST_F(CallEndToEnd, ACallPushWithoutASessionIsReportedFailedAndVanishes)
+{
+    PushRouteSeams::shared().call = [this](const Notification &push, PushSubject subject) {
+        calls.route(push, subject, false);
+    };
+    std::optional<int> shownCalls;
+    QObject::connect(&system, &Platform::CallSystem::changed, [&] {
+        if (!shownCalls)
+            shownCalls = int(system.calls().size());
+    });
+    backend.control("videochat_call");
+    ASSERT_TRUE(waitUntil([&] { return shownCalls.has_value(); }));
+    EXPECT_EQ(*shownCalls, 1);
+    EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && ProviderDelegate::shared().chats.isEmpty(); }));
+    Platform::DateFormatEnvironment::advance(100s);
+    QTest::qWait(300);
+    EXPECT_TRUE(sent("/videochat/status").isEmpty());
+    EXPECT_TRUE(sent("/videochat/end").isEmpty());
+}

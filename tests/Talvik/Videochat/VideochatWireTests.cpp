@@ -101,8 +101,15 @@ TEST_F(VideochatWire, EveryCaseOnTheWire)
         EXPECT_EQ(sent.header("x-auth-session"), "session-abc");
     }
 
-    // No session stored: no token goes out.
+    // A call made on a session keeps it: an end made as logout begins still carries the session once it is sent.
+    const VideochatAPI endOnTheWayOut = VideochatAPI::end("C1", VideochatEndReason::hangup);
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(); });
+    server.clearRequests();
+    VideochatAPIConsumer().videochatApiProvider().request<VideochatEndResponse>(endOnTheWayOut);
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(server.requests().first().header("x-auth-session"), "session-abc");
+
+    // No session stored: no token goes out.
     server.clearRequests();
     VideochatAPIConsumer().videochatApiProvider().request<VideochatEndResponse>(VideochatAPI::status("C1"));
     ASSERT_TRUE(server.waitForRequests(1));

@@ -7,6 +7,8 @@
 namespace LogoutHooks {
 
 enum class Step {
+    // Ends the calls that are up, first of all, while the session still signs their end requests.
+    endCalls,
     // Removes the stored data of web views.
     removeWebData,
     // Sets the app icon badge to 0 (the app only; the share program plugs in nothing).

@@ -14,6 +14,7 @@
 #include "Talvik/TargetType/UserAPIConsumerExt.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 #include "Talvik/Usage/UsageStoryboard.h"
+#include "Talvik/Videochat/VideochatCalls.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ AppFeatures &AppFeatures::shared()
         made.contactPage = std::make_shared<ContactPagePlaceholder>();
         made.profile = std::make_shared<ProfilePlaceholder>();
         made.invite = std::make_shared<InvitePlaceholder>();
-        made.videochat = std::make_shared<VideochatPlaceholder>();
+        made.videochat = std::make_shared<VideochatCalls>();
+        VideochatCalls::install();
         made.tidewell = std::make_shared<TidewellPlaceholder>();
         made.games = std::make_shared<GamesPlaceholder>();
         made.settings = std::make_shared<SettingsPlaceholder>();

@@ -54,17 +54,6 @@ void InvitePlaceholder::openInvite()
     notBuilt("invite");
 }
 
-void VideochatPlaceholder::joinVideochat(const QString &)
-{
-    notBuilt("videochat join");
-}
-
-bool VideochatPlaceholder::reopenAnsweredCall()
-{
-    notBuilt("answered call");
-    return false;
-}
-
 void TidewellPlaceholder::connectTidewell(const QString &)
 {
     notBuilt("daily activity connect");

@@ -30,13 +30,6 @@ public:
     void openInvite() override;
 };
 
-// Replaced by the video calls.
-class VideochatPlaceholder : public VideochatFeature {
-public:
-    void joinVideochat(const QString &token) override;
-    bool reopenAnsweredCall() override;
-};
-
 // Replaced by the daily activity.
 class TidewellPlaceholder : public TidewellFeature {
 public:

@@ -43,6 +43,10 @@ const char *const schema[] = {
     // Crash and log reports, push receipts and the mailed links, kept for tests to read back.
     "CREATE TABLE IF NOT EXISTS reports (id INTEGER PRIMARY KEY, kind TEXT, fields TEXT, received INTEGER)",
     "CREATE TABLE IF NOT EXISTS push_events (id INTEGER PRIMARY KEY, fields TEXT, received INTEGER)",
+    // Video calls; the room's tokens admit one participant each.
+    "CREATE TABLE IF NOT EXISTS videochats (chat_id TEXT PRIMARY KEY, caller_id INTEGER, callee_id INTEGER,"
+    " status TEXT, end_reason TEXT, created INTEGER, ended INTEGER, media_key TEXT, room TEXT, caller_token TEXT,"
+    " callee_token TEXT, link_token TEXT, archiving INTEGER, exportable INTEGER, export TEXT)",
     "CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY, kind TEXT, recipient TEXT, token TEXT, link TEXT,"
     " created INTEGER)",
 };

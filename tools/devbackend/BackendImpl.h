@@ -165,6 +165,8 @@ struct Server::Impl {
     void addConnectRoutes();
     void addUsageRoutes();
     void addControlRoutes();
+    void addVideochatRoutes();
+    std::shared_ptr<void> videochatRoutes;
 };
 
 } // namespace DevBackend

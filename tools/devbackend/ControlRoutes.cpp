@@ -41,6 +41,7 @@ const QStringList readableTables = {
     QStringLiteral("viewed_posts"), QStringLiteral("comments"),    QStringLiteral("notifications"),
     QStringLiteral("preferences"),  QStringLiteral("invites"),     QStringLiteral("links"),
     QStringLiteral("reports"),      QStringLiteral("push_events"), QStringLiteral("outbox"),
+    QStringLiteral("videochats"),
 };
 
 QJsonObject bodyOf(const Call &c)

@@ -81,6 +81,7 @@ void LogoutHooks::set(Step step, std::function<void()> action)
 
 void User::logout()
 {
+    run(LogoutHooks::Step::endCalls);
     // Reads the session token now, before the keychain is cleared below.
     sendSessionDestroy();
     Keychain::clear();

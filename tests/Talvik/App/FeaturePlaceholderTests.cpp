@@ -33,7 +33,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     ContactPagePlaceholder contactPage;
     ProfilePlaceholder profile;
     InvitePlaceholder invite;
-    VideochatPlaceholder videochat;
     TidewellPlaceholder tidewell;
     GamesPlaceholder games;
     SettingsPlaceholder settings;
@@ -51,8 +50,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
         {"invitation check", [&] { invite.checkInvite(secret); }},
         {"invitation fetch", [&] { invite.fetchInvite(secret, secret, [](bool) {}); }},
         {"invite", [&] { invite.openInvite(); }},
-        {"videochat join", [&] { videochat.joinVideochat(secret); }},
-        {"answered call", [&] { videochat.reopenAnsweredCall(); }},
         {"daily activity connect", [&] { tidewell.connectTidewell(secret); }},
         {"game room", [&] { games.openGameRoom(secret, secret, secret); }},
         {"game invite", [&] { games.showGameInvite(Notification{}); }},
@@ -71,7 +68,7 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     }
 }
 
-// What the shell waits for from a feature still to come: an invitation that never arrives, and no call screen.
+// What the shell waits for from a feature still to come: an invitation that never arrives.
 TEST(FeaturePlaceholders, AnswersAreThoseOfNothingThere)
 {
     std::optional<bool> fetched;
@@ -79,9 +76,6 @@ TEST(FeaturePlaceholders, AnswersAreThoseOfNothingThere)
         InvitePlaceholder().fetchInvite(QStringLiteral("K"), QStringLiteral("a@b.c"), [&](bool f) { fetched = f; });
     });
     EXPECT_EQ(fetched, false);
-    bool up = true;
-    logged([&] { up = VideochatPlaceholder().reopenAnsweredCall(); });
-    EXPECT_FALSE(up);
     // The social network kit's notices of a start and of a link come before the first paint: they print nothing.
     EXPECT_EQ(logged([] { SocialNetworkPlaceholder().launched(QUrl(QStringLiteral("lorvane://nativeopen/usage"))); }),
               QString());

@@ -1,0 +1,117 @@
+#include "Talvik/Videochat/VideochatCalls.h"
+
+#include "Core/API/Context/APIUserContext.h"
+#include "Core/API/Response/ResponseExt.h"
+#include "Core/Localization/Categories/Videochat.h"
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Log/Log.h"
+#include "Core/Model/User.h"
+#include "Core/Store/Logout.h"
+#include "Platform/Calls/CallWindow.h"
+#include "Platform/UI/UIApplication.h"
+#include "Talvik/Error/Videochat/VideochatErrors.h"
+#include "Talvik/Notifications/Notification.h"
+#include "Talvik/Notifications/PushRouting.h"
+#include "Talvik/Response/Videochat/VideochatResponses.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/VideochatStatusTimer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+std::optional<QString> textIn(const Notification &push, const char *key)
+{
+    if (!push.data)
+        return std::nullopt;
+    const QVariant value = push.data->value(QLatin1String(key));
+    return value.typeId() == QMetaType::QString ? std::optional(value.toString()) : std::nullopt;
+}
+
+} // namespace
+
+void VideochatCalls::install()
+{
+    static const auto calls = std::make_shared<VideochatCalls>();
+    PushRouteSeams::shared().call = [](const Notification &push, PushSubject subject) {
+        calls->route(push, subject, APIUserContext::hasSession());
+    };
+    // Ending a call needs the session: calls end before logout forgets it.
+    LogoutHooks::set(LogoutHooks::Step::endCalls, [] { ProviderDelegate::shared().endAllCalls(); });
+    Platform::CallWindow::setSharedTexts({LocalizedString::Videochat::answer(), LocalizedString::Videochat::decline(),
+                                          LocalizedString::Videochat::audioMute(),
+                                          LocalizedString::Videochat::audioUnmute(),
+                                          LocalizedString::Videochat::callEnd()});
+    // The window is made with the first call.
+    QObject::connect(&Platform::CallSystem::shared(), &Platform::CallSystem::changed,
+                     [] { Platform::CallWindow::shared(); });
+    Platform::CallSystem::shared().onAnswered = [] { UIApplication::shared().bringToFront(); };
+    ProviderDelegate::shared();
+    // No time is granted after quitting: wait a little for an end request still on its way.
+    if (!qApp)
+        return;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        QElapsedTimer waited;
+        waited.start();
+        while (ProviderDelegate::shared().hasPendingEndRequest() && waited.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    });
+}
+
+void VideochatCalls::route(const Notification &push, PushSubject subject, bool hasSession)
+{
+    switch (subject.value) {
+    case PushSubject::videochatNew:
+        if (const auto videochat = Videochat::fromPushData(push.data)) {
+            // Without a session the call is shown as failed and vanishes: nothing is asked of the server for it.
+            subjectVideochatNew(*videochat, push.user(), !hasSession);
+            if (hasSession)
+                VideochatStatusTimer::current().startTimer(videochat, nullptr);
+        }
+        break;
+    case PushSubject::videochatCancelled:
+        subjectVideochatCancelled(textIn(push, "chat_id"));
+        break;
+    case PushSubject::videochatDeclined:
+        if (const auto declined = VideochatDeclinedData::fromPushData(push.data))
+            subjectVideochatDeclined(*declined);
+        break;
+    case PushSubject::videochatAnswered:
+        if (const auto chatID = textIn(push, "chat_id"))
+            subjectVideochatAnswered(*chatID);
+        break;
+    case PushSubject::videochatHungup:
+        if (const auto videochat = Videochat::fromPushData(push.data))
+            subjectVideochatHungup(*videochat);
+        break;
+    default:
+        break;
+    }
+}
+
+void VideochatCalls::joinVideochat(const QString &token)
+{
+    videochatApiProvider().request<VideochatConnectResponse>(
+        VideochatAPI::connect(token), nullptr,
+        [](Platform::Result<VideochatConnectResponse, Platform::RequestError> reply) {
+            if (!reply) {
+                if (const auto code = ResponseExt::errorCode(reply.error()))
+                    VideochatConnectError(*code).handle();
+                return;
+            }
+            const Videochat videochat = reply.value().videochat();
+            if (!ProviderDelegate::shared().incomingChatAlreadyExists(videochat.chatID))
+                ProviderDelegate::shared().incoming(videochat, reply.value().callingUser);
+        });
+}
+
+bool VideochatCalls::reopenAnsweredCall()
+{
+    const auto &latest = ProviderDelegate::shared().latestChat;
+    if (!latest || latest->direction != CallDirection::inbound || !latest->answered
+        || !ProviderDelegate::presentVideochat())
+        return false;
+    ProviderDelegate::shared().openVideochatController(latest->videochat, latest->user);
+    return true;
+}

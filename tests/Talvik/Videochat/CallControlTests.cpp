@@ -1,0 +1,341 @@
+#include "Core/Model/User.h"
+#include "Core/Module/Notification/Name/PushNotificationName.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/Calls/CallSystem.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Talvik/Response/Videochat/VideochatResponses.h"
+#include "Talvik/Videochat/CallNotificationNames.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/VideochatSessionControl.h"
+#include "Talvik/Videochat/VideochatStatusTimer.h"
+#include "Talvik/Videochat/VideochatSubjectHandeleable.h"
+#include "tests/support/APITest.h"
+#include "tests/support/Waiting.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+UserPtr person(qint64 id, const char *name)
+{
+    return JSONDecoder::apiDecoder()
+        .decode<UserPtr>(QByteArray(QStringLiteral(R"({"id":%1,"firstname":"%2"})").arg(id).arg(name).toUtf8()))
+        .value();
+}
+
+Videochat call(const QString &chatID)
+{
+    return Videochat{chatID, "key", "secret-token-" + chatID, "room-" + chatID, false, false};
+}
+
+// Call control over the fake call system, against the loopback server, on a pinned clock. Status checks answer
+// "ringing" unless a test says otherwise.
+class CallControl : public APITest {
+public:
+    void SetUp() override
+    {
+        APITest::SetUp();
+        Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+        statusReply("ringing");
+        ended = Platform::NotificationCenter::defaultCenter().addObserver(
+            NotificationNameExt::videochatEnd(), [this](const Platform::Notification &n) {
+                if (const auto *chat = std::any_cast<ProviderDelegate::Chat>(&n.object))
+                    endedChats << chat->videochat.chatID;
+            });
+    }
+    void TearDown() override
+    {
+        Platform::NotificationCenter::defaultCenter().removeObserver(ended);
+        VideochatStatusTimer::current().invalidateTimerIfValid();
+        ProviderDelegate::setShared(nullptr);
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
+        Store::User::setCurrent(nullptr);
+        APITest::TearDown();
+    }
+
+    void statusReply(const QString &status, std::chrono::milliseconds delay = 0ms)
+    {
+        server.on("/videochat/status",
+                  TestServer::Reply{200, QStringLiteral(R"({"result":1000,"status":"%1"})").arg(status).toUtf8(),
+                                    "application/json", delay});
+    }
+    ProviderDelegate &provider() { return ProviderDelegate::shared(); }
+
+    // An incoming call, shown by the call system; its identity there.
+    QUuid ring(const QString &chatID, const UserPtr &from = person(1, "ingrid"))
+    {
+        provider().incoming(call(chatID), from);
+        const QUuid uuid = provider().chats.last().callUUID;
+        EXPECT_TRUE(waitUntil([&] {
+            const QList<Call> &listed = provider().callManager().calls;
+            return std::any_of(listed.begin(), listed.end(), [&](const Call &c) { return c.uuid == uuid; });
+        }));
+        return uuid;
+    }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    // The /videochat/end requests so far, once `expected` have arrived: the chat id and the reason ("-" for none).
+    QStringList ends(qsizetype expected)
+    {
+        waitUntil([&] { return server.requests("/videochat/end").size() >= expected; }, std::chrono::seconds(5));
+        QTest::qWait(50);
+        settle();
+        QStringList out;
+        for (const TestServer::Request &r : server.requests("/videochat/end"))
+            out << r.field("chat_id") + " " + (r.hasField("reason") ? r.field("reason") : QStringLiteral("-"));
+        return out;
+    }
+
+    Platform::FakeCallSystem system;
+    QStringList endedChats;
+    Platform::NotificationCenter::ObserverToken ended;
+};
+
+} // namespace
+
+// How a call ends decides the reason its one /videochat/end carries, or that none goes out.
+TEST_F(CallControl, EndReasonRule)
+{
+    struct Case {
+        const char *how;
+        std::function<void(CallControl &, const QUuid &)> end;
+        QStringList sent;
+    };
+    const QList<Case> cases = {
+        {"declined in the call window", [](CallControl &t, const QUuid &u) { t.system.end(u); }, {"C decline"}},
+        {"answered, then ended in the window",
+         [](CallControl &t, const QUuid &u) {
+             t.system.answer(u);
+             t.system.end(u);
+         },
+         {"C hangup"}},
+        {"answered, the screen's end",
+         [](CallControl &t, const QUuid &u) {
+             t.system.answer(u);
+             t.provider().endCallReason = VideochatEndReason::hangup;
+             auto chat = t.provider().chat(call("C"));
+             t.provider().endCall(*chat);
+         },
+         {"C hangup"}},
+        {"cancelled by the tablet",
+         [](CallControl &t, const QUuid &) { t.provider().endRemoteCall(QStringLiteral("C")); },
+         {"C -"}},
+        {"rang out",
+         [](CallControl &, const QUuid &) { Platform::DateFormatEnvironment::advance(90s); },
+         {"C timeout"}},
+        {"declined elsewhere",
+         [](CallControl &t, const QUuid &) { t.provider().dismissCall(QStringLiteral("C")); },
+         {}},
+    };
+    for (const Case &c : cases) {
+        server.clearRequests();
+        endedChats.clear();
+        const QUuid uuid = ring("C");
+        c.end(*this, uuid);
+        EXPECT_EQ(ends(c.sent.size()), c.sent) << c.how;
+        EXPECT_TRUE(provider().chats.isEmpty()) << c.how;
+        EXPECT_FALSE(system.call(uuid)) << c.how;
+        EXPECT_EQ(endedChats, QStringList{"C"}) << c.how;
+        EXPECT_FALSE(provider().endCallReason) << c.how;
+    }
+
+    // Outgoing: no reason from the window, the outgoing screen's "cancel" as it set it.
+    for (const auto &[reason, sent] : {std::pair{std::optional<VideochatEndReason>(), QString("O -")},
+                                       std::pair{std::optional(VideochatEndReason::cancel), QString("O cancel")}}) {
+        server.clearRequests();
+        VideochatInitiateResponse placed;
+        placed.chatID = "O";
+        provider().initatedCall(placed);
+        ASSERT_EQ(provider().chats.size(), 1);
+        EXPECT_EQ(provider().chats.first().direction, CallDirection::outbound);
+        provider().endCallReason = reason;
+        system.end(provider().chats.first().callUUID);
+        EXPECT_EQ(ends(1), QStringList{sent});
+    }
+    // An initiate reply without a chat id starts nothing.
+    provider().initatedCall(VideochatInitiateResponse{});
+    EXPECT_TRUE(provider().chats.isEmpty());
+    EXPECT_TRUE(system.calls().isEmpty());
+}
+
+// Each incoming call has its own ring timer: it ends only its own call, with "timeout", and only its answer or end
+// stops it.
+TEST_F(CallControl, OneRingTimerPerCall)
+{
+    const QUuid first = ring("A");
+    Platform::DateFormatEnvironment::advance(60s);
+    const QUuid second = ring("B");
+    EXPECT_TRUE(provider().isRinging(first));
+    Platform::DateFormatEnvironment::advance(30s);
+    EXPECT_EQ(ends(1), QStringList{"A timeout"});
+    EXPECT_TRUE(system.call(second));
+    system.answer(second);
+    EXPECT_FALSE(provider().isRinging(second));
+    Platform::DateFormatEnvironment::advance(120s);
+    EXPECT_EQ(ends(1), QStringList{"A timeout"});
+    EXPECT_TRUE(system.call(second));
+    system.end(second);
+    EXPECT_EQ(ends(2), (QStringList{"A timeout", "B hangup"}));
+}
+
+// The immediate status check ends a call no longer ringing, but its reply is dropped once the call is answered.
+TEST_F(CallControl, StatusCheckOfAnIncomingCall)
+{
+    statusReply("connected");
+    const QUuid answeredElsewhere = ring("E");
+    ASSERT_TRUE(waitUntil([&] { return !system.call(answeredElsewhere); }));
+    EXPECT_EQ(ends(1), QStringList{"E -"});
+
+    server.clearRequests();
+    statusReply("cancelled", 400ms);
+    const QUuid answered = ring("F");
+    system.answer(answered);
+    ASSERT_TRUE(server.waitForRequests(2));
+    settle();
+    QTest::qWait(600);
+    EXPECT_TRUE(system.call(answered));
+    EXPECT_TRUE(ends(0).isEmpty());
+}
+
+// A report the call system refuses, or one reported as failed, leaves nothing behind: no timer, no request.
+TEST_F(CallControl, RefusedOrFailedReportLeavesNothing)
+{
+    system.refuseNextReport("busy elsewhere");
+    std::optional<QString> refusal;
+    provider().incoming(call("R"), person(1, "ingrid"), true, false, [&](std::optional<QString> e) { refusal = e; });
+    ASSERT_TRUE(waitUntil([&] { return refusal.has_value(); }));
+    EXPECT_TRUE(provider().chats.isEmpty());
+    server.clearRequests();
+    provider().incoming(call("L"), nullptr, true, true);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return provider().chats.isEmpty(); }));
+    EXPECT_TRUE(system.calls().isEmpty());
+    Platform::DateFormatEnvironment::advance(100s);
+    settle();
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// Answering needs a call with a chat id; mute sets what it asks; a repeated new call rings once.
+TEST_F(CallControl, AnswerMuteAndRepeats)
+{
+    const QUuid empty = ring("");
+    EXPECT_FALSE(system.answer(empty));
+    settle();
+    EXPECT_TRUE(server.requests("/videochat/answer").isEmpty());
+    system.end(empty);
+
+    const QUuid uuid = ring("M");
+    provider().incoming(call("M"), person(1, "ingrid"));
+    EXPECT_EQ(provider().chats.size(), 1);
+    ASSERT_TRUE(system.answer(uuid));
+    ASSERT_TRUE(waitUntil([&] { return !server.requests("/videochat/answer").isEmpty(); }));
+    EXPECT_EQ(server.requests("/videochat/answer").value(0).field("chat_id"), "M");
+    EXPECT_TRUE(provider().latestChat && provider().latestChat->answered);
+    EXPECT_TRUE(VideochatSessionControl::current()->hasSessionEntry("M"));
+    for (const bool muted : {true, true, false}) {
+        system.setMuted(uuid, muted);
+        EXPECT_EQ(VideochatSessionControl::current()->isAudioEnabled(), !muted);
+    }
+    system.end(uuid);
+    EXPECT_FALSE(VideochatSessionControl::current()->hasSessionEntry("M"));
+}
+
+// The reactions: a cancel ends the call it names; a decline is the user's own only when both ids match; an answer
+// elsewhere dismisses a call this device holds no session for.
+TEST_F(CallControl, PushReactions)
+{
+    VideochatSubjectHandeleable reactions;
+    const QUuid a = ring("A");
+    const QUuid b = ring("B");
+    reactions.subjectVideochatCancelled(QStringLiteral("A"));
+    EXPECT_FALSE(system.call(a));
+    EXPECT_TRUE(system.call(b));
+    reactions.subjectVideochatCancelled(QStringLiteral("unknown"));
+    EXPECT_TRUE(system.call(b));
+
+    Store::User::setCurrent(person(2, "maren"));
+    reactions.subjectVideochatDeclined(VideochatDeclinedData{person(1, "ingrid"), std::nullopt, QStringLiteral("B")});
+    reactions.subjectVideochatDeclined(VideochatDeclinedData{nullptr, std::nullopt, QStringLiteral("B")});
+    EXPECT_TRUE(system.call(b));
+    reactions.subjectVideochatDeclined(VideochatDeclinedData{person(2, "maren"), std::nullopt, QStringLiteral("B")});
+    EXPECT_FALSE(system.call(b));
+    EXPECT_EQ(ends(1), QStringList{"A -"});
+
+    const QUuid held = ring("H");
+    system.answer(held);
+    reactions.subjectVideochatAnswered("H");
+    EXPECT_TRUE(system.call(held));
+    const QUuid elsewhere = ring("X");
+    reactions.subjectVideochatAnswered("X");
+    EXPECT_FALSE(system.call(elsewhere));
+    reactions.subjectVideochatHungup(call("H"));
+    EXPECT_FALSE(system.call(held));
+    EXPECT_EQ(ends(2), (QStringList{"A -", "H hangup"}));
+}
+
+// The poller: nothing without a call, its first request one interval in, and each reply only for its own call.
+TEST_F(CallControl, StatusPoller)
+{
+    VideochatStatusTimer &poller = VideochatStatusTimer::current();
+    poller.startTimer(std::nullopt, nullptr);
+    poller.updateInterval(VideochatStatusTimer::intervalInCall);
+    EXPECT_FALSE(poller.isPolling());
+
+    struct Case {
+        QString status;
+        bool inbound;
+        QStringList sent;
+        bool callStays;
+    };
+    const QList<Case> cases = {
+        {"ringing", true, {}, true},   {"connected", true, {}, false},         {"cancelled", true, {"P -"}, false},
+        {"declined", true, {}, false}, {"disconnected", true, {"P -"}, false},
+    };
+    for (const Case &c : cases) {
+        server.clearRequests();
+        const QUuid uuid = ring("P");
+        ASSERT_TRUE(waitUntil([&] { return !server.requests("/videochat/status").isEmpty(); }));
+        settle();
+        statusReply(c.status);
+        server.clearRequests();
+        poller.startTimer(call("P"), nullptr);
+        Platform::DateFormatEnvironment::advance(14s);
+        settle();
+        EXPECT_TRUE(server.requests("/videochat/status").isEmpty()) << c.status.toStdString();
+        Platform::DateFormatEnvironment::advance(1s);
+        ASSERT_TRUE(server.waitForRequests(1)) << c.status.toStdString();
+        settle();
+        QTest::qWait(100);
+        EXPECT_EQ(bool(system.call(uuid)), c.callStays) << c.status.toStdString();
+        EXPECT_EQ(ends(c.sent.size()), c.sent) << c.status.toStdString();
+        EXPECT_EQ(poller.isPolling(), c.status == "ringing") << c.status.toStdString();
+        poller.invalidateTimerIfValid();
+        if (system.call(uuid))
+            provider().dismissCall(QStringLiteral("P"));
+        statusReply("ringing");
+    }
+
+    // A reply that arrives after the poll moved on to another call changes nothing.
+    server.clearRequests();
+    ring("Q");
+    ring("S");
+    ASSERT_TRUE(waitUntil([&] { return server.requests("/videochat/status").size() == 2; }));
+    settle();
+    statusReply("cancelled", 400ms);
+    poller.startTimer(call("Q"), nullptr);
+    Platform::DateFormatEnvironment::advance(15s);
+    poller.invalidateTimerIfValid();
+    poller.startTimer(call("S"), nullptr);
+    QTest::qWait(700);
+    settle();
+    EXPECT_EQ(provider().chats.size(), 2);
+}

@@ -1,0 +1,227 @@
+#include "Platform/Calls/CallSystem.h"
+#include "Platform/Calls/CallWindow.h"
+#include "Platform/Calls/Ringtone.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/Push/DesktopNotifications.h"
+#include "Platform/Push/PushChannel.h"
+#include "Talvik/Notifications/PushRouting.h"
+#include "Talvik/Notifications/PushService.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/VideochatCalls.h"
+#include "Talvik/Videochat/VideochatStatusTimer.h"
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class SignedInService : public PushService {
+public:
+    using PushService::PushService;
+
+protected:
+    bool hasSession() const override { return true; }
+    bool isApplicationActive() const override { return true; }
+};
+
+// The app's call road against the local backend: pushes on the VoIP channel, call control, the call window over
+// the desktop's call system, on a pinned clock that the backend reads too.
+class CallEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        backend.logInApp();
+        Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+        window = std::make_unique<Platform::CallWindow>(system);
+        PushRouteSeams::shared().call = [this](const Notification &push, PushSubject subject) {
+            calls.route(push, subject, true);
+        };
+        notices = std::make_unique<Platform::DesktopNotifications>(QDBusConnection(QStringLiteral("none")));
+        service = std::make_unique<SignedInService>(notices.get());
+        const QString session = backend.session();
+        ASSERT_EQ(
+            backend.post("/device/register", {{"client", "talvik"}, {"identifier", "calls-e2e"}}, session).result(),
+            1000);
+        ASSERT_EQ(
+            backend
+                .post("/device/update", {{"identifier", "calls-e2e"}, {"push_apn_voip", service->tokenText()}}, session)
+                .result(),
+            1000);
+        service->channel().start(QUrl(backend.origin()), service->tokenText());
+        ASSERT_TRUE(waitUntil([&] { return service->channel().isConnected(); }));
+    }
+    void TearDown() override
+    {
+        PushRouteSeams::shared().call = {};
+        service.reset();
+        VideochatStatusTimer::current().invalidateTimerIfValid();
+        window.reset();
+        ProviderDelegate::setShared(nullptr);
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
+    }
+
+    // The tablet calls the relative; the call window rings with its name.
+    QString tabletCalls()
+    {
+        const QString chatId = backend.control("videochat_call").value("chat_id").toString();
+        EXPECT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
+        EXPECT_FALSE(window->findChild<QLabel *>("callerName")->text().isEmpty());
+        return chatId;
+    }
+    void press(const char *button)
+    {
+        QPushButton *found = nullptr;
+        for (QPushButton *b : window->findChildren<QPushButton *>(QLatin1String(button)))
+            if (b->isVisibleTo(window.get()))
+                found = b;
+        ASSERT_TRUE(found) << button;
+        found->click();
+    }
+    // The app's calls to the path, as the backend received them.
+    QList<QJsonObject> sent(const QString &path)
+    {
+        QList<QJsonObject> out;
+        for (const QJsonValue &r : backend.requests())
+            if (r.toObject().value("path").toString() == path)
+                out << r.toObject();
+        return out;
+    }
+    QString status(const QString &chatId)
+    {
+        return backend.post("/videochat/status", {{"chat_id", chatId}}, backend.session())
+            .json.value("status")
+            .toString();
+    }
+    void waitForEnd(const QString &chatId)
+    {
+        EXPECT_TRUE(waitUntil([&] { return !sent("/videochat/end").isEmpty(); }));
+        EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !window->isVisible(); }));
+        // Nothing more follows.
+        QTest::qWait(300);
+        EXPECT_EQ(sent("/videochat/end").size(), 1);
+        EXPECT_EQ(sent("/videochat/end").value(0).value("fields").toObject().value("chat_id").toString(), chatId);
+    }
+    QString endReason()
+    {
+        return sent("/videochat/end").value(0).value("fields").toObject().value("reason").toString(QStringLiteral("-"));
+    }
+
+    E2EBackend backend;
+    Platform::CallSystem system;
+    std::unique_ptr<Platform::CallWindow> window;
+    VideochatCalls calls;
+    std::unique_ptr<Platform::DesktopNotifications> notices;
+    std::unique_ptr<SignedInService> service;
+};
+
+} // namespace
+
+TEST_F(CallEndToEnd, TheTabletCallsTheRelativeAnswersAndHangsUp)
+{
+    const QString chatId = tabletCalls();
+    press("answer");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/answer").size() == 1; }));
+    EXPECT_EQ(sent("/videochat/answer").first().value("fields").toObject().value("chat_id").toString(), chatId);
+    EXPECT_TRUE(sent("/videochat/answer").first().value("has_session").toBool());
+    EXPECT_FALSE(window->ringtone().isRinging());
+    EXPECT_EQ(status(chatId), "connected");
+    // The backend's word that the call was answered reaches this device too, which holds the call: it stays up.
+    QTest::qWait(300);
+    ASSERT_EQ(system.calls().size(), 1);
+    // The poll slows to a minute once answered, and a minute in the call is still up.
+    Platform::DateFormatEnvironment::advance(61s);
+    QTest::qWait(200);
+    ASSERT_EQ(system.calls().size(), 1);
+    press("end");
+    waitForEnd(chatId);
+    EXPECT_EQ(endReason(), "hangup");
+    EXPECT_EQ(status(chatId), "disconnected");
+}
+
+TEST_F(CallEndToEnd, TheTabletGivesUpWhileItRings)
+{
+    const QString chatId = tabletCalls();
+    backend.control("videochat_end", {{"chat_id", chatId}});
+    waitForEnd(chatId);
+    EXPECT_EQ(endReason(), "-");
+}
+
+TEST_F(CallEndToEnd, UnansweredForNinetySecondsRingsOut)
+{
+    const QString chatId = tabletCalls();
+    Platform::DateFormatEnvironment::advance(89s);
+    QTest::qWait(200);
+    EXPECT_TRUE(sent("/videochat/end").isEmpty());
+    EXPECT_TRUE(window->ringtone().isRinging());
+    Platform::DateFormatEnvironment::advance(1s);
+    waitForEnd(chatId);
+    EXPECT_EQ(endReason(), "timeout");
+}
+
+TEST_F(CallEndToEnd, DeclinedInTheCallWindow)
+{
+    const QString chatId = tabletCalls();
+    press("decline");
+    waitForEnd(chatId);
+    EXPECT_EQ(endReason(), "decline");
+    EXPECT_EQ(status(chatId), "declined");
+}
+
+TEST_F(CallEndToEnd, AnsweredOnAnotherDeviceStopsTheRingWithoutARequest)
+{
+    const QString chatId = tabletCalls();
+    backend.control("videochat_answer", {{"chat_id", chatId}});
+    EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !window->isVisible(); }));
+    QTest::qWait(300);
+    EXPECT_TRUE(sent("/videochat/end").isEmpty());
+    EXPECT_TRUE(sent("/videochat/answer").isEmpty());
+}
+
+TEST_F(CallEndToEnd, ARepeatedNewCallRingsOnce)
+{
+    const QString chatId = tabletCalls();
+    const QJsonObject stored = backend.stored("videochats").first().toObject();
+    const QJsonObject data{{"chat_id", chatId},
+                           {"opentok_key", stored.value("media_key")},
+                           {"opentok_token", stored.value("callee_token")},
+                           {"opentok_session", stored.value("room")},
+                           {"chat_archiving", false},
+                           {"chat_exportable", false}};
+    backend.push(DevBackend::Demo::relativeId,
+                 {{"subject", "videochat_new"}, {"tag", "again"}, {"notify_id", "0"}, {"data", data}}, "voip");
+    QTest::qWait(500);
+    EXPECT_EQ(system.calls().size(), 1);
+    EXPECT_EQ(ProviderDelegate::shared().chats.size(), 1);
+}
+
+// Signed out: a new call is shown as failed and vanishes, and nothing is asked of the server for it.
+TEST_F(CallEndToEnd, ACallPushWithoutASessionIsReportedFailedAndVanishes)
+{
+    PushRouteSeams::shared().call = [this](const Notification &push, PushSubject subject) {
+        calls.route(push, subject, false);
+    };
+    std::optional<int> shownCalls;
+    QObject::connect(&system, &Platform::CallSystem::changed, [&] {
+        if (!shownCalls)
+            shownCalls = int(system.calls().size());
+    });
+    backend.control("videochat_call");
+    ASSERT_TRUE(waitUntil([&] { return shownCalls.has_value(); }));
+    EXPECT_EQ(*shownCalls, 1);
+    EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && ProviderDelegate::shared().chats.isEmpty(); }));
+    Platform::DateFormatEnvironment::advance(100s);
+    QTest::qWait(300);
+    EXPECT_TRUE(sent("/videochat/status").isEmpty());
+    EXPECT_TRUE(sent("/videochat/end").isEmpty());
+}

@@ -12,29 +12,9 @@ void notBuilt(const char *step)
 
 } // namespace
 
-void ContactPagePlaceholder::openContactPage(qint64)
-{
-    notBuilt("contact page");
-}
-
-void ContactPagePlaceholder::openUserInfo(const User &)
-{
-    notBuilt("contact info");
-}
-
-void ContactPagePlaceholder::openHelpfulResources()
+void HelpfulResourcesPlaceholder::openHelpfulResources()
 {
     notBuilt("helpful resources");
-}
-
-void ProfilePlaceholder::loadProfile()
-{
-    notBuilt("profile load");
-}
-
-void ProfilePlaceholder::openProfile()
-{
-    notBuilt("profile");
 }
 
 void InvitePlaceholder::checkInvite(const QString &)
@@ -57,6 +37,11 @@ void InvitePlaceholder::openInvite()
 void VideochatPlaceholder::joinVideochat(const QString &)
 {
     notBuilt("videochat join");
+}
+
+void VideochatPlaceholder::startVideochat(const User &)
+{
+    notBuilt("outgoing videochat");
 }
 
 bool VideochatPlaceholder::reopenAnsweredCall()

@@ -7,19 +7,10 @@
 // kit's notices of a launch and of a link say nothing. Each feature replaces
 // its class here with its own code when it lands, so that none is left once they all have.
 
-// Replaced by the contact page (contact detail, its person's info, the helpful resources).
-class ContactPagePlaceholder : public ContactPageFeature {
+// Replaced by the helpful resources list, which the contact page opens.
+class HelpfulResourcesPlaceholder {
 public:
-    void openContactPage(qint64 userID) override;
-    void openUserInfo(const User &user) override;
-    void openHelpfulResources() override;
-};
-
-// Replaced by the profile.
-class ProfilePlaceholder : public ProfileFeature {
-public:
-    void loadProfile() override;
-    void openProfile() override;
+    void openHelpfulResources();
 };
 
 // Replaced by the invitations.
@@ -34,6 +25,7 @@ public:
 class VideochatPlaceholder : public VideochatFeature {
 public:
     void joinVideochat(const QString &token) override;
+    void startVideochat(const User &user) override;
     bool reopenAnsweredCall() override;
 };
 

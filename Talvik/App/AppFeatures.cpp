@@ -4,6 +4,7 @@
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Talvik/App/FeaturePlaceholders.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
+#include "Talvik/Contacts/ContactPage.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/Notifications/PushService.h"
@@ -77,8 +78,8 @@ AppFeatures &AppFeatures::shared()
         made.share = std::make_shared<Share>();
         made.postDetail = std::make_shared<PostDetail>();
         made.contacts = std::make_shared<Contacts>();
-        made.contactPage = std::make_shared<ContactPagePlaceholder>();
-        made.profile = std::make_shared<ProfilePlaceholder>();
+        made.contactPage = ContactPage::make();
+        made.profile = ProfilePage::make();
         made.invite = std::make_shared<InvitePlaceholder>();
         made.videochat = std::make_shared<VideochatCalls>();
         VideochatCalls::install();

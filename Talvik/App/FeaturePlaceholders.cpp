@@ -12,29 +12,9 @@ void notBuilt(const char *step)
 
 } // namespace
 
-void ContactPagePlaceholder::openContactPage(qint64)
-{
-    notBuilt("contact page");
-}
-
-void ContactPagePlaceholder::openUserInfo(const User &)
-{
-    notBuilt("contact info");
-}
-
-void ContactPagePlaceholder::openHelpfulResources()
+void HelpfulResourcesPlaceholder::openHelpfulResources()
 {
     notBuilt("helpful resources");
-}
-
-void ProfilePlaceholder::loadProfile()
-{
-    notBuilt("profile load");
-}
-
-void ProfilePlaceholder::openProfile()
-{
-    notBuilt("profile");
 }
 
 void InvitePlaceholder::checkInvite(const QString &)
@@ -52,6 +32,11 @@ void InvitePlaceholder::fetchInvite(const QString &, const QString &, std::funct
 void InvitePlaceholder::openInvite()
 {
     notBuilt("invite");
+}
+
+void OutgoingVideochatPlaceholder::startVideochat(const User &)
+{
+    notBuilt("outgoing videochat");
 }
 
 void TidewellPlaceholder::connectTidewell(const QString &)

@@ -7,19 +7,10 @@
 // kit's notices of a launch and of a link say nothing. Each feature replaces
 // its class here with its own code when it lands, so that none is left once they all have.
 
-// Replaced by the contact page (contact detail, its person's info, the helpful resources).
-class ContactPagePlaceholder : public ContactPageFeature {
+// Replaced by the helpful resources list, which the contact page opens.
+class HelpfulResourcesPlaceholder {
 public:
-    void openContactPage(qint64 userID) override;
-    void openUserInfo(const User &user) override;
-    void openHelpfulResources() override;
-};
-
-// Replaced by the profile.
-class ProfilePlaceholder : public ProfileFeature {
-public:
-    void loadProfile() override;
-    void openProfile() override;
+    void openHelpfulResources();
 };
 
 // Replaced by the invitations.
@@ -28,6 +19,12 @@ public:
     void checkInvite(const QString &token) override;
     void fetchInvite(const QString &key, const QString &email, std::function<void(bool fetched)> done) override;
     void openInvite() override;
+};
+
+// Replaced by the call screens: a call placed from a person's page.
+class OutgoingVideochatPlaceholder {
+public:
+    void startVideochat(const User &user);
 };
 
 // Replaced by the daily activity.

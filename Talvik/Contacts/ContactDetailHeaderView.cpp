@@ -1,5 +1,6 @@
 #include "Talvik/Contacts/ContactDetailHeaderView.h"
 
+#include "Core/API/Context/APIEnvironment.h"
 #include "Core/Extension/Date/DateExt.h"
 #include "Core/Extension/Date/TimeZoneExt.h"
 #include "Core/Localization/Categories/Contact.h"
@@ -19,7 +20,12 @@
 #include "Platform/UI/UILayer.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/AppFeatures.h"
+#include "Talvik/Contacts/Temperature.h"
+#include "Talvik/Contacts/WeatherConditionExt.h"
+#include "Talvik/Error/RequestFailure.h"
+#include "Talvik/Error/User/UserErrors.h"
 #include "Talvik/Palette/Palette.h"
+#include "Talvik/Response/User/UserResponses.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -80,17 +86,6 @@ StyledLabel *centredLabel(const QString &style, QWidget *parent)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;
-}
-
-// Removed for good: a later redraw finds the view gone.
-template <class View>
-void detach(View *&view)
-{
-    if (!view)
-        return;
-    view->hide();
-    view->deleteLater();
-    view = nullptr;
 }
 
 } // namespace
@@ -210,12 +205,30 @@ void ContactDetailHeaderView::initialize(std::shared_ptr<User> person, ContactDe
     if (!current || current->id() != person->id()) {
         showLocalTime();
         // Without a place there is no time to keep.
-        if (localTimeLabel)
+        if (user->location())
             timer->start();
         return;
     }
-    // The signed-in user's own header shows no clock.
-    detach(localTimeLabel);
+    // The signed-in user's own header shows no clock, and asks for the profile with the weather at their place.
+    localTimeLabel->hide();
+    timer->stop();
+    const auto session = APIEnvironment::sessionWhenSent();
+    QPointer<ContactDetailHeaderView> guard(this);
+    userApiProvider().request<UserProfileWithWeatherResponse>(
+        UserAPI::profileWithWeather(), nullptr,
+        [session, guard](Platform::Result<UserProfileWithWeatherResponse, Platform::RequestError> result) {
+            if (!result) {
+                if (const auto code = RequestFailure::refusalCode(result.error()))
+                    UserProfileWithWeatherError(*code).handle(nullptr);
+                return;
+            }
+            // A reply for a relative who has logged out since is neither stored nor shown.
+            if (!APIEnvironment::isCurrentSession(*session))
+                return;
+            Store::User::setCurrent(result.value().user);
+            if (guard && guard->user && result.value().user && guard->user->id() == result.value().user->id())
+                guard->setUser(result.value().user);
+        });
 }
 
 void ContactDetailHeaderView::cleanUp()
@@ -258,16 +271,20 @@ void ContactDetailHeaderView::redraw()
     setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
     locationLabel->setText(user->location() ? user->location()->display : QString());
-    // The weather's own texts and pictures are not there yet: the place stands without it.
-    weatherTemperatureLabel->setHidden(true);
-    weatherConditionImageView->setHidden(true);
-
-    if (!user->birthday()) {
-        detach(birthdayContainer);
-        birthdayDateLabel = nullptr;
-    } else if (birthdayContainer) {
-        birthdayDateLabel->setText(DateExt::monthDayString(*user->birthday()));
+    if (const std::optional<Weather> &weather = user->weather()) {
+        weatherTemperatureLabel->setText(TemperatureExt::text(weather).value_or(QString()));
+        weatherConditionImageView->setImage(WeatherConditionExt::icon(*weather));
+        weatherTemperatureLabel->show();
+        weatherConditionImageView->show();
+    } else {
+        weatherTemperatureLabel->hide();
+        weatherConditionImageView->hide();
     }
+
+    // Hidden, not removed: a later person with a birthday shows it again.
+    birthdayContainer->setVisible(user->birthday().has_value());
+    if (user->birthday())
+        birthdayDateLabel->setText(DateExt::monthDayString(*user->birthday()));
 
     const bool resources = Defaults::helpfulResourcesEnabled() && user->role() == UserRole::grandma;
     helpfulResourcesButton->setHidden(!resources);
@@ -310,7 +327,7 @@ void ContactDetailHeaderView::tint(const QImage &image, const std::optional<QStr
 void ContactDetailHeaderView::showLocalTime()
 {
     if (!user || !user->location()) {
-        detach(localTimeLabel);
+        localTimeLabel->hide();
         timer->stop();
         return;
     }
@@ -318,8 +335,8 @@ void ContactDetailHeaderView::showLocalTime()
     const QString time = DateExt::friendlyString(
         Platform::DateFormatEnvironment::now(), Platform::DateFormatter::Style::noStyle,
         Platform::DateFormatter::Style::shortStyle, zone.isValid() ? zone : TimeZoneExt::current());
-    if (localTimeLabel)
-        localTimeLabel->setText(LocalizedString::Contact::localTime(time));
+    localTimeLabel->setText(LocalizedString::Contact::localTime(time));
+    localTimeLabel->show();
 }
 
 void ContactDetailHeaderView::onTap()

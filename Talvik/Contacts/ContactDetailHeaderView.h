@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/API/TargetType/UserAPI.h"
 #include "Talvik/App/Nib/Nibbable.h"
 #include "Talvik/UI/Gradient/BackgroundGradable.h"
 
@@ -28,7 +29,10 @@ public:
 // place, birthday, the person's local time (for anyone but the signed-in user, who sees no chevron either) and, for
 // tablet users, the helpful resources link. Everything it shows lies in `contentView`, its first subview, which a
 // scrolling host may fade.
-class ContactDetailHeaderView : public QWidget, public Nibbable<ContactDetailHeaderView>, public BackgroundGradable {
+class ContactDetailHeaderView : public QWidget,
+                                public Nibbable<ContactDetailHeaderView>,
+                                public BackgroundGradable,
+                                public UserAPIConsumer {
     Q_OBJECT
 public:
     ContactDetailHeaderView();

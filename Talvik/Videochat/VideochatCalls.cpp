@@ -1,5 +1,7 @@
 #include "Talvik/Videochat/VideochatCalls.h"
 
+#include "Talvik/App/FeaturePlaceholders.h"
+
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/Categories/Videochat.h"
@@ -104,6 +106,11 @@ void VideochatCalls::joinVideochat(const QString &token)
             if (!ProviderDelegate::shared().incomingChatAlreadyExists(videochat.chatID))
                 ProviderDelegate::shared().incoming(videochat, reply.value().callingUser);
         });
+}
+
+void VideochatCalls::startVideochat(const User &user)
+{
+    OutgoingVideochatPlaceholder().startVideochat(user);
 }
 
 bool VideochatCalls::reopenAnsweredCall()

@@ -17,6 +17,8 @@ class VideochatCalls : public VideochatFeature,
                        public VideochatSubjectHandeleable {
 public:
     void joinVideochat(const QString &token) override;
+    // The outgoing call screens are still to come.
+    void startVideochat(const User &user) override;
     bool reopenAnsweredCall() override;
 
     // Once, at start, on the main thread.

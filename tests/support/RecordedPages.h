@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Talvik/App/AppFeatures.h"
-#include "Talvik/App/FeaturePlaceholders.h"
+#include "Talvik/Contacts/ContactPage.h"
 
 #include <QStringList>
 
@@ -26,7 +26,7 @@ public:
     }
     static void restore()
     {
-        AppFeatures::shared().contactPage = std::make_shared<ContactPagePlaceholder>();
-        AppFeatures::shared().profile = std::make_shared<ProfilePlaceholder>();
+        AppFeatures::shared().contactPage = ContactPage::make();
+        AppFeatures::shared().profile = ProfilePage::make();
     }
 };

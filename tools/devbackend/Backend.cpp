@@ -581,6 +581,7 @@ bool Server::start(QString *error)
     impl->addConnectRoutes();
     impl->addUsageRoutes();
     impl->addVideochatRoutes();
+    impl->addUserRoutes();
     if (impl->options.testControl)
         impl->addControlRoutes();
 

@@ -164,6 +164,7 @@ struct Server::Impl {
     void addNotificationRoutes();
     void addConnectRoutes();
     void addUsageRoutes();
+    void addUserRoutes();
     void addControlRoutes();
     void addVideochatRoutes();
     std::shared_ptr<void> videochatRoutes;

@@ -21,6 +21,8 @@ inline constexpr qint64 tabletUserId = 1;
 inline constexpr qint64 relativeId = 2; // the relative the app logs in as
 inline constexpr qint64 secondRelativeId = 3;
 inline constexpr qint64 thirdRelativeId = 4;
+inline constexpr qint64 secondTabletUserId = 5; // a tablet user the relative may not edit
+inline constexpr qint64 bareRelativeId = 6;     // no photo, place or weather
 inline constexpr const char *relativeEmail = "maren@family.example";
 inline constexpr const char *relativePassword = "talvik-demo";
 } // namespace Demo

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QPasswordDigestor>
 #include <QTimeZone>
 
@@ -85,20 +86,39 @@ QString passwordHash(const QString &salt, const QString &password)
             .toHex());
 }
 
+const QList<QJsonObject> &places()
+{
+    static const QList<QJsonObject> list = [] {
+        QList<QJsonObject> out = {
+            {{"id", 1}, {"display", "Portland, OR"}, {"timezone", "America/Los_Angeles"}},
+            {{"id", 2}, {"display", "Seattle, WA"}, {"timezone", "America/Los_Angeles"}},
+            {{"id", 3}, {"display", "Chicago, IL"}, {"timezone", "America/Chicago"}},
+            {{"id", 4}, {"display", "Bergen"}, {"timezone", "Europe/Oslo"}},
+            // A place whose zone no system knows: its local time shows in the desktop's zone.
+            {{"id", 5}, {"display", "Poseidonis, Atlantis"}, {"timezone", "Atlantis/Poseidonis"}},
+        };
+        // One place per zone of the system's list that names a city ("Europe/Oslo" as "Oslo, Europe").
+        qint64 id = 100;
+        for (const QByteArray &zone : QTimeZone::availableTimeZoneIds()) {
+            const QList<QByteArray> parts = zone.split('/');
+            if (parts.size() < 2 || parts.first() == "Etc" || parts.first() == "SystemV")
+                continue;
+            QString city = QString::fromUtf8(parts.last()).replace(QLatin1Char('_'), QLatin1Char(' '));
+            out.append({{"id", id++},
+                        {"display", city + QStringLiteral(", ") + QString::fromUtf8(parts.first())},
+                        {"timezone", QString::fromUtf8(zone)}});
+        }
+        return out;
+    }();
+    return list;
+}
+
 std::optional<QJsonObject> location(qint64 id)
 {
-    switch (id) {
-    case 1:
-        return QJsonObject{{"id", 1}, {"display", "Portland, OR"}, {"timezone", "America/Los_Angeles"}};
-    case 2:
-        return QJsonObject{{"id", 2}, {"display", "Seattle, WA"}, {"timezone", "America/Los_Angeles"}};
-    case 3:
-        return QJsonObject{{"id", 3}, {"display", "Chicago, IL"}, {"timezone", "America/Chicago"}};
-    case 4:
-        return QJsonObject{{"id", 4}, {"display", "Bergen"}, {"timezone", "Europe/Oslo"}};
-    default:
-        return std::nullopt;
-    }
+    for (const QJsonObject &place : places())
+        if (place.value("id").toInteger() == id)
+            return place;
+    return std::nullopt;
 }
 
 void connect(Server::Impl &backend, qint64 a, qint64 b)
@@ -182,9 +202,58 @@ bool demoFamily(Server::Impl &backend, QString *error)
                            "?, ?, ?)"),
             {p.id, p.email, salt, hash, p.role, QString::fromUtf8(Wire::json(user))});
     }
-    for (const Person &a : people)
-        for (const Person &b : people)
-            connect(backend, a.id, b.id);
+    // A second tablet user whom the relative may not edit, and a relative with no photo, place or weather.
+    const QJsonObject second{
+        {"firstname", "Sigrid"},
+        {"lastname", "Moe"},
+        {"name", "Sigrid Moe"},
+        {"email", "sigrid@family.example"},
+        {"emails", QJsonArray{QJsonObject{{"primary", true}, {"value", "sigrid@family.example"}}}},
+        {"phone", "+15555550105"},
+        {"phones", QJsonArray{QJsonObject{{"primary", true}, {"country", "US"}, {"value", "+15555550105"}}}},
+        {"role", "grandma"},
+        {"editor", "0"},
+        {"gender", "female"},
+        {"birthday", "0000-06-30"},
+        {"language", "en-US"},
+        {"modifier", "demo"},
+        {"media_key", "!NONE"},
+        {"location", *location(3)},
+        {"weather", weather(now, QStringLiteral("71.6"), QStringLiteral("clear"), QStringLiteral("Clear"))}};
+    const QJsonObject bare{{"firstname", "Petter"},    {"lastname", "Nygaard"},
+                           {"name", "Petter Nygaard"}, {"email", "petter@family.example"},
+                           {"role", "companion"},      {"language", "en-US"},
+                           {"modifier", "demo"},       {"media_key", "!NONE"}};
+    for (const auto &[id, user] : {std::pair{Demo::secondTabletUserId, second}, std::pair{Demo::bareRelativeId, bare}})
+        db.exec(
+            QStringLiteral("INSERT INTO users (id, email, password_salt, password_hash, role, json) VALUES (?, ?, "
+                           "'', '', ?, ?)"),
+            {id, user.value("email").toString(), user.value("role").toString(), QString::fromUtf8(Wire::json(user))});
+    // The relative keeps an additional and an integrated address and number beside the primary ones.
+    {
+        const QVariant text = db.value(QStringLiteral("SELECT json FROM users WHERE id = ?"), {Demo::relativeId});
+        QJsonObject user = QJsonDocument::fromJson(text.toByteArray()).object();
+        QJsonArray emails = user.value("emails").toArray();
+        emails.append(QJsonObject{{"primary", false}, {"value", "maren.work@family.example"}, {"integrated", false}});
+        emails.append(
+            QJsonObject{{"primary", false}, {"value", "ingrid.tablet@lorvane.example"}, {"integrated", true}});
+        QJsonArray phones = user.value("phones").toArray();
+        phones.append(
+            QJsonObject{{"primary", false}, {"country", "NO"}, {"value", "+4755512345"}, {"integrated", false}});
+        phones.append(
+            QJsonObject{{"primary", false}, {"country", "US"}, {"value", "+15035550188"}, {"integrated", true}});
+        user.insert(QStringLiteral("emails"), emails);
+        user.insert(QStringLiteral("phones"), phones);
+        db.exec(QStringLiteral("UPDATE users SET json = ? WHERE id = ?"),
+                {QString::fromUtf8(Wire::json(user)), Demo::relativeId});
+    }
+    QList<qint64> family;
+    for (const Person &p : people)
+        family << p.id;
+    family << Demo::secondTabletUserId << Demo::bareRelativeId;
+    for (qint64 a : family)
+        for (qint64 b : family)
+            connect(backend, a, b);
 
     // Film and sound need ffmpeg; without it the family simply has none.
     const QString ffmpeg = backend.options.ffmpeg;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QJsonObject>
+#include <QList>
 
 #include <optional>
 
@@ -17,7 +18,9 @@ bool demoFamily(Server::Impl &backend, QString *error);
 void clear(const QDir &data);
 
 QString passwordHash(const QString &salt, const QString &password);
-// The places /user/set_profile accepts by id.
+// The places /location/search finds and /user/set_profile accepts by id, in a fixed order: the family's four, one
+// whose zone no system knows, then one per zone of the system's list.
+const QList<QJsonObject> &places();
 std::optional<QJsonObject> location(qint64 id);
 // Makes two users each other's contacts.
 void connect(Server::Impl &backend, qint64 a, qint64 b);

@@ -4,6 +4,8 @@
 #include "Core/Localization/Categories/Share.h"
 #include "Core/Localization/Categories/Tidewell.h"
 #include "Core/Localization/LocalizedString.h"
+#include "Talvik/Contacts/ContactsStoryboard.h"
+#include "Talvik/Contacts/ContactsTableViewController.h"
 #include "Talvik/Feed/FeedStoryboard.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 
@@ -34,7 +36,7 @@ QString ShareViewController::titleText() const
 }
 
 ContactsNavigationController::ContactsNavigationController()
-    : UINavigationController(emptyScreen(LocalizedString::Contact::contacts()))
+    : UINavigationController(ContactsStoryboard::storyboard()->instantiate<ContactsTableViewController>())
 {
 }
 

@@ -30,9 +30,9 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     const auto user =
         JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":4242,"firstname":"Ada","lastname":"Lind"})"));
     ASSERT_TRUE(user);
-    ContactPagePlaceholder contactPage;
-    ProfilePlaceholder profile;
+    HelpfulResourcesPlaceholder helpfulResources;
     InvitePlaceholder invite;
+    OutgoingVideochatPlaceholder videochat;
     TidewellPlaceholder tidewell;
     GamesPlaceholder games;
     SettingsPlaceholder settings;
@@ -42,14 +42,11 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"contact page", [&] { contactPage.openContactPage(4242); }},
-        {"contact info", [&] { contactPage.openUserInfo(*user.value()); }},
-        {"helpful resources", [&] { contactPage.openHelpfulResources(); }},
-        {"profile load", [&] { profile.loadProfile(); }},
-        {"profile", [&] { profile.openProfile(); }},
+        {"helpful resources", [&] { helpfulResources.openHelpfulResources(); }},
         {"invitation check", [&] { invite.checkInvite(secret); }},
         {"invitation fetch", [&] { invite.fetchInvite(secret, secret, [](bool) {}); }},
         {"invite", [&] { invite.openInvite(); }},
+        {"outgoing videochat", [&] { videochat.startVideochat(*user.value()); }},
         {"daily activity connect", [&] { tidewell.connectTidewell(secret); }},
         {"game room", [&] { games.openGameRoom(secret, secret, secret); }},
         {"game invite", [&] { games.showGameInvite(Notification{}); }},

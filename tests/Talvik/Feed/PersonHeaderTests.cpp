@@ -61,7 +61,7 @@ TEST_F(PersonHeaderTest, showsAContactWithClockAndTapAndTheSignedInUserWithout)
         QJsonObject person;
         bool resourcesSetting;
         bool contact;
-        QString birthday; // empty: the birthday line is gone
+        QString birthday; // empty: the birthday line is hidden
         bool clock;
         bool resources;
     };
@@ -112,14 +112,13 @@ TEST_F(PersonHeaderTest, showsAContactWithClockAndTapAndTheSignedInUserWithout)
         EXPECT_EQ(!header->chevronRight->isHidden(), c.contact);
         EXPECT_EQ(unnamedIconButtons(header), "");
         EXPECT_EQ(header->isClockRunning(), c.clock);
-        EXPECT_EQ(header->localTimeLabel != nullptr, c.clock);
+        EXPECT_EQ(!header->localTimeLabel->isHidden(), c.clock);
         if (c.clock) {
             EXPECT_TRUE(header->localTimeLabel->text().endsWith(QStringLiteral(" local time")));
         }
-        EXPECT_EQ(header->birthdayContainer != nullptr, !c.birthday.isEmpty());
-        if (header->birthdayDateLabel) {
+        EXPECT_EQ(!header->birthdayContainer->isHidden(), !c.birthday.isEmpty());
+        if (!c.birthday.isEmpty())
             EXPECT_EQ(header->birthdayDateLabel->text(), c.birthday);
-        }
         EXPECT_EQ(!header->helpfulResourcesButton->isHidden(), c.resources);
 
         QTest::mouseClick(header->nameLabel, Qt::LeftButton);

@@ -413,7 +413,7 @@ TEST_F(Family, AnInviteTakesANewRelativeFromSendToSignUp)
     const auto contacts = decode<QList<std::shared_ptr<User>>>(
         backend.post(QStringLiteral("/user/contacts_with_weather"), {}, sofie).json.value("contacts"));
     ASSERT_TRUE(contacts);
-    EXPECT_EQ(contacts.value().size(), 4) << "the new relative joins the whole family";
+    EXPECT_EQ(contacts.value().size(), 6) << "the new relative joins the whole family";
     EXPECT_EQ(backend.post(QStringLiteral("/invite/register"), valid, device).result(), 3831)
         << "an invite is used once";
 }

@@ -134,7 +134,7 @@ TEST_F(SeededBackend, ProfileAndContactsDecodeWithTheTabletUserEditable)
     const E2EBackend::Reply contacts = call(QStringLiteral("/user/contacts_with_weather"));
     const auto family = decode<QList<std::shared_ptr<User>>>(contacts.json.value(QStringLiteral("contacts")));
     ASSERT_TRUE(family) << qPrintable(family.error().debugDescription);
-    ASSERT_EQ(family.value().size(), 3);
+    ASSERT_EQ(family.value().size(), 5);
     const auto tablet = User::findAuthor(family.value(), DevBackend::Demo::tabletUserId);
     ASSERT_TRUE(tablet);
     EXPECT_EQ(tablet->role(), UserRole::grandma);

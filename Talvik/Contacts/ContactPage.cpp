@@ -1,0 +1,63 @@
+#include "Talvik/Contacts/ContactPage.h"
+
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/TargetType/UserAPI.h"
+#include "Core/Log/Log.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Talvik/App/FeaturePlaceholders.h"
+#include "Talvik/App/Presentation/VisibleScreen.h"
+#include "Talvik/Contacts/ContactDetailTableViewController.h"
+#include "Talvik/Contacts/ContactsStoryboard.h"
+#include "Talvik/Contacts/UserInfoViewController.h"
+#include "Talvik/Feed/FeedStoryboard.h"
+#include "Talvik/Feed/UserPostsTableViewController.h"
+#include "Talvik/Response/User/UserResponses.h"
+
+void ContactPage::openContactPage(qint64 userID)
+{
+    ContactsStoryboard::present<ContactDetailNavigationController>(std::optional<qint64>(userID));
+}
+
+void ContactPage::openUserInfo(const User &user)
+{
+    auto info = ContactsStoryboard::storyboard()->instantiate<UserInfoViewController>();
+    // The stored person when there is one, so that the page shows what the store holds.
+    UserPtr person = Store::User::from(user.id());
+    if (!person) {
+        const UserPtr current = Store::User::current();
+        person = current && current->id() == user.id() ? current : std::make_shared<User>(user);
+    }
+    info->setUser(person);
+    VisibleScreen::show(info);
+}
+
+void ContactPage::openHelpfulResources()
+{
+    HelpfulResourcesPlaceholder().openHelpfulResources();
+}
+
+void ProfilePage::loadProfile()
+{
+    const auto session = APIEnvironment::sessionWhenSent();
+    UserAPIConsumer().userApiProvider().request<UserProfileWithWeatherResponse>(
+        UserAPI::profileWithWeather(), nullptr,
+        [session](Platform::Result<UserProfileWithWeatherResponse, Platform::RequestError> result) {
+            if (!result) {
+                Log::error(result.error().description());
+                return;
+            }
+            // The profile of a relative who has logged out since is not stored for the next one.
+            if (APIEnvironment::isCurrentSession(*session))
+                Store::User::setCurrent(result.value().user);
+        });
+}
+
+void ProfilePage::openProfile()
+{
+    const UserPtr current = Store::User::current();
+    if (!current)
+        return;
+    auto page = FeedStoryboard::storyboard()->instantiate<UserPostsTableViewController>();
+    page->setUser(current);
+    VisibleScreen::show(page);
+}

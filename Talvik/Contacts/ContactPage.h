@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Talvik/App/AppFeatures.h"
+
+#include <memory>
+
+// A person's page and their information, as the shell and other features open them.
+class ContactPage : public ContactPageFeature {
+public:
+    static std::shared_ptr<ContactPage> make() { return std::make_shared<ContactPage>(); }
+    // In a stack of its own over everything, closed with Done; looked up among the contacts by the id.
+    void openContactPage(qint64 userID) override;
+    void openUserInfo(const User &user) override;
+    void openHelpfulResources() override;
+};
+
+// The signed-in relative's own profile: loaded and stored as the current user, and their own page.
+class ProfilePage : public ProfileFeature {
+public:
+    static std::shared_ptr<ProfilePage> make() { return std::make_shared<ProfilePage>(); }
+    void loadProfile() override;
+    void openProfile() override;
+};

@@ -1,0 +1,263 @@
+// The family in the contacts tab, a person's page from it and its removal, against the seeded local backend.
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/Name/PushNotificationName.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIImageView.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Main/TabRootControllers.h"
+#include "Talvik/Contacts/ContactDetailSectionHeaderView.h"
+#include "Talvik/Contacts/ContactDetailTableViewController.h"
+#include "Talvik/Contacts/ContactsTableViewCell.h"
+#include "Talvik/Contacts/ContactsTableViewController.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Gradient/BackgroundGradableView.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Banners.h"
+#include "tests/support/NoAccount.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using namespace DevBackend::Demo;
+
+namespace {
+
+class ContactsEndToEnd : public ::testing::TestWithParam<double> {
+protected:
+    void SetUp() override
+    {
+        UIViewAnimation::setAnimationsEnabled(false);
+        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        UIFont::setFontScale(GetParam());
+        forgetTheAccount();
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        ASSERT_TRUE(backend.storeLogin());
+        backend.logInApp();
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->setHidden(true);
+        window.reset();
+        settle();
+        TestBanners::drop();
+        UIFont::setFontScale(1.0);
+        Defaults::setInvitesEnabled(false);
+    }
+    QString shot(const QString &name) const
+    {
+        return QStringLiteral("contacts-%1-%2").arg(name).arg(GetParam(), 0, 'f', 1);
+    }
+    // The tab on screen, once its first load has drawn the family.
+    std::shared_ptr<ContactsTableViewController> showTab(int starred, int others)
+    {
+        navigation = std::make_shared<ContactsNavigationController>();
+        auto tab = std::dynamic_pointer_cast<ContactsTableViewController>(navigation->topViewController());
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        EXPECT_TRUE(waitUntil(
+            [&] { return tab->tableView()->numberOfRows(0) == starred && tab->tableView()->numberOfRows(1) == others; },
+            10s))
+            << "the first load draws its rows while the tab is on screen";
+        settle();
+        return tab;
+    }
+    static QStringList names(const QList<UserPtr> &people)
+    {
+        QStringList out;
+        for (const UserPtr &person : people)
+            out << person->name();
+        return out;
+    }
+    int contactRequests()
+    {
+        int count = 0;
+        for (const QJsonValue &request : backend.requests())
+            count += request.toObject().value("path").toString() == QLatin1String("/user/contacts_with_weather");
+        return count;
+    }
+    ContactsTableViewCell *rowOf(ContactsTableViewController &tab, qint64 id)
+    {
+        for (int section = 0; section < 2; ++section)
+            for (int row = 0; row < tab.tableView()->numberOfRows(section); ++row) {
+                tab.tableView()->scrollToRow({section, row}, UITableView::ScrollPosition::none, false);
+                auto *cell = dynamic_cast<ContactsTableViewCell *>(tab.tableView()->cellForRow({section, row}));
+                if (cell && cell->user && cell->user->id() == id)
+                    return cell;
+            }
+        return nullptr;
+    }
+
+    E2EBackend backend;
+    std::shared_ptr<UINavigationController> navigation;
+    std::shared_ptr<UIWindow> window;
+};
+
+// Starred then All Contacts, each in the server's order, with place, weather and a tint behind the tablet users; a
+// weather the app cannot read leaves the rest of the person; refreshContacts asks the server again, reloadContacts
+// only redraws from the store, and the Invite button follows the server's flag.
+TEST_P(ContactsEndToEnd, TheFamilyInTheTab)
+{
+    backend.control(QStringLiteral("user_fields"),
+                    {{"user_id", thirdRelativeId},
+                     {"fields", QJsonObject{{"weather", QJsonObject{{"temp_f", "warm"}, {"condition", "Hail"}}}}}});
+    Defaults::setInvitesEnabled(true);
+    auto tab = showTab(2, 3);
+    EXPECT_EQ(names(tab->starred()), QStringList({"Ingrid Halvorsen", "Sigrid Moe"}));
+    EXPECT_EQ(names(tab->unstarred()), QStringList({"Jonas Halvorsen", "Elsa Brandt", "Petter Nygaard"}));
+    EXPECT_TRUE(tab->inviteContactButton->isVisible());
+
+    struct Row {
+        qint64 id;
+        QString place;
+        QString temperature;
+        bool weatherIcon;
+    };
+    const Row rows[] = {
+        {tabletUserId, "Portland, OR", "56°F", true},
+        {secondTabletUserId, "Chicago, IL", "72°F", true},
+        {secondRelativeId, "Chicago, IL", "64°F", true},
+        // A temperature that is no number shows none; an unknown condition the unknown picture.
+        {thirdRelativeId, "Bergen", "", true},
+        {bareRelativeId, "", "", false},
+    };
+    for (const Row &row : rows) {
+        ContactsTableViewCell *cell = rowOf(*tab, row.id);
+        ASSERT_TRUE(cell) << row.id;
+        EXPECT_EQ(cell->locationLabel->text(), row.place) << row.id;
+        EXPECT_EQ(cell->temperatureLabel->text(), row.temperature) << row.id;
+        EXPECT_EQ(!cell->weatherImageView->isHidden(), row.weatherIcon) << row.id;
+    }
+    ContactsTableViewCell *ingrid = rowOf(*tab, tabletUserId);
+    EXPECT_TRUE(waitUntil([&] { return ingrid->containerView->gradient() != nullptr; }, 10s))
+        << "a tablet user's row lies on the photo's colour";
+    ContactsTableViewCell *jonas = rowOf(*tab, secondRelativeId);
+    settle();
+    EXPECT_FALSE(jonas->containerView->gradient()) << "other rows never get a tint";
+    tab->tableView()->scrollToRow({0, 0}, UITableView::ScrollPosition::top, false);
+    settle();
+    TestScreenshots::save(shot("tab"));
+
+    // A new relative joins on the server; the sign-up notice makes the tab ask again, also while hidden.
+    backend.control(QStringLiteral("add_contacts"), {{"count", 1}});
+    window->setHidden(true);
+    NotificationCenterExt::post(NotificationNameExt::refreshContacts());
+    ASSERT_TRUE(waitUntil([&] { return tab->unstarred().size() == 4; }, 10s));
+    window->makeKeyAndVisible();
+    EXPECT_TRUE(waitUntil([&] { return tab->tableView()->numberOfRows(1) == 4; }, 10s));
+
+    // A removal elsewhere redraws the rows from the store alone.
+    const int asked = contactRequests();
+    Store::User::remove(bareRelativeId);
+    NotificationCenterExt::post(NotificationNameExt::reloadContacts());
+    EXPECT_EQ(tab->tableView()->numberOfRows(1), 3);
+    settle();
+    EXPECT_EQ(contactRequests(), asked) << "reloadContacts sends nothing";
+
+    // The flag is read at each appearance.
+    Defaults::setInvitesEnabled(false);
+    EXPECT_TRUE(tab->inviteContactButton->isVisible()) << "not while the tab stays on screen";
+    window->setHidden(true);
+    window->makeKeyAndVisible();
+    settle();
+    EXPECT_FALSE(tab->inviteContactButton->isVisible());
+}
+
+// A row opens the person's page with that person; the action row offers what the person and this desktop allow;
+// removing pops the page at once and the row goes once the server agreed; a refusal and a dropped connection each
+// show their banner and keep the person.
+TEST_P(ContactsEndToEnd, APageFromTheTabAndItsRemoval)
+{
+    auto tab = showTab(2, 3);
+    const auto open = [&](qint64 id) {
+        // Past the double-tap guard of the previous opening.
+        QTest::qWait(300);
+        const QList<UserPtr> starred = tab->starred();
+        const QList<UserPtr> others = tab->unstarred();
+        for (int row = 0; row < starred.size(); ++row)
+            if (starred.at(row)->id() == id)
+                tab->didSelectRowAt(*tab->tableView(), {0, row});
+        for (int row = 0; row < others.size(); ++row)
+            if (others.at(row)->id() == id)
+                tab->didSelectRowAt(*tab->tableView(), {1, row});
+        QCoreApplication::processEvents();
+        auto page = std::dynamic_pointer_cast<ContactDetailTableViewController>(navigation->topViewController());
+        settle();
+        return page;
+    };
+
+    auto page = open(tabletUserId);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->user()->id(), tabletUserId) << "the page gets the row's person, not only an id";
+    auto *actions = qobject_cast<ContactDetailSectionHeaderView *>(
+        page->tableView()->delegate()->viewForHeaderInSection(*page->tableView(), 0));
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->videoCallButton->isEnabled()) << "the tablet user takes video calls";
+    EXPECT_FALSE(actions->voiceCallButton->isEnabled()) << "no desktop handler for tel: links here";
+    EXPECT_FALSE(actions->smsButton->isEnabled());
+    delete actions;
+    ASSERT_TRUE(waitUntil([&] { return page->header() && !page->header()->weatherTemperatureLabel->isHidden(); }));
+    EXPECT_EQ(page->header()->weatherTemperatureLabel->text(), QStringLiteral("56°F"));
+    settle();
+    TestScreenshots::save(shot("tablet-user-page"));
+
+    // The tablet user's editor is the relative's administrator: the server refuses, after the page has gone.
+    page->removeContact(page->user());
+    EXPECT_NE(navigation->topViewController(), page) << "the page leaves at once";
+    ASSERT_TRUE(waitUntil([] { return TestBanners::texts(true).contains("Cannot remove admin users"); }, 10s));
+    EXPECT_TRUE(Store::User::from(tabletUserId));
+    TestBanners::drop();
+
+    page = open(secondRelativeId);
+    ASSERT_TRUE(page);
+    settle();
+    TestScreenshots::save(shot("relative-page"));
+    backend.control(QStringLiteral("cut_reply"), {{"path", "/user/contact_remove"}});
+    page->removeContact(page->user());
+    ASSERT_TRUE(waitUntil([] { return TestBanners::texts(true).contains("There was an unexpected error."); }, 10s))
+        << "a removal without a reply says so";
+    EXPECT_TRUE(Store::User::from(secondRelativeId)) << "the server removed Jonas but said nothing; he stays";
+    TestBanners::drop();
+
+    page = open(thirdRelativeId);
+    ASSERT_TRUE(page);
+    page->removeContact(page->user());
+    ASSERT_TRUE(waitUntil([] { return !Store::User::from(thirdRelativeId); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return tab->tableView()->numberOfRows(1) == 2; }));
+    EXPECT_TRUE(TestBanners::texts(true).isEmpty());
+}
+
+// A contacts reply that arrives after the relative logged out and another account logged in is dropped: nothing of
+// the first family reaches the store or the tab.
+TEST_P(ContactsEndToEnd, AReplyForThePreviousRelativeIsDropped)
+{
+    auto tab = showTab(2, 3);
+    backend.delayNext(QStringLiteral("/user/contacts_with_weather"), 1, 1500);
+    backend.control(QStringLiteral("add_contacts"), {{"count", 2}});
+    tab->refresh();
+    QTest::qWait(200);
+    // Another relative's session, with a family of its own (here: nobody stored yet).
+    Store::User::setList({});
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(QStringLiteral("another-relative")); });
+    NotificationCenterExt::post(NotificationNameExt::reloadContacts());
+    QTest::qWait(2500);
+    settle();
+    EXPECT_TRUE(Store::User::list().isEmpty());
+    EXPECT_EQ(tab->tableView()->numberOfRows(0) + tab->tableView()->numberOfRows(1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontScales, ContactsEndToEnd, ::testing::Values(1.0, 2.0));
+
+} // namespace

@@ -1,0 +1,74 @@
+// The place search against a slow server: one search at a time, searched from the fourth character on, and the list
+// ends on the results of the text left in the field.
+#include "Talvik/Contacts/LocationSearchViewController.h"
+#include "tests/support/APITest.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class LocationSearchTest : public APITest {
+protected:
+    void SetUp() override
+    {
+        APITest::SetUp();
+        // Each reply names the term it answers, after a while.
+        server.on("/location/search", [](const TestServer::Request &request) {
+            const QString term = request.field(QStringLiteral("term"));
+            TestServer::Reply reply;
+            reply.delay = 300ms;
+            reply.body = QStringLiteral(R"({"result":1000,"results":[{"id":1,"display":"%1","timezone":"UTC"}]})")
+                             .arg(term)
+                             .toUtf8();
+            return reply;
+        });
+    }
+};
+
+TEST_F(LocationSearchTest, TypingEndsOnTheLastTextsResultsWithOneSearchAtATime)
+{
+    auto screen = std::make_shared<LocationSearchViewController>();
+    screen->loadViewIfNeeded();
+    const auto type = [&](const QString &text) { screen->textDidChange(*screen->searchBar, text); };
+
+    for (const QString &text : {QStringLiteral("B"), QStringLiteral("Be"), QStringLiteral("Ber")})
+        type(text);
+    QTest::qWait(100);
+    EXPECT_TRUE(server.requests("/location/search").isEmpty()) << "three characters send nothing";
+
+    type(QStringLiteral("Berg"));
+    type(QStringLiteral("Berge"));
+    type(QStringLiteral("Bergen"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !screen->isSearching() && screen->results().size() == 1
+                   && screen->results().first().display == QStringLiteral("Bergen");
+        },
+        10s));
+    const auto sent = server.requests("/location/search");
+    ASSERT_EQ(sent.size(), 2) << "the text typed during the first search is searched once after it";
+    EXPECT_EQ(sent.at(0).field("term"), QStringLiteral("Berg"));
+    EXPECT_EQ(sent.at(1).field("term"), QStringLiteral("Bergen"));
+    EXPECT_EQ(screen->locationTableView->count(), 1);
+
+    // Back to three characters keeps the list; an empty text empties it, and a late reply is dropped.
+    type(QStringLiteral("Ber"));
+    EXPECT_EQ(screen->results().size(), 1);
+    type(QStringLiteral("Oslo"));
+    type(QString());
+    QTest::qWait(600);
+    EXPECT_TRUE(screen->results().isEmpty()) << "a reply for a text no longer shown is dropped";
+
+    // Graphemes: "é" written as e and a combining accent counts once.
+    EXPECT_EQ(LocationSearchViewController::characterCount(QStringLiteral("Gäv") + QChar(0x65) + QChar(0x301)), 4);
+    EXPECT_EQ(LocationSearchViewController::characterCount(QStringLiteral("    ")), 4);
+}
+
+} // namespace

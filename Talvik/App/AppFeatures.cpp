@@ -5,6 +5,7 @@
 #include "Talvik/App/FeaturePlaceholders.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Invite/Invitations.h"
 #include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
@@ -71,7 +72,7 @@ AppFeatures &AppFeatures::shared()
         made.contacts = std::make_shared<Contacts>();
         made.contactPage = std::make_shared<ContactPagePlaceholder>();
         made.profile = std::make_shared<ProfilePlaceholder>();
-        made.invite = std::make_shared<InvitePlaceholder>();
+        made.invite = std::make_shared<Invitations>();
         made.videochat = std::make_shared<VideochatPlaceholder>();
         made.tidewell = std::make_shared<TidewellPlaceholder>();
         made.games = std::make_shared<GamesPlaceholder>();

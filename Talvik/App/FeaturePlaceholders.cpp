@@ -37,23 +37,6 @@ void ProfilePlaceholder::openProfile()
     notBuilt("profile");
 }
 
-void InvitePlaceholder::checkInvite(const QString &)
-{
-    notBuilt("invitation check");
-}
-
-void InvitePlaceholder::fetchInvite(const QString &, const QString &, std::function<void(bool)> done)
-{
-    notBuilt("invitation fetch");
-    if (done)
-        done(false);
-}
-
-void InvitePlaceholder::openInvite()
-{
-    notBuilt("invite");
-}
-
 void VideochatPlaceholder::joinVideochat(const QString &)
 {
     notBuilt("videochat join");

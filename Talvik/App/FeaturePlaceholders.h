@@ -3,7 +3,7 @@
 #include "Talvik/App/AppFeatures.h"
 
 // The answers of the features still to come. Each call logs one line saying what is not built and does nothing
-// else (an invitation fetch answers "not fetched", a foreground finds no call screen up); only the social network
+// else (a foreground finds no call screen up); only the social network
 // kit's notices of a launch and of a link say nothing. Each feature replaces
 // its class here with its own code when it lands, so that none is left once they all have.
 
@@ -20,14 +20,6 @@ class ProfilePlaceholder : public ProfileFeature {
 public:
     void loadProfile() override;
     void openProfile() override;
-};
-
-// Replaced by the invitations.
-class InvitePlaceholder : public InviteFeature {
-public:
-    void checkInvite(const QString &token) override;
-    void fetchInvite(const QString &key, const QString &email, std::function<void(bool fetched)> done) override;
-    void openInvite() override;
 };
 
 // Replaced by the video calls.

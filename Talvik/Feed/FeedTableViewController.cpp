@@ -162,6 +162,8 @@ void FeedTableViewController::viewDidAppear(bool animated)
     replaceTableHeaderView();
     setProfileImageOnBarButton();
     toggleGameCenter();
+    // An invitation link that came while nobody was logged in is asked about now.
+    AppFeatures::shared().invite->checkPendingInvite();
 }
 
 QWidget *FeedTableViewController::tableHeaderViewDefault()

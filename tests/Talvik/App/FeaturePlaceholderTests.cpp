@@ -32,7 +32,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     ASSERT_TRUE(user);
     ContactPagePlaceholder contactPage;
     ProfilePlaceholder profile;
-    InvitePlaceholder invite;
     VideochatPlaceholder videochat;
     TidewellPlaceholder tidewell;
     GamesPlaceholder games;
@@ -49,9 +48,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
         {"helpful resources", [&] { contactPage.openHelpfulResources(); }},
         {"profile load", [&] { profile.loadProfile(); }},
         {"profile", [&] { profile.openProfile(); }},
-        {"invitation check", [&] { invite.checkInvite(secret); }},
-        {"invitation fetch", [&] { invite.fetchInvite(secret, secret, [](bool) {}); }},
-        {"invite", [&] { invite.openInvite(); }},
         {"videochat join", [&] { videochat.joinVideochat(secret); }},
         {"answered call", [&] { videochat.reopenAnsweredCall(); }},
         {"daily activity connect", [&] { tidewell.connectTidewell(secret); }},
@@ -73,14 +69,9 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     }
 }
 
-// What the shell waits for from a feature still to come: an invitation that never arrives, and no call screen.
+// What the shell waits for from a feature still to come: no call screen.
 TEST(FeaturePlaceholders, AnswersAreThoseOfNothingThere)
 {
-    std::optional<bool> fetched;
-    logged([&] {
-        InvitePlaceholder().fetchInvite(QStringLiteral("K"), QStringLiteral("a@b.c"), [&](bool f) { fetched = f; });
-    });
-    EXPECT_EQ(fetched, false);
     bool up = true;
     logged([&] { up = VideochatPlaceholder().reopenAnsweredCall(); });
     EXPECT_FALSE(up);

@@ -58,6 +58,9 @@ void InviteSignUpProfilePhotoViewController::viewDidLoad()
     choosePhotoLabel = new StyledLabel(LocalizedString::Invite::SignUp::choosePhoto());
     choosePhotoLabel->setTextStyle(QStringLiteral("Body"));
     choosePhotoLabel->setWordWrap(true);
+    // Light on the dark picture behind them.
+    profilePhotoLabel->setTextColor(Qt::white);
+    choosePhotoLabel->setTextColor(Qt::white);
     choosePhotoButton = new Button;
     choosePhotoButton->setTitle(LocalizedString::Invite::SignUp::choosePhoto());
     takePhotoButton = new Button;

@@ -6,6 +6,7 @@
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Contacts/ContactPage.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Invite/Invitations.h"
 #include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
@@ -80,7 +81,7 @@ AppFeatures &AppFeatures::shared()
         made.contacts = std::make_shared<Contacts>();
         made.contactPage = ContactPage::make();
         made.profile = ProfilePage::make();
-        made.invite = std::make_shared<InvitePlaceholder>();
+        made.invite = std::make_shared<Invitations>();
         made.videochat = std::make_shared<VideochatCalls>();
         VideochatCalls::install();
         made.tidewell = std::make_shared<TidewellPlaceholder>();

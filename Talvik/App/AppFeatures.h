@@ -73,13 +73,14 @@ public:
     virtual void openProfile() = 0;
 };
 
-// Invitations: one handed in by a link while logged in, the e-mail login's invitation (fetched by key for the
-// address; when it arrives the sign-up flow opens with it, and `done` tells whether it arrived), and the screen
-// that invites someone.
+// Invitations: one handed in by a link while logged in, one stored while logged out that the feed finds once
+// someone is logged in, the e-mail login's invitation (fetched by key for the address; when it arrives the sign-up
+// flow opens with it, and `done` tells whether it arrived), and the screen that invites someone.
 class InviteFeature {
 public:
     virtual ~InviteFeature() = default;
     virtual void checkInvite(const QString &token) = 0;
+    virtual void checkPendingInvite() = 0;
     virtual void fetchInvite(const QString &key, const QString &email, std::function<void(bool fetched)> done) = 0;
     virtual void openInvite() = 0;
 };

@@ -17,23 +17,6 @@ void HelpfulResourcesPlaceholder::openHelpfulResources()
     notBuilt("helpful resources");
 }
 
-void InvitePlaceholder::checkInvite(const QString &)
-{
-    notBuilt("invitation check");
-}
-
-void InvitePlaceholder::fetchInvite(const QString &, const QString &, std::function<void(bool)> done)
-{
-    notBuilt("invitation fetch");
-    if (done)
-        done(false);
-}
-
-void InvitePlaceholder::openInvite()
-{
-    notBuilt("invite");
-}
-
 void OutgoingVideochatPlaceholder::startVideochat(const User &)
 {
     notBuilt("outgoing videochat");

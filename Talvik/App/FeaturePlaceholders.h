@@ -3,22 +3,13 @@
 #include "Talvik/App/AppFeatures.h"
 
 // The answers of the features still to come. Each call logs one line saying what is not built and does nothing
-// else (an invitation fetch answers "not fetched", a foreground finds no call screen up); only the social network
-// kit's notices of a launch and of a link say nothing. Each feature replaces
+// else; only the social network kit's notices of a launch and of a link say nothing. Each feature replaces
 // its class here with its own code when it lands, so that none is left once they all have.
 
 // Replaced by the helpful resources list, which the contact page opens.
 class HelpfulResourcesPlaceholder {
 public:
     void openHelpfulResources();
-};
-
-// Replaced by the invitations.
-class InvitePlaceholder : public InviteFeature {
-public:
-    void checkInvite(const QString &token) override;
-    void fetchInvite(const QString &key, const QString &email, std::function<void(bool fetched)> done) override;
-    void openInvite() override;
 };
 
 // Replaced by the call screens: a call placed from a person's page.

@@ -168,6 +168,8 @@ void FeedTableViewController::viewDidAppear(bool animated)
     setProfileImageOnBarButton();
     showTopLeftBarButton();
     toggleGameCenter();
+    // An invitation link that came while nobody was logged in is asked about now.
+    AppFeatures::shared().invite->checkPendingInvite();
 }
 
 void FeedTableViewController::showTopLeftBarButton()

@@ -35,6 +35,7 @@ public:
     void loadProfile() override { }
     void openProfile() override { }
     void checkInvite(const QString &) override { }
+    void checkPendingInvite() override { }
     void fetchInvite(const QString &, const QString &, std::function<void(bool)> done) override { done(false); }
     void openInvite() override { }
     void joinVideochat(const QString &) override { }

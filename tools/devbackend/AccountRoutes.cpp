@@ -15,6 +15,17 @@ bool looksLikeEmail(const QString &text)
     return at > 0 && at < text.size() - 1 && !text.contains(QLatin1Char(' '));
 }
 
+// A number as people write it: an optional "+", digits with blanks, dashes, dots or brackets between them, and
+// from 5 to 15 digits in all.
+bool readablePhone(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\+?[0-9][0-9 ().\\-]*$"));
+    if (!shape.match(text.trimmed()).hasMatch())
+        return false;
+    const qsizetype digits = text.count(QRegularExpression(QStringLiteral("[0-9]")));
+    return digits >= 5 && digits <= 15;
+}
+
 } // namespace
 
 void Server::Impl::addAccountRoutes()
@@ -290,12 +301,15 @@ void Server::Impl::addAccountRoutes()
         Seed::connect(*this, id, inviter);
         for (qint64 member : familyOf(inviter))
             Seed::connect(*this, id, member);
+        announceNewRelative(id);
         return sessionReply(id);
     });
     route(QStringLiteral("/invite/send"), Auth::user, [this](Call &c) {
         const QString email = c.text(QStringLiteral("email")).trimmed();
         if (!looksLikeEmail(email))
             return Reply::code(3855);
+        if (c.has(QStringLiteral("phone")) && !readablePhone(c.text(QStringLiteral("phone"))))
+            return Reply::code(3856);
         if (c.has(QStringLiteral("birthday")) && !Wire::parseDate(c.text(QStringLiteral("birthday"))))
             return Reply::code(3857);
         const QJsonObject me = userJson(c.userId);

@@ -152,6 +152,8 @@ struct Server::Impl {
     // What a new post and a new comment tell the family.
     void announcePost(qint64 postId);
     void announceComment(qint64 commentId);
+    // A relative who signed up from an invitation: the family's contacts refresh and a notice names the newcomer.
+    void announceNewRelative(qint64 userId);
     // Creates a media item from bytes: the file gets a name the backend chooses.
     std::optional<qint64> storeMedia(qint64 ownerId, const QString &mime, const QByteArray &bytes,
                                      const QString &description = {});

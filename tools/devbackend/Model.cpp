@@ -224,6 +224,20 @@ void Server::Impl::announcePost(qint64 postId)
         notify(member, subject, text, {{"post", postData}, {"total_posts", 1}});
 }
 
+void Server::Impl::announceNewRelative(qint64 userId)
+{
+    const QString text = QStringLiteral("%1 joined the family").arg(firstName(userJson(userId)));
+    const QJsonObject invite{{"invitee", plainUserJson(userId)}};
+    for (qint64 member : familyOf(userId)) {
+        pushToUser(member, QStringLiteral("alert"),
+                   {{"subject", "invite_register_completed"},
+                    {"tag", Wire::randomToken(20)},
+                    {"text", text},
+                    {"aps", QJsonObject{{"alert", QJsonObject{{"body", text}}}, {"sound", "default"}}}});
+        notify(member, QStringLiteral("notify__contacts_new_invite"), text, {{"invite", invite}});
+    }
+}
+
 void Server::Impl::announceComment(qint64 commentId)
 {
     const std::optional<QVariantMap> comment =

@@ -31,7 +31,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
         JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":4242,"firstname":"Ada","lastname":"Lind"})"));
     ASSERT_TRUE(user);
     HelpfulResourcesPlaceholder helpfulResources;
-    InvitePlaceholder invite;
     OutgoingVideochatPlaceholder videochat;
     TidewellPlaceholder tidewell;
     GamesPlaceholder games;
@@ -43,9 +42,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     };
     const Case cases[] = {
         {"helpful resources", [&] { helpfulResources.openHelpfulResources(); }},
-        {"invitation check", [&] { invite.checkInvite(secret); }},
-        {"invitation fetch", [&] { invite.fetchInvite(secret, secret, [](bool) {}); }},
-        {"invite", [&] { invite.openInvite(); }},
         {"outgoing videochat", [&] { videochat.startVideochat(*user.value()); }},
         {"daily activity connect", [&] { tidewell.connectTidewell(secret); }},
         {"game room", [&] { games.openGameRoom(secret, secret, secret); }},
@@ -65,15 +61,9 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     }
 }
 
-// What the shell waits for from a feature still to come: an invitation that never arrives.
-TEST(FeaturePlaceholders, AnswersAreThoseOfNothingThere)
+// The social network kit's notices of a start and of a link come before the first paint: they print nothing.
+TEST(FeaturePlaceholders, TheSocialNetworkKitsNoticesSayNothing)
 {
-    std::optional<bool> fetched;
-    logged([&] {
-        InvitePlaceholder().fetchInvite(QStringLiteral("K"), QStringLiteral("a@b.c"), [&](bool f) { fetched = f; });
-    });
-    EXPECT_EQ(fetched, false);
-    // The social network kit's notices of a start and of a link come before the first paint: they print nothing.
     EXPECT_EQ(logged([] { SocialNetworkPlaceholder().launched(QUrl(QStringLiteral("lorvane://nativeopen/usage"))); }),
               QString());
     EXPECT_EQ(logged([] { SocialNetworkPlaceholder().opened(QUrl(QStringLiteral("lorvane://nativeopen/usage"))); }),

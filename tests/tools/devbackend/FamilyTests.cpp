@@ -356,29 +356,45 @@ TEST_F(Family, AnInviteTakesANewRelativeFromSendToSignUp)
         const char *name;
         QString email;
         int result;
+        QString phone = "+47 912 34 567";
     };
     const QList<Case> refusals = {
         {"no address", "not-an-address", 3855},
         {"own address", QString::fromLatin1(relativeEmail), 3862},
         {"already family", "elsa@family.example", 3861},
         {"already invited", "ola@family.example", 3863},
+        {"unreadable number", "nils@family.example", 3856, "call me"},
+        {"too few digits", "nils@family.example", 3856, "+47 12"},
     };
     for (const Case &c : refusals)
         EXPECT_EQ(call(QStringLiteral("/invite/send"), {{"client", "talvik"},
                                                         {"email", c.email},
                                                         {"connect_mode", "all_contacts"},
                                                         {"firstname", "A"},
-                                                        {"lastname", "B"}})
+                                                        {"lastname", "B"},
+                                                        {"phone", c.phone}})
                       .result(),
                   c.result)
             << c.name;
+    // The inviter's device listens for what the sign-up tells the family.
+    ASSERT_EQ(call(QStringLiteral("/device/register"), {{"client", "talvik"}, {"identifier", "DEV-A"}}).result(), 1000);
+    ASSERT_EQ(
+        call(QStringLiteral("/device/update"), {{"client", "talvik"}, {"identifier", "DEV-A"}, {"push_apn", "a1"}})
+            .result(),
+        1000);
+    E2EPushListener inviterDevice(backend.port(), QStringLiteral("a1"));
+    ASSERT_TRUE(inviterDevice.isConnected());
     ASSERT_EQ(call(QStringLiteral("/invite/send"), {{"client", "talvik"},
                                                     {"email", "sofie@family.example"},
                                                     {"connect_mode", "all_contacts"},
                                                     {"firstname", "Sofie"},
-                                                    {"lastname", "Lund"}})
+                                                    {"lastname", "Lund"},
+                                                    {"phone", "+47 912 34 567"}})
                   .result(),
               1000);
+    for (const QJsonValue &invite : backend.stored(QStringLiteral("invites")))
+        if (invite.toObject().value("email").toString() == QLatin1String("sofie@family.example"))
+            EXPECT_EQ(invite.toObject().value("phone").toString(), QStringLiteral("+47 912 34 567"));
     QString key;
     for (const QJsonValue &mail : backend.stored(QStringLiteral("outbox")))
         if (mail.toObject().value("recipient").toString() == QLatin1String("sofie@family.example"))
@@ -414,6 +430,20 @@ TEST_F(Family, AnInviteTakesANewRelativeFromSendToSignUp)
         backend.post(QStringLiteral("/user/contacts_with_weather"), {}, sofie).json.value("contacts"));
     ASSERT_TRUE(contacts);
     EXPECT_EQ(contacts.value().size(), 6) << "the new relative joins the whole family";
+    ASSERT_TRUE(inviterDevice.waitForEvents(2));
+    QStringList subjects;
+    for (const E2EPushListener::Event &event : inviterDevice.events())
+        subjects << event.payload.value("subject").toString();
+    EXPECT_EQ(subjects, (QStringList{"invite_register_completed", "notify__contacts_new_invite"}));
+    bool noticeStored = false;
+    for (const QJsonValue &row : backend.stored(QStringLiteral("notifications"))) {
+        const QJsonObject notice = row.toObject();
+        if (notice.value("user_id").toInteger() == relativeId
+            && notice.value("subject").toString() == QLatin1String("notify__contacts_new_invite")
+            && notice.value("text").toString().contains(QLatin1String("Sofie")))
+            noticeStored = true;
+    }
+    EXPECT_TRUE(noticeStored);
     EXPECT_EQ(backend.post(QStringLiteral("/invite/register"), valid, device).result(), 3831)
         << "an invite is used once";
 }

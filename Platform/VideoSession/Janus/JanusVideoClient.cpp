@@ -281,6 +281,7 @@ public:
         };
         events.gatheringDone = [this] { trickleDone(publisherHandle); };
         events.dataOpen = [this] {
+            qCDebug(lcVideo) << "data channel open";
             channelOpen = true;
             flushSignals();
         };
@@ -691,7 +692,10 @@ private:
                 });
             }
         };
-        events.dataMessage = [this, weak](const QString &text) { received(weak.lock(), text); };
+        events.dataMessage = [this, weak](const QString &text) {
+            qCDebug(lcVideo) << "data message of" << text.size() << "characters";
+            received(weak.lock(), text);
+        };
         events.failed = [this, weak, handle](const QString &text) {
             auto subscriberImpl = weak.lock();
             qCWarning(lcVideo) << "subscriber failed:" << text;

@@ -1,0 +1,967 @@
+#include "Platform/VideoSession/Janus/JanusVideoClient.h"
+
+#include "Platform/VideoSession/Janus/AudioMeter.h"
+#include "Platform/VideoSession/Janus/MainThreadQueue.h"
+#include "Platform/VideoSession/Janus/WebRtcPeer.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <gst/gst.h>
+
+#include <deque>
+#include <map>
+#include <mutex>
+
+namespace Platform {
+
+namespace {
+Q_LOGGING_CATEGORY(lcVideo, "platform.video")
+
+QString newTransaction()
+{
+    return QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+QString idText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(qint64(value.toDouble()));
+    return {};
+}
+
+class JanusPublisher;
+class JanusSubscriber;
+} // namespace
+
+// The client's sound road when an audio device is installed: the device writes what it recorded into the sending
+// peer and reads what the receiving peer heard. Peers are set and cleared on the main thread, used on the device's.
+struct JanusVideoClient::Shared : AudioBus {
+    JanusSettings settings;
+    std::shared_ptr<AudioDevice> device;
+    std::mutex lock;
+    WebRtcPeer *sending = nullptr;
+    WebRtcPeer *receiving = nullptr;
+
+    void writeCaptureData(const std::int16_t *samples, std::size_t count) override
+    {
+        std::lock_guard guard(lock);
+        if (sending)
+            sending->pushCapture(samples, count);
+    }
+    std::size_t readRenderData(std::int16_t *samples, std::size_t count) override
+    {
+        std::size_t delivered = 0;
+        {
+            std::lock_guard guard(lock);
+            if (receiving)
+                delivered = receiving->readRender(samples, count);
+        }
+        std::fill(samples + delivered, samples + count, std::int16_t(0));
+        return count;
+    }
+    void setSending(WebRtcPeer *peer)
+    {
+        {
+            std::lock_guard guard(lock);
+            sending = peer;
+        }
+        if (!device)
+            return;
+        if (peer) {
+            device->initializeCapture();
+            device->startCapture();
+        } else {
+            device->stopCapture();
+        }
+    }
+    void setReceiving(WebRtcPeer *peer)
+    {
+        {
+            std::lock_guard guard(lock);
+            receiving = peer;
+        }
+        if (!device)
+            return;
+        if (peer) {
+            device->initializeRendering();
+            device->startRendering();
+        } else {
+            device->stopRendering();
+        }
+    }
+};
+
+namespace {
+
+class JanusPublisher : public VideoPublisher {
+public:
+    explicit JanusPublisher(const JanusSettings &settings)
+        : colour(settings.colour)
+        , label(settings.label)
+    {
+    }
+    bool publishAudio() const override { return audio; }
+    void setPublishAudio(bool on) override
+    {
+        audio = on;
+        if (peer)
+            peer->setAudioOn(on);
+    }
+    bool publishVideo() const override { return video; }
+    void setPublishVideo(bool on) override
+    {
+        const bool changed = video != on;
+        video = on;
+        if (peer)
+            peer->setVideoOn(on);
+        if (changed && videoChanged)
+            videoChanged(on);
+    }
+    VideoCameraPosition cameraPosition() const override { return position; }
+    void setCameraPosition(VideoCameraPosition value) override { position = value; }
+    QImage latestFrame() const override { return peer ? peer->latestFrame() : QImage(); }
+
+    bool audio = true;
+    bool video = true;
+    VideoCameraPosition position = VideoCameraPosition::front;
+    double tone = 0;
+    std::uint32_t colour;
+    QString label;
+    std::unique_ptr<WebRtcPeer> peer;
+    std::function<void(bool)> videoChanged; // the session that publishes it tells the others
+};
+
+class JanusSubscriber : public VideoSubscriber, public std::enable_shared_from_this<JanusSubscriber> {
+public:
+    JanusSubscriber(VideoStreamRef stream, std::weak_ptr<VideoSubscriberDelegate> delegate)
+        : subscribed(std::move(stream))
+        , delegate(delegate)
+    {
+    }
+    VideoStreamRef stream() const override { return subscribed; }
+    QImage latestFrame() const override { return peer ? peer->latestFrame() : QImage(); }
+
+    // Events reach the delegate from the event loop, never inside the call that caused them, and not at all once
+    // the subscriber or its delegate has gone.
+    void deliver(std::function<void(VideoSubscriberDelegate &, JanusSubscriber &)> event)
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), [weak = weak_from_this(), event = std::move(event)] {
+            auto self = weak.lock();
+            auto target = self ? self->delegate.lock() : nullptr;
+            if (target)
+                event(*target, *self);
+        });
+    }
+
+    VideoStreamRef subscribed;
+    std::weak_ptr<VideoSubscriberDelegate> delegate;
+    std::unique_ptr<WebRtcPeer> peer;
+    QString handle;
+    bool connected = false;
+    bool videoOn = true;
+    AudioMeter silent;
+};
+
+// One session in one room: a session of the server's API with a publisher handle (this participant), and one more
+// handle per subscribed stream. Requests go out one at a time, so the server sees them in order; events come from a
+// long poll.
+class JanusSession : public VideoSession, public std::enable_shared_from_this<JanusSession> {
+public:
+    JanusSession(std::shared_ptr<JanusVideoClient::Shared> shared, QString room,
+                 std::weak_ptr<VideoSessionDelegate> delegate)
+        : shared(std::move(shared))
+        , room(std::move(room))
+        , delegate(delegate)
+        , queue(MainThreadQueue::make())
+    {
+        keepalive.setInterval(this->shared->settings.keepalive);
+        QObject::connect(&keepalive, &QTimer::timeout, &context, [this] {
+            if (!janusSession.isEmpty())
+                send(QJsonObject{{QStringLiteral("janus"), QStringLiteral("keepalive")}}, {}, {});
+        });
+    }
+
+    ~JanusSession() override
+    {
+        queue->close();
+        cut();
+    }
+
+    QString sessionId() const override { return room; }
+    VideoConnectionRef connection() const override { return own; }
+    VideoConnectionStatus connectionStatus() const override { return status; }
+
+    bool connect(const QString &value, VideoError *error) override
+    {
+        if (status != VideoConnectionStatus::notConnected && status != VideoConnectionStatus::failed) {
+            if (error)
+                *error = {1004, QStringLiteral("the session is already connected")};
+            return false;
+        }
+        if (value.isEmpty()) {
+            if (error)
+                *error = {1004, QStringLiteral("no token")};
+            return false;
+        }
+        token = value;
+        status = VideoConnectionStatus::connecting;
+        send(QJsonObject{{QStringLiteral("janus"), QStringLiteral("create")}}, {}, [this](const QJsonObject &reply) {
+            janusSession = idText(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")));
+            if (janusSession.isEmpty())
+                return connectFailed(1006, QStringLiteral("the media server made no session"));
+            poll();
+            keepalive.start();
+            attach([this](const QString &handle) {
+                publisherHandle = handle;
+                QJsonObject join{{QStringLiteral("request"), QStringLiteral("join")},
+                                 {QStringLiteral("ptype"), QStringLiteral("publisher")},
+                                 {QStringLiteral("room"), room},
+                                 {QStringLiteral("token"), token}};
+                message(handle, join, {});
+            });
+        });
+        return true;
+    }
+
+    bool disconnect(VideoError *error) override
+    {
+        if (status == VideoConnectionStatus::notConnected) {
+            if (error)
+                *error = {1010, QStringLiteral("the session is not connected")};
+            return false;
+        }
+        if (!publisherHandle.isEmpty())
+            message(publisherHandle, {{QStringLiteral("request"), QStringLiteral("leave")}}, {});
+        if (!janusSession.isEmpty())
+            send(QJsonObject{{QStringLiteral("janus"), QStringLiteral("destroy")}}, {}, {});
+        status = VideoConnectionStatus::disconnecting;
+        // The leave and destroy go out before the sockets close.
+        QTimer::singleShot(0, &context, [this] { finish(); });
+        return true;
+    }
+
+    bool publish(const std::shared_ptr<VideoPublisher> &value, VideoError *error) override
+    {
+        auto publisherImpl = std::dynamic_pointer_cast<JanusPublisher>(value);
+        if (!publisherImpl || status != VideoConnectionStatus::connected) {
+            if (error)
+                *error = {1010, QStringLiteral("not connected")};
+            return false;
+        }
+        publisher = publisherImpl;
+        WebRtcPeer::Options options;
+        options.sender = true;
+        options.latencyMs = shared->settings.latencyMs;
+        options.iceAddress = shared->settings.iceAddress;
+        options.colour = publisherImpl->colour;
+        options.label = publisherImpl->label;
+        options.soundFromDevice = shared->device != nullptr;
+        WebRtcPeer::Events events;
+        events.localDescription = [this](const QString &type, const QString &sdp) {
+            QJsonObject body{{QStringLiteral("request"), QStringLiteral("publish")},
+                             {QStringLiteral("audio"), true},
+                             {QStringLiteral("video"), true},
+                             {QStringLiteral("data"), true}};
+            message(publisherHandle, body, QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("sdp"), sdp}});
+        };
+        events.localCandidate = [this](unsigned mline, const QString &candidate) {
+            trickle(publisherHandle, mline, candidate);
+        };
+        events.gatheringDone = [this] { trickleDone(publisherHandle); };
+        events.dataOpen = [this] {
+            qCDebug(lcVideo) << "data channel open";
+            channelOpen = true;
+            flushSignals();
+        };
+        events.failed = [this](const QString &text) { qCWarning(lcVideo) << "publisher failed:" << text; };
+        publisherImpl->peer = std::make_unique<WebRtcPeer>(options, events, queue);
+        QString failure;
+        if (!publisherImpl->peer->start(&failure)) {
+            publisherImpl->peer.reset();
+            if (error)
+                *error = {1500, failure};
+            return false;
+        }
+        publisherImpl->peer->setAudioOn(publisherImpl->audio);
+        publisherImpl->peer->setVideoOn(publisherImpl->video);
+        publisherImpl->peer->setTone(publisherImpl->tone);
+        publisherImpl->videoChanged = [this](bool on) { sendControl(on); };
+        shared->setSending(publisherImpl->peer.get());
+        return true;
+    }
+
+    bool unpublish(const std::shared_ptr<VideoPublisher> &value, VideoError *error) override
+    {
+        auto publisherImpl = std::dynamic_pointer_cast<JanusPublisher>(value);
+        if (!publisherImpl || publisherImpl != publisher.lock()) {
+            if (error)
+                *error = {1113, QStringLiteral("not published in this session")};
+            return false;
+        }
+        if (!publisherHandle.isEmpty() && status == VideoConnectionStatus::connected)
+            message(publisherHandle, {{QStringLiteral("request"), QStringLiteral("unpublish")}}, {});
+        dropPublisher();
+        return true;
+    }
+
+    bool subscribe(const std::shared_ptr<VideoSubscriber> &value, VideoError *error) override
+    {
+        auto subscriberImpl = std::dynamic_pointer_cast<JanusSubscriber>(value);
+        if (!subscriberImpl || status != VideoConnectionStatus::connected || !subscriberImpl->subscribed) {
+            if (error)
+                *error = {1010, QStringLiteral("not connected")};
+            return false;
+        }
+        const QString feed = subscriberImpl->subscribed->streamId;
+        if (!streams.contains(feed)) {
+            if (error)
+                *error = {1112, QStringLiteral("no such stream")};
+            return false;
+        }
+        std::weak_ptr<JanusSubscriber> weak = subscriberImpl;
+        attach([this, weak, feed](const QString &handle) {
+            auto subscriberImpl = weak.lock();
+            if (!subscriberImpl)
+                return;
+            subscriberImpl->handle = handle;
+            subscribers[handle] = subscriberImpl;
+            QJsonObject join{{QStringLiteral("request"), QStringLiteral("join")},
+                             {QStringLiteral("ptype"), QStringLiteral("subscriber")},
+                             {QStringLiteral("room"), room},
+                             {QStringLiteral("token"), token},
+                             {QStringLiteral("private_id"), privateId},
+                             {QStringLiteral("streams"), QJsonArray{QJsonObject{{QStringLiteral("feed"), feed}}}}};
+            if (privateId.isUndefined())
+                join.remove(QStringLiteral("private_id"));
+            message(handle, join, {});
+        });
+        return true;
+    }
+
+    bool unsubscribe(const std::shared_ptr<VideoSubscriber> &value, VideoError *error) override
+    {
+        auto subscriberImpl = std::dynamic_pointer_cast<JanusSubscriber>(value);
+        if (!subscriberImpl || subscriberImpl->handle.isEmpty() || !subscribers.contains(subscriberImpl->handle)) {
+            if (error)
+                *error = {1113, QStringLiteral("not subscribed in this session")};
+            return false;
+        }
+        detachSubscriber(subscriberImpl->handle, true);
+        return true;
+    }
+
+    bool signal(const QString &type, const QString &data, const VideoConnectionRef &to, VideoError *error) override
+    {
+        if (status != VideoConnectionStatus::connected || !own) {
+            if (error)
+                *error = {1010, QStringLiteral("not connected")};
+            return false;
+        }
+        QJsonObject envelope{{QStringLiteral("kind"), QStringLiteral("signal")},
+                             {QStringLiteral("to"), to ? to->connectionId : QString()},
+                             {QStringLiteral("type"), type},
+                             {QStringLiteral("data"), data}};
+        if (pendingSignals.size() >= 64) {
+            if (error)
+                *error = {1413, QStringLiteral("too many signals waiting")};
+            return false;
+        }
+        pendingSignals.push_back(QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact)));
+        flushSignals();
+        if (!to)
+            deliver([type, data, from = own](VideoSessionDelegate &target, JanusSession &session) {
+                target.sessionReceivedSignal(session, type, from, data);
+            });
+        return true;
+    }
+
+    void vanish()
+    {
+        status = VideoConnectionStatus::notConnected;
+        cut();
+    }
+
+private:
+    // Events reach the delegate from the event loop, in order, never inside the call that caused them, and not at
+    // all once the session or its delegate has gone; the delegate may drop the session from inside one.
+    void deliver(std::function<void(VideoSessionDelegate &, JanusSession &)> event)
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), [weak = weak_from_this(), event = std::move(event)] {
+            auto self = weak.lock();
+            auto target = self ? self->delegate.lock() : nullptr;
+            if (target)
+                event(*target, *self);
+        });
+    }
+
+    // Requests, one at a time.
+    struct Request {
+        QJsonObject body;
+        QString path;
+        std::function<void(const QJsonObject &)> done;
+    };
+
+    void send(QJsonObject body, QString handle, std::function<void(const QJsonObject &)> done)
+    {
+        body.insert(QStringLiteral("transaction"), newTransaction());
+        QString path;
+        if (body.value(QStringLiteral("janus")).toString() != QLatin1String("create")) {
+            path = QLatin1Char('/') + janusSession;
+            if (!handle.isEmpty())
+                path += QLatin1Char('/') + handle;
+        }
+        requests.push_back({std::move(body), std::move(path), std::move(done)});
+        pump();
+    }
+
+    void pump()
+    {
+        if (inFlight || requests.empty())
+            return;
+        Request request = std::move(requests.front());
+        requests.pop_front();
+        QUrl url = shared->settings.url;
+        url.setPath(url.path() + request.path);
+        QNetworkRequest http(url);
+        http.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        inFlight = network.post(http, QJsonDocument(request.body).toJson(QJsonDocument::Compact));
+        QObject::connect(
+            inFlight, &QNetworkReply::finished, &context, [this, reply = inFlight, done = std::move(request.done)] {
+                reply->deleteLater();
+                if (reply != inFlight)
+                    return;
+                inFlight = nullptr;
+                const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+                if (reply->error() != QNetworkReply::NoError) {
+                    lost();
+                    return;
+                }
+                if (answer.value(QStringLiteral("janus")).toString() == QLatin1String("error")) {
+                    const int code =
+                        answer.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt();
+                    qCWarning(lcVideo) << "media server refused a request:" << code;
+                    if (status == VideoConnectionStatus::connecting)
+                        connectFailed(code, QStringLiteral("the media server refused the session"));
+                } else if (done) {
+                    done(answer);
+                }
+                pump();
+            });
+    }
+
+    void attach(std::function<void(const QString &)> done)
+    {
+        send(QJsonObject{{QStringLiteral("janus"), QStringLiteral("attach")},
+                         {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")}},
+             {}, [done = std::move(done)](const QJsonObject &reply) {
+                 done(idText(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id"))));
+             });
+    }
+
+    void message(const QString &handle, const QJsonObject &body, const QJsonObject &jsep)
+    {
+        QJsonObject request{{QStringLiteral("janus"), QStringLiteral("message")}, {QStringLiteral("body"), body}};
+        if (!jsep.isEmpty())
+            request.insert(QStringLiteral("jsep"), jsep);
+        send(request, handle, {});
+    }
+
+    void trickle(const QString &handle, unsigned mline, const QString &candidate)
+    {
+        qCDebug(lcVideo).noquote() << "local candidate" << candidate;
+        send(QJsonObject{{QStringLiteral("janus"), QStringLiteral("trickle")},
+                         {QStringLiteral("candidate"), QJsonObject{{QStringLiteral("sdpMLineIndex"), int(mline)},
+                                                                   {QStringLiteral("candidate"), candidate}}}},
+             handle, {});
+    }
+
+    void trickleDone(const QString &handle)
+    {
+        send(QJsonObject{{QStringLiteral("janus"), QStringLiteral("trickle")},
+                         {QStringLiteral("candidate"), QJsonObject{{QStringLiteral("completed"), true}}}},
+             handle, {});
+    }
+
+    // Events.
+    void poll()
+    {
+        if (janusSession.isEmpty())
+            return;
+        QUrl url = shared->settings.url;
+        url.setPath(url.path() + QLatin1Char('/') + janusSession);
+        url.setQuery(QStringLiteral("maxev=10"));
+        polling = network.get(QNetworkRequest(url));
+        QObject::connect(polling, &QNetworkReply::finished, &context, [this, reply = polling] {
+            reply->deleteLater();
+            if (reply != polling)
+                return;
+            polling = nullptr;
+            if (reply->error() != QNetworkReply::NoError) {
+                lost();
+                return;
+            }
+            const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+            const QJsonArray events = document.isArray() ? document.array() : QJsonArray{document.object()};
+            for (const QJsonValue &event : events) {
+                handle(event.toObject());
+                if (janusSession.isEmpty())
+                    return;
+            }
+            poll();
+        });
+    }
+
+    void handle(const QJsonObject &event)
+    {
+        const QString kind = event.value(QStringLiteral("janus")).toString();
+        const QString sender = idText(event.value(QStringLiteral("sender")));
+        if (kind == QLatin1String("timeout")) {
+            lost();
+            return;
+        }
+        if (kind != QLatin1String("event"))
+            return;
+        const QJsonObject data =
+            event.value(QStringLiteral("plugindata")).toObject().value(QStringLiteral("data")).toObject();
+        const QJsonObject jsep = event.value(QStringLiteral("jsep")).toObject();
+        if (lcVideo().isDebugEnabled())
+            for (const QString &line : jsep.value(QStringLiteral("sdp")).toString().split(QStringLiteral("\r\n")))
+                if (line.startsWith(QLatin1String("a=candidate")))
+                    qCDebug(lcVideo).noquote() << "server candidate" << line.mid(2);
+        if (sender == publisherHandle)
+            publisherEvent(data, jsep);
+        else if (subscribers.contains(sender))
+            subscriberEvent(sender, data, jsep);
+    }
+
+    void publisherEvent(const QJsonObject &data, const QJsonObject &jsep)
+    {
+        const QString what = data.value(QStringLiteral("videoroom")).toString();
+        if (data.contains(QStringLiteral("error_code"))) {
+            const int code = data.value(QStringLiteral("error_code")).toInt();
+            if (status == VideoConnectionStatus::connecting)
+                return connectFailed(code, QStringLiteral("the room refused the connection"));
+            qCWarning(lcVideo) << "media server error:" << code;
+            return;
+        }
+        if (what == QLatin1String("joined")) {
+            ownId = idText(data.value(QStringLiteral("id")));
+            privateId = data.value(QStringLiteral("private_id"));
+            own = std::make_shared<const VideoConnection>(VideoConnection{ownId, {}});
+            status = VideoConnectionStatus::connected;
+            deliver([](VideoSessionDelegate &target, JanusSession &session) { target.sessionDidConnect(session); });
+            for (const QJsonValue &attendee : data.value(QStringLiteral("attendees")).toArray())
+                joining(attendee.toObject());
+            publishers(data.value(QStringLiteral("publishers")).toArray());
+        } else if (what == QLatin1String("event")) {
+            if (data.contains(QStringLiteral("joining")))
+                joining(data.value(QStringLiteral("joining")).toObject());
+            if (data.contains(QStringLiteral("publishers")))
+                publishers(data.value(QStringLiteral("publishers")).toArray());
+            if (data.contains(QStringLiteral("unpublished")))
+                unpublished(idText(data.value(QStringLiteral("unpublished"))));
+            if (data.contains(QStringLiteral("leaving")))
+                leaving(idText(data.value(QStringLiteral("leaving"))));
+            if (data.contains(QStringLiteral("kicked")))
+                leaving(idText(data.value(QStringLiteral("kicked"))));
+            if (!jsep.isEmpty()) {
+                if (auto publisherImpl = publisher.lock(); publisherImpl && publisherImpl->peer)
+                    publisherImpl->peer->setRemoteDescription(jsep.value(QStringLiteral("type")).toString(),
+                                                              jsep.value(QStringLiteral("sdp")).toString());
+            }
+        } else if (what == QLatin1String("destroyed")) {
+            lost();
+        }
+    }
+
+    void joining(const QJsonObject &participant)
+    {
+        const QString id = idText(participant.value(QStringLiteral("id")));
+        if (id.isEmpty() || id == ownId || connections.contains(id))
+            return;
+        auto connectionRef = std::make_shared<const VideoConnection>(
+            VideoConnection{id, participant.value(QStringLiteral("display")).toString()});
+        connections[id] = connectionRef;
+        deliver([connectionRef](VideoSessionDelegate &target, JanusSession &session) {
+            target.sessionConnectionCreated(session, connectionRef);
+        });
+    }
+
+    void publishers(const QJsonArray &list)
+    {
+        for (const QJsonValue &value : list) {
+            const QJsonObject participant = value.toObject();
+            const QString id = idText(participant.value(QStringLiteral("id")));
+            if (id.isEmpty() || id == ownId || streams.contains(id))
+                continue;
+            joining(participant);
+            bool audio = false;
+            bool video = false;
+            for (const QJsonValue &media : participant.value(QStringLiteral("streams")).toArray()) {
+                const QString type = media.toObject().value(QStringLiteral("type")).toString();
+                audio = audio || type == QLatin1String("audio");
+                video = video || type == QLatin1String("video");
+            }
+            auto stream = std::make_shared<const VideoStream>(VideoStream{
+                id, connections.value(id), participant.value(QStringLiteral("display")).toString(), audio, video});
+            streams[id] = stream;
+            deliver([stream](VideoSessionDelegate &target, JanusSession &session) {
+                target.sessionStreamCreated(session, stream);
+            });
+        }
+    }
+
+    void unpublished(const QString &id)
+    {
+        const auto stream = streams.take(id);
+        if (!stream)
+            return;
+        for (auto it = subscribers.begin(); it != subscribers.end();) {
+            auto subscriberImpl = it->second.lock();
+            auto next = std::next(it);
+            if (!subscriberImpl || subscriberImpl->subscribed->streamId == id)
+                detachSubscriber(it->first, true);
+            it = next;
+        }
+        deliver([stream](VideoSessionDelegate &target, JanusSession &session) {
+            target.sessionStreamDestroyed(session, stream);
+        });
+    }
+
+    void leaving(const QString &id)
+    {
+        unpublished(id);
+        const auto connectionRef = connections.take(id);
+        if (connectionRef)
+            deliver([connectionRef](VideoSessionDelegate &target, JanusSession &session) {
+                target.sessionConnectionDestroyed(session, connectionRef);
+            });
+    }
+
+    void subscriberEvent(const QString &handle, const QJsonObject &data, const QJsonObject &jsep)
+    {
+        auto subscriberImpl = subscribers[handle].lock();
+        if (!subscriberImpl)
+            return detachSubscriber(handle, true);
+        if (data.contains(QStringLiteral("error_code"))) {
+            const VideoError error{data.value(QStringLiteral("error_code")).toInt(),
+                                   QStringLiteral("the media server refused the subscription (%1)")
+                                       .arg(data.value(QStringLiteral("error_code")).toInt())};
+            detachSubscriber(handle, true);
+            subscriberImpl->deliver([error](VideoSubscriberDelegate &target, JanusSubscriber &subscriber) {
+                target.subscriberDidFail(subscriber, error);
+            });
+            return;
+        }
+        if (jsep.value(QStringLiteral("type")).toString() != QLatin1String("offer") || subscriberImpl->peer)
+            return;
+        WebRtcPeer::Options options;
+        options.sender = false;
+        options.latencyMs = shared->settings.latencyMs;
+        options.iceAddress = shared->settings.iceAddress;
+        WebRtcPeer::Events events;
+        std::weak_ptr<JanusSubscriber> weak = subscriberImpl;
+        events.localDescription = [this, handle](const QString &type, const QString &sdp) {
+            message(handle, {{QStringLiteral("request"), QStringLiteral("start")}},
+                    QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("sdp"), sdp}});
+        };
+        events.localCandidate = [this, handle](unsigned mline, const QString &candidate) {
+            trickle(handle, mline, candidate);
+        };
+        events.gatheringDone = [this, handle] { trickleDone(handle); };
+        events.firstMedia = [weak](bool video) {
+            auto subscriberImpl = weak.lock();
+            if (!subscriberImpl || subscriberImpl->connected)
+                return;
+            if (video || !subscriberImpl->subscribed->hasVideo) {
+                subscriberImpl->connected = true;
+                subscriberImpl->deliver([](VideoSubscriberDelegate &target, JanusSubscriber &subscriber) {
+                    target.subscriberDidConnect(subscriber);
+                });
+            }
+        };
+        events.dataMessage = [this, weak](const QString &text) {
+            qCDebug(lcVideo) << "data message of" << text.size() << "characters";
+            received(weak.lock(), text);
+        };
+        events.failed = [this, weak, handle](const QString &text) {
+            auto subscriberImpl = weak.lock();
+            qCWarning(lcVideo) << "subscriber failed:" << text;
+            if (!subscriberImpl)
+                return;
+            detachSubscriber(handle, true);
+            subscriberImpl->deliver([text](VideoSubscriberDelegate &target, JanusSubscriber &subscriber) {
+                target.subscriberDidFail(subscriber, {1600, text});
+            });
+        };
+        subscriberImpl->peer = std::make_unique<WebRtcPeer>(options, events, queue);
+        QString failure;
+        if (!subscriberImpl->peer->start(&failure)) {
+            detachSubscriber(handle, true);
+            subscriberImpl->deliver([failure](VideoSubscriberDelegate &target, JanusSubscriber &subscriber) {
+                target.subscriberDidFail(subscriber, {1600, failure});
+            });
+            return;
+        }
+        shared->setReceiving(subscriberImpl->peer.get());
+        subscriberImpl->peer->setRemoteDescription(QStringLiteral("offer"),
+                                                   jsep.value(QStringLiteral("sdp")).toString());
+    }
+
+    // A message on a subscribed stream's data channel: the sender is the stream's participant, whatever the
+    // message says of itself; a signal for another participant is dropped.
+    void received(const std::shared_ptr<JanusSubscriber> &subscriberImpl, const QString &text)
+    {
+        if (!subscriberImpl || !own)
+            return;
+        const QJsonObject envelope = QJsonDocument::fromJson(text.toUtf8()).object();
+        const QString kind = envelope.value(QStringLiteral("kind")).toString();
+        if (kind == QLatin1String("video")) {
+            const bool on = envelope.value(QStringLiteral("on")).toBool();
+            if (on == subscriberImpl->videoOn)
+                return;
+            subscriberImpl->videoOn = on;
+            subscriberImpl->deliver([on](VideoSubscriberDelegate &target, JanusSubscriber &subscriber) {
+                const int reason = int(VideoReason::publisherPropertyChanged);
+                if (on)
+                    target.subscriberVideoEnabled(subscriber, reason);
+                else
+                    target.subscriberVideoDisabled(subscriber, reason);
+            });
+            return;
+        }
+        if (kind != QLatin1String("signal"))
+            return;
+        const QString to = envelope.value(QStringLiteral("to")).toString();
+        if (!to.isEmpty() && to != own->connectionId)
+            return;
+        const auto from = subscriberImpl->subscribed->connection;
+        const QJsonValue type = envelope.value(QStringLiteral("type"));
+        const QJsonValue data = envelope.value(QStringLiteral("data"));
+        const auto typeText = type.isString() ? std::optional(type.toString()) : std::nullopt;
+        const auto dataText = data.isString() ? std::optional(data.toString()) : std::nullopt;
+        deliver([typeText, dataText, from](VideoSessionDelegate &target, JanusSession &session) {
+            target.sessionReceivedSignal(session, typeText, from, dataText);
+        });
+    }
+
+    void sendControl(bool videoOn)
+    {
+        pendingSignals.push_back(
+            QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("kind"), QStringLiteral("video")},
+                                                        {QStringLiteral("on"), videoOn}})
+                                  .toJson(QJsonDocument::Compact)));
+        flushSignals();
+    }
+
+    // Signals wait until this side's data channel is open; they go out in the order they were sent.
+    void flushSignals()
+    {
+        auto publisherImpl = publisher.lock();
+        if (!channelOpen || !publisherImpl || !publisherImpl->peer)
+            return;
+        while (!pendingSignals.empty() && publisherImpl->peer->sendData(pendingSignals.front()))
+            pendingSignals.pop_front();
+    }
+
+    void detachSubscriber(const QString &handle, bool tellServer)
+    {
+        auto it = subscribers.find(handle);
+        if (it == subscribers.end())
+            return;
+        if (auto subscriberImpl = it->second.lock()) {
+            if (subscriberImpl->peer) {
+                std::lock_guard guard(shared->lock);
+                if (shared->receiving == subscriberImpl->peer.get())
+                    shared->receiving = nullptr;
+            }
+            subscriberImpl->peer.reset();
+            subscriberImpl->handle.clear();
+        }
+        subscribers.erase(it);
+        if (tellServer && !janusSession.isEmpty() && status == VideoConnectionStatus::connected)
+            send(QJsonObject{{QStringLiteral("janus"), QStringLiteral("detach")}}, handle, {});
+    }
+
+    void dropPublisher()
+    {
+        if (auto publisherImpl = publisher.lock()) {
+            if (publisherImpl->peer)
+                shared->setSending(nullptr);
+            publisherImpl->peer.reset();
+            publisherImpl->videoChanged = nullptr;
+        }
+        publisher.reset();
+        channelOpen = false;
+    }
+
+    void connectFailed(int code, const QString &description)
+    {
+        cut();
+        status = VideoConnectionStatus::failed;
+        deliver([error = VideoError{code, description}](VideoSessionDelegate &target, JanusSession &session) {
+            target.sessionDidFail(session, error);
+        });
+    }
+
+    // The server went away, timed the session out or destroyed the room.
+    void lost()
+    {
+        if (janusSession.isEmpty() && status != VideoConnectionStatus::connecting)
+            return;
+        if (status == VideoConnectionStatus::connecting)
+            return connectFailed(1006, QStringLiteral("the media server cannot be reached"));
+        finish();
+    }
+
+    void finish()
+    {
+        const bool wasConnected =
+            status == VideoConnectionStatus::connected || status == VideoConnectionStatus::disconnecting;
+        cut();
+        status = VideoConnectionStatus::notConnected;
+        if (wasConnected)
+            deliver([](VideoSessionDelegate &target, JanusSession &session) { target.sessionDidDisconnect(session); });
+    }
+
+    // Drops every socket and peer without a word to the server.
+    void cut()
+    {
+        keepalive.stop();
+        janusSession.clear();
+        requests.clear();
+        if (inFlight) {
+            auto *reply = std::exchange(inFlight, nullptr);
+            reply->abort();
+        }
+        if (polling) {
+            auto *reply = std::exchange(polling, nullptr);
+            reply->abort();
+        }
+        while (!subscribers.empty())
+            detachSubscriber(subscribers.begin()->first, false);
+        dropPublisher();
+        pendingSignals.clear();
+        connections.clear();
+        streams.clear();
+    }
+
+    std::shared_ptr<JanusVideoClient::Shared> shared;
+    QString room;
+    std::weak_ptr<VideoSessionDelegate> delegate;
+    std::shared_ptr<MainThreadQueue> queue;
+    QObject context;
+    QNetworkAccessManager network;
+    QTimer keepalive;
+
+    QString token; // kept for the joins of this session only; never logged
+    VideoConnectionStatus status = VideoConnectionStatus::notConnected;
+    QString janusSession;
+    QString publisherHandle;
+    QString ownId;
+    QJsonValue privateId;
+    VideoConnectionRef own;
+    QHash<QString, VideoConnectionRef> connections;
+    QHash<QString, VideoStreamRef> streams;
+    std::weak_ptr<JanusPublisher> publisher;
+    std::map<QString, std::weak_ptr<JanusSubscriber>> subscribers;
+    std::deque<QString> pendingSignals;
+    bool channelOpen = false;
+
+    std::deque<Request> requests;
+    QNetworkReply *inFlight = nullptr;
+    QNetworkReply *polling = nullptr;
+};
+
+} // namespace
+
+JanusVideoClient::JanusVideoClient(JanusSettings settings)
+    : shared(std::make_shared<Shared>())
+{
+    gst_init_check(nullptr, nullptr, nullptr);
+    shared->settings = std::move(settings);
+}
+
+JanusVideoClient::~JanusVideoClient() = default;
+
+std::shared_ptr<VideoSession> JanusVideoClient::makeSession(const QString &apiKey, const QString &sessionId,
+                                                            std::weak_ptr<VideoSessionDelegate> delegate)
+{
+    if (delegate.expired() || sessionId.isEmpty() || apiKey != shared->settings.serverName)
+        return nullptr;
+    return std::make_shared<JanusSession>(shared, sessionId, delegate);
+}
+
+std::shared_ptr<VideoPublisher> JanusVideoClient::makePublisher()
+{
+    return std::make_shared<JanusPublisher>(shared->settings);
+}
+
+std::shared_ptr<VideoSubscriber> JanusVideoClient::makeSubscriber(const VideoStreamRef &stream,
+                                                                  std::weak_ptr<VideoSubscriberDelegate> delegate)
+{
+    if (!stream || delegate.expired())
+        return nullptr;
+    return std::make_shared<JanusSubscriber>(stream, delegate);
+}
+
+void JanusVideoClient::setAudioDevice(std::shared_ptr<AudioDevice> device)
+{
+    if (shared->device)
+        shared->device->setAudioBus(nullptr);
+    shared->device = std::move(device);
+    if (shared->device)
+        shared->device->setAudioBus(shared.get());
+}
+
+void JanusVideoClient::setTone(VideoPublisher &publisher, double hertz)
+{
+    if (auto *impl = dynamic_cast<JanusPublisher *>(&publisher)) {
+        impl->tone = hertz;
+        if (impl->peer)
+            impl->peer->setTone(hertz);
+    }
+}
+
+void JanusVideoClient::setColour(VideoPublisher &publisher, std::uint32_t argb)
+{
+    if (auto *impl = dynamic_cast<JanusPublisher *>(&publisher)) {
+        impl->colour = argb;
+        if (impl->peer)
+            impl->peer->setColour(argb);
+    }
+}
+
+const AudioMeter *JanusVideoClient::meter(const VideoSubscriber &subscriber)
+{
+    const auto *impl = dynamic_cast<const JanusSubscriber *>(&subscriber);
+    if (!impl)
+        return nullptr;
+    return impl->peer ? &impl->peer->meter() : &impl->silent;
+}
+
+bool JanusVideoClient::remoteVideoOn(const VideoSubscriber &subscriber)
+{
+    const auto *impl = dynamic_cast<const JanusSubscriber *>(&subscriber);
+    return impl && impl->videoOn;
+}
+
+void JanusVideoClient::vanish(VideoSession &session)
+{
+    if (auto *impl = dynamic_cast<JanusSession *>(&session))
+        impl->vanish();
+}
+
+} // namespace Platform

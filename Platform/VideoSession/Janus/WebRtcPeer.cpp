@@ -1,0 +1,608 @@
+#include "Platform/VideoSession/Janus/WebRtcPeer.h"
+
+#include "Platform/VideoSession/Janus/MainThreadQueue.h"
+
+#define GST_USE_UNSTABLE_API
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+#include <gst/sdp/sdp.h>
+#include <gst/webrtc/webrtc.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Platform {
+
+struct WebRtcPeer::State {
+    WebRtcPeer::Options options;
+    WebRtcPeer::Events events;
+    std::shared_ptr<MainThreadQueue> queue;
+
+    GstElement *pipeline = nullptr;
+    GstElement *webrtc = nullptr;
+    GstWebRTCDataChannel *channel = nullptr;
+    std::mutex channelLock;
+
+    // Media threads keep plain bytes; the picture is made on the main thread when a view asks.
+    mutable std::mutex frameLock;
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    bool sawVideo = false;
+    bool sawAudio = false;
+
+    std::string labelText;
+    std::uint64_t frames = 0;
+
+    AudioMeter meter;
+    std::mutex renderLock;
+    std::vector<std::int16_t> ring = std::vector<std::int16_t>(44100);
+    std::size_t ringRead = 0;
+    std::size_t ringFill = 0;
+
+    void post(std::function<void()> work) { queue->post(std::move(work)); }
+};
+
+namespace {
+
+using State = WebRtcPeer::State;
+
+void takeFrame(State *state, GstSample *sample)
+{
+    GstCaps *caps = gst_sample_get_caps(sample);
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    if (!caps || !buffer)
+        return;
+    const GstStructure *structure = gst_caps_get_structure(caps, 0);
+    int width = 0;
+    int height = 0;
+    gst_structure_get_int(structure, "width", &width);
+    gst_structure_get_int(structure, "height", &height);
+    GstMapInfo map;
+    if (width <= 0 || height <= 0 || !gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return;
+    const std::size_t stride = map.size / std::size_t(height);
+    const std::size_t row = std::min<std::size_t>(std::size_t(width) * 4, stride);
+    std::lock_guard guard(state->frameLock);
+    state->pixels.resize(row * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(state->pixels.data() + y * row, map.data + y * stride, row);
+    state->width = int(row / 4);
+    state->height = height;
+    gst_buffer_unmap(buffer, &map);
+}
+
+GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
+{
+    auto *state = static_cast<State *>(data);
+    GstSample *sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_OK;
+    takeFrame(state, sample);
+    gst_sample_unref(sample);
+    bool first = false;
+    {
+        std::lock_guard guard(state->frameLock);
+        first = !state->sawVideo;
+        state->sawVideo = true;
+    }
+    if (first && !state->options.sender)
+        state->post([state] {
+            if (state->events.firstMedia)
+                state->events.firstMedia(true);
+        });
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn onAudioSample(GstAppSink *sink, gpointer data)
+{
+    auto *state = static_cast<State *>(data);
+    GstSample *sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_OK;
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        const auto *samples = reinterpret_cast<const std::int16_t *>(map.data);
+        const std::size_t count = map.size / 2;
+        state->meter.feed(samples, count, 44100);
+        {
+            std::lock_guard guard(state->renderLock);
+            auto &ring = state->ring;
+            for (std::size_t i = 0; i < count; ++i) {
+                ring[(state->ringRead + state->ringFill) % ring.size()] = samples[i];
+                if (state->ringFill < ring.size())
+                    ++state->ringFill;
+                else
+                    state->ringRead = (state->ringRead + 1) % ring.size();
+            }
+        }
+        gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    bool first = false;
+    {
+        std::lock_guard guard(state->frameLock);
+        first = !state->sawAudio;
+        state->sawAudio = true;
+    }
+    if (first)
+        state->post([state] {
+            if (state->events.firstMedia)
+                state->events.firstMedia(false);
+        });
+    return GST_FLOW_OK;
+}
+
+GstElement *attachSink(GstElement *sink, State *state, bool video)
+{
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = video ? onVideoSample : onAudioSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, state, nullptr);
+    return sink;
+}
+
+void onMessageString(GstWebRTCDataChannel *, gchar *text, gpointer data)
+{
+    auto *state = static_cast<State *>(data);
+    state->post([state, message = std::string(text ? text : "")] {
+        if (state->events.dataMessage)
+            state->events.dataMessage(QString::fromStdString(message));
+    });
+}
+
+void onChannelOpen(GstWebRTCDataChannel *, gpointer data)
+{
+    auto *state = static_cast<State *>(data);
+    state->post([state] {
+        if (state->events.dataOpen)
+            state->events.dataOpen();
+    });
+}
+
+void adoptChannel(State *state, GstWebRTCDataChannel *channel)
+{
+    {
+        std::lock_guard guard(state->channelLock);
+        if (state->channel)
+            g_object_unref(state->channel);
+        state->channel = GST_WEBRTC_DATA_CHANNEL(g_object_ref(channel));
+    }
+    g_signal_connect(channel, "on-message-string", G_CALLBACK(onMessageString), state);
+    g_signal_connect(channel, "on-open", G_CALLBACK(onChannelOpen), state);
+    GstWebRTCDataChannelState ready = GST_WEBRTC_DATA_CHANNEL_STATE_CONNECTING;
+    g_object_get(channel, "ready-state", &ready, nullptr);
+    if (ready == GST_WEBRTC_DATA_CHANNEL_STATE_OPEN)
+        onChannelOpen(channel, state);
+}
+
+void onDataChannel(GstElement *, GstWebRTCDataChannel *channel, gpointer data)
+{
+    adoptChannel(static_cast<State *>(data), channel);
+}
+
+void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data)
+{
+    auto *state = static_cast<State *>(data);
+    state->post([state, mline, text = std::string(candidate ? candidate : "")] {
+        if (state->events.localCandidate)
+            state->events.localCandidate(mline, QString::fromStdString(text));
+    });
+}
+
+void onGatheringState(GstElement *webrtc, GParamSpec *, gpointer data)
+{
+    GstWebRTCICEGatheringState gathering = GST_WEBRTC_ICE_GATHERING_STATE_NEW;
+    g_object_get(webrtc, "ice-gathering-state", &gathering, nullptr);
+    if (gathering != GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE)
+        return;
+    auto *state = static_cast<State *>(data);
+    state->post([state] {
+        if (state->events.gatheringDone)
+            state->events.gatheringDone();
+    });
+}
+
+void onConnectionState(GstElement *webrtc, GParamSpec *, gpointer data)
+{
+    GstWebRTCPeerConnectionState connection = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
+    g_object_get(webrtc, "connection-state", &connection, nullptr);
+    auto *state = static_cast<State *>(data);
+    if (connection == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED
+        || connection == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED) {
+        const bool connected = connection == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED;
+        state->post([state, connected] {
+            if (state->events.connectionState)
+                state->events.connectionState(connected);
+        });
+    }
+}
+
+void fail(State *state, std::string message)
+{
+    state->post([state, message = std::move(message)] {
+        if (state->events.failed)
+            state->events.failed(QString::fromStdString(message));
+    });
+}
+
+void publishLocal(State *state, GstWebRTCSessionDescription *description)
+{
+    gchar *text = gst_sdp_message_as_text(description->sdp);
+    const bool offer = description->type == GST_WEBRTC_SDP_TYPE_OFFER;
+    state->post([state, offer, sdp = std::string(text)] {
+        if (state->events.localDescription)
+            state->events.localDescription(offer ? QStringLiteral("offer") : QStringLiteral("answer"),
+                                           QString::fromStdString(sdp));
+    });
+    g_free(text);
+}
+
+void onDescriptionCreated(GstPromise *promise, gpointer data, const char *field)
+{
+    auto *state = static_cast<State *>(data);
+    if (gst_promise_wait(promise) != GST_PROMISE_RESULT_REPLIED) {
+        gst_promise_unref(promise);
+        fail(state, "the description could not be made");
+        return;
+    }
+    const GstStructure *reply = gst_promise_get_reply(promise);
+    GstWebRTCSessionDescription *description = nullptr;
+    if (reply)
+        gst_structure_get(reply, field, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &description, nullptr);
+    gst_promise_unref(promise);
+    if (!description) {
+        fail(state, "the description could not be made");
+        return;
+    }
+    g_signal_emit_by_name(state->webrtc, "set-local-description", description, nullptr);
+    publishLocal(state, description);
+    gst_webrtc_session_description_free(description);
+}
+
+void onOfferCreated(GstPromise *promise, gpointer data)
+{
+    onDescriptionCreated(promise, data, "offer");
+}
+void onAnswerCreated(GstPromise *promise, gpointer data)
+{
+    onDescriptionCreated(promise, data, "answer");
+}
+
+void onNegotiationNeeded(GstElement *webrtc, gpointer data)
+{
+    GstPromise *promise = gst_promise_new_with_change_func(onOfferCreated, data, nullptr);
+    g_signal_emit_by_name(webrtc, "create-offer", nullptr, promise);
+}
+
+void onRemoteOfferSet(GstPromise *promise, gpointer data)
+{
+    auto *state = static_cast<State *>(data);
+    gst_promise_unref(promise);
+    GstPromise *answer = gst_promise_new_with_change_func(onAnswerCreated, state, nullptr);
+    g_signal_emit_by_name(state->webrtc, "create-answer", nullptr, answer);
+}
+
+void linkDecoder(State *state, GstPad *pad, bool video)
+{
+    const char *description =
+        video ? "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=RGBx ! "
+                "appsink name=sink max-buffers=1 drop=true sync=false"
+              : "queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample ! "
+                "audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved ! appsink name=sink sync=true";
+    GError *error = nullptr;
+    GstElement *bin = gst_parse_bin_from_description(description, TRUE, &error);
+    if (!bin) {
+        fail(state, error ? error->message : "decoder");
+        g_clear_error(&error);
+        return;
+    }
+    GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "sink");
+    attachSink(sink, state, video);
+    gst_object_unref(sink);
+    gst_bin_add(GST_BIN(state->pipeline), bin);
+    gst_element_sync_state_with_parent(bin);
+    GstPad *sinkPad = gst_element_get_static_pad(bin, "sink");
+    gst_pad_link(pad, sinkPad);
+    gst_object_unref(sinkPad);
+}
+
+void onPadAdded(GstElement *, GstPad *pad, gpointer data)
+{
+    if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
+        return;
+    auto *state = static_cast<State *>(data);
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const GstStructure *structure = gst_caps_get_structure(caps, 0);
+    const gchar *media = gst_structure_get_string(structure, "media");
+    const bool video = media && g_str_equal(media, "video");
+    const bool audio = media && g_str_equal(media, "audio");
+    gst_caps_unref(caps);
+    if (video || audio)
+        linkDecoder(state, pad, video);
+}
+
+GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
+{
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        GError *error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        fail(static_cast<State *>(data), error ? error->message : "pipeline error");
+        g_clear_error(&error);
+    }
+    return GST_BUS_PASS;
+}
+
+GstPadProbeReturn onCameraFrame(GstPad *, GstPadProbeInfo *, gpointer data)
+{
+    auto *state = static_cast<State *>(data);
+    ++state->frames;
+    if (GstElement *label = gst_bin_get_by_name(GST_BIN(state->pipeline), "label")) {
+        const std::string text = state->labelText + " #" + std::to_string(state->frames);
+        g_object_set(label, "text", text.c_str(), nullptr);
+        gst_object_unref(label);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+QString senderDescription(const WebRtcPeer::Options &options)
+{
+    const QString colour = QStringLiteral("0x%1").arg(options.colour, 8, 16, QLatin1Char('0'));
+    QString label = options.label;
+    label.remove(QLatin1Char('"')).remove(QLatin1Char('\\'));
+    const QString video =
+        QStringLiteral(
+            "videotestsrc name=camera is-live=true pattern=solid-color foreground-color=%1 ! "
+            "video/x-raw,width=640,height=480,framerate=15/1 ! "
+            "textoverlay name=label text=\"%2\" valignment=top halignment=left font-desc=\"Sans 18\" ! "
+            "clockoverlay time-format=\"%H:%M:%S\" valignment=bottom halignment=left font-desc=\"Sans 18\" ! "
+            "tee name=split ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=RGBx ! "
+            "appsink name=preview max-buffers=1 drop=true sync=false "
+            "split. ! queue ! valve name=videovalve drop=false ! videoconvert ! "
+            "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! rtpvp8pay pt=96 ! queue ! "
+            "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. ")
+            .arg(colour, label);
+    const QString source =
+        options.soundFromDevice
+            ? QStringLiteral("appsrc name=capture is-live=true format=time do-timestamp=true "
+                             "caps=audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved ")
+            : QStringLiteral("audiotestsrc name=tone is-live=true wave=sine freq=440 volume=0 ");
+    const QString audio =
+        source
+        + QStringLiteral("! audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=1 ! "
+                         "volume name=microphone ! queue ! opusenc ! rtpopuspay pt=111 ! queue ! "
+                         "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc. ");
+    return video + audio;
+}
+
+} // namespace
+
+WebRtcPeer::WebRtcPeer(Options options, Events events, std::shared_ptr<MainThreadQueue> queue)
+    : state(std::make_shared<State>())
+{
+    state->options = std::move(options);
+    state->events = std::move(events);
+    state->queue = std::move(queue);
+    state->labelText = state->options.label.toStdString();
+}
+
+WebRtcPeer::~WebRtcPeer()
+{
+    if (state->pipeline) {
+        gst_element_set_state(state->pipeline, GST_STATE_NULL);
+        GstBus *bus = gst_element_get_bus(state->pipeline);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+        {
+            std::lock_guard guard(state->channelLock);
+            if (state->channel) {
+                g_signal_handlers_disconnect_by_data(state->channel, state.get());
+                g_object_unref(state->channel);
+                state->channel = nullptr;
+            }
+        }
+        g_signal_handlers_disconnect_by_data(state->webrtc, state.get());
+        gst_object_unref(state->webrtc);
+        gst_object_unref(state->pipeline);
+    }
+}
+
+bool WebRtcPeer::start(QString *error)
+{
+    const QString description =
+        QStringLiteral("webrtcbin name=webrtc bundle-policy=max-bundle latency=%1 ").arg(state->options.latencyMs)
+        + (state->options.sender ? senderDescription(state->options) : QString());
+    GError *parseError = nullptr;
+    state->pipeline =
+        gst_parse_launch_full(description.toUtf8().constData(), nullptr, GST_PARSE_FLAG_FATAL_ERRORS, &parseError);
+    if (!state->pipeline || parseError) {
+        if (error)
+            *error = QString::fromUtf8(parseError ? parseError->message : "pipeline");
+        g_clear_error(&parseError);
+        if (state->pipeline)
+            gst_object_unref(std::exchange(state->pipeline, nullptr));
+        return false;
+    }
+    // A receiver's description is one element, which parsing hands back bare.
+    if (!GST_IS_PIPELINE(state->pipeline)) {
+        GstElement *pipeline = gst_pipeline_new(nullptr);
+        gst_bin_add(GST_BIN(pipeline), state->pipeline);
+        state->pipeline = pipeline;
+    }
+    state->webrtc = gst_bin_get_by_name(GST_BIN(state->pipeline), "webrtc");
+
+    // A named address is the only one gathered on (the ICE library gathers on every address but loopback
+    // otherwise).
+    GstObject *ice = nullptr;
+    g_object_get(state->webrtc, "ice-agent", &ice, nullptr);
+    if (ice && !state->options.iceAddress.isEmpty()) {
+        gboolean added = FALSE;
+        g_signal_emit_by_name(ice, "add-local-ip-address", state->options.iceAddress.toUtf8().constData(), &added);
+    }
+    if (ice)
+        gst_object_unref(ice);
+
+    GstBus *bus = gst_element_get_bus(state->pipeline);
+    gst_bus_set_sync_handler(bus, onBusMessage, state.get(), nullptr);
+    gst_object_unref(bus);
+
+    State *raw = state.get();
+    g_signal_connect(state->webrtc, "on-ice-candidate", G_CALLBACK(onIceCandidate), raw);
+    g_signal_connect(state->webrtc, "notify::ice-gathering-state", G_CALLBACK(onGatheringState), raw);
+    g_signal_connect(state->webrtc, "notify::connection-state", G_CALLBACK(onConnectionState), raw);
+    if (state->options.sender) {
+        g_signal_connect(state->webrtc, "on-negotiation-needed", G_CALLBACK(onNegotiationNeeded), raw);
+        GstElement *preview = gst_bin_get_by_name(GST_BIN(state->pipeline), "preview");
+        attachSink(preview, raw, true);
+        gst_object_unref(preview);
+        // The generated picture carries its name and a frame counter.
+        GstElement *camera = gst_bin_get_by_name(GST_BIN(state->pipeline), "camera");
+        GstPad *pad = gst_element_get_static_pad(camera, "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onCameraFrame, raw, nullptr);
+        gst_object_unref(pad);
+        gst_object_unref(camera);
+    } else {
+        g_signal_connect(state->webrtc, "pad-added", G_CALLBACK(onPadAdded), raw);
+        g_signal_connect(state->webrtc, "on-data-channel", G_CALLBACK(onDataChannel), raw);
+    }
+
+    gst_element_set_state(state->pipeline, GST_STATE_READY);
+    if (state->options.sender) {
+        GstWebRTCDataChannel *channel = nullptr;
+        g_signal_emit_by_name(state->webrtc, "create-data-channel", "signals", nullptr, &channel);
+        if (channel) {
+            adoptChannel(raw, channel);
+            g_object_unref(channel);
+        }
+    }
+    if (gst_element_set_state(state->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        if (error)
+            *error = QStringLiteral("the media pipeline did not start");
+        return false;
+    }
+    return true;
+}
+
+void WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp)
+{
+    GstSDPMessage *message = nullptr;
+    if (gst_sdp_message_new_from_text(sdp.toUtf8().constData(), &message) != GST_SDP_OK) {
+        fail(state.get(), "the remote description could not be read");
+        return;
+    }
+    const bool offer = type == QLatin1String("offer");
+    GstWebRTCSessionDescription *description =
+        gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
+    GstPromise *promise = offer ? gst_promise_new_with_change_func(onRemoteOfferSet, state.get(), nullptr) : nullptr;
+    g_signal_emit_by_name(state->webrtc, "set-remote-description", description, promise);
+    gst_webrtc_session_description_free(description);
+}
+
+void WebRtcPeer::addRemoteCandidate(unsigned mline, const QString &candidate)
+{
+    g_signal_emit_by_name(state->webrtc, "add-ice-candidate", mline, candidate.toUtf8().constData());
+}
+
+bool WebRtcPeer::sendData(const QString &text)
+{
+    std::lock_guard guard(state->channelLock);
+    if (!state->channel)
+        return false;
+    GstWebRTCDataChannelState ready = GST_WEBRTC_DATA_CHANNEL_STATE_CONNECTING;
+    g_object_get(state->channel, "ready-state", &ready, nullptr);
+    if (ready != GST_WEBRTC_DATA_CHANNEL_STATE_OPEN)
+        return false;
+    gst_webrtc_data_channel_send_string(state->channel, text.toUtf8().constData());
+    return true;
+}
+
+namespace {
+void setOn(GstElement *pipeline, const char *name, const char *property, gboolean value)
+{
+    if (!pipeline)
+        return;
+    if (GstElement *element = gst_bin_get_by_name(GST_BIN(pipeline), name)) {
+        g_object_set(element, property, value, nullptr);
+        gst_object_unref(element);
+    }
+}
+} // namespace
+
+void WebRtcPeer::setVideoOn(bool on)
+{
+    setOn(state->pipeline, "videovalve", "drop", !on);
+}
+
+void WebRtcPeer::setAudioOn(bool on)
+{
+    setOn(state->pipeline, "microphone", "mute", !on);
+}
+
+void WebRtcPeer::setTone(double hertz)
+{
+    if (!state->pipeline)
+        return;
+    if (GstElement *tone = gst_bin_get_by_name(GST_BIN(state->pipeline), "tone")) {
+        if (hertz > 0)
+            g_object_set(tone, "freq", hertz, "volume", 0.4, nullptr);
+        else
+            g_object_set(tone, "volume", 0.0, nullptr);
+        gst_object_unref(tone);
+    }
+}
+
+void WebRtcPeer::setColour(std::uint32_t argb)
+{
+    state->options.colour = argb;
+    if (!state->pipeline)
+        return;
+    if (GstElement *camera = gst_bin_get_by_name(GST_BIN(state->pipeline), "camera")) {
+        g_object_set(camera, "foreground-color", guint(argb), nullptr);
+        gst_object_unref(camera);
+    }
+}
+
+QImage WebRtcPeer::latestFrame() const
+{
+    std::lock_guard guard(state->frameLock);
+    if (state->pixels.empty())
+        return {};
+    QImage image(state->pixels.data(), state->width, state->height, state->width * 4, QImage::Format_RGBX8888);
+    return image.copy();
+}
+
+const AudioMeter &WebRtcPeer::meter() const
+{
+    return state->meter;
+}
+
+void WebRtcPeer::pushCapture(const std::int16_t *samples, std::size_t count)
+{
+    if (!state->pipeline || count == 0)
+        return;
+    GstElement *capture = gst_bin_get_by_name(GST_BIN(state->pipeline), "capture");
+    if (!capture)
+        return;
+    GstBuffer *buffer = gst_buffer_new_memdup(samples, count * sizeof(std::int16_t));
+    gst_app_src_push_buffer(GST_APP_SRC(capture), buffer);
+    gst_object_unref(capture);
+}
+
+std::size_t WebRtcPeer::readRender(std::int16_t *samples, std::size_t count)
+{
+    std::lock_guard guard(state->renderLock);
+    const std::size_t delivered = std::min(count, state->ringFill);
+    for (std::size_t i = 0; i < delivered; ++i)
+        samples[i] = state->ring[(state->ringRead + i) % state->ring.size()];
+    state->ringRead = (state->ringRead + delivered) % state->ring.size();
+    state->ringFill -= delivered;
+    return delivered;
+}
+
+} // namespace Platform

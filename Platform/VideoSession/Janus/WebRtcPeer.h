@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Platform/VideoSession/Janus/AudioMeter.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace Platform {
+
+class MainThreadQueue;
+
+// One WebRTC peer connection on webrtcbin: a sender of VP8 and Opus with a data channel, or a receiver of what the
+// media server offers. Created and driven on the main thread; its events come back there through `queue`. Media
+// threads touch only the peer's own plain state (frames, meter, the sound to play), under its locks.
+class WebRtcPeer {
+public:
+    struct Options {
+        bool sender = true;
+        unsigned latencyMs = 200;
+        QString iceAddress;
+        // What a sender sends when it has no camera or audio device.
+        std::uint32_t colour = 0xff2a7fff;
+        QString label;
+        bool soundFromDevice = false;
+    };
+    struct Events {
+        std::function<void(const QString &type, const QString &sdp)> localDescription;
+        std::function<void(unsigned mline, const QString &candidate)> localCandidate;
+        std::function<void()> gatheringDone;
+        std::function<void()> dataOpen;
+        std::function<void(const QString &text)> dataMessage;
+        std::function<void(bool video)> firstMedia; // the first decoded picture or sound block
+        std::function<void(bool connected)> connectionState;
+        std::function<void(const QString &message)> failed;
+    };
+
+    WebRtcPeer(Options options, Events events, std::shared_ptr<MainThreadQueue> queue);
+    ~WebRtcPeer();
+    WebRtcPeer(const WebRtcPeer &) = delete;
+    WebRtcPeer &operator=(const WebRtcPeer &) = delete;
+
+    bool start(QString *error);
+    void setRemoteDescription(const QString &type, const QString &sdp);
+    void addRemoteCandidate(unsigned mline, const QString &candidate);
+    bool sendData(const QString &text);
+
+    void setVideoOn(bool on);
+    void setAudioOn(bool on);
+    void setTone(double hertz); // 0: silence
+    void setColour(std::uint32_t argb);
+
+    QImage latestFrame() const; // the newest picture received (receiver) or sent (sender)
+    const AudioMeter &meter() const;
+    void pushCapture(const std::int16_t *samples, std::size_t count);
+    std::size_t readRender(std::int16_t *samples, std::size_t count);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state;
+};
+
+} // namespace Platform

@@ -1,0 +1,554 @@
+#include "Talvik/Videochat/OpenTokDelegate.h"
+
+#include "Core/Log/Log.h"
+#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using Platform::VideoConnectionRef;
+using Platform::VideoError;
+using Platform::VideoSession;
+using Platform::VideoStreamRef;
+using Platform::VideoSubscriber;
+
+namespace {
+
+struct Environment {
+    std::function<std::shared_ptr<Platform::VideoClient>()> client;
+    OpenTokDelegate::CallControl control;
+};
+
+Environment &environment()
+{
+    static Environment shared;
+    return shared;
+}
+
+std::weak_ptr<OpenTokDelegate> &currentDelegate()
+{
+    static std::weak_ptr<OpenTokDelegate> weak;
+    return weak;
+}
+
+void post(const Platform::NotificationName &name, std::any object = {})
+{
+    Platform::NotificationCenter::defaultCenter().post(name, std::move(object));
+}
+
+QString describe(const VideoError &error)
+{
+    return QStringLiteral("%1 (%2)").arg(error.description).arg(error.code);
+}
+
+} // namespace
+
+std::optional<ArchiveStatus> archiveStatusFromRawValue(const QString &raw)
+{
+    if (raw == QLatin1String("pending"))
+        return ArchiveStatus::pending;
+    if (raw == QLatin1String("requested"))
+        return ArchiveStatus::requested;
+    if (raw == QLatin1String("started"))
+        return ArchiveStatus::started;
+    if (raw == QLatin1String("rejected"))
+        return ArchiveStatus::rejected;
+    return std::nullopt;
+}
+
+std::shared_ptr<OpenTokDelegate> OpenTokDelegate::current()
+{
+    if (auto alive = currentDelegate().lock())
+        return alive;
+    const Environment &env = environment();
+    auto fresh = std::make_shared<OpenTokDelegate>(env.client ? env.client() : nullptr, env.control);
+    currentDelegate() = fresh;
+    return fresh;
+}
+
+void OpenTokDelegate::setEnvironment(std::function<std::shared_ptr<Platform::VideoClient>()> client,
+                                     CallControl control)
+{
+    environment() = {std::move(client), std::move(control)};
+}
+
+OpenTokDelegate::OpenTokDelegate(std::shared_ptr<Platform::VideoClient> client, CallControl control)
+    : client(std::move(client))
+    , control(std::move(control))
+{
+    // A call that call control ends loses its session here too, whether or not a screen is up. The destructor
+    // removes the observer before this object goes.
+    endObserver = Platform::NotificationCenter::defaultCenter().addObserver(
+        Platform::NotificationName(QStringLiteral("videochatEnd")), [this](const Platform::Notification &ended) {
+            std::optional<QString> chatID;
+            if (this->control.endedChatID)
+                chatID = this->control.endedChatID(ended.object);
+            else if (const auto *text = std::any_cast<QString>(&ended.object))
+                chatID = *text;
+            if (!chatID || !sessions.contains(*chatID))
+                return;
+            const auto record = this->control.recordFor ? this->control.recordFor(*chatID) : std::nullopt;
+            disconnect(record, *chatID, false);
+        });
+}
+
+OpenTokDelegate::~OpenTokDelegate()
+{
+    Platform::NotificationCenter::defaultCenter().removeObserver(endObserver);
+}
+
+bool OpenTokDelegate::isAudioEnabled()
+{
+    auto source = publisher();
+    return source && source->publishAudio();
+}
+
+void OpenTokDelegate::setAudioEnabled(bool on)
+{
+    if (auto source = publisher())
+        source->setPublishAudio(on);
+}
+
+bool OpenTokDelegate::isVideoEnabled()
+{
+    auto source = publisher();
+    return source && source->publishVideo();
+}
+
+void OpenTokDelegate::setVideoEnabled(bool on)
+{
+    if (auto source = publisher())
+        source->setPublishVideo(on);
+}
+
+std::shared_ptr<PlayTogetherManager> OpenTokDelegate::playTogetherManager()
+{
+    if (!playTogether)
+        playTogether = std::make_shared<PlayTogetherManager>();
+    return playTogether;
+}
+
+std::shared_ptr<Platform::VideoPublisher> OpenTokDelegate::publisher()
+{
+    if (!ownPublisher && client)
+        ownPublisher = client->makePublisher();
+    return ownPublisher;
+}
+
+void OpenTokDelegate::answer(const Videochat &videochat)
+{
+    if (sessions.contains(videochat.chatID)) {
+        attemptSessionConnect(sessions.value(videochat.chatID), videochat);
+        return;
+    }
+    attemptSessionConnect(insertNewSession(videochat), videochat);
+}
+
+std::shared_ptr<VideoSession> OpenTokDelegate::insertNewSession(const std::optional<Videochat> &videochat)
+{
+    if (!videochat)
+        return nullptr;
+    auto session =
+        client ? client->makeSession(videochat->opentokKey, videochat->opentokSession, weak_from_this()) : nullptr;
+    sessions.insert(videochat->chatID, session);
+    return session;
+}
+
+void OpenTokDelegate::attemptSessionConnect(const std::shared_ptr<VideoSession> &session, const Videochat &videochat)
+{
+    if (!session)
+        return;
+    VideoError error;
+    if (!session->connect(videochat.opentokToken, &error)) {
+        Log::error(describe(error));
+        session->disconnect(nullptr);
+    }
+}
+
+void OpenTokDelegate::initiate(std::optional<int> userID, std::function<void(const Videochat &)> success,
+                               std::function<void()> finally)
+{
+    if (!control.sendInitiate) {
+        if (finally)
+            finally();
+        return;
+    }
+    // The completion holds this delegate until it has run.
+    control.sendInitiate(userID.value_or(-1),
+                         [self = shared_from_this(), success = std::move(success),
+                          finally = std::move(finally)](const InitiateReply *reply, const RequestFailure *failure) {
+                             auto done = [&finally] {
+                                 if (finally)
+                                     finally();
+                             };
+                             if (!reply) {
+                                 if (failure && failure->code && self->control.initiateFailed)
+                                     self->control.initiateFailed(*failure->code);
+                                 return done();
+                             }
+                             if (self->control.initiatedCall)
+                                 self->control.initiatedCall(*reply);
+                             if (!reply->chatID) {
+                                 Log::error(QStringLiteral("No chatID found for initiated call"));
+                                 return done();
+                             }
+                             const Videochat videochat{*reply->chatID,
+                                                       reply->opentokKey.value_or(QString()),
+                                                       reply->opentokToken.value_or(QString()),
+                                                       reply->opentokSession.value_or(QString()),
+                                                       reply->chatArchiving.value_or(false),
+                                                       reply->chatExportable.value_or(false)};
+                             auto session = self->client ? self->client->makeSession(
+                                                videochat.opentokKey, videochat.opentokSession, self->weak_from_this())
+                                                         : nullptr;
+                             self->sessions.insert(videochat.chatID, session);
+                             self->showFeedbackPrompt = reply->requestFeedback.value_or(false);
+                             self->playTogetherManager()->targetUser = reply->targetUser;
+                             if (session) {
+                                 VideoError error;
+                                 if (!session->connect(videochat.opentokToken, &error)) {
+                                     Log::error(describe(error));
+                                     session->disconnect(nullptr);
+                                 }
+                             }
+                             if (success)
+                                 success(videochat);
+                             done();
+                         });
+}
+
+void OpenTokDelegate::disconnect(const Videochat &videochat)
+{
+    const auto record = control.recordFor ? control.recordFor(videochat.chatID) : std::nullopt;
+    disconnect(record, videochat.chatID, true);
+}
+
+void OpenTokDelegate::disconnect(const std::optional<CallRecord> &chat, const QString &chatID, bool endSystemCall)
+{
+    std::optional<VideoError> recorded;
+    auto note = [&recorded](bool ok, const VideoError &error) {
+        if (!ok)
+            recorded = error;
+    };
+    const auto session = sessions.value(chatID);
+    if (session) {
+        VideoError error;
+        if (chat && chat->direction == CallDirection::inbound) {
+            if (subscriber)
+                note(session->unsubscribe(subscriber, &error), error);
+            if (auto source = publisher())
+                note(session->unpublish(source, &error), error);
+        }
+        note(session->disconnect(&error), error);
+    }
+    if (recorded)
+        Log::error(describe(*recorded));
+    sessions.remove(chatID);
+    subscriber.reset();
+    // The call's own state goes with its session, so the next call starts clean.
+    resetCallState();
+    if (chat) {
+        if (!endedChatIds.contains(chat->chatID))
+            endedChatIds.append(chat->chatID);
+        if (endSystemCall && control.endCall)
+            control.endCall(chat->chatID);
+    }
+}
+
+void OpenTokDelegate::resetCallState()
+{
+    isRecording = false;
+    activeConnection.reset();
+    clearPlayTogetherManager();
+}
+
+void OpenTokDelegate::subscribe(const VideoStreamRef &stream, const Videochat &videochat)
+{
+    auto made = client ? client->makeSubscriber(stream, weak_from_this()) : nullptr;
+    if (!made)
+        return;
+    subscriber = made;
+    const auto session = sessions.value(videochat.chatID);
+    if (!session)
+        return;
+    VideoError error;
+    if (!session->subscribe(made, &error)) {
+        Log::error(describe(error));
+        disconnect(videochat);
+    }
+}
+
+void OpenTokDelegate::publish(bool, const Videochat &videochat)
+{
+    auto source = publisher();
+    if (!source)
+        return;
+    const auto session = sessions.value(videochat.chatID);
+    if (!session)
+        return;
+    VideoError error;
+    if (!session->publish(source, &error)) {
+        Log::error(describe(error));
+        disconnect(videochat);
+    }
+}
+
+void OpenTokDelegate::switchCameraFeed()
+{
+    auto source = publisher();
+    if (!source)
+        return;
+    source->setCameraPosition(source->cameraPosition() == Platform::VideoCameraPosition::front
+                                  ? Platform::VideoCameraPosition::back
+                                  : Platform::VideoCameraPosition::front);
+}
+
+void OpenTokDelegate::resetCameraFeed()
+{
+    if (auto source = publisher())
+        source->setCameraPosition(Platform::VideoCameraPosition::front);
+}
+
+void OpenTokDelegate::setSubscriberConnected()
+{
+    isSubscriberConnected = true;
+}
+
+bool OpenTokDelegate::toggleAudio()
+{
+    setAudioEnabled(!isAudioEnabled());
+    return isAudioEnabled();
+}
+
+bool OpenTokDelegate::toggleVideo()
+{
+    setVideoEnabled(!isVideoEnabled());
+    return isVideoEnabled();
+}
+
+void OpenTokDelegate::clearPlayTogetherManager()
+{
+    playTogether.reset();
+}
+
+void OpenTokDelegate::startArchive(const std::optional<Videochat> &videochat,
+                                   std::function<void(const std::any &)> onError)
+{
+    if (!control.sendArchiveStart)
+        return;
+    control.sendArchiveStart(
+        videochat ? videochat->chatID : QString(),
+        [onError = std::move(onError), failed = control.archiveStartFailed](const RequestFailure *failure) {
+            if (!failure) {
+                Log::info(QStringLiteral("Archive start request successful"));
+                return;
+            }
+            if (onError)
+                onError(failure->error);
+            if (failure->code && failed)
+                failed(*failure->code);
+        });
+}
+
+void OpenTokDelegate::sendSignal(const QString &chatID, const QString &type, const QString &data,
+                                 const VideoConnectionRef &to)
+{
+    if (const auto session = sessions.value(chatID))
+        session->signal(type, data, to, nullptr);
+}
+
+std::shared_ptr<VideoSession> OpenTokDelegate::held(const VideoSession &session) const
+{
+    for (const auto &candidate : sessions)
+        if (candidate.get() == &session)
+            return candidate;
+    return nullptr;
+}
+
+bool OpenTokDelegate::holds(const VideoSubscriber &candidate) const
+{
+    return subscriber.get() == &candidate;
+}
+
+void OpenTokDelegate::sessionDidConnect(VideoSession &session)
+{
+    const auto own = held(session);
+    if (!own)
+        return;
+    Log::info(QStringLiteral("session did connect"));
+    post(NotificationNameExt::openTokSessionDidConnect(), own);
+}
+
+void OpenTokDelegate::sessionDidDisconnect(VideoSession &session)
+{
+    const auto own = held(session);
+    if (!own)
+        return;
+    Log::info(QStringLiteral("session did disconnect"));
+    post(NotificationNameExt::openTokSessionDidDisconnect(), own);
+}
+
+void OpenTokDelegate::sessionDidFail(VideoSession &session, const VideoError &error)
+{
+    if (!held(session))
+        return;
+    Log::error(QStringLiteral("session did fail with error: ") + describe(error));
+    post(NotificationNameExt::openTokSessionDidFailWithError(), error);
+}
+
+void OpenTokDelegate::sessionConnectionCreated(VideoSession &session, const VideoConnectionRef &connection)
+{
+    const auto own = held(session);
+    if (!own)
+        return;
+    Log::info(QStringLiteral("session connection created"));
+    activeConnection = connection;
+    post(NotificationNameExt::openTokSessionConnectionCreated());
+    const bool enabled = control.playTogetherEnabled && control.playTogetherEnabled();
+    if (enabled)
+        own->signal(SIGNAL_PLAY_TOGETHER_ENABLED_GAMES,
+                    control.locallyAvailableGames ? control.locallyAvailableGames() : QString(), connection, nullptr);
+}
+
+void OpenTokDelegate::sessionConnectionDestroyed(VideoSession &session, const VideoConnectionRef &)
+{
+    const auto own = held(session);
+    if (!own)
+        return;
+    Log::info(QStringLiteral("session connection destroyed"));
+    activeConnection.reset();
+    clearPlayTogetherManager();
+    post(NotificationNameExt::openTokSessionConnectionDestroyed(), own);
+}
+
+void OpenTokDelegate::sessionStreamCreated(VideoSession &session, const VideoStreamRef &stream)
+{
+    const auto own = held(session);
+    if (!own)
+        return;
+    Log::info(QStringLiteral("session stream created"));
+    post(NotificationNameExt::openTokSessionStreamCreated(), OpenTokSessionStreamCreatedNotification{own, stream});
+}
+
+void OpenTokDelegate::sessionStreamDestroyed(VideoSession &session, const VideoStreamRef &)
+{
+    const auto own = held(session);
+    if (!own)
+        return;
+    Log::info(QStringLiteral("session stream destroyed"));
+    post(NotificationNameExt::openTokSessionStreamDestroyed(), own);
+}
+
+void OpenTokDelegate::sessionArchiveStarted(VideoSession &session, const QString &, const std::optional<QString> &)
+{
+    if (!held(session))
+        return;
+    Log::info(QStringLiteral("session started archive"));
+    isRecording = true;
+}
+
+void OpenTokDelegate::sessionArchiveStopped(VideoSession &session, const QString &)
+{
+    if (!held(session))
+        return;
+    Log::info(QStringLiteral("session stopped archive"));
+    isRecording = false;
+}
+
+void OpenTokDelegate::sessionReceivedSignal(VideoSession &session, const std::optional<QString> &type,
+                                            const VideoConnectionRef &from, const std::optional<QString> &data)
+{
+    const auto own = held(session);
+    if (!own)
+        return;
+    const auto self = own->connection();
+    const bool isEcho = (self ? std::optional(self->connectionId) : std::nullopt)
+                        == (from ? std::optional(from->connectionId) : std::nullopt);
+    // Only the type and the length: a signal's data is the other side's.
+    Log::info(QStringLiteral("session received signal: ") + type.value_or(QStringLiteral("nil"))
+              + QStringLiteral(" >> with data length: ")
+              + (data ? QString::number(data->size()) : QStringLiteral("nil")) + QStringLiteral(" >> with isEcho: ")
+              + (isEcho ? QStringLiteral("true") : QStringLiteral("false")));
+    // A signal counts only from the call's other participant.
+    if (!from || !activeConnection || from->connectionId != activeConnection->connectionId || isEcho)
+        return;
+    if (!type)
+        return;
+    if (*type == SIGNAL_ARCHIVE_STATUS) {
+        if (!data)
+            return;
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(data->toUtf8(), &parseError);
+        if (parseError.error != QJsonParseError::NoError) {
+            Log::error(QStringLiteral("Error parsing archive_status signal"));
+            return;
+        }
+        if (!document.isObject())
+            return;
+        const QJsonObject object = document.object();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (!it.value().isString())
+                return;
+        const auto status = archiveStatusFromRawValue(object.value(QStringLiteral("status")).toString());
+        if (!status)
+            return;
+        post(NotificationNameExt::openTokSessionReceivedSignal(), *status);
+        return;
+    }
+    if (*type == SIGNAL_PLAY_TOGETHER_INVITE && data) {
+        post(NotificationNameExt::openTokSignalPlayTogetherInvite(), *data);
+        playTogetherManager()->anticipatedGameRoomKey = *data;
+    } else if (*type == SIGNAL_PLAY_TOGETHER_INVITE_ACCEPTED) {
+        post(NotificationNameExt::openTokSignalPlayTogetherInviteAccepted());
+    } else if (*type == SIGNAL_PLAY_TOGETHER_INVITE_DECLINED) {
+        post(NotificationNameExt::openTokSignalPlayTogetherInviteDeclined());
+    } else if (*type == SIGNAL_PLAY_TOGETHER_ROOM_ENDED) {
+        if (data)
+            post(NotificationNameExt::openTokSignalPlayTogetherRoomEnded(), *data);
+    } else if (*type == SIGNAL_PLAY_TOGETHER_ENABLED_GAMES) {
+        if (data) {
+            playTogetherManager()->inviteeGames = *data;
+            post(NotificationNameExt::openTokSignalPlayTogetherEnabledGames());
+        }
+    }
+}
+
+void OpenTokDelegate::subscriberDidConnect(VideoSubscriber &source)
+{
+    if (!holds(source))
+        return;
+    post(NotificationNameExt::openTokSubsciberDidConnectToStream(), subscriber);
+    Log::info(QStringLiteral("subscriber did connect"));
+}
+
+void OpenTokDelegate::subscriberDidFail(VideoSubscriber &source, const VideoError &error)
+{
+    if (!holds(source))
+        return;
+    post(NotificationNameExt::openTokSubsciberDidFailWithError(), error);
+    Log::error(QStringLiteral("subscriber did fail with error: ") + describe(error));
+}
+
+void OpenTokDelegate::subscriberVideoDisabled(VideoSubscriber &source, int reason)
+{
+    if (!holds(source))
+        return;
+    post(NotificationNameExt::opentokSubscriberVideoDisabled());
+    Log::info(QStringLiteral("subscriberVideoDisabled with reason ") + QString::number(reason));
+}
+
+void OpenTokDelegate::subscriberVideoEnabled(VideoSubscriber &source, int reason)
+{
+    if (!holds(source))
+        return;
+    post(NotificationNameExt::opentokSubscriberVideoEnabled());
+    Log::info(QStringLiteral("subscriberVideoEnabled with reason ") + QString::number(reason));
+}
+
+void OpenTokDelegate::subscriberVideoDisableWarning(VideoSubscriber &source)
+{
+    if (!holds(source))
+        return;
+    post(NotificationNameExt::opentokSubscriberVideoDisableWarning());
+    Log::info(QStringLiteral("subscriberVideoDisableWarning"));
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/VideoSession/VideoClient.h"
+#include "Talvik/Videochat/CallDirection.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class User;
+
+// The recording state a call's other side reports over its session.
+enum class ArchiveStatus { pending, requested, started, rejected };
+std::optional<ArchiveStatus> archiveStatusFromRawValue(const QString &raw);
+
+// The per-call play-together state that the call side reads and writes.
+struct PlayTogetherManager {
+    std::optional<QString> inviteeGames;
+    std::optional<QString> anticipatedGameRoomKey;
+    std::shared_ptr<User> targetUser;
+};
+
+// The object of the stream-created notification.
+struct OpenTokSessionStreamCreatedNotification {
+    std::shared_ptr<Platform::VideoSession> session;
+    Platform::VideoStreamRef stream;
+};
+
+// The one object through which the app drives the media side of its calls: one video session per call by chat id,
+// the subscriber of the other side's stream, one publisher for every call, and the little call state the screens
+// read. It relays the session and subscriber events as notifications; events of a session or subscriber it no
+// longer holds are dropped, and signals count only from the call's other participant.
+class OpenTokDelegate : public Platform::VideoSessionDelegate,
+                        public Platform::VideoSubscriberDelegate,
+                        public std::enable_shared_from_this<OpenTokDelegate> {
+public:
+    // What a call's session is made of. Tokens are never logged.
+    struct Videochat {
+        QString chatID;
+        QString opentokKey;
+        QString opentokToken;
+        QString opentokSession;
+        bool chatArchiving = false;
+        bool chatExportable = false;
+    };
+    // The call provider's record of a call.
+    struct CallRecord {
+        QString chatID;
+        CallDirection direction = CallDirection::inbound;
+    };
+    // The fields of an initiate reply the delegate reads.
+    struct InitiateReply {
+        std::optional<QString> chatID;
+        std::optional<QString> opentokKey;
+        std::optional<QString> opentokToken;
+        std::optional<QString> opentokSession;
+        std::optional<bool> chatArchiving;
+        std::optional<bool> chatExportable;
+        std::optional<bool> requestFeedback;
+        std::shared_ptr<User> targetUser;
+        std::any original; // the reply as the request layer decoded it, for the call provider
+    };
+    // A failed request: its server result code when one could be read, and the request layer's error.
+    struct RequestFailure {
+        std::optional<int> code;
+        std::any error;
+    };
+
+    // What the delegate needs of the rest of call control, which fills it in once at start (tests their own).
+    struct CallControl {
+        std::function<std::optional<CallRecord>(const QString &chatID)> recordFor;
+        // Ends the system call of the record (marks it ended remotely).
+        std::function<void(const QString &chatID)> endCall;
+        std::function<void(const InitiateReply &)> initiatedCall;
+        std::function<void(int targetUser, std::function<void(const InitiateReply *, const RequestFailure *)>)>
+            sendInitiate;
+        std::function<void(int code)> initiateFailed;
+        std::function<void(const QString &chatID, std::function<void(const RequestFailure *)>)> sendArchiveStart;
+        std::function<void(int code)> archiveStartFailed;
+        // The chat id of the object `videochatEnd` is posted with.
+        std::function<std::optional<QString>(const std::any &)> endedChatID;
+        std::function<bool()> playTogetherEnabled;
+        std::function<QString()> locallyAvailableGames;
+    };
+
+    static inline const QString SIGNAL_PLAY_TOGETHER_INVITE = QStringLiteral("play_together_invite");
+    static inline const QString SIGNAL_PLAY_TOGETHER_INVITE_ACCEPTED = QStringLiteral("play_together_invite_accepted");
+    static inline const QString SIGNAL_PLAY_TOGETHER_INVITE_DECLINED = QStringLiteral("play_together_invite_declined");
+    static inline const QString SIGNAL_PLAY_TOGETHER_ENABLED_GAMES = QStringLiteral("play_together_enabled_games");
+    static inline const QString SIGNAL_PLAY_TOGETHER_ROOM_ENDED = QStringLiteral("play_together_room_ended");
+    static inline const QString SIGNAL_ARCHIVE_STATUS = QStringLiteral("archive_status");
+
+    // The delegate of the moment: alive while someone holds it, a fresh one after the last holder let go.
+    static std::shared_ptr<OpenTokDelegate> current();
+    // The video client and call control every new delegate uses.
+    static void setEnvironment(std::function<std::shared_ptr<Platform::VideoClient>()> client, CallControl control);
+
+    OpenTokDelegate(std::shared_ptr<Platform::VideoClient> client, CallControl control);
+    ~OpenTokDelegate() override;
+
+    QStringList endedChatIds;
+    bool isAudioEnabled();
+    void setAudioEnabled(bool on);
+    bool isVideoEnabled();
+    void setVideoEnabled(bool on);
+    bool isSubscriberConnected = false;
+    std::shared_ptr<Platform::VideoSubscriber> subscriber;
+    QHash<QString, std::shared_ptr<Platform::VideoSession>> sessions;
+    bool isRecording = false;
+    bool showFeedbackPrompt = false;
+    Platform::VideoConnectionRef activeConnection;
+    std::shared_ptr<PlayTogetherManager> playTogetherManager();
+    std::shared_ptr<Platform::VideoPublisher> publisher();
+
+    void answer(const Videochat &videochat);
+    std::shared_ptr<Platform::VideoSession> insertNewSession(const std::optional<Videochat> &videochat);
+    void initiate(std::optional<int> userID, std::function<void(const Videochat &)> success,
+                  std::function<void()> finally);
+    void disconnect(const Videochat &videochat);
+    void subscribe(const Platform::VideoStreamRef &stream, const Videochat &videochat);
+    void publish(bool audioOnly, const Videochat &videochat);
+    void switchCameraFeed();
+    void resetCameraFeed();
+    void setSubscriberConnected();
+    bool toggleAudio();
+    bool toggleVideo();
+    void clearPlayTogetherManager();
+    void startArchive(const std::optional<Videochat> &videochat, std::function<void(const std::any &)> onError);
+    // Sends a signal through the call's session to one connection; a failed send is not reported.
+    void sendSignal(const QString &chatID, const QString &type, const QString &data,
+                    const Platform::VideoConnectionRef &to);
+
+    // Session events.
+    void sessionDidConnect(Platform::VideoSession &session) override;
+    void sessionDidDisconnect(Platform::VideoSession &session) override;
+    void sessionDidFail(Platform::VideoSession &session, const Platform::VideoError &error) override;
+    void sessionConnectionCreated(Platform::VideoSession &session,
+                                  const Platform::VideoConnectionRef &connection) override;
+    void sessionConnectionDestroyed(Platform::VideoSession &session,
+                                    const Platform::VideoConnectionRef &connection) override;
+    void sessionStreamCreated(Platform::VideoSession &session, const Platform::VideoStreamRef &stream) override;
+    void sessionStreamDestroyed(Platform::VideoSession &session, const Platform::VideoStreamRef &stream) override;
+    void sessionArchiveStarted(Platform::VideoSession &session, const QString &archiveId,
+                               const std::optional<QString> &name) override;
+    void sessionArchiveStopped(Platform::VideoSession &session, const QString &archiveId) override;
+    void sessionReceivedSignal(Platform::VideoSession &session, const std::optional<QString> &type,
+                               const Platform::VideoConnectionRef &from, const std::optional<QString> &data) override;
+
+    // Subscriber events.
+    void subscriberDidConnect(Platform::VideoSubscriber &subscriber) override;
+    void subscriberDidFail(Platform::VideoSubscriber &subscriber, const Platform::VideoError &error) override;
+    void subscriberVideoDisabled(Platform::VideoSubscriber &subscriber, int reason) override;
+    void subscriberVideoEnabled(Platform::VideoSubscriber &subscriber, int reason) override;
+    void subscriberVideoDisableWarning(Platform::VideoSubscriber &subscriber) override;
+
+private:
+    void attemptSessionConnect(const std::shared_ptr<Platform::VideoSession> &session, const Videochat &videochat);
+    void disconnect(const std::optional<CallRecord> &chat, const QString &chatID, bool endSystemCall);
+    std::shared_ptr<Platform::VideoSession> held(const Platform::VideoSession &session) const;
+    bool holds(const Platform::VideoSubscriber &candidate) const;
+    void resetCallState();
+
+    std::shared_ptr<Platform::VideoClient> client;
+    CallControl control;
+    std::shared_ptr<PlayTogetherManager> playTogether;
+    std::shared_ptr<Platform::VideoPublisher> ownPublisher;
+    Platform::NotificationCenter::ObserverToken endObserver;
+};

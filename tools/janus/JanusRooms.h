@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace DevJanus {
+
+// Makes and destroys video rooms on the media server through its API, with the admin key for making and the room's
+// secret for destroying. Blocking; for the backend's request threads and for tests. Keys, secrets and tokens never
+// appear in its error texts.
+class Rooms {
+public:
+    Rooms(QUrl url, QString adminKey);
+
+    // A room that admits only the given tokens; it tells its participants who joins and leaves.
+    bool create(const QString &room, const QString &secret, const QStringList &tokens, QString *error) const;
+    bool destroy(const QString &room, const QString &secret, QString *error) const;
+    bool exists(const QString &room) const;
+
+private:
+    QUrl url;
+    QString adminKey;
+};
+
+} // namespace DevJanus

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+
+namespace DevJanus {
+
+struct Options {
+    // Rooms are made and destroyed only with this key; the backend holds it as a setting.
+    QString adminKey;
+    QString serverName = QStringLiteral("talvik-janus");
+    // Short in tests, so a vanished participant leaves the room within seconds.
+    std::chrono::seconds sessionTimeout{60};
+    QString program = QStringLiteral("janus");
+    // The one address ICE runs on, of this machine; the first IPv4 address of a running interface that is not
+    // loopback when empty.
+    QString iceAddress;
+};
+
+// The first IPv4 address of this machine outside loopback, or empty.
+QString hostAddress();
+
+// A media server for the local backend, the tests and scripts/run: its configuration written into a temporary
+// folder, its API and ICE on loopback only, on free ports with an RTP range of its own, no admin API, and only the
+// video room plug-in and the HTTP transport loaded.
+class Server {
+public:
+    explicit Server(Options options);
+    ~Server();
+    Server(const Server &) = delete;
+    Server &operator=(const Server &) = delete;
+
+    bool start(QString *error);
+    void stop();
+    bool running() const;
+    QUrl url() const; // http://127.0.0.1:<port>/janus
+    const Options &options() const { return settings; }
+    QString iceAddress() const { return settings.iceAddress; }
+
+private:
+    Options settings;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<QProcess> process;
+    int port = 0;
+};
+
+} // namespace DevJanus

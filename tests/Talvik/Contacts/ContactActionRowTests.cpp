@@ -7,7 +7,6 @@
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/AppFeatures.h"
-#include "Talvik/App/FeaturePlaceholders.h"
 #include "Talvik/Contacts/ContactDetailSectionHeaderView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/support/Banners.h"
@@ -59,10 +58,12 @@ private:
     std::map<QByteArray, QByteArray> saved;
 };
 
-class CallRecorder : public VideochatPlaceholder {
+class CallRecorder : public VideochatFeature {
 public:
     QList<qint64> called;
+    void joinVideochat(const QString &) override { }
     void startVideochat(const User &user) override { called << user.id(); }
+    bool reopenAnsweredCall() override { return false; }
 };
 
 const char *const ingrid = R"({"id":1,"firstname":"Ingrid","role":"grandma","phone":"+1 (503) 555-0101",

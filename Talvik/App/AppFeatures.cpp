@@ -5,6 +5,7 @@
 #include "Talvik/App/FeaturePlaceholders.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Games/Games.h"
 #include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
@@ -74,7 +75,9 @@ AppFeatures &AppFeatures::shared()
         made.invite = std::make_shared<InvitePlaceholder>();
         made.videochat = std::make_shared<VideochatPlaceholder>();
         made.tidewell = std::make_shared<TidewellPlaceholder>();
-        made.games = std::make_shared<GamesPlaceholder>();
+        auto games = std::make_shared<Games>();
+        Games::install(games);
+        made.games = games;
         made.settings = std::make_shared<SettingsPlaceholder>();
         made.usage = std::make_shared<UsagePlaceholder>();
         made.socialNetwork = std::make_shared<SocialNetworkPlaceholder>();

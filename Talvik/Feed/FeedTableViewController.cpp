@@ -33,6 +33,7 @@
 #include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
+#include "Talvik/Games/GameNotificationNames.h"
 #include "Talvik/Login/LoginEmailViewController.h"
 #include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
@@ -126,6 +127,7 @@ void FeedTableViewController::viewDidLoad()
     registerFor(UIApplication::didBecomeActiveNotification(), [this] { appDidBecomeActive(); });
     registerFor(NotificationNameExt::notAuthorized(),
                 [this](const std::any &object) { unauthorizedErrorLogout(object); });
+    registerForGameCenterConfig();
 
     // The cached first page shows at once; paging starts from its oldest post.
     loader.posts = Store::Post::recentPosts();
@@ -143,6 +145,7 @@ void FeedTableViewController::viewDidLoad()
 void FeedTableViewController::viewWillAppear(bool animated)
 {
     UITableViewController::viewWillAppear(animated);
+    registerForGameCenterConfig();
     // Coming on screen in the turn that read the posts, the table already shows them: building its cells again
     // would only slow the start.
     if (!postsJustRead)
@@ -162,6 +165,21 @@ void FeedTableViewController::viewDidAppear(bool animated)
     replaceTableHeaderView();
     setProfileImageOnBarButton();
     toggleGameCenter();
+}
+
+void FeedTableViewController::viewDidDisappear(bool animated)
+{
+    UITableViewController::viewDidDisappear(animated);
+    unregisterFrom(NotificationNameExt::gameCenterConfigReady());
+}
+
+void FeedTableViewController::registerForGameCenterConfig()
+{
+    // The registration stores the games settings first; the button follows a moment later.
+    registerFor(NotificationNameExt::gameCenterConfigReady(), [this] {
+        MainQueue::asyncAfter(std::optional<std::int64_t>(1000),
+                              Platform::guarded(weak_from_this(), [this] { toggleGameCenter(); }));
+    });
 }
 
 QWidget *FeedTableViewController::tableHeaderViewDefault()
@@ -450,5 +468,5 @@ void FeedTableViewController::openProfile()
 
 void FeedTableViewController::openGameCenter()
 {
-    // The games screens come with their own feature.
+    AppFeatures::shared().games->openGameCenter();
 }

@@ -97,6 +97,7 @@ public:
     std::shared_ptr<UIBarButtonItem> gameCenterBarButton() const { return games; }
     void openProfile();
     void openGameCenter();
+    void registerForGameCenterConfig();
 
     UIScrollView *scrollView() override;
 
@@ -111,6 +112,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     std::shared_ptr<FeedTableViewController> self();

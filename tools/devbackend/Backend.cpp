@@ -580,6 +580,7 @@ bool Server::start(QString *error)
     impl->addNotificationRoutes();
     impl->addConnectRoutes();
     impl->addUsageRoutes();
+    impl->addGameRoutes();
     if (impl->options.testControl)
         impl->addControlRoutes();
 

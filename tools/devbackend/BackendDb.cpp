@@ -43,6 +43,10 @@ const char *const schema[] = {
     // Crash and log reports, push receipts and the mailed links, kept for tests to read back.
     "CREATE TABLE IF NOT EXISTS reports (id INTEGER PRIMARY KEY, kind TEXT, fields TEXT, received INTEGER)",
     "CREATE TABLE IF NOT EXISTS push_events (id INTEGER PRIMARY KEY, fields TEXT, received INTEGER)",
+    "CREATE TABLE IF NOT EXISTS game_rooms (key TEXT PRIMARY KEY, game TEXT, host_id INTEGER, guest_id INTEGER,"
+    " videocall INTEGER, created INTEGER, expires INTEGER, invite_expires INTEGER, ended INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS game_declines (id INTEGER PRIMARY KEY, room TEXT, user_id INTEGER, reason TEXT,"
+    " received INTEGER)",
     "CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY, kind TEXT, recipient TEXT, token TEXT, link TEXT,"
     " created INTEGER)",
 };

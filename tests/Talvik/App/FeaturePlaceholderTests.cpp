@@ -35,7 +35,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     InvitePlaceholder invite;
     VideochatPlaceholder videochat;
     TidewellPlaceholder tidewell;
-    GamesPlaceholder games;
     SettingsPlaceholder settings;
     UsagePlaceholder usage;
     SocialNetworkPlaceholder socialNetwork;
@@ -55,8 +54,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
         {"videochat join", [&] { videochat.joinVideochat(secret); }},
         {"answered call", [&] { videochat.reopenAnsweredCall(); }},
         {"daily activity connect", [&] { tidewell.connectTidewell(secret); }},
-        {"game room", [&] { games.openGameRoom(secret, secret, secret); }},
-        {"game invite", [&] { games.showGameInvite(Notification{}); }},
         {"settings", [&] { settings.openSettings(); }},
         {"settings integration", [&] { settings.openIntegration(IntegrationService::facebook); }},
         {"usage", [&] { usage.openUsage(); }},

@@ -34,6 +34,7 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QJsonArray>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,21 @@ protected:
         return text;
     }
 
+    // The page's picture has arrived and the view has drawn what it shows, for a screenshot.
+    void waitForPaint()
+    {
+        bool complete = false;
+        waitUntil([&] {
+            gamesScreen()->webView()->runJavaScript(QStringLiteral("document.getElementById('board').complete"),
+                                                    [&](const QVariant &value) { complete = value.toBool(); });
+            settle();
+            return complete;
+        });
+        // The engine draws on its own schedule; a moment lets it catch up before the picture is taken.
+        QTest::qWait(300);
+        settle();
+    }
+
     void clickLink(const QString &id)
     {
         gamesScreen()->webView()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id));
@@ -169,6 +185,7 @@ TEST_F(GamesScreenTest, TheDashboardGetsTheGamesSessionOnTheFirstRequestOnly)
         EXPECT_TRUE(text.contains("Games session: valid (header)")) << text.toStdString();
         EXPECT_TRUE(text.contains("chess")) << "the seeded room is listed: " << text.toStdString();
         ASSERT_TRUE(waitUntil([&] { return !sessionsSentTo("/games/board.svg").isEmpty(); }));
+        waitForPaint();
         TestScreenshots::save(QStringLiteral("games-dashboard-%1").arg(scale));
         closeEverything();
     }
@@ -261,7 +278,7 @@ TEST_F(GamesScreenTest, ARoomFromACallShowsTheAcceptedBannerAndBackTellsTheCalle
         const QString text = pageText();
         EXPECT_TRUE(text.contains("Room " + key + ", player 2, in a call")) << text.toStdString();
         EXPECT_TRUE(text.contains("Games session: valid")) << text.toStdString();
-        settle();
+        waitForPaint();
         TestScreenshots::save(QStringLiteral("games-room-accepted-%1").arg(scale));
         gamesScreen()->onTapBack();
         ASSERT_TRUE(waitUntil([&] { return !gamesScreen(); }));

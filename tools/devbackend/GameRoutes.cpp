@@ -240,7 +240,9 @@ void Server::Impl::addGameRoutes()
             "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\">"
             "<rect width=\"8\" height=\"8\" fill=\"#f0d9b5\"/><path fill=\"#b58863\" d=\"M1 0h1v1H1zM3 0h1v1H3z"
             "M5 0h1v1H5zM7 0h1v1H7zM0 1h1v1H0zM2 1h1v1H2zM4 1h1v1H4zM6 1h1v1H6zM1 2h1v1H1zM3 2h1v1H3zM5 2h1v1"
-            "H5zM7 2h1v1H7zM0 3h1v1H0zM2 3h1v1H2zM4 3h1v1H4zM6 3h1v1H6z\"/></svg>";
+            "H5zM7 2h1v1H7zM0 3h1v1H0zM2 3h1v1H2zM4 3h1v1H4zM6 3h1v1H6zM1 4h1v1H1zM3 4h1v1H3zM5 4h1v1H5zM7 4h1v1"
+            "H7zM0 5h1v1H0zM2 5h1v1H2zM4 5h1v1H4zM6 5h1v1H6zM1 6h1v1H1zM3 6h1v1H3zM5 6h1v1H5zM7 6h1v1H7zM0 7h1"
+            "v1H0zM2 7h1v1H2zM4 7h1v1H4zM6 7h1v1H6z\"/></svg>";
         return reply;
     });
 }

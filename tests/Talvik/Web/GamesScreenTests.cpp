@@ -220,6 +220,7 @@ TEST_F(GamesScreenTest, LinksElsewhereNeverCarryTheGamesSession)
 // and Retry, which asks again and then opens the page.
 TEST_F(GamesScreenTest, ASessionThatCannotBeMadeOffersRetryAndCancel)
 {
+    UIFont::setFontScale(2.0);
     backend.failNext("/session/create_for_client", 2, 500);
     auto told = std::make_shared<Told>();
     GamesStoryboard::present(GamesObject(GameInCallData{
@@ -229,7 +230,7 @@ TEST_F(GamesScreenTest, ASessionThatCannotBeMadeOffersRetryAndCancel)
     settle();
     EXPECT_EQ(alert->alertTitle(), "Unable to open Games.");
     EXPECT_TRUE(gamesScreen()->activityIndicator()->isAnimating());
-    TestScreenshots::save(QStringLiteral("games-failure-alert-1"));
+    TestScreenshots::save(QStringLiteral("games-failure-alert-2"));
 
     alert->tap(alert->actions().at(1)); // Retry
     ASSERT_TRUE(waitUntil([&] { return gamesScreen()->failureAlert() && gamesScreen()->failureAlert() != alert; }));
@@ -454,20 +455,24 @@ TEST_F(GamePushEndToEnd, ATurnPushToAnInactiveWindowOpensTheRoomFromTheNotice)
 TEST_F(GamePushEndToEnd, ATurnPushToAnActiveWindowAsksFirst)
 {
     const QString room = backend.stored("game_rooms").first().toObject().value("key").toString();
-    gamePush("game_room_waiting", room);
-    std::shared_ptr<UIAlertController> alert;
-    ASSERT_TRUE(waitUntil([&] {
-        for (const auto &w : UIApplication::shared().windows())
-            if (auto root = w->rootViewController())
-                if ((alert = std::dynamic_pointer_cast<UIAlertController>(root->presentedViewController())))
-                    return true;
-        return false;
-    }));
-    settle();
-    EXPECT_EQ(alert->alertTitle(), "Chess with Ingrid");
-    TestScreenshots::save(QStringLiteral("games-turn-alert-1"));
-    alert->tap(alert->actions().at(0));
-    EXPECT_TRUE(pageText().contains("Room " + room));
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        gamePush("game_room_waiting", room);
+        std::shared_ptr<UIAlertController> alert;
+        ASSERT_TRUE(waitUntil([&] {
+            for (const auto &w : UIApplication::shared().windows())
+                if (auto root = w->rootViewController(); root && !w->isHidden())
+                    if ((alert = std::dynamic_pointer_cast<UIAlertController>(root->presentedViewController())))
+                        return true;
+            return false;
+        }));
+        settle();
+        EXPECT_EQ(alert->alertTitle(), "Chess with Ingrid");
+        TestScreenshots::save(QStringLiteral("games-turn-alert-%1").arg(scale));
+        alert->tap(alert->actions().at(0));
+        EXPECT_TRUE(pageText().contains("Room " + room));
+        closeEverything();
+    }
 }
 
 } // namespace

@@ -25,6 +25,8 @@ public:
     class Post;
     // The notification list and unread count; defined by the app.
     class Notification;
+    // The game rooms and invitations; defined by the app.
+    class Games;
 
     // The folder that holds the database; `current()` uses the shared container's Library/Caches.
     explicit Store(QString rootDirectory);

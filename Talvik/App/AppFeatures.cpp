@@ -6,6 +6,7 @@
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Contacts/ContactPage.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Games/Games.h"
 #include "Talvik/Invite/Invitations.h"
 #include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/Notifications/PushService.h"
@@ -85,7 +86,9 @@ AppFeatures &AppFeatures::shared()
         made.videochat = std::make_shared<VideochatCalls>();
         VideochatCalls::install();
         made.tidewell = std::make_shared<TidewellPlaceholder>();
-        made.games = std::make_shared<GamesPlaceholder>();
+        auto games = std::make_shared<Games>();
+        Games::install(games);
+        made.games = games;
         made.settings = std::make_shared<SettingsPlaceholder>();
         made.usage = std::make_shared<UsageScreens>();
         made.socialNetwork = std::make_shared<SocialNetworkPlaceholder>();

@@ -11,6 +11,7 @@ class UIViewController;
 class User;
 enum class IntegrationService;
 struct Notification;
+struct GameInviteModel;
 struct PostDetailData;
 
 // What the app shell (launch, activation, the link router, the push routes, the tab bar) asks of each feature. A
@@ -103,12 +104,14 @@ public:
     virtual void connectTidewell(const QString &token) = 0;
 };
 
-// Games: a games link opens its room; a game invitation shows as a card over the tab bar.
+// Games: a games link opens its room, the feed's button the dashboard; a game invitation shows as a card over the
+// given screen (the tab bar), one at a time.
 class GamesFeature {
 public:
     virtual ~GamesFeature() = default;
     virtual void openGameRoom(const QString &game, const QString &player, const QString &room) = 0;
-    virtual void showGameInvite(const Notification &invite) = 0;
+    virtual void openGameCenter() = 0;
+    virtual void showGameInvite(const GameInviteModel &invite, const std::shared_ptr<UIViewController> &over) = 0;
 };
 
 // The settings, opened at their start or at one linked service.

@@ -27,16 +27,6 @@ void TidewellPlaceholder::connectTidewell(const QString &)
     notBuilt("daily activity connect");
 }
 
-void GamesPlaceholder::openGameRoom(const QString &, const QString &, const QString &)
-{
-    notBuilt("game room");
-}
-
-void GamesPlaceholder::showGameInvite(const Notification &)
-{
-    notBuilt("game invite");
-}
-
 void SettingsPlaceholder::openSettings()
 {
     notBuilt("settings");

@@ -24,13 +24,6 @@ public:
     void connectTidewell(const QString &token) override;
 };
 
-// Replaced by the games.
-class GamesPlaceholder : public GamesFeature {
-public:
-    void openGameRoom(const QString &game, const QString &player, const QString &room) override;
-    void showGameInvite(const Notification &invite) override;
-};
-
 // Replaced by the settings.
 class SettingsPlaceholder : public SettingsFeature {
 public:

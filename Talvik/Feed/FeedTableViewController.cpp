@@ -34,6 +34,7 @@
 #include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
+#include "Talvik/Games/GameNotificationNames.h"
 #include "Talvik/Login/LoginEmailViewController.h"
 #include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
@@ -131,6 +132,7 @@ void FeedTableViewController::viewDidLoad()
                 [this](const std::any &object) { unauthorizedErrorLogout(object); });
     // Whether the relative edits a tablet user is known once the contacts are in.
     registerFor(NotificationNameExt::contactsLoaded(), [this] { showTopLeftBarButton(); });
+    registerForGameCenterConfig();
 
     // The cached first page shows at once; paging starts from its oldest post.
     loader.posts = Store::Post::recentPosts();
@@ -148,6 +150,7 @@ void FeedTableViewController::viewDidLoad()
 void FeedTableViewController::viewWillAppear(bool animated)
 {
     UITableViewController::viewWillAppear(animated);
+    registerForGameCenterConfig();
     // Coming on screen in the turn that read the posts, the table already shows them: building its cells again
     // would only slow the start.
     if (!postsJustRead)
@@ -185,6 +188,21 @@ void FeedTableViewController::showTopLeftBarButton()
 void FeedTableViewController::openUsage()
 {
     performGuardedSegue<UsageTableViewController>(*this);
+}
+
+void FeedTableViewController::viewDidDisappear(bool animated)
+{
+    UITableViewController::viewDidDisappear(animated);
+    unregisterFrom(NotificationNameExt::gameCenterConfigReady());
+}
+
+void FeedTableViewController::registerForGameCenterConfig()
+{
+    // The registration stores the games settings first; the button follows a moment later.
+    registerFor(NotificationNameExt::gameCenterConfigReady(), [this] {
+        MainQueue::asyncAfter(std::optional<std::int64_t>(1000),
+                              Platform::guarded(weak_from_this(), [this] { toggleGameCenter(); }));
+    });
 }
 
 QWidget *FeedTableViewController::tableHeaderViewDefault()
@@ -473,5 +491,5 @@ void FeedTableViewController::openProfile()
 
 void FeedTableViewController::openGameCenter()
 {
-    // The games screens come with their own feature.
+    AppFeatures::shared().games->openGameCenter();
 }

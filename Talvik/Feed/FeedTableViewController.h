@@ -101,6 +101,7 @@ public:
     void openProfile();
     void openUsage();
     void openGameCenter();
+    void registerForGameCenterConfig();
 
     UIScrollView *scrollView() override;
 
@@ -115,6 +116,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     std::shared_ptr<FeedTableViewController> self();

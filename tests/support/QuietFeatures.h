@@ -43,7 +43,8 @@ public:
     bool reopenAnsweredCall() override { return false; }
     void connectTidewell(const QString &) override { }
     void openGameRoom(const QString &, const QString &, const QString &) override { }
-    void showGameInvite(const Notification &) override { }
+    void openGameCenter() override { }
+    void showGameInvite(const GameInviteModel &, const std::shared_ptr<UIViewController> &) override { }
     void openSettings() override { }
     void openIntegration(IntegrationService) override { }
     void openUsage() override { }

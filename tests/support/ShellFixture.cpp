@@ -197,6 +197,11 @@ void RecordedFeatures::openGameRoom(const QString &game, const QString &player, 
     steps << QStringLiteral("game %1 %2 %3").arg(game, player, room);
 }
 
+void RecordedFeatures::showGameInvite(const GameInviteModel &invite, const std::shared_ptr<UIViewController> &)
+{
+    steps << "game invite " + invite.room;
+}
+
 void RecordedFeatures::launched(const std::optional<QUrl> &link)
 {
     if (kit)

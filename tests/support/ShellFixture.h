@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Talvik/Games/GameModels.h"
 #include "tests/support/OpenedLinks.h"
 #include "tests/support/QuietFeatures.h"
 #include "tests/support/TestServer.h"
@@ -50,6 +51,8 @@ public:
     void joinVideochat(const QString &token) override;
     void connectTidewell(const QString &token) override;
     void openGameRoom(const QString &game, const QString &player, const QString &room) override;
+    void openGameCenter() override { steps << QStringLiteral("game center"); }
+    void showGameInvite(const GameInviteModel &invite, const std::shared_ptr<UIViewController> &over) override;
     void launched(const std::optional<QUrl> &link) override;
     void opened(const QUrl &url) override;
     void refreshLink() override;

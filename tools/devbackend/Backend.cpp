@@ -582,6 +582,7 @@ bool Server::start(QString *error)
     impl->addUsageRoutes();
     impl->addVideochatRoutes();
     impl->addUserRoutes();
+    impl->addGameRoutes();
     if (impl->options.testControl)
         impl->addControlRoutes();
 

@@ -47,6 +47,10 @@ const char *const schema[] = {
     "CREATE TABLE IF NOT EXISTS videochats (chat_id TEXT PRIMARY KEY, caller_id INTEGER, callee_id INTEGER,"
     " status TEXT, end_reason TEXT, created INTEGER, ended INTEGER, media_key TEXT, room TEXT, caller_token TEXT,"
     " callee_token TEXT, link_token TEXT, archiving INTEGER, exportable INTEGER, export TEXT)",
+    "CREATE TABLE IF NOT EXISTS game_rooms (key TEXT PRIMARY KEY, game TEXT, host_id INTEGER, guest_id INTEGER,"
+    " videocall INTEGER, created INTEGER, expires INTEGER, invite_expires INTEGER, ended INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS game_declines (id INTEGER PRIMARY KEY, room TEXT, user_id INTEGER, reason TEXT,"
+    " received INTEGER)",
     "CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY, kind TEXT, recipient TEXT, token TEXT, link TEXT,"
     " created INTEGER)",
 };

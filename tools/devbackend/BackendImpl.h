@@ -159,6 +159,13 @@ struct Server::Impl {
                                      const QString &description = {});
     QString mediaPath(const QVariantMap &media) const;
 
+    // Games (GameRoutes.cpp): a room as the user sees it, an invitation to it, a new room, the games session's user.
+    QJsonObject gameRoomJson(const QVariantMap &room, qint64 forUser);
+    QJsonObject gameInviteJson(const QVariantMap &room);
+    QString newGameRoom(const QString &game, qint64 hostId, qint64 guestId, bool videocall,
+                        std::optional<qint64> inviteExpires);
+    std::optional<qint64> gamesSessionUser(const QString &token);
+
     // Families (one file each)
     void addAccountRoutes();
     void addFeedRoutes();
@@ -167,6 +174,7 @@ struct Server::Impl {
     void addConnectRoutes();
     void addUsageRoutes();
     void addUserRoutes();
+    void addGameRoutes();
     void addControlRoutes();
     void addVideochatRoutes();
     std::shared_ptr<void> videochatRoutes;

@@ -22,6 +22,12 @@
 //   /_control/clear_requests {}
 //   /_control/tablet_user   {"first", "editor"=true}           a second tablet user, like the demo one, in the whole
 //                           family; answers {"user_id"}
+//   /_control/game_room     {"game"="chess", "host_id"=tablet user, "guest_id"=demo relative, "invite_expires_in"?}
+//                           a new room (an invitation to the guest); answers {"room"}
+//   /_control/game_push     {"subject", "room", "user_id"=demo relative, "silent"?, "raw_data"?} sends a game push
+//                           for the room (the invitation, or {"room", "silent"}); "raw_data" replaces its data
+//   /_control/game_end      {"room", "silent"?}                 ends the room and tells both players
+//   /_control/game_expire   {"room"}                            the room's invitation has run out
 #include "tools/devbackend/BackendImpl.h"
 #include "tools/devbackend/MediaTools.h"
 #include "tools/devbackend/Seed.h"
@@ -41,7 +47,7 @@ const QStringList readableTables = {
     QStringLiteral("viewed_posts"), QStringLiteral("comments"),    QStringLiteral("notifications"),
     QStringLiteral("preferences"),  QStringLiteral("invites"),     QStringLiteral("links"),
     QStringLiteral("reports"),      QStringLiteral("push_events"), QStringLiteral("outbox"),
-    QStringLiteral("videochats"),
+    QStringLiteral("videochats"),   QStringLiteral("game_rooms"),  QStringLiteral("game_declines"),
 };
 
 QJsonObject bodyOf(const Call &c)
@@ -134,6 +140,67 @@ void Server::Impl::addControlRoutes()
         const int delivered = pushToUser(b.value(QStringLiteral("user_id")).toInteger(), channel,
                                          b.value(QStringLiteral("payload")).toObject());
         return Reply::ok({{"delivered", delivered}});
+    });
+    route(QStringLiteral("/_control/game_room"), Auth::none, [this](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const QString game = b.value(QStringLiteral("game")).toString(QStringLiteral("chess"));
+        std::optional<qint64> inviteExpires;
+        if (b.contains(QStringLiteral("invite_expires_in")))
+            inviteExpires = now() + b.value(QStringLiteral("invite_expires_in")).toInteger() * 1000;
+        const QString key =
+            newGameRoom(game, b.value(QStringLiteral("host_id")).toInteger(Demo::tabletUserId),
+                        b.value(QStringLiteral("guest_id")).toInteger(Demo::relativeId), false, inviteExpires);
+        return Reply::ok({{"room", key}});
+    });
+    route(QStringLiteral("/_control/game_push"), Auth::none, [this](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const QString subject = b.value(QStringLiteral("subject")).toString();
+        const QString key = b.value(QStringLiteral("room")).toString();
+        const qint64 user = b.value(QStringLiteral("user_id")).toInteger(Demo::relativeId);
+        const std::optional<QVariantMap> room = db.row(QStringLiteral("SELECT * FROM game_rooms WHERE key = ?"), {key});
+        static const QStringList subjects = {QStringLiteral("game_room_invite"),
+                                             QStringLiteral("game_room_invite_dismiss"),
+                                             QStringLiteral("game_room_waiting"), QStringLiteral("game_room_ended"),
+                                             QStringLiteral("game_room_invite_declined")};
+        if (!subjects.contains(subject) || (!room && !b.contains(QStringLiteral("raw_data"))))
+            return Reply::code(Result::requiredParameter, 400);
+        QJsonObject data;
+        QString text;
+        if (b.value(QStringLiteral("raw_data")).isObject()) {
+            data = b.value(QStringLiteral("raw_data")).toObject();
+        } else if (subject == QLatin1String("game_room_invite")) {
+            data = gameInviteJson(*room);
+            text = data.value(QStringLiteral("inviter")).toObject().value(QStringLiteral("firstname")).toString()
+                   + QStringLiteral(" is inviting you to play a game.");
+        } else {
+            data = QJsonObject{{"room", key}};
+            if (b.contains(QStringLiteral("silent")))
+                data.insert(QStringLiteral("silent"), b.value(QStringLiteral("silent")));
+        }
+        if (text.isEmpty())
+            text = subject == QLatin1String("game_room_waiting") ? QStringLiteral("It's your turn!")
+                                                                 : QStringLiteral("Something happened in your game.");
+        return Reply::ok({{"notify_id", notify(user, subject, text, data)}});
+    });
+    route(QStringLiteral("/_control/game_end"), Auth::none, [this](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const QString key = b.value(QStringLiteral("room")).toString();
+        const std::optional<QVariantMap> room = db.row(QStringLiteral("SELECT * FROM game_rooms WHERE key = ?"), {key});
+        if (!room)
+            return Reply::code(Result::requiredParameter, 400);
+        db.exec(QStringLiteral("UPDATE game_rooms SET ended = 1 WHERE key = ?"), {key});
+        QJsonObject data{{"room", key}};
+        if (b.contains(QStringLiteral("silent")))
+            data.insert(QStringLiteral("silent"), b.value(QStringLiteral("silent")));
+        for (qint64 player : {room->value("host_id").toLongLong(), room->value("guest_id").toLongLong()})
+            notify(player, QStringLiteral("game_room_ended"), QStringLiteral("Game over!"), data);
+        return Reply::ok();
+    });
+    route(QStringLiteral("/_control/game_expire"), Auth::none, [this](Call &c) {
+        const QString key = bodyOf(c).value(QStringLiteral("room")).toString();
+        if (!db.exec(QStringLiteral("UPDATE game_rooms SET invite_expires = ? WHERE key = ?"), {now() - 1000, key}))
+            return Reply::code(Result::requiredParameter, 400);
+        return Reply::ok();
     });
     route(QStringLiteral("/_control/notify"), Auth::none, [this](Call &c) {
         const QJsonObject b = bodyOf(c);

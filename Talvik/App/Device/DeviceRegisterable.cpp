@@ -19,6 +19,7 @@
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Error/DeviceRegisterError.h"
+#include "Talvik/Games/GameNotificationNames.h"
 #include "Talvik/Response/Device/DeviceRegisterResponse.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "Talvik/App/Main/MainTabBarController.h"
+#include "Talvik/Games/GameModels.h"
 
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/Module/Defaults/Defaults.h"
@@ -13,6 +14,7 @@
 #include "Talvik/App/Main/TabTitleable.h"
 #include "Talvik/App/Modal/ModalViewController.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Games/GameNotificationNames.h"
 #include "Talvik/Login/LoginEmailViewController.h"
 #include "Talvik/Login/PausedModalViewController.h"
 #include "Talvik/Notifications/Notification.h"
@@ -53,7 +55,7 @@ void MainTabBarController::viewWillAppear(bool animated)
         if (auto self = weak.lock())
             self->onShowTabTidewell();
     });
-    registerForObject<Notification>(NotificationNameExt::gameInvite(), [weak](const Notification &invite) {
+    registerForObject<GameInviteModel>(NotificationNameExt::gameInvite(), [weak](const GameInviteModel &invite) {
         if (auto self = weak.lock())
             self->onShowGameInvite(invite);
     });
@@ -150,9 +152,9 @@ void MainTabBarController::onShowTabTidewell()
     show(MainControllers::Tab::tidewell);
 }
 
-void MainTabBarController::onShowGameInvite(const Notification &invite)
+void MainTabBarController::onShowGameInvite(const GameInviteModel &invite)
 {
-    AppFeatures::shared().games->showGameInvite(invite);
+    AppFeatures::shared().games->showGameInvite(invite, shared_from_this());
 }
 
 void MainTabBarController::enable(MainControllers::Tab tab)

@@ -10,7 +10,7 @@
 
 // The app's main screen: the feed, sharing, contacts and (when the server enables it) daily-activity tabs. It sends
 // a logged-out relative to the login, covers the app while the plan is paused, and switches tabs on request.
-struct Notification;
+struct GameInviteModel;
 
 class MainTabBarController : public UITabBarController,
                              public UITabBarControllerDelegate,
@@ -23,7 +23,7 @@ public:
     bool shouldSelect(UITabBarController &, UIViewController &controller) override;
     void toggleTabTidewell();
     void onShowTabTidewell();
-    void onShowGameInvite(const Notification &invite);
+    void onShowGameInvite(const GameInviteModel &invite);
     void setupTabTitles();
     void enable(MainControllers::Tab tab);
     void disable(MainControllers::Tab tab);

@@ -35,13 +35,14 @@ public:
     }
 
 protected:
+    // Sets a card up as show() does, for a card that needs its own fields set before it is presented.
+    static void prepare(ModalViewController &card, bool isCancellable);
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 private:
-    static void prepare(ModalViewController &card, bool isCancellable);
     void placeCards();
     bool eventFilter(QObject *watched, QEvent *event) override;
 

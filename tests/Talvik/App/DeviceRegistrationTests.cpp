@@ -9,6 +9,7 @@
 #include "Platform/Foundation/DeviceInfo.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Device/DeviceRegisterable.h"
+#include "Talvik/Games/GameNotificationNames.h"
 #include "Talvik/Response/Device/DeviceRegisterResponse.h"
 #include "Talvik/Response/EmptyResponse.h"
 #include "tests/support/NetworkLog.h"

@@ -33,7 +33,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     HelpfulResourcesPlaceholder helpfulResources;
     OutgoingVideochatPlaceholder videochat;
     TidewellPlaceholder tidewell;
-    GamesPlaceholder games;
     SettingsPlaceholder settings;
     SocialNetworkPlaceholder socialNetwork;
     struct Case {
@@ -44,8 +43,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
         {"helpful resources", [&] { helpfulResources.openHelpfulResources(); }},
         {"outgoing videochat", [&] { videochat.startVideochat(*user.value()); }},
         {"daily activity connect", [&] { tidewell.connectTidewell(secret); }},
-        {"game room", [&] { games.openGameRoom(secret, secret, secret); }},
-        {"game invite", [&] { games.showGameInvite(Notification{}); }},
         {"settings", [&] { settings.openSettings(); }},
         {"settings integration", [&] { settings.openIntegration(IntegrationService::facebook); }},
         {"social network token refresh", [&] { socialNetwork.refreshLink(); }},

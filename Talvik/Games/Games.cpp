@@ -1,0 +1,103 @@
+#include "Talvik/Games/Games.h"
+
+#include "Core/Log/Log.h"
+#include "Core/Store/Logout.h"
+#include "Platform/Services/WebView.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/Games/GameInviteViewController.h"
+#include "Talvik/Games/GamesStoryboard.h"
+#include "Talvik/Games/StoreGames.h"
+#include "Talvik/Notifications/PushRouting.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <chrono>
+
+void GameInviteQueue::offer(const GameInviteModel &invite, const std::shared_ptr<UIViewController> &over)
+{
+    presenter = over;
+    const auto card = shown.lock();
+    const bool known = (card && card->game && card->game->room == invite.room)
+                       || std::any_of(pending.begin(), pending.end(),
+                                      [&](const GameInviteModel &waiting) { return waiting.room == invite.room; });
+    if (!known)
+        pending.append(invite);
+    showNext();
+}
+
+bool GameInviteQueue::somethingElseIsUp(UIViewController &over) const
+{
+    if (over.presentedViewController())
+        return true;
+    // A screen or alert in a window of its own above the app (the games screen, a push's alert).
+    UIWindow *own = UIWindow::windowWithRoot(&over);
+    for (const auto &window : UIApplication::shared().windows())
+        if (window.get() != own && !window->isHidden() && (!own || window->windowLevel() > own->windowLevel()))
+            return true;
+    return false;
+}
+
+void GameInviteQueue::showNext()
+{
+    if (shown.lock())
+        return;
+    const QDateTime now = Platform::DateFormatEnvironment::now();
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [&](const GameInviteModel &invite) {
+                                     return invite.isExpired(now) || !Store::Games::doesGameInviteExist(invite.room);
+                                 }),
+                  pending.end());
+    const auto over = presenter.lock();
+    if (pending.isEmpty() || !over) {
+        retry.cancel();
+        return;
+    }
+    if (somethingElseIsUp(*over)) {
+        if (!retry.isActive())
+            retry = Platform::DateFormatEnvironment::repeating(std::chrono::seconds(1), this, [this] { showNext(); });
+        return;
+    }
+    retry.cancel();
+    const GameInviteModel next = pending.takeFirst();
+    auto card = GameInviteViewController::show(next, *over);
+    card->onClosed = [self = QPointer<GameInviteQueue>(this)] {
+        if (!self)
+            return;
+        self->shown.reset();
+        QMetaObject::invokeMethod(self.data(), &GameInviteQueue::showNext, Qt::QueuedConnection);
+    };
+    shown = card;
+}
+
+void Games::openGameRoom(const QString &game, const QString &player, const QString &room)
+{
+    const std::optional<QUrl> url = GameURLUtil::createURL(game, player, room);
+    if (!url) {
+        Log::warning(QStringLiteral("A games link without a usable game or games address"));
+        return;
+    }
+    GamesStoryboard::present(GamesObject(DashboardGame{game, *url}));
+}
+
+void Games::openGameCenter()
+{
+    GamesStoryboard::present(GamesObject());
+}
+
+void Games::showGameInvite(const GameInviteModel &invite, const std::shared_ptr<UIViewController> &over)
+{
+    if (over)
+        invites.offer(invite, over);
+}
+
+void Games::install(const std::shared_ptr<Games> &games)
+{
+    std::weak_ptr<Games> weak = games;
+    PushRouteSeams::shared().game = [weak](const Notification &push, PushSubject subject) {
+        if (auto alive = weak.lock())
+            alive->handleGamePush(push, subject);
+    };
+    LogoutHooks::set(LogoutHooks::Step::removeWebData, [] { Platform::WebView::removeWebData(); });
+}

@@ -1,3 +1,4 @@
+#include "Core/Model/User.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Calls/CallWindow.h"
 #include "Platform/Calls/Ringtone.h"
@@ -224,4 +225,45 @@ TEST_F(CallEndToEnd, ACallPushWithoutASessionIsReportedFailedAndVanishes)
     QTest::qWait(300);
     EXPECT_TRUE(sent("/videochat/status").isEmpty());
     EXPECT_TRUE(sent("/videochat/end").isEmpty());
+}
+
+// Two calls: declining the second ends only it; answering the second ends the first. One end request each.
+TEST_F(CallEndToEnd, TwoCallsEndOnlyTheirOwn)
+{
+    const QString first = tabletCalls();
+    press("answer");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/answer").size() == 1; }));
+    const QString second = backend.control("videochat_call").value("chat_id").toString();
+    ASSERT_TRUE(waitUntil([&] { return system.calls().size() == 2 && window->ringtone().isRinging(); }));
+    press("decline");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == 1; }));
+    EXPECT_EQ(sent("/videochat/end").first().value("fields").toObject().value("chat_id").toString(), second);
+    EXPECT_EQ(sent("/videochat/end").first().value("fields").toObject().value("reason").toString(), "decline");
+    ASSERT_EQ(system.calls().size(), 1);
+
+    const QString third = backend.control("videochat_call").value("chat_id").toString();
+    ASSERT_TRUE(waitUntil([&] { return system.calls().size() == 2 && window->ringtone().isRinging(); }));
+    press("answer");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == 2 && sent("/videochat/answer").size() == 2; }));
+    EXPECT_EQ(sent("/videochat/end").at(1).value("fields").toObject().value("chat_id").toString(), first);
+    EXPECT_EQ(sent("/videochat/end").at(1).value("fields").toObject().value("reason").toString(), "hangup");
+    ASSERT_EQ(system.calls().size(), 1);
+    press("end");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == 3; }));
+    EXPECT_EQ(sent("/videochat/end").at(2).value("fields").toObject().value("chat_id").toString(), third);
+    QTest::qWait(300);
+    EXPECT_EQ(sent("/videochat/end").size(), 3);
+}
+
+// Logout ends the call that is up before anything else goes, with its end request signed.
+TEST_F(CallEndToEnd, LogoutEndsTheCallFirst)
+{
+    VideochatCalls::install();
+    const QString chatId = tabletCalls();
+    press("answer");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/answer").size() == 1; }));
+    User::logout();
+    waitForEnd(chatId);
+    EXPECT_EQ(endReason(), "hangup");
+    EXPECT_TRUE(sent("/videochat/end").first().value("has_session").toBool());
 }

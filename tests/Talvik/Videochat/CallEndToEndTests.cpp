@@ -5,12 +5,15 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Push/DesktopNotifications.h"
 #include "Platform/Push/PushChannel.h"
+#include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIWindow.h"
 #include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatCalls.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Banners.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -266,4 +269,31 @@ TEST_F(CallEndToEnd, LogoutEndsTheCallFirst)
     waitForEnd(chatId);
     EXPECT_EQ(endReason(), "hangup");
     EXPECT_TRUE(sent("/videochat/end").first().value("has_session").toBool());
+}
+
+// A call link rings like a pushed call, once; a link to an ended call says so.
+TEST_F(CallEndToEnd, ACallLinkRingsAndAnEndedOneSaysSo)
+{
+    PushRouteSeams::shared().call = {};
+    const QJsonObject call = backend.control("videochat_call");
+    const QString token = call.value("link_token").toString();
+    calls.joinVideochat(token);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
+    calls.joinVideochat(token);
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/connect").size() == 2; }));
+    QTest::qWait(200);
+    EXPECT_EQ(system.calls().size(), 1);
+    press("decline");
+    waitForEnd(call.value("chat_id").toString());
+
+    // A screen for the banner to show on.
+    auto screen = std::make_shared<UIWindow>();
+    screen->setRootViewController(std::make_shared<UIViewController>());
+    screen->makeKeyAndVisible();
+    TestBanners::drop();
+    calls.joinVideochat(token);
+    EXPECT_TRUE(waitUntil([] { return TestBanners::texts() == QStringList{"Call no longer active"}; }));
+    EXPECT_TRUE(system.calls().isEmpty());
+    TestBanners::drop();
+    screen->setHidden(true);
 }

@@ -1,15 +1,19 @@
+#include "Core/Model/User.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Calls/CallWindow.h"
 #include "Platform/Calls/Ringtone.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Push/DesktopNotifications.h"
 #include "Platform/Push/PushChannel.h"
+#include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIWindow.h"
 #include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatCalls.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Banners.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -224,4 +228,72 @@ TEST_F(CallEndToEnd, ACallPushWithoutASessionIsReportedFailedAndVanishes)
     QTest::qWait(300);
     EXPECT_TRUE(sent("/videochat/status").isEmpty());
     EXPECT_TRUE(sent("/videochat/end").isEmpty());
+}
+
+// Two calls: declining the second ends only it; answering the second ends the first. One end request each.
+TEST_F(CallEndToEnd, TwoCallsEndOnlyTheirOwn)
+{
+    const QString first = tabletCalls();
+    press("answer");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/answer").size() == 1; }));
+    const QString second = backend.control("videochat_call").value("chat_id").toString();
+    ASSERT_TRUE(waitUntil([&] { return system.calls().size() == 2 && window->ringtone().isRinging(); }));
+    press("decline");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == 1; }));
+    EXPECT_EQ(sent("/videochat/end").first().value("fields").toObject().value("chat_id").toString(), second);
+    EXPECT_EQ(sent("/videochat/end").first().value("fields").toObject().value("reason").toString(), "decline");
+    ASSERT_EQ(system.calls().size(), 1);
+
+    const QString third = backend.control("videochat_call").value("chat_id").toString();
+    ASSERT_TRUE(waitUntil([&] { return system.calls().size() == 2 && window->ringtone().isRinging(); }));
+    press("answer");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == 2 && sent("/videochat/answer").size() == 2; }));
+    EXPECT_EQ(sent("/videochat/end").at(1).value("fields").toObject().value("chat_id").toString(), first);
+    EXPECT_EQ(sent("/videochat/end").at(1).value("fields").toObject().value("reason").toString(), "hangup");
+    ASSERT_EQ(system.calls().size(), 1);
+    press("end");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == 3; }));
+    EXPECT_EQ(sent("/videochat/end").at(2).value("fields").toObject().value("chat_id").toString(), third);
+    QTest::qWait(300);
+    EXPECT_EQ(sent("/videochat/end").size(), 3);
+}
+
+// Logout ends the call that is up before anything else goes, with its end request signed.
+TEST_F(CallEndToEnd, LogoutEndsTheCallFirst)
+{
+    VideochatCalls::install();
+    const QString chatId = tabletCalls();
+    press("answer");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/answer").size() == 1; }));
+    User::logout();
+    waitForEnd(chatId);
+    EXPECT_EQ(endReason(), "hangup");
+    EXPECT_TRUE(sent("/videochat/end").first().value("has_session").toBool());
+}
+
+// A call link rings like a pushed call, once; a link to an ended call says so.
+TEST_F(CallEndToEnd, ACallLinkRingsAndAnEndedOneSaysSo)
+{
+    PushRouteSeams::shared().call = {};
+    const QJsonObject call = backend.control("videochat_call");
+    const QString token = call.value("link_token").toString();
+    calls.joinVideochat(token);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
+    calls.joinVideochat(token);
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/connect").size() == 2; }));
+    QTest::qWait(200);
+    EXPECT_EQ(system.calls().size(), 1);
+    press("decline");
+    waitForEnd(call.value("chat_id").toString());
+
+    // A screen for the banner to show on.
+    auto screen = std::make_shared<UIWindow>();
+    screen->setRootViewController(std::make_shared<UIViewController>());
+    screen->makeKeyAndVisible();
+    TestBanners::drop();
+    calls.joinVideochat(token);
+    EXPECT_TRUE(waitUntil([] { return TestBanners::texts() == QStringList{"Call no longer active"}; }));
+    EXPECT_TRUE(system.calls().isEmpty());
+    TestBanners::drop();
+    screen->setHidden(true);
 }

@@ -3,6 +3,7 @@
 #include "tests/support/Waiting.h"
 #include "tools/janus/JanusRooms.h"
 #include "tools/janus/JanusServer.h"
+#include "tools/janus/VideochatRooms.h"
 
 #include <QColor>
 #include <QUuid>
@@ -187,6 +188,32 @@ TEST_F(JanusVideoClientTest, ARoomRefusesATokenItWasNotGivenAndAnotherServerIsRe
     EXPECT_EQ(late->client->makeSession(QStringLiteral("elsewhere"), room, late), nullptr);
     EXPECT_FALSE(DevJanus::Rooms(server->url(), QStringLiteral("wrong-key"))
                      .create(QStringLiteral("r"), QStringLiteral("s"), {}, &error));
+}
+
+TEST_F(JanusVideoClientTest, AVideochatRoomAdmitsItsParticipantsUntilTheChatEnds)
+{
+    DevJanus::VideochatRooms rooms(server->url(), adminKey());
+    QString error;
+    const auto room = rooms.open(QStringLiteral("chat-1"), {7, 8}, &error);
+    ASSERT_TRUE(room) << qPrintable(error);
+    ASSERT_EQ(room->tokens.size(), 2);
+    const auto other = rooms.open(QStringLiteral("chat-2"), {7}, &error);
+    ASSERT_TRUE(other);
+
+    auto participant = join(room->session, room->tokens.value(7), 0xff000000, 0);
+    auto wrongRoom = join(room->session, other->tokens.value(7), 0xff000000, 0);
+    ASSERT_TRUE(waitUntil([&] { return !participant->events.isEmpty() && !wrongRoom->events.isEmpty(); }));
+    EXPECT_EQ(participant->events.first(), QStringLiteral("connected"));
+    EXPECT_EQ(wrongRoom->events, QStringList{QStringLiteral("failed 433")});
+
+    // Ending the chat destroys its room: whoever is in it is disconnected, and its tokens admit nobody.
+    rooms.close(QStringLiteral("chat-1"));
+    ASSERT_TRUE(waitUntil([&] { return participant->events.contains(QStringLiteral("disconnected")); }));
+    auto late = join(room->session, room->tokens.value(8), 0xff000000, 0);
+    ASSERT_TRUE(waitUntil([&] { return !late->events.isEmpty(); }));
+    EXPECT_EQ(late->events, QStringList{QStringLiteral("failed 426")});
+    EXPECT_FALSE(rooms.room(QStringLiteral("chat-1")));
+    rooms.close(QStringLiteral("chat-2"));
 }
 
 } // namespace

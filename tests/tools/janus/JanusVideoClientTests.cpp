@@ -3,6 +3,7 @@
 #include "tests/support/Waiting.h"
 #include "tools/janus/JanusRooms.h"
 #include "tools/janus/JanusServer.h"
+#include "tools/janus/ScriptedTablet.h"
 #include "tools/janus/VideochatRooms.h"
 
 #include <QColor>
@@ -188,6 +189,39 @@ TEST_F(JanusVideoClientTest, ARoomRefusesATokenItWasNotGivenAndAnotherServerIsRe
     EXPECT_EQ(late->client->makeSession(QStringLiteral("elsewhere"), room, late), nullptr);
     EXPECT_FALSE(DevJanus::Rooms(server->url(), QStringLiteral("wrong-key"))
                      .create(QStringLiteral("r"), QStringLiteral("s"), {}, &error));
+}
+
+TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersSendsItsColourAndToneAndRecordsWhatItReceives)
+{
+    const QString room = makeRoom({QStringLiteral("token-app"), QStringLiteral("token-tablet")});
+    JanusSettings settings;
+    settings.url = server->url();
+    settings.serverName = serverName();
+    settings.iceAddress = server->iceAddress();
+    settings.colour = 0xff20ff20;
+    settings.label = QStringLiteral("Tablet");
+    auto tablet = std::make_shared<DevJanus::ScriptedTablet>(settings, 880);
+    auto app = join(room, QStringLiteral("token-app"), 0xffff2020, 440);
+    tablet->answer(room, QStringLiteral("token-tablet"), std::chrono::milliseconds(300));
+
+    ASSERT_TRUE(waitUntil([&] {
+        const auto heard = tablet->received();
+        return near(heard.colour, 0xffff2020) && std::abs(heard.frequency - 440) < 44 && near(app->colour(), 0xff20ff20)
+               && std::abs(app->heard() - 880) < 88;
+    }));
+    EXPECT_GT(tablet->received().level, 0.05);
+
+    tablet->signal(QStringLiteral("play_together_enabled_games"), QStringLiteral("chess"));
+    app->session->signal(QStringLiteral("play_together_invite"), QStringLiteral("room-key"), nullptr, nullptr);
+    app->publisher->setPublishVideo(false);
+    ASSERT_TRUE(waitUntil([&] {
+        return !tablet->received().videoOn && !tablet->received().heardSignals.isEmpty()
+               && app->heardSignals.contains(QStringLiteral("play_together_enabled_games chess"));
+    }));
+    EXPECT_EQ(tablet->received().heardSignals, QStringList{QStringLiteral("play_together_invite room-key")});
+
+    tablet->hangUp();
+    ASSERT_TRUE(waitUntil([&] { return app->events.contains(QStringLiteral("connection destroyed")); }));
 }
 
 TEST_F(JanusVideoClientTest, AVideochatRoomAdmitsItsParticipantsUntilTheChatEnds)

@@ -13,7 +13,15 @@ namespace DevJanus {
 
 namespace {
 
-const char *const pluginFolder = "/usr/lib/x86_64-linux-gnu/janus";
+// Where the distribution put the server's plug-ins.
+QString pluginFolder()
+{
+    for (const char *folder : {"/usr/lib/x86_64-linux-gnu/janus", "/usr/lib/aarch64-linux-gnu/janus", "/usr/lib/janus",
+                               "/usr/local/lib/janus"})
+        if (QFile::exists(QString::fromLatin1(folder) + QStringLiteral("/plugins/libjanus_videoroom.so")))
+            return QString::fromLatin1(folder);
+    return {};
+}
 
 int freeTcpPort()
 {
@@ -104,7 +112,7 @@ bool Server::start(QString *error)
     root.mkpath(QStringLiteral("transports"));
     root.mkpath(QStringLiteral("none"));
     // Only the video rooms and the HTTP API are loaded.
-    const QString base = QString::fromLatin1(pluginFolder);
+    const QString base = pluginFolder();
     if (!QFile::link(base + QStringLiteral("/plugins/libjanus_videoroom.so"),
                      root.filePath(QStringLiteral("plugins/libjanus_videoroom.so")))
         || !QFile::link(base + QStringLiteral("/transports/libjanus_http.so"),

@@ -538,7 +538,7 @@ private:
         const QJsonObject jsep = event.value(QStringLiteral("jsep")).toObject();
         if (lcVideo().isDebugEnabled())
             for (const QString &line : jsep.value(QStringLiteral("sdp")).toString().split(QStringLiteral("\r\n")))
-                if (line.startsWith(QLatin1String("a=candidate")))
+                if (line.startsWith(QLatin1String("a=candidate")) || line.startsWith(QLatin1String("m=")))
                     qCDebug(lcVideo).noquote() << "server candidate" << line.mid(2);
         if (sender == publisherHandle)
             publisherEvent(data, jsep);
@@ -772,11 +772,13 @@ private:
         auto publisherImpl = publisher.lock();
         if (!channelOpen || !publisherImpl || !publisherImpl->peer)
             return;
-        while (!pendingSignals.empty() && publisherImpl->peer->sendData(pendingSignals.front()))
+        while (!pendingSignals.empty() && publisherImpl->peer->sendData(pendingSignals.front())) {
+            qCDebug(lcVideo) << "data sent";
             pendingSignals.pop_front();
+        }
     }
 
-    void detachSubscriber(const QString &handle, bool tellServer)
+    void detachSubscriber(const QString handle, bool tellServer) // a copy: callers pass the key being erased
     {
         auto it = subscribers.find(handle);
         if (it == subscribers.end())

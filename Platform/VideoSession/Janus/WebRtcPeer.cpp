@@ -44,7 +44,15 @@ struct WebRtcPeer::State {
     std::size_t ringRead = 0;
     std::size_t ringFill = 0;
 
-    void post(std::function<void()> work) { queue->post(std::move(work)); }
+    // Work runs only while the peer lives: a peer may go while its events still wait in the session's queue.
+    std::weak_ptr<State> self;
+    void post(std::function<void()> work)
+    {
+        queue->post([weak = self, work = std::move(work)] {
+            if (weak.lock())
+                work();
+        });
+    }
 };
 
 namespace {
@@ -168,8 +176,10 @@ void adoptChannel(State *state, GstWebRTCDataChannel *channel)
 {
     {
         std::lock_guard guard(state->channelLock);
-        if (state->channel)
+        if (state->channel) {
+            g_signal_handlers_disconnect_by_data(state->channel, state);
             g_object_unref(state->channel);
+        }
         state->channel = GST_WEBRTC_DATA_CHANNEL(g_object_ref(channel));
     }
     g_signal_connect(channel, "on-message-string", G_CALLBACK(onMessageString), state);
@@ -390,6 +400,7 @@ WebRtcPeer::WebRtcPeer(Options options, Events events, std::shared_ptr<MainThrea
     state->events = std::move(events);
     state->queue = std::move(queue);
     state->labelText = state->options.label.toStdString();
+    state->self = state;
 }
 
 WebRtcPeer::~WebRtcPeer()
@@ -473,7 +484,9 @@ bool WebRtcPeer::start(QString *error)
     }
 
     gst_element_set_state(state->pipeline, GST_STATE_READY);
-    if (state->options.sender) {
+    // A receiver opens a channel of its own too: the SCTP association with the server starts only once this side
+    // has a channel, and only then can the server hand on the sender's messages.
+    {
         GstWebRTCDataChannel *channel = nullptr;
         g_signal_emit_by_name(state->webrtc, "create-data-channel", "signals", nullptr, &channel);
         if (channel) {

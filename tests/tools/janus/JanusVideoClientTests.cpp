@@ -1,0 +1,253 @@
+#include "Platform/VideoSession/Janus/AudioMeter.h"
+#include "Platform/VideoSession/Janus/JanusVideoClient.h"
+#include "tests/support/Waiting.h"
+#include "tools/janus/JanusRooms.h"
+#include "tools/janus/JanusServer.h"
+#include "tools/janus/ScriptedTablet.h"
+#include "tools/janus/VideochatRooms.h"
+
+#include <QColor>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Platform;
+
+namespace {
+
+// One participant: publishes on connect, subscribes to every stream, and records what it receives.
+struct Participant : VideoSessionDelegate, VideoSubscriberDelegate, std::enable_shared_from_this<Participant> {
+    std::unique_ptr<JanusVideoClient> client;
+    std::shared_ptr<VideoSession> session;
+    std::shared_ptr<VideoPublisher> publisher;
+    std::shared_ptr<VideoSubscriber> subscriber;
+    double tone = 0;
+    QStringList events;
+    QStringList heardSignals;
+
+    void sessionDidConnect(VideoSession &s) override
+    {
+        events.append(QStringLiteral("connected"));
+        publisher = client->makePublisher();
+        JanusVideoClient::setTone(*publisher, tone);
+        s.publish(publisher, nullptr);
+    }
+    void sessionDidDisconnect(VideoSession &) override { events.append(QStringLiteral("disconnected")); }
+    void sessionDidFail(VideoSession &, const VideoError &error) override
+    {
+        events.append(QStringLiteral("failed %1").arg(error.code));
+    }
+    void sessionConnectionCreated(VideoSession &, const VideoConnectionRef &) override
+    {
+        events.append(QStringLiteral("connection created"));
+    }
+    void sessionConnectionDestroyed(VideoSession &, const VideoConnectionRef &) override
+    {
+        events.append(QStringLiteral("connection destroyed"));
+    }
+    void sessionStreamCreated(VideoSession &s, const VideoStreamRef &stream) override
+    {
+        subscriber = client->makeSubscriber(stream, weak_from_this());
+        s.subscribe(subscriber, nullptr);
+    }
+    void sessionStreamDestroyed(VideoSession &, const VideoStreamRef &) override { }
+    void sessionArchiveStarted(VideoSession &, const QString &, const std::optional<QString> &) override { }
+    void sessionArchiveStopped(VideoSession &, const QString &) override { }
+    void sessionReceivedSignal(VideoSession &s, const std::optional<QString> &type, const VideoConnectionRef &from,
+                               const std::optional<QString> &data) override
+    {
+        const bool echo = from && s.connection() && from->connectionId == s.connection()->connectionId;
+        heardSignals.append(type.value_or(QString()) + QLatin1Char(' ') + data.value_or(QString())
+                            + (echo ? QStringLiteral(" (echo)") : QString()));
+    }
+    void subscriberDidConnect(VideoSubscriber &) override { events.append(QStringLiteral("subscriber connected")); }
+    void subscriberDidFail(VideoSubscriber &, const VideoError &) override
+    {
+        events.append(QStringLiteral("subscriber failed"));
+    }
+    void subscriberVideoDisabled(VideoSubscriber &, int) override { events.append(QStringLiteral("video off")); }
+    void subscriberVideoEnabled(VideoSubscriber &, int) override { events.append(QStringLiteral("video on")); }
+    void subscriberVideoDisableWarning(VideoSubscriber &) override { }
+
+    QColor colour() const
+    {
+        const QImage frame = subscriber ? subscriber->latestFrame() : QImage();
+        return frame.isNull() ? QColor() : frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    }
+    double heard() const
+    {
+        const AudioMeter *meter = subscriber ? JanusVideoClient::meter(*subscriber) : nullptr;
+        return meter ? meter->frequency() : 0;
+    }
+};
+
+bool near(const QColor &seen, std::uint32_t argb)
+{
+    const QColor sent = QColor::fromRgba(argb);
+    return seen.isValid() && std::abs(seen.red() - sent.red()) < 40 && std::abs(seen.green() - sent.green()) < 40
+           && std::abs(seen.blue() - sent.blue()) < 40;
+}
+
+class JanusVideoClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new DevJanus::Server({adminKey(), serverName(), std::chrono::seconds(4)});
+        QString error;
+        ASSERT_TRUE(server->start(&error)) << qPrintable(error);
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    static const QString &adminKey()
+    {
+        static const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        return key;
+    }
+    static QString serverName() { return QStringLiteral("test-media"); }
+
+    QString makeRoom(const QStringList &tokens)
+    {
+        const QString room = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QString error;
+        EXPECT_TRUE(DevJanus::Rooms(server->url(), adminKey()).create(room, QStringLiteral("secret"), tokens, &error))
+            << qPrintable(error);
+        return room;
+    }
+    std::shared_ptr<Participant> join(const QString &room, const QString &token, std::uint32_t colour, double tone)
+    {
+        auto participant = std::make_shared<Participant>();
+        JanusSettings settings;
+        settings.url = server->url();
+        settings.serverName = serverName();
+        settings.iceAddress = server->iceAddress();
+        settings.colour = colour;
+        settings.label = token;
+        participant->client = std::make_unique<JanusVideoClient>(settings);
+        participant->tone = tone;
+        participant->session = participant->client->makeSession(serverName(), room, participant);
+        EXPECT_TRUE(participant->session->connect(token, nullptr));
+        return participant;
+    }
+
+    static DevJanus::Server *server;
+};
+
+DevJanus::Server *JanusVideoClientTest::server = nullptr;
+
+TEST_F(JanusVideoClientTest, PictureToneAndSignalsCrossTheRoomBothWays)
+{
+    const QString room = makeRoom({QStringLiteral("token-a"), QStringLiteral("token-b")});
+    auto a = join(room, QStringLiteral("token-a"), 0xffff2020, 440);
+    auto b = join(room, QStringLiteral("token-b"), 0xff2020ff, 1000);
+    ASSERT_TRUE(waitUntil([&] {
+        return near(a->colour(), 0xff2020ff) && std::abs(a->heard() - 1000) < 100 && near(b->colour(), 0xffff2020)
+               && std::abs(b->heard() - 440) < 44;
+    })) << qPrintable(a->colour().name())
+        << ' ' << a->heard() << ' ' << qPrintable(b->colour().name()) << ' ' << b->heard();
+    EXPECT_TRUE(waitUntil([&] { return a->events.contains(QStringLiteral("subscriber connected")); }));
+
+    // A signal to one connection reaches it; one to everybody comes back to its sender too.
+    const auto bConnection = b->session->connection();
+    a->session->signal(QStringLiteral("to-b"), QStringLiteral("1"), bConnection, nullptr);
+    a->session->signal(QStringLiteral("to-all"), QStringLiteral("2"), nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return b->heardSignals.size() == 2 && a->heardSignals.size() == 1; }));
+    EXPECT_EQ(b->heardSignals, (QStringList{QStringLiteral("to-b 1"), QStringLiteral("to-all 2")}));
+    EXPECT_EQ(a->heardSignals, QStringList{QStringLiteral("to-all 2 (echo)")});
+
+    // Video off and on reaches the other side.
+    a->publisher->setPublishVideo(false);
+    ASSERT_TRUE(waitUntil([&] { return b->events.contains(QStringLiteral("video off")); }));
+    a->publisher->setPublishVideo(true);
+    ASSERT_TRUE(waitUntil([&] { return b->events.contains(QStringLiteral("video on")); }));
+
+    // A participant that vanishes leaves the room once the server's session times out.
+    JanusVideoClient::vanish(*b->session);
+    ASSERT_TRUE(waitUntil([&] { return a->events.contains(QStringLiteral("connection destroyed")); },
+                          std::chrono::seconds(20)));
+    a->session->disconnect(nullptr);
+    ASSERT_TRUE(waitUntil([&] { return a->events.contains(QStringLiteral("disconnected")); }));
+}
+
+TEST_F(JanusVideoClientTest, ARoomRefusesATokenItWasNotGivenAndAnotherServerIsRefused)
+{
+    const QString room = makeRoom({QStringLiteral("token-a")});
+    auto stranger = join(room, QStringLiteral("token-x"), 0xff000000, 0);
+    ASSERT_TRUE(waitUntil([&] { return !stranger->events.isEmpty(); }));
+    EXPECT_EQ(stranger->events, QStringList{QStringLiteral("failed 433")});
+
+    QString error;
+    ASSERT_TRUE(DevJanus::Rooms(server->url(), adminKey()).destroy(room, QStringLiteral("secret"), &error));
+    auto late = join(room, QStringLiteral("token-a"), 0xff000000, 0);
+    ASSERT_TRUE(waitUntil([&] { return !late->events.isEmpty(); }));
+    EXPECT_EQ(late->events, QStringList{QStringLiteral("failed 426")});
+
+    EXPECT_EQ(late->client->makeSession(QStringLiteral("elsewhere"), room, late), nullptr);
+    EXPECT_FALSE(DevJanus::Rooms(server->url(), QStringLiteral("wrong-key"))
+                     .create(QStringLiteral("r"), QStringLiteral("s"), {}, &error));
+}
+
+TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersSendsItsColourAndToneAndRecordsWhatItReceives)
+{
+    const QString room = makeRoom({QStringLiteral("token-app"), QStringLiteral("token-tablet")});
+    JanusSettings settings;
+    settings.url = server->url();
+    settings.serverName = serverName();
+    settings.iceAddress = server->iceAddress();
+    settings.colour = 0xff20ff20;
+    settings.label = QStringLiteral("Tablet");
+    auto tablet = std::make_shared<DevJanus::ScriptedTablet>(settings, 880);
+    auto app = join(room, QStringLiteral("token-app"), 0xffff2020, 440);
+    tablet->answer(room, QStringLiteral("token-tablet"), std::chrono::milliseconds(300));
+
+    ASSERT_TRUE(waitUntil([&] {
+        const auto heard = tablet->received();
+        return near(heard.colour, 0xffff2020) && std::abs(heard.frequency - 440) < 44 && near(app->colour(), 0xff20ff20)
+               && std::abs(app->heard() - 880) < 88;
+    }));
+    EXPECT_GT(tablet->received().level, 0.05);
+
+    tablet->signal(QStringLiteral("play_together_enabled_games"), QStringLiteral("chess"));
+    app->session->signal(QStringLiteral("play_together_invite"), QStringLiteral("room-key"), nullptr, nullptr);
+    app->publisher->setPublishVideo(false);
+    ASSERT_TRUE(waitUntil([&] {
+        return !tablet->received().videoOn && !tablet->received().heardSignals.isEmpty()
+               && app->heardSignals.contains(QStringLiteral("play_together_enabled_games chess"));
+    }));
+    EXPECT_EQ(tablet->received().heardSignals, QStringList{QStringLiteral("play_together_invite room-key")});
+
+    tablet->hangUp();
+    ASSERT_TRUE(waitUntil([&] { return app->events.contains(QStringLiteral("connection destroyed")); }));
+}
+
+TEST_F(JanusVideoClientTest, AVideochatRoomAdmitsItsParticipantsUntilTheChatEnds)
+{
+    DevJanus::VideochatRooms rooms(server->url(), adminKey());
+    QString error;
+    const auto room = rooms.open(QStringLiteral("chat-1"), {7, 8}, &error);
+    ASSERT_TRUE(room) << qPrintable(error);
+    ASSERT_EQ(room->tokens.size(), 2);
+    const auto other = rooms.open(QStringLiteral("chat-2"), {7}, &error);
+    ASSERT_TRUE(other);
+
+    auto participant = join(room->session, room->tokens.value(7), 0xff000000, 0);
+    auto wrongRoom = join(room->session, other->tokens.value(7), 0xff000000, 0);
+    ASSERT_TRUE(waitUntil([&] { return !participant->events.isEmpty() && !wrongRoom->events.isEmpty(); }));
+    EXPECT_EQ(participant->events.first(), QStringLiteral("connected"));
+    EXPECT_EQ(wrongRoom->events, QStringList{QStringLiteral("failed 433")});
+
+    // Ending the chat destroys its room: whoever is in it is disconnected, and its tokens admit nobody.
+    rooms.close(QStringLiteral("chat-1"));
+    ASSERT_TRUE(waitUntil([&] { return participant->events.contains(QStringLiteral("disconnected")); }));
+    auto late = join(room->session, room->tokens.value(8), 0xff000000, 0);
+    ASSERT_TRUE(waitUntil([&] { return !late->events.isEmpty(); }));
+    EXPECT_EQ(late->events, QStringList{QStringLiteral("failed 426")});
+    EXPECT_FALSE(rooms.room(QStringLiteral("chat-1")));
+    rooms.close(QStringLiteral("chat-2"));
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "tools/janus/ScriptedTablet.h"
+
+#include "Platform/VideoSession/Janus/AudioMeter.h"
+
+#include <QTimer>
+
+using namespace Platform;
+
+namespace DevJanus {
+
+ScriptedTablet::ScriptedTablet(JanusSettings settings, double toneHertz)
+    : client(settings)
+    , serverName(settings.serverName)
+    , tone(toneHertz)
+{
+}
+
+ScriptedTablet::~ScriptedTablet()
+{
+    if (session && session->connectionStatus() == VideoConnectionStatus::connected)
+        session->disconnect(nullptr);
+}
+
+void ScriptedTablet::answer(const QString &room, const QString &token, std::chrono::milliseconds delay)
+{
+    QTimer::singleShot(delay, &context, [this, room, token] {
+        session = client.makeSession(serverName, room, weak_from_this());
+        if (!session || !session->connect(token, nullptr))
+            events.append(QStringLiteral("refused"));
+    });
+}
+
+void ScriptedTablet::hangUp()
+{
+    if (session)
+        session->disconnect(nullptr);
+}
+
+void ScriptedTablet::setVideo(bool on)
+{
+    if (publisher)
+        publisher->setPublishVideo(on);
+}
+
+void ScriptedTablet::signal(const QString &type, const QString &data)
+{
+    if (session)
+        session->signal(type, data, other, nullptr);
+}
+
+void ScriptedTablet::vanish()
+{
+    if (session)
+        JanusVideoClient::vanish(*session);
+}
+
+ScriptedTablet::Received ScriptedTablet::received() const
+{
+    Received now;
+    const QImage frame = subscriber ? subscriber->latestFrame() : QImage();
+    if (!frame.isNull())
+        now.colour = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    if (const AudioMeter *meter = subscriber ? JanusVideoClient::meter(*subscriber) : nullptr) {
+        now.level = meter->level();
+        now.frequency = meter->frequency();
+    }
+    now.videoOn = videoOn;
+    now.heardSignals = heard;
+    now.events = events;
+    return now;
+}
+
+void ScriptedTablet::sessionDidConnect(VideoSession &connected)
+{
+    events.append(QStringLiteral("connected"));
+    publisher = client.makePublisher();
+    JanusVideoClient::setTone(*publisher, tone);
+    connected.publish(publisher, nullptr);
+}
+
+void ScriptedTablet::sessionDidDisconnect(VideoSession &)
+{
+    events.append(QStringLiteral("disconnected"));
+}
+
+void ScriptedTablet::sessionDidFail(VideoSession &, const VideoError &error)
+{
+    events.append(QStringLiteral("failed %1").arg(error.code));
+}
+
+void ScriptedTablet::sessionConnectionCreated(VideoSession &, const VideoConnectionRef &connection)
+{
+    other = connection;
+    events.append(QStringLiteral("connection created"));
+}
+
+void ScriptedTablet::sessionConnectionDestroyed(VideoSession &, const VideoConnectionRef &)
+{
+    other.reset();
+    events.append(QStringLiteral("connection destroyed"));
+}
+
+void ScriptedTablet::sessionStreamCreated(VideoSession &in, const VideoStreamRef &stream)
+{
+    subscriber = client.makeSubscriber(stream, weak_from_this());
+    in.subscribe(subscriber, nullptr);
+}
+
+void ScriptedTablet::sessionStreamDestroyed(VideoSession &, const VideoStreamRef &)
+{
+    events.append(QStringLiteral("stream destroyed"));
+}
+
+void ScriptedTablet::sessionReceivedSignal(VideoSession &, const std::optional<QString> &type,
+                                           const VideoConnectionRef &, const std::optional<QString> &data)
+{
+    heard.append(type.value_or(QString()) + QLatin1Char(' ') + data.value_or(QString()));
+}
+
+void ScriptedTablet::subscriberDidConnect(VideoSubscriber &)
+{
+    events.append(QStringLiteral("subscriber connected"));
+}
+
+void ScriptedTablet::subscriberDidFail(VideoSubscriber &, const VideoError &error)
+{
+    events.append(QStringLiteral("subscriber failed %1").arg(error.code));
+}
+
+void ScriptedTablet::subscriberVideoDisabled(VideoSubscriber &, int)
+{
+    videoOn = false;
+    events.append(QStringLiteral("video off"));
+}
+
+void ScriptedTablet::subscriberVideoEnabled(VideoSubscriber &, int)
+{
+    videoOn = true;
+    events.append(QStringLiteral("video on"));
+}
+
+} // namespace DevJanus

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Platform/VideoSession/Janus/JanusVideoClient.h"
+
+#include <QColor>
+#include <QObject>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+
+namespace DevJanus {
+
+// The tablet's side of a call as the local backend plays it: the same video client the app uses, sending a known
+// colour and tone, and recording what it receives (picture colours, the other side's video switched off and on,
+// signals, sound level and pitch). The backend's control interface drives it.
+class ScriptedTablet : public Platform::VideoSessionDelegate,
+                       public Platform::VideoSubscriberDelegate,
+                       public std::enable_shared_from_this<ScriptedTablet> {
+public:
+    struct Received {
+        QColor colour;            // of the newest picture's centre, invalid before the first
+        bool videoOn = true;      // the other side's video
+        double level = 0;         // 0..1
+        double frequency = 0;     // Hz, 0 for silence
+        QStringList heardSignals; // "type data"
+        QStringList events;       // "connected", "connection created", "subscriber connected", ...
+    };
+
+    ScriptedTablet(Platform::JanusSettings settings, double toneHertz);
+    ~ScriptedTablet() override;
+
+    // Joins the room with the token after `delay` (0 answers at once).
+    void answer(const QString &room, const QString &token, std::chrono::milliseconds delay);
+    void hangUp();
+    void setVideo(bool on);
+    // Announces this side's games to the other participant.
+    void signal(const QString &type, const QString &data);
+    // Cuts the sockets without a word to the server.
+    void vanish();
+    Received received() const;
+
+    void sessionDidConnect(Platform::VideoSession &session) override;
+    void sessionDidDisconnect(Platform::VideoSession &session) override;
+    void sessionDidFail(Platform::VideoSession &session, const Platform::VideoError &error) override;
+    void sessionConnectionCreated(Platform::VideoSession &session,
+                                  const Platform::VideoConnectionRef &connection) override;
+    void sessionConnectionDestroyed(Platform::VideoSession &session,
+                                    const Platform::VideoConnectionRef &connection) override;
+    void sessionStreamCreated(Platform::VideoSession &session, const Platform::VideoStreamRef &stream) override;
+    void sessionStreamDestroyed(Platform::VideoSession &session, const Platform::VideoStreamRef &stream) override;
+    void sessionArchiveStarted(Platform::VideoSession &, const QString &, const std::optional<QString> &) override { }
+    void sessionArchiveStopped(Platform::VideoSession &, const QString &) override { }
+    void sessionReceivedSignal(Platform::VideoSession &session, const std::optional<QString> &type,
+                               const Platform::VideoConnectionRef &from, const std::optional<QString> &data) override;
+    void subscriberDidConnect(Platform::VideoSubscriber &subscriber) override;
+    void subscriberDidFail(Platform::VideoSubscriber &subscriber, const Platform::VideoError &error) override;
+    void subscriberVideoDisabled(Platform::VideoSubscriber &subscriber, int reason) override;
+    void subscriberVideoEnabled(Platform::VideoSubscriber &subscriber, int reason) override;
+    void subscriberVideoDisableWarning(Platform::VideoSubscriber &) override { }
+
+private:
+    Platform::JanusVideoClient client;
+    QString serverName;
+    double tone;
+    QObject context;
+    std::shared_ptr<Platform::VideoSession> session;
+    std::shared_ptr<Platform::VideoPublisher> publisher;
+    std::shared_ptr<Platform::VideoSubscriber> subscriber;
+    Platform::VideoConnectionRef other;
+    bool videoOn = true;
+    QStringList heard;
+    QStringList events;
+};
+
+} // namespace DevJanus

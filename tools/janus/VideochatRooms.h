@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tools/janus/JanusRooms.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace DevJanus {
+
+// The local backend's rooms: one per videochat, admitting one token per participant, destroyed when the chat ends,
+// so the server refuses a token of another room or of an ended chat. The room's name is the chat's session, its
+// secret stays here. Safe to use from the backend's request threads.
+class VideochatRooms {
+public:
+    struct Room {
+        QString session;            // the room's name, handed out as the chat's session
+        QHash<int, QString> tokens; // by participant user id
+    };
+
+    VideochatRooms(QUrl url, QString adminKey);
+
+    // A new room for the chat with a token for each participant; none when the server is down.
+    std::optional<Room> open(const QString &chatID, const QList<int> &participants, QString *error);
+    std::optional<Room> room(const QString &chatID) const;
+    // Destroys the chat's room; a chat without a room is fine.
+    void close(const QString &chatID);
+
+private:
+    Rooms rooms;
+    mutable QMutex lock;
+    QHash<QString, Room> byChat;
+    QHash<QString, QString> secrets;
+};
+
+} // namespace DevJanus

@@ -11,12 +11,13 @@
 #include "Core/Utility/Device.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIScreen.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Compose/ComposeController.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/Utility/PhoneLink.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -35,11 +36,12 @@ ContactDetailSectionHeaderView::ContactDetailSectionHeaderView()
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
-    auto *row = new QHBoxLayout(this);
+    auto *row = new QGridLayout(this);
     row->setContentsMargins(8, 12, 8, 12);
-    row->setSpacing(4);
-    auto action = [this, row](const char *icon, QWidget *&view, UIButton *&button, StyledLabel *&label,
-                              void (ContactDetailSectionHeaderView::*tap)()) {
+    row->setHorizontalSpacing(4);
+    row->setVerticalSpacing(12);
+    auto action = [this](const char *icon, QWidget *&view, UIButton *&button, StyledLabel *&label,
+                         void (ContactDetailSectionHeaderView::*tap)()) {
         view = new QWidget(this);
         auto *column = new QVBoxLayout(view);
         column->setContentsMargins(0, 0, 0, 0);
@@ -55,7 +57,6 @@ ContactDetailSectionHeaderView::ContactDetailSectionHeaderView()
         label->setWordWrap(true);
         column->addWidget(button, 0, Qt::AlignHCenter);
         column->addWidget(label);
-        row->addWidget(view, 1, Qt::AlignTop);
         connect(button, &UIButton::clicked, this, [this, tap] { (this->*tap)(); });
     };
     action("ic_contact_call", voiceCallView, voiceCallButton, voiceCallLabel,
@@ -66,6 +67,27 @@ ContactDetailSectionHeaderView::ContactDetailSectionHeaderView()
     action("ic_contact_sms", smsView, smsButton, smsLabel, &ContactDetailSectionHeaderView::handleTapTextMessage);
 }
 
+void ContactDetailSectionHeaderView::arrange()
+{
+    // One row of four while every caption's longest word fits its quarter; with larger text two rows of two, so
+    // that no word is broken.
+    auto *grid = static_cast<QGridLayout *>(layout());
+    const QList<QWidget *> views = {voiceCallView, videoCallView, emailView, smsView};
+    const QList<StyledLabel *> labels = {voiceCallLabel, videoCallLabel, emailLabel, smsLabel};
+    int widest = 0;
+    for (StyledLabel *label : labels)
+        for (const QString &word : label->text().split(QLatin1Char(' ')))
+            widest = qMax(widest, label->fontMetrics().horizontalAdvance(word));
+    const int width = UIScreen::main().bounds().width() - 16;
+    const int columns = widest + 8 <= width / 4 ? 4 : 2;
+    for (QWidget *view : views)
+        grid->removeWidget(view);
+    for (int i = 0; i < views.size(); ++i)
+        grid->addWidget(views.at(i), i / columns, i % columns, Qt::AlignTop);
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
 void ContactDetailSectionHeaderView::initialize(const UserPtr &person)
 {
     user = person;
@@ -73,6 +95,7 @@ void ContactDetailSectionHeaderView::initialize(const UserPtr &person)
     videoCallLabel->setText(LocalizedString::Videochat::title());
     emailLabel->setText(LocalizedString::email());
     smsLabel->setText(LocalizedString::sms());
+    arrange();
     for (UIButton *button : {voiceCallButton, videoCallButton, emailButton, smsButton})
         button->setBackgroundColor(UIColor::brandContactDetailButton());
 

@@ -43,4 +43,7 @@ public:
     UIButton *emailButton = nullptr;
     UIButton *smsButton = nullptr;
     UserPtr user;
+
+private:
+    void arrange();
 };

@@ -83,8 +83,8 @@ void ContactsTableViewController::viewDidLoad()
     tableView()->registerCell<ContactsTableViewCell>();
     tableView()->setRowHeight(UITableView::automaticDimension);
     tableView()->setEstimatedRowHeight(76);
-    tableView()->setSectionHeaderHeight(UITableView::automaticDimension);
-    tableView()->setEstimatedSectionHeaderHeight(TableViewSectionTitle::height);
+    // The section titles keep their own height; measured by their text alone they would lie over the first row.
+    tableView()->setSectionHeaderHeight(TableViewSectionTitle::height);
     reload(false);
 }
 

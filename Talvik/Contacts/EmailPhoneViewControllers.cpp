@@ -18,6 +18,7 @@
 #include "Talvik/Error/RequestFailure.h"
 #include "Talvik/Error/User/UserErrors.h"
 #include "Talvik/Response/EmptyResponse.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 
@@ -87,6 +88,7 @@ void EmailPhoneViewControllerBase::viewDidLoad()
     makePrimaryButton = new UIButton(view());
     makePrimaryButton->setTitle(LocalizedString::Profile::makePrimary());
     makePrimaryButton->setTitleColor(UIColor::barButtonPurple());
+    makePrimaryButton->setTitleFont(UIFont::body());
     makePrimaryButton->setVisible(hasItem() && !itemIsPrimary());
     connect(makePrimaryButton, &UIButton::clicked, this, [this] { onTapMakePrimary(); });
     column->addWidget(makePrimaryButton, 0, Qt::AlignLeft);

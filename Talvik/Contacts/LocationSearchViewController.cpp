@@ -7,6 +7,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Talvik/Contacts/UserInfoViewController.h"
 #include "Talvik/Response/Location/LocationResponse.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,6 +36,9 @@ void LocationSearchViewController::viewDidLoad()
     locationTableView = new QListWidget(view());
     locationTableView->setFrameShape(QFrame::NoFrame);
     locationTableView->setWordWrap(true);
+    locationTableView->setFont(UIFont::body());
+    locationTableView->setStyleSheet(
+        QStringLiteral("QListWidget::item { padding: 12px 16px; border-bottom: 1px solid #e5e5ea; }"));
     column->addWidget(locationTableView, 1);
     connect(locationTableView, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { choose(locationTableView->row(item)); });

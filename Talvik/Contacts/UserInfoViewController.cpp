@@ -26,6 +26,7 @@
 #include "Talvik/Response/User/UserResponses.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Extension/CGPointExt.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -64,6 +65,7 @@ UserInfoTableViewCell::UserInfoTableViewCell()
     editButton = new UIButton(this);
     editButton->setTitle(LocalizedString::Profile::edit());
     editButton->setTitleColor(UIColor::brandAccessible());
+    editButton->setTitleFont(UIFont::body());
     row->addWidget(textField, 1);
     row->addWidget(editButton, 0, Qt::AlignBottom);
     connect(editButton, &UIButton::clicked, this, [this] { onTapEdit(); });

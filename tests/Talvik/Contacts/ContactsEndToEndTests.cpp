@@ -4,6 +4,7 @@
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UINavigationController.h"
@@ -12,6 +13,8 @@
 #include "Talvik/App/Main/TabRootControllers.h"
 #include "Talvik/Contacts/ContactDetailSectionHeaderView.h"
 #include "Talvik/Contacts/ContactDetailTableViewController.h"
+#include "Talvik/Contacts/ContactPage.h"
+#include "Talvik/Contacts/ContactsStoryboard.h"
 #include "Talvik/Contacts/ContactsTableViewCell.h"
 #include "Talvik/Contacts/ContactsTableViewController.h"
 #include "Talvik/UI/Button/Button.h"
@@ -237,6 +240,54 @@ TEST_P(ContactsEndToEnd, APageFromTheTabAndItsRemoval)
     ASSERT_TRUE(waitUntil([] { return !Store::User::from(thirdRelativeId); }, 10s));
     EXPECT_TRUE(waitUntil([&] { return tab->tableView()->numberOfRows(1) == 2; }));
     EXPECT_TRUE(TestBanners::texts(true).isEmpty());
+}
+
+// An id the contacts do not hold is looked up on the server: found, the page fills; unknown, the noContact banner,
+// and a pushed page closes itself after three seconds while a page in its own stack waits for Done.
+TEST_P(ContactsEndToEnd, APageOpenedByIdLooksThePersonUp)
+{
+    auto tab = showTab(2, 3);
+    const auto pushed = [&](qint64 id) {
+        auto page = ContactsStoryboard::storyboard()->instantiate<ContactDetailTableViewController>();
+        page->userID = id;
+        navigation->pushViewController(page, false);
+        settle();
+        return page;
+    };
+    Store::User::remove(secondRelativeId);
+    auto jonas = pushed(secondRelativeId);
+    ASSERT_TRUE(waitUntil([&] { return jonas->header() && jonas->user(); }, 10s));
+    EXPECT_EQ(jonas->user()->id(), secondRelativeId);
+    EXPECT_TRUE(Store::User::from(secondRelativeId)) << "the contacts were stored again";
+    navigation->popViewController(false);
+    settle();
+
+    auto unknown = pushed(4242);
+    ASSERT_TRUE(waitUntil(
+        [] {
+            return TestBanners::texts(true).contains(
+                "An error occurred trying to view your contact. Please refresh your contact list and "
+                "try again.");
+        },
+        10s));
+    EXPECT_EQ(navigation->topViewController(), unknown);
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == tab; }, 10s)) << "closes only itself";
+    TestBanners::drop();
+
+    ContactPage().openContactPage(4242);
+    settle();
+    std::shared_ptr<ContactDetailNavigationController> modal;
+    for (const auto &shown : UIApplication::shared().windows())
+        for (auto at = shown->rootViewController(); at; at = at->presentedViewController())
+            if (auto own = std::dynamic_pointer_cast<ContactDetailNavigationController>(at))
+                modal = own;
+    ASSERT_TRUE(modal);
+    ASSERT_TRUE(waitUntil([] { return !TestBanners::texts(true).isEmpty(); }, 10s));
+    QTest::qWait(3300);
+    EXPECT_EQ(modal->viewControllers().size(), 1u) << "a page of its own stack waits for Done";
+    ASSERT_TRUE(modal->topViewController()->navigationItem().leftBarButtonItem());
+    modal->onTapDone();
+    settle();
 }
 
 // A contacts reply that arrives after the relative logged out and another account logged in is dropped: nothing of

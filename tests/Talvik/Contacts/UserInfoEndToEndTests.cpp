@@ -129,6 +129,13 @@ TEST_P(UserInfoEndToEnd, TheOwnProfileRoundTrip)
         << "addresses before numbers";
     EXPECT_FALSE(info->changesMade());
     TestScreenshots::save(shot("own"));
+    ASSERT_TRUE(info->footerView);
+    info->footerView->onTapAddContactInfo();
+    settle();
+    ASSERT_TRUE(shownAlert());
+    EXPECT_EQ(shownAlert()->actions().size(), 3u) << "Cancel, a phone number, an e-mail address";
+    TestScreenshots::save(shot("add-menu"));
+    tapAlert(QStringLiteral("Cancel"));
 
     // Names, a full birthday, a gender and a place from the search, saved at once.
     info->headerView->firstNameTextField->textField()->end(false);

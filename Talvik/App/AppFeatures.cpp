@@ -12,6 +12,7 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/Share/Entry/ShareDecisionViewController.h"
 #include "Talvik/TargetType/UserAPIConsumerExt.h"
+#include "Talvik/Tidewell/TidewellConnect.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 
 namespace {
@@ -73,7 +74,7 @@ AppFeatures &AppFeatures::shared()
         made.profile = std::make_shared<ProfilePlaceholder>();
         made.invite = std::make_shared<InvitePlaceholder>();
         made.videochat = std::make_shared<VideochatPlaceholder>();
-        made.tidewell = std::make_shared<TidewellPlaceholder>();
+        made.tidewell = std::make_shared<TidewellConnect>();
         made.games = std::make_shared<GamesPlaceholder>();
         made.settings = std::make_shared<SettingsPlaceholder>();
         made.usage = std::make_shared<UsagePlaceholder>();

@@ -91,6 +91,8 @@ public:
     virtual void joinVideochat(const QString &token) = 0;
     // True when a call or game screen is up, so that the app does not announce the foreground.
     virtual bool reopenAnsweredCall() = 0;
+    // Places a video call to the user (the outgoing call screens).
+    virtual void callUser(const User &user) = 0;
 };
 
 // The daily activity: a connect link pairs the tablet's account.

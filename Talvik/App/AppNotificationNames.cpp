@@ -11,7 +11,6 @@ namespace NotificationNameExt {
 
 TALVIK_NOTIFICATION_NAME(servicePausedUpdated)
 TALVIK_NOTIFICATION_NAME(gameCenterConfigReady)
-TALVIK_NOTIFICATION_NAME(showTabTidewell)
 TALVIK_NOTIFICATION_NAME(gameInvite)
 
 } // namespace NotificationNameExt

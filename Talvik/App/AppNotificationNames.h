@@ -10,8 +10,6 @@ namespace NotificationNameExt {
 const Platform::NotificationName &servicePausedUpdated();
 // The games settings were stored by a registration.
 const Platform::NotificationName &gameCenterConfigReady();
-// Carries the tablet user's id (qint64), or nothing.
-const Platform::NotificationName &showTabTidewell();
 // Carries the game invitation.
 const Platform::NotificationName &gameInvite();
 

@@ -65,9 +65,9 @@ bool VideochatPlaceholder::reopenAnsweredCall()
     return false;
 }
 
-void TidewellPlaceholder::connectTidewell(const QString &)
+void VideochatPlaceholder::callUser(const User &)
 {
-    notBuilt("daily activity connect");
+    notBuilt("videochat outgoing");
 }
 
 void GamesPlaceholder::openGameRoom(const QString &, const QString &, const QString &)

@@ -35,12 +35,7 @@ class VideochatPlaceholder : public VideochatFeature {
 public:
     void joinVideochat(const QString &token) override;
     bool reopenAnsweredCall() override;
-};
-
-// Replaced by the daily activity.
-class TidewellPlaceholder : public TidewellFeature {
-public:
-    void connectTidewell(const QString &token) override;
+    void callUser(const User &user) override;
 };
 
 // Replaced by the games.

@@ -39,6 +39,7 @@ public:
     void openInvite() override { }
     void joinVideochat(const QString &) override { }
     bool reopenAnsweredCall() override { return false; }
+    void callUser(const User &) override { }
     void connectTidewell(const QString &) override { }
     void openGameRoom(const QString &, const QString &, const QString &) override { }
     void showGameInvite(const Notification &) override { }

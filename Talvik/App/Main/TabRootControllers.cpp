@@ -6,6 +6,8 @@
 #include "Core/Localization/LocalizedString.h"
 #include "Talvik/Feed/FeedStoryboard.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Tidewell/TidewellStoryboard.h"
+#include "Talvik/Tidewell/TidewellViewController.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ QString ContactsNavigationController::titleText() const
 }
 
 TidewellNavigationController::TidewellNavigationController()
-    : UINavigationController(emptyScreen(LocalizedString::Tidewell::title()))
+    : UINavigationController(TidewellStoryboard::storyboard()->instantiate<TidewellViewController>())
 {
 }
 

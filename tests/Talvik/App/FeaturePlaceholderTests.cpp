@@ -34,7 +34,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     ProfilePlaceholder profile;
     InvitePlaceholder invite;
     VideochatPlaceholder videochat;
-    TidewellPlaceholder tidewell;
     GamesPlaceholder games;
     SettingsPlaceholder settings;
     UsagePlaceholder usage;
@@ -54,7 +53,7 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
         {"invite", [&] { invite.openInvite(); }},
         {"videochat join", [&] { videochat.joinVideochat(secret); }},
         {"answered call", [&] { videochat.reopenAnsweredCall(); }},
-        {"daily activity connect", [&] { tidewell.connectTidewell(secret); }},
+        {"videochat outgoing", [&] { videochat.callUser(*user.value()); }},
         {"game room", [&] { games.openGameRoom(secret, secret, secret); }},
         {"game invite", [&] { games.showGameInvite(Notification{}); }},
         {"settings", [&] { settings.openSettings(); }},

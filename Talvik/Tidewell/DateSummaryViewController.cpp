@@ -1,18 +1,23 @@
 #include "Talvik/Tidewell/DateSummaryViewController.h"
 
 #include "Core/Extension/Date/TimeZoneExt.h"
+#include "Core/Localization/Categories/Error.h"
 #include "Core/Localization/Categories/Tidewell.h"
+#include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Talvik/Tidewell/ResponsesView.h"
 #include "Talvik/Tidewell/TidewellChartViewControllers.h"
 #include "Talvik/Tidewell/TidewellStoryboard.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Text/StyledLabel.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -95,6 +100,20 @@ void DateSummaryViewController::loadView()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 12, 12, 16);
     column->setSpacing(12);
+    failureView = new QWidget(content);
+    auto *failure = new QHBoxLayout(failureView);
+    failure->setContentsMargins(4, 0, 4, 0);
+    auto *failureLabel = new StyledLabel(LocalizedString::Error::generic(), failureView);
+    failureLabel->setTextStyle(QStringLiteral("Subheadline"));
+    failureLabel->setNumberOfLines(0);
+    auto *retry = new UIButton(failureView);
+    retry->setTitle(LocalizedString::retry());
+    retry->setTitleColor(UIColor::brandAccessible());
+    failure->addWidget(failureLabel, 1);
+    failure->addWidget(retry);
+    failureView->setHidden(true);
+    connect(retry, &UIButton::clicked, this, [this] { refresh(); });
+    column->addWidget(failureView);
     stepsView = new StepsView(content);
     sleepView = new SleepView(content);
     responsesView = new ResponsesView(content);
@@ -123,6 +142,7 @@ void DateSummaryViewController::viewDidLoad()
     sleepView->initialize(this);
     responsesView->initialize();
     // Replies that came before the cards existed.
+    failureView->setHidden(!failed);
     applySummary();
     if (stepsDetail)
         stepsView->setDetails(stepsDetail);
@@ -143,6 +163,9 @@ void DateSummaryViewController::loadData()
     }
     DateSummaryLoader::Handlers handlers;
     handlers.summary = [this](std::optional<DateSummary> reply) {
+        failed = !reply;
+        if (failureView)
+            failureView->setHidden(!failed);
         if (reply) {
             summary = std::move(reply);
             applySummary();

@@ -42,6 +42,8 @@ public:
     SleepView *sleepView = nullptr;
     ResponsesView *responsesView = nullptr;
     Button *callTWSpecialistBtn = nullptr;
+    // Shown while the newest load's summary failed: a generic error and a Retry button.
+    QWidget *failureView = nullptr;
 
     void initialize(const QDate &date);
     QDate day() const { return shownDay; }
@@ -82,4 +84,5 @@ private:
     std::optional<StepsDetail> stepsDetail;
     std::optional<SleepDetail> sleepDetail;
     std::optional<qint64> stepsYesterday;
+    bool failed = false;
 };

@@ -3,6 +3,7 @@
 #include "Core/Extension/Date/DateExt.h"
 #include "Core/Localization/Categories/Contact.h"
 #include "Core/Localization/Categories/DateTime.h"
+#include "Core/Localization/Categories/Error.h"
 #include "Core/Localization/Categories/Tidewell.h"
 #include "Core/Localization/Categories/Videochat.h"
 #include "Core/Localization/LocalizedString.h"
@@ -219,6 +220,13 @@ void TidewellViewController::loadView()
     emptyLabel->setNumberOfLines(0);
     emptyLabel->setHidden(true);
     column->addWidget(emptyLabel, 1);
+    retryButton = new UIButton(root);
+    retryButton->setTitle(LocalizedString::retry());
+    retryButton->setTitleColor(UIColor::brandAccessible());
+    retryButton->setHidden(true);
+    connect(retryButton, &UIButton::clicked, this, [this] { refresh(); });
+    column->addWidget(retryButton, 0, Qt::AlignHCenter);
+    column->addSpacing(24);
 }
 
 void TidewellViewController::viewDidLoad()
@@ -286,9 +294,15 @@ void TidewellViewController::loadGrandmas(Reply reply, std::shared_ptr<DateSumma
 {
     listLoader.load(Platform::guarded(weak_from_this(), [this, reply, firstPage = std::move(firstPage)](
                                                             std::optional<QList<ConnectGrandmaPtr>> grandmas) {
-        // A failure changes nothing: its code was logged.
-        if (grandmas)
+        // A failure keeps what shows (its code was logged); with nothing to show it offers a retry.
+        if (grandmas) {
+            retryButton->setHidden(true);
             applyList(reply, std::move(*grandmas), firstPage);
+        } else if (list.isEmpty()) {
+            showEmptyState();
+            emptyLabel->setText(LocalizedString::Error::generic());
+            retryButton->setHidden(false);
+        }
     }));
 }
 
@@ -584,6 +598,7 @@ void TidewellViewController::toggleEmptyState(bool enable)
 
 void TidewellViewController::showEmptyState()
 {
+    emptyLabel->setText(LocalizedString::Tidewell::noDataAvailable());
     if (emptyShown)
         return;
     emptyShown = true;

@@ -51,6 +51,8 @@ public:
     QWidget *dateSelectorView = nullptr;
     QWidget *pageView = nullptr;
     StyledLabel *emptyLabel = nullptr;
+    // Under the empty label while no list could be loaded.
+    UIButton *retryButton = nullptr;
     QWidget *headerView = nullptr;
     StyledLabel *tidewellLabel = nullptr;
     StyledLabel *dateLabel = nullptr;

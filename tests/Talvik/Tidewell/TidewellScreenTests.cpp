@@ -261,7 +261,17 @@ TEST_P(TidewellScreen, ChartScreens)
 TEST_P(TidewellScreen, EmptyStateAndLogout)
 {
     open();
-    ASSERT_TRUE(loadedPage(QStringLiteral("1020 Steps")));
+    auto *page = loadedPage(QStringLiteral("1020 Steps"));
+    ASSERT_TRUE(page);
+    // A day that fails offers a retry and keeps what it showed; the next summary takes the offer away.
+    server.on(QStringLiteral("/connect/date_summary"), TestServer::Reply{200, R"({"result":5732})"});
+    page->refresh();
+    ASSERT_TRUE(waitUntil([&] { return !page->failureView->isHidden(); }));
+    EXPECT_EQ(page->stepsView->stepsCountLabel->text(), QStringLiteral("1020 Steps"));
+    server.on(QStringLiteral("/connect/date_summary"), summaryFor);
+    page->refresh();
+    ASSERT_TRUE(waitUntil([&] { return page->failureView->isHidden(); }));
+
     server.on(QStringLiteral("/connect/grandmas_list"), TestServer::Reply{200, R"({"result":10001})"});
     NotificationCenterExt::post(NotificationNameExt::logout());
     EXPECT_TRUE(screen->isEmptyStateVisible());
@@ -272,12 +282,13 @@ TEST_P(TidewellScreen, EmptyStateAndLogout)
     EXPECT_FALSE(screen->currentPage()->grandma());
     screen->refresh();
     ASSERT_TRUE(server.waitForRequests(1));
-    waitUntil([] { return false; }, 200ms);
+    ASSERT_TRUE(waitUntil([&] { return !screen->retryButton->isHidden(); }));
     EXPECT_TRUE(screen->isEmptyStateVisible());
+    EXPECT_EQ(screen->emptyLabel->text(), QStringLiteral("There was an unexpected error."));
 
     server.on(QStringLiteral("/connect/grandmas_list"), TestServer::Reply{200, grandmasReply(QString())});
     screen->refresh();
-    waitUntil([] { return false; }, 300ms);
+    ASSERT_TRUE(waitUntil([&] { return screen->retryButton->isHidden(); }));
     EXPECT_TRUE(screen->isEmptyStateVisible());
     EXPECT_EQ(screen->emptyLabel->text(), QStringLiteral("No Tidewell data available"));
     save(shot("empty"));

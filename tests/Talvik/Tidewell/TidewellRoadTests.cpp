@@ -4,6 +4,7 @@
 #include "Core/Module/Notification/Name/TidewellNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
@@ -30,6 +31,9 @@ using namespace std::chrono_literals;
 // Jonas, who sees nothing of Maren's.
 TEST(TidewellRoad, DailyActivity)
 {
+    // Noon, so that today already has steps whenever the test runs; the backend reads the same clock.
+    const QDate day = Platform::DateFormatEnvironment::now().toTimeZone(TimeZoneExt::current()).date();
+    Platform::DateFormatEnvironment::setNow(QDateTime(day, QTime(12, 0), TimeZoneExt::current()));
     E2EBackend backend;
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
     backend.logInApp();
@@ -104,4 +108,5 @@ TEST(TidewellRoad, DailyActivity)
     // Olav's zone id names no zone: the local time is the device's.
     EXPECT_FALSE(screen->timeLabel->text().isEmpty());
     window->setHidden(true);
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
 }

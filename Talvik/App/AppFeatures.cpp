@@ -15,6 +15,7 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/Share/Entry/ShareDecisionViewController.h"
 #include "Talvik/TargetType/UserAPIConsumerExt.h"
+#include "Talvik/Tidewell/TidewellConnect.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 #include "Talvik/Usage/UsageStoryboard.h"
 #include "Talvik/Videochat/VideochatCalls.h"
@@ -85,7 +86,7 @@ AppFeatures &AppFeatures::shared()
         made.invite = std::make_shared<Invitations>();
         made.videochat = std::make_shared<VideochatCalls>();
         VideochatCalls::install();
-        made.tidewell = std::make_shared<TidewellPlaceholder>();
+        made.tidewell = std::make_shared<TidewellConnect>();
         auto games = std::make_shared<Games>();
         Games::install(games);
         made.games = games;

@@ -10,6 +10,5 @@
 namespace NotificationNameExt {
 
 TALVIK_NOTIFICATION_NAME(servicePausedUpdated)
-TALVIK_NOTIFICATION_NAME(showTabTidewell)
 
 } // namespace NotificationNameExt

@@ -8,7 +8,5 @@ namespace NotificationNameExt {
 
 // The paused-plan settings were stored by a registration.
 const Platform::NotificationName &servicePausedUpdated();
-// Carries the tablet user's id (qint64), or nothing.
-const Platform::NotificationName &showTabTidewell();
 
 } // namespace NotificationNameExt

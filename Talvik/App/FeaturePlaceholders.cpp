@@ -22,11 +22,6 @@ void OutgoingVideochatPlaceholder::startVideochat(const User &)
     notBuilt("outgoing videochat");
 }
 
-void TidewellPlaceholder::connectTidewell(const QString &)
-{
-    notBuilt("daily activity connect");
-}
-
 void SettingsPlaceholder::openSettings()
 {
     notBuilt("settings");

@@ -18,12 +18,6 @@ public:
     void startVideochat(const User &user);
 };
 
-// Replaced by the daily activity.
-class TidewellPlaceholder : public TidewellFeature {
-public:
-    void connectTidewell(const QString &token) override;
-};
-
 // Replaced by the settings.
 class SettingsPlaceholder : public SettingsFeature {
 public:

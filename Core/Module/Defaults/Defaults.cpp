@@ -1,4 +1,5 @@
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/Name/TidewellNotificationName.h"
 
 #include "Core/Module/Feedback/FeedbackUtil.h"
 #include "Core/Module/Notification/Notifiable.h"
@@ -63,14 +64,6 @@ Platform::UserDefaults &store()
 }
 
 } // namespace
-
-namespace NotificationNameExt {
-const Platform::NotificationName &toggleTabTidewell()
-{
-    static const Platform::NotificationName name(QStringLiteral("toggleTabTidewell"));
-    return name;
-}
-} // namespace NotificationNameExt
 
 QString Defaults::rawValue(Key key)
 {

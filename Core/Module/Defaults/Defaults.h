@@ -185,10 +185,6 @@ struct Defaults {
     static QString fallbackSupportPhone();
 };
 
-namespace NotificationNameExt {
-const Platform::NotificationName &toggleTabTidewell();
-}
-
 template <typename T>
 std::optional<T> Defaults::get(const std::optional<QString> &key)
 {

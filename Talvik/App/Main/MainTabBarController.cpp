@@ -3,12 +3,14 @@
 
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/Name/TidewellNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Platform/Foundation/Guarded.h"
+#include "Platform/UI/UINavigationController.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Main/TabTitleable.h"
@@ -18,6 +20,7 @@
 #include "Talvik/Login/LoginEmailViewController.h"
 #include "Talvik/Login/PausedModalViewController.h"
 #include "Talvik/Notifications/Notification.h"
+#include "Talvik/Tidewell/TidewellViewController.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
 
 #include <QToolButton>
@@ -51,9 +54,9 @@ void MainTabBarController::viewWillAppear(bool animated)
         if (auto self = weak.lock())
             self->show(tab);
     });
-    registerFor(NotificationNameExt::showTabTidewell(), [weak] {
+    registerFor(NotificationNameExt::showTabTidewell(), [weak](const std::any &object) {
         if (auto self = weak.lock())
-            self->onShowTabTidewell();
+            self->onShowTabTidewell(object);
     });
     registerForObject<GameInviteModel>(NotificationNameExt::gameInvite(), [weak](const GameInviteModel &invite) {
         if (auto self = weak.lock())
@@ -146,9 +149,19 @@ void MainTabBarController::show(MainControllers::Tab tab)
         setSelectedViewController(controller);
 }
 
-void MainTabBarController::onShowTabTidewell()
+void MainTabBarController::onShowTabTidewell(const std::any &object)
 {
-    // The requested tablet user goes to the daily-activity screen when that screen exists.
+    if (!controllers)
+        return;
+    const auto navigation =
+        std::dynamic_pointer_cast<UINavigationController>(controllers->controller(MainControllers::Tab::tidewell));
+    if (!navigation || !contains(navigation) || navigation->viewControllers().empty())
+        return;
+    auto *screen = dynamic_cast<TidewellViewController *>(navigation->viewControllers().front().get());
+    if (!screen)
+        return;
+    const auto *id = std::any_cast<qint64>(&object);
+    screen->requestedGrandmaId = id ? std::optional<qint64>(*id) : std::nullopt;
     show(MainControllers::Tab::tidewell);
 }
 

@@ -22,7 +22,8 @@ public:
 
     bool shouldSelect(UITabBarController &, UIViewController &controller) override;
     void toggleTabTidewell();
-    void onShowTabTidewell();
+    // Hands the requested tablet user (an id, or none) to the daily activity screen and shows its tab.
+    void onShowTabTidewell(const std::any &object);
     void onShowGameInvite(const GameInviteModel &invite);
     void setupTabTitles();
     void enable(MainControllers::Tab tab);

@@ -8,6 +8,8 @@
 #include "Talvik/Contacts/ContactsTableViewController.h"
 #include "Talvik/Feed/FeedStoryboard.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Tidewell/TidewellStoryboard.h"
+#include "Talvik/Tidewell/TidewellViewController.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ QString ContactsNavigationController::titleText() const
 }
 
 TidewellNavigationController::TidewellNavigationController()
-    : UINavigationController(emptyScreen(LocalizedString::Tidewell::title()))
+    : UINavigationController(TidewellStoryboard::storyboard()->instantiate<TidewellViewController>())
 {
 }
 

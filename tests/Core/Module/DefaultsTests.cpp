@@ -1,6 +1,7 @@
 #include "Core/Localization/SupportPhone.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Feedback/FeedbackUtil.h"
+#include "Core/Module/Notification/Name/TidewellNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/NotificationCenter.h"

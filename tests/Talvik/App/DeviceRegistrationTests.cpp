@@ -4,6 +4,7 @@
 #include "Core/Model/Enum/UnitTemperature.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/Name/TidewellNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/DeviceInfo.h"

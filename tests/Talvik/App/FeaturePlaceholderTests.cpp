@@ -32,7 +32,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     ASSERT_TRUE(user);
     HelpfulResourcesPlaceholder helpfulResources;
     OutgoingVideochatPlaceholder videochat;
-    TidewellPlaceholder tidewell;
     SettingsPlaceholder settings;
     SocialNetworkPlaceholder socialNetwork;
     struct Case {
@@ -42,7 +41,6 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     const Case cases[] = {
         {"helpful resources", [&] { helpfulResources.openHelpfulResources(); }},
         {"outgoing videochat", [&] { videochat.startVideochat(*user.value()); }},
-        {"daily activity connect", [&] { tidewell.connectTidewell(secret); }},
         {"settings", [&] { settings.openSettings(); }},
         {"settings integration", [&] { settings.openIntegration(IntegrationService::facebook); }},
         {"social network token refresh", [&] { socialNetwork.refreshLink(); }},

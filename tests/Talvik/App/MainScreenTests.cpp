@@ -1,5 +1,6 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/Name/TidewellNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/UI/UINavigationController.h"
@@ -17,6 +18,7 @@
 #include "Talvik/App/Main/TabRootControllers.h"
 #include "Talvik/Login/PausedModalViewController.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
+#include "Talvik/Tidewell/TidewellViewController.h"
 #include "tests/support/ShellFixture.h"
 
 #include <QTest>
@@ -123,6 +125,18 @@ TEST_F(Screens, TabBarSwitchesOnRequestAndRereadsTheFlagWhenItAppears)
     ASSERT_EQ(tabs->viewControllers().size(), 4u);
     EXPECT_EQ(tabs->viewControllers()[3]->tabBarItem().title(), QStringLiteral("Tidewell"));
     EXPECT_TRUE(dynamic_cast<ContactsNavigationController *>(tabs->selectedViewController().get()));
+
+    // A link's tablet user goes to the daily activity screen, which the tab then shows; no id clears the request.
+    auto *tidewell = dynamic_cast<TidewellNavigationController *>(tabs->viewControllers()[3].get());
+    ASSERT_TRUE(tidewell);
+    auto *screen = dynamic_cast<TidewellViewController *>(tidewell->viewControllers().front().get());
+    ASSERT_TRUE(screen);
+    NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), qint64(42));
+    EXPECT_EQ(screen->requestedGrandmaId, 42);
+    EXPECT_EQ(tabs->selectedViewController().get(), tidewell);
+    NotificationCenterExt::post(NotificationNameExt::showTabTidewell());
+    EXPECT_FALSE(screen->requestedGrandmaId);
+    NotificationCenterExt::post(NotificationNameExt::showTab(), MainControllers::Tab::contact);
 
     // Switched off while covered: the tab goes when the tab bar is back on screen.
     auto cover = std::make_shared<UIViewController>();

@@ -301,6 +301,24 @@ const QColor &brelPlum()
     return color;
 }
 
+const QColor &tidewellCountText()
+{
+    static const QColor color = fractions(0, 0, 0);
+    return color;
+}
+
+const QColor &tidewellNoDataText()
+{
+    static const QColor color = fractions(1.0 / 3, 1.0 / 3, 1.0 / 3);
+    return color;
+}
+
+const QColor &tidewellCompletedGreen()
+{
+    static const QColor color = fractions(0, 1, 0);
+    return color;
+}
+
 QColor brand()
 {
     return branded(&Branding::color, buttonPurple());

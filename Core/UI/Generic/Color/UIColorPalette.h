@@ -51,6 +51,10 @@ const QColor &backgroundBlur();
 const QColor &shadow();
 const QColor &skeletonBlue();
 const QColor &brelPlum();
+// The daily activity cards: a count, a missing count, and the mark of completed questions.
+const QColor &tidewellCountText();
+const QColor &tidewellNoDataText();
+const QColor &tidewellCompletedGreen();
 
 // The partner edition's colours, read from the stored edition at every call, so a change of edition shows in the
 // next read. Without an edition, or when the edition does not set the colour, each gives its fallback.

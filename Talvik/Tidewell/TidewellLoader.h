@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Core/API/Error/Connect/ConnectErrors.h"
+#include "Core/API/Response/Connect/ConnectAPIResponses.h"
+#include "Core/API/TargetType/ConnectAPI.h"
+#include "Platform/Foundation/Guarded.h"
+
+#include <QDate>
+
+#include <functional>
+#include <optional>
+
+// Loads the tablet users the relative follows. Requests are numbered and only the newest one's reply is applied; a
+// reply that comes after the session changed (a logout, another login) is never applied.
+class GrandmaListLoader : public ConnectAPIConsumer {
+public:
+    // The newest request's list, or none when it failed (a refusal's code is logged). Superseded replies call
+    // nothing.
+    using Completion = std::function<void(std::optional<QList<ConnectGrandmaPtr>> grandmas)>;
+
+    explicit GrandmaListLoader(const ConnectAPIConsumer *requests = nullptr);
+
+    void load(Completion completion);
+    // Whatever runs is dropped when it comes.
+    void cancel() { ++generation; }
+
+    const APIProvider<ConnectAPI> &connectApiProvider() const override;
+
+private:
+    const ConnectAPIConsumer *requests;
+    quint64 generation = 0;
+    Platform::Lifetime lifetime;
+};
+
+// Loads one tablet user's day: the summary, the hourly steps and the sleep sessions go out together; on today a
+// summary that arrives asks for yesterday's count too. Each load supersedes the one before it, so a reply is applied
+// only when it answers the newest load (its tablet user and day) in the current session.
+class DateSummaryLoader : public ConnectAPIConsumer {
+public:
+    struct Handlers {
+        // The summary, or none when it failed; each load ends with one call of it.
+        std::function<void(std::optional<DateSummary>)> summary;
+        std::function<void(StepsDetail)> steps;
+        std::function<void(SleepDetail)> sleep;
+        std::function<void(qint64 count)> stepsYesterday;
+    };
+
+    // A refused summary is handed to the delegate with its code after it is logged.
+    explicit DateSummaryLoader(DateSummaryErrorDelegate *delegate = nullptr,
+                               const ConnectAPIConsumer *requests = nullptr);
+
+    // `day` is the device's calendar day; it is sent as "yyyy-MM-dd".
+    void load(qint64 grandmaID, const QDate &day, Handlers handlers);
+    void cancel() { ++generation; }
+
+    const APIProvider<ConnectAPI> &connectApiProvider() const override;
+
+    // The text the backend takes for a day.
+    static QString dayText(const QDate &day);
+
+private:
+    void loadYesterday(quint64 sent, const std::shared_ptr<const QString> &session, qint64 grandmaID, const QDate &day,
+                       std::function<void(qint64)> done);
+
+    DateSummaryErrorDelegate *delegate;
+    const ConnectAPIConsumer *requests;
+    quint64 generation = 0;
+    Platform::Lifetime lifetime;
+};

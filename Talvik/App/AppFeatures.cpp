@@ -2,6 +2,8 @@
 
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Media/MediaUploadManager.h"
+#include "Core/Store/Logout.h"
+#include "Platform/Services/WebView.h"
 #include "Talvik/App/FeaturePlaceholders.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Feed/FeedTableViewController.h"
@@ -10,6 +12,9 @@
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/PostDetailStoryboard.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
+#include "Talvik/Settings/Dashboard/DashboardViewController.h"
+#include "Talvik/Settings/Integration/SocialNetwork.h"
+#include "Talvik/Settings/SettingsStoryboard.h"
 #include "Talvik/Share/Entry/ShareDecisionViewController.h"
 #include "Talvik/TargetType/UserAPIConsumerExt.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
@@ -75,10 +80,15 @@ AppFeatures &AppFeatures::shared()
         made.videochat = std::make_shared<VideochatPlaceholder>();
         made.tidewell = std::make_shared<TidewellPlaceholder>();
         made.games = std::make_shared<GamesPlaceholder>();
-        made.settings = std::make_shared<SettingsPlaceholder>();
+        made.settings = std::make_shared<SettingsFeatureImpl>();
         made.usage = std::make_shared<UsagePlaceholder>();
-        made.socialNetwork = std::make_shared<SocialNetworkPlaceholder>();
+        made.socialNetwork = std::make_shared<SocialNetwork>();
         installUploadHeader();
+        // A logout takes every page's cookies and storage with it.
+        LogoutHooks::set(LogoutHooks::Step::removeWebData, [] { Platform::WebView::removeWebData(); });
+        FeedTableViewController::hooks().adminBarButtonItem = [](FeedTableViewController &) {
+            return DashboardViewController::makeBarButtonItem();
+        };
         FeedTableViewController::hooks().notificationsBarButtonItem = [](FeedTableViewController &feed) {
             return NotificationsBadgeUpdatable::makeBarButtonItem(feed);
         };

@@ -3,8 +3,7 @@
 #include "Talvik/App/AppFeatures.h"
 
 // The answers of the features still to come. Each call logs one line saying what is not built and does nothing
-// else (an invitation fetch answers "not fetched", a foreground finds no call screen up); only the social network
-// kit's notices of a launch and of a link say nothing. Each feature replaces
+// else (an invitation fetch answers "not fetched", a foreground finds no call screen up). Each feature replaces
 // its class here with its own code when it lands, so that none is left once they all have.
 
 // Replaced by the contact page (contact detail, its person's info, the helpful resources).
@@ -50,25 +49,8 @@ public:
     void showGameInvite(const Notification &invite) override;
 };
 
-// Replaced by the settings.
-class SettingsPlaceholder : public SettingsFeature {
-public:
-    void openSettings() override;
-    void openIntegration(IntegrationService service) override;
-};
-
 // Replaced by the usage screen.
 class UsagePlaceholder : public UsageFeature {
 public:
     void openUsage() override;
-};
-
-// Replaced by the social-network integration.
-class SocialNetworkPlaceholder : public SocialNetworkFeature {
-public:
-    void launched(const std::optional<QUrl> &launchLink) override;
-    void opened(const QUrl &url) override;
-    void refreshLink() override;
-    void checkDataAccess(UIViewController *screen) override;
-    void refreshLinkedAccounts(bool onlyWhenStale) override;
 };

@@ -53,6 +53,8 @@ struct Reply {
     QByteArray contentType = "application/json";
     // Served as the body, with byte ranges for players.
     QString filePath;
+    // A redirect's target.
+    QByteArray location;
 
     // `result` 1000 with the members.
     static Reply ok(QJsonObject members = {});
@@ -164,6 +166,7 @@ struct Server::Impl {
     void addNotificationRoutes();
     void addConnectRoutes();
     void addUsageRoutes();
+    void addSettingsRoutes();
     void addControlRoutes();
 };
 

@@ -1,5 +1,4 @@
 #include "Core/API/Coding/JSONCoding.h"
-#include "Core/Model/Enum/IntegrationService.h"
 #include "Core/Model/User.h"
 #include "Talvik/App/FeaturePlaceholders.h"
 #include "Talvik/Notifications/Notification.h"
@@ -36,9 +35,7 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     VideochatPlaceholder videochat;
     TidewellPlaceholder tidewell;
     GamesPlaceholder games;
-    SettingsPlaceholder settings;
     UsagePlaceholder usage;
-    SocialNetworkPlaceholder socialNetwork;
     struct Case {
         const char *step;
         std::function<void()> call;
@@ -57,12 +54,7 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
         {"daily activity connect", [&] { tidewell.connectTidewell(secret); }},
         {"game room", [&] { games.openGameRoom(secret, secret, secret); }},
         {"game invite", [&] { games.showGameInvite(Notification{}); }},
-        {"settings", [&] { settings.openSettings(); }},
-        {"settings integration", [&] { settings.openIntegration(IntegrationService::facebook); }},
         {"usage", [&] { usage.openUsage(); }},
-        {"social network token refresh", [&] { socialNetwork.refreshLink(); }},
-        {"social network data access", [&] { socialNetwork.checkDataAccess(nullptr); }},
-        {"linked accounts", [&] { socialNetwork.refreshLinkedAccounts(true); }},
     };
     for (const Case &c : cases) {
         const QString out = logged(c.call);
@@ -84,9 +76,4 @@ TEST(FeaturePlaceholders, AnswersAreThoseOfNothingThere)
     bool up = true;
     logged([&] { up = VideochatPlaceholder().reopenAnsweredCall(); });
     EXPECT_FALSE(up);
-    // The social network kit's notices of a start and of a link come before the first paint: they print nothing.
-    EXPECT_EQ(logged([] { SocialNetworkPlaceholder().launched(QUrl(QStringLiteral("lorvane://nativeopen/usage"))); }),
-              QString());
-    EXPECT_EQ(logged([] { SocialNetworkPlaceholder().opened(QUrl(QStringLiteral("lorvane://nativeopen/usage"))); }),
-              QString());
 }

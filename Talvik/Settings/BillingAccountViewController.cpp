@@ -25,7 +25,6 @@ BillingAccountCell::BillingAccountCell()
     valueLabel = new UILabel(QString(), contentView());
     valueLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::body));
     valueLabel->setWordWrap(true);
-    valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *column = new QVBoxLayout(contentView());
     column->setContentsMargins(20, 10, 20, 10);
     column->setSpacing(2);
@@ -38,7 +37,9 @@ void BillingAccountCell::initialize(const std::optional<BillingVesk> &billingInf
     const int emails = billingInfo ? int(billingInfo->emails.size()) : 0;
     if (index < emails) {
         descriptionLabel->setText(LocalizedString::emailAddress());
-        valueLabel->setText(billingInfo->emails.at(index).value);
+        // An address has no spaces: at large text sizes it may break after its "@" rather than be cut off.
+        QString shown = billingInfo->emails.at(index).value;
+        valueLabel->setText(shown.replace(QLatin1Char('@'), QStringLiteral("@\u200B")));
         return;
     }
     const int phone = index - emails;

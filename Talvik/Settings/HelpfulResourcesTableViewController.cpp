@@ -27,7 +27,7 @@ HelpfulResourcesHeaderView::HelpfulResourcesHeaderView()
     setAutoFillBackground(true);
     setPalette(QPalette(Qt::white));
     titleLabel = new StyledLabel(QString(), this);
-    titleLabel->setTextStyle(QStringLiteral("LargeTitle"));
+    titleLabel->setTextStyle(QStringLiteral("Title1"));
     titleLabel->setWordWrap(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(sideMargin, 24, sideMargin, 12);
@@ -198,6 +198,14 @@ QWidget *HelpfulResourcesTableViewController::viewForHeaderInSection(UITableView
     auto *header = HelpfulResourcesHeaderView::root();
     header->initialize();
     return header;
+}
+
+std::optional<int> HelpfulResourcesTableViewController::heightForHeaderInSection(UITableView &table, int)
+{
+    // The two-line title at the current text size, whole.
+    HelpfulResourcesHeaderView header;
+    header.initialize();
+    return header.heightForWidth(table.viewport()->width());
 }
 
 void HelpfulResourcesTableViewController::didSelectRowAt(UITableView &table, const IndexPath &indexPath)

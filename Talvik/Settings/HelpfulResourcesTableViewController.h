@@ -79,6 +79,7 @@ public:
     int numberOfRowsInSection(UITableView &, int) override;
     UITableViewCell *cellForRowAt(UITableView &, const IndexPath &indexPath) override;
     QWidget *viewForHeaderInSection(UITableView &, int) override;
+    std::optional<int> heightForHeaderInSection(UITableView &table, int) override;
     void didSelectRowAt(UITableView &, const IndexPath &indexPath) override;
 
 protected:

@@ -81,7 +81,7 @@ TEST_P(SettingsEndToEnd, SupportBillingAndResourceLinksReachTheHandler)
     auto *phone = dynamic_cast<BillingAccountCell *>(billing->tableView()->cellForRow({0, 1}));
     ASSERT_TRUE(email && phone);
     EXPECT_EQ(email->descriptionLabel->text(), QStringLiteral("Email Address"));
-    EXPECT_EQ(email->valueLabel->text(), QStringLiteral("billing@family.example"));
+    EXPECT_EQ(email->valueLabel->text().remove(QChar(0x200B)), QStringLiteral("billing@family.example"));
     EXPECT_EQ(phone->descriptionLabel->text(), QStringLiteral("Home Phone Number"));
     EXPECT_EQ(phone->valueLabel->text(), QStringLiteral("(555) 555-0142"));
     TestScreenshots::save(shot("billing"));

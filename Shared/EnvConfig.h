@@ -17,6 +17,12 @@ struct EnvConfig {
     static QString urlAppStoreZevo();
     static QString baseUrlPimbrel(); // the games web service, default address
 
+    // The social network's login: authorization page, token endpoint, graph base and the maker's client id.
+    static QString socialAuthorizeUrl();
+    static QString socialTokenUrl();
+    static QString socialGraphUrl();
+    static QString socialClientId();
+
     // The maker's web domain, shown in the user agent.
     static QString webDomain();
 

@@ -1,5 +1,5 @@
 # Libraries found once for the whole tree. Every package named here is installed by scripts/setup.
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Sql Concurrent DBus Svg Multimedia Charts WebEngineWidgets Test)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Sql Concurrent DBus Svg Multimedia Charts WebEngineWidgets NetworkAuth Test)
 find_package(Qt6Keychain REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(OpenSSL REQUIRED)

@@ -2,6 +2,8 @@
 
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Media/MediaUploadManager.h"
+#include "Core/Store/Logout.h"
+#include "Platform/Services/WebView.h"
 #include "Talvik/App/FeaturePlaceholders.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Contacts/ContactPage.h"
@@ -13,6 +15,9 @@
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/PostDetailStoryboard.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
+#include "Talvik/Settings/Dashboard/DashboardViewController.h"
+#include "Talvik/Settings/Integration/SocialNetwork.h"
+#include "Talvik/Settings/SettingsStoryboard.h"
 #include "Talvik/Share/Entry/ShareDecisionViewController.h"
 #include "Talvik/TargetType/UserAPIConsumerExt.h"
 #include "Talvik/Tidewell/TidewellConnect.h"
@@ -90,10 +95,15 @@ AppFeatures &AppFeatures::shared()
         auto games = std::make_shared<Games>();
         Games::install(games);
         made.games = games;
-        made.settings = std::make_shared<SettingsPlaceholder>();
+        made.settings = std::make_shared<SettingsFeatureImpl>();
         made.usage = std::make_shared<UsageScreens>();
-        made.socialNetwork = std::make_shared<SocialNetworkPlaceholder>();
+        made.socialNetwork = std::make_shared<SocialNetwork>();
         installUploadHeader();
+        // A logout takes every page's cookies and storage with it.
+        LogoutHooks::set(LogoutHooks::Step::removeWebData, [] { Platform::WebView::removeWebData(); });
+        FeedTableViewController::hooks().adminBarButtonItem = [](FeedTableViewController &) {
+            return DashboardViewController::makeBarButtonItem();
+        };
         FeedTableViewController::hooks().notificationsBarButtonItem = [](FeedTableViewController &feed) {
             return NotificationsBadgeUpdatable::makeBarButtonItem(feed);
         };

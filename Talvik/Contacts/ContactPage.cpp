@@ -4,7 +4,6 @@
 #include "Core/API/TargetType/UserAPI.h"
 #include "Core/Log/Log.h"
 #include "Core/Store/User/StoreUser.h"
-#include "Talvik/App/FeaturePlaceholders.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Contacts/ContactDetailTableViewController.h"
 #include "Talvik/Contacts/ContactsStoryboard.h"
@@ -12,6 +11,7 @@
 #include "Talvik/Feed/FeedStoryboard.h"
 #include "Talvik/Feed/UserPostsTableViewController.h"
 #include "Talvik/Response/User/UserResponses.h"
+#include "Talvik/Settings/HelpfulResourcesTableViewController.h"
 
 void ContactPage::openContactPage(qint64 userID)
 {
@@ -33,7 +33,7 @@ void ContactPage::openUserInfo(const User &user)
 
 void ContactPage::openHelpfulResources()
 {
-    HelpfulResourcesPlaceholder().openHelpfulResources();
+    HelpfulResourcesTableViewController::open();
 }
 
 void ProfilePage::loadProfile()

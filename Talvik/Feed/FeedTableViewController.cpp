@@ -156,6 +156,8 @@ void FeedTableViewController::viewWillAppear(bool animated)
     if (!postsJustRead)
         tableView()->reloadData();
     refreshHeaderView();
+    if (hooks().adminBarButtonItem)
+        navigationItem().setLeftBarButtonItem(hooks().adminBarButtonItem(*this));
 }
 
 void FeedTableViewController::viewDidAppear(bool animated)

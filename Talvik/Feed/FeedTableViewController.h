@@ -40,6 +40,8 @@ public:
         std::function<std::shared_ptr<UIBarButtonItem>(FeedTableViewController &)> notificationsBarButtonItem;
         // A new upload header (a TableHeaderViewReplaceable), or none while nothing is pending.
         std::function<QWidget *(FeedTableViewController &)> uploadHeader;
+        // The admin tools' button, or none while the relative may not use them; asked each time the feed comes on.
+        std::function<std::shared_ptr<UIBarButtonItem>(FeedTableViewController &)> adminBarButtonItem;
     };
     static Hooks &hooks();
     // For start-up measurements: the program quits once the feed has painted its first rows.

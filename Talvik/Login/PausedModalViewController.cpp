@@ -8,6 +8,7 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UITextField.h"
+#include "Talvik/App/Alert/LogoutConfirmation.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
@@ -78,33 +79,13 @@ void PausedModalViewController::handleLogout()
 
 std::shared_ptr<UIAlertController> PausedModalViewController::makeLogoutConfirmation()
 {
-    const QString word = LocalizedString::Settings::Other::Logout::logout();
-    auto alert = std::make_shared<UIAlertController>(
-        word, LocalizedString::Settings::Other::Logout::getLogoutMessage(word.toLower()),
-        UIAlertController::Style::alert);
-    alert->addTextField([](UITextField &field) { field.setKeyboardType(UITextField::KeyboardType::defaultType); });
-    alert->addAction(UIAlertAction::make(LocalizedString::cancel(), UIAlertAction::Style::defaultStyle));
     std::weak_ptr<UIViewController> weak = shared_from_this();
-    std::weak_ptr<UIAlertController> weakAlert = alert;
-    auto confirm = UIAlertAction::make(
-        word.toUpper(), UIAlertAction::Style::destructive, [weak, weakAlert, word](UIAlertAction &) {
-            auto self = std::static_pointer_cast<PausedModalViewController>(weak.lock());
-            auto shown = weakAlert.lock();
-            if (!self || !shown)
-                return;
-            const auto fields = shown->textFields();
-            const QString typed = fields.empty() ? QString() : fields.front()->text().trimmed().toLower();
-            if (!typed.isEmpty() && typed == word.toLower()) {
-                log(AnalyticsEvent::logout());
-                User::logout();
-                self->closeForLogout();
-                return;
-            }
-            // Asked again over everything: this alert is on its way out.
-            TopLevelPresentable::present(self->makeLogoutConfirmation());
-        });
-    alert->addAction(confirm);
-    // Enter in the field answers as the LOGOUT button does.
-    alert->setPreferredAction(confirm);
-    return alert;
+    return LogoutConfirmation::make([weak] {
+        auto self = std::static_pointer_cast<PausedModalViewController>(weak.lock());
+        if (!self)
+            return;
+        log(AnalyticsEvent::logout());
+        User::logout();
+        self->closeForLogout();
+    });
 }

@@ -65,6 +65,15 @@ void Server::Impl::addAccountRoutes()
             {"service-paused", paused ? "1" : "0"},
             {"pimbrel-base-url", origin()},
         };
+        // Values a test set through the control interface.
+        const QJsonObject overrides =
+            QJsonDocument::fromJson(db.meta(QStringLiteral("registration_config")).toUtf8()).object();
+        for (auto it = overrides.constBegin(); it != overrides.constEnd(); ++it) {
+            if (it.value().isNull())
+                config.remove(it.key());
+            else
+                config.insert(it.key(), it.value());
+        }
         QJsonObject reply{{"config", config},
                           {"env", "tpqa"},
                           {"min_version", 0},

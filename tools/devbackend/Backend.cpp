@@ -52,6 +52,8 @@ void write(httplib::Response &out, const Reply &reply)
         out.set_content(bytes.constData(), static_cast<std::size_t>(bytes.size()), reply.contentType.toStdString());
         return;
     }
+    if (!reply.location.isEmpty())
+        out.set_header("Location", reply.location.toStdString());
     out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
 }
 
@@ -161,8 +163,9 @@ void Server::Impl::logRequest(const Call &call)
     QJsonObject fields;
     for (auto it = call.fields.cbegin(); it != call.fields.cend(); ++it) {
         // Tests read this log back; secrets stay out of it.
-        static const QStringList secret = {QStringLiteral("password"), QStringLiteral("session"),
-                                           QStringLiteral("old_session"), QStringLiteral("token")};
+        static const QStringList secret = {QStringLiteral("password"),    QStringLiteral("session"),
+                                           QStringLiteral("old_session"), QStringLiteral("token"),
+                                           QStringLiteral("code"),        QStringLiteral("code_verifier")};
         fields.insert(it.key(), secret.contains(it.key()) ? QStringLiteral("<hidden>") : it.value());
     }
     QJsonObject entry{{"method", QString::fromStdString(call.http->method)},
@@ -583,6 +586,7 @@ bool Server::start(QString *error)
     impl->addVideochatRoutes();
     impl->addUserRoutes();
     impl->addGameRoutes();
+    impl->addSettingsRoutes();
     if (impl->options.testControl)
         impl->addControlRoutes();
 
@@ -600,6 +604,8 @@ bool Server::start(QString *error)
         else
             self->handle(in, out, nullptr);
     });
+    // The social network's graph takes DELETE (a withdrawn permission).
+    http.Delete(".*", [self](const httplib::Request &in, httplib::Response &out) { self->handle(in, out, nullptr); });
     http.Post(".*", [self](const httplib::Request &in, httplib::Response &out, const httplib::ContentReader &reader) {
         if (in.path.rfind("/media/upload/", 0) == 0)
             self->acceptUpload(in, out, reader);

@@ -40,6 +40,8 @@ const char *const schema[] = {
     " lastname TEXT, phone TEXT, birthday TEXT, gender TEXT, state TEXT, created INTEGER)",
     "CREATE TABLE IF NOT EXISTS links (id INTEGER PRIMARY KEY, user_id INTEGER, service TEXT, active INTEGER,"
     " error TEXT, display TEXT)",
+    // The social network's stand-in: the tokens it gave out, with the permissions granted and whether withdrawn.
+    "CREATE TABLE IF NOT EXISTS social_tokens (token TEXT PRIMARY KEY, scope TEXT, revoked INTEGER, created INTEGER)",
     // Crash and log reports, push receipts and the mailed links, kept for tests to read back.
     "CREATE TABLE IF NOT EXISTS reports (id INTEGER PRIMARY KEY, kind TEXT, fields TEXT, received INTEGER)",
     "CREATE TABLE IF NOT EXISTS push_events (id INTEGER PRIMARY KEY, fields TEXT, received INTEGER)",

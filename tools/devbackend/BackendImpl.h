@@ -53,6 +53,8 @@ struct Reply {
     QByteArray contentType = "application/json";
     // Served as the body, with byte ranges for players.
     QString filePath;
+    // A redirect's target.
+    QByteArray location;
 
     // `result` 1000 with the members.
     static Reply ok(QJsonObject members = {});
@@ -175,6 +177,7 @@ struct Server::Impl {
     void addUsageRoutes();
     void addUserRoutes();
     void addGameRoutes();
+    void addSettingsRoutes();
     void addControlRoutes();
     void addVideochatRoutes();
     std::shared_ptr<void> videochatRoutes;

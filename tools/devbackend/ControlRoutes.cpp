@@ -28,6 +28,9 @@
 //                           for the room (the invitation, or {"room", "silent"}); "raw_data" replaces its data
 //   /_control/game_end      {"room", "silent"?}                 ends the room and tells both players
 //   /_control/game_expire   {"room"}                            the room's invitation has run out
+//   /_control/registration  {"config": {...}}                  values /device/register reports in "config" from now
+//                                                              on, over the defaults (a null value removes the key)
+//   /_control/link_error    {"link_id", "error"?}              the link's error ("expired", ...; none clears it)
 #include "tools/devbackend/BackendImpl.h"
 #include "tools/devbackend/MediaTools.h"
 #include "tools/devbackend/Seed.h"
@@ -41,13 +44,14 @@ namespace DevBackend {
 namespace {
 
 const QStringList readableTables = {
-    QStringLiteral("users"),        QStringLiteral("contacts"),    QStringLiteral("sessions"),
-    QStringLiteral("login_tokens"), QStringLiteral("devices"),     QStringLiteral("media"),
-    QStringLiteral("uploads"),      QStringLiteral("posts"),       QStringLiteral("hidden_posts"),
-    QStringLiteral("viewed_posts"), QStringLiteral("comments"),    QStringLiteral("notifications"),
-    QStringLiteral("preferences"),  QStringLiteral("invites"),     QStringLiteral("links"),
-    QStringLiteral("reports"),      QStringLiteral("push_events"), QStringLiteral("outbox"),
-    QStringLiteral("videochats"),   QStringLiteral("game_rooms"),  QStringLiteral("game_declines"),
+    QStringLiteral("users"),         QStringLiteral("contacts"),    QStringLiteral("sessions"),
+    QStringLiteral("login_tokens"),  QStringLiteral("devices"),     QStringLiteral("media"),
+    QStringLiteral("uploads"),       QStringLiteral("posts"),       QStringLiteral("hidden_posts"),
+    QStringLiteral("viewed_posts"),  QStringLiteral("comments"),    QStringLiteral("notifications"),
+    QStringLiteral("preferences"),   QStringLiteral("invites"),     QStringLiteral("links"),
+    QStringLiteral("reports"),       QStringLiteral("push_events"), QStringLiteral("outbox"),
+    QStringLiteral("videochats"),    QStringLiteral("game_rooms"),  QStringLiteral("game_declines"),
+    QStringLiteral("social_tokens"),
 };
 
 QJsonObject bodyOf(const Call &c)
@@ -117,6 +121,25 @@ void Server::Impl::addControlRoutes()
         else
             fault.cutReply = true;
         addFault(path, fault);
+        return Reply::ok();
+    });
+    route(QStringLiteral("/_control/registration"), Auth::none, [this](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        if (!b.value(QStringLiteral("config")).isObject())
+            return Reply::code(Result::requiredParameter, 400);
+        QJsonObject config = QJsonDocument::fromJson(db.meta(QStringLiteral("registration_config")).toUtf8()).object();
+        const QJsonObject given = b.value(QStringLiteral("config")).toObject();
+        for (auto it = given.constBegin(); it != given.constEnd(); ++it)
+            config.insert(it.key(), it.value());
+        db.setMeta(QStringLiteral("registration_config"), QString::fromUtf8(Wire::json(config)));
+        return Reply::ok();
+    });
+    route(QStringLiteral("/_control/link_error"), Auth::none, [this](Call &c) {
+        const QJsonObject b = bodyOf(c);
+        const QJsonValue error = b.value(QStringLiteral("error"));
+        db.exec(QStringLiteral("UPDATE links SET error = ? WHERE id = ?"),
+                {error.isString() ? QVariant(error.toString()) : QVariant(),
+                 b.value(QStringLiteral("link_id")).toInteger()});
         return Reply::ok();
     });
     route(QStringLiteral("/_control/clear_faults"), Auth::none, [this](Call &) {

@@ -192,6 +192,10 @@ bool demoFamily(Server::Impl &backend, QString *error)
             user.insert(QStringLiteral("phone_sms"), phone);
             user.insert(QStringLiteral("videochat_mode"), "opentok");
         }
+        if (p.id == Demo::relativeId)
+            user.insert(QStringLiteral("billing_vesk"),
+                        QJsonObject{{"emails", QJsonArray{QJsonObject{{"value", "billing@family.example"}}}},
+                                    {"phones", QJsonArray{QJsonObject{{"type", "home"}, {"value", "+15555550142"}}}}});
         QString salt, hash;
         if (p.id == Demo::relativeId) {
             salt = Wire::randomToken(16);

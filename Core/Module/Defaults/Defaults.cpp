@@ -454,6 +454,11 @@ QString Defaults::fallbackSupportPhone()
     return QStringLiteral("+18005550199");
 }
 
+QString Defaults::fallbackSupportEmail()
+{
+    return QStringLiteral("support@lorvane.example");
+}
+
 QString Defaults::supportPhone(bool formatted)
 {
     const QString number = get<QString>(Key::supportPhone).value_or(fallbackSupportPhone());

@@ -183,6 +183,8 @@ struct Defaults {
 
     // The fixed fallback support number, in international form.
     static QString fallbackSupportPhone();
+    // The fixed support address, used while none is stored.
+    static QString fallbackSupportEmail();
 };
 
 template <typename T>

@@ -47,12 +47,23 @@ void updatePerChange(std::optional<qint64> old, std::optional<qint64> now, void 
     Defaults::setFeedbackShowDate(minutesFromNow(ahead - shortening));
 }
 
+// A delay no schedule can mean: in the past, or beyond ten years.
+std::optional<qint64> sane(std::optional<qint64> minutes)
+{
+    constexpr qint64 tenYears = qint64(10) * 366 * 24 * 60;
+    if (minutes && (*minutes < 0 || *minutes > tenYears))
+        return std::nullopt;
+    return minutes;
+}
+
 } // namespace
 
 namespace FeedbackUtil {
 
 void determineResetDate(std::optional<qint64> firstTime, std::optional<qint64> nextTime)
 {
+    firstTime = sane(firstTime);
+    nextTime = sane(nextTime);
     const auto storedFirst = Defaults::feedbackFirstTime();
     const auto storedNext = Defaults::feedbackSubsequentTime();
     if (storedFirst != firstTime) {
@@ -75,6 +86,22 @@ void setFirstShowFeedback()
 void setNextShowFeedback()
 {
     showAfter(Defaults::feedbackSubsequentTime());
+}
+
+bool determineShowFeedback()
+{
+    const auto show = Defaults::feedbackShowDate();
+    if (!show) {
+        if (!Defaults::feedbackDidCompleteFirstTime())
+            setFirstShowFeedback();
+        return false;
+    }
+    return *show <= Platform::DateFormatEnvironment::now();
+}
+
+void didCompleteFirstFeedback()
+{
+    Defaults::setFeedbackDidCompleteFirstTime(true);
 }
 
 } // namespace FeedbackUtil

@@ -8,11 +8,15 @@
 // registration: before the first prompt, and between later ones.
 namespace FeedbackUtil {
 
-// Keeps the server's delays and moves a pending prompt date when the delay of the current phase shrinks, is
+// Keeps the server's delays (a delay below zero or beyond ten years counts as absent) and moves a pending prompt date when the delay of the current phase shrinks, is
 // removed or first arrives.
 void determineResetDate(std::optional<qint64> firstTime, std::optional<qint64> nextTime);
 // The prompt date: now plus the first (or the subsequent) delay; no date when that delay is absent.
 void setFirstShowFeedback();
 void setNextShowFeedback();
+// Whether the feed's card is due now; schedules the first prompt when nothing is scheduled in the first phase.
+bool determineShowFeedback();
+// The first prompt was answered or dismissed from the feed: later prompts follow the subsequent delay.
+void didCompleteFirstFeedback();
 
 } // namespace FeedbackUtil

@@ -182,15 +182,6 @@ TEST_F(DefaultsTest, FeedbackDelaysMoveThePromptDate)
         {"first delay changes later", 30, 60, true, 600, 5, 60, 600},
         {"next delay shrinks later", 30, 60, true, 600, 30, 55, 300},
         {"next delay arrives later", 30, {}, true, {}, 30, 60, 3600},
-        {"delay beyond any date", {}, {}, false, {}, std::numeric_limits<qint64>::max(), {}, {}},
-        {"shortening beyond 64 bits",
-         std::numeric_limits<qint64>::max(),
-         {},
-         false,
-         600,
-         std::numeric_limits<qint64>::min(),
-         {},
-         600},
     };
     Platform::DateFormatEnvironment::setNow(now());
     for (const Case &c : cases) {
@@ -204,6 +195,29 @@ TEST_F(DefaultsTest, FeedbackDelaysMoveThePromptDate)
         EXPECT_EQ(Defaults::feedbackSubsequentTime(), c.next);
         EXPECT_EQ(Defaults::feedbackShowDate(),
                   c.expected ? std::optional<QDateTime>(now().addSecs(*c.expected)) : std::nullopt);
+    }
+
+    // A delay below zero or beyond ten years is no schedule: it counts as absent, in either phase.
+    constexpr qint64 tenYears = qint64(10) * 366 * 24 * 60;
+    struct Range {
+        Minutes sent;
+        Minutes kept;
+    };
+    for (const Range &r :
+         {Range{-1, {}}, Range{0, 0}, Range{tenYears, tenYears}, Range{tenYears + 1, {}},
+          Range{std::numeric_limits<qint64>::max(), {}}, Range{std::numeric_limits<qint64>::min(), {}}}) {
+        SCOPED_TRACE(*r.sent);
+        for (const bool completedFirst : {false, true}) {
+            Defaults::setFeedbackFirstTime(std::nullopt);
+            Defaults::setFeedbackSubsequentTime(std::nullopt);
+            Defaults::setFeedbackDidCompleteFirstTime(completedFirst);
+            Defaults::setFeedbackShowDate(std::nullopt);
+            FeedbackUtil::determineResetDate(r.sent, r.sent);
+            EXPECT_EQ(Defaults::feedbackFirstTime(), r.kept);
+            EXPECT_EQ(Defaults::feedbackSubsequentTime(), r.kept);
+            EXPECT_EQ(Defaults::feedbackShowDate(),
+                      r.kept ? std::optional<QDateTime>(now().addSecs(*r.kept * 60)) : std::nullopt);
+        }
     }
 }
 

@@ -1,5 +1,4 @@
 #include "Core/API/Coding/JSONCoding.h"
-#include "Core/Model/Enum/IntegrationService.h"
 #include "Core/Model/User.h"
 #include "Talvik/App/FeaturePlaceholders.h"
 #include "Talvik/Notifications/Notification.h"
@@ -30,22 +29,13 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
     const auto user =
         JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":4242,"firstname":"Ada","lastname":"Lind"})"));
     ASSERT_TRUE(user);
-    HelpfulResourcesPlaceholder helpfulResources;
     OutgoingVideochatPlaceholder videochat;
-    SettingsPlaceholder settings;
-    SocialNetworkPlaceholder socialNetwork;
     struct Case {
         const char *step;
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"helpful resources", [&] { helpfulResources.openHelpfulResources(); }},
         {"outgoing videochat", [&] { videochat.startVideochat(*user.value()); }},
-        {"settings", [&] { settings.openSettings(); }},
-        {"settings integration", [&] { settings.openIntegration(IntegrationService::facebook); }},
-        {"social network token refresh", [&] { socialNetwork.refreshLink(); }},
-        {"social network data access", [&] { socialNetwork.checkDataAccess(nullptr); }},
-        {"linked accounts", [&] { socialNetwork.refreshLinkedAccounts(true); }},
     };
     for (const Case &c : cases) {
         const QString out = logged(c.call);
@@ -54,13 +44,4 @@ TEST(FeaturePlaceholders, EachStepLogsOneLineNamingWhatIsNotBuilt)
             << out.toStdString();
         EXPECT_FALSE(out.contains(secret) || out.contains(QStringLiteral("4242"))) << out.toStdString();
     }
-}
-
-// The social network kit's notices of a start and of a link come before the first paint: they print nothing.
-TEST(FeaturePlaceholders, TheSocialNetworkKitsNoticesSayNothing)
-{
-    EXPECT_EQ(logged([] { SocialNetworkPlaceholder().launched(QUrl(QStringLiteral("lorvane://nativeopen/usage"))); }),
-              QString());
-    EXPECT_EQ(logged([] { SocialNetworkPlaceholder().opened(QUrl(QStringLiteral("lorvane://nativeopen/usage"))); }),
-              QString());
 }

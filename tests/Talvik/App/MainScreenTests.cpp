@@ -1,3 +1,4 @@
+#include "Core/API/Coding/JSONCoding.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/Name/TidewellNotificationName.h"
@@ -71,7 +72,9 @@ TEST_F(Screens, PostDetailOpensOverWhatIsShown)
     AppFeatures::shared().postDetail = realFeatures().postDetail;
     const auto plain = std::make_shared<UIViewController>();
     show(plain);
-    SettingsPlaceholder().openSettings();
+    const auto user = JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":1,"firstname":"Ingrid"})"));
+    ASSERT_TRUE(user);
+    OutgoingVideochatPlaceholder().startVideochat(*user.value());
     EXPECT_EQ(plain->presentedViewController(), nullptr);
 
     ASSERT_TRUE(AppFeatures::shared().postDetail->openPost(PostDetailData{7, false, std::nullopt, std::nullopt}));

@@ -1,0 +1,287 @@
+#include "Talvik/Settings/Dashboard/DashboardViewController.h"
+
+#include "Core/Localization/Categories/Dashboard.h"
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Feedback/Feedback.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Core/Utility/Device.h"
+#include "Platform/Services/WebView.h"
+#include "Platform/UI/UIActivityIndicatorView.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Shared/EnvConfig.h"
+#include "Talvik/App/AppFeatures.h"
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
+#include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
+#include "Talvik/UI/Image/UIImageNamed.h"
+
+#include <QPointer>
+#include <QStackedLayout>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+bool sameHost(const QUrl &url, const QUrl &admin)
+{
+    return url.host().compare(admin.host(), Qt::CaseInsensitive) == 0;
+}
+
+// The path's segments after the root.
+QStringList segments(const QUrl &url)
+{
+    return url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+bool isWebPage(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+           && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+} // namespace
+
+DashboardViewController::DashboardViewController()
+    : pelloranEnvironment(EnvConfig::baseUrlPelloran())
+{
+}
+
+DashboardViewController::~DashboardViewController() = default;
+
+std::shared_ptr<UIBarButtonItem> DashboardViewController::makeBarButtonItem()
+{
+    if (!Defaults::adminDashboardEnabled() || !Store::User::isEditorForGrandma())
+        return nullptr;
+    auto item = std::make_shared<UIBarButtonItem>(UIImageExt::adminIcon().toIcon(), UIBarButtonItem::Style::plain, [] {
+        if (!Device::hasNetwork()) {
+            auto alert = std::make_shared<UIAlertController>(QString(), LocalizedString::Dashboard::Error::noNetwork(),
+                                                             UIAlertController::Style::alert);
+            alert->addAction(UIAlertAction::make(LocalizedString::ok(), UIAlertAction::Style::cancel));
+            TopLevelPresentable::present(alert);
+            return;
+        }
+        DashboardStoryboard::present();
+    });
+    item->setAccessibilityLabel(LocalizedString::Dashboard::adminTools());
+    return item;
+}
+
+std::optional<QString> DashboardViewController::dashboardPage(const QUrl &url)
+{
+    const QStringList parts = segments(url);
+    if (!sameHost(url, QUrl(EnvConfig::baseUrlPelloran())) || parts.size() < 3)
+        return std::nullopt;
+    return parts.at(2);
+}
+
+std::optional<QString> DashboardViewController::loadDashboardPage(const QUrl &url)
+{
+    const QStringList parts = segments(url);
+    if (!sameHost(url, QUrl(EnvConfig::baseUrlPelloran())) || parts.isEmpty())
+        return std::nullopt;
+    return parts.at(0);
+}
+
+QByteArray DashboardViewController::signInForm(const QString &session, qint64 grandmaID)
+{
+    // Sorted by name, every value percent-encoded: the form is the request body and nothing else.
+    const auto pair = [](const char *name, const QString &value) {
+        return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
+    };
+    return pair("client", QStringLiteral("talvik")) + '&' + pair("impr_id", QString::number(grandmaID)) + '&'
+           + pair("session", session);
+}
+
+void DashboardViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    log(AnalyticsEvent::openDashboard());
+    navigationItem().setTitle(LocalizedString::Dashboard::adminTools());
+    navigationItem().setHidesBackButton(true);
+    navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
+        LocalizedString::back(), UIBarButtonItem::Style::plain, Platform::guarded(this, [this] { onTapBack(); })));
+    view()->setAutoFillBackground(true);
+    view()->setPalette(QPalette(Qt::white));
+    auto *column = new QVBoxLayout(view());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    grandmaSelector = new GrandmaSelector(view());
+    grandmaSelector->hide();
+    webViewContainerView = new QWidget(view());
+    auto *stack = new QStackedLayout(webViewContainerView);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    activityIndicator = new UIActivityIndicatorView(webViewContainerView);
+    column->addWidget(grandmaSelector);
+    column->addWidget(webViewContainerView, 1);
+    grandmaSelector->delegate = this;
+    setupWebView();
+    stack->addWidget(activityIndicator);
+    if (web)
+        stack->addWidget(web->widget());
+    grandmaSelector->loadUsers();
+}
+
+void DashboardViewController::setupWebView()
+{
+    Platform::WebView::Events events;
+    // A page asked for after the screen has gone loads nowhere.
+    events.decidePolicy = [screen = QPointer<DashboardViewController>(this)](const QUrl &url) {
+        return screen && screen->decidePolicy(url);
+    };
+    events.started = Platform::guarded(this, [this](const QUrl &) { activityIndicator->startAnimating(); });
+    events.ended = Platform::guarded(this, [this](const Platform::WebView::Load &load) {
+        pageEnded(load.end == Platform::WebView::LoadEnd::finished);
+    });
+    // A new window's link opens outside, web pages only.
+    events.newWindow = [](const QUrl &url) {
+        if (isWebPage(url))
+            UIApplication::shared().open(url);
+    };
+    events.openOutside = [](const QUrl &url) {
+        if (isWebPage(url))
+            UIApplication::shared().open(url);
+    };
+    events.confirm = [weak = weak_from_this()](const QUrl &origin, const QString &message,
+                                               std::function<void(bool)> answer) {
+        auto self = std::static_pointer_cast<DashboardViewController>(weak.lock());
+        if (!self) {
+            answer(false);
+            return;
+        }
+        self->confirm(origin, message, std::move(answer));
+    };
+    web = Platform::WebView::make(webViewContainerView, {pelloranEnvironment.host()}, std::move(events));
+    if (web)
+        web->widget()->hide();
+}
+
+bool DashboardViewController::decidePolicy(const QUrl &url)
+{
+    // The admin pages only in the admin backend's own scheme: never plain http for an https backend.
+    if (sameHost(url, pelloranEnvironment) && url.scheme() != pelloranEnvironment.scheme())
+        return false;
+    const auto page = dashboardPage(url);
+    if (!page)
+        return true;
+    log(AnalyticsEvent::dashboardLinkOpen(*page));
+    if (*page == QLatin1String("usage")) {
+        MainQueue::async([] { AppFeatures::shared().usage->openUsage(); });
+        return false;
+    }
+    if (*page == QLatin1String("feedback")) {
+        MainQueue::async(Platform::guarded(weak_from_this(), [this] {
+            performGuardedSegue<FeedbackFormViewController>(*this, Feedback::Source::admin);
+        }));
+        return false;
+    }
+    return true;
+}
+
+void DashboardViewController::pageEnded(bool shown)
+{
+    activityIndicator->stopAnimating();
+    // A stopped or failed load shows nothing.
+    if (!web || !shown)
+        return;
+    web->widget()->show();
+    const bool main = dashboardPage(web->url()) == pathDashboard;
+    grandmaSelector->setVisible(main);
+}
+
+void DashboardViewController::confirm(const QUrl &frameOrigin, const QString &message, std::function<void(bool)> answer)
+{
+    if (!sameHost(frameOrigin, pelloranEnvironment)) {
+        answer(false);
+        return;
+    }
+    // Answered once: by the first action, or no when the alert goes without one.
+    auto once = std::make_shared<std::function<void(bool)>>(std::move(answer));
+    const auto reply = [once](bool value) {
+        if (auto pending = std::exchange(*once, nullptr))
+            pending(value);
+    };
+    auto alert = std::make_shared<UIAlertController>(QString(), message, UIAlertController::Style::alert);
+    alert->addAction(UIAlertAction::make(LocalizedString::ok(), UIAlertAction::Style::defaultStyle,
+                                         [reply](UIAlertAction &) { reply(true); }));
+    alert->addAction(UIAlertAction::make(LocalizedString::cancel(), UIAlertAction::Style::defaultStyle,
+                                         [reply](UIAlertAction &) { reply(false); }));
+    QObject::connect(alert.get(), &QObject::destroyed, [reply] { reply(false); });
+    present(alert, true);
+}
+
+bool DashboardViewController::isRequestMainPage() const
+{
+    return web && dashboardPage(web->url()) == pathDashboard;
+}
+
+bool DashboardViewController::isLoadingMainPage() const
+{
+    return web && loadDashboardPage(web->url()) == QStringLiteral("embed");
+}
+
+void DashboardViewController::grandmaSelectorDidSelect(const UserPtr &user)
+{
+    log(AnalyticsEvent::dashboardSelectGrandma());
+    loadPage(user);
+}
+
+void DashboardViewController::loadPage(const UserPtr &user)
+{
+    if (!web || !user)
+        return;
+    web->widget()->hide();
+    activityIndicator->startAnimating();
+    QUrl embed = pelloranEnvironment;
+    embed.setPath(QStringLiteral("/embed"));
+    web->load({embed, std::nullopt, signInForm(Keychain::session().value_or(QString()), user->id())});
+}
+
+void DashboardViewController::onTapBack()
+{
+    if (isRequestMainPage() || isLoadingMainPage()) {
+        // The dashboard's flow keeps its window until the window goes.
+        UIViewController *flow =
+            navigationController() ? static_cast<UIViewController *>(navigationController()) : this;
+        if (TopLevelPresentable::safeWindow(*flow))
+            TopLevelPresentable::destroySafeWindow(*flow);
+        else
+            dismiss(true);
+        return;
+    }
+    if (web && web->isLoading()) {
+        web->back();
+        return;
+    }
+    if (const auto chosen = grandmaSelector->selectedGrandma())
+        loadPage(chosen);
+}
+
+void DashboardViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+{
+    UIViewController::prepare(segue, sender);
+    if (auto *form = dynamic_cast<FeedbackFormViewController *>(segue.destination())) {
+        form->source = Feedback::Source::admin;
+        form->sentiment.reset();
+    }
+}
+
+std::shared_ptr<UIStoryboard> DashboardStoryboard::makeStoryboard()
+{
+    return UIStoryboard::Builder(name())
+        .scene<DashboardNavigationController>()
+        .scene<DashboardViewController>()
+        .scene<FeedbackFormViewController>()
+        .scene<FeedbackSubmittedViewController>()
+        .root<DashboardNavigationController, DashboardViewController>()
+        .initial<DashboardNavigationController>()
+        .show<DashboardViewController, FeedbackFormViewController>()
+        .show<FeedbackFormViewController, FeedbackSubmittedViewController>()
+        .build();
+}

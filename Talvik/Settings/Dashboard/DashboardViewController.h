@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Core/UI/Generic/View/SeguePerformable.h"
+#include "Platform/UI/UIViewController.h"
+#include "Talvik/App/Main/DashboardNavigationController.h"
+#include "Talvik/App/Presentation/StoryboardPresentable.h"
+#include "Talvik/Contacts/GrandmaSelector.h"
+
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class UIActivityIndicatorView;
+class UIAlertController;
+class UIBarButtonItem;
+
+namespace Platform {
+class WebView;
+}
+
+// The admin tools: the maker's admin web pages for one tablet user, signed in with the relative's session in the
+// first request's form, chosen with the selector above the main page. Only the admin host is shown at top level;
+// its usage and feedback pages open the app's own screens, a new window opens in the desktop's browser (web pages
+// only), and a page's confirm() is asked only for frames of the admin host, answered once.
+class DashboardViewController : public UIViewController,
+                                public GrandmaSelectorDelegate,
+                                public SeguePerformable,
+                                public virtual StoryboardControllerInstantiable {
+    Q_OBJECT
+public:
+    static inline const QString pathDashboard = QStringLiteral("dashboard");
+
+    DashboardViewController();
+    ~DashboardViewController() override;
+
+    // The feed's button for the admin tools: only while the server offers them and the relative edits a tablet
+    // user; offline it says so instead.
+    static std::shared_ptr<UIBarButtonItem> makeBarButtonItem();
+
+    // The third path segment of an admin page; none for another host.
+    static std::optional<QString> dashboardPage(const QUrl &url);
+    // The first path segment of an admin page.
+    static std::optional<QString> loadDashboardPage(const QUrl &url);
+    // The sign-in form of the first request.
+    static QByteArray signInForm(const QString &session, qint64 grandmaID);
+
+    bool isRequestMainPage() const;
+    bool isLoadingMainPage() const;
+    void loadPage(const UserPtr &user);
+    void onTapBack();
+
+    void grandmaSelectorDidSelect(const UserPtr &user) override;
+    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+
+    Platform::WebView *webView() const { return web.get(); }
+    GrandmaSelector *grandmaSelector = nullptr;
+    UIActivityIndicatorView *activityIndicator = nullptr;
+    QWidget *webViewContainerView = nullptr;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void setupWebView();
+    bool decidePolicy(const QUrl &url);
+    void pageEnded(bool shown);
+    void confirm(const QUrl &frameOrigin, const QString &message, std::function<void(bool)> answer);
+
+    QUrl pelloranEnvironment;
+    std::unique_ptr<Platform::WebView> web;
+};
+
+struct DashboardStoryboard
+    : StoryboardInitialControllerPresentable<DashboardStoryboard, DashboardNavigationController> {
+    static std::shared_ptr<UIStoryboard> makeStoryboard();
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Core/Module/Feedback/Feedback.h"
+#include "Platform/UI/UIViewController.h"
+#include "Talvik/App/Presentation/StoryboardPresentable.h"
+
+#include <optional>
+
+class Button;
+class StyledLabel;
+
+// The thanks after a sent feedback; Close goes back to where the form was opened.
+class FeedbackSubmittedViewController : public UIViewController, public virtual StoryboardControllerInstantiable {
+    Q_OBJECT
+public:
+    std::optional<Feedback::Source> source;
+
+    void onTapClose();
+
+    StyledLabel *labelThankYou = nullptr;
+    StyledLabel *labelThankYouMsg = nullptr;
+    Button *buttonClose = nullptr;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+};

@@ -1,0 +1,86 @@
+#include "Talvik/Settings/SettingsStoryboard.h"
+
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Platform/Foundation/Guarded.h"
+#include "Platform/UI/UIBarButtonItem.h"
+#include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/Settings/BillingAccountViewController.h"
+#include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
+#include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
+#include "Talvik/Settings/Integration/IntegrationViewController.h"
+#include "Talvik/Settings/SettingsTableViewController.h"
+
+#include <QShortcut>
+
+void SettingsNavigationController::viewDidLoad()
+{
+    UINavigationController::viewDidLoad();
+    // The flow belongs to the session: whatever ends it closes the flow too.
+    registerFor(NotificationNameExt::logout(), [this] { close(); });
+}
+
+void SettingsNavigationController::viewWillPresent(const std::optional<IntegrationService> &service)
+{
+    auto settings = std::dynamic_pointer_cast<SettingsTableViewController>(topViewController());
+    if (!settings)
+        return;
+    settings->navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
+        LocalizedString::done(), UIBarButtonItem::Style::plain, Platform::guarded(this, [this] { onTapDone(); })));
+    settings->integration = service;
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), view());
+    connect(escape, &QShortcut::activated, this, [this] {
+        // Esc closes a pushed screen first, as Back does.
+        if (viewControllers().size() > 1)
+            popViewController(true);
+        else
+            onTapDone();
+    });
+}
+
+void SettingsNavigationController::onTapDone()
+{
+    dismiss(true);
+}
+
+void SettingsNavigationController::close()
+{
+    if (closing)
+        return;
+    closing = true;
+    // With the flow gone the feed opens the login; while the flow was up above it, it could not.
+    const bool tellFeed = ownLogout;
+    UIViewController *presenter = presentingViewController();
+    (presenter ? presenter : this)->dismiss(true, [tellFeed] {
+        if (tellFeed)
+            NotificationCenterExt::post(NotificationNameExt::logoutFromModal());
+    });
+}
+
+std::shared_ptr<UIStoryboard> SettingsStoryboard::makeStoryboard()
+{
+    return UIStoryboard::Builder(name())
+        .scene<SettingsNavigationController>()
+        .scene<SettingsTableViewController>()
+        .scene<BillingAccountViewController>()
+        .scene<IntegrationViewController>()
+        .scene<FeedbackFormViewController>()
+        .scene<FeedbackSubmittedViewController>()
+        .root<SettingsNavigationController, SettingsTableViewController>()
+        .initial<SettingsNavigationController>()
+        .show<SettingsTableViewController, BillingAccountViewController>()
+        .show<SettingsTableViewController, IntegrationViewController>()
+        .show<SettingsTableViewController, FeedbackFormViewController>()
+        .show<FeedbackFormViewController, FeedbackSubmittedViewController>()
+        .build();
+}
+
+void SettingsFeatureImpl::openSettings()
+{
+    SettingsStoryboard::present(std::nullopt);
+}
+
+void SettingsFeatureImpl::openIntegration(IntegrationService service)
+{
+    SettingsStoryboard::present(service);
+}

@@ -96,8 +96,11 @@ std::shared_ptr<UIAlertController> PausedModalViewController::makeLogoutConfirma
             const QString typed = fields.empty() ? QString() : fields.front()->text().trimmed().toLower();
             if (!typed.isEmpty() && typed == word.toLower()) {
                 log(AnalyticsEvent::logout());
-                User::logout();
-                self->closeForLogout();
+                // The card stays over the window until the account has ended.
+                User::logout([weak] {
+                    if (auto self = std::static_pointer_cast<PausedModalViewController>(weak.lock()))
+                        self->closeForLogout();
+                });
                 return;
             }
             // Asked again over everything: this alert is on its way out.

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 // One person of the family network: a relative who uses the app or a tablet user. Shared by reference between the
@@ -71,8 +72,11 @@ public:
     // True when a current user is stored and has this user's id (the logged-in relative).
     bool isEditable() const;
 
-    // Ends the account on this device; see UserLogout.cpp.
-    static void logout();
+    // Ends the account on this device; see UserLogout.cpp. The keyring and the store are cleared off the main
+    // thread: `completion` runs on the main thread once the account has ended (the logout announced). A logout asked
+    // for while one is under way ends with it.
+    static void logout(std::function<void()> completion);
+    static void logout() { logout({}); }
 
 private:
     qint64 identifier = 0;

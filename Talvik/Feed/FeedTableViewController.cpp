@@ -281,7 +281,7 @@ void FeedTableViewController::reload(const std::optional<QDateTime> &before)
 
 void FeedTableViewController::finishLoad()
 {
-    if (loader.isLoading())
+    if (loader.isLoading() || loggingOut)
         return;
     endRefreshing();
     footer->setVisible(loaded && loader.posts.isEmpty());
@@ -399,8 +399,15 @@ void FeedTableViewController::prepare(UIStoryboardSegue &segue, const std::any &
 
 void FeedTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultError &)
 {
-    User::logout();
-    performUnguardedSegue<LoginEmailViewController>(*this);
+    // The keyring and the store are cleared off the main thread: the feed shows its loading look until the login
+    // opens.
+    loggingOut = true;
+    beginRefreshing();
+    User::logout(Platform::guarded(weak_from_this(), [this] {
+        loggingOut = false;
+        endRefreshing();
+        performUnguardedSegue<LoginEmailViewController>(*this);
+    }));
 }
 
 void FeedTableViewController::onTapImage(const Post &post)

@@ -127,6 +127,8 @@ private:
 
     PostListLoader loader{{std::nullopt, true}};
     bool loaded = false;
+    // A logout after a refused session is under way: the loading look stays until the login opens.
+    bool loggingOut = false;
     // From viewDidLoad to the end of that turn of the event loop: the table shows the posts just read.
     bool postsJustRead = false;
     std::shared_ptr<UIBarButtonItem> profileButton;

@@ -85,7 +85,10 @@ std::shared_ptr<UIAlertController> PausedModalViewController::makeLogoutConfirma
         if (!self)
             return;
         log(AnalyticsEvent::logout());
-        User::logout();
-        self->closeForLogout();
+        // The card stays over the window until the account has ended.
+        User::logout([weak] {
+            if (auto self = std::static_pointer_cast<PausedModalViewController>(weak.lock()))
+                self->closeForLogout();
+        });
     });
 }

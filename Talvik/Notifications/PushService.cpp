@@ -122,34 +122,44 @@ void PushService::registerPushNotifications()
     QPointer<PushService> self(this);
     // Reading the session and opening the channel wait until the window has painted.
     Platform::FirstPaint::whenPainted([self] {
-        MainQueue::async([self] {
-            if (!self || !Keychain::session())
-                return;
-            QUrl origin(EnvConfig::baseUrlTessaly());
-            origin.setPath(QString());
-            origin.setQuery(QString());
-            self->pushChannel->start(origin, self->tokenText());
-            // One stream carries both kinds of push, so one token serves as both.
-            self->sendToken(self->tokenText(), std::nullopt);
-            self->sendToken(std::nullopt, self->tokenText());
-        });
+        // The keyring may take long to answer (it may ask to be unlocked): the session and the identifier the
+        // requests carry are read off the main thread, in this order, before they are built.
+        Keychain::async<std::optional<DeviceAPI::Identity>>(
+            []() -> std::optional<DeviceAPI::Identity> {
+                if (!Keychain::session())
+                    return std::nullopt;
+                return DeviceAPI::readIdentity(false);
+            },
+            [self](std::optional<DeviceAPI::Identity> identity) {
+                if (!self || !identity)
+                    return;
+                QUrl origin(EnvConfig::baseUrlTessaly());
+                origin.setPath(QString());
+                origin.setQuery(QString());
+                self->pushChannel->start(origin, self->tokenText());
+                // One stream carries both kinds of push, so one token serves as both.
+                self->sendToken(self->tokenText(), std::nullopt, identity);
+                self->sendToken(std::nullopt, self->tokenText(), identity);
+            });
     });
 }
 
-void PushService::sendToken(const std::optional<QString> &pushAPN, const std::optional<QString> &pushVoIP)
+void PushService::sendToken(const std::optional<QString> &pushAPN, const std::optional<QString> &pushVoIP,
+                            const std::optional<DeviceAPI::Identity> &identity)
 {
     // A run that started offline reports its token once the backend can be reached: until then its stream, which
     // opens again by itself, would carry nothing.
-    deviceApiProvider().request<EmptyResponse>(DeviceAPI::update(pushAPN, pushVoIP), nullptr,
-                                               [self = QPointer<PushService>(this), sentFor = token, pushAPN, pushVoIP](
-                                                   Platform::Result<EmptyResponse, Platform::RequestError> result) {
-                                                   if (result)
-                                                       return;
-                                                   if (const auto code = ResponseExt::errorCode(result.error()))
-                                                       DeviceUpdateError(*code).handle();
-                                                   else if (self && self->token == sentFor)
-                                                       self->unanswered.append({pushAPN, pushVoIP});
-                                               });
+    deviceApiProvider().request<EmptyResponse>(
+        identity ? DeviceAPI::update(pushAPN, pushVoIP, *identity) : DeviceAPI::update(pushAPN, pushVoIP), nullptr,
+        [self = QPointer<PushService>(this), sentFor = token, pushAPN,
+         pushVoIP](Platform::Result<EmptyResponse, Platform::RequestError> result) {
+            if (result)
+                return;
+            if (const auto code = ResponseExt::errorCode(result.error()))
+                DeviceUpdateError(*code).handle();
+            else if (self && self->token == sentFor)
+                self->unanswered.append({pushAPN, pushVoIP});
+        });
 }
 
 void PushService::received(const QString &channel, const QVariantMap &payload)

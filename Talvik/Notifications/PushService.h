@@ -38,7 +38,9 @@ public:
 
     // Token text reported through /device/update; a refused update is logged. An update that got no answer is sent
     // again when the stream next connects, that is once the backend can be reached again.
-    void sendToken(const std::optional<QString> &pushAPN, const std::optional<QString> &pushVoIP);
+    // Without an identity the request reads it itself.
+    void sendToken(const std::optional<QString> &pushAPN, const std::optional<QString> &pushVoIP,
+                   const std::optional<DeviceAPI::Identity> &identity = std::nullopt);
 
 signals:
     // An alert push was shown as a desktop notice with this id.

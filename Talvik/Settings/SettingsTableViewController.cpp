@@ -194,10 +194,11 @@ void SettingsTableViewController::presentLogoutAlertController()
     present(LogoutConfirmation::make([markFlow, closedByFlow]() mutable {
                 log(AnalyticsEvent::logout());
                 markFlow();
-                // The flow closes when the logout is announced, and then tells the feed.
-                User::logout();
-                if (!*closedByFlow)
-                    NotificationCenterExt::post(NotificationNameExt::logoutFromModal());
+                // The flow closes when the logout is announced; once it has ended, the feed is told.
+                User::logout([closedByFlow] {
+                    if (!*closedByFlow)
+                        NotificationCenterExt::post(NotificationNameExt::logoutFromModal());
+                });
             }),
             true);
 }

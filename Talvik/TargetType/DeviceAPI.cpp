@@ -38,18 +38,28 @@ QString DeviceAPI::path() const
     return {};
 }
 
+DeviceAPI::Identity DeviceAPI::readIdentity(bool withVendorID)
+{
+    Identity read;
+    read.identifier = APIEnvironment::deviceIdentifier();
+    if (withVendorID)
+        read.vendorID = DeviceConfig::vendorID();
+    return read;
+}
+
 Platform::Parameters DeviceAPI::parameters() const
 {
+    const Identity known = identity ? *identity : readIdentity(kind == Case::registerDevice);
     Platform::Parameters fields;
     fields.insert(QStringLiteral("client"), client);
     fields.insert(QStringLiteral("version"), APIEnvironment::appVersion());
-    fields.insert(QStringLiteral("identifier"), optionalParameter(APIEnvironment::deviceIdentifier()));
+    fields.insert(QStringLiteral("identifier"), optionalParameter(known.identifier));
     if (kind == Case::update) {
         fields.insert(QStringLiteral("push_apn"), optionalParameter(pushAPN));
         fields.insert(QStringLiteral("push_apn_voip"), optionalParameter(pushVoIP));
         return fields;
     }
-    fields.insert(QStringLiteral("vendor_id"), optionalParameter(DeviceConfig::vendorID()));
+    fields.insert(QStringLiteral("vendor_id"), optionalParameter(known.vendorID));
     fields.insert(QStringLiteral("model"), APIEnvironment::deviceModel());
     fields.insert(QStringLiteral("os"), DeviceConfig::osVersion());
     fields.insert(QStringLiteral("build"), optionalParameter(BuildConfig::build()));

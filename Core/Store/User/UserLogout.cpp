@@ -15,6 +15,7 @@
 #include "Core/Store/Logout.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileLocations.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@
 #include <QMutex>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -79,27 +82,56 @@ void LogoutHooks::set(Step step, std::function<void()> action)
     hooks()[step] = std::move(action);
 }
 
-void User::logout()
+void User::logout(std::function<void()> completion)
 {
+    // The completions of the logout under way, if any: one asked for meanwhile ends with it.
+    static std::optional<std::vector<std::function<void()>>> waiting;
+    if (waiting) {
+        if (completion)
+            waiting->push_back(std::move(completion));
+        return;
+    }
+    waiting.emplace();
     run(LogoutHooks::Step::endCalls);
+    if (completion)
+        waiting->push_back(std::move(completion));
+
     // Reads the session token now, before the keychain is cleared below.
     sendSessionDestroy();
-    Keychain::clear();
-    Defaults::clear();
+    // The keyring may take long to answer (it may ask to be unlocked), and the store waits out the other program's
+    // writes: both are waited for off the main thread, in this order, and the logout goes on on the main thread once
+    // each is done. The window goes on meanwhile; the screen that asked shows that it waits.
+    Keychain::async<bool>(
+        [] {
+            Keychain::clear();
+            return true;
+        },
+        [](bool) {
+            Defaults::clear();
+            static const Platform::SerialDispatchQueue store(QStringLiteral("logout"),
+                                                             Platform::DispatchQoS::userInitiated);
+            store.async([] {
+                deletePendingMedia();
+                const auto removed = Store::current().removeAllObjects();
+                if (removed.isFailure())
+                    Log::print(removed.error().message);
+                Platform::MainDispatch::async([] {
+                    // Nothing of the previous account may outlive logout in this process either.
+                    Store::User::clearMemory();
+                    PendingPostStore::clearMemory();
+                    ImageCache::shared().removeAllObjects();
+                    ImageCacheQueue::async([] { ImageCache::deleteAll(); });
 
-    deletePendingMedia();
-    const auto removed = Store::current().removeAllObjects();
-    if (removed.isFailure())
-        Log::print(removed.error().message);
-    // Nothing of the previous account may outlive logout in this process either.
-    Store::User::clearMemory();
-    PendingPostStore::clearMemory();
-    ImageCache::shared().removeAllObjects();
-    ImageCacheQueue::async([] { ImageCache::deleteAll(); });
-
-    TalvikAnalytics::shared().clearUser();
-    run(LogoutHooks::Step::removeWebData);
-    run(LogoutHooks::Step::resetBadge);
-    run(LogoutHooks::Step::cancelUploads);
-    NotificationCenterExt::post(NotificationNameExt::logout());
+                    TalvikAnalytics::shared().clearUser();
+                    run(LogoutHooks::Step::removeWebData);
+                    run(LogoutHooks::Step::resetBadge);
+                    run(LogoutHooks::Step::cancelUploads);
+                    const std::vector<std::function<void()>> done = std::move(*waiting);
+                    waiting.reset();
+                    NotificationCenterExt::post(NotificationNameExt::logout());
+                    for (const auto &then : done)
+                        then();
+                });
+            });
+        });
 }

@@ -98,36 +98,52 @@ void DeviceRegisterable::registerDevice(bool force)
     }
     registering = true;
     const quint64 sent = ++registrationsSent;
+    // The session, the keyring's identifier and the vendor id may take long to read (the keyring may ask to be
+    // unlocked, the vendor id waits for the other program's lock file): they are read off the main thread, in this
+    // order, and the request is built once they are known. The window goes on meanwhile.
+    struct Known {
+        std::optional<QString> session;
+        DeviceAPI::Identity identity;
+    };
+    Keychain::async<Known>(
+        [] {
+            return Known{Keychain::session(), DeviceAPI::readIdentity(true)};
+        },
+        Platform::guarded(lifetime, [this, sent](Known known) { send(sent, known.session, known.identity); }));
+}
+
+void DeviceRegisterable::send(quint64 sent, const std::optional<QString> &session, const DeviceAPI::Identity &identity)
+{
     deviceApiProvider().request<DeviceRegisterResponse>(
-        DeviceAPI::registerDevice(), nullptr,
-        Platform::guarded(lifetime, [this, sent, session = Keychain::session()](
-                                        Platform::Result<DeviceRegisterResponse, Platform::RequestError> result) {
-            // A later registration is under way: its reply is the one that counts.
-            if (registrationsSent != sent)
-                return;
-            registering = false;
-            // Sent for a login that has ended (a logout, or another login, meanwhile): its settings and its refusals
-            // are not this person's.
-            if (Keychain::session() != session)
-                return;
-            if (!result) {
-                if (const auto code = ResponseExt::errorCode(result.error()))
-                    DeviceRegisterError(*code).handle();
-                return;
-            }
-            const DeviceRegisterResponse &reply = result.value();
-            Defaults::setDeviceLastRegistered(Platform::DateFormatEnvironment::now());
-            Defaults::apply({reply.config, reply.supportEmail, reply.supportPhone, reply.pausedPlan});
-            NotificationCenterExt::post(NotificationNameExt::servicePausedUpdated());
-            NotificationCenterExt::post(NotificationNameExt::gameCenterConfigReady());
-            if (!Defaults::hasLaunched()) {
-                if (reply.env != testEnvironment)
-                    launchDovrek();
-                Defaults::setHasLaunched(true);
-            }
-            if (!satisfiesMinimumVersion(reply.minVersion, BuildConfig::build()))
-                showUpdateDialog();
-        }));
+        DeviceAPI::registerDevice(identity), nullptr,
+        Platform::guarded(
+            lifetime, [this, sent, session](Platform::Result<DeviceRegisterResponse, Platform::RequestError> result) {
+                // A later registration is under way: its reply is the one that counts.
+                if (registrationsSent != sent)
+                    return;
+                registering = false;
+                // Sent for a login that has ended (a logout, or another login, meanwhile): its settings and its refusals
+                // are not this person's.
+                if (Keychain::session() != session)
+                    return;
+                if (!result) {
+                    if (const auto code = ResponseExt::errorCode(result.error()))
+                        DeviceRegisterError(*code).handle();
+                    return;
+                }
+                const DeviceRegisterResponse &reply = result.value();
+                Defaults::setDeviceLastRegistered(Platform::DateFormatEnvironment::now());
+                Defaults::apply({reply.config, reply.supportEmail, reply.supportPhone, reply.pausedPlan});
+                NotificationCenterExt::post(NotificationNameExt::servicePausedUpdated());
+                NotificationCenterExt::post(NotificationNameExt::gameCenterConfigReady());
+                if (!Defaults::hasLaunched()) {
+                    if (reply.env != testEnvironment)
+                        launchDovrek();
+                    Defaults::setHasLaunched(true);
+                }
+                if (!satisfiesMinimumVersion(reply.minVersion, BuildConfig::build()))
+                    showUpdateDialog();
+            }));
 }
 
 bool DeviceRegisterable::satisfiesMinimumVersion(std::optional<qint64> minimum, const std::optional<QString> &build)

@@ -38,6 +38,8 @@ protected:
 
 private:
     void upgradeLegacySession(const LegacyItems &legacy);
+    // Sends registration number `sent` with what was read off the main thread for it.
+    void send(quint64 sent, const std::optional<QString> &session, const DeviceAPI::Identity &identity);
     static void launchDovrek();
     static void showUpdateDialog();
 

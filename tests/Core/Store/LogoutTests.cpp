@@ -9,6 +9,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "tests/support/MainThreadGaps.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -57,7 +63,13 @@ TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
     const auto token = Platform::NotificationCenter::defaultCenter().addObserver(
         NotificationNameExt::logout(), [&](const Platform::Notification &) { announced = true; });
 
-    User::logout();
+    bool loggedOut = false;
+    User::logout([&] {
+        // The account has ended, and been announced, when the completion runs.
+        EXPECT_TRUE(announced);
+        loggedOut = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
 
     EXPECT_TRUE(announced);
     EXPECT_EQ(steps, std::vector<LogoutHooks::Step>({LogoutHooks::Step::removeWebData, LogoutHooks::Step::resetBadge}));
@@ -81,6 +93,43 @@ TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
     Platform::NotificationCenter::defaultCenter().removeObserver(token);
     LogoutHooks::set(LogoutHooks::Step::removeWebData, nullptr);
     LogoutHooks::set(LogoutHooks::Step::resetBadge, nullptr);
+    Platform::Keychain::setShared(nullptr);
+}
+
+// A keyring that takes five seconds to remove the session, as one that asks to be unlocked does: the main thread goes
+// on handling events meanwhile, and the account has ended (and is announced) once the keyring has answered.
+TEST(Logout, ASlowKeyringNeverHoldsUpTheMainThread)
+{
+    struct SlowKeychain : Platform::InMemoryKeychain {
+        Platform::Result<Platform::Unit, Platform::KeychainError> remove(const QString &account) override
+        {
+            if (account.endsWith(QStringLiteral(":session"))) {
+                busy = true;
+                std::this_thread::sleep_for(5s);
+                busy = false;
+            }
+            return InMemoryKeychain::remove(account);
+        }
+        std::atomic<bool> busy{false};
+    };
+    const auto keychain = std::make_shared<SlowKeychain>();
+    Platform::Keychain::setShared(keychain);
+    Keychain::setSession(QStringLiteral("token"));
+    Store::User::setCurrent(JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":9})")).value());
+    bool announced = false;
+    const auto token = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::logout(), [&](const Platform::Notification &) { announced = true; });
+
+    MainThreadGaps gaps([&] { return keychain->busy.load(); });
+    User::logout();
+    ASSERT_TRUE(waitUntil([&] { return announced; }));
+    gaps.print("logout, a keyring that answers after 5 s");
+    EXPECT_GT(gaps.turnsWhileHeld(), 0) << "the main thread turns while the keyring takes its time";
+    EXPECT_EQ(Keychain::session(), std::nullopt);
+    EXPECT_TRUE(Store::current().data(CachingKey::currentUser()).isFailure());
+    EXPECT_EQ(Store::User::current(), nullptr);
+
+    Platform::NotificationCenter::defaultCenter().removeObserver(token);
     Platform::Keychain::setShared(nullptr);
 }
 

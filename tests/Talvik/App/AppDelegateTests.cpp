@@ -420,7 +420,9 @@ TEST_F(Delegate, ALogoutTheKeyringRefusedStaysALogoutAtLaterStarts)
     Keychain::keepItemsInMemory();
     Keychain::setSession(QStringLiteral("old"));
     Defaults::setHasLaunched(true);
-    User::logout();
+    bool loggedOut = false;
+    User::logout([&] { loggedOut = true; });
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
     ASSERT_TRUE(keyring->holdsSession());
     // The logout's own call to end the session on the server is the last one that may carry it.
     ASSERT_TRUE(waitUntil([&] { return !server.requests(QStringLiteral("/session/destroy")).isEmpty(); }));

@@ -8,11 +8,13 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/DeviceInfo.h"
+#include "Platform/Foundation/Keychain.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Device/DeviceRegisterable.h"
 #include "Talvik/Games/GameNotificationNames.h"
 #include "Talvik/Response/Device/DeviceRegisterResponse.h"
 #include "Talvik/Response/EmptyResponse.h"
+#include "tests/support/MainThreadGaps.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/ShellFixture.h"
 
@@ -21,6 +23,9 @@
 #include <QJsonDocument>
 #include <QTest>
 #include <QTimeZone>
+
+#include <atomic>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -102,6 +107,45 @@ TEST_F(Registration, RequestCarriesTheDeviceAndAuthenticatesAsUserOrDevice)
     EXPECT_EQ(update[0].header("x-auth-session"), QString());
     EXPECT_EQ(update[0].field("push_apn"), QStringLiteral("ab01"));
     EXPECT_FALSE(update[0].hasField("push_apn_voip"));
+}
+
+// A keyring that takes three seconds for each read, as one that asks to be unlocked does: the session and the
+// identifier a registration carries are read while the main thread goes on handling events, and the request carries
+// them. The app keeps the keyring's items in memory, as here.
+TEST_F(Registration, ASlowKeyringNeverHoldsUpTheMainThread)
+{
+    struct SlowKeychain : Platform::InMemoryKeychain {
+        using InMemoryKeychain::set;
+        Platform::Result<QByteArray, Platform::KeychainError> get(const QString &account) override
+        {
+            if (slow) {
+                busy = true;
+                std::this_thread::sleep_for(3s);
+                busy = false;
+            }
+            return InMemoryKeychain::get(account);
+        }
+        std::atomic<bool> slow{false};
+        std::atomic<bool> busy{false};
+    };
+    const auto keychain = std::make_shared<SlowKeychain>();
+    Platform::Keychain::setShared(keychain);
+    Keychain::keepItemsInMemory();
+    keychain->set(QStringLiteral("net.lorvane.talvik:session"), "session-slow");
+    keychain->set(QStringLiteral("net.lorvane.talvik:identifier"), "device-slow");
+    keychain->slow = true;
+
+    MainThreadGaps gaps([&] { return keychain->busy.load(); });
+    registerAndWait(true, Outcome::refused);
+    gaps.print("device registration, a keyring that answers after 3 s");
+    keychain->slow = false;
+    Keychain::keepItemsInMemory(false);
+    EXPECT_GT(gaps.turnsWhileHeld(), 0) << "the main thread turns while the keyring takes its time";
+    const auto sent = server.requests(QStringLiteral("/device/register"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].header("x-auth-session"), QStringLiteral("session-slow"));
+    EXPECT_EQ(sent[0].field("identifier"), QStringLiteral("device-slow"));
+    EXPECT_FALSE(sent[0].field("vendor_id").isEmpty());
 }
 
 TEST_F(Registration, ReplyDecodesOnlyWithItsRequiredFields)

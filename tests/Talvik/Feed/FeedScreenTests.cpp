@@ -210,7 +210,8 @@ TEST_P(FeedScreen, AgainstTheLocalBackend)
     // Result 1001 on a page: logged out, nothing of the account left, in the store or in memory.
     backend.failNext("/feed/recent", 1, 200, 1001);
     feed->refresh();
-    ASSERT_TRUE(waitUntil([] { return !Keychain::session(); }, 10s));
+    // The keyring and the store are cleared off the main thread; the feed shows its loading look until they are.
+    ASSERT_TRUE(waitUntil([&] { return !Keychain::session() && !feed->isRefreshing(); }, 10s));
     ASSERT_TRUE(waitForLoad());
     EXPECT_TRUE(feed->posts().isEmpty());
     EXPECT_TRUE(Store::Post::recentPosts().isEmpty());

@@ -373,6 +373,8 @@ TEST_F(Screens, PausedCardLogsOutOnlyWithTheTypedWord)
             EXPECT_TRUE(alert()) << "asked again: " << typed;
         }
     }
+    // The keyring and the store are cleared off the main thread: the card goes once the account has ended.
+    EXPECT_TRUE(waitUntil([&] { return posted.size() >= 2; }));
     EXPECT_EQ(posted, QStringList({"logout", "logoutFromModal"}));
     EXPECT_FALSE(host->presentedViewController());
 }
@@ -632,6 +634,6 @@ TEST_F(Screens, PausedCardLogoutAlertAnswersEnterWithTheTypedWord)
     UITextField *field = shown->textFields().front();
     field->setText(QStringLiteral("logout"));
     QTest::keyClick(field, Qt::Key_Return);
-    QTest::qWait(50);
+    EXPECT_TRUE(waitUntil([&] { return posted.size() >= 2; }));
     EXPECT_EQ(posted, QStringList({"logout", "logoutFromModal"}));
 }

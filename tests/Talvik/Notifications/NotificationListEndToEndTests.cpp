@@ -164,7 +164,12 @@ TEST_P(NotificationListEndToEnd, PhotosOpeningAndARefusedSession)
     ASSERT_TRUE(
         waitUntil([&] { return TestBanners::texts(true).contains("Unable to refresh your notifications."); }, 10s));
     EXPECT_EQ(navigation->topViewController(), feed) << "back to the feed";
-    EXPECT_TRUE(std::dynamic_pointer_cast<LoginNavigationController>(navigation->presentedViewController()))
+    // The keyring and the store are cleared off the main thread; the login opens once they are.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return bool(std::dynamic_pointer_cast<LoginNavigationController>(navigation->presentedViewController()));
+        },
+        10s))
         << "the feed logged out and opened the login";
     EXPECT_FALSE(Keychain::session());
     EXPECT_TRUE(Store::Notification::list().isEmpty()) << "the account's notices went with the logout";

@@ -39,8 +39,11 @@ TEST_F(ContactsReload, StoresOnlyForTheSessionThatAsked)
         APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
         std::optional<bool> loaded;
         UserAPIConsumerExt::reloadContacts(UserAPIConsumer(), [&](bool ok) { loaded = ok; });
-        if (c.logout)
-            User::logout();
+        if (c.logout) {
+            bool loggedOut = false;
+            User::logout([&] { loggedOut = true; });
+            ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
+        }
         APIEnvironment::setSessionTokenSource([stored = c.storedWhenReplied] { return stored; });
         ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));
         EXPECT_EQ(*loaded, c.stored);

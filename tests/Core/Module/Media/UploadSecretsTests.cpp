@@ -152,7 +152,9 @@ TEST(UploadSecretsTest, aLogoutWhileABatchIsOnItsWayLeavesNeitherTheSessionNorAC
     ASSERT_TRUE(waitUntil([] { return MediaUploadManager::shared().count() > 0; }, 10s));
     waitUntil([] { return false; }, 300ms);
 
-    User::logout();
+    bool loggedOut = false;
+    User::logout([&] { loggedOut = true; });
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
     // With nothing of the road on its way, nothing can be posted any more.
     EXPECT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 10s));
     EXPECT_EQ(backend.postsWith(caption), 0);

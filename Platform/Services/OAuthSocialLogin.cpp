@@ -1,15 +1,13 @@
 #include "Platform/Services/OAuthSocialLogin.h"
 
 #include "Platform/Foundation/Keychain.h"
+#include "Platform/Foundation/Module.h"
+#include "Platform/Services/OAuth/OAuthFlows.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QOAuth2AuthorizationCodeFlow>
-#include <QOAuthHttpServerReplyHandler>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -26,21 +24,24 @@ QSet<QString> scopeSet(const QString &scope)
     return out;
 }
 
+// Loaded on the first login or graph request; null when the module could not be loaded.
+OAuth::Flows *flows()
+{
+    static OAuth::Flows *const module = moduleInterface<OAuth::Flows>(QStringLiteral(PLATFORM_OAUTH_MODULE));
+    return module;
+}
+
 } // namespace
 
 OAuthSocialLogin::OAuthSocialLogin(Settings settings, std::function<void(const QUrl &)> openBrowser)
     : settings(std::move(settings))
     , openBrowser(std::move(openBrowser))
-    , network(std::make_unique<QNetworkAccessManager>())
 {
     // The flow's own debug output would carry the codes and tokens it handles.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.networkauth*.debug=false"));
 }
 
-OAuthSocialLogin::~OAuthSocialLogin()
-{
-    delete flow;
-}
+OAuthSocialLogin::~OAuthSocialLogin() = default;
 
 QByteArray OAuthSocialLogin::makeCodeVerifier()
 {
@@ -106,80 +107,57 @@ void OAuthSocialLogin::start(const QStringList &permissions, bool rerequest, Log
         finish(std::nullopt, QStringLiteral("The social login is not configured"));
         return;
     }
-    flow = new QOAuth2AuthorizationCodeFlow(network.get());
-    flow->setAuthorizationUrl(settings.authorizeUrl);
-    flow->setAccessTokenUrl(settings.tokenUrl);
-    flow->setClientIdentifier(settings.clientId);
-    flow->setScope(permissions.join(QLatin1Char(' ')));
-    auto *replies = new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, 0, flow);
-    if (!replies->isListening()) {
-        finish(std::nullopt, QStringLiteral("No loopback port for the login's answer"));
+    OAuth::Flows *module = flows();
+    if (!module) {
+        finish(std::nullopt, QStringLiteral("The social login's module is missing"));
         return;
     }
-    flow->setReplyHandler(replies);
     const QByteArray verifier = makeCodeVerifier();
-    const QByteArray challenge = codeChallenge(verifier);
-    flow->setModifyParametersFunction(
-        [verifier, challenge, rerequest](QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant> *parameters) {
-            if (stage == QAbstractOAuth::Stage::RequestingAuthorization) {
-                parameters->replace(QStringLiteral("code_challenge"), QString::fromLatin1(challenge));
-                parameters->replace(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
-                if (rerequest)
-                    parameters->replace(QStringLiteral("auth_type"), QStringLiteral("rerequest"));
-            } else if (stage == QAbstractOAuth::Stage::RequestingAccessToken) {
-                parameters->replace(QStringLiteral("code_verifier"), QString::fromLatin1(verifier));
+    OAuth::GrantRequest request{
+        settings.authorizeUrl,  settings.tokenUrl, settings.clientId, permissions, rerequest, verifier,
+        codeChallenge(verifier)};
+    QString error;
+    grant = module->grant(
+        request,
+        [this](const QUrl &url) {
+            if (openBrowser)
+                openBrowser(url);
+        },
+        [this](const OAuth::Answer &answer) {
+            if (answer.kind == OAuth::Answer::Kind::denied) {
+                finish(LoginResult{true, {}, std::nullopt}, std::nullopt);
+                return;
             }
-        });
-    QOAuth2AuthorizationCodeFlow *current = flow;
-    QObject::connect(flow, &QAbstractOAuth::authorizeWithBrowser, flow, [this](const QUrl &url) {
-        if (openBrowser)
-            openBrowser(url);
-    });
-    QObject::connect(flow, &QAbstractOAuth::granted, flow, [this, current] {
-        if (current != flow)
-            return;
-        const QVariantMap extra = flow->extraTokens();
-        AccessToken token;
-        token.tokenString = flow->token();
-        const QString granted = extra.value(QStringLiteral("granted_scopes"), flow->scope()).toString();
-        token.permissions = scopeSet(granted);
-        bool ok = false;
-        const qint64 expiration = extra.value(QStringLiteral("data_access_expiration_time")).toLongLong(&ok);
-        if (ok && expiration > 0)
-            token.dataAccessExpiration = QDateTime::fromSecsSinceEpoch(expiration, Qt::UTC);
-        LoginResult result;
-        for (const QString &permission : std::as_const(requested))
-            if (!token.permissions.contains(permission))
-                result.declinedPermissions.insert(permission);
-        if (!token.tokenString.isEmpty()) {
-            store(token);
-            result.token = token;
-        }
-        finish(result, std::nullopt);
-    });
-    QObject::connect(flow, &QAbstractOAuth2::error, flow,
-                     [this, current](const QString &error, const QString &, const QUrl &) {
-                         if (current != flow)
-                             return;
-                         // The person said no in the network's page.
-                         if (error == QLatin1String("access_denied"))
-                             finish(LoginResult{true, {}, std::nullopt}, std::nullopt);
-                         else
-                             finish(std::nullopt, QStringLiteral("The network refused the login: ") + error);
-                     });
-    QObject::connect(flow, &QAbstractOAuth::requestFailed, flow, [this, current](QAbstractOAuth::Error) {
-        if (current == flow)
-            finish(std::nullopt, QStringLiteral("The login's token request failed"));
-    });
-    flow->grant();
+            if (answer.kind == OAuth::Answer::Kind::failed) {
+                finish(std::nullopt, answer.error);
+                return;
+            }
+            AccessToken token;
+            token.tokenString = answer.token;
+            token.permissions = scopeSet(answer.extra.value(QStringLiteral("granted_scopes"), answer.scope).toString());
+            bool ok = false;
+            const qint64 expiration = answer.extra.value(QStringLiteral("data_access_expiration_time")).toLongLong(&ok);
+            if (ok && expiration > 0)
+                token.dataAccessExpiration = QDateTime::fromSecsSinceEpoch(expiration, Qt::UTC);
+            LoginResult result;
+            for (const QString &permission : std::as_const(requested))
+                if (!token.permissions.contains(permission))
+                    result.declinedPermissions.insert(permission);
+            if (!token.tokenString.isEmpty()) {
+                store(token);
+                result.token = token;
+            }
+            finish(result, std::nullopt);
+        },
+        &error);
+    if (!grant)
+        finish(std::nullopt, error);
 }
 
 void OAuthSocialLogin::finish(const std::optional<LoginResult> &result, const std::optional<QString> &error)
 {
-    if (flow) {
-        flow->deleteLater();
-        flow = nullptr;
-    }
+    // The grant's answer is in hand, or no longer wanted.
+    grant.reset();
     LoginHandler handler = std::move(pending);
     pending = nullptr;
     if (handler)
@@ -201,14 +179,13 @@ void OAuthSocialLogin::graphRequest(const QString &path, const QByteArray &metho
             done();
         return;
     }
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + token->tokenString.toUtf8());
-    QNetworkReply *reply = network->sendCustomRequest(request, method);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
-        reply->deleteLater();
+    OAuth::Flows *module = flows();
+    if (!module) {
         if (done)
             done();
-    });
+        return;
+    }
+    module->send(url, method, token->tokenString.toUtf8(), std::move(done));
 }
 
 } // namespace Platform

@@ -7,10 +7,11 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
-class QOAuth2AuthorizationCodeFlow;
-
 namespace Platform {
+
+namespace OAuth {
+class Grant;
+} // namespace OAuth
 
 // The social login of a desktop: the OAuth 2.0 authorization-code flow with PKCE, in the desktop's browser, back to
 // a redirect on the loopback interface. The network's addresses and the program's client id are build settings of
@@ -47,8 +48,7 @@ private:
 
     Settings settings;
     std::function<void(const QUrl &)> openBrowser;
-    std::unique_ptr<QNetworkAccessManager> network;
-    QOAuth2AuthorizationCodeFlow *flow = nullptr;
+    std::unique_ptr<OAuth::Grant> grant;
     QStringList requested;
     LoginHandler pending;
 };

@@ -113,7 +113,9 @@ TEST_F(InviteToSignUp, FromTheInvitationToTheNewRelativesFeed)
     invite.reset();
 
     // A logs out; the app starts logged out and the invitation's link arrives.
-    User::logout();
+    bool loggedOut = false;
+    User::logout([&] { loggedOut = true; });
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
     auto delegate = std::make_shared<AppDelegate>();
     UIApplication::shared().launch(delegate, {});
     UIApplication::shared().becomeActive();

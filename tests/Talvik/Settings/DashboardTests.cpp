@@ -158,7 +158,9 @@ TEST_P(SettingsEndToEnd, DISABLED_AdminDashboardSignInPagesConfirmAndNewWindow)
     settle();
     EXPECT_FALSE(dashboardFlow()) << "Back on the main page closes the dashboard";
 
-    User::logout();
+    bool loggedOut = false;
+    User::logout([&] { loggedOut = true; });
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
     QWidget host;
     auto fresh = Platform::WebView::make(&host, {QStringLiteral("127.0.0.1")}, {});
     ASSERT_TRUE(fresh);

@@ -207,6 +207,7 @@ TEST_P(SettingsEndToEnd, TypedWordLogoutEndsTheSessionAndClosesTheFlow)
             EXPECT_EQ(shownAlert()->textFields().front()->text(), QString::fromUtf8(typed));
         }
     }
+    ASSERT_TRUE(waitUntil([&] { return posted.size() == 2; }));
     EXPECT_EQ(posted, QStringList({"logout", "logoutFromModal"}));
     EXPECT_FALSE(Keychain::hasSession());
     EXPECT_TRUE(webDataRemoved);

@@ -299,7 +299,9 @@ TEST_F(GamesScreenTest, LogoutClearsTheGamesWebData)
     EXPECT_TRUE(pageText().contains("Stored before: yes"));
     closeEverything();
 
-    User::logout();
+    bool loggedOut = false;
+    User::logout([&] { loggedOut = true; });
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
     ASSERT_TRUE(backend.storeLogin());
     games->openGameCenter();
     const QString text = pageText();

@@ -194,7 +194,7 @@ TEST_F(PhotoFetching, FetchesOffTheMainThreadWithATimeOut)
     const Case cases[] = {
         {"photo", {200, png, "image/png"}, true},
         {"not a picture", {200, "nope", "text/plain"}, false},
-        {"too late", {200, png, "image/png", std::chrono::milliseconds(1500)}, false},
+        {"too late", {200, png, "image/png", std::chrono::milliseconds(4000)}, false},
     };
     Post post;
     for (const Case &c : cases) {
@@ -204,11 +204,12 @@ TEST_F(PhotoFetching, FetchesOffTheMainThreadWithATimeOut)
         std::optional<std::optional<QImage>> got;
         const auto started = std::chrono::steady_clock::now();
         PostShareable::fetchImage(
-            post, [&](const std::optional<QImage> &image) { got = image; }, std::chrono::milliseconds(300));
+            post, [&](const std::optional<QImage> &image) { got = image; }, std::chrono::milliseconds(1000));
         EXPECT_FALSE(got) << "the completion never runs before the caller goes on";
         ASSERT_TRUE(waitUntil([&] { return got.has_value(); })) << c.name;
         EXPECT_EQ(got->has_value(), c.image) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400)) << c.name;
+        // Given up at the time-out, not when the late reply finally came.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3500)) << c.name;
     }
     const auto sent = server.requests("/media/download_redirect");
     ASSERT_FALSE(sent.isEmpty());

@@ -62,7 +62,7 @@ public:
     std::shared_ptr<Platform::Cancellable> request(const Target &target, DelegatePointer errorDelegate = nullptr,
                                                    Completion<T> completion = {}, bool enableDebugging = false) const
     {
-        auto weakDelegate = weakly(errorDelegate);
+        auto weakDelegate = weakReference(errorDelegate);
         return requestLayerProvider.request(target, [weakDelegate, completion = std::move(completion),
                                                      enableDebugging](Platform::RequestResult result) {
             if (!result) {
@@ -106,11 +106,11 @@ public:
 
 private:
     template <typename D>
-    static std::weak_ptr<D> weakly(const std::shared_ptr<D> &delegate)
+    static std::weak_ptr<D> weakReference(const std::shared_ptr<D> &delegate)
     {
         return delegate;
     }
-    static std::nullptr_t weakly(std::nullptr_t) { return nullptr; }
+    static std::nullptr_t weakReference(std::nullptr_t) { return nullptr; }
 
     static Platform::ProviderConfiguration withDefaults(Platform::ProviderConfiguration configuration)
     {

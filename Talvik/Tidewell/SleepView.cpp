@@ -25,11 +25,8 @@ SleepView::SleepView(QWidget *parent)
     chartButton->setAccessibilityLabel(LocalizedString::Tidewell::Sleep::title());
     chartButton->setHidden(true);
     connect(chartButton, &UIButton::clicked, this, [this] { onTapChart(); });
-    extraInfoView = new QWidget(this);
-    auto *rows = new QVBoxLayout(extraInfoView);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(6);
-    parts.details->addWidget(extraInfoView);
+    QVBoxLayout *rows = nullptr;
+    extraInfoView = TidewellCard::addDetails(this, parts, &rows);
     wentToSleepView = TidewellCard::addRow(extraInfoView, rows, &wentToSleepIcon, &wentToSleepLabel);
     wokeUpView = TidewellCard::addRow(extraInfoView, rows, &wokeUpIcon, &wokeUpLabel);
     headerIcon->setImage(UIImage::named(QStringLiteral("ic_sleep_grey")));

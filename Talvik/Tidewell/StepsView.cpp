@@ -27,11 +27,8 @@ StepsView::StepsView(QWidget *parent)
     chartButton->setAccessibilityLabel(LocalizedString::Tidewell::Steps::title());
     chartButton->setHidden(true);
     connect(chartButton, &UIButton::clicked, this, [this] { onTapChart(); });
-    extraInfoView = new QWidget(this);
-    auto *rows = new QVBoxLayout(extraInfoView);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(6);
-    parts.details->addWidget(extraInfoView);
+    QVBoxLayout *rows = nullptr;
+    extraInfoView = TidewellCard::addDetails(this, parts, &rows);
     TidewellCard::addRow(extraInfoView, rows, &activeIcon, &activeLabel);
     inactiveView = TidewellCard::addRow(extraInfoView, rows, &inactiveIcon, &inactiveLabel);
     auto *asOfRow = new QWidget(extraInfoView);

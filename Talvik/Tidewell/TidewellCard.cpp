@@ -42,6 +42,16 @@ Parts build(QWidget *card, bool withChartButton)
     return parts;
 }
 
+QWidget *addDetails(QWidget *card, const Parts &parts, QVBoxLayout **rows)
+{
+    auto *box = new QWidget(card);
+    *rows = new QVBoxLayout(box);
+    (*rows)->setContentsMargins(0, 0, 0, 0);
+    (*rows)->setSpacing(6);
+    parts.details->addWidget(box);
+    return box;
+}
+
 QWidget *addRow(QWidget *parent, QVBoxLayout *into, UIImageView **icon, StyledLabel **label)
 {
     auto *row = new QWidget(parent);

@@ -22,6 +22,9 @@ struct Parts {
 // Lays the card out in `card`; the chart button only when asked for.
 Parts build(QWidget *card, bool withChartButton);
 
+// The card's box of detail rows, under its main line, shown and hidden as one; its rows go into `rows`.
+QWidget *addDetails(QWidget *card, const Parts &parts, QVBoxLayout **rows);
+
 // A detail row (an icon and a text) added to `into`; its widget is returned for showing and hiding.
 QWidget *addRow(QWidget *parent, QVBoxLayout *into, UIImageView **icon, StyledLabel **label);
 

@@ -118,6 +118,17 @@ TEST_F(TidewellLoaderTest, OnlyTheNewestLoadInTheCurrentSessionIsApplied)
         reply.delay = request.field("grandma_id") == QLatin1String("1") ? 400ms : 0ms;
         return reply;
     });
+    // The first load's details come late too, so that none of its replies can land before the second load starts.
+    for (const char *path : {"/connect/date_steps_detail", "/connect/date_sleep_detail"}) {
+        const QByteArray body = QByteArray(path).endsWith("steps_detail")
+                                    ? R"({"result":1000,"steps":{"hourly":[{"start":null,"steps":3}]}})"
+                                    : R"({"result":1000,"sleep":{"sessions":[]}})";
+        server.on(QString::fromLatin1(path), [body](const TestServer::Request &request) {
+            TestServer::Reply reply{200, body};
+            reply.delay = request.field("grandma_id") == QLatin1String("1") ? 400ms : 0ms;
+            return reply;
+        });
+    }
     DateSummaryLoader loader(&delegate);
     loader.load(1, QDate(2024, 6, 10), record());
     ASSERT_TRUE(server.waitForRequests(3));

@@ -43,19 +43,6 @@ QString describe(const VideoError &error)
 
 } // namespace
 
-std::optional<ArchiveStatus> archiveStatusFromRawValue(const QString &raw)
-{
-    if (raw == QLatin1String("pending"))
-        return ArchiveStatus::pending;
-    if (raw == QLatin1String("requested"))
-        return ArchiveStatus::requested;
-    if (raw == QLatin1String("started"))
-        return ArchiveStatus::started;
-    if (raw == QLatin1String("rejected"))
-        return ArchiveStatus::rejected;
-    return std::nullopt;
-}
-
 std::shared_ptr<OpenTokDelegate> OpenTokDelegate::current()
 {
     if (auto alive = currentDelegate().lock())
@@ -489,7 +476,7 @@ void OpenTokDelegate::sessionReceivedSignal(VideoSession &session, const std::op
         for (auto it = object.begin(); it != object.end(); ++it)
             if (!it.value().isString())
                 return;
-        const auto status = archiveStatusFromRawValue(object.value(QStringLiteral("status")).toString());
+        const auto status = fromRawValue<ArchiveStatus>(object.value(QStringLiteral("status")).toString());
         if (!status)
             return;
         post(NotificationNameExt::openTokSessionReceivedSignal(), *status);

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/VideoSession/VideoClient.h"
 #include "Talvik/Videochat/CallDirection.h"
+#include "Talvik/Videochat/VideochatEndReason.h"
 
 #include <QHash>
 #include <QString>
@@ -14,10 +15,6 @@
 #include <optional>
 
 class User;
-
-// The recording state a call's other side reports over its session.
-enum class ArchiveStatus { pending, requested, started, rejected };
-std::optional<ArchiveStatus> archiveStatusFromRawValue(const QString &raw);
 
 // The per-call play-together state that the call side reads and writes.
 struct PlayTogetherManager {

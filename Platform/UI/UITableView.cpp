@@ -194,9 +194,11 @@ void UITableView::recycle(const IndexPath &indexPath)
         return;
     UITableViewCell *cell = found->second;
     visible.erase(found);
+    // A cell made for a row that the measuring passes then pushed out of view was never displayed.
+    const bool displayed = !cell->isHidden();
     cell->hide();
     pool[cell->reuseIdentifier()].push_back(cell);
-    if (tableDelegate)
+    if (displayed && tableDelegate)
         tableDelegate->didEndDisplayingCell(*this, *cell, indexPath);
 }
 
@@ -264,7 +266,6 @@ void UITableView::layoutVisibleContent()
             if (!wanted.count(entry.first))
                 recycle(entry.first);
         bool heightsChanged = false;
-        std::vector<std::pair<IndexPath, UITableViewCell *>> arrived;
         for (const IndexPath &path : wanted) {
             if (visible.count(path))
                 continue;
@@ -275,7 +276,6 @@ void UITableView::layoutVisibleContent()
                 cell->setParent(contentView());
             visible[path] = cell;
             cell->setSelected(selectedRow && *selectedRow == path);
-            arrived.emplace_back(path, cell);
         }
         for (const auto &[path, cell] : visible)
             heightsChanged = measure(cell, path) || heightsChanged;
@@ -285,17 +285,21 @@ void UITableView::layoutVisibleContent()
             const Section &section = sections[size_t(path.section)];
             cell->setGeometry(0, section.rowTops[size_t(path.row)], width, section.rowHeights[size_t(path.row)]);
         }
-        for (const auto &[path, cell] : arrived) {
-            if (tableDelegate)
-                tableDelegate->willDisplayCell(*this, *cell, path);
-            cell->show();
-        }
         if (footer) {
             footer->setGeometry(0, contentHeight - footer->sizeHint().height(), width, footer->sizeHint().height());
             footer->show();
         }
         if (!heightsChanged)
             break;
+    }
+    // Only the rows in view once the heights have settled are displayed: the delegate's willDisplayCell is where a
+    // row may start work for what it shows (a photo), so none starts for a row that only an estimate put in view.
+    for (const auto &[path, cell] : visible) {
+        if (!cell->isHidden())
+            continue;
+        if (tableDelegate)
+            tableDelegate->willDisplayCell(*this, *cell, path);
+        cell->show();
     }
     if (background)
         background->setGeometry(viewport()->rect());

@@ -57,18 +57,11 @@ ContactsTableViewCell::ContactsTableViewCell()
     row->addLayout(weather);
 }
 
-void ContactsTableViewCell::initialize(const UserPtr &person, bool withGradient)
+void ContactsTableViewCell::initialize(const UserPtr &person, bool gradient)
 {
     user = person;
+    withGradient = gradient;
     nameLabel->setText(user ? user->name() : QString());
-
-    const std::optional<QString> requested = user ? user->mediaKey() : std::nullopt;
-    QPointer<ContactsTableViewCell> guard(this);
-    profileImageView->loadImage(requested, photoRendition, true, true,
-                                [guard, requested, withGradient](const UIImage &image) {
-                                    if (guard)
-                                        guard->tint(image, requested, withGradient);
-                                });
 
     locationLabel->setText(user && user->location() ? user->location()->display : QString());
     const std::optional<Weather> weather = user ? user->weather() : std::nullopt;
@@ -84,6 +77,17 @@ void ContactsTableViewCell::initialize(const UserPtr &person, bool withGradient)
     for (QLayout *layout : findChildren<QLayout *>())
         layout->invalidate();
     updateGeometry();
+}
+
+void ContactsTableViewCell::loadPhoto()
+{
+    const std::optional<QString> requested = user ? user->mediaKey() : std::nullopt;
+    QPointer<ContactsTableViewCell> guard(this);
+    profileImageView->loadImage(requested, photoRendition, true, true,
+                                [guard, requested, gradient = withGradient](const UIImage &image) {
+                                    if (guard)
+                                        guard->tint(image, requested, gradient);
+                                });
 }
 
 void ContactsTableViewCell::tint(const UIImage &image, const std::optional<QString> &requestedKey, bool withGradient)

@@ -18,7 +18,9 @@ public:
     static inline const QString photoRendition = QStringLiteral("192s.jpg");
 
     ContactsTableViewCell();
+    // Texts at once; the photo (and a tablet user's tint) only once the row is displayed, by `loadPhoto`.
     void initialize(const UserPtr &user, bool withGradient = false);
+    void loadPhoto();
     void prepareForReuse() override;
 
     BackgroundGradableView *containerView = nullptr;
@@ -30,5 +32,6 @@ public:
     UserPtr user;
 
 private:
+    bool withGradient = false;
     void tint(const UIImage &image, const std::optional<QString> &requestedKey, bool withGradient);
 };

@@ -10,6 +10,7 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UITableView.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Table/TableViewSectionTitle.h"
@@ -82,7 +83,9 @@ void ContactsTableViewController::viewDidLoad()
 
     tableView()->registerCell<ContactsTableViewCell>();
     tableView()->setRowHeight(UITableView::automaticDimension);
-    tableView()->setEstimatedRowHeight(76);
+    // The rows grow with the text: an estimate below their height would make and measure cells for rows that
+    // turn out to lie below the view after each long jump.
+    tableView()->setEstimatedRowHeight(int(76 * UIFont::fontScale()));
     // The section titles keep their own height; measured by their text alone they would lie over the first row.
     tableView()->setSectionHeaderHeight(TableViewSectionTitle::height);
     reload(false);
@@ -142,6 +145,12 @@ UITableViewCell *ContactsTableViewController::cellForRowAt(UITableView &table, c
     // Only tablet users lie on their photo's colour.
     cell->initialize(user, indexPath.section == 0);
     return cell;
+}
+
+void ContactsTableViewController::willDisplayCell(UITableView &, UITableViewCell &cell, const IndexPath &)
+{
+    if (auto *contact = qobject_cast<ContactsTableViewCell *>(&cell))
+        contact->loadPhoto();
 }
 
 QWidget *ContactsTableViewController::viewForHeaderInSection(UITableView &, int section)

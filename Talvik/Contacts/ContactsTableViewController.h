@@ -34,6 +34,7 @@ public:
     int numberOfSections(UITableView &) override { return 2; }
     int numberOfRowsInSection(UITableView &, int section) override;
     UITableViewCell *cellForRowAt(UITableView &, const IndexPath &indexPath) override;
+    void willDisplayCell(UITableView &, UITableViewCell &cell, const IndexPath &) override;
     QWidget *viewForHeaderInSection(UITableView &, int section) override;
     void didSelectRowAt(UITableView &, const IndexPath &indexPath) override;
     void prepare(UIStoryboardSegue &segue, const std::any &sender) override;

@@ -2,8 +2,9 @@
 //
 //   /_control/user_fields   {"user_id", "fields": {...}}       sets the person's fields as given (null removes one):
 //                           odd weather, an unknown zone, a missing place
-//   /_control/add_contacts  {"user_id"=demo relative, "count"}  adds that many generated relatives to the person's
-//                           family; answers {"ids"}
+//   /_control/add_contacts  {"user_id"=demo relative, "count", "photos"=false}  adds that many generated relatives
+//                           to the person's family, each with a photo key of its own (one the media store does not
+//                           hold) when "photos" is true; answers {"ids"}
 #include "tools/devbackend/BackendImpl.h"
 #include "tools/devbackend/Seed.h"
 #include "tools/devbackend/Wire.h"
@@ -298,6 +299,7 @@ void Server::Impl::addUserRoutes()
         const QJsonObject b = QJsonDocument::fromJson(c.body).object();
         const qint64 owner = b.value(QStringLiteral("user_id")).toInteger(Demo::relativeId);
         const int count = b.value(QStringLiteral("count")).toInt();
+        const bool photos = b.value(QStringLiteral("photos")).toBool();
         if (count <= 0)
             return Reply::code(Result::requiredParameter);
         QJsonArray ids;
@@ -312,7 +314,8 @@ void Server::Impl::addUserRoutes()
                 {"role", "companion"},
                 {"language", "en-US"},
                 {"modifier", "demo"},
-                {"media_key", "!NONE"},
+                {"media_key",
+                 photos ? QStringLiteral("guest-photo-%1").arg(Wire::randomToken(8)) : QStringLiteral("!NONE")},
                 {"location", *Seed::location(1 + i % 4)},
                 {"weather", QJsonObject{{"temp_f", QString::number(40 + i % 50)}, {"condition", "cloudy"}}}};
             const qint64 id =

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -176,6 +177,42 @@ TEST_P(ContactsEndToEnd, TheFamilyInTheTab)
     window->makeKeyAndVisible();
     settle();
     EXPECT_FALSE(tab->inviteContactButton->isVisible());
+}
+
+// Five hundred contacts scrolled from top to bottom: only the rows in view have cells (and a small pool), and only
+// the photos of rows that were shown are asked for.
+TEST_P(ContactsEndToEnd, FiveHundredContactsKeepCellsAndPhotosToTheRowsShown)
+{
+    backend.control(QStringLiteral("add_contacts"), {{"count", 495}, {"photos", true}});
+    auto tab = showTab(2, 498);
+    UITableView *table = tab->tableView();
+    QSet<QString> shown;
+    size_t mostVisible = table->visibleCells().size();
+    for (int row = 0; row < 498; row += 23) {
+        table->scrollToRow({1, row}, UITableView::ScrollPosition::top, false);
+        QCoreApplication::processEvents();
+        const std::vector<UITableViewCell *> visible = table->visibleCells();
+        for (UITableViewCell *cell : visible)
+            if (auto *contact = dynamic_cast<ContactsTableViewCell *>(cell); contact && contact->user)
+                shown.insert(contact->user->mediaKey().value_or(QString()));
+        // The pool keeps the cells of the fullest screen so far, whatever the length of the list.
+        mostVisible = std::max(mostVisible, visible.size());
+        ASSERT_LE(size_t(table->findChildren<ContactsTableViewCell *>().size()), mostVisible + 4) << "row " << row;
+    }
+    settle();
+
+    int asked = 0;
+    for (const QJsonValue &request : backend.requests()) {
+        const QJsonObject entry = request.toObject();
+        const QString key = entry.value("fields").toObject().value("media_key").toString();
+        if (entry.value("path").toString() != QLatin1String("/media/download_redirect")
+            || !key.startsWith(QLatin1String("guest-photo-")))
+            continue;
+        ++asked;
+        EXPECT_TRUE(shown.contains(key)) << "a photo of a row never shown: " << qPrintable(key);
+    }
+    EXPECT_GT(asked, 0);
+    EXPECT_LE(asked, shown.size());
 }
 
 // A row opens the person's page with that person; the action row offers what the person and this desktop allow;

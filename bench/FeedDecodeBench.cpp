@@ -1,5 +1,6 @@
 // Decoding a feed page into posts with the API decoder, beside a bare JSON parse of the same bytes.
 #include "Talvik/Model/Post.h"
+#include "bench/support/DecodeOverParse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,32 +89,10 @@ void BM_FeedPageBareJsonParse(benchmark::State &state)
     state.SetLabel(QStringLiteral("%1 KiB").arg(bytes.size() / 1024).toStdString());
 }
 
-// Both in turn within each iteration, so that the ratio holds while the machine's speed drifts; the counter
-// `decode/parse` is the figure the feed's goal is about.
+// The counter `decode/parse` is the figure the feed's goal is about.
 void BM_FeedPageDecodeOverParse(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
-    const QByteArray bytes = feedPage(int(state.range(0)));
-    Clock::duration parsing{}, decoding{};
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        {
-            QJsonDocument document = QJsonDocument::fromJson(bytes);
-            benchmark::DoNotOptimize(document);
-        }
-        const Clock::time_point parsed = Clock::now();
-        {
-            auto page = JSONDecoder::apiDecoder().decode<FeedPage>(bytes);
-            if (!page)
-                state.SkipWithError("decoding failed");
-            benchmark::DoNotOptimize(page);
-        }
-        const Clock::time_point decoded = Clock::now();
-        parsing += parsed - start;
-        decoding += decoded - parsed;
-        state.SetIterationTime(std::chrono::duration<double>(decoded - start).count());
-    }
-    state.counters["decode/parse"] = double(decoding.count()) / double(parsing.count());
+    decodeOverParse<FeedPage>(state, feedPage(int(state.range(0))), [](const FeedPage &) { return true; });
 }
 
 } // namespace

@@ -4,18 +4,16 @@
 //   build/dev/bench/bench-contacts-tab [openings=20]
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/UI/UIWindow.h"
-#include "Shared/PlatformConfig.h"
 #include "Talvik/App/Main/TabRootControllers.h"
 #include "Talvik/Response/User/UserContactsWithWeatherResponse.h"
 #include "bench/contacts/ContactsReply.h"
+#include "bench/support/ScreenBench.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -44,27 +42,12 @@ double openOnce(const QList<UserPtr> &contacts)
     return painted.isNull() ? -1 : ms;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    PlatformConfig::apply();
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-    qputenv(Platform::configuration().keychainVariable.constData(), "memory");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int openings = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    const ScreenBench::Process process(argc, argv);
+    const int openings = process.openings;
 
     const QList<UserPtr> few = people(20);
     const QList<UserPtr> many = people(500);
@@ -76,8 +59,8 @@ int main(int argc, char **argv)
         withFew.push_back(openOnce(few));
         withMany.push_back(openOnce(many));
     }
-    const double a = median(withFew);
-    const double b = median(withMany);
+    const double a = ScreenBench::median(withFew);
+    const double b = ScreenBench::median(withMany);
     std::printf("contacts tab to first paint, median of %d: 20 contacts %.2f ms, 500 contacts %.2f ms, ratio %.2f "
                 "(goal at most 1.25)\n",
                 openings, a, b, b / a);

@@ -7,8 +7,8 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
-#include "Shared/PlatformConfig.h"
 #include "Talvik/Tidewell/TidewellChartViewControllers.h"
+#include "bench/support/ScreenBench.h"
 
 #include <QApplication>
 #include <QAreaSeries>
@@ -17,11 +17,9 @@
 #include <QChartView>
 #include <QElapsedTimer>
 #include <QLineSeries>
-#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QValueAxis>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -158,27 +156,12 @@ double openBare(const std::vector<std::pair<double, double>> &columns,
         [&] { delete view; });
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    PlatformConfig::apply();
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-    qputenv(Platform::configuration().keychainVariable.constData(), "memory");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int openings = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    const ScreenBench::Process process(argc, argv);
+    const int openings = process.openings;
 
     const StepsData steps = week();
     const SleepData sleep = nights();
@@ -201,9 +184,11 @@ int main(int argc, char **argv)
     std::printf("first opening: steps screen %.2f ms, bare chart %.2f ms\n", firstSteps, firstBare);
     std::printf("steps (168 hours), median of %d: screen %.2f ms, bare QChartView %.2f ms, ratio %.2f (goal at most "
                 "1.5)\n",
-                openings, median(stepsScreen), median(stepsBare), median(stepsScreen) / median(stepsBare));
+                openings, ScreenBench::median(stepsScreen), ScreenBench::median(stepsBare),
+                ScreenBench::median(stepsScreen) / ScreenBench::median(stepsBare));
     std::printf("sleep (14 sessions), median of %d: screen %.2f ms, bare QChartView %.2f ms, ratio %.2f (goal at most "
                 "1.5)\n",
-                openings, median(sleepScreen), median(sleepBare), median(sleepScreen) / median(sleepBare));
+                openings, ScreenBench::median(sleepScreen), ScreenBench::median(sleepBare),
+                ScreenBench::median(sleepScreen) / ScreenBench::median(sleepBare));
     return 0;
 }

@@ -4,10 +4,14 @@
 // medians and the ratios.
 //
 //   build/release/bench/bench-tidewell-charts [openings=20]
+#include "Platform/Services/Chart/ChartView.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/Tidewell/TidewellChartOptions.h"
 #include "Talvik/Tidewell/TidewellChartViewControllers.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 #include "bench/support/ScreenBench.h"
 
 #include <QApplication>
@@ -88,6 +92,22 @@ double openScreen(const Data &data)
             window->setHidden(true);
             window.reset();
         });
+}
+
+// The steps chart alone, as the screen fills it, without the screen's card and bar: the split of the screen's figure.
+double openStepsChartAlone(const StepsData &data)
+{
+    Platform::ChartView *view = nullptr;
+    return untilPainted(
+        [&] {
+            view = new Platform::ChartView();
+            view->resize(UIScreen::defaultWidth, UIScreen::defaultHeight);
+            view->setFonts(UIFont::headline(), UIFont::caption1());
+            view->setOptions(TidewellChartOptions::steps(data.details, day, zone, QDateTime(day, QTime(15, 0), zone)));
+            view->show();
+            return view;
+        },
+        [&] { delete view; });
 }
 
 // What the chart module makes of a scene: a hidden time axis, hour labels, a value axis and the areas.
@@ -174,10 +194,11 @@ int main(int argc, char **argv)
     // The first openings load the chart module and QtCharts: reported apart.
     const double firstSteps = openScreen<StepsChartViewController>(steps);
     const double firstBare = openBare(columns, {});
-    std::vector<double> stepsScreen, stepsBare, sleepScreen, sleepBare;
+    std::vector<double> stepsScreen, stepsAlone, stepsBare, sleepScreen, sleepBare;
     for (int i = 0; i < openings; ++i) {
         stepsScreen.push_back(openScreen<StepsChartViewController>(steps));
         stepsBare.push_back(openBare(columns, {}));
+        stepsAlone.push_back(openStepsChartAlone(steps));
         sleepScreen.push_back(openScreen<SleepChartViewController>(sleep));
         sleepBare.push_back(openBare({}, rows));
     }
@@ -186,6 +207,7 @@ int main(int argc, char **argv)
                 "1.5)\n",
                 openings, ScreenBench::median(stepsScreen), ScreenBench::median(stepsBare),
                 ScreenBench::median(stepsScreen) / ScreenBench::median(stepsBare));
+    std::printf("  of which the chart view alone: %.2f ms\n", ScreenBench::median(stepsAlone));
     std::printf("sleep (14 sessions), median of %d: screen %.2f ms, bare QChartView %.2f ms, ratio %.2f (goal at most "
                 "1.5)\n",
                 openings, ScreenBench::median(sleepScreen), ScreenBench::median(sleepBare),

@@ -417,9 +417,10 @@ TEST_F(Registration, PreviousClientSessionIsSettledOnlyByAnAnswer)
         LegacyDevice device;
         device.registerForce(false);
         EXPECT_TRUE(upgrade.waitForReplies(QStringLiteral("/session/from_upgrade"), 1));
+        // A settled offer ends on the main thread once the keychain is done with it, its mark set last; an unsettled
+        // one ends as its reply is taken in.
         if (c.settled)
-            waitUntil([&] { return !device.unsetItems.isEmpty(); }, 30s);
-        QTest::qWait(50);
+            waitUntil([] { return Defaults::hasUpgraded(); }, 30s);
 
         EXPECT_EQ(Keychain::session().has_value(), c.loggedIn) << c.name;
         EXPECT_EQ(posted.contains(QStringLiteral("loginSuccess")), c.loggedIn) << c.name;

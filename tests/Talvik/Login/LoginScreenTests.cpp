@@ -358,7 +358,7 @@ TEST_F(Screens, PausedCardLogsOutOnlyWithTheTypedWord)
     for (const char *typed : {"", "log out", "logouts", " LogOut \n"}) {
         if (!alert())
             card->handleLogout();
-        QTest::qWait(20);
+        waitUntil(alert);
         UIAlertController *shown = alert();
         ASSERT_TRUE(shown) << typed;
         shown->textFields().front()->setText(QString::fromUtf8(typed));
@@ -397,7 +397,7 @@ TEST_F(Screens, ARejectedSessionInATopLevelWindowGoesToTheFeedsHandler)
     QTest::qWait(20);
     const auto windowsBefore = UIApplication::shared().windows().size();
     screen->didReceiveAPIUnauthorized(DefaultAPIResultError::notAuthorized());
-    QTest::qWait(20);
+    waitUntil([&] { return code && UIApplication::shared().windows().size() < windowsBefore; });
     Platform::NotificationCenter::defaultCenter().removeObserver(observer);
     EXPECT_EQ(code, 1001);
     EXPECT_EQ(UIApplication::shared().windows().size(), windowsBefore - 1) << "its window closed";

@@ -2,8 +2,10 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FirstPaint.h"
+#include "Platform/Network/RequestPreparation.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace Platform {
 
@@ -23,7 +25,33 @@ public:
     std::weak_ptr<URLSessionTask> task;
 };
 
+std::mutex preparationLock;
+RequestPreparation::Preparation &preparation()
+{
+    static RequestPreparation::Preparation installed;
+    return installed;
+}
+
 } // namespace
+
+void RequestPreparation::set(Preparation replacement)
+{
+    std::lock_guard guard(preparationLock);
+    preparation() = std::move(replacement);
+}
+
+void RequestPreparation::prepare(std::function<void()> ready)
+{
+    Preparation installed;
+    {
+        std::lock_guard guard(preparationLock);
+        installed = preparation();
+    }
+    if (installed)
+        installed(std::move(ready));
+    else
+        ready();
+}
 
 QUrl targetURL(const TargetType &target)
 {
@@ -87,25 +115,28 @@ std::shared_ptr<Cancellable> RequestProviderCore::send(std::shared_ptr<const Tar
             completion(std::move(result));
     };
 
-    // The request is built when it can be sent: its headers may read the keychain.
+    // The request is built when it can be sent: its headers may read the keychain, which the program's preparation
+    // may read ahead off the main thread first.
     FirstPaint::whenPainted([core = *this, handle, plugins, session, target, finish] {
-        Result<URLRequest, RequestError> request = core.urlRequest(*target);
-        if (!request) {
-            MainDispatch::async([finish, error = request.error()] { finish(RequestResult::failure(error)); });
-            return;
-        }
-        MainDispatch::run([handle, plugins, session, target, finish, request = std::move(request).value()] {
-            if (handle->cancelled) {
-                finish(RequestResult::failure(
-                    RequestError::transportFailure(RequestError::Transport::cancelled, QStringLiteral("Cancelled."))));
+        RequestPreparation::prepare([core, handle, plugins, session, target, finish] {
+            Result<URLRequest, RequestError> request = core.urlRequest(*target);
+            if (!request) {
+                MainDispatch::async([finish, error = request.error()] { finish(RequestResult::failure(error)); });
                 return;
             }
-            for (const auto &plugin : plugins)
-                plugin->willSend(request, *target);
-            auto task = session->dataTask(
-                request, [finish](Result<Response, RequestError> result) { finish(std::move(result)); });
-            handle->task = task;
-            task->resume();
+            MainDispatch::run([handle, plugins, session, target, finish, request = std::move(request).value()] {
+                if (handle->cancelled) {
+                    finish(RequestResult::failure(RequestError::transportFailure(RequestError::Transport::cancelled,
+                                                                                 QStringLiteral("Cancelled."))));
+                    return;
+                }
+                for (const auto &plugin : plugins)
+                    plugin->willSend(request, *target);
+                auto task = session->dataTask(
+                    request, [finish](Result<Response, RequestError> result) { finish(std::move(result)); });
+                handle->task = task;
+                task->resume();
+            });
         });
     });
     return handle;

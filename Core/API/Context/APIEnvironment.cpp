@@ -3,6 +3,7 @@
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/FirstPaint.h"
+#include "Platform/Network/RequestPreparation.h"
 #include "Shared/BuildConfig.h"
 #include "Shared/DeviceConfig.h"
 
@@ -51,7 +52,10 @@ std::optional<QString> APIEnvironment::sessionToken()
 std::shared_ptr<const QString> APIEnvironment::sessionWhenSent()
 {
     const auto session = std::make_shared<QString>();
-    Platform::FirstPaint::whenPainted([session] { *session = sessionToken().value_or(QString()); });
+    // Read as a request's headers read it: after the program's preparation, which may read it ahead off the main thread.
+    Platform::FirstPaint::whenPainted([session] {
+        Platform::RequestPreparation::prepare([session] { *session = sessionToken().value_or(QString()); });
+    });
     return session;
 }
 

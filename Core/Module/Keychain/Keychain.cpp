@@ -10,6 +10,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Keychain.h"
+#include "Platform/Network/RequestPreparation.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -334,6 +335,28 @@ bool endSession()
     return removal.removed;
 }
 
+// A program that keeps its items reads the session and the installation's identifier ahead of each request it builds
+// on the main thread while it does not know them yet: on the keychain's queue, behind the keychain work queued
+// before, and the request is built once they are known, its headers then reading them from memory. The keyring may
+// take long to answer (it may ask to be unlocked): the window goes on meanwhile. Work on other threads may wait.
+void readAheadOfRequest(std::function<void()> ready)
+{
+    const auto keychain = Platform::Keychain::shared();
+    const bool known =
+        kept().find(keychain.get(), sessionAccount()) && kept().find(keychain.get(), *account(identifierKey));
+    if (known || !Platform::MainDispatch::isMainThread()) {
+        ready();
+        return;
+    }
+    Keychain::async<bool>(
+        [] {
+            Keychain::session();
+            Keychain::identifier();
+            return true;
+        },
+        [ready = std::move(ready)](bool) { ready(); });
+}
+
 } // namespace
 
 bool Keychain::set(const std::optional<QString> &value, const std::optional<QString> &key)
@@ -363,6 +386,7 @@ bool Keychain::unsetAll()
 void Keychain::keepItemsInMemory(bool keep)
 {
     kept().setEnabled(keep);
+    Platform::RequestPreparation::set(keep ? readAheadOfRequest : Platform::RequestPreparation::Preparation());
 }
 
 void Keychain::clear()

@@ -17,6 +17,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileLocations.h"
+#include "Platform/Network/RequestPreparation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,30 +75,15 @@ void deletePendingMedia()
     }
 }
 
-} // namespace
-
-void LogoutHooks::set(Step step, std::function<void()> action)
+// The completions of the logout under way, if any: one asked for meanwhile ends with it.
+std::optional<std::vector<std::function<void()>>> &waiting()
 {
-    QMutexLocker locker(&hookLock);
-    hooks()[step] = std::move(action);
+    static std::optional<std::vector<std::function<void()>>> completions;
+    return completions;
 }
 
-void User::logout(std::function<void()> completion)
+void clearAccount()
 {
-    // The completions of the logout under way, if any: one asked for meanwhile ends with it.
-    static std::optional<std::vector<std::function<void()>>> waiting;
-    if (waiting) {
-        if (completion)
-            waiting->push_back(std::move(completion));
-        return;
-    }
-    waiting.emplace();
-    run(LogoutHooks::Step::endCalls);
-    if (completion)
-        waiting->push_back(std::move(completion));
-
-    // Reads the session token now, before the keychain is cleared below.
-    sendSessionDestroy();
     // The keyring may take long to answer (it may ask to be unlocked), and the store waits out the other program's
     // writes: both are waited for off the main thread, in this order, and the logout goes on on the main thread once
     // each is done. The window goes on meanwhile; the screen that asked shows that it waits.
@@ -126,12 +112,40 @@ void User::logout(std::function<void()> completion)
                     run(LogoutHooks::Step::removeWebData);
                     run(LogoutHooks::Step::resetBadge);
                     run(LogoutHooks::Step::cancelUploads);
-                    const std::vector<std::function<void()>> done = std::move(*waiting);
-                    waiting.reset();
+                    const std::vector<std::function<void()>> done = std::move(*waiting());
+                    waiting().reset();
                     NotificationCenterExt::post(NotificationNameExt::logout());
                     for (const auto &then : done)
                         then();
                 });
             });
         });
+}
+
+} // namespace
+
+void LogoutHooks::set(Step step, std::function<void()> action)
+{
+    QMutexLocker locker(&hookLock);
+    hooks()[step] = std::move(action);
+}
+
+void User::logout(std::function<void()> completion)
+{
+    if (waiting()) {
+        if (completion)
+            waiting()->push_back(std::move(completion));
+        return;
+    }
+    waiting().emplace();
+    run(LogoutHooks::Step::endCalls);
+    if (completion)
+        waiting()->push_back(std::move(completion));
+
+    // The session's end goes out with the session it ends: its request is built, its session read ahead off the
+    // main thread where that is not known yet, before the keychain is cleared.
+    Platform::RequestPreparation::prepare([] {
+        sendSessionDestroy();
+        clearAccount();
+    });
 }

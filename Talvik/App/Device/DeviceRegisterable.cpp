@@ -8,7 +8,6 @@
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
-#include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIAlertController.h"
@@ -37,15 +36,23 @@ QString queryComponent(const QString &text)
 
 void DeviceRegisterable::registerForce(bool force)
 {
-    // The keychain and the request layer live on the main thread; the caller is not kept waiting either way.
-    MainQueue::async(Platform::guarded(lifetime, [this, force] {
-        const LegacyItems legacy = legacyItems();
-        if (legacy.identifier->value && legacy.session->value && !Defaults::hasUpgraded()) {
-            upgradeLegacySession(legacy);
-            return;
-        }
-        registerDevice(force);
-    }));
+    // The previous client's items are read once per process, from its keyring, which may take long to answer (it may
+    // ask to be unlocked): they are read on the keychain's queue, and the offer or the registration goes on on the
+    // main thread. The caller is not kept waiting either way.
+    Keychain::async<bool>(
+        [] {
+            Keychain::Migration::identifier();
+            Keychain::Migration::session();
+            return true;
+        },
+        Platform::guarded(lifetime, [this, force](bool) {
+            const LegacyItems legacy = legacyItems();
+            if (legacy.identifier->value && legacy.session->value && !Defaults::hasUpgraded()) {
+                upgradeLegacySession(legacy);
+                return;
+            }
+            registerDevice(force);
+        }));
 }
 
 DeviceRegisterable::LegacyItems DeviceRegisterable::legacyItems() const

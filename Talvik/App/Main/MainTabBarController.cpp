@@ -54,9 +54,11 @@ void MainTabBarController::viewWillAppear(bool animated)
         if (auto self = weak.lock())
             self->show(tab);
     });
+    // The tablet user's id, or nothing (anything else is no request either).
     registerFor(NotificationNameExt::showTabTidewell(), [weak](const std::any &object) {
+        const auto *grandmaId = std::any_cast<qint64>(&object);
         if (auto self = weak.lock())
-            self->onShowTabTidewell(object);
+            self->onShowTabTidewell(grandmaId ? std::optional<qint64>(*grandmaId) : std::nullopt);
     });
     registerForObject<GameInviteModel>(NotificationNameExt::gameInvite(), [weak](const GameInviteModel &invite) {
         if (auto self = weak.lock())
@@ -149,7 +151,7 @@ void MainTabBarController::show(MainControllers::Tab tab)
         setSelectedViewController(controller);
 }
 
-void MainTabBarController::onShowTabTidewell(const std::any &object)
+void MainTabBarController::onShowTabTidewell(std::optional<qint64> grandmaId)
 {
     if (!controllers)
         return;
@@ -160,8 +162,7 @@ void MainTabBarController::onShowTabTidewell(const std::any &object)
     auto *screen = dynamic_cast<TidewellViewController *>(navigation->viewControllers().front().get());
     if (!screen)
         return;
-    const auto *id = std::any_cast<qint64>(&object);
-    screen->requestedGrandmaId = id ? std::optional<qint64>(*id) : std::nullopt;
+    screen->requestedGrandmaId = grandmaId;
     show(MainControllers::Tab::tidewell);
 }
 

@@ -22,8 +22,8 @@ public:
 
     bool shouldSelect(UITabBarController &, UIViewController &controller) override;
     void toggleTabTidewell();
-    // Hands the requested tablet user (an id, or none) to the daily activity screen and shows its tab.
-    void onShowTabTidewell(const std::any &object);
+    // Hands the requested tablet user (none: no request) to the daily activity screen and shows its tab.
+    void onShowTabTidewell(std::optional<qint64> grandmaId);
     void onShowGameInvite(const GameInviteModel &invite);
     void setupTabTitles();
     void enable(MainControllers::Tab tab);

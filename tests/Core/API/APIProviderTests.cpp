@@ -8,12 +8,15 @@
 #include "Core/API/TargetType/FeedAPI.h"
 #include "Core/API/TargetType/SessionAPI.h"
 #include "Core/API/TargetType/SkellinAPI.h"
+#include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Shared/EnvConfig.h"
 #include "Shared/HttpConfig.h"
 #include "tests/support/APITest.h"
+#include "tests/support/MainThreadGaps.h"
 #include "tests/support/RawServer.h"
+#include "tests/support/SlowKeychain.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -444,6 +447,44 @@ TEST_F(APIProviderTest, SessionDestroyReadsTheTokenBeforeReturning)
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(); });
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requests("/session/destroy").value(0).header("x-auth-session"), "session-abc");
+}
+
+// A keyring that takes five seconds to hand over the session, as one that asks to be unlocked does: in a program that
+// keeps its items, as the app does, the request is built while the main thread goes on handling events and carries the
+// session; one cancelled meanwhile is never sent and ends as cancelled.
+TEST_F(APIProviderTest, ASlowKeyringNeverHoldsUpTheMainThread)
+{
+    const auto keychain = std::make_shared<SlowKeychain>(QStringLiteral(":session"), 5s);
+    keychain->set(QStringLiteral("net.lorvane.talvik:session"), "session-slow");
+    Platform::Keychain::setShared(keychain);
+    Keychain::keepItemsInMemory();
+    APIEnvironment::setSessionTokenSource({});
+    server.on("/probe/call", TestServer::Reply{200, R"({"result":1000})"});
+    server.on("/probe/cancelled", TestServer::Reply{200, R"({"result":1000})"});
+    const APIProvider<ProbeAPI> provider;
+    ProbeAPI cancelled;
+    cancelled.where = QStringLiteral("/probe/cancelled");
+
+    MainThreadGaps gaps([&] { return keychain->busy.load(); });
+    std::optional<bool> sent;
+    std::optional<Platform::RequestError::Transport> cancelledEnd;
+    provider.request<NoContent>(ProbeAPI(), nullptr, [&](auto result) { sent = bool(result); });
+    provider
+        .request<NoContent>(cancelled, nullptr,
+                            [&](auto result) {
+                                cancelledEnd =
+                                    result ? Platform::RequestError::Transport::none : result.error().transport;
+                            })
+        ->cancel();
+    ASSERT_TRUE(waitUntil([&] { return sent && cancelledEnd; }));
+    gaps.print("a request's session header, a keyring that answers after 5 s");
+    EXPECT_GT(gaps.turnsWhileHeld(), 0) << "the main thread turns while the keyring takes its time";
+    EXPECT_TRUE(*sent);
+    EXPECT_EQ(server.requests("/probe/call").value(0).header("x-auth-session"), "session-slow");
+    EXPECT_EQ(*cancelledEnd, Platform::RequestError::Transport::cancelled);
+    EXPECT_TRUE(server.requests("/probe/cancelled").isEmpty());
+    Keychain::keepItemsInMemory(false);
+    Platform::Keychain::setShared(nullptr);
 }
 
 TEST_F(APIProviderTest, CrashBackendReportsCarryTheirFieldsAndNoSession)

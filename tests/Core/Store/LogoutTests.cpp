@@ -9,7 +9,10 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Shared/EnvConfig.h"
 #include "tests/support/MainThreadGaps.h"
+#include "tests/support/SlowKeychain.h"
+#include "tests/support/TestServer.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +133,34 @@ TEST(Logout, ASlowKeyringNeverHoldsUpTheMainThread)
     EXPECT_EQ(Store::User::current(), nullptr);
 
     Platform::NotificationCenter::defaultCenter().removeObserver(token);
+    Platform::Keychain::setShared(nullptr);
+}
+
+// The server hears of the end with the session it ends, read while the main thread goes on handling events when the
+// keyring takes five seconds to hand it over, in a program that keeps its items as the app does; the account ends all
+// the same.
+TEST(Logout, TheSessionEndsOnTheServerWithoutHoldingUpTheMainThread)
+{
+    TestServer server;
+    server.on(QStringLiteral("/session/destroy"), TestServer::Reply{200, R"({"result":1000})"});
+    EnvConfig::setLocalPortOverride(server.port());
+    const auto keychain = std::make_shared<SlowKeychain>(QStringLiteral(":session"), 5s);
+    keychain->set(QStringLiteral("net.lorvane.talvik:session"), "token");
+    Platform::Keychain::setShared(keychain);
+    Keychain::keepItemsInMemory();
+    bool loggedOut = false;
+
+    MainThreadGaps gaps([&] { return keychain->busy.load(); });
+    User::logout([&] { loggedOut = true; });
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
+    ASSERT_TRUE(server.waitForRequests(1));
+    gaps.print("logout's end of the session on the server, a keyring that answers after 5 s");
+    EXPECT_GT(gaps.turnsWhileHeld(), 0) << "the main thread turns while the keyring takes its time";
+    EXPECT_EQ(server.requests(QStringLiteral("/session/destroy")).value(0).header("x-auth-session"), "token");
+    EXPECT_EQ(Keychain::session(), std::nullopt);
+
+    Keychain::keepItemsInMemory(false);
+    EnvConfig::setLocalPortOverride(0);
     Platform::Keychain::setShared(nullptr);
 }
 

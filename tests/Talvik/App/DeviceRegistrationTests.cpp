@@ -17,6 +17,7 @@
 #include "tests/support/MainThreadGaps.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/ShellFixture.h"
+#include "tests/support/SlowKeychain.h"
 
 #include "Shared/EnvConfig.h"
 
@@ -146,6 +147,21 @@ TEST_F(Registration, ASlowKeyringNeverHoldsUpTheMainThread)
     EXPECT_EQ(sent[0].header("x-auth-session"), QStringLiteral("session-slow"));
     EXPECT_EQ(sent[0].field("identifier"), QStringLiteral("device-slow"));
     EXPECT_FALSE(sent[0].field("vendor_id").isEmpty());
+}
+
+// The previous client's keyring taking five seconds to answer: its items are read while the main thread goes on
+// handling events, and the registration goes out once they are known.
+TEST_F(Registration, ASlowPreviousClientKeyringNeverHoldsUpTheMainThread)
+{
+    const auto legacy = std::make_shared<SlowKeychain>(QStringLiteral("Account"), 5s);
+    Keychain::Migration::setLegacyKeychain([legacy](const QString &) { return legacy; });
+
+    MainThreadGaps gaps([&] { return legacy->busy.load(); });
+    device.registerForce(true);
+    EXPECT_TRUE(waitUntil([&] { return registrations() == 1; }));
+    gaps.print("the previous client's items, a keyring that answers after 5 s");
+    Keychain::Migration::setLegacyKeychain(nullptr);
+    EXPECT_GT(gaps.turnsWhileHeld(), 0) << "the main thread turns while the keyring takes its time";
 }
 
 TEST_F(Registration, ReplyDecodesOnlyWithItsRequiredFields)
@@ -401,9 +417,10 @@ TEST_F(Registration, PreviousClientSessionIsSettledOnlyByAnAnswer)
         LegacyDevice device;
         device.registerForce(false);
         EXPECT_TRUE(upgrade.waitForReplies(QStringLiteral("/session/from_upgrade"), 1));
+        // A settled offer ends on the main thread once the keychain is done with it, its mark set last; an unsettled
+        // one ends as its reply is taken in.
         if (c.settled)
-            waitUntil([&] { return !device.unsetItems.isEmpty(); }, 30s);
-        QTest::qWait(50);
+            waitUntil([] { return Defaults::hasUpgraded(); }, 30s);
 
         EXPECT_EQ(Keychain::session().has_value(), c.loggedIn) << c.name;
         EXPECT_EQ(posted.contains(QStringLiteral("loginSuccess")), c.loggedIn) << c.name;

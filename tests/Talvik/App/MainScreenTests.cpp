@@ -20,6 +20,7 @@
 #include "Talvik/Login/PausedModalViewController.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/Tidewell/TidewellViewController.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/ShellFixture.h"
 
 #include <QTest>
@@ -102,13 +103,13 @@ TEST_F(Screens, TabBarSwitchesOnRequestAndRereadsTheFlagWhenItAppears)
     AppFeatures::shared().share = share;
     const int &shareChoices = share->choices;
     auto tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
+    NetworkLog log;
     show(tabs);
     ASSERT_EQ(tabs->viewControllers().size(), 3u);
     EXPECT_FALSE(tabs->presentedViewController()) << "a session: no login";
 
     // A second tap on the feed tab reloads the feed, once its first load is over.
-    ASSERT_TRUE(waitUntil([&] { return !server.requests(QStringLiteral("/feed/recent")).isEmpty(); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/feed/recent"), 1));
     server.clearRequests();
     tabs->userSelect(0);
     EXPECT_TRUE(waitUntil([&] { return !server.requests(QStringLiteral("/feed/recent")).isEmpty(); }));
@@ -124,7 +125,7 @@ TEST_F(Screens, TabBarSwitchesOnRequestAndRereadsTheFlagWhenItAppears)
     EXPECT_TRUE(dynamic_cast<ContactsNavigationController *>(tabs->selectedViewController().get()));
 
     Defaults::setTidewellEnabled(true);
-    QTest::qWait(20);
+    waitUntil([&] { return tabs->viewControllers().size() == 4u; });
     ASSERT_EQ(tabs->viewControllers().size(), 4u);
     EXPECT_EQ(tabs->viewControllers()[3]->tabBarItem().title(), QStringLiteral("Tidewell"));
     EXPECT_TRUE(dynamic_cast<ContactsNavigationController *>(tabs->selectedViewController().get()));
@@ -146,11 +147,10 @@ TEST_F(Screens, TabBarSwitchesOnRequestAndRereadsTheFlagWhenItAppears)
     cover->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
     tabs->present(cover, false);
     Defaults::setTidewellEnabled(false);
-    QTest::qWait(20);
+    settle();
     EXPECT_EQ(tabs->viewControllers().size(), 4u);
     cover->dismiss(false);
-    QTest::qWait(20);
-    EXPECT_EQ(tabs->viewControllers().size(), 3u);
+    EXPECT_TRUE(waitUntil([&] { return tabs->viewControllers().size() == 3u; }));
 }
 
 TEST_F(Screens, DashboardFlowIgnoresADismissWithNothingPresented)
@@ -167,8 +167,7 @@ TEST_F(Screens, DashboardFlowIgnoresADismissWithNothingPresented)
     dashboard->present(picker, false);
     ASSERT_EQ(dashboard->presentedViewController(), picker);
     dashboard->dismiss(false, [&] { completed = true; });
-    QTest::qWait(20);
-    EXPECT_TRUE(completed);
+    EXPECT_TRUE(waitUntil([&] { return completed; }));
     EXPECT_FALSE(dashboard->presentedViewController());
     EXPECT_EQ(window->rootViewController(), dashboard);
 }

@@ -22,6 +22,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/NoAccount.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
@@ -334,13 +335,15 @@ TEST_P(ContactsEndToEnd, AReplyForThePreviousRelativeIsDropped)
     auto tab = showTab(2, 3);
     backend.delayNext(QStringLiteral("/user/contacts_with_weather"), 1, 1500);
     backend.control(QStringLiteral("add_contacts"), {{"count", 2}});
+    NetworkLog log;
     tab->refresh();
     QTest::qWait(200);
     // Another relative's session, with a family of its own (here: nobody stored yet).
     Store::User::setList({});
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(QStringLiteral("another-relative")); });
     NotificationCenterExt::post(NotificationNameExt::reloadContacts());
-    QTest::qWait(2500);
+    // The first relative's late reply taken in.
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/user/contacts_with_weather"), 1));
     settle();
     EXPECT_TRUE(Store::User::list().isEmpty());
     EXPECT_EQ(tab->tableView()->numberOfRows(0) + tab->tableView()->numberOfRows(1), 0);

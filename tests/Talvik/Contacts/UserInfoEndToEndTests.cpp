@@ -143,7 +143,7 @@ TEST_P(UserInfoEndToEnd, TheOwnProfileRoundTrip)
     EXPECT_TRUE(info->changesMade());
     info->headerView->setBirthdayDate(QDateTime(QDate(1979, 4, 5), QTime(0, 0), QTimeZone::utc()));
     info->headerView->genderTextField->didSelect(UserGender::other);
-    QTest::qWait(300); // past the double-tap guard of the previous opening
+    info->setLastSegueMillis(0); // opens the double-tap guard that the previous opening shut
     info->showLocationSearchController(info->user());
     auto search = editor<LocationSearchViewController>();
     ASSERT_TRUE(search);
@@ -171,7 +171,7 @@ TEST_P(UserInfoEndToEnd, TheOwnProfileRoundTrip)
     TestBanners::drop();
 
     // A number with "+" reaches the backend as typed; it is then promoted and the old primary removed.
-    QTest::qWait(300); // past the double-tap guard of the previous opening
+    info->setLastSegueMillis(0); // opens the double-tap guard that the previous opening shut
     info->showPhoneNumberViewController(std::nullopt);
     auto phone = editor<PhoneNumberViewController>();
     ASSERT_TRUE(phone);
@@ -186,7 +186,7 @@ TEST_P(UserInfoEndToEnd, TheOwnProfileRoundTrip)
     EXPECT_TRUE(QJsonDocument(stored(relativeId)).toJson().contains("+4799887766"));
     TestBanners::drop();
 
-    QTest::qWait(300); // past the double-tap guard of the previous opening
+    info->setLastSegueMillis(0); // opens the double-tap guard that the previous opening shut
     info->showPhoneNumberViewController(Phone{false, QStringLiteral("NO"), QStringLiteral("+4799887766"), false});
     phone = editor<PhoneNumberViewController>();
     ASSERT_TRUE(phone);
@@ -201,7 +201,7 @@ TEST_P(UserInfoEndToEnd, TheOwnProfileRoundTrip)
     EXPECT_EQ(stored(relativeId).value("phone").toString(), QStringLiteral("+4799887766"));
     TestBanners::drop();
 
-    QTest::qWait(300); // past the double-tap guard of the previous opening
+    info->setLastSegueMillis(0); // opens the double-tap guard that the previous opening shut
     info->showPhoneNumberViewController(Phone{false, QStringLiteral("US"), QStringLiteral("+15555550102"), false});
     phone = editor<PhoneNumberViewController>();
     ASSERT_TRUE(phone && phone->removeButton);
@@ -212,7 +212,7 @@ TEST_P(UserInfoEndToEnd, TheOwnProfileRoundTrip)
     TestBanners::drop();
 
     // An address: added, refused when taken, and the tablet's own one explains itself instead.
-    QTest::qWait(300); // past the double-tap guard of the previous opening
+    info->setLastSegueMillis(0); // opens the double-tap guard that the previous opening shut
     info->showEmailAddressViewController(std::nullopt);
     auto email = editor<EmailAddressViewController>();
     ASSERT_TRUE(email);
@@ -230,7 +230,7 @@ TEST_P(UserInfoEndToEnd, TheOwnProfileRoundTrip)
     email->onTapCancel();
     tapAlert(QStringLiteral("OK"));
 
-    QTest::qWait(300); // past the double-tap guard of the previous opening
+    info->setLastSegueMillis(0); // opens the double-tap guard that the previous opening shut
     info->showEmailAddressViewController(Email{false, QStringLiteral("ingrid.tablet@lorvane.example"), true});
     email = editor<EmailAddressViewController>();
     ASSERT_TRUE(email);

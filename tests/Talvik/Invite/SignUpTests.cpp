@@ -25,6 +25,7 @@
 #include "Talvik/UI/Image/ProfilePhotoFile.h"
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/support/Banners.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/ShellFixture.h"
 
 #include <QLineEdit>
@@ -391,13 +392,13 @@ TEST_F(SignUp, PendingInvitationsAreAskedAboutOnce)
         server.on(QStringLiteral("/invite/check"), TestServer::Reply{200, c.reply});
         if (c.reply.isEmpty())
             EnvConfig::setLocalPortOverride(TestServer::unusedPort());
+        NetworkLog log;
         invitations.checkPendingInvite();
-        if (c.reply.isEmpty()) {
-            QTest::qWait(300);
-        } else {
-            ASSERT_TRUE(waitUntil([&] { return !server.requests(QStringLiteral("/invite/check")).isEmpty(); }));
+        // The reply, or the refusal of the connection, taken in.
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/invite/check"), 1)) << c.reply.data();
+        if (!c.reply.isEmpty()) {
+            ASSERT_FALSE(server.requests(QStringLiteral("/invite/check")).isEmpty());
             EXPECT_EQ(server.requests(QStringLiteral("/invite/check")).first().field("key"), QStringLiteral("T-2"));
-            QTest::qWait(100);
         }
         EXPECT_EQ(Defaults::inviteToken().has_value(), !c.removed) << c.reply.data();
         UIAlertController *alert = shownAlert();

@@ -92,8 +92,7 @@ TEST_F(Screens, AnEmptySessionTokenIsNoSession)
     login->pushViewController(std::make_shared<LoginLinkViewController>(), false);
     Keychain::setSession(QStringLiteral("session"));
     NotificationCenterExt::post(NotificationNameExt::loginSuccess());
-    QTest::qWait(20);
-    EXPECT_FALSE(tabs->presentedViewController());
+    EXPECT_TRUE(waitUntil([&] { return !tabs->presentedViewController(); }));
 }
 
 TEST_F(Screens, EmailCheck)
@@ -344,8 +343,7 @@ TEST_F(Screens, PausedCardPicksItsViewAndAsksTheServerAtMostEveryTwoSeconds)
 
     Defaults::setPausedSubscription(false);
     NotificationCenterExt::post(NotificationNameExt::servicePausedUpdated());
-    QTest::qWait(20);
-    EXPECT_FALSE(host->presentedViewController());
+    EXPECT_TRUE(waitUntil([&] { return !host->presentedViewController(); }));
     Platform::DateFormatEnvironment::setNow(std::nullopt);
 }
 
@@ -360,7 +358,7 @@ TEST_F(Screens, PausedCardLogsOutOnlyWithTheTypedWord)
     for (const char *typed : {"", "log out", "logouts", " LogOut \n"}) {
         if (!alert())
             card->handleLogout();
-        QTest::qWait(20);
+        waitUntil(alert);
         UIAlertController *shown = alert();
         ASSERT_TRUE(shown) << typed;
         shown->textFields().front()->setText(QString::fromUtf8(typed));
@@ -399,7 +397,7 @@ TEST_F(Screens, ARejectedSessionInATopLevelWindowGoesToTheFeedsHandler)
     QTest::qWait(20);
     const auto windowsBefore = UIApplication::shared().windows().size();
     screen->didReceiveAPIUnauthorized(DefaultAPIResultError::notAuthorized());
-    QTest::qWait(20);
+    waitUntil([&] { return code && UIApplication::shared().windows().size() < windowsBefore; });
     Platform::NotificationCenter::defaultCenter().removeObserver(observer);
     EXPECT_EQ(code, 1001);
     EXPECT_EQ(UIApplication::shared().windows().size(), windowsBefore - 1) << "its window closed";
@@ -459,8 +457,8 @@ TEST_F(Screens, LoginLinkScreenKeepsTheAddressBothWays)
 
     // No mail program on this desktop.
     link->onTapOpenEmail();
-    QTest::qWait(20);
-    EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("Unable to open your email app.")));
+    EXPECT_TRUE(
+        waitUntil([] { return TestBanners::texts().contains(QStringLiteral("Unable to open your email app.")); }));
 }
 
 // Typing the address or the password and pressing Enter sends it, once, as Continue does; after a refusal the

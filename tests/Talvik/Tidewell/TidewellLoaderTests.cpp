@@ -2,6 +2,7 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Talvik/Tidewell/TidewellLoader.h"
 #include "tests/support/APITest.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -130,11 +131,14 @@ TEST_F(TidewellLoaderTest, OnlyTheNewestLoadInTheCurrentSessionIsApplied)
         });
     }
     DateSummaryLoader loader(&delegate);
+    NetworkLog log;
     loader.load(1, QDate(2024, 6, 10), record());
     ASSERT_TRUE(server.waitForRequests(3));
     loader.load(2, QDate(2024, 6, 10), record());
     ASSERT_TRUE(waitUntil([&] { return heard.contains(QStringLiteral("summary 2")); }));
-    waitUntil([] { return false; }, 600ms);
+    // Every reply of both loads taken in, the late ones of the first too.
+    for (const char *path : {"/connect/date_summary", "/connect/date_steps_detail", "/connect/date_sleep_detail"})
+        ASSERT_TRUE(log.waitForReplies(QString::fromLatin1(path), 2)) << path;
     EXPECT_EQ(heard.count(QStringLiteral("summary 2")), 1);
     EXPECT_FALSE(heard.contains(QStringLiteral("summary 1")));
     EXPECT_EQ(heard.size(), 3) << heard.join(',').toStdString();
@@ -145,10 +149,11 @@ TEST_F(TidewellLoaderTest, OnlyTheNewestLoadInTheCurrentSessionIsApplied)
         reply.delay = 300ms;
         return reply;
     });
+    NetworkLog late;
     loader.load(5, QDate(2024, 6, 10), record());
     ASSERT_TRUE(waitUntil([&] { return heard.size() == 2; }));
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("another-session"); });
-    waitUntil([] { return false; }, 600ms);
+    ASSERT_TRUE(late.waitForReplies(QStringLiteral("/connect/date_summary"), 1));
     EXPECT_FALSE(heard.contains(QStringLiteral("summary 5")));
 }
 
@@ -200,11 +205,13 @@ TEST_F(TidewellLoaderTest, TheListKeepsOnlyTheNewestReply)
         lists << (grandmas ? (grandmas->isEmpty() ? 0 : grandmas->first()->id()) : -1);
     };
     GrandmaListLoader loader;
+    NetworkLog log;
     loader.load(record);
     ASSERT_TRUE(server.waitForRequests(1));
     loader.load(record);
     ASSERT_TRUE(waitUntil([&] { return !lists.isEmpty(); }));
-    waitUntil([] { return false; }, 600ms);
+    // The first request's late reply taken in too.
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/connect/grandmas_list"), 2));
     EXPECT_EQ(lists, QList<qint64>{2});
 
     lists.clear();

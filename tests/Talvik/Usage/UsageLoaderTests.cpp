@@ -2,6 +2,7 @@
 #include "Core/API/Error/Grandma/GrandmaGetUsageError.h"
 #include "Talvik/Usage/UsageLoader.h"
 #include "tests/support/APITest.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -53,13 +54,15 @@ TEST_F(UsageLoaderTest, OnlyTheNewestReplyIsApplied)
         calls = 0;
         heard.clear();
         server.clearRequests();
+        NetworkLog log;
         loader.load(1, delegate, record());
         // The first request reaches the server first, so that it is the one held back.
         ASSERT_TRUE(server.waitForRequests(1));
         loader.load(second, delegate, record());
         ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty(); }));
         ASSERT_TRUE(server.waitForRequests(2));
-        waitUntil([] { return false; }, 600ms);
+        // The slower first reply taken in too.
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/grandma/get_usage"), 2));
         EXPECT_EQ(heard, QList<qint64>{2}) << "second request for tablet user " << second;
         EXPECT_FALSE(loader.isLoading());
     }
@@ -100,9 +103,10 @@ TEST_F(UsageLoaderTest, ARepliesAfterTheSessionChangedIsDropped)
     slow.delay = 300ms;
     server.on(QStringLiteral("/grandma/get_usage"), slow);
     UsageLoader loader;
+    NetworkLog log;
     loader.load(5, delegate, record());
     ASSERT_TRUE(server.waitForRequests(1));
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("another-session"); });
-    waitUntil([] { return false; }, 700ms);
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/grandma/get_usage"), 1));
     EXPECT_TRUE(heard.isEmpty());
 }

@@ -51,6 +51,8 @@ bool isWebPage(const QUrl &url)
 DashboardViewController::DashboardViewController()
     : pelloranEnvironment(EnvConfig::baseUrlPelloran())
 {
+    // Back from the feedback form's thanks: the page shown before stays.
+    addUnwindAction(QStringLiteral("unwindToDashboardViewController"), &DashboardViewController::unwindToDashboard);
 }
 
 DashboardViewController::~DashboardViewController() = default;
@@ -283,5 +285,7 @@ std::shared_ptr<UIStoryboard> DashboardStoryboard::makeStoryboard()
         .initial<DashboardNavigationController>()
         .show<DashboardViewController, FeedbackFormViewController>()
         .show<FeedbackFormViewController, FeedbackSubmittedViewController>()
+        .unwind<FeedbackSubmittedViewController, DashboardViewController>(
+            QStringLiteral("unwindToDashboardViewController"))
         .build();
 }

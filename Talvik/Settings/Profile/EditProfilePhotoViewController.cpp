@@ -19,8 +19,10 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/Media/CameraCapture.h"
+#include "Platform/Media/MediaAsset.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageView.h"
+#include "Platform/UI/UILayer.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Talvik/Login/LoginForm.h"
 #include "Talvik/Share/Entry/CameraCaptureViewController.h"
@@ -30,7 +32,6 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 
 #include <QEvent>
-#include <QImage>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -61,6 +62,7 @@ void EditProfilePhotoViewController::viewDidLoad()
     profilePhotoImageView = new ActivityIndicatedImageView;
     profilePhotoImageView->setFixedSize(160, 160);
     profilePhotoImageView->setCornerRadius(80);
+    UILayer::of(profilePhotoImageView)->setMasksToBounds(true);
     const UserPtr current = user();
     profilePhotoImageView->loadImage(current ? current->mediaKey() : std::nullopt, QStringLiteral("192s.jpg"), true,
                                      true);
@@ -154,8 +156,8 @@ void EditProfilePhotoViewController::loadPreview()
     if (!localMedia)
         return;
     profilePhotoImageView->setContentMode(UIImageView::ContentMode::scaleAspectFill);
-    const QImage image(localMedia->path());
-    profilePhotoImageView->set(image.isNull() ? UIImage() : UIImage(image), true);
+    // Read at the preview's size on a worker; the current photo, should it arrive only now, no longer shows.
+    profilePhotoImageView->loadLocalImage(Platform::MediaAsset::file(localMedia->path()));
 }
 
 void EditProfilePhotoViewController::toggleButtons(bool enabled)

@@ -12,6 +12,7 @@
 #include "Talvik/Feed/UserPostsTableViewController.h"
 #include "Talvik/Response/User/UserResponses.h"
 #include "Talvik/Settings/HelpfulResourcesTableViewController.h"
+#include "Talvik/Settings/Profile/ProfileTableViewController.h"
 
 void ContactPage::openContactPage(qint64 userID)
 {
@@ -57,7 +58,7 @@ void ProfilePage::openProfile()
     const UserPtr current = Store::User::current();
     if (!current)
         return;
-    auto page = FeedStoryboard::storyboard()->instantiate<UserPostsTableViewController>();
+    auto page = ProfileStoryboard::storyboard()->instantiate<ProfileTableViewController>();
     page->setUser(current);
     VisibleScreen::show(page);
 }

@@ -8,6 +8,8 @@
 #include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/PostDetailStoryboard.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
+#include "Talvik/Settings/Profile/EditProfilePhotoViewController.h"
+#include "Talvik/Settings/Profile/ProfileTableViewController.h"
 
 std::shared_ptr<UIStoryboard> ContactsStoryboard::makeStoryboard()
 {
@@ -26,5 +28,6 @@ std::shared_ptr<UIStoryboard> ContactsStoryboard::makeStoryboard()
         .show<UserInfoViewController, LocationSearchViewController>()
         .segue(PostDetailStoryboard::segueTo<ContactDetailTableViewController, PostDetailViewController>())
         .segue(PostDetailStoryboard::segueTo<ContactDetailTableViewController, MediaPageViewController>())
+        .segue(ProfileStoryboard::segueTo<UserInfoViewController, EditProfilePhotoViewController>())
         .build();
 }

@@ -15,6 +15,7 @@
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIGestureRecognizer.h"
 #include "Platform/UI/UILayer.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Field/LabeledTextField.h"
@@ -24,6 +25,7 @@
 #include "Talvik/Contacts/PhoneUtil.h"
 #include "Talvik/Palette/Palette.h"
 #include "Talvik/Response/User/UserResponses.h"
+#include "Talvik/Settings/Profile/EditProfilePhotoViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Extension/CGPointExt.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
@@ -207,6 +209,12 @@ void UserInfoViewController::viewDidLoad()
     band->addWidget(profileImageView, 0, Qt::AlignHCenter);
     band->addWidget(topViewLabel);
     column->addWidget(topView);
+    // While the relative edits their own details, the photo and its "Change Photo" open the photo editor.
+    auto *photoTap = new UITapGestureRecognizer([this](UIGestureRecognizer &) {
+        if (editMode)
+            onTapEditProfilePhoto();
+    });
+    photoTap->attach(topView);
 
     headerView = UserInfoHeaderView::root();
     headerView->setParent(content);
@@ -240,6 +248,7 @@ void UserInfoViewController::setup()
         navigationItem().setRightBarButtonItems({});
     }
     headerView->setEditMode(editMode);
+    topView->setCursor(editMode ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setupProfileImage();
     reloadSections();
 }
@@ -396,6 +405,11 @@ void UserInfoViewController::showEmailAddressViewController(const std::optional<
 void UserInfoViewController::showPhoneNumberViewController(const std::optional<Phone> &existingPhone)
 {
     performGuardedSegue<PhoneNumberViewController>(*this, existingPhone);
+}
+
+void UserInfoViewController::onTapEditProfilePhoto()
+{
+    performGuardedSegue<EditProfilePhotoViewController>(*this);
 }
 
 void UserInfoViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)

@@ -104,6 +104,8 @@ public:
     // An editor saved: the profile is asked for again.
     void editorFinished();
     void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+    // The own profile's photo editor.
+    void onTapEditProfilePhoto();
 
     UserInfoHeaderView *headerView = nullptr;
     BackgroundGradableView *topView = nullptr;

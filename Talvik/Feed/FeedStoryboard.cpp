@@ -6,6 +6,9 @@
 #include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/PostDetailStoryboard.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
+#include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
+#include "Talvik/Settings/Integration/IntegrationViewController.h"
+#include "Talvik/Settings/SettingsStoryboard.h"
 #include "Talvik/Share/PendingPosts/PendingPostTableViewController.h"
 #include "Talvik/Share/ShareStoryboard.h"
 #include "Talvik/Usage/UsageStoryboard.h"
@@ -24,5 +27,7 @@ std::shared_ptr<UIStoryboard> FeedStoryboard::makeStoryboard()
         .segue(PostDetailStoryboard::segueTo<UserPostsTableViewController, PostDetailViewController>())
         .segue(PostDetailStoryboard::segueTo<UserPostsTableViewController, MediaPageViewController>())
         .segue(UsageStoryboard::segueTo<FeedTableViewController, UsageTableViewController>())
+        .segue(SettingsStoryboard::segueTo<FeedTableViewController, FeedbackFormViewController>())
+        .segue(SettingsStoryboard::segueTo<FeedTableViewController, IntegrationViewController>())
         .build();
 }

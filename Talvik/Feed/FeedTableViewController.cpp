@@ -7,13 +7,16 @@
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/Localization/Categories/Feed.h"
+#include "Core/Localization/Categories/Integration.h"
 #include "Core/Localization/Categories/Profile.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Feedback/FeedbackUtil.h"
 #include "Core/Module/Notification/Name/ContactsNotificationName.h"
+#include "Core/Module/Notification/Name/IntegrationNotificationName.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
@@ -38,6 +41,9 @@
 #include "Talvik/Login/LoginEmailViewController.h"
 #include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
+#include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
+#include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
+#include "Talvik/Settings/Integration/IntegrationViewController.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
@@ -59,6 +65,7 @@ FeedTableViewController::Hooks &FeedTableViewController::hooks()
 FeedTableViewController::FeedTableViewController()
 {
     setTitle(LocalizedString::home());
+    addUnwindAction(QStringLiteral("unwindToFeedViewController"), &FeedTableViewController::unwindToFeedViewController);
 }
 
 FeedTableViewController::~FeedTableViewController()
@@ -100,6 +107,7 @@ void FeedTableViewController::viewDidLoad()
         tableView()->viewport()->installEventFilter(this);
     addRefreshControl();
     tableView()->registerCell<PostCell>();
+    tableView()->registerCell<FeedbackCell>();
     tableView()->setEstimatedRowHeight(420);
     tableView()->setRowHeight(UITableView::automaticDimension);
     tableView()->setEstimatedSectionHeaderHeight(80);
@@ -123,6 +131,7 @@ void FeedTableViewController::viewDidLoad()
     registerForPostUpdateNotifications();
     registerFor(NotificationNameExt::mediaUploadStart(), [this] { mediaUploadStart(); });
     registerFor(NotificationNameExt::mediaUploadFinish(), [this] { replaceTableHeaderViewWithDefault(); });
+    registerFor(NotificationNameExt::facebookError(), [this] { showFacebookBanner(); });
     registerFor(NotificationNameExt::logout(), [this] { clearForLogout(); });
     registerFor(NotificationNameExt::logoutFromModal(), [this] { clearForLogoutFromModal(); });
     registerFor(NotificationNameExt::refreshFeed(), [this] { tapToReload(); });
@@ -151,9 +160,11 @@ void FeedTableViewController::viewWillAppear(bool animated)
 {
     UITableViewController::viewWillAppear(animated);
     registerForGameCenterConfig();
+    const bool hadFeedback = showFeedback;
+    showFeedback = FeedbackUtil::determineShowFeedback();
     // Coming on screen in the turn that read the posts, the table already shows them: building its cells again
     // would only slow the start.
-    if (!postsJustRead)
+    if (!postsJustRead || hadFeedback != showFeedback)
         tableView()->reloadData();
     refreshHeaderView();
     if (hooks().adminBarButtonItem)
@@ -273,6 +284,7 @@ void FeedTableViewController::reload(const std::optional<QDateTime> &before)
             screen->loaded = true;
             screen->tableView()->reloadData();
         }
+        screen->updateShowFeedback();
         screen->finishLoad();
     });
     if (!sent)
@@ -306,20 +318,56 @@ void FeedTableViewController::tapToReload()
         tableView()->scrollToRow({0, 0}, UITableView::ScrollPosition::top, false);
 }
 
+void FeedTableViewController::updateShowFeedback()
+{
+    const bool due = FeedbackUtil::determineShowFeedback();
+    if (due == showFeedback)
+        return;
+    showFeedback = due;
+    tableView()->reloadData();
+}
+
+std::optional<int> FeedTableViewController::feedbackRow() const
+{
+    if (!showFeedback)
+        return std::nullopt;
+    return int(std::min<qsizetype>(FeedbackUtil::cellFeedPosition, loader.posts.size()));
+}
+
+std::optional<qsizetype> FeedTableViewController::postIndex(int row) const
+{
+    const auto card = feedbackRow();
+    if (card && row == *card)
+        return std::nullopt;
+    const qsizetype index = card && row > *card ? row - 1 : row;
+    if (index < 0 || index >= loader.posts.size())
+        return std::nullopt;
+    return index;
+}
+
 int FeedTableViewController::numberOfRowsInSection(UITableView &, int)
 {
-    return int(loader.posts.size());
+    return int(loader.posts.size()) + (showFeedback ? 1 : 0);
 }
 
 UITableViewCell *FeedTableViewController::cellForRowAt(UITableView &, const IndexPath &indexPath)
 {
+    const auto index = postIndex(indexPath.row);
+    if (!index) {
+        auto *card = dequeue<FeedbackCell>(indexPath);
+        card->initialize(std::static_pointer_cast<FeedbackDelegate>(self()));
+        card->setSelectionStyle(UITableViewCell::SelectionStyle::none);
+        log(AnalyticsEvent::sentimentFeedbackView());
+        return card;
+    }
     auto *cell = dequeue<PostCell>(indexPath);
-    cell->initialize(loader.posts.value(indexPath.row), this);
+    cell->initialize(loader.posts.value(*index), this);
     return cell;
 }
 
 void FeedTableViewController::willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath)
 {
+    // The row that is fourth from the end of the posts alone, as counted without the card.
     if (indexPath.row != loader.posts.size() - 4 || !loader.canLoadMore() || isRefreshing())
         return;
     reload(loader.paging->last());
@@ -327,15 +375,68 @@ void FeedTableViewController::willDisplayCell(UITableView &, UITableViewCell &, 
 
 void FeedTableViewController::didSelectRowAt(UITableView &, const IndexPath &indexPath)
 {
-    if (indexPath.row < loader.posts.size())
-        performGuardedSegue<PostDetailViewController>(*this, loader.posts.at(indexPath.row));
+    if (const auto index = postIndex(indexPath.row))
+        performGuardedSegue<PostDetailViewController>(*this, loader.posts.at(*index));
+}
+
+bool FeedTableViewController::showsFacebookBanner() const
+{
+    return Defaults::facebookIntegrationEnabled() && Defaults::facebookHasError()
+           && !Defaults::facebookBannerDismissed();
 }
 
 QWidget *FeedTableViewController::viewForHeaderInSection(UITableView &, int)
 {
+    if (showsFacebookBanner()) {
+        // Its height follows the text, which takes several lines at large text sizes.
+        auto *banner = TableViewSectionTitleBannerResponsive::root();
+        banner->initialize(this, LocalizedString::Integration::Facebook::relink());
+        return banner;
+    }
     auto *title = PostTableViewSectionTitle::root();
     title->initialize(prompt());
     return title;
+}
+
+void FeedTableViewController::showFacebookBanner()
+{
+    MainQueue::async(Platform::guarded(weak_from_this(), [this] { tableView()->reloadSections({0}); }));
+}
+
+void FeedTableViewController::onTapBanner(QObject *)
+{
+    log(AnalyticsEvent::integrationBannerTap(IntegrationService::facebook));
+    performGuardedSegue<IntegrationViewController>(*this, IntegrationService::facebook);
+}
+
+void FeedTableViewController::onTapClose(QObject *)
+{
+    log(AnalyticsEvent::integrationBannerClose(IntegrationService::facebook));
+    Defaults::setFacebookBannerDismissed(true);
+    tableView()->reloadSections({0});
+}
+
+void FeedTableViewController::presentFeedbackForm()
+{
+    MainQueue::async(Platform::guarded(weak_from_this(), [this] {
+        performGuardedSegue<FeedbackFormViewController>(
+            *this, std::pair<Feedback::Source, std::optional<Feedback::Sentiment>>(Feedback::Source::feed, sentiment));
+    }));
+}
+
+void FeedTableViewController::dismissFeedbackCard()
+{
+    showFeedback = false;
+    tableView()->reloadData();
+}
+
+void FeedTableViewController::unwindToFeedViewController(UIStoryboardSegue &segue)
+{
+    if (!dynamic_cast<FeedbackSubmittedViewController *>(segue.source()))
+        return;
+    // A delighted relative would be asked for a store review here; the desktop has no store to ask for one.
+    if (sentiment == Feedback::Sentiment::absolutely)
+        sentiment.reset();
 }
 
 void FeedTableViewController::postWasUpdated(const Post &post)
@@ -344,7 +445,8 @@ void FeedTableViewController::postWasUpdated(const Post &post)
         if (loader.posts.at(i).id != post.id)
             continue;
         loader.update(post);
-        tableView()->reloadRows({{0, int(i)}});
+        const auto card = feedbackRow();
+        tableView()->reloadRows({{0, int(card && i >= *card ? i + 1 : i)}});
         // The cached copy is found by its id: the list may hold older pages or differ from the cache in order.
         Store::Post::update(post);
         return;
@@ -395,6 +497,14 @@ void FeedTableViewController::prepare(UIStoryboardSegue &segue, const std::any &
 {
     UITableViewController::prepare(segue, sender);
     PostDetailSegues::prepare(segue, sender);
+    if (auto *form = segue.destinationAs<FeedbackFormViewController>()) {
+        const auto *opened = std::any_cast<std::pair<Feedback::Source, std::optional<Feedback::Sentiment>>>(&sender);
+        form->source = opened ? std::optional<Feedback::Source>(opened->first) : std::nullopt;
+        form->sentiment = opened ? opened->second : std::nullopt;
+    } else if (auto *integration = segue.destinationAs<IntegrationViewController>()) {
+        const auto *service = std::any_cast<IntegrationService>(&sender);
+        integration->service = service ? std::optional<IntegrationService>(*service) : std::nullopt;
+    }
 }
 
 void FeedTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultError &)

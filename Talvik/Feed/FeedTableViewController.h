@@ -5,10 +5,12 @@
 #include "Platform/UI/UITableViewController.h"
 #include "Talvik/App/Table/RefreshControllable.h"
 #include "Talvik/App/Table/TableHeaderReplaceable.h"
+#include "Talvik/App/Table/TableViewSectionTitle.h"
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Feed/PostCell.h"
 #include "Talvik/Feed/PostListLoader.h"
 #include "Talvik/Feed/PostUpdateNotifiable.h"
+#include "Talvik/Settings/Feedback/FeedbackCell.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +25,9 @@ public:
 
 // The home screen: the family's posts newest first, shown at once from the cached first page and then from the
 // server, paged four rows before the end, refreshed by pulling, F5 or the refresh action. It empties itself on
-// logout and is where a not-authorized answer ends: the person is logged out and sent to the e-mail login.
+// logout and is where a not-authorized answer ends: the person is logged out and sent to the e-mail login. While
+// the satisfaction survey is due its card sits among the posts, and while the linked Facebook account is broken a
+// notice above them offers to link it again.
 class FeedTableViewController : public UITableViewController,
                                 public PostsTableViewUpdateNotifiable,
                                 public PostCellDelegate,
@@ -32,6 +36,8 @@ class FeedTableViewController : public UITableViewController,
                                 public RefreshControllable,
                                 public TableHeaderReplaceable,
                                 public PostDetailPoppable,
+                                public FeedbackDelegate,
+                                public TableViewSectionTitleBannerResponsiveDelegatable,
                                 public SeguePerformable {
     Q_OBJECT
 public:
@@ -113,6 +119,23 @@ public:
     void didSelectRowAt(UITableView &, const IndexPath &indexPath) override;
     QWidget *viewForHeaderInSection(UITableView &, int) override;
 
+    // The survey card: at row `FeedbackUtil::cellFeedPosition`, or last when fewer posts are shown.
+    bool showsFeedback() const { return showFeedback; }
+    std::optional<int> feedbackRow() const;
+    // The post a row shows, none for the card's row.
+    std::optional<qsizetype> postIndex(int row) const;
+    std::optional<Feedback::Sentiment> sentimentChosen() const override { return sentiment; }
+    void setSentimentChosen(std::optional<Feedback::Sentiment> chosen) override { sentiment = chosen; }
+    void presentFeedbackForm() override;
+    void dismissFeedbackCard() override;
+    void unwindToFeedViewController(UIStoryboardSegue &segue);
+
+    // The relink notice in place of the prompt.
+    bool showsFacebookBanner() const;
+    void showFacebookBanner();
+    void onTapBanner(QObject *sender) override;
+    void onTapClose(QObject *sender) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void viewDidLoad() override;
@@ -124,9 +147,13 @@ private:
     std::shared_ptr<FeedTableViewController> self();
     void applyRightBarButtonItems();
     void finishLoad();
+    // Asks the schedule again; the table follows when the card comes or goes.
+    void updateShowFeedback();
 
     PostListLoader loader{{std::nullopt, true}};
     bool loaded = false;
+    bool showFeedback = false;
+    std::optional<Feedback::Sentiment> sentiment;
     // A logout after a refused session is under way: the loading look stays until the login opens.
     bool loggingOut = false;
     // From viewDidLoad to the end of that turn of the event loop: the table shows the posts just read.

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Settings/BillingAccountViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
@@ -72,6 +73,10 @@ std::shared_ptr<UIStoryboard> SettingsStoryboard::makeStoryboard()
         .show<SettingsTableViewController, IntegrationViewController>()
         .show<SettingsTableViewController, FeedbackFormViewController>()
         .show<FeedbackFormViewController, FeedbackSubmittedViewController>()
+        // The form opens from the settings screen and, made by this storyboard, from the feed's survey card.
+        .unwind<FeedbackSubmittedViewController, SettingsTableViewController>(
+            QStringLiteral("unwindToSettingsTableViewController"))
+        .unwind<FeedbackSubmittedViewController, FeedTableViewController>(QStringLiteral("unwindToFeedViewController"))
         .build();
 }
 

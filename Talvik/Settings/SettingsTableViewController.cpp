@@ -56,7 +56,12 @@ bool hasBillingContact()
 
 } // namespace
 
-SettingsTableViewController::SettingsTableViewController() = default;
+SettingsTableViewController::SettingsTableViewController()
+{
+    // Back from the feedback form's thanks: the settings show again.
+    addUnwindAction(QStringLiteral("unwindToSettingsTableViewController"),
+                    &SettingsTableViewController::unwindToSettingsTableViewController);
+}
 
 int SettingsTableViewController::integrationSectionRowsCount() const
 {

@@ -48,6 +48,7 @@ public:
     void getNotificationPreferences();
     void presentLogoutAlertController();
 
+    void unwindToSettingsTableViewController(UIStoryboardSegue &) { }
     void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
 
     int numberOfSections(UITableView &) override { return 5; }

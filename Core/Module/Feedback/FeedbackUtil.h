@@ -8,6 +8,9 @@
 // registration: before the first prompt, and between later ones.
 namespace FeedbackUtil {
 
+// The feed row of the survey card.
+constexpr int cellFeedPosition = 4;
+
 // Keeps the server's delays (a delay below zero or beyond ten years counts as absent) and moves a pending prompt date when the delay of the current phase shrinks, is
 // removed or first arrives.
 void determineResetDate(std::optional<qint64> firstTime, std::optional<qint64> nextTime);

@@ -215,6 +215,10 @@ public:
 
     ~EngineView() override
     {
+        // A window closed as a whole deletes its widgets before the screens that hold them: the view and its page
+        // may have gone already.
+        if (!view || !page)
+            return;
         page->events = {};
         if (page->pendingConfirm)
             page->pendingConfirm->answer(false);
@@ -289,8 +293,8 @@ private:
             events.loadEnded(result);
     }
 
-    QWebEngineView *view;
-    Page *page;
+    QPointer<QWebEngineView> view;
+    QPointer<Page> page;
 };
 
 class QtWebEngine final : public QObject, public Engine {

@@ -46,9 +46,11 @@ LinkListResponse LinkListResponse::decode(const Decoder &decoder)
     const bool broken = std::any_of(out.links.cbegin(), out.links.cend(), [](const Integration &link) {
         return link.service == IntegrationService::facebook && link.error.has_value();
     });
-    // The flag is written before anyone hears of the broken link, so that whoever reacts reads it already set.
+    // The flag is written before anyone hears of the broken link, so that whoever reacts reads it already set. A
+    // link mended since is told too, so that the feed takes its relink notice away.
+    const bool wasBroken = Defaults::facebookHasError();
     Defaults::setFacebookHasError(broken);
-    if (broken)
+    if (broken || wasBroken)
         NotificationCenterExt::post(NotificationNameExt::facebookError());
     Defaults::received(QStringLiteral("LinkListResponse"));
     return out;

@@ -15,6 +15,7 @@
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIWindow.h"
 #include "Shared/EnvConfig.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
@@ -51,6 +52,8 @@ bool isWebPage(const QUrl &url)
 DashboardViewController::DashboardViewController()
     : pelloranEnvironment(EnvConfig::baseUrlPelloran())
 {
+    // Back from the feedback form's thanks: the page shown before stays.
+    addUnwindAction(QStringLiteral("unwindToDashboardViewController"), &DashboardViewController::unwindToDashboard);
 }
 
 DashboardViewController::~DashboardViewController() = default;
@@ -246,13 +249,16 @@ void DashboardViewController::loadPage(const UserPtr &user)
 void DashboardViewController::onTapBack()
 {
     if (isRequestMainPage() || isLoadingMainPage()) {
-        // The dashboard's flow keeps its window until the window goes.
+        // The dashboard's flow keeps its window until the window goes. The window holds the flow and this screen,
+        // and its bar holds the tapped button: it is hidden now and let go on a later turn, once nothing of it runs.
         UIViewController *flow =
             navigationController() ? static_cast<UIViewController *>(navigationController()) : this;
-        if (TopLevelPresentable::safeWindow(*flow))
-            TopLevelPresentable::destroySafeWindow(*flow);
-        else
+        if (const auto window = TopLevelPresentable::safeWindow(*flow)) {
+            window->setHidden(true);
+            MainQueue::async([keep = flow->shared_from_this()] { TopLevelPresentable::destroySafeWindow(*keep); });
+        } else {
             dismiss(true);
+        }
         return;
     }
     if (web && web->isLoading()) {
@@ -283,5 +289,7 @@ std::shared_ptr<UIStoryboard> DashboardStoryboard::makeStoryboard()
         .initial<DashboardNavigationController>()
         .show<DashboardViewController, FeedbackFormViewController>()
         .show<FeedbackFormViewController, FeedbackSubmittedViewController>()
+        .unwind<FeedbackSubmittedViewController, DashboardViewController>(
+            QStringLiteral("unwindToDashboardViewController"))
         .build();
 }

@@ -52,6 +52,7 @@ public:
 
     void grandmaSelectorDidSelect(const UserPtr &user) override;
     void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+    void unwindToDashboard(UIStoryboardSegue &) { }
 
     Platform::WebView *webView() const { return web.get(); }
     GrandmaSelector *grandmaSelector = nullptr;

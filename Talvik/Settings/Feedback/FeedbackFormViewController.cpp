@@ -10,6 +10,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UITextView.h"
 #include "Talvik/Response/EmptyResponse.h"
@@ -50,6 +51,8 @@ void FeedbackFormViewController::loadView()
     descriptionLabel->setTextStyle(QStringLiteral("Body"));
     descriptionLabel->setWordWrap(true);
     textView = new UITextView(content);
+    // The relative's text at their text size, as every other text of the form.
+    textView->setFont(UIFont::preferredFont(UIFont::TextStyle::body));
     textView->setMinimumHeight(160);
     submitButton = new Button(content);
     column->addWidget(titleLabel);

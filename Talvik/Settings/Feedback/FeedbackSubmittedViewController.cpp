@@ -5,7 +5,9 @@
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Platform/UI/UINavigationController.h"
-#include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
+#include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Settings/Dashboard/DashboardViewController.h"
+#include "Talvik/Settings/SettingsTableViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
@@ -56,18 +58,11 @@ void FeedbackSubmittedViewController::viewDidLoad()
 
 void FeedbackSubmittedViewController::onTapClose()
 {
-    if (!source)
-        return;
-    auto *navigation = navigationController();
-    if (!navigation)
-        return;
     // Back to the screen that opened the form, over the form itself.
-    const auto stack = navigation->viewControllers();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        if (!dynamic_cast<FeedbackSubmittedViewController *>(it->get())
-            && !dynamic_cast<FeedbackFormViewController *>(it->get())) {
-            navigation->popToViewController(it->get(), true);
-            return;
-        }
-    navigation->dismiss(true);
+    if (source == Feedback::Source::feed)
+        performUnguardedSegue<FeedTableViewController>(*this);
+    else if (source == Feedback::Source::admin)
+        performUnguardedSegue<DashboardViewController>(*this);
+    else if (source == Feedback::Source::settings)
+        performUnguardedSegue<SettingsTableViewController>(*this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Module/Feedback/Feedback.h"
+#include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 
@@ -10,7 +11,9 @@ class Button;
 class StyledLabel;
 
 // The thanks after a sent feedback; Close goes back to where the form was opened.
-class FeedbackSubmittedViewController : public UIViewController, public virtual StoryboardControllerInstantiable {
+class FeedbackSubmittedViewController : public UIViewController,
+                                        public SeguePerformable,
+                                        public virtual StoryboardControllerInstantiable {
     Q_OBJECT
 public:
     std::optional<Feedback::Source> source;

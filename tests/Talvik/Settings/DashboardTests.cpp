@@ -2,15 +2,18 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Services/WebView.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
+#include "Platform/UI/UITextView.h"
 #include "Shared/EnvConfig.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Main/DashboardNavigationController.h"
 #include "Talvik/Settings/Dashboard/DashboardViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
+#include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
 #include "tests/Talvik/Settings/SettingsFixture.h"
 #include "tests/support/OpenedLinks.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -42,18 +45,34 @@ QVariant evaluate(Platform::WebView &web, const QString &script)
     return value;
 }
 
-// A real click of the person's on the element with that id.
+// A click on the element with that id. The page's own click: a mouse event sent to the offscreen view before the
+// engine has drawn the page's first frame for input is dropped, and nothing tells the test when that frame came.
 void clickOn(Platform::WebView &web, const QString &id)
 {
-    const QVariantList box = evaluate(web, QStringLiteral("(function(){ const r = document.getElementById('%1')"
-                                                          ".getBoundingClientRect(); return [r.left + r.width / 2, "
-                                                          "r.top + r.height / 2]; })()")
-                                               .arg(id))
-                                 .toList();
-    ASSERT_EQ(box.size(), 2);
-    QWidget *target = web.widget()->focusProxy();
-    ASSERT_NE(target, nullptr);
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+    const QVariant found =
+        evaluate(web, QStringLiteral("(function(){ const e = document.getElementById('%1'); if (!e) return false; "
+                                     "e.click(); return true; })()")
+                          .arg(id));
+    ASSERT_TRUE(found.toBool()) << qPrintable(id);
+}
+
+// The person's own click on the element with that id, for what a page may do only on a person's gesture (a new
+// window). Repeated until it has had its effect, for the same reason as above.
+bool tapUntil(Platform::WebView &web, const QString &id, const std::function<bool()> &done)
+{
+    for (int attempt = 0; attempt < 40 && !done(); ++attempt) {
+        const QVariantList box = evaluate(web, QStringLiteral("(function(){ const r = document.getElementById('%1')"
+                                                              ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                                                              "r.top + r.height / 2]; })()")
+                                                   .arg(id))
+                                     .toList();
+        QWidget *target = web.widget()->focusProxy();
+        if (box.size() != 2 || !target)
+            return false;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+        waitUntil(done, 500ms);
+    }
+    return done();
 }
 
 bool showsPage(DashboardViewController *dashboard, const QString &name)
@@ -91,9 +110,9 @@ TEST(Dashboard, PageNamesComeOnlyFromTheAdminHost)
 // The admin tools sign in with the first request's form, show the main page with the selector, other pages without
 // it (Back returns to the main page, and from there closes), the usage and feedback pages as the app's own screens,
 // a new window in the desktop's browser, a confirm() of the admin host's page and none of another host's frame; a
-// logout leaves no value a page stored.
-// Disabled: it does not finish yet on the offscreen test platform (the web engine waits at the first page).
-TEST_P(SettingsEndToEnd, DISABLED_AdminDashboardSignInPagesConfirmAndNewWindow)
+// logout leaves no value a page stored. A feedback sent from the native page thanks the relative and Close returns to
+// the dashboard.
+TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
 {
     OpenedLinks opened;
     auto usage = std::make_shared<UsageRecorder>();
@@ -130,6 +149,7 @@ TEST_P(SettingsEndToEnd, DISABLED_AdminDashboardSignInPagesConfirmAndNewWindow)
     TestScreenshots::save(shot("dashboard-2-page"));
     dashboard->onTapBack();
     ASSERT_TRUE(waitUntil([&] { return showsPage(dashboard, QStringLiteral("dashboard")); }, 20s));
+    settle();
 
     clickOn(web, QStringLiteral("usage"));
     ASSERT_TRUE(waitUntil([&] { return usage->opened == 1; }));
@@ -139,18 +159,35 @@ TEST_P(SettingsEndToEnd, DISABLED_AdminDashboardSignInPagesConfirmAndNewWindow)
     }));
     auto *form = dynamic_cast<FeedbackFormViewController *>(dashboardFlow()->topViewController().get());
     EXPECT_EQ(form->source, Feedback::Source::admin);
-    dashboardFlow()->popViewController(false);
+    form->textView->setPlainText(QStringLiteral("The admin pages help."));
+    form->onTapSubmit();
+    ASSERT_TRUE(waitUntil([&] {
+        return dynamic_cast<FeedbackSubmittedViewController *>(dashboardFlow()->topViewController().get()) != nullptr;
+    }));
+    dynamic_cast<FeedbackSubmittedViewController *>(dashboardFlow()->topViewController().get())->onTapClose();
     settle();
+    EXPECT_EQ(dashboardFlow()->topViewController().get(), dashboard) << "Close returns to the dashboard";
     EXPECT_TRUE(showsPage(dashboard, QStringLiteral("dashboard"))) << "native pages leave the web page as it was";
 
-    clickOn(web, QStringLiteral("help"));
-    ASSERT_TRUE(waitUntil([&] { return !opened.urls.isEmpty(); }));
+    ASSERT_TRUE(tapUntil(web, QStringLiteral("help"), [&] { return !opened.urls.isEmpty(); }));
     EXPECT_EQ(opened.urls.first().host(), QStringLiteral("localhost"));
 
+    // A page's confirm() waits for its answer in a loop of its own, under the click: the person's tap on OK comes
+    // from within that loop, as a timer's does here, never from the test's wait below it.
+    QStringList asked;
+    QTimer person;
+    person.setInterval(50);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (UIAlertController *alert = shownAlert()) {
+            asked.append(alert->message());
+            alert->tap(alert->actions().front());
+        }
+    });
+    person.start();
     clickOn(web, QStringLiteral("ask"));
-    ASSERT_TRUE(waitUntil([] { return shownAlert() != nullptr; }));
-    EXPECT_EQ(shownAlert()->message(), QStringLiteral("Remove this photo?"));
-    shownAlert()->tap(shownAlert()->actions().front());
+    ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
+    person.stop();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Remove this photo?")}) << "asked once";
     ASSERT_TRUE(waitUntil([&] { return evaluate(web, QStringLiteral("document.title")).toString() == "yes"; }));
     EXPECT_EQ(evaluate(web, QStringLiteral("localStorage.getItem('seen')")).toString(), QStringLiteral("dashboard"));
 

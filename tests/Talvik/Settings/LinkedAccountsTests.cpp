@@ -116,27 +116,30 @@ IntegrationsTableViewCell *row(IntegrationViewController *screen, int at = 0)
 
 } // namespace
 
-// A link list tells the app whether the Facebook link is broken, before anyone hears of it, on every reply; a reply
-// that does not decode changes nothing.
+// A link list tells the app whether the Facebook link is broken, before anyone hears of it, on every reply, and
+// says so when the link broke or was mended; a reply that does not decode changes nothing.
 TEST(LinkList, DecodingSetsTheBrokenLinkFlag)
 {
     struct Case {
+        bool before;
         const char *json;
         bool decodes;
         bool flag;
         int posted;
     };
     const Case cases[] = {
-        {R"({"links":[{"id":1,"active":true,"service":"facebook","error":"expired"}]})", true, true, 1},
-        {R"({"links":[{"id":1,"active":true,"service":"facebook","error":null}]})", true, false, 0},
-        {R"({"links":[{"id":2,"active":true,"service":"instagram","error":"revoked"}]})", true, false, 0},
-        {R"({"links":[{"id":1,"active":true,"service":"myspace"}]})", false, true, 0},
-        {R"({"links":[{"id":1,"active":true,"service":"facebook","error":"bored"}]})", false, true, 0},
-        {R"({})", false, true, 0},
+        {true, R"({"links":[{"id":1,"active":true,"service":"facebook","error":"expired"}]})", true, true, 1},
+        {false, R"({"links":[{"id":1,"active":true,"service":"facebook","error":"expired"}]})", true, true, 1},
+        {true, R"({"links":[{"id":1,"active":true,"service":"facebook","error":null}]})", true, false, 1},
+        {false, R"({"links":[{"id":1,"active":true,"service":"facebook","error":null}]})", true, false, 0},
+        {true, R"({"links":[{"id":2,"active":true,"service":"instagram","error":"revoked"}]})", true, false, 1},
+        {true, R"({"links":[{"id":1,"active":true,"service":"myspace"}]})", false, true, 0},
+        {true, R"({"links":[{"id":1,"active":true,"service":"facebook","error":"bored"}]})", false, true, 0},
+        {true, R"({})", false, true, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
-        Defaults::setFacebookHasError(true);
+        Defaults::setFacebookHasError(c.before);
         std::optional<bool> flagWhenPosted;
         int posted = 0;
         const auto token = Platform::NotificationCenter::defaultCenter().addObserver(
@@ -150,7 +153,7 @@ TEST(LinkList, DecodingSetsTheBrokenLinkFlag)
         EXPECT_EQ(Defaults::facebookHasError(), c.flag);
         EXPECT_EQ(posted, c.posted);
         if (posted)
-            EXPECT_EQ(flagWhenPosted, true);
+            EXPECT_EQ(flagWhenPosted, c.flag);
     }
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Core/API/TargetType/UserAPI.h"
+#include "Talvik/App/Presentation/StoryboardPresentable.h"
+#include "Talvik/Error/User/UserErrors.h"
+#include "Talvik/Feed/PostUpdateNotifiable.h"
+#include "Talvik/Feed/UserPostsTableViewController.h"
+
+#include <any>
+
+class UIButton;
+
+// The relative's own page: their header over their posts, with Edit Profile in the bar. It keeps up with the stored
+// current user, a new profile photo and posts changed elsewhere while it is on display, and asks the server for the
+// profile each time it opens.
+class ProfileTableViewController : public UserPostsTableViewController,
+                                   public PostUpdateNotifiable,
+                                   public UserProfileWithWeatherErrorDelegate,
+                                   public UserAPIConsumer,
+                                   public StoryboardControllerInstantiable {
+    Q_OBJECT
+public:
+    // Where the posts start when the header needs no more room.
+    static constexpr int headerInset = 300;
+
+    ProfileTableViewController();
+
+    UIButton *editProfileButton() const { return editButton; }
+
+    void handleNilUser() override;
+    void userWasUpdated(const std::any &object);
+    void postWasUpdated(const Post &post) override;
+    void reloadHeader();
+    void onTapEditProfile();
+
+    QWidget *viewForHeaderInSection(UITableView &, int section) override;
+    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    void createEditProfileBarButtonItem();
+    UIButton *editButton = nullptr;
+};
+
+// The profile's screens: the own page, the editing of the person's details it opens, and the photo editor.
+struct ProfileStoryboard : StoryboardPresentable<ProfileStoryboard> {
+    static std::shared_ptr<UIStoryboard> makeStoryboard();
+};

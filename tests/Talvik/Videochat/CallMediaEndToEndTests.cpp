@@ -1,5 +1,6 @@
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Calls/CallWindow.h"
+#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Platform/Calls/Ringtone.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Push/DesktopNotifications.h"
@@ -380,4 +381,59 @@ TEST_F(CallMediaEndToEnd, NothingWrittenDuringACallHoldsItsTokens)
         }
     }
     EXPECT_EQ(status(chatId), "disconnected");
+}
+
+// The relative calls the tablet, which does what its script says: answers after its delay (then both see and hear
+// each other), declines as busy or unanswered, or lets it ring.
+TEST_F(CallMediaEndToEnd, TheRelativeCallsTheTabletWhichDoesWhatItsScriptSays)
+{
+    struct Case {
+        const char *mode;
+        QString status;    // of the call once the tablet has done its part
+        QString endReason; // the decline's
+    };
+    const std::vector<Case> cases{
+        {"answer", "connected", {}},
+        {"busy", "declined", "busy"},
+        {"no_answer", "declined", "timeout"},
+        {"never", "ringing", {}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.mode);
+        backend->control("tablet_script", {{"mode", row.mode}, {"after_ms", 200}});
+        const auto media = OpenTokDelegate::current();
+        Platform::JanusVideoClient::setTone(*media->publisher(), appTone);
+        // What the outgoing screen does: publish once connected, subscribe to the stream that comes.
+        std::optional<Videochat> placed;
+        auto &center = Platform::NotificationCenter::defaultCenter();
+        const auto connected = center.addObserver(NotificationNameExt::openTokSessionDidConnect(),
+                                                  [&](const Platform::Notification &) {
+                                                      if (placed)
+                                                          media->publish(false, *placed);
+                                                  });
+        const auto created = center.addObserver(
+            NotificationNameExt::openTokSessionStreamCreated(), [&](const Platform::Notification &posted) {
+                const auto *stream = std::any_cast<OpenTokSessionStreamCreatedNotification>(&posted.object);
+                if (stream && placed)
+                    media->subscribe(stream->stream, *placed);
+            });
+        media->initiate(DevBackend::Demo::tabletUserId, [&](const Videochat &made) { placed = made; }, {});
+        ASSERT_TRUE(waitUntil([&] { return placed.has_value(); }));
+        const QString chatId = placed->chatID;
+        if (row.status == "connected")
+            EXPECT_TRUE(mediaFlowsBothWays());
+        else if (row.status == "ringing")
+            QTest::qWait(700);
+        EXPECT_TRUE(waitUntil([&] { return status(chatId) == row.status; }));
+        if (!row.endReason.isEmpty()) {
+            const auto reply = backend->post("/videochat/status", {{"chat_id", chatId}}, backend->session());
+            EXPECT_EQ(reply.json.value("end_reason").toString(), row.endReason);
+        }
+        const int ends = sent("/videochat/end").size();
+        ProviderDelegate::shared().endCallReason = VideochatEndReason::hangup;
+        media->disconnect(*placed);
+        EXPECT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == ends + 1 && system.calls().isEmpty(); }));
+        center.removeObserver(connected);
+        center.removeObserver(created);
+    }
 }

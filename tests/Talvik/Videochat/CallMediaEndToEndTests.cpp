@@ -1,6 +1,6 @@
+#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Calls/CallWindow.h"
-#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Platform/Calls/Ringtone.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Push/DesktopNotifications.h"
@@ -406,11 +406,11 @@ TEST_F(CallMediaEndToEnd, TheRelativeCallsTheTabletWhichDoesWhatItsScriptSays)
         // What the outgoing screen does: publish once connected, subscribe to the stream that comes.
         std::optional<Videochat> placed;
         auto &center = Platform::NotificationCenter::defaultCenter();
-        const auto connected = center.addObserver(NotificationNameExt::openTokSessionDidConnect(),
-                                                  [&](const Platform::Notification &) {
-                                                      if (placed)
-                                                          media->publish(false, *placed);
-                                                  });
+        const auto connected =
+            center.addObserver(NotificationNameExt::openTokSessionDidConnect(), [&](const Platform::Notification &) {
+                if (placed)
+                    media->publish(false, *placed);
+            });
         const auto created = center.addObserver(
             NotificationNameExt::openTokSessionStreamCreated(), [&](const Platform::Notification &posted) {
                 const auto *stream = std::any_cast<OpenTokSessionStreamCreatedNotification>(&posted.object);

@@ -527,15 +527,18 @@ struct VideochatRoutes {
                 consent = recordingConsent;
             }
             const QString chatId = found->value("chat_id").toString();
-            // The tablet asked for its consent: its answer reaches the other participant as the recording's status.
+            // The tablet is asked for its consent; the request and its answer reach the other participant as the
+            // recording's status.
             if (rooms
                 && (isTablet(found->value("caller_id").toLongLong())
                     || isTablet(found->value("callee_id").toLongLong())))
                 onMain([this, chatId, consent] {
-                    if (tablet && tabletChat == chatId)
-                        tablet->signal(QStringLiteral("archive_status"),
-                                       QStringLiteral("{\"status\":\"%1\"}")
-                                           .arg(consent ? QStringLiteral("accepted") : QStringLiteral("declined")));
+                    if (!tablet || tabletChat != chatId)
+                        return;
+                    const QString status = QStringLiteral("{\"status\":\"%1\"}");
+                    tablet->signal(QStringLiteral("archive_status"), status.arg(QStringLiteral("requested")));
+                    tablet->signal(QStringLiteral("archive_status"),
+                                   status.arg(consent ? QStringLiteral("started") : QStringLiteral("rejected")));
                 });
             if (consent)
                 b.db.exec(QStringLiteral("UPDATE videochats SET archiving = 1 WHERE chat_id = ?"), {chatId});

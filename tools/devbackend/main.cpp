@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     const QCommandLineOption mediaServer(
         QStringLiteral("media-server"),
         QStringLiteral("Start a media server for calls (from a configuration in a temporary folder) and write its "
-                       "address, name and ICE address to <data>/media."));
+                       "address, name and ICE address to <data>/media-server."));
     parser.addOptions({port, data, reset, control, mediaServer});
     parser.process(app);
 
@@ -84,7 +84,7 @@ int main(int argc, char **argv)
     }
 
     if (janus) {
-        QFile mediaFile(QDir(options.dataDir).filePath(QStringLiteral("media")));
+        QFile mediaFile(QDir(options.dataDir).filePath(QStringLiteral("media-server")));
         if (mediaFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             mediaFile.write(QStringLiteral("%1\n%2\n%3\n")
                                 .arg(options.mediaUrl, options.mediaServerName, options.mediaIceAddress)

@@ -270,6 +270,24 @@ TEST_F(CallMediaEndToEnd, TheTabletCallsTheRelativeAnswersBothSeeAndHearEachOthe
         return games && *games == "chess,checkers";
     }));
 
+    // A recording request: the tablet refuses, then consents; its answers come as the recording's status.
+    QList<ArchiveStatus> statuses;
+    const auto heard = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::openTokSessionReceivedSignal(), [&](const Platform::Notification &posted) {
+            if (const auto *status = std::any_cast<ArchiveStatus>(&posted.object))
+                statuses.append(*status);
+        });
+    const Videochat videochat = ProviderDelegate::shared().chats.first().videochat;
+    backend->control("tablet_recording", {{"consent", false}});
+    OpenTokDelegate::current()->startArchive(videochat, {});
+    EXPECT_TRUE(waitUntil([&] { return statuses.size() == 2; }));
+    backend->control("tablet_recording", {{"consent", true}});
+    OpenTokDelegate::current()->startArchive(videochat, {});
+    EXPECT_TRUE(waitUntil([&] { return statuses.size() == 4; }));
+    Platform::NotificationCenter::defaultCenter().removeObserver(heard);
+    EXPECT_EQ(statuses, (QList<ArchiveStatus>{ArchiveStatus::requested, ArchiveStatus::rejected,
+                                              ArchiveStatus::requested, ArchiveStatus::started}));
+
     press("end");
     endsOnceWith(chatId, "hangup");
     EXPECT_EQ(status(chatId), "disconnected");

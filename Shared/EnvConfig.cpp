@@ -54,6 +54,18 @@ TALVIK_ENV_URL(socialTokenUrl, TALVIK_SOCIAL_TOKEN_URL)
 TALVIK_ENV_URL(socialGraphUrl, TALVIK_SOCIAL_GRAPH_URL)
 TALVIK_ENV_TEXT(socialClientId, TALVIK_SOCIAL_CLIENT_ID)
 
+QString EnvConfig::mediaServerUrl()
+{
+    const QString set = qEnvironmentVariable("TALVIK_MEDIA_URL");
+    return set.isEmpty() ? QStringLiteral(TALVIK_URL_MEDIA) : set;
+}
+
+QString EnvConfig::mediaServerName()
+{
+    const QString set = qEnvironmentVariable("TALVIK_MEDIA_SERVER");
+    return set.isEmpty() ? QStringLiteral(TALVIK_MEDIA_SERVER_NAME) : set;
+}
+
 const QByteArray &EnvConfig::deviceSessionLabel()
 {
     static const QByteArray label = QByteArrayLiteral(TALVIK_DEVICE_SESSION_LABEL);

@@ -23,6 +23,11 @@ struct EnvConfig {
     static QString socialGraphUrl();
     static QString socialClientId();
 
+    // The media server of calls: its API address and its name, which a call's key must give. The environment's
+    // TALVIK_MEDIA_URL and TALVIK_MEDIA_SERVER take the build's place when set; never a reply or a push.
+    static QString mediaServerUrl();
+    static QString mediaServerName();
+
     // The maker's web domain, shown in the user agent.
     static QString webDomain();
 

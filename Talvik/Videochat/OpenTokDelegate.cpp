@@ -2,6 +2,7 @@
 
 #include "Core/Log/Log.h"
 #include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,15 +68,11 @@ OpenTokDelegate::OpenTokDelegate(std::shared_ptr<Platform::VideoClient> client, 
     // removes the observer before this object goes.
     endObserver = Platform::NotificationCenter::defaultCenter().addObserver(
         Platform::NotificationName(QStringLiteral("videochatEnd")), [this](const Platform::Notification &ended) {
-            std::optional<QString> chatID;
-            if (this->control.endedChatID)
-                chatID = this->control.endedChatID(ended.object);
-            else if (const auto *text = std::any_cast<QString>(&ended.object))
-                chatID = *text;
-            if (!chatID || !sessions.contains(*chatID))
+            // Call control posts the ended call's record.
+            const auto *chat = std::any_cast<ProviderDelegate::Chat>(&ended.object);
+            if (!chat || !sessions.contains(chat->videochat.chatID))
                 return;
-            const auto record = this->control.recordFor ? this->control.recordFor(*chatID) : std::nullopt;
-            disconnect(record, *chatID, false);
+            disconnect(CallRecord{chat->videochat.chatID, chat->direction}, chat->videochat.chatID, false);
         });
 }
 
@@ -148,8 +145,24 @@ void OpenTokDelegate::attemptSessionConnect(const std::shared_ptr<VideoSession> 
     VideoError error;
     if (!session->connect(videochat.opentokToken, &error)) {
         Log::error(describe(error));
-        session->disconnect(nullptr);
+        endFailedCall(videochat.chatID, true);
     }
+}
+
+void OpenTokDelegate::endFailedCall(const QString &chatID, bool banner)
+{
+    const auto record = control.recordFor ? control.recordFor(chatID) : std::nullopt;
+    disconnect(record, chatID, true);
+    if (banner && record && control.connectFailed)
+        control.connectFailed(record->direction);
+}
+
+std::optional<QString> OpenTokDelegate::chatIDOf(const VideoSession &session) const
+{
+    for (auto it = sessions.cbegin(); it != sessions.cend(); ++it)
+        if (it.value().get() == &session)
+            return it.key();
+    return std::nullopt;
 }
 
 void OpenTokDelegate::initiate(std::optional<int> userID, std::function<void(const Videochat &)> success,
@@ -161,47 +174,36 @@ void OpenTokDelegate::initiate(std::optional<int> userID, std::function<void(con
         return;
     }
     // The completion holds this delegate until it has run.
-    control.sendInitiate(userID.value_or(-1),
-                         [self = shared_from_this(), success = std::move(success),
-                          finally = std::move(finally)](const InitiateReply *reply, const RequestFailure *failure) {
-                             auto done = [&finally] {
-                                 if (finally)
-                                     finally();
-                             };
-                             if (!reply) {
-                                 if (failure && failure->code && self->control.initiateFailed)
-                                     self->control.initiateFailed(*failure->code);
-                                 return done();
-                             }
-                             if (self->control.initiatedCall)
-                                 self->control.initiatedCall(*reply);
-                             if (!reply->chatID) {
-                                 Log::error(QStringLiteral("No chatID found for initiated call"));
-                                 return done();
-                             }
-                             const Videochat videochat{*reply->chatID,
-                                                       reply->opentokKey.value_or(QString()),
-                                                       reply->opentokToken.value_or(QString()),
-                                                       reply->opentokSession.value_or(QString()),
-                                                       reply->chatArchiving.value_or(false),
-                                                       reply->chatExportable.value_or(false)};
-                             auto session = self->client ? self->client->makeSession(
-                                                videochat.opentokKey, videochat.opentokSession, self->weak_from_this())
-                                                         : nullptr;
-                             self->sessions.insert(videochat.chatID, session);
-                             self->showFeedbackPrompt = reply->requestFeedback.value_or(false);
-                             self->playTogetherManager()->targetUser = reply->targetUser;
-                             if (session) {
-                                 VideoError error;
-                                 if (!session->connect(videochat.opentokToken, &error)) {
-                                     Log::error(describe(error));
-                                     session->disconnect(nullptr);
-                                 }
-                             }
-                             if (success)
-                                 success(videochat);
-                             done();
-                         });
+    control.sendInitiate(userID.value_or(-1), [self = shared_from_this(), success = std::move(success),
+                                               finally = std::move(finally)](const VideochatInitiateResponse *reply,
+                                                                             const RequestFailure *failure) {
+        auto done = [&finally] {
+            if (finally)
+                finally();
+        };
+        if (!reply) {
+            if (failure && failure->code && self->control.initiateFailed)
+                self->control.initiateFailed(*failure->code);
+            return done();
+        }
+        if (self->control.initiatedCall)
+            self->control.initiatedCall(*reply);
+        if (!reply->chatID) {
+            Log::error(QStringLiteral("No chatID found for initiated call"));
+            return done();
+        }
+        const Videochat videochat = reply->videochat();
+        auto session = self->client ? self->client->makeSession(videochat.opentokKey, videochat.opentokSession,
+                                                                self->weak_from_this())
+                                    : nullptr;
+        self->sessions.insert(videochat.chatID, session);
+        self->showFeedbackPrompt = reply->requestFeedback.value_or(false);
+        self->playTogetherManager()->targetUser = reply->targetUser;
+        self->attemptSessionConnect(session, videochat);
+        if (success)
+            success(videochat);
+        done();
+    });
 }
 
 void OpenTokDelegate::disconnect(const Videochat &videochat)
@@ -319,7 +321,7 @@ void OpenTokDelegate::clearPlayTogetherManager()
 }
 
 void OpenTokDelegate::startArchive(const std::optional<Videochat> &videochat,
-                                   std::function<void(const std::any &)> onError)
+                                   std::function<void(const Platform::RequestError &)> onError)
 {
     if (!control.sendArchiveStart)
         return;
@@ -373,6 +375,10 @@ void OpenTokDelegate::sessionDidDisconnect(VideoSession &session)
         return;
     Log::info(QStringLiteral("session did disconnect"));
     post(NotificationNameExt::openTokSessionDidDisconnect(), own);
+    // Sessions this delegate ends leave its table first: one still held dropped by itself (the server went, the
+    // room was destroyed), and its call ends with it.
+    if (const auto chatID = chatIDOf(session))
+        endFailedCall(*chatID, false);
 }
 
 void OpenTokDelegate::sessionDidFail(VideoSession &session, const VideoError &error)
@@ -381,6 +387,9 @@ void OpenTokDelegate::sessionDidFail(VideoSession &session, const VideoError &er
         return;
     Log::error(QStringLiteral("session did fail with error: ") + describe(error));
     post(NotificationNameExt::openTokSessionDidFailWithError(), error);
+    // A refused token or a server that cannot be reached: the call ends with its banner.
+    if (const auto chatID = chatIDOf(session))
+        endFailedCall(*chatID, true);
 }
 
 void OpenTokDelegate::sessionConnectionCreated(VideoSession &session, const VideoConnectionRef &connection)

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Network/RequestError.h"
 #include "Platform/VideoSession/VideoClient.h"
+#include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/Videochat/CallDirection.h"
+#include "Talvik/Videochat/Videochat.h"
 #include "Talvik/Videochat/VideochatEndReason.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
-#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,36 +39,15 @@ class OpenTokDelegate : public Platform::VideoSessionDelegate,
                         public Platform::VideoSubscriberDelegate,
                         public std::enable_shared_from_this<OpenTokDelegate> {
 public:
-    // What a call's session is made of. Tokens are never logged.
-    struct Videochat {
-        QString chatID;
-        QString opentokKey;
-        QString opentokToken;
-        QString opentokSession;
-        bool chatArchiving = false;
-        bool chatExportable = false;
-    };
     // The call provider's record of a call.
     struct CallRecord {
         QString chatID;
         CallDirection direction = CallDirection::inbound;
     };
-    // The fields of an initiate reply the delegate reads.
-    struct InitiateReply {
-        std::optional<QString> chatID;
-        std::optional<QString> opentokKey;
-        std::optional<QString> opentokToken;
-        std::optional<QString> opentokSession;
-        std::optional<bool> chatArchiving;
-        std::optional<bool> chatExportable;
-        std::optional<bool> requestFeedback;
-        std::shared_ptr<User> targetUser;
-        std::any original; // the reply as the request layer decoded it, for the call provider
-    };
     // A failed request: its server result code when one could be read, and the request layer's error.
     struct RequestFailure {
         std::optional<int> code;
-        std::any error;
+        Platform::RequestError error;
     };
 
     // What the delegate needs of the rest of call control, which fills it in once at start (tests their own).
@@ -74,14 +55,15 @@ public:
         std::function<std::optional<CallRecord>(const QString &chatID)> recordFor;
         // Ends the system call of the record (marks it ended remotely).
         std::function<void(const QString &chatID)> endCall;
-        std::function<void(const InitiateReply &)> initiatedCall;
-        std::function<void(int targetUser, std::function<void(const InitiateReply *, const RequestFailure *)>)>
+        std::function<void(const VideochatInitiateResponse &)> initiatedCall;
+        std::function<void(int targetUser,
+                           std::function<void(const VideochatInitiateResponse *, const RequestFailure *)>)>
             sendInitiate;
         std::function<void(int code)> initiateFailed;
         std::function<void(const QString &chatID, std::function<void(const RequestFailure *)>)> sendArchiveStart;
         std::function<void(int code)> archiveStartFailed;
-        // The chat id of the object `videochatEnd` is posted with.
-        std::function<std::optional<QString>(const std::any &)> endedChatID;
+        // A call whose session could not connect, or failed: its banner (answer or initiate by direction).
+        std::function<void(CallDirection direction)> connectFailed;
         std::function<bool()> playTogetherEnabled;
         std::function<QString()> locallyAvailableGames;
     };
@@ -128,7 +110,8 @@ public:
     bool toggleAudio();
     bool toggleVideo();
     void clearPlayTogetherManager();
-    void startArchive(const std::optional<Videochat> &videochat, std::function<void(const std::any &)> onError);
+    void startArchive(const std::optional<Videochat> &videochat,
+                      std::function<void(const Platform::RequestError &)> onError);
     // Sends a signal through the call's session to one connection; a failed send is not reported.
     void sendSignal(const QString &chatID, const QString &type, const QString &data,
                     const Platform::VideoConnectionRef &to);
@@ -159,6 +142,9 @@ public:
 private:
     void attemptSessionConnect(const std::shared_ptr<Platform::VideoSession> &session, const Videochat &videochat);
     void disconnect(const std::optional<CallRecord> &chat, const QString &chatID, bool endSystemCall);
+    // Ends the call of a session that failed or dropped by itself, with the call's banner when asked.
+    void endFailedCall(const QString &chatID, bool banner);
+    std::optional<QString> chatIDOf(const Platform::VideoSession &session) const;
     std::shared_ptr<Platform::VideoSession> held(const Platform::VideoSession &session) const;
     bool holds(const Platform::VideoSubscriber &candidate) const;
     void resetCallState();

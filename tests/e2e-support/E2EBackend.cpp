@@ -56,6 +56,10 @@ E2EBackend::E2EBackend(Options options)
     backend.testControl = options.testControl;
     backend.seedPhotoSize = options.photoSize;
     backend.port = options.port;
+    backend.mediaUrl = options.mediaUrl;
+    backend.mediaServerName = options.mediaServerName;
+    backend.mediaAdminKey = options.mediaAdminKey;
+    backend.mediaIceAddress = options.mediaIceAddress;
     backend.generatedMediaCache = QStringLiteral(TALVIK_E2E_MEDIA_CACHE);
     state->dataDir = backend.dataDir;
     state->server = std::make_unique<DevBackend::Server>(backend);

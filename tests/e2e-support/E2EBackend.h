@@ -40,6 +40,11 @@ public:
         // restarted server does.
         int port = 0;
         bool reset = false;
+        // The media server calls go through (see DevBackend::Options); empty: calls carry no media.
+        QString mediaUrl;
+        QString mediaServerName = QStringLiteral("local-media");
+        QString mediaAdminKey;
+        QString mediaIceAddress;
     };
 
     E2EBackend();

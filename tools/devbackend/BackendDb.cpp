@@ -45,10 +45,10 @@ const char *const schema[] = {
     // Crash and log reports, push receipts and the mailed links, kept for tests to read back.
     "CREATE TABLE IF NOT EXISTS reports (id INTEGER PRIMARY KEY, kind TEXT, fields TEXT, received INTEGER)",
     "CREATE TABLE IF NOT EXISTS push_events (id INTEGER PRIMARY KEY, fields TEXT, received INTEGER)",
-    // Video calls; the room's tokens admit one participant each.
+    // Video calls. The participants' tokens are never stored; the call link's token only as its SHA-256.
     "CREATE TABLE IF NOT EXISTS videochats (chat_id TEXT PRIMARY KEY, caller_id INTEGER, callee_id INTEGER,"
-    " status TEXT, end_reason TEXT, created INTEGER, ended INTEGER, media_key TEXT, room TEXT, caller_token TEXT,"
-    " callee_token TEXT, link_token TEXT, archiving INTEGER, exportable INTEGER, export TEXT)",
+    " status TEXT, end_reason TEXT, created INTEGER, ended INTEGER, media_key TEXT, room TEXT, link_hash TEXT,"
+    " archiving INTEGER, exportable INTEGER, export TEXT)",
     "CREATE TABLE IF NOT EXISTS game_rooms (key TEXT PRIMARY KEY, game TEXT, host_id INTEGER, guest_id INTEGER,"
     " videocall INTEGER, created INTEGER, expires INTEGER, invite_expires INTEGER, ended INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS game_declines (id INTEGER PRIMARY KEY, room TEXT, user_id INTEGER, reason TEXT,"

@@ -47,6 +47,13 @@ struct Options {
     // (Platform::DateFormatEnvironment::now), so that a test that pins the app's clock pins the times of the posts,
     // comments and sessions the backend makes as well.
     std::function<QDateTime()> clock;
+    // The media server that carries calls (its API address, e.g. http://127.0.0.1:<port>/janus): a room per call,
+    // made with the admin key, and the scripted tablet on ICE address `mediaIceAddress`. Empty: calls get tokens
+    // without a room and nobody plays the tablet's side.
+    QString mediaUrl;
+    QString mediaServerName = QStringLiteral("local-media");
+    QString mediaAdminKey;
+    QString mediaIceAddress;
 };
 
 class Server {

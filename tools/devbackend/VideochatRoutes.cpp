@@ -1,26 +1,53 @@
-// Video calls: the /videochat/ family, the five call pushes on the VoIP channel, and the control calls that play
-// the tablet's side.
+// Video calls: the /videochat/ family, the five call pushes on the VoIP channel, the media server's rooms, and the
+// control calls that play the tablet's side.
 //
 // A call is a row of `videochats`: caller, callee, state ("ringing", "connected", "disconnected", "cancelled",
-// "declined"), the end reason, and the media server's room with one token per participant. The key names the
-// media server the tokens belong to; the room and tokens are made here until a media server makes them.
+// "declined"), the end reason and the media server's room. The participants' tokens live in memory only (a
+// restarted backend has none for its old calls), the call link's token is stored as its SHA-256, and the room's
+// secret stays with the rooms. With a media server configured each call gets a room there that admits one token
+// per participant and is destroyed when the call ends; /videochat/initiate answers 2411 when the server cannot make
+// one. Without one, calls get tokens of no room.
 //
 // A call left ringing longer than the ring time (120 s unless set) is declined with "timeout": the caller is told
 // `videochat_declined`, the callee `videochat_cancelled`. The check runs on every video-call request and control
 // call, on the backend's clock.
 //
+// The scripted tablet (with a media server only) plays the tablet users' side of their calls with the app's own
+// video client: it joins a call it places at once, answers a call to it after 2 s unless told otherwise, sends a
+// known colour and a tone and records what it receives. It leaving the room is taken as its hang-up.
+//
 //   /_control/videochat_call     {"from"=tablet, "to"=demo relative}  the tablet calls: a ringing call and a
 //                                `videochat_new` push to the callee; answers {"chat_id", "link_token"}
+//   /_control/videochat_repush   {"chat_id"}  the callee gets the call's `videochat_new` push once more
 //   /_control/videochat_end      {"chat_id", "by"=caller}  that participant ends it: cancelled while it rings (the
 //                                callee is told), hung up once connected (the other side is told)
 //   /_control/videochat_decline  {"chat_id", "reason"="decline"}  the callee declines a ringing call
 //   /_control/videochat_answer   {"chat_id"}  the callee answers on another device
 //   /_control/videochat_ring_time {"seconds"}
 //   /_control/videochat_service  {"down": bool}  while down, /videochat/initiate answers 2411
+//   /_control/tablet_script      {"mode": "answer"|"busy"|"no_answer"|"never", "after_ms"=2000}  what the tablet
+//                                does with the next calls to it
+//   /_control/tablet_video       {"on": bool}  the tablet's camera off and on
+//   /_control/tablet_games       {"games"}  the tablet announces its games to the other participant
+//   /_control/tablet_recording   {"consent": bool}  the tablet's answer to a recording request
+//   /_control/tablet_vanish      {}  the tablet cuts its sockets without a word
+//   /_control/tablet             {}  what the tablet receives: {"colour" "#rrggbb", "frequency", "level",
+//                                "video_on", "signals", "events", "in_call"}
 #include "tools/devbackend/BackendImpl.h"
 #include "tools/devbackend/Wire.h"
+#include "tools/janus/ScriptedTablet.h"
+#include "tools/janus/VideochatRooms.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <thread>
 
 namespace DevBackend {
 
@@ -50,6 +77,9 @@ inline constexpr int responseNotValid = 3701;
 const QStringList endReasons = {QStringLiteral("busy"), QStringLiteral("decline"), QStringLiteral("cancel"),
                                 QStringLiteral("hangup"), QStringLiteral("timeout")};
 
+// The name the scripted tablet has in a room.
+const QString tabletName = QStringLiteral("tablet");
+
 QJsonObject bodyOf(const Call &c)
 {
     return QJsonDocument::fromJson(c.body).object();
@@ -61,10 +91,67 @@ bool isLive(const QVariantMap &chat)
     return state == QLatin1String("ringing") || state == QLatin1String("connected");
 }
 
+bool isTablet(qint64 userId)
+{
+    return userId == Demo::tabletUserId || userId == Demo::secondTabletUserId;
+}
+
+QString linkHash(const QString &token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// What the tablet does with a call to it.
+struct TabletScript {
+    QString mode = QStringLiteral("answer");
+    int afterMs = 2000;
+};
+
 } // namespace
 
 struct VideochatRoutes {
+    explicit VideochatRoutes(Server::Impl &backend)
+        : b(backend)
+    {
+    }
+
     Server::Impl &b;
+
+    // The participants' tokens by chat, in memory only.
+    struct Media {
+        QString room;
+        QHash<qint64, QString> tokens;
+    };
+    QHash<QString, Media> media;
+    std::unique_ptr<DevJanus::VideochatRooms> rooms;
+
+    // The tablet's side, on the main thread: its call, its script and what it has received lately.
+    QObject *mainThread = nullptr;
+    std::shared_ptr<DevJanus::ScriptedTablet> tablet;
+    QString tabletChat;
+    std::mutex tabletLock; // guards the fields below, read on the request threads
+    TabletScript script;
+    bool recordingConsent = true;
+    QJsonObject tabletSeen;
+
+    // Watches the rooms of connected calls for the tablet leaving.
+    std::thread watcher;
+    std::mutex watchLock;
+    std::condition_variable watchWake;
+    bool stopping = false;
+
+    ~VideochatRoutes()
+    {
+        {
+            std::lock_guard guard(watchLock);
+            stopping = true;
+        }
+        watchWake.notify_all();
+        if (watcher.joinable())
+            watcher.join();
+        tablet.reset();
+        delete mainThread;
+    }
 
     std::optional<QVariantMap> chat(const QString &chatId)
     {
@@ -81,11 +168,11 @@ struct VideochatRoutes {
     // The identity of the call as one participant gets it.
     QJsonObject identity(const QVariantMap &c, qint64 forUser)
     {
-        const bool caller = c.value("caller_id").toLongLong() == forUser;
-        return {{"chat_id", c.value("chat_id").toString()},
+        const QString chatId = c.value("chat_id").toString();
+        return {{"chat_id", chatId},
                 {"opentok_key", c.value("media_key").toString()},
                 {"opentok_session", c.value("room").toString()},
-                {"opentok_token", (caller ? c.value("caller_token") : c.value("callee_token")).toString()},
+                {"opentok_token", media.value(chatId).tokens.value(forUser)},
                 {"chat_archiving", c.value("archiving").toBool()},
                 {"chat_exportable", c.value("exportable").toBool()}};
     }
@@ -102,9 +189,24 @@ struct VideochatRoutes {
 
     void setState(const QVariantMap &c, const QString &state, const QString &reason = {})
     {
-        b.db.exec(QStringLiteral("UPDATE videochats SET status = ?, end_reason = ?, ended = ? WHERE chat_id = ?"),
-                  {state, reason.isEmpty() ? QVariant() : reason,
-                   state == QLatin1String("connected") ? QVariant() : b.now(), c.value("chat_id")});
+        const bool connected = state == QLatin1String("connected");
+        b.db.exec(
+            QStringLiteral("UPDATE videochats SET status = ?, end_reason = ?, ended = ? WHERE chat_id = ?"),
+            {state, reason.isEmpty() ? QVariant() : reason, connected ? QVariant() : b.now(), c.value("chat_id")});
+        if (!connected)
+            closeRoom(c.value("chat_id").toString());
+    }
+
+    // An ended call's room goes, and whoever is still in it with it; its tokens are forgotten.
+    void closeRoom(const QString &chatId)
+    {
+        media.remove(chatId);
+        if (rooms)
+            rooms->close(chatId);
+        onMain([this, chatId] {
+            if (tabletChat == chatId)
+                tablet.reset();
+        });
     }
 
     void cancel(const QVariantMap &c)
@@ -127,10 +229,12 @@ struct VideochatRoutes {
 
     void hangUp(const QVariantMap &c, qint64 by, const QString &reason)
     {
-        setState(c, QStringLiteral("disconnected"), reason);
         const qint64 other = by == c.value("caller_id").toLongLong() ? c.value("callee_id").toLongLong()
                                                                      : c.value("caller_id").toLongLong();
-        pushCall(other, QStringLiteral("videochat_hungup"), identity(c, other));
+        // The push carries the call's identity: made before the tokens go with the room.
+        const QJsonObject data = identity(c, other);
+        setState(c, QStringLiteral("disconnected"), reason);
+        pushCall(other, QStringLiteral("videochat_hungup"), data);
     }
 
     // Calls left ringing past the ring time are declined with "timeout".
@@ -149,17 +253,171 @@ struct VideochatRoutes {
         }
     }
 
-    QVariantMap create(qint64 caller, qint64 callee)
+    // A new ringing call with its room; none when the media server cannot make one. The link token is handed out
+    // once, here.
+    std::optional<QVariantMap> create(qint64 caller, qint64 callee, QString *linkToken = nullptr)
     {
         const QString chatId = QStringLiteral("vc-") + Wire::randomToken(12);
+        Media made;
+        if (rooms) {
+            QString error;
+            const auto room = rooms->open(chatId, {int(caller), int(callee)}, &error);
+            if (!room)
+                return std::nullopt;
+            made.room = room->session;
+            made.tokens.insert(caller, room->tokens.value(int(caller)));
+            made.tokens.insert(callee, room->tokens.value(int(callee)));
+        } else {
+            made.room = QStringLiteral("room-") + chatId;
+            made.tokens.insert(caller, Wire::randomToken(32));
+            made.tokens.insert(callee, Wire::randomToken(32));
+        }
+        media.insert(chatId, made);
+        const QString link = Wire::randomToken(24);
+        if (linkToken)
+            *linkToken = link;
         b.db.insert(QStringLiteral("INSERT INTO videochats (chat_id, caller_id, callee_id, status, created, media_key, "
-                                   "room, caller_token, callee_token, link_token, archiving, exportable) VALUES (?, ?, "
-                                   "?, 'ringing', ?, ?, ?, ?, ?, ?, 0, 0)"),
-                    {chatId, caller, callee, b.now(),
-                     b.db.meta(QStringLiteral("videochat_media_key"), QStringLiteral("local-media")),
-                     QStringLiteral("room-") + chatId, Wire::randomToken(32), Wire::randomToken(32),
-                     Wire::randomToken(24)});
-        return *chat(chatId);
+                                   "room, link_hash, archiving, exportable) VALUES (?, ?, ?, 'ringing', ?, ?, ?, ?, "
+                                   "0, 0)"),
+                    {chatId, caller, callee, b.now(), b.options.mediaServerName, made.room, linkHash(link)});
+        return chat(chatId);
+    }
+
+    // Work for the main thread, where the tablet's video client lives; dropped without one.
+    void onMain(std::function<void()> work)
+    {
+        if (mainThread)
+            QMetaObject::invokeMethod(mainThread, std::move(work), Qt::QueuedConnection);
+    }
+
+    // The tablet joins the call's room (main thread).
+    void tabletJoins(const QString &chatId, const QString &room, const QString &token)
+    {
+        Platform::JanusSettings settings;
+        settings.url = QUrl(b.options.mediaUrl);
+        settings.serverName = b.options.mediaServerName;
+        settings.iceAddress = b.options.mediaIceAddress;
+        settings.colour = 0xff20c040;
+        settings.label = tabletName;
+        tablet = std::make_shared<DevJanus::ScriptedTablet>(settings, 880);
+        tabletChat = chatId;
+        tablet->answer(room, token, std::chrono::milliseconds(0));
+    }
+
+    // A call to the tablet rings there; it does what its script says (main thread).
+    void ringTablet(const QString &chatId)
+    {
+        TabletScript now;
+        {
+            std::lock_guard guard(tabletLock);
+            now = script;
+        }
+        if (now.mode == QLatin1String("never"))
+            return;
+        QTimer::singleShot(now.afterMs, mainThread, [this, chatId, mode = now.mode] {
+            QString room;
+            QString token;
+            {
+                std::lock_guard guard(b.stateLock);
+                const auto found = chat(chatId);
+                if (!found || found->value("status").toString() != QLatin1String("ringing"))
+                    return;
+                if (mode == QLatin1String("busy") || mode == QLatin1String("no_answer")) {
+                    declineByCallee(*found,
+                                    mode == QLatin1String("busy") ? QStringLiteral("busy") : QStringLiteral("timeout"));
+                    return;
+                }
+                setState(*found, QStringLiteral("connected"));
+                room = found->value("room").toString();
+                token = media.value(chatId).tokens.value(found->value("callee_id").toLongLong());
+            }
+            tabletJoins(chatId, room, token);
+        });
+    }
+
+    // What the tablet receives, kept for the request threads (main thread).
+    void noteTablet()
+    {
+        QJsonObject seen{{"in_call", bool(tablet)}};
+        if (tablet) {
+            const auto now = tablet->received();
+            seen.insert("colour", now.colour.isValid() ? now.colour.name() : QString());
+            seen.insert("frequency", now.frequency);
+            seen.insert("level", now.level);
+            seen.insert("video_on", now.videoOn);
+            seen.insert("signals", QJsonArray::fromStringList(now.heardSignals));
+            seen.insert("events", QJsonArray::fromStringList(now.events));
+        }
+        std::lock_guard guard(tabletLock);
+        tabletSeen = seen;
+    }
+
+    // The tablet left a connected call's room, or the room went with the server: its hang-up.
+    void watchRooms()
+    {
+        QSet<QString> tabletSeenIn;
+        std::unique_lock wait(watchLock);
+        while (!stopping) {
+            watchWake.wait_for(wait, std::chrono::milliseconds(300));
+            if (stopping)
+                break;
+            wait.unlock();
+            QList<QVariantMap> connected;
+            {
+                std::lock_guard guard(b.stateLock);
+                connected = b.db.rows(QStringLiteral("SELECT * FROM videochats WHERE status = 'connected'"));
+            }
+            QSet<QString> live;
+            for (const QVariantMap &c : connected) {
+                const QString chatId = c.value("chat_id").toString();
+                const qint64 caller = c.value("caller_id").toLongLong();
+                const qint64 callee = c.value("callee_id").toLongLong();
+                if (!isTablet(caller) && !isTablet(callee))
+                    continue;
+                live.insert(chatId);
+                const auto names = rooms->participants(c.value("room").toString());
+                if (names && names->contains(tabletName)) {
+                    tabletSeenIn.insert(chatId);
+                    continue;
+                }
+                if (!tabletSeenIn.contains(chatId))
+                    continue;
+                std::lock_guard guard(b.stateLock);
+                const auto now = chat(chatId);
+                if (now && now->value("status").toString() == QLatin1String("connected"))
+                    hangUp(*now, isTablet(caller) ? caller : callee, QStringLiteral("hangup"));
+            }
+            tabletSeenIn.intersect(live);
+            wait.lock();
+        }
+    }
+
+    // Stores of an earlier run kept the participants' tokens and the link's token in clear.
+    void forgetStoredTokens()
+    {
+        bool old = false;
+        for (const QVariantMap &column : b.db.rows(QStringLiteral("PRAGMA table_info(videochats)")))
+            old = old || column.value("name").toString() == QLatin1String("caller_token");
+        if (!old)
+            return;
+        b.db.exec(QStringLiteral("ALTER TABLE videochats DROP COLUMN caller_token"));
+        b.db.exec(QStringLiteral("ALTER TABLE videochats DROP COLUMN callee_token"));
+        b.db.exec(QStringLiteral("ALTER TABLE videochats DROP COLUMN link_token"));
+        b.db.exec(QStringLiteral("ALTER TABLE videochats ADD COLUMN link_hash TEXT"));
+    }
+
+    void startMedia()
+    {
+        if (b.options.mediaUrl.isEmpty())
+            return;
+        rooms = std::make_unique<DevJanus::VideochatRooms>(QUrl(b.options.mediaUrl), b.options.mediaAdminKey);
+        if (QCoreApplication::instance()) {
+            mainThread = new QObject;
+            auto *poll = new QTimer(mainThread);
+            QObject::connect(poll, &QTimer::timeout, mainThread, [this] { noteTablet(); });
+            poll->start(100);
+        }
+        watcher = std::thread([this] { watchRooms(); });
     }
 
     void add()
@@ -176,11 +434,15 @@ struct VideochatRoutes {
             const qint64 target = c.integer(QStringLiteral("target_user")).value_or(-1);
             if (!b.familyOf(c.userId).contains(target))
                 return Reply::code(Code::targetUserNotContact);
-            const QVariantMap chat = create(c.userId, target);
-            QJsonObject callee = identity(chat, target);
+            const auto chat = create(c.userId, target);
+            if (!chat)
+                return Reply::code(Code::problemWithVideochatService);
+            QJsonObject callee = identity(*chat, target);
             callee.insert(QStringLiteral("chat_from"), b.plainUserJson(c.userId));
             pushCall(target, QStringLiteral("videochat_new"), callee);
-            QJsonObject reply = identity(chat, c.userId);
+            if (isTablet(target))
+                onMain([this, chatId = chat->value("chat_id").toString()] { ringTablet(chatId); });
+            QJsonObject reply = identity(*chat, c.userId);
             reply.insert(QStringLiteral("target_user"), b.userJson(target));
             reply.insert(QStringLiteral("request_feedback"), false);
             return Reply::ok(reply);
@@ -231,9 +493,12 @@ struct VideochatRoutes {
             return Reply::ok(reply);
         });
         route("/videochat/connect", [this](Call &c) {
-            const auto found = b.db.row(QStringLiteral("SELECT * FROM videochats WHERE link_token = ?"),
-                                        {c.text(QStringLiteral("token"))});
-            if (!found || c.text(QStringLiteral("token")).isEmpty())
+            const QString token = c.text(QStringLiteral("token"));
+            const auto found =
+                token.isEmpty()
+                    ? std::nullopt
+                    : b.db.row(QStringLiteral("SELECT * FROM videochats WHERE link_hash = ?"), {linkHash(token)});
+            if (!found)
                 return Reply::code(Code::connectInvalidToken);
             if (!isLive(*found))
                 return Reply::code(Code::connectAlreadyEnded);
@@ -256,8 +521,27 @@ struct VideochatRoutes {
                 return Reply::code(Code::answerInvalidChatID);
             if (found->value("archiving").toBool())
                 return Reply::code(Code::archiveAlreadyStarted);
-            b.db.exec(QStringLiteral("UPDATE videochats SET archiving = 1 WHERE chat_id = ?"),
-                      {found->value("chat_id")});
+            bool consent = true;
+            {
+                std::lock_guard guard(tabletLock);
+                consent = recordingConsent;
+            }
+            const QString chatId = found->value("chat_id").toString();
+            // The tablet is asked for its consent; the request and its answer reach the other participant as the
+            // recording's status.
+            if (rooms
+                && (isTablet(found->value("caller_id").toLongLong())
+                    || isTablet(found->value("callee_id").toLongLong())))
+                onMain([this, chatId, consent] {
+                    if (!tablet || tabletChat != chatId)
+                        return;
+                    const QString status = QStringLiteral("{\"status\":\"%1\"}");
+                    tablet->signal(QStringLiteral("archive_status"), status.arg(QStringLiteral("requested")));
+                    tablet->signal(QStringLiteral("archive_status"),
+                                   status.arg(consent ? QStringLiteral("started") : QStringLiteral("rejected")));
+                });
+            if (consent)
+                b.db.exec(QStringLiteral("UPDATE videochats SET archiving = 1 WHERE chat_id = ?"), {chatId});
             return Reply::ok();
         });
         route("/videochat/update_export", [this](Call &c) {
@@ -301,12 +585,30 @@ struct VideochatRoutes {
             const qint64 to = body.value(QStringLiteral("to")).toInteger(Demo::relativeId);
             if (!b.familyOf(from).contains(to))
                 return Reply::code(Result::requiredParameter, 400);
-            const QVariantMap chat = create(from, to);
-            QJsonObject data = identity(chat, to);
+            QString link;
+            const auto chat = create(from, to, &link);
+            if (!chat)
+                return Reply::code(Code::problemWithVideochatService, 503);
+            QJsonObject data = identity(*chat, to);
             data.insert(QStringLiteral("chat_from"), b.plainUserJson(from));
             pushCall(to, QStringLiteral("videochat_new"), data);
-            return Reply::ok(
-                {{"chat_id", chat.value("chat_id").toString()}, {"link_token", chat.value("link_token").toString()}});
+            // The tablet that places a call is in its room at once.
+            if (rooms && isTablet(from))
+                onMain([this, chatId = chat->value("chat_id").toString(), room = chat->value("room").toString(),
+                        token = media.value(chat->value("chat_id").toString()).tokens.value(from)] {
+                    tabletJoins(chatId, room, token);
+                });
+            return Reply::ok({{"chat_id", chat->value("chat_id").toString()}, {"link_token", link}});
+        });
+        control("/_control/videochat_repush", [this](const QJsonObject &body) {
+            const auto found = chat(body.value(QStringLiteral("chat_id")).toString());
+            if (!found || !isLive(*found))
+                return Reply::code(Result::requiredParameter, 400);
+            const qint64 to = found->value("callee_id").toLongLong();
+            QJsonObject data = identity(*found, to);
+            data.insert(QStringLiteral("chat_from"), b.plainUserJson(found->value("caller_id").toLongLong()));
+            pushCall(to, QStringLiteral("videochat_new"), data);
+            return Reply::ok();
         });
         control("/_control/videochat_end", [this](const QJsonObject &body) {
             const auto found = chat(body.value(QStringLiteral("chat_id")).toString());
@@ -350,13 +652,56 @@ struct VideochatRoutes {
                          body.value(QStringLiteral("down")).toBool() ? QStringLiteral("1") : QStringLiteral("0"));
             return Reply::ok();
         });
+        control("/_control/tablet_script", [this](const QJsonObject &body) {
+            const QString mode = body.value(QStringLiteral("mode")).toString(QStringLiteral("answer"));
+            const int after = body.value(QStringLiteral("after_ms")).toInt(2000);
+            static const QStringList modes{QStringLiteral("answer"), QStringLiteral("busy"),
+                                           QStringLiteral("no_answer"), QStringLiteral("never")};
+            if (!modes.contains(mode) || after < 0)
+                return Reply::code(Result::requiredParameter, 400);
+            std::lock_guard guard(tabletLock);
+            script = {mode, after};
+            return Reply::ok();
+        });
+        control("/_control/tablet_video", [this](const QJsonObject &body) {
+            onMain([this, on = body.value(QStringLiteral("on")).toBool(true)] {
+                if (tablet)
+                    tablet->setVideo(on);
+            });
+            return Reply::ok();
+        });
+        control("/_control/tablet_games", [this](const QJsonObject &body) {
+            onMain([this, games = body.value(QStringLiteral("games")).toString()] {
+                if (tablet)
+                    tablet->signal(QStringLiteral("play_together_enabled_games"), games);
+            });
+            return Reply::ok();
+        });
+        control("/_control/tablet_recording", [this](const QJsonObject &body) {
+            std::lock_guard guard(tabletLock);
+            recordingConsent = body.value(QStringLiteral("consent")).toBool(true);
+            return Reply::ok();
+        });
+        control("/_control/tablet_vanish", [this](const QJsonObject &) {
+            onMain([this] {
+                if (tablet)
+                    tablet->vanish();
+            });
+            return Reply::ok();
+        });
+        control("/_control/tablet", [this](const QJsonObject &) {
+            std::lock_guard guard(tabletLock);
+            return Reply::ok(tabletSeen);
+        });
     }
 };
 
 void Server::Impl::addVideochatRoutes()
 {
     // The handlers hold the routes object; the server keeps it as long as it serves them.
-    auto routes = std::make_shared<VideochatRoutes>(VideochatRoutes{*this});
+    auto routes = std::make_shared<VideochatRoutes>(*this);
+    routes->forgetStoredTokens();
+    routes->startMedia();
     routes->add();
     if (options.testControl)
         routes->addControl();

@@ -1,11 +1,13 @@
 // talvik-devbackend: the local development backend as a program, for scripts/run and for people trying the app.
 #include "tools/devbackend/DevBackend.h"
+#include "tools/janus/JanusServer.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QUuid>
 
 #include <atomic>
 #include <csignal>
@@ -35,7 +37,11 @@ int main(int argc, char **argv)
     const QCommandLineOption reset(QStringLiteral("reset"), QStringLiteral("Start again from a fresh demo family."));
     const QCommandLineOption control(QStringLiteral("test-control"),
                                      QStringLiteral("Serve the /_control/ interface for tests."));
-    parser.addOptions({port, data, reset, control});
+    const QCommandLineOption mediaServer(
+        QStringLiteral("media-server"),
+        QStringLiteral("Start a media server for calls (from a configuration in a temporary folder) and write its "
+                       "address, name and ICE address to <data>/media-server."));
+    parser.addOptions({port, data, reset, control, mediaServer});
     parser.process(app);
 
     DevBackend::Options options;
@@ -51,6 +57,25 @@ int main(int argc, char **argv)
     options.reset = parser.isSet(reset);
     options.testControl = parser.isSet(control);
 
+    // The media server lives as long as the backend; its admin key is made here and never leaves this process.
+    std::unique_ptr<DevJanus::Server> janus;
+    if (parser.isSet(mediaServer)) {
+        DevJanus::Options media;
+        media.adminKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        media.serverName = QStringLiteral("local-media");
+        media.sessionTimeout = std::chrono::seconds(15);
+        janus = std::make_unique<DevJanus::Server>(media);
+        QString why;
+        if (!janus->start(&why)) {
+            std::fprintf(stderr, "talvik-devbackend: no media server: %s\n", qPrintable(why));
+            return 1;
+        }
+        options.mediaUrl = janus->url().toString();
+        options.mediaServerName = media.serverName;
+        options.mediaAdminKey = media.adminKey;
+        options.mediaIceAddress = janus->iceAddress();
+    }
+
     DevBackend::Server server(options);
     QString error;
     if (!server.start(&error)) {
@@ -58,6 +83,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (janus) {
+        QFile mediaFile(QDir(options.dataDir).filePath(QStringLiteral("media-server")));
+        if (mediaFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            mediaFile.write(QStringLiteral("%1\n%2\n%3\n")
+                                .arg(options.mediaUrl, options.mediaServerName, options.mediaIceAddress)
+                                .toUtf8());
+            mediaFile.close();
+        }
+    }
     // A fresh one-time login link for the demo relative at every start, for scripts/run and for people.
     const QString link = server.mintLoginLink(DevBackend::Demo::relativeId);
     QFile linkFile(QDir(options.dataDir).filePath(QStringLiteral("demo-login-link")));
@@ -71,6 +105,8 @@ int main(int argc, char **argv)
                 qPrintable(QDir(options.dataDir).absolutePath()));
     std::printf("  demo relative: %s / %s\n  login link:    %s\n", DevBackend::Demo::relativeEmail,
                 DevBackend::Demo::relativePassword, qPrintable(link));
+    if (janus)
+        std::printf("  media server:  %s\n", qPrintable(options.mediaUrl));
     if (options.testControl)
         std::printf("  control interface on %s/_control/\n", qPrintable(server.origin()));
     std::fflush(stdout);

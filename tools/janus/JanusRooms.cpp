@@ -114,4 +114,16 @@ bool Rooms::exists(const QString &room) const
     return answer && answer->value(QStringLiteral("exists")).toBool();
 }
 
+std::optional<QStringList> Rooms::participants(const QString &room) const
+{
+    const auto answer =
+        ask(url, {{QStringLiteral("request"), QStringLiteral("listparticipants")}, {QStringLiteral("room"), room}});
+    if (!answer || answer->contains(QStringLiteral("error_code")))
+        return std::nullopt;
+    QStringList names;
+    for (const QJsonValue &participant : answer->value(QStringLiteral("participants")).toArray())
+        names.append(participant.toObject().value(QStringLiteral("display")).toString());
+    return names;
+}
+
 } // namespace DevJanus

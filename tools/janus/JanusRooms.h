@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
+
 namespace DevJanus {
 
 // Makes and destroys video rooms on the media server through its API, with the admin key for making and the room's
@@ -17,6 +19,8 @@ public:
     bool create(const QString &room, const QString &secret, const QStringList &tokens, QString *error) const;
     bool destroy(const QString &room, const QString &secret, QString *error) const;
     bool exists(const QString &room) const;
+    // The names of the participants in the room; none when the room is gone or the server cannot be reached.
+    std::optional<QStringList> participants(const QString &room) const;
 
 private:
     QUrl url;

@@ -119,7 +119,9 @@ bool Server::start(QString *error)
                         root.filePath(QStringLiteral("transports/libjanus_http.so"))))
         return fail(QStringLiteral("the media server's plug-ins cannot be linked"));
 
-    port = freeTcpPort();
+    // A restarted server keeps its address.
+    if (port == 0)
+        port = freeTcpPort();
     const int rtp = freeUdpRange(100);
     if (port == 0 || rtp == 0)
         return fail(QStringLiteral("no free ports for the media server"));

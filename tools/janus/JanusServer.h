@@ -35,6 +35,7 @@ public:
     Server(const Server &) = delete;
     Server &operator=(const Server &) = delete;
 
+    // Starts the server; started again after a stop, it keeps its address.
     bool start(QString *error);
     void stop();
     bool running() const;

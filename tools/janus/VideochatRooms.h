@@ -28,6 +28,8 @@ public:
     std::optional<Room> room(const QString &chatID) const;
     // Destroys the chat's room; a chat without a room is fine.
     void close(const QString &chatID);
+    // Who is in the room by name; none when it is gone or the server cannot be reached.
+    std::optional<QStringList> participants(const QString &session) const { return rooms.participants(session); }
 
 private:
     Rooms rooms;

@@ -229,6 +229,9 @@ public:
                                  {QStringLiteral("ptype"), QStringLiteral("publisher")},
                                  {QStringLiteral("room"), room},
                                  {QStringLiteral("token"), token}};
+                // The participant's name in the room, when it has one: the room's owner tells its members apart.
+                if (!shared->settings.label.isEmpty())
+                    join.insert(QStringLiteral("display"), shared->settings.label);
                 message(handle, join, {});
             });
         });

@@ -195,15 +195,7 @@ TEST_F(CallEndToEnd, AnsweredOnAnotherDeviceStopsTheRingWithoutARequest)
 TEST_F(CallEndToEnd, ARepeatedNewCallRingsOnce)
 {
     const QString chatId = tabletCalls();
-    const QJsonObject stored = backend.stored("videochats").first().toObject();
-    const QJsonObject data{{"chat_id", chatId},
-                           {"opentok_key", stored.value("media_key")},
-                           {"opentok_token", stored.value("callee_token")},
-                           {"opentok_session", stored.value("room")},
-                           {"chat_archiving", false},
-                           {"chat_exportable", false}};
-    backend.push(DevBackend::Demo::relativeId,
-                 {{"subject", "videochat_new"}, {"tag", "again"}, {"notify_id", "0"}, {"data", data}}, "voip");
+    backend.control("videochat_repush", {{"chat_id", chatId}});
     QTest::qWait(500);
     EXPECT_EQ(system.calls().size(), 1);
     EXPECT_EQ(ProviderDelegate::shared().chats.size(), 1);

@@ -1,5 +1,6 @@
 #include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
 #include "tests/support/FakeVideoClient.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,6 @@
 using namespace Platform;
 
 namespace {
-
-using Videochat = OpenTokDelegate::Videochat;
 
 const QStringList relayedNames{
     QStringLiteral("openTokSessionDidConnect"),
@@ -50,6 +49,9 @@ protected:
             return std::nullopt;
         };
         control.endCall = [this](const QString &chatID) { endedCalls.append(chatID); };
+        control.connectFailed = [this](CallDirection direction) {
+            banners.append(direction == CallDirection::inbound ? QStringLiteral("answer") : QStringLiteral("initiate"));
+        };
         control.playTogetherEnabled = [this] { return playTogether; };
         control.locallyAvailableGames = [] { return QStringLiteral("checkers,chess"); };
         delegate = std::make_shared<OpenTokDelegate>(client, control);
@@ -85,6 +87,7 @@ protected:
     std::shared_ptr<OpenTokDelegate> delegate;
     std::vector<OpenTokDelegate::CallRecord> records;
     QStringList endedCalls;
+    QStringList banners;
     bool playTogether = true;
     std::vector<Notification> posted;
     std::vector<NotificationCenter::ObserverToken> tokens;
@@ -107,13 +110,6 @@ TEST_F(OpenTokDelegateTest, RelaysTheEventsOfItsOwnSessionsAndDropsThoseOfOthers
     const std::vector<Case> cases{
         {"connected", [&](VideoSession &s) { delegate->sessionDidConnect(s); },
          QStringLiteral("openTokSessionDidConnect")},
-        {"disconnected", [&](VideoSession &s) { delegate->sessionDidDisconnect(s); },
-         QStringLiteral("openTokSessionDidDisconnect")},
-        {"failed",
-         [&](VideoSession &s) {
-             delegate->sessionDidFail(s, {1, QStringLiteral("x")});
-         },
-         QStringLiteral("openTokSessionDidFailWithError")},
         {"stream created", [&](VideoSession &s) { delegate->sessionStreamCreated(s, stream); },
          QStringLiteral("openTokSessionStreamCreated")},
         {"stream destroyed", [&](VideoSession &s) { delegate->sessionStreamDestroyed(s, stream); },
@@ -358,26 +354,78 @@ TEST_F(OpenTokDelegateTest, TeardownUndoesWhatTheCallDidAndResetsItsState)
 TEST_F(OpenTokDelegateTest, ACallEndedByCallControlLosesItsSession)
 {
     connectedCall();
-    NotificationCenter::defaultCenter().post(NotificationName(QStringLiteral("videochatEnd")),
-                                             QStringLiteral("chat-9"));
-    EXPECT_TRUE(delegate->sessions.contains(call.chatID));
+    const auto ended = [](const QString &chatID) {
+        ProviderDelegate::Chat chat;
+        chat.videochat.chatID = chatID;
+        return chat;
+    };
+    NotificationCenter::defaultCenter().post(NotificationName(QStringLiteral("videochatEnd")), ended("chat-9"));
     NotificationCenter::defaultCenter().post(NotificationName(QStringLiteral("videochatEnd")), call.chatID);
+    EXPECT_TRUE(delegate->sessions.contains(call.chatID)) << "another call's end, or an object that is no call";
+    NotificationCenter::defaultCenter().post(NotificationName(QStringLiteral("videochatEnd")), ended(call.chatID));
     EXPECT_FALSE(delegate->sessions.contains(call.chatID));
     EXPECT_TRUE(client->log.contains(QStringLiteral("disconnect room-1")));
     EXPECT_TRUE(endedCalls.isEmpty()) << "the call is already over";
 }
 
+TEST_F(OpenTokDelegateTest, ASessionThatFailsOrDropsByItselfEndsItsCall)
+{
+    struct Case {
+        const char *event;
+        CallDirection direction;
+        std::function<void(VideoSession &)> deliver;
+        QStringList banners;
+    };
+    const std::vector<Case> cases{
+        {"refused",
+         CallDirection::inbound,
+         [&](VideoSession &s) {
+             delegate->sessionDidFail(s, {433, {}});
+         },
+         {QStringLiteral("answer")}},
+        {"refused",
+         CallDirection::outbound,
+         [&](VideoSession &s) {
+             delegate->sessionDidFail(s, {433, {}});
+         },
+         {QStringLiteral("initiate")}},
+        {"dropped", CallDirection::inbound, [&](VideoSession &s) { delegate->sessionDidDisconnect(s); }, {}},
+    };
+    for (const auto &row : cases) {
+        records.clear();
+        endedCalls.clear();
+        banners.clear();
+        auto session = connectedCall(row.direction);
+        row.deliver(*session);
+        EXPECT_FALSE(delegate->sessions.contains(call.chatID)) << row.event;
+        EXPECT_EQ(endedCalls, QStringList{call.chatID}) << row.event;
+        EXPECT_EQ(banners, row.banners) << row.event;
+        // Its late events end nothing more.
+        row.deliver(*session);
+        EXPECT_EQ(endedCalls.size(), 1) << row.event;
+    }
+}
+
 TEST_F(OpenTokDelegateTest, ConnectAndPublishFailures)
 {
+    // A connect that fails ends the call with the answer banner.
+    records.push_back({call.chatID, CallDirection::inbound});
     client->failing = {QStringLiteral("connect")};
     delegate->answer(call);
     EXPECT_EQ(client->log, (QStringList{QStringLiteral("make session room-1"), QStringLiteral("connect room-1"),
+                                        QStringLiteral("make publisher"), QStringLiteral("unpublish room-1"),
                                         QStringLiteral("disconnect room-1")}));
-    EXPECT_TRUE(delegate->sessions.contains(call.chatID)) << "the entry stays";
+    EXPECT_FALSE(delegate->sessions.contains(call.chatID));
+    EXPECT_EQ(endedCalls, QStringList{call.chatID});
+    EXPECT_EQ(banners, QStringList{QStringLiteral("answer")});
+    records.clear();
+    endedCalls.clear();
+    banners.clear();
 
     // A second answer reuses the entry; one that holds no session connects nothing.
-    client->log.clear();
     client->failing.clear();
+    delegate->answer(call);
+    client->log.clear();
     delegate->answer(call);
     EXPECT_EQ(client->log, QStringList{QStringLiteral("connect room-1")});
     client->refuseSessions = true;
@@ -403,7 +451,7 @@ TEST_F(OpenTokDelegateTest, InitiateMakesTheSessionThenCallsSuccessThenFinally)
 {
     QStringList order;
     std::optional<int> sentUser;
-    OpenTokDelegate::InitiateReply reply;
+    VideochatInitiateResponse reply;
     reply.chatID = QStringLiteral("chat-5");
     reply.opentokSession = QStringLiteral("room-5");
     reply.requestFeedback = true;
@@ -412,7 +460,7 @@ TEST_F(OpenTokDelegateTest, InitiateMakesTheSessionThenCallsSuccessThenFinally)
         sentUser = user;
         completion(failure ? nullptr : &reply, failure ? &*failure : nullptr);
     };
-    control.initiatedCall = [&](const OpenTokDelegate::InitiateReply &) { order.append(QStringLiteral("provider")); };
+    control.initiatedCall = [&](const VideochatInitiateResponse &) { order.append(QStringLiteral("provider")); };
     control.initiateFailed = [&](int code) { order.append(QStringLiteral("error %1").arg(code)); };
     delegate = std::make_shared<OpenTokDelegate>(client, control);
     client->failing = {QStringLiteral("connect")};

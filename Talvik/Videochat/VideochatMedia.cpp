@@ -1,0 +1,238 @@
+#include "Talvik/Videochat/VideochatMedia.h"
+
+#include "Core/API/Response/ResponseExt.h"
+#include "Core/Log/Log.h"
+#include "Core/Model/User.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Shared/EnvConfig.h"
+#include "Talvik/Error/Videochat/VideochatErrors.h"
+#include "Talvik/Response/Videochat/VideochatResponses.h"
+#include "Talvik/TargetType/VideochatAPI.h"
+#include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
+
+#include <QHostAddress>
+
+using Platform::NotificationCenter;
+
+OpenTokSessionControl::OpenTokSessionControl(std::shared_ptr<OpenTokDelegate> delegate)
+    : media(std::move(delegate))
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    observers.push_back(
+        center.addObserver(NotificationNameExt::openTokSessionDidConnect(), [this](const Platform::Notification &n) {
+            Log::info(QStringLiteral("sessionDidConnect"));
+            const auto *session = std::any_cast<std::shared_ptr<Platform::VideoSession>>(&n.object);
+            if (!session || !*session)
+                return;
+            if (const auto videochat = incomingCallOf(**session))
+                media->publish(true, *videochat);
+        }));
+    observers.push_back(
+        center.addObserver(NotificationNameExt::openTokSessionStreamCreated(), [this](const Platform::Notification &n) {
+            Log::info(QStringLiteral("sessionStreamCreated"));
+            const auto *created = std::any_cast<OpenTokSessionStreamCreatedNotification>(&n.object);
+            if (!created || !created->session)
+                return;
+            if (const auto videochat = incomingCallOf(*created->session))
+                media->subscribe(created->stream, *videochat);
+        }));
+    observers.push_back(center.addObserver(NotificationNameExt::openTokSubsciberDidConnectToStream(),
+                                           [this](const Platform::Notification &) {
+                                               Log::info(QStringLiteral("subscriberDidConnectToStream"));
+                                               media->setSubscriberConnected();
+                                           }));
+}
+
+OpenTokSessionControl::~OpenTokSessionControl()
+{
+    for (const auto &observer : observers)
+        NotificationCenter::defaultCenter().removeObserver(observer);
+}
+
+std::optional<Videochat> OpenTokSessionControl::incomingCallOf(const Platform::VideoSession &session) const
+{
+    for (auto it = media->sessions.cbegin(); it != media->sessions.cend(); ++it) {
+        if (it.value().get() != &session)
+            continue;
+        for (const ProviderDelegate::Chat &chat : ProviderDelegate::shared().chats)
+            if (chat.videochat.chatID == it.key() && chat.direction == CallDirection::inbound && chat.answered)
+                return chat.videochat;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void OpenTokSessionControl::insertNewSession(const Videochat &videochat)
+{
+    media->insertNewSession(videochat);
+}
+
+void OpenTokSessionControl::answer(const Videochat &videochat)
+{
+    media->answer(videochat);
+}
+
+void OpenTokSessionControl::disconnect(const Videochat &videochat)
+{
+    media->disconnect(videochat);
+}
+
+bool OpenTokSessionControl::hasSessionEntry(const QString &chatID) const
+{
+    return media->sessions.contains(chatID);
+}
+
+bool OpenTokSessionControl::isAudioEnabled() const
+{
+    return media->isAudioEnabled();
+}
+
+void OpenTokSessionControl::setAudioEnabled(bool enabled)
+{
+    media->setAudioEnabled(enabled);
+}
+
+void OpenTokSessionControl::setVideoEnabled(bool enabled)
+{
+    media->setVideoEnabled(enabled);
+}
+
+void OpenTokSessionControl::resetCameraFeed()
+{
+    media->resetCameraFeed();
+}
+
+void OpenTokSessionControl::setPlayTogetherTarget(const std::shared_ptr<User> &user)
+{
+    media->playTogetherManager()->targetUser = user;
+}
+
+void OpenTokSessionControl::clearAfterLastCall()
+{
+    media->endedChatIds.clear();
+    media->activeConnection.reset();
+    media->clearPlayTogetherManager();
+}
+
+namespace {
+
+struct Requests : VideochatAPIConsumer {
+    static const Requests &shared()
+    {
+        static const Requests requests;
+        return requests;
+    }
+};
+
+std::optional<int> codeOf(const Platform::RequestError &error)
+{
+    const auto code = ResponseExt::errorCode(error);
+    return code ? std::optional(int(*code)) : std::nullopt;
+}
+
+std::optional<ProviderDelegate::Chat> chatWith(const QString &chatID)
+{
+    for (const ProviderDelegate::Chat &chat : ProviderDelegate::shared().chats)
+        if (chat.videochat.chatID == chatID)
+            return chat;
+    return std::nullopt;
+}
+
+OpenTokDelegate::CallControl callControl()
+{
+    OpenTokDelegate::CallControl control;
+    control.recordFor = [](const QString &chatID) -> std::optional<OpenTokDelegate::CallRecord> {
+        if (const auto chat = chatWith(chatID))
+            return OpenTokDelegate::CallRecord{chat->videochat.chatID, chat->direction};
+        return std::nullopt;
+    };
+    control.endCall = [](const QString &chatID) {
+        if (auto chat = chatWith(chatID))
+            ProviderDelegate::shared().endCall(*chat);
+    };
+    control.initiatedCall = [](const VideochatInitiateResponse &reply) {
+        ProviderDelegate::shared().initatedCall(reply);
+    };
+    control.sendInitiate = [](int target, auto done) {
+        Requests::shared().videochatApiProvider().request<VideochatInitiateResponse>(
+            VideochatAPI::initiate(target), nullptr,
+            [done](Platform::Result<VideochatInitiateResponse, Platform::RequestError> reply) {
+                if (reply)
+                    return done(&reply.value(), nullptr);
+                const OpenTokDelegate::RequestFailure failure{codeOf(reply.error()), reply.error()};
+                done(nullptr, &failure);
+            });
+    };
+    control.initiateFailed = [](int code) { VideochatInitiateError(code).handle(); };
+    control.sendArchiveStart = [](const QString &chatID, auto done) {
+        Requests::shared().videochatApiProvider().request<VideochatArchiveStartResponse>(
+            VideochatAPI::archiveStart(chatID), nullptr,
+            [done](Platform::Result<VideochatArchiveStartResponse, Platform::RequestError> reply) {
+                if (reply)
+                    return done(nullptr);
+                const OpenTokDelegate::RequestFailure failure{codeOf(reply.error()), reply.error()};
+                done(&failure);
+            });
+    };
+    control.archiveStartFailed = [](int code) { VideochatArchiveStartError(code).handle(); };
+    control.connectFailed = [](CallDirection direction) {
+        if (direction == CallDirection::inbound)
+            VideochatAnswerError(VideochatInitiateError::problemWithVideochatService().code()).handle();
+        else
+            VideochatInitiateError::problemWithVideochatService().handle();
+    };
+    control.playTogetherEnabled = [] { return Defaults::videoCallPlayTogetherEnabled(); };
+    control.locallyAvailableGames = [] { return Defaults::locallyAvailableGames(); };
+    return control;
+}
+
+bool onThisMachine(const QUrl &url)
+{
+    const QHostAddress host(url.host());
+    return url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
+}
+
+} // namespace
+
+std::optional<Platform::JanusSettings> VideochatMedia::clientSettings()
+{
+    const QUrl url(EnvConfig::mediaServerUrl(), QUrl::StrictMode);
+    const bool secure = url.scheme() == QLatin1String("https");
+    if (!url.isValid() || url.host().isEmpty()
+        || !(secure || (url.scheme() == QLatin1String("http") && onThisMachine(url)))) {
+        Log::error(
+            QStringLiteral("The media server's address is neither https nor on this machine: calls carry no media"));
+        return std::nullopt;
+    }
+    Platform::JanusSettings settings;
+    settings.url = url;
+    settings.serverName = EnvConfig::mediaServerName();
+    settings.iceAddress = qEnvironmentVariable("TALVIK_MEDIA_ICE_ADDRESS");
+    return settings;
+}
+
+void VideochatMedia::install()
+{
+    // One client for the process, made with the first call.
+    OpenTokDelegate::setEnvironment(
+        [] {
+            static std::shared_ptr<Platform::VideoClient> client;
+            if (!client)
+                if (const auto settings = clientSettings())
+                    client = std::make_shared<Platform::JanusVideoClient>(*settings);
+            return client;
+        },
+        callControl());
+    VideochatSessionControl::setCurrentSource([] {
+        // One control per delegate: while call control holds it, it holds the delegate of the moment.
+        static std::weak_ptr<OpenTokSessionControl> made;
+        const auto delegate = OpenTokDelegate::current();
+        if (auto alive = made.lock(); alive && alive->delegate() == delegate)
+            return std::static_pointer_cast<VideochatSessionControl>(alive);
+        auto fresh = std::make_shared<OpenTokSessionControl>(delegate);
+        made = fresh;
+        return std::static_pointer_cast<VideochatSessionControl>(fresh);
+    });
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/VideoSession/Janus/JanusVideoClient.h"
+#include "Talvik/Videochat/VideochatSessionControl.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class OpenTokDelegate;
+
+// The video-session delegate as call control's live session control. It keeps its delegate alive while call
+// control holds it, and for an answered incoming call it publishes once the call's session connects, subscribes to
+// the stream that arrives and marks the subscriber connected.
+class OpenTokSessionControl : public VideochatSessionControl {
+public:
+    explicit OpenTokSessionControl(std::shared_ptr<OpenTokDelegate> delegate);
+    ~OpenTokSessionControl() override;
+
+    const std::shared_ptr<OpenTokDelegate> &delegate() const { return media; }
+
+    void insertNewSession(const Videochat &videochat) override;
+    void answer(const Videochat &videochat) override;
+    void disconnect(const Videochat &videochat) override;
+    bool hasSessionEntry(const QString &chatID) const override;
+    bool isAudioEnabled() const override;
+    void setAudioEnabled(bool enabled) override;
+    void setVideoEnabled(bool enabled) override;
+    void resetCameraFeed() override;
+    void setPlayTogetherTarget(const std::shared_ptr<User> &user) override;
+    void clearAfterLastCall() override;
+
+private:
+    // The answered incoming call whose session this is, none for another session or an outgoing call.
+    std::optional<Videochat> incomingCallOf(const Platform::VideoSession &session) const;
+
+    std::shared_ptr<OpenTokDelegate> media;
+    std::vector<Platform::NotificationCenter::ObserverToken> observers;
+};
+
+// The media side of calls as the app runs it.
+namespace VideochatMedia {
+
+// The video client's settings from the build and the environment; none when the address is neither https nor on
+// this machine.
+std::optional<Platform::JanusSettings> clientSettings();
+
+// Once at start, on the main thread: the video-session delegate gets its client and its hooks into call control,
+// and becomes call control's session control.
+void install();
+
+} // namespace VideochatMedia

@@ -1,0 +1,457 @@
+#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Platform/Calls/CallSystem.h"
+#include "Platform/Calls/CallWindow.h"
+#include "Platform/Calls/Ringtone.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/Push/DesktopNotifications.h"
+#include "Platform/Push/PushChannel.h"
+#include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIWindow.h"
+#include "Platform/VideoSession/Janus/AudioMeter.h"
+#include "Platform/VideoSession/Janus/JanusVideoClient.h"
+#include "Talvik/Notifications/PushRouting.h"
+#include "Talvik/Notifications/PushService.h"
+#include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/VideochatCalls.h"
+#include "Talvik/Videochat/VideochatMedia.h"
+#include "Talvik/Videochat/VideochatStatusTimer.h"
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Banners.h"
+#include "tests/support/Waiting.h"
+#include "tools/janus/JanusServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDBusConnection>
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QUuid>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint32_t appColour = 0xff2a7fff; // the generated picture's own colour
+constexpr std::uint32_t tabletColour = 0xff20c040;
+constexpr double appTone = 440;
+constexpr double tabletTone = 880;
+
+bool near(const QColor &seen, std::uint32_t argb)
+{
+    const QColor sent = QColor::fromRgba(argb);
+    return seen.isValid() && std::abs(seen.red() - sent.red()) < 40 && std::abs(seen.green() - sent.green()) < 40
+           && std::abs(seen.blue() - sent.blue()) < 40;
+}
+
+class SignedInService : public PushService {
+public:
+    using PushService::PushService;
+
+protected:
+    bool hasSession() const override { return true; }
+    bool isApplicationActive() const override { return true; }
+};
+
+// Everything the process writes to its standard output and error while it lives, kept in a file.
+class CapturedOutput {
+public:
+    CapturedOutput()
+    {
+        file.open();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        savedOut = ::dup(1);
+        savedErr = ::dup(2);
+        ::dup2(file.handle(), 1);
+        ::dup2(file.handle(), 2);
+    }
+    ~CapturedOutput() { restore(); }
+    QByteArray text()
+    {
+        restore();
+        QFile read(file.fileName());
+        read.open(QIODevice::ReadOnly);
+        return read.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (savedOut < 0)
+            return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(savedOut, 1);
+        ::dup2(savedErr, 2);
+        ::close(savedOut);
+        ::close(savedErr);
+        savedOut = savedErr = -1;
+    }
+    QTemporaryFile file;
+    int savedOut = -1;
+    int savedErr = -1;
+};
+
+// Calls with their media: the local backend with the scripted tablet, a media server started for the suite, the
+// app's call control with its video-session delegate on that server, the call window over the desktop's call
+// system, on a pinned clock.
+class CallMediaEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        DevJanus::Options options;
+        options.adminKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        options.serverName = QStringLiteral("local-media");
+        // A participant that vanishes leaves its rooms within seconds.
+        options.sessionTimeout = 4s;
+        janus = new DevJanus::Server(options);
+        QString error;
+        ASSERT_TRUE(janus->start(&error)) << qPrintable(error);
+        qputenv("TALVIK_MEDIA_URL", janus->url().toString().toUtf8());
+        qputenv("TALVIK_MEDIA_SERVER", options.serverName.toUtf8());
+        qputenv("TALVIK_MEDIA_ICE_ADDRESS", janus->iceAddress().toUtf8());
+    }
+    static void TearDownTestSuite()
+    {
+        delete janus;
+        janus = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(janus && janus->running());
+        E2EBackend::Options options;
+        options.mediaUrl = janus->url().toString();
+        options.mediaServerName = janus->options().serverName;
+        options.mediaAdminKey = janus->options().adminKey;
+        options.mediaIceAddress = janus->iceAddress();
+        backend = std::make_unique<E2EBackend>(options);
+        ASSERT_TRUE(backend->isRunning()) << qPrintable(backend->error());
+        backend->logInApp();
+        Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+        VideochatMedia::install();
+        window = std::make_unique<Platform::CallWindow>(system);
+        PushRouteSeams::shared().call = [this](const Notification &push, PushSubject subject) {
+            calls.route(push, subject, true);
+        };
+        notices = std::make_unique<Platform::DesktopNotifications>(QDBusConnection(QStringLiteral("none")));
+        service = std::make_unique<SignedInService>(notices.get());
+        const QString session = backend->session();
+        ASSERT_EQ(
+            backend->post("/device/register", {{"client", "talvik"}, {"identifier", "media-e2e"}}, session).result(),
+            1000);
+        ASSERT_EQ(backend
+                      ->post("/device/update", {{"identifier", "media-e2e"}, {"push_apn_voip", service->tokenText()}},
+                             session)
+                      .result(),
+                  1000);
+        service->channel().start(QUrl(backend->origin()), service->tokenText());
+        ASSERT_TRUE(waitUntil([&] { return service->channel().isConnected(); }));
+    }
+    void TearDown() override
+    {
+        PushRouteSeams::shared().call = {};
+        service.reset();
+        VideochatStatusTimer::current().invalidateTimerIfValid();
+        window.reset();
+        ProviderDelegate::setShared(nullptr);
+        VideochatSessionControl::setCurrentSource({});
+        OpenTokDelegate::setEnvironment({}, {});
+        backend.reset();
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
+        TestBanners::drop();
+    }
+
+    // The tablet calls the relative and waits in the call's room; the call window rings. The app's camera and
+    // microphone send their colour and a tone.
+    QString tabletCalls()
+    {
+        const QString chatId = backend->control("videochat_call").value("chat_id").toString();
+        EXPECT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
+        if (auto publisher = OpenTokDelegate::current()->publisher())
+            Platform::JanusVideoClient::setTone(*publisher, appTone);
+        return chatId;
+    }
+    void press(const char *button)
+    {
+        QPushButton *found = nullptr;
+        for (QPushButton *b : window->findChildren<QPushButton *>(QLatin1String(button)))
+            if (b->isVisibleTo(window.get()))
+                found = b;
+        ASSERT_TRUE(found) << button;
+        found->click();
+    }
+    // Each side sees the other's colour and hears the other's tone.
+    bool mediaFlowsBothWays()
+    {
+        return waitUntil([&] {
+            const QJsonObject tablet = backend->control("tablet");
+            const auto media = OpenTokDelegate::current();
+            const auto subscriber = media->subscriber;
+            if (!subscriber)
+                return false;
+            const QImage frame = subscriber->latestFrame();
+            const QColor seen = frame.isNull() ? QColor() : frame.pixelColor(frame.width() / 2, frame.height() / 2);
+            const auto *meter = Platform::JanusVideoClient::meter(*subscriber);
+            return near(QColor(tablet.value("colour").toString()), appColour)
+                   && std::abs(tablet.value("frequency").toDouble() - appTone) < appTone / 10
+                   && near(seen, tabletColour) && meter && std::abs(meter->frequency() - tabletTone) < tabletTone / 10;
+        });
+    }
+    QList<QJsonObject> sent(const QString &path)
+    {
+        QList<QJsonObject> out;
+        for (const QJsonValue &r : backend->requests())
+            if (r.toObject().value("path").toString() == path)
+                out << r.toObject();
+        return out;
+    }
+    QString status(const QString &chatId)
+    {
+        return backend->post("/videochat/status", {{"chat_id", chatId}}, backend->session())
+            .json.value("status")
+            .toString();
+    }
+    // The call is gone from the app with exactly one end request, with the reason given.
+    void endsOnceWith(const QString &chatId, const QString &reason, std::chrono::milliseconds within = 30s)
+    {
+        EXPECT_TRUE(waitUntil([&] { return !sent("/videochat/end").isEmpty(); }, within));
+        EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !window->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return !OpenTokDelegate::current()->sessions.contains(chatId); }));
+        QTest::qWait(500);
+        ASSERT_EQ(sent("/videochat/end").size(), 1);
+        const QJsonObject fields = sent("/videochat/end").first().value("fields").toObject();
+        EXPECT_EQ(fields.value("chat_id").toString(), chatId);
+        EXPECT_EQ(fields.value("reason").toString(QStringLiteral("-")), reason);
+    }
+
+    static DevJanus::Server *janus;
+    std::unique_ptr<E2EBackend> backend;
+    Platform::CallSystem system;
+    std::unique_ptr<Platform::CallWindow> window;
+    VideochatCalls calls;
+    std::unique_ptr<Platform::DesktopNotifications> notices;
+    std::unique_ptr<SignedInService> service;
+};
+
+DevJanus::Server *CallMediaEndToEnd::janus = nullptr;
+
+} // namespace
+
+TEST_F(CallMediaEndToEnd, TheTabletCallsTheRelativeAnswersBothSeeAndHearEachOtherAndHangingUpSendsOneEnd)
+{
+    const QString chatId = tabletCalls();
+    press("answer");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/answer").size() == 1; }));
+    EXPECT_TRUE(mediaFlowsBothWays());
+    EXPECT_TRUE(OpenTokDelegate::current()->isSubscriberConnected);
+
+    // The tablet's camera off and on reaches the app; its games come as the enabled-games signal.
+    backend->control("tablet_video", {{"on", false}});
+    EXPECT_TRUE(waitUntil([&] {
+        const auto subscriber = OpenTokDelegate::current()->subscriber;
+        return subscriber && !Platform::JanusVideoClient::remoteVideoOn(*subscriber);
+    }));
+    backend->control("tablet_video", {{"on", true}});
+    backend->control("tablet_games", {{"games", "chess,checkers"}});
+    EXPECT_TRUE(waitUntil([&] {
+        const auto games = OpenTokDelegate::current()->playTogetherManager()->inviteeGames;
+        return games && *games == "chess,checkers";
+    }));
+
+    // A recording request: the tablet refuses, then consents; its answers come as the recording's status.
+    QList<ArchiveStatus> statuses;
+    const auto heard = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::openTokSessionReceivedSignal(), [&](const Platform::Notification &posted) {
+            if (const auto *status = std::any_cast<ArchiveStatus>(&posted.object))
+                statuses.append(*status);
+        });
+    const Videochat videochat = ProviderDelegate::shared().chats.first().videochat;
+    backend->control("tablet_recording", {{"consent", false}});
+    OpenTokDelegate::current()->startArchive(videochat, {});
+    EXPECT_TRUE(waitUntil([&] { return statuses.size() == 2; }));
+    backend->control("tablet_recording", {{"consent", true}});
+    OpenTokDelegate::current()->startArchive(videochat, {});
+    EXPECT_TRUE(waitUntil([&] { return statuses.size() == 4; }));
+    Platform::NotificationCenter::defaultCenter().removeObserver(heard);
+    EXPECT_EQ(statuses, (QList<ArchiveStatus>{ArchiveStatus::requested, ArchiveStatus::rejected,
+                                              ArchiveStatus::requested, ArchiveStatus::started}));
+
+    press("end");
+    endsOnceWith(chatId, "hangup");
+    EXPECT_EQ(status(chatId), "disconnected");
+    // The room went with the call: the tablet is out of it.
+    EXPECT_TRUE(waitUntil([&] { return !backend->control("tablet").value("in_call").toBool(); }));
+}
+
+TEST_F(CallMediaEndToEnd, TheTabletVanishingMidCallEndsTheCallWithOneHangUp)
+{
+    const QString chatId = tabletCalls();
+    press("answer");
+    ASSERT_TRUE(mediaFlowsBothWays());
+    backend->control("tablet_vanish");
+    endsOnceWith(chatId, "hangup");
+    EXPECT_EQ(status(chatId), "disconnected");
+}
+
+TEST_F(CallMediaEndToEnd, AMediaServerRestartEndsTheCallAndTheNextCallWorks)
+{
+    const QString first = tabletCalls();
+    press("answer");
+    ASSERT_TRUE(mediaFlowsBothWays());
+    janus->stop();
+    QString error;
+    ASSERT_TRUE(janus->start(&error)) << qPrintable(error);
+    endsOnceWith(first, "hangup");
+
+    const int ends = sent("/videochat/end").size();
+    const QString second = tabletCalls();
+    press("answer");
+    EXPECT_TRUE(mediaFlowsBothWays());
+    press("end");
+    EXPECT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == ends + 1; }));
+    EXPECT_EQ(sent("/videochat/end").last().value("fields").toObject().value("chat_id").toString(), second);
+}
+
+// A call whose token its room does not admit: the connect is refused and the call ends with its banner.
+TEST_F(CallMediaEndToEnd, ARefusedTokenEndsTheCallWithItsBanner)
+{
+    auto screen = std::make_shared<UIWindow>();
+    screen->setRootViewController(std::make_shared<UIViewController>());
+    screen->makeKeyAndVisible();
+    TestBanners::drop();
+    // A call of the tablet with another relative; its room admits those two only.
+    const QString chatId = backend->control("videochat_call", {{"to", qint64(DevBackend::Demo::secondRelativeId)}})
+                               .value("chat_id")
+                               .toString();
+    const QJsonArray stored = backend->stored("videochats");
+    QString room;
+    for (const QJsonValue &row : stored)
+        if (row.toObject().value("chat_id").toString() == chatId)
+            room = row.toObject().value("room").toString();
+    ASSERT_FALSE(room.isEmpty());
+    const QJsonObject data{
+        {"chat_id", chatId},       {"opentok_key", "local-media"}, {"opentok_token", "not-a-token-of-this-room"},
+        {"opentok_session", room}, {"chat_archiving", false},      {"chat_exportable", false}};
+    backend->push(DevBackend::Demo::relativeId,
+                  {{"subject", "videochat_new"}, {"tag", "stranger"}, {"notify_id", "0"}, {"data", data}}, "voip");
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
+    press("answer");
+    EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !window->isVisible(); }));
+    EXPECT_TRUE(waitUntil([] { return TestBanners::texts().contains("Unable to answer call"); }));
+    EXPECT_FALSE(OpenTokDelegate::current()->sessions.contains(chatId));
+    QTest::qWait(300);
+    EXPECT_EQ(sent("/videochat/end").size(), 1);
+    screen->setHidden(true);
+}
+
+// Nothing the app or the backend writes during a call holds the call's tokens: not the logs, not a stored file, not
+// the backend's database.
+TEST_F(CallMediaEndToEnd, NothingWrittenDuringACallHoldsItsTokens)
+{
+    auto output = std::make_unique<CapturedOutput>();
+    const QJsonObject call = backend->control("videochat_call");
+    const QString chatId = call.value("chat_id").toString();
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    QStringList secrets{call.value("link_token").toString()};
+    ASSERT_EQ(ProviderDelegate::shared().chats.size(), 1);
+    secrets << ProviderDelegate::shared().chats.first().videochat.opentokToken;
+    if (auto publisher = OpenTokDelegate::current()->publisher())
+        Platform::JanusVideoClient::setTone(*publisher, appTone);
+    press("answer");
+    const bool flowed = mediaFlowsBothWays();
+    press("end");
+    EXPECT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == 1 && system.calls().isEmpty(); }));
+    const QByteArray written = output->text();
+    output.reset();
+    ASSERT_TRUE(flowed);
+    for (const QString &secret : secrets)
+        ASSERT_GE(secret.size(), 16) << "a token long enough to search for";
+
+    auto holdsSecret = [&](const QByteArray &bytes) {
+        for (const QString &secret : secrets)
+            if (bytes.contains(secret.toUtf8()))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(holdsSecret(written)) << "the logs";
+    EXPECT_FALSE(holdsSecret(QJsonDocument(backend->stored("videochats")).toJson())) << "the calls table";
+    EXPECT_FALSE(holdsSecret(QJsonDocument(backend->requests()).toJson())) << "the request log";
+    // The backend's data folder (its database with its journal, its files) and the app's home.
+    for (const QString &folder : {backend->dataDir(), QDir::homePath()}) {
+        QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.size() > 64 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+                continue;
+            EXPECT_FALSE(holdsSecret(file.readAll())) << qPrintable(file.fileName());
+        }
+    }
+    EXPECT_EQ(status(chatId), "disconnected");
+}
+
+// The relative calls the tablet, which does what its script says: answers after its delay (then both see and hear
+// each other), declines as busy or unanswered, or lets it ring.
+TEST_F(CallMediaEndToEnd, TheRelativeCallsTheTabletWhichDoesWhatItsScriptSays)
+{
+    struct Case {
+        const char *mode;
+        QString status;    // of the call once the tablet has done its part
+        QString endReason; // the decline's
+    };
+    const std::vector<Case> cases{
+        {"answer", "connected", {}},
+        {"busy", "declined", "busy"},
+        {"no_answer", "declined", "timeout"},
+        {"never", "ringing", {}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.mode);
+        backend->control("tablet_script", {{"mode", row.mode}, {"after_ms", 200}});
+        const auto media = OpenTokDelegate::current();
+        Platform::JanusVideoClient::setTone(*media->publisher(), appTone);
+        // What the outgoing screen does: publish once connected, subscribe to the stream that comes.
+        std::optional<Videochat> placed;
+        auto &center = Platform::NotificationCenter::defaultCenter();
+        const auto connected =
+            center.addObserver(NotificationNameExt::openTokSessionDidConnect(), [&](const Platform::Notification &) {
+                if (placed)
+                    media->publish(false, *placed);
+            });
+        const auto created = center.addObserver(
+            NotificationNameExt::openTokSessionStreamCreated(), [&](const Platform::Notification &posted) {
+                const auto *stream = std::any_cast<OpenTokSessionStreamCreatedNotification>(&posted.object);
+                if (stream && placed)
+                    media->subscribe(stream->stream, *placed);
+            });
+        media->initiate(DevBackend::Demo::tabletUserId, [&](const Videochat &made) { placed = made; }, {});
+        ASSERT_TRUE(waitUntil([&] { return placed.has_value(); }));
+        const QString chatId = placed->chatID;
+        if (row.status == "connected")
+            EXPECT_TRUE(mediaFlowsBothWays());
+        else if (row.status == "ringing")
+            QTest::qWait(700);
+        EXPECT_TRUE(waitUntil([&] { return status(chatId) == row.status; }));
+        if (!row.endReason.isEmpty()) {
+            const auto reply = backend->post("/videochat/status", {{"chat_id", chatId}}, backend->session());
+            EXPECT_EQ(reply.json.value("end_reason").toString(), row.endReason);
+        }
+        const int ends = sent("/videochat/end").size();
+        ProviderDelegate::shared().endCallReason = VideochatEndReason::hangup;
+        media->disconnect(*placed);
+        EXPECT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == ends + 1 && system.calls().isEmpty(); }));
+        center.removeObserver(connected);
+        center.removeObserver(created);
+    }
+}

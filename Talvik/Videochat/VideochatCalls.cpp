@@ -16,6 +16,7 @@
 #include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/Screens/VideochatStoryboard.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ void VideochatCalls::install()
                      [] { Platform::CallWindow::shared(); });
     Platform::CallSystem::shared().onAnswered = [] { UIApplication::shared().bringToFront(); };
     ProviderDelegate::shared();
+    VideochatStoryboard::install();
     // No time is granted after quitting: wait a little for an end request still on its way.
     if (!qApp)
         return;

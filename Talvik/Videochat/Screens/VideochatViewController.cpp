@@ -53,7 +53,7 @@ constexpr int margin = 16;
 // Every edge of the own video stays this far inside the window while it is dragged.
 constexpr double dragPadding = 8;
 constexpr int callButtonSide = 56;
-constexpr std::chrono::milliseconds framePeriod{33};
+constexpr std::chrono::milliseconds framePeriod{16};
 
 OpenTokDelegate::Videochat sessionCall(const Videochat &call)
 {
@@ -247,10 +247,11 @@ void VideochatViewController::loadView()
 
     waitingForConsentView = new QWidget(root);
     UILayer::of(waitingForConsentView)->setCornerRadius(8);
+    UILayer::of(waitingForConsentView)->setMasksToBounds(true);
     auto *waitingLayout = new QHBoxLayout(waitingForConsentView);
     waitingLayout->setContentsMargins(12, 8, 12, 8);
     auto *waiting = new StyledLabel(QString(), waitingForConsentView);
-    waiting->setTextStyle(QStringLiteral("SubheadlineSemibold"));
+    waiting->setTextStyle(QStringLiteral("Headline"));
     waiting->setTextColor(Qt::white);
     waiting->setWordWrap(true);
     waiting->setAlignment(Qt::AlignCenter);
@@ -311,7 +312,7 @@ void VideochatViewController::viewDidLoad()
     startRecordingButton->setBackground(UIColor::brand());
     startRecordingButton->addShadow(2, Qt::black, QSizeF(0, 3), 0.2f);
 
-    UIViewExt::setBackgroundColor(waitingForConsentView, UIColor::brand());
+    UILayer::of(waitingForConsentView)->setBackgroundColor(UIColor::brand());
     waitingForConsentLabel->setText(LocalizedString::Videochat::Archive::waitingForConsent());
     flipCameraLabel->setText(LocalizedString::Videochat::flipCamera());
     flipCameraButton->setAccessibilityLabel(LocalizedString::Videochat::flipCamera());
@@ -533,10 +534,17 @@ void VideochatViewController::refreshFrames()
 {
     if (!isViewLoaded())
         return;
-    if (const auto subscriber = delegate->subscriber)
-        remoteVideoView->showFrame(subscriber->latestFrame());
-    if (const auto own = delegate->publisher(); own && publisherView->isVisible())
-        ownVideoView->showFrame(own->latestFrame());
+    // Only a new picture is painted: the pump looks more often than frames come, so that none is missed.
+    if (const auto subscriber = delegate->subscriber) {
+        const QImage frame = subscriber->latestFrame();
+        if (!frame.isNull() && frame.cacheKey() != remoteVideoView->currentFrame().cacheKey())
+            remoteVideoView->showFrame(frame);
+    }
+    if (const auto own = delegate->publisher(); own && publisherView->isVisible()) {
+        const QImage frame = own->latestFrame();
+        if (!frame.isNull() && frame.cacheKey() != ownVideoView->currentFrame().cacheKey())
+            ownVideoView->showFrame(frame);
+    }
 }
 
 bool VideochatViewController::eventFilter(QObject *watched, QEvent *event)

@@ -31,6 +31,7 @@
 #include <QDBusConnection>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 
 #include <chrono>
@@ -645,7 +646,7 @@ TEST_F(VideochatScreen, OwnWindowCloseButtonIsEndCall)
     ASSERT_TRUE(screen);
     UIWindow *own = flow->window();
     ASSERT_TRUE(own && own->isDesktopWindow());
-    QWidget *top = own->widget();
+    QPointer<QWidget> top = own->widget();
     EXPECT_TRUE(top->isWindow());
     EXPECT_NE(top, UIScreen::main().widget());
     EXPECT_TRUE(screen->transfer && screen->transfer->isIncoming);
@@ -682,6 +683,7 @@ TEST_F(VideochatScreen, OwnWindowCloseButtonIsEndCall)
     tap(*question, QStringLiteral("End Call"));
     EXPECT_EQ(endedCalls, QStringList{QStringLiteral("chat-1")});
     EXPECT_TRUE(waitUntil([&] { return !flow->presentingViewController(); }));
+    EXPECT_TRUE(waitUntil([&] { return !top || !top->isVisible(); })) << "the call's window goes with it";
     EXPECT_EQ(screen->appearance(), UIViewController::Appearance::disappeared);
     EXPECT_TRUE(waitUntil([&] { return saver.calls.contains(QStringLiteral("UnInhibit 7")); }));
     Platform::ScreenSaverInhibitor::setShared(nullptr);

@@ -4,6 +4,7 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIViewController.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -24,10 +25,13 @@ quint64 nextOrder = 1;
 // Keeps the root view and the presented views filling the window as it changes size.
 class WindowWidget : public QWidget {
 public:
-    explicit WindowWidget(QWidget *parent)
+    explicit WindowWidget(QWidget *parent, UIWindow *owner = nullptr)
         : QWidget(parent)
+        , owner(owner)
     {
     }
+
+    UIWindow *owner;
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -36,6 +40,17 @@ protected:
         for (QObject *child : children())
             if (auto *widget = qobject_cast<QWidget *>(child); widget && widget->property("uiFillsWindow").toBool())
                 widget->setGeometry(rect());
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (owner && owner->shouldClose && !owner->shouldClose()) {
+            event->ignore();
+            return;
+        }
+        event->ignore();
+        // Hidden the way the program hides it, so the controllers in it disappear.
+        if (owner)
+            owner->setHidden(true);
     }
     void childEvent(QChildEvent *event) override
     {
@@ -59,6 +74,23 @@ UIWindow::UIWindow(const QRect &frame)
     host->setGeometry(frame);
     host->hide();
     followsScreen = frame == UIScreen::main().bounds();
+    allWindows().push_back(this);
+}
+
+UIWindow::UIWindow(const Desktop &desktopWindow)
+    : desktop(true)
+{
+    host = new WindowWidget(nullptr, this);
+    host->setWindowFlag(Qt::Window);
+    host->setAttribute(Qt::WA_DeleteOnClose, false);
+    host->setWindowTitle(desktopWindow.title);
+    host->resize(desktopWindow.size.isValid() ? desktopWindow.size : UIScreen::main().bounds().size());
+    QPalette palette = host->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    host->setPalette(palette);
+    host->setAutoFillBackground(true);
+    host->hide();
+    followsScreen = false;
     allWindows().push_back(this);
 }
 
@@ -96,7 +128,7 @@ QRect UIWindow::frame() const
 
 void UIWindow::setFrame(const QRect &frame)
 {
-    followsScreen = frame == UIScreen::main().bounds();
+    followsScreen = !desktop && frame == UIScreen::main().bounds();
     if (host)
         host->setGeometry(frame);
 }
@@ -196,12 +228,20 @@ std::vector<UIViewController *> shownChain(UIViewController *root)
 void UIWindow::makeKeyAndVisible()
 {
     order = nextOrder++;
-    UIScreen::main().attach(shared_from_this());
+    if (desktop) {
+        if (host) {
+            host->show();
+            host->raise();
+            host->activateWindow();
+        }
+    } else {
+        UIScreen::main().attach(shared_from_this());
+    }
     if (!hiddenFlag)
         return;
     hiddenFlag = false;
     // The desktop window of the screen shows with the first window shown in it.
-    if (QWidget *screen = UIScreen::main().widget(); screen->isHidden())
+    if (QWidget *screen = UIScreen::main().widget(); !desktop && screen->isHidden())
         screen->show();
     if (host)
         host->show();

@@ -2,7 +2,10 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QSize>
+#include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -18,6 +21,14 @@ public:
 
     UIWindow();
     explicit UIWindow(const QRect &frame);
+    // A window of the desktop's own, beside the phone-sized screen rather than a layer of it, that the person may move,
+    // resize, maximise or minimise; none of that is an appearance change for the controllers in it. Its close button
+    // asks `shouldClose` (the window stays when that answers false) before it hides like setHidden(true).
+    struct Desktop {
+        QSize size;
+        QString title;
+    };
+    explicit UIWindow(const Desktop &desktop);
     ~UIWindow();
     UIWindow(const UIWindow &) = delete;
     UIWindow &operator=(const UIWindow &) = delete;
@@ -42,6 +53,10 @@ public:
     bool isHidden() const { return hiddenFlag; }
     bool isKeyWindow() const;
 
+    bool isDesktopWindow() const { return desktop; }
+    // Asked when the person closes a desktop window; none lets it close.
+    std::function<bool()> shouldClose;
+
     // The window whose root is `controller`, shown or not.
     static UIWindow *windowWithRoot(const UIViewController *controller);
 
@@ -57,5 +72,6 @@ private:
     bool hiddenFlag = true;
     quint64 order = 0;
     bool followsScreen = true;
+    bool desktop = false;
     friend class UIScreen;
 };

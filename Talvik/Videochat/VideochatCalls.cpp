@@ -17,6 +17,7 @@
 #include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatMedia.h"
+#include "Talvik/Videochat/Screens/VideochatStoryboard.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,7 @@ void VideochatCalls::install()
     ProviderDelegate::shared();
     // Answering a call connects its video session through the media server.
     VideochatMedia::install();
+    VideochatStoryboard::install();
     // No time is granted after quitting: wait a little for an end request still on its way.
     if (!qApp)
         return;

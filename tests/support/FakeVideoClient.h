@@ -58,17 +58,19 @@ struct FakeVideoClient::Publisher : Platform::VideoPublisher {
     bool audio = true;
     bool video = true;
     Platform::VideoCameraPosition position = Platform::VideoCameraPosition::front;
+    QImage frame; // what latestFrame() answers
     bool publishAudio() const override { return audio; }
     void setPublishAudio(bool on) override { audio = on; }
     bool publishVideo() const override { return video; }
     void setPublishVideo(bool on) override { video = on; }
     Platform::VideoCameraPosition cameraPosition() const override { return position; }
     void setCameraPosition(Platform::VideoCameraPosition value) override { position = value; }
-    QImage latestFrame() const override { return {}; }
+    QImage latestFrame() const override { return frame; }
 };
 
 struct FakeVideoClient::Subscriber : Platform::VideoSubscriber {
     Platform::VideoStreamRef subscribed;
+    QImage frame; // what latestFrame() answers
     Platform::VideoStreamRef stream() const override { return subscribed; }
-    QImage latestFrame() const override { return {}; }
+    QImage latestFrame() const override { return frame; }
 };

@@ -88,6 +88,35 @@ void present(const UIViewController::Ptr &self, const UIViewController::Ptr &con
     window->makeKeyAndVisible();
 }
 
+void presentInDesktopWindow(const UIViewController::Ptr &self, const QSize &size, const QString &title, bool animated,
+                            std::function<void()> completion)
+{
+    if (!self)
+        return;
+    auto window = std::make_shared<UIWindow>(UIWindow::Desktop{size, title});
+    setSafeWindow(*self, window);
+    std::weak_ptr<UIWindow> weakWindow = window;
+    std::weak_ptr<UIViewController> weakSelf = self;
+    auto root = std::make_shared<HookableViewController>();
+    root->onViewDidAppear = [weakWindow, weakSelf, animated, completion]() {
+        auto window = weakWindow.lock();
+        auto controller = weakSelf.lock();
+        if (!window || !controller)
+            return;
+        controller->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
+        if (auto rootController = window->rootViewController())
+            rootController->present(controller, animated, completion);
+    };
+    window->setRootViewController(root);
+    // Once dismissed, nothing is left to show: the window goes with it.
+    QObject::connect(self.get(), &UIViewController::didDisappear, self.get(), [weakSelf]() {
+        auto owner = weakSelf.lock();
+        if (owner && !owner->presentingViewController() && !owner->isBeingPresented())
+            destroySafeWindow(*owner);
+    });
+    window->makeKeyAndVisible();
+}
+
 void setSafeWindow(UIViewController &self, std::shared_ptr<UIWindow> window)
 {
     if (window)

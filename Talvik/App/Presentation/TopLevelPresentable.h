@@ -4,6 +4,8 @@
 #include "Platform/UI/UIViewController.h"
 
 #include <QRect>
+#include <QSize>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -24,6 +26,12 @@ void present(const UIViewController::Ptr &self, bool animated = true, bool blurr
 // Attaches the window to `self` and presents `controller` from its root.
 void present(const UIViewController::Ptr &self, const UIViewController::Ptr &controller, bool animated, bool blurred,
              std::optional<QRect> frame, std::optional<double> cornerRadius, std::function<void()> completion);
+
+// Shows `self` in a desktop window of its own (a call, which the person may resize, maximise or minimise beside the
+// app's window), presented full screen from the window's root. The window is `self`'s safe window and goes once
+// `self` has been dismissed.
+void presentInDesktopWindow(const UIViewController::Ptr &self, const QSize &size, const QString &title,
+                            bool animated = true, std::function<void()> completion = {});
 
 void setSafeWindow(UIViewController &self, std::shared_ptr<UIWindow> window);
 std::shared_ptr<UIWindow> safeWindow(const UIViewController &self);

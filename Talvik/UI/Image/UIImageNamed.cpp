@@ -96,6 +96,14 @@ UIImage video(bool enabled)
 {
     return UIImage::named(QStringLiteral("ic_call_video_") + (enabled ? QStringLiteral("on") : QStringLiteral("off")));
 }
+UIImage flipCamera()
+{
+    return named("ic_flip_camera");
+}
+UIImage callEnd()
+{
+    return named("ic_call_end");
+}
 UIImage responses(bool completed)
 {
     return named(completed ? "check" : "ic_no_responses");

@@ -32,6 +32,9 @@ UIImage profilePhotoBackground();
 
 UIImage audio(bool enabled);
 UIImage video(bool enabled);
+// The call screen's camera switch and hang-up.
+UIImage flipCamera();
+UIImage callEnd();
 UIImage responses(bool completed = true);
 UIImage sleep(bool hasData = true);
 UIImage steps(bool hasData = true);

@@ -1,17 +1,42 @@
 #pragma once
 
+#include "Core/Module/Notification/Notifiable.h"
+#include "Platform/Calls/CaptureAuthorization.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIViewController.h"
+#include "Talvik/Videochat/VideoCallable.h"
 #include "Talvik/Videochat/Videochat.h"
 
+#include <QPointF>
+#include <QSize>
+
+#include <any>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
+class ActivityIndicatedImageView;
+class QGridLayout;
+class BackgroundGradableView;
+class Button;
 class OpenTokDelegate;
+class StyledLabel;
+class UIButton;
+class UILabel;
+class VideoFrameView;
 
-// The screen that is up while a video call runs: the other side's video large, the own camera small, and the call
-// controls. It is given its `transfer` before its view loads, by the call's navigation controller for an answered
-// incoming call or by the outgoing call screen once the called person answers.
-class VideochatViewController : public UIViewController {
+namespace Platform {
+class VideoSession;
+}
+
+// The screen that is up while a video call runs: the other side's video large, the own camera small and movable,
+// and the call controls, which step aside after a few seconds and come back at a mouse move or click. It is given
+// its `transfer` before its view loads, by the call's navigation controller for an answered incoming call or by the
+// outgoing call screen once the called person answers. In a window of the desktop's own, the window's close button
+// is End Call with its confirmation.
+class VideochatViewController : public UIViewController, public virtual Notifiable, public VideoCallable {
     Q_OBJECT
 public:
     VideochatViewController();
@@ -20,6 +45,142 @@ public:
     // The video-session delegate of the call, held for as long as the screen lives.
     std::shared_ptr<OpenTokDelegate> delegate;
     std::optional<VideochatTransfer> transfer;
+    // The call has been recorded: its end goes through the recording-destination dialog.
+    bool isArchiving = false;
+    // The recording-destination dialog has been shown; it is shown once.
+    bool isPresentingCTMDialog = false;
     // The screen is leaving for the after-call feedback form.
     bool isSegueingForFeedback = false;
+    // Set by the outgoing flow that hands its placed call over to this screen: performs the unwind to that flow's
+    // navigation controller, which closes the call screens and opens the feedback form. A screen opened for an
+    // answered incoming call has none, so it never leads to the form.
+    std::function<void(VideochatViewController &)> feedbackUnwind;
+    // The microphone's access as it was when the screen was made.
+    const Platform::CaptureAuthorizationStatus initialMicStatus;
+
+    // The views, made when the view loads.
+    UIButton *toggleAudioButton = nullptr;
+    UIButton *toggleVideoButton = nullptr;
+    UIButton *flipCameraButton = nullptr;
+    QWidget *subscriberView = nullptr;
+    QWidget *publisherView = nullptr;
+    QWidget *recordingView = nullptr;
+    ActivityIndicatedImageView *profileImageView = nullptr;
+    UILabel *contactNameLabel = nullptr;
+    QWidget *buttonContainer = nullptr;
+    BackgroundGradableView *buttonViewForAnimation = nullptr;
+    QWidget *noVideoView = nullptr;
+    Button *startRecordingButton = nullptr;
+    QWidget *recordButtonContainerView = nullptr;
+    QWidget *waitingForConsentView = nullptr;
+    UILabel *waitingForConsentLabel = nullptr;
+    StyledLabel *flipCameraLabel = nullptr;
+    StyledLabel *toggleVideoLabel = nullptr;
+    StyledLabel *toggleAudioLabel = nullptr;
+    StyledLabel *endCallLabel = nullptr;
+    QWidget *greyView = nullptr;
+    Button *endCallButton = nullptr;
+    Button *playTogetherButton = nullptr;
+    StyledLabel *playTogetherLabel = nullptr;
+    // The pictures of the two videos.
+    VideoFrameView *remoteVideoView = nullptr;
+    VideoFrameView *ownVideoView = nullptr;
+
+    bool enabledMicrophonePermission() const;
+    bool enabledCameraPermission() const;
+    // The window is wider than high.
+    bool isLandscape() const;
+    // 90 by 130 points, or 130 by 90 in a wide window.
+    QSize publisherViewSize() const;
+    // The other side's 4:3 picture: as wide as the screen, or as high in a wide window.
+    QSize remoteVideoSize() const;
+    bool areButtonsHidden() const { return buttonsHidden; }
+
+    // Controls.
+    void onTapMicToggle();
+    void onTapEndCall();
+    void onTapVideoToggle();
+    void onTapSwitchCamera();
+    void onTapStartRecording();
+    void onTapScreen();
+
+    // The control bar: shown again at once, and hidden the given milliseconds later.
+    void animateButtons();
+    void hideButtons(int afterMilliseconds);
+    void safeAddSubscriberView();
+    // No flag shows the delegate's microphone as it is.
+    void setAudioButtonImage(std::optional<bool> enabled = std::nullopt);
+    void setVideoButtonImage(bool enabled);
+
+    // The end of the call: through the recording-destination dialog when it was recorded, then the screens close.
+    void onCallEnded();
+    void showRecordingDeclinedAlert();
+    void presentCTMDialog(std::function<void()> onCompletion = {});
+
+    void registerForNotifications();
+    void unregisterForNotifications();
+    void invalidateTimer();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::shared_ptr<Platform::VideoSession> session() const;
+    // The server records calls and the other side is a tablet user.
+    bool recordingAllowed() const;
+    // Over whatever the screen presents already, in the call's window.
+    void presentOnTop(const std::shared_ptr<UIViewController> &controller, bool animated);
+    void disablePublisherVideoViews();
+    // On as far as the camera's access and the transfer allow; never what the person switched off.
+    void setupPublisherVideoViews();
+    void addSubscriber();
+    void layoutVideos();
+    void placeButtonBar();
+    void flowControls(int width);
+    void refreshFrames();
+    void dragPublisherView(const QPointF &by);
+    void closeCallFlow(bool animated);
+    void closingStep();
+    void watchWindow(bool watching);
+
+    void sessionDidDisconnect(const std::any &object);
+    void sessionConnectionDestroyed(const std::any &object);
+    void subscriberDidConnectToStream(const std::any &object);
+    void subscriberVideoEnabled();
+    void subscriberVideoDisabled();
+    void sessionStreamCreated(const std::any &object);
+    void handleAudioToggle();
+    void subscriberVideoDisabledWarning();
+    void videochatEnd(const std::any &object);
+    void videochatAnsweredError(const std::any &object);
+    void sessionReceivedSignal(const std::any &object);
+    bool isThisSession(const std::any &object) const;
+
+    bool buttonsHidden = false;
+    QGridLayout *controlGrid = nullptr;
+    // Each call control's column, with its caption.
+    std::vector<std::pair<QWidget *, StyledLabel *>> callControls;
+    int controlsPerRow = 0;
+    int controlWidth = 0;
+    bool callEnded = false;
+    std::weak_ptr<UIViewController> endConfirmation;
+    // Where the person left the own video, as its centre; none until it is dragged.
+    std::optional<QPointF> publisherCenter;
+    std::optional<QPointF> dragFrom;
+    // The person's own choices, which the other side's events never undo.
+    bool personSwitchedVideoOff = false;
+    bool personToggledAudio = false;
+    bool micSwitchedOnAfterGrant = false;
+    bool idleTimerHeld = false;
+    bool watchingWindow = false;
+    std::function<bool()> windowCloseBefore;
+    std::optional<Platform::DateFormatEnvironment::Timer> framePump;
+    // The poll of active game rooms while playing together.
+    std::optional<Platform::DateFormatEnvironment::Timer> timer;
 };

@@ -1,0 +1,818 @@
+#include "Core/API/Coding/JSONCoding.h"
+#include "Core/Model/User.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/Calls/CallSystem.h"
+#include "Platform/Calls/CaptureAuthorization.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/Services/ScreenSaverInhibitor.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UILabel.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Gradient/BackgroundGradableView.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+#include "Talvik/UI/Video/VideoFrameView.h"
+#include "Talvik/Videochat/CallNotificationNames.h"
+#include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/Screens/VideochatNavigationController.h"
+#include "Talvik/Videochat/Screens/VideochatStoryboard.h"
+#include "Talvik/Videochat/Screens/VideochatViewController.h"
+#include "tests/e2e-support/DesktopNotices.h"
+#include "tests/support/FakeVideoClient.h"
+#include "tests/support/UITest.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTest>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using Platform::CaptureAuthorizationStatus;
+using Platform::CaptureMediaType;
+using Platform::VideoConnectionStatus;
+
+namespace {
+
+UserPtr person(const QString &json)
+{
+    return JSONDecoder::apiDecoder().decode<UserPtr>(json.toUtf8()).value();
+}
+
+Platform::VideoConnectionRef connection(const QString &id)
+{
+    return std::make_shared<const Platform::VideoConnection>(Platform::VideoConnection{id, {}});
+}
+
+Platform::VideoStreamRef stream(const QString &id, bool video = true)
+{
+    return std::make_shared<const Platform::VideoStream>(
+        Platform::VideoStream{id, connection(QStringLiteral("tablet")), {}, true, video});
+}
+
+QImage picture(const QColor &colour, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A stand-in for the desktop's screen saver on a bus of the test's own.
+class FakeScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    QStringList calls;
+
+public slots:
+    uint Inhibit(const QString &, const QString &)
+    {
+        calls << QStringLiteral("Inhibit");
+        return 7;
+    }
+    void UnInhibit(uint cookie) { calls << QStringLiteral("UnInhibit %1").arg(cookie); }
+};
+
+// The in-call screen over the fake video client, with call control's record of the call, on the phone-sized test
+// screen above a host screen that stands for whatever the call came over.
+class VideochatScreen : public UITest {
+public:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+        OpenTokDelegate::CallControl control;
+        control.recordFor = [](const QString &chatID) -> std::optional<OpenTokDelegate::CallRecord> {
+            for (const auto &chat : ProviderDelegate::shared().chats)
+                if (chat.videochat.chatID == chatID)
+                    return OpenTokDelegate::CallRecord{chatID, chat.direction};
+            return std::nullopt;
+        };
+        control.endCall = [this](const QString &chatID) { endedCalls << chatID; };
+        control.sendArchiveStart = [this](const QString &chatID,
+                                          std::function<void(const OpenTokDelegate::RequestFailure *)> done) {
+            archiveRequests << chatID;
+            archiveDone = std::move(done);
+        };
+        control.endedChatID = [](const std::any &object) -> std::optional<QString> {
+            if (const auto *chat = std::any_cast<ProviderDelegate::Chat>(&object))
+                return chat->videochat.chatID;
+            return std::nullopt;
+        };
+        OpenTokDelegate::setEnvironment([client = client] { return client; }, control);
+        delegate = OpenTokDelegate::current();
+        Platform::CaptureAuthorization::setProbe(
+            [this](CaptureMediaType type) { return type == CaptureMediaType::video ? camera : microphone; });
+        Defaults::setCanRecordVideochat(true);
+        Defaults::setAffiliate(std::nullopt);
+    }
+    void TearDown() override
+    {
+        if (flow && flow->presentingViewController())
+            flow->presentingViewController()->dismiss(false);
+        settle();
+        flow.reset();
+        screen.reset();
+        host.reset();
+        UITest::TearDown();
+        Platform::CaptureAuthorization::setProbe({});
+        ProviderDelegate::setShared(nullptr);
+        delegate.reset();
+        OpenTokDelegate::setEnvironment({}, {});
+        Store::User::setCurrent(nullptr);
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
+    }
+
+    VideochatTransfer transferFor(bool incoming) const { return transferFor(incoming, grandma); }
+    VideochatTransfer transferFor(bool incoming, const UserPtr &user) const
+    {
+        return VideochatTransfer{incoming, true, false, user, call};
+    }
+    // Call control's record of the call and its connected session.
+    void connectCall(bool incoming)
+    {
+        ProviderDelegate::shared().chats.append(
+            ProviderDelegate::Chat{call, grandma, QUuid::createUuid(), false,
+                                   incoming ? CallDirection::inbound : CallDirection::outbound, false});
+        delegate->answer(OpenTokDelegate::Videochat{call.chatID, call.opentokKey, call.opentokToken,
+                                                    call.opentokSession, false, false});
+        session = client->lastSession;
+        session->status = VideoConnectionStatus::connected;
+        session->own = connection(QStringLiteral("me"));
+        delegate->sessionConnectionCreated(*session, tablet);
+    }
+    // The screens call control opens, presented over the host.
+    void open(const VideochatTransfer &transfer, bool connected = true)
+    {
+        if (connected)
+            connectCall(transfer.isIncoming);
+        host = std::make_shared<RecordingViewController>(QStringLiteral("host"), &log);
+        show(host);
+        flow = std::dynamic_pointer_cast<VideochatNavigationController>(
+            VideochatStoryboard::storyboard()->instantiateInitialViewController());
+        ASSERT_TRUE(flow);
+        flow->viewWillPresent(transfer);
+        screen = std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController());
+        ASSERT_TRUE(screen);
+        if (onScreenMade)
+            onScreenMade(*screen);
+        host->present(flow, false);
+        settle();
+    }
+    // The other side's stream, subscribed and connected.
+    void subscribeTablet(bool video = true)
+    {
+        delegate->subscribe(stream(QStringLiteral("tablet-stream"), video),
+                            OpenTokDelegate::Videochat{call.chatID, call.opentokKey, call.opentokToken,
+                                                       call.opentokSession, false, false});
+        delegate->subscriberDidConnect(*delegate->subscriber);
+        settle();
+    }
+    void signal(const QString &status)
+    {
+        delegate->sessionReceivedSignal(*session, OpenTokDelegate::SIGNAL_ARCHIVE_STATUS, tablet,
+                                        QStringLiteral(R"({"status":"%1"})").arg(status));
+        settle();
+    }
+    bool flowClosed() const { return !flow->presentingViewController(); }
+    std::shared_ptr<UIAlertController> alert() const
+    {
+        for (auto above = screen->presentedViewController(); above; above = above->presentedViewController())
+            if (auto shown = std::dynamic_pointer_cast<UIAlertController>(above); shown && !shown->isBeingDismissed())
+                return shown;
+        return nullptr;
+    }
+    void tap(UIAlertController &shown, const QString &title)
+    {
+        for (const auto &action : shown.actions())
+            if (action->title() == title) {
+                shown.tap(action);
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no action " << title.toStdString();
+    }
+    int clientCount(const QString &operation) const { return client->log.count(operation + QStringLiteral(" room-1")); }
+
+    Platform::FakeCallSystem system;
+    std::shared_ptr<FakeVideoClient> client = std::make_shared<FakeVideoClient>();
+    std::shared_ptr<OpenTokDelegate> delegate;
+    std::shared_ptr<FakeVideoClient::Session> session;
+    const Videochat call{QStringLiteral("chat-1"),
+                         QStringLiteral("key"),
+                         QStringLiteral("token-1"),
+                         QStringLiteral("room-1"),
+                         false,
+                         false};
+    const Platform::VideoConnectionRef tablet = connection(QStringLiteral("tablet"));
+    const UserPtr grandma = person(QStringLiteral(R"({"id":5,"firstname":"Ingrid","role":"grandma"})"));
+    CaptureAuthorizationStatus camera = CaptureAuthorizationStatus::authorized;
+    CaptureAuthorizationStatus microphone = CaptureAuthorizationStatus::authorized;
+    QStringList endedCalls;
+    QStringList archiveRequests;
+    std::function<void(const OpenTokDelegate::RequestFailure *)> archiveDone;
+    std::function<void(VideochatViewController &)> onScreenMade;
+    std::shared_ptr<RecordingViewController> host;
+    std::shared_ptr<VideochatNavigationController> flow;
+    std::shared_ptr<VideochatViewController> screen;
+};
+
+} // namespace
+
+// What each event of the video session and of call control does to the screen: the other side's picture, the
+// subscription of a new stream (exactly once, and only while the session is connected), and the end of the call.
+TEST_F(VideochatScreen, SessionEventsTable)
+{
+    struct Case {
+        const char *what;
+        bool incoming;
+        std::function<void(VideochatScreen &)> events;
+        std::optional<bool> noVideoShown;
+        int subscribes;
+        bool closed;
+    };
+    const auto otherSession = [](VideochatScreen &t) {
+        auto stranger = std::make_shared<FakeVideoClient::Session>();
+        stranger->client = t.client.get();
+        stranger->room = QStringLiteral("room-2");
+        return stranger;
+    };
+    const auto endOf = [](VideochatScreen &t, const QString &chatID) {
+        ProviderDelegate::Chat ended{t.call, t.grandma, QUuid::createUuid(), true, CallDirection::inbound, false};
+        ended.videochat.chatID = chatID;
+        NotificationCenterExt::post(NotificationNameExt::videochatEnd(), ended);
+        settle();
+    };
+    const std::vector<Case> cases{
+        {"the tablet's picture arrives", true, [](VideochatScreen &t) { t.subscribeTablet(true); }, false, 1, false},
+        {"the tablet sends no picture", true, [](VideochatScreen &t) { t.subscribeTablet(false); }, true, 1, false},
+        {"the tablet switches its camera off", true,
+         [](VideochatScreen &t) {
+             t.subscribeTablet(true);
+             t.delegate->subscriberVideoDisabled(*t.delegate->subscriber, 1);
+             settle();
+         },
+         true, 1, false},
+        {"and on again", false,
+         [](VideochatScreen &t) {
+             t.subscribeTablet(true);
+             t.delegate->subscriberVideoDisabled(*t.delegate->subscriber, 1);
+             t.delegate->subscriberVideoEnabled(*t.delegate->subscriber, 1);
+             settle();
+         },
+         false, 1, false},
+        {"a placed call's new stream, twice", false,
+         [](VideochatScreen &t) {
+             const auto fresh = stream(QStringLiteral("s2"));
+             t.delegate->sessionStreamCreated(*t.session, fresh);
+             t.delegate->sessionStreamCreated(*t.session, fresh);
+         },
+         std::nullopt, 1, false},
+        {"a stream while the session still connects", false,
+         [](VideochatScreen &t) {
+             t.session->status = VideoConnectionStatus::connecting;
+             t.delegate->sessionStreamCreated(*t.session, stream(QStringLiteral("s2")));
+         },
+         std::nullopt, 0, false},
+        {"an answered call's stream is call control's", true,
+         [](VideochatScreen &t) { t.delegate->sessionStreamCreated(*t.session, stream(QStringLiteral("s2"))); },
+         std::nullopt, 0, false},
+        {"a stream of another session", false,
+         [&](VideochatScreen &t) {
+             auto stranger = otherSession(t);
+             NotificationCenterExt::post(NotificationNameExt::openTokSessionStreamCreated(),
+                                         OpenTokSessionStreamCreatedNotification{stranger, stream("s3")});
+         },
+         std::nullopt, 0, false},
+        {"another session disconnects", true,
+         [&](VideochatScreen &t) {
+             NotificationCenterExt::post(NotificationNameExt::openTokSessionDidDisconnect(),
+                                         std::shared_ptr<Platform::VideoSession>(otherSession(t)));
+             settle();
+         },
+         std::nullopt, 0, false},
+        {"the call's session disconnects", true,
+         [](VideochatScreen &t) {
+             t.delegate->sessionDidDisconnect(*t.session);
+             settle();
+         },
+         std::nullopt, 0, true},
+        {"the tablet leaves the call", true,
+         [](VideochatScreen &t) {
+             t.delegate->sessionConnectionDestroyed(*t.session, t.tablet);
+             settle();
+         },
+         std::nullopt, 0, true},
+        {"call control ends another call", true, [&](VideochatScreen &t) { endOf(t, QStringLiteral("chat-9")); },
+         std::nullopt, 0, false},
+        {"call control ends this call", true, [&](VideochatScreen &t) { endOf(t, QStringLiteral("chat-1")); },
+         std::nullopt, 0, true},
+        {"answering failed", true,
+         [](VideochatScreen &t) {
+             NotificationCenterExt::post(NotificationNameExt::videochatAnsweredError(), QStringLiteral("refused"));
+             settle();
+         },
+         std::nullopt, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open(transferFor(c.incoming));
+        client->log.clear();
+        c.events(*this);
+        if (c.noVideoShown)
+            EXPECT_EQ(screen->noVideoView->isVisible(), *c.noVideoShown);
+        EXPECT_EQ(clientCount(QStringLiteral("subscribe")), c.subscribes) << client->log.join(", ").toStdString();
+        EXPECT_EQ(flowClosed(), c.closed);
+        // The screen beneath the call is never closed with it.
+        EXPECT_EQ(host->appearance(),
+                  c.closed ? UIViewController::Appearance::appeared : UIViewController::Appearance::disappeared);
+        if (c.closed)
+            EXPECT_FALSE(delegate->sessions.contains(call.chatID));
+        TearDown();
+        SetUp();
+    }
+}
+
+// The record button asks the tablet, and the tablet's answers move the screen through waiting, recording and
+// declined.
+TEST_F(VideochatScreen, RecordingStates)
+{
+    open(transferFor(true));
+    ASSERT_TRUE(screen->startRecordingButton->isVisible());
+    screen->startRecordingButton->click();
+    EXPECT_EQ(archiveRequests, QStringList{QStringLiteral("chat-1")});
+    EXPECT_TRUE(screen->waitingForConsentView->isVisible());
+    EXPECT_FALSE(screen->startRecordingButton->isVisible());
+    // A failed request brings the button back.
+    OpenTokDelegate::RequestFailure failed{std::nullopt, QStringLiteral("down")};
+    archiveDone(&failed);
+    settle();
+    EXPECT_FALSE(screen->waitingForConsentView->isVisible());
+    EXPECT_TRUE(screen->startRecordingButton->isVisible());
+
+    struct Step {
+        const char *status;
+        bool waiting, button, marker, archiving;
+        QString alertTitle;
+    };
+    const std::vector<Step> steps{
+        {"pending", false, true, false, false, {}},
+        {"requested", true, false, false, false, {}},
+        {"rejected", false, false, false, false, QStringLiteral("Recording Declined")},
+        {"requested", true, false, false, false, {}},
+        {"started", false, false, true, true, {}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.status);
+        signal(QString::fromLatin1(step.status));
+        EXPECT_EQ(screen->waitingForConsentView->isVisible(), step.waiting);
+        EXPECT_EQ(screen->startRecordingButton->isVisible(), step.button);
+        EXPECT_EQ(screen->recordingView->isVisible(), step.marker);
+        EXPECT_EQ(screen->isArchiving, step.archiving);
+        const auto shown = alert();
+        EXPECT_EQ(shown ? shown->alertTitle() : QString(), step.alertTitle);
+        if (shown) {
+            EXPECT_EQ(shown->message(), QStringLiteral("Ingrid has declined recording."));
+            tap(*shown, QStringLiteral("OK"));
+            EXPECT_TRUE(screen->startRecordingButton->isVisible()) << "OK brings the button back";
+        }
+    }
+}
+
+// Who may record: the server's flag and a tablet user on the other side.
+TEST_F(VideochatScreen, RecordButtonOnlyForATabletUserWhenTheServerRecords)
+{
+    struct Case {
+        bool flag;
+        QString user; // empty: no user
+        bool shown;
+    };
+    const std::vector<Case> cases{
+        {true, QStringLiteral(R"({"id":5,"firstname":"Ingrid","role":"grandma"})"), true},
+        {false, QStringLiteral(R"({"id":5,"firstname":"Ingrid","role":"grandma"})"), false},
+        {true, QStringLiteral(R"({"id":6,"firstname":"Tom","role":"companion"})"), false},
+        {true, QStringLiteral(R"({"id":6,"firstname":"Tom"})"), false},
+        {true, {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        Defaults::setCanRecordVideochat(c.flag);
+        open(transferFor(true, c.user.isEmpty() ? nullptr : person(c.user)), false);
+        EXPECT_EQ(screen->startRecordingButton->isVisible(), c.shown);
+        TearDown();
+        SetUp();
+    }
+}
+
+// End Call asks first; the end is a hang-up, leaves the session, and closes only the call's screens.
+TEST_F(VideochatScreen, EndCallConfirmationThenHangUp)
+{
+    open(transferFor(false));
+    screen->endCallButton->click();
+    settle();
+    auto question = alert();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->alertTitle(), QStringLiteral("End Call"));
+    EXPECT_EQ(question->message(), QStringLiteral("Are you sure you want to end this call?"));
+    // A second press brings no second question.
+    screen->onTapEndCall();
+    settle();
+    EXPECT_EQ(question->presentedViewController(), nullptr);
+
+    tap(*question, QStringLiteral("Cancel"));
+    EXPECT_FALSE(flowClosed());
+    EXPECT_TRUE(endedCalls.isEmpty());
+    EXPECT_FALSE(ProviderDelegate::shared().endCallReason.has_value());
+
+    screen->onTapEndCall();
+    settle();
+    question = alert();
+    ASSERT_TRUE(question);
+    tap(*question, QStringLiteral("End Call"));
+    EXPECT_EQ(ProviderDelegate::shared().endCallReason, VideochatEndReason::hangup);
+    EXPECT_EQ(endedCalls, QStringList{QStringLiteral("chat-1")});
+    EXPECT_EQ(clientCount(QStringLiteral("disconnect")), 1);
+    EXPECT_TRUE(flowClosed());
+    EXPECT_EQ(host->appearance(), UIViewController::Appearance::appeared);
+    EXPECT_EQ(delegate->activeConnection, nullptr);
+}
+
+// A recorded call tells where the recording goes, once, however many ends arrive, and closes after OK.
+TEST_F(VideochatScreen, RecordedCallEndsThroughTheDestinationDialogOnce)
+{
+    auto me = person(QStringLiteral(R"({"id":1,"firstname":"Anna","email":"anna@example.org"})"));
+    Store::User::setCurrent(me);
+    open(transferFor(true));
+    signal(QStringLiteral("started"));
+    delegate->isRecording = true;
+
+    screen->onCallEnded();
+    screen->onCallEnded();
+    settle();
+    const auto dialog = alert();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->message(), QStringLiteral("Your recording will be sent to anna@example.org in a few minutes."));
+    EXPECT_EQ(dialog->presentedViewController(), nullptr) << "one dialog";
+    EXPECT_FALSE(delegate->isRecording);
+    EXPECT_FALSE(flowClosed()) << "the screens wait for OK";
+    screen->onCallEnded();
+    settle();
+    EXPECT_EQ(alert(), dialog);
+
+    tap(*dialog, QStringLiteral("OK"));
+    settle();
+    EXPECT_TRUE(flowClosed());
+}
+
+// Only the screen a placed call's outgoing flow handed over leads to the feedback form, once; an answered incoming
+// call closes even while the flag of an earlier placed call is still set.
+TEST_F(VideochatScreen, FeedbackOnlyForAPlacedCallHandedOver)
+{
+    for (const bool incoming : {false, true}) {
+        SCOPED_TRACE(incoming ? "incoming" : "placed");
+        int unwinds = 0;
+        onScreenMade = [&unwinds](VideochatViewController &made) {
+            made.feedbackUnwind = [&unwinds](VideochatViewController &) { ++unwinds; };
+        };
+        open(transferFor(incoming));
+        delegate->showFeedbackPrompt = true;
+        screen->onCallEnded();
+        screen->onCallEnded();
+        settle();
+        EXPECT_EQ(unwinds, incoming ? 0 : 1);
+        EXPECT_EQ(screen->isSegueingForFeedback, !incoming);
+        // The unwind closes the placed call's screens; the screen itself closes only the incoming one.
+        EXPECT_EQ(flowClosed(), incoming);
+        onScreenMade = nullptr;
+        TearDown();
+        SetUp();
+    }
+}
+
+// The microphone and camera toggles need access: without it they explain and change nothing. The tablet's events
+// never switch back on what the person switched off, and a microphone allowed during the call comes on once.
+TEST_F(VideochatScreen, TogglesAndThePersonsChoices)
+{
+    microphone = CaptureAuthorizationStatus::denied;
+    camera = CaptureAuthorizationStatus::denied;
+    open(transferFor(false));
+    const bool audio = delegate->isAudioEnabled();
+    const bool video = delegate->isVideoEnabled();
+    const QString audioCaption = screen->toggleAudioLabel->text();
+    screen->toggleAudioButton->click();
+    screen->toggleVideoButton->click();
+    screen->flipCameraButton->click();
+    settle();
+    EXPECT_EQ(delegate->isAudioEnabled(), audio);
+    EXPECT_EQ(delegate->isVideoEnabled(), video);
+    EXPECT_EQ(screen->toggleAudioLabel->text(), audioCaption);
+    TearDown();
+    SetUp();
+
+    // An incoming call answered before the microphone was decided: it starts muted.
+    microphone = CaptureAuthorizationStatus::notDetermined;
+    camera = CaptureAuthorizationStatus::authorized;
+    open(transferFor(true));
+    EXPECT_FALSE(delegate->isAudioEnabled());
+    EXPECT_EQ(screen->toggleAudioLabel->text(), QStringLiteral("Unmute Audio"));
+    subscribeTablet();
+    EXPECT_TRUE(delegate->isVideoEnabled());
+    EXPECT_TRUE(screen->publisherView->isVisible());
+
+    screen->toggleVideoButton->click();
+    EXPECT_FALSE(delegate->isVideoEnabled());
+    EXPECT_EQ(screen->toggleVideoLabel->text(), QStringLiteral("Camera On"));
+    microphone = CaptureAuthorizationStatus::authorized;
+    delegate->subscriberVideoEnabled(*delegate->subscriber, 1);
+    delegate->subscriberDidConnect(*delegate->subscriber);
+    settle();
+    EXPECT_FALSE(delegate->isVideoEnabled()) << "the camera stays off";
+    EXPECT_FALSE(screen->publisherView->isVisible());
+    EXPECT_TRUE(delegate->isAudioEnabled()) << "the microphone allowed meanwhile comes on";
+
+    screen->toggleAudioButton->click();
+    EXPECT_FALSE(delegate->isAudioEnabled());
+    delegate->subscriberVideoEnabled(*delegate->subscriber, 1);
+    settle();
+    EXPECT_FALSE(delegate->isAudioEnabled()) << "and stays off once the person muted it";
+
+    // The next call does not start muted.
+    screen->onCallEnded();
+    settle();
+    EXPECT_TRUE(flowClosed());
+    EXPECT_TRUE(delegate->isAudioEnabled());
+}
+
+// A call whose session failed before the screen came closes at once.
+TEST_F(VideochatScreen, FailedSessionClosesOnArrival)
+{
+    connectCall(true);
+    session->status = VideoConnectionStatus::failed;
+    open(transferFor(true), false);
+    EXPECT_TRUE(flowClosed());
+}
+
+// The own video is 90 by 130 in a tall window and 130 by 90 in a wide one, and dragging it past an edge stops 8
+// points inside; the other side's picture is 4:3 across the width or the height.
+TEST_F(VideochatScreen, VideoSizesAndDragging)
+{
+    open(transferFor(false));
+    subscribeTablet();
+    EXPECT_EQ(screen->publisherView->size(), QSize(90, 130));
+    EXPECT_EQ(screen->remoteVideoView->size(), QSize(390, 293));
+
+    QWidget *own = screen->publisherView;
+    const auto send = [own](QEvent::Type type, QPointF global) {
+        QMouseEvent event(type, QPointF(5, 5), global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(own, &event);
+    };
+    send(QEvent::MouseButtonPress, {100, 100});
+    send(QEvent::MouseMove, {-900, -900});
+    send(QEvent::MouseButtonRelease, {-900, -900});
+    EXPECT_EQ(own->geometry().topLeft(), QPoint(8, 8));
+    send(QEvent::MouseButtonPress, {0, 0});
+    send(QEvent::MouseMove, {2000, 2000});
+    send(QEvent::MouseButtonRelease, {2000, 2000});
+    EXPECT_EQ(own->geometry().bottomRight() + QPoint(1, 1), QPoint(390 - 8, 844 - 8));
+
+    UIScreen::main().resize(QSize(844, 390));
+    settle();
+    screen->layoutIfNeeded();
+    EXPECT_EQ(screen->publisherView->size(), QSize(130, 90));
+    EXPECT_EQ(screen->remoteVideoView->size(), QSize(520, 390));
+    EXPECT_EQ(own->geometry().bottomRight() + QPoint(1, 1), QPoint(844 - 8, 390 - 8)) << "still inside";
+}
+
+// The controls step aside 5 s after the screen appears and come back with the mouse, and stay while the keyboard is
+// on them.
+TEST_F(VideochatScreen, ControlBarHidesAndComesBack)
+{
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+    open(transferFor(true));
+    EXPECT_FALSE(screen->areButtonsHidden());
+    Platform::DateFormatEnvironment::advance(5000ms);
+    settle();
+    EXPECT_TRUE(screen->areButtonsHidden());
+    EXPECT_GE(screen->buttonViewForAnimation->y(), screen->view()->height());
+
+    QMouseEvent moved(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(screen->subscriberView, &moved);
+    settle();
+    EXPECT_FALSE(screen->areButtonsHidden());
+    EXPECT_LT(screen->buttonViewForAnimation->geometry().bottom(), screen->view()->height());
+
+    screen->toggleAudioButton->setFocus();
+    Platform::DateFormatEnvironment::advance(5000ms);
+    settle();
+    EXPECT_FALSE(screen->areButtonsHidden()) << "the keyboard is on the bar";
+    screen->view()->setFocus();
+    Platform::DateFormatEnvironment::advance(5000ms);
+    settle();
+    EXPECT_TRUE(screen->areButtonsHidden());
+}
+
+// An answered call opens in a desktop window of its own: closing it asks to end the call, Esc keeps the call,
+// minimising it is no disappearance, and the screen saver is held off while the screen is up.
+TEST_F(VideochatScreen, OwnWindowCloseButtonIsEndCall)
+{
+    PrivateBus bus;
+    if (bus.address.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon";
+    QDBusConnection serviceSide = bus.connect(QStringLiteral("screensaver-service"));
+    FakeScreenSaver saver;
+    ASSERT_TRUE(serviceSide.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+    ASSERT_TRUE(serviceSide.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver,
+                                           QDBusConnection::ExportAllSlots));
+    Platform::ScreenSaverInhibitor inhibitor(bus.connect(QStringLiteral("screensaver-client")));
+    Platform::ScreenSaverInhibitor::setShared(&inhibitor);
+
+    connectCall(true);
+    VideochatStoryboard::install();
+    ProviderDelegate::shared().openVideochatController(call, grandma);
+    settle();
+    flow = VideochatStoryboard::shownFlow();
+    ASSERT_TRUE(flow);
+    screen = std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController());
+    ASSERT_TRUE(screen);
+    UIWindow *own = flow->window();
+    ASSERT_TRUE(own && own->isDesktopWindow());
+    QPointer<QWidget> top = own->widget();
+    EXPECT_TRUE(top->isWindow());
+    EXPECT_NE(top, UIScreen::main().widget());
+    EXPECT_TRUE(screen->transfer && screen->transfer->isIncoming);
+    EXPECT_EQ(screen->appearance(), UIViewController::Appearance::appeared);
+    EXPECT_TRUE(waitUntil([&] { return saver.calls == QStringList{QStringLiteral("Inhibit")}; }));
+
+    // The same call once more (the app back in the foreground) brings the same window up.
+    ProviderDelegate::shared().openVideochatController(call, grandma);
+    settle();
+    EXPECT_EQ(VideochatStoryboard::shownFlow(), flow);
+
+    top->showMinimized();
+    settle();
+    EXPECT_EQ(screen->appearance(), UIViewController::Appearance::appeared);
+    top->showNormal();
+
+    top->close();
+    settle();
+    auto question = alert();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->alertTitle(), QStringLiteral("End Call"));
+    EXPECT_TRUE(top->isVisible());
+    QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : question->view();
+    QTest::keyClick(focused, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_TRUE(endedCalls.isEmpty()) << "Esc never hangs up";
+
+    top->close();
+    settle();
+    question = alert();
+    ASSERT_TRUE(question);
+    tap(*question, QStringLiteral("End Call"));
+    EXPECT_EQ(endedCalls, QStringList{QStringLiteral("chat-1")});
+    EXPECT_TRUE(waitUntil([&] { return !flow->presentingViewController(); }));
+    EXPECT_TRUE(waitUntil([&] { return !top || !top->isVisible(); })) << "the call's window goes with it";
+    EXPECT_EQ(screen->appearance(), UIViewController::Appearance::disappeared);
+    EXPECT_TRUE(waitUntil([&] { return saver.calls.contains(QStringLiteral("UnInhibit 7")); }));
+    Platform::ScreenSaverInhibitor::setShared(nullptr);
+}
+
+// The screen saver is held off and given back exactly once, also when the person leaves before the service
+// answered; without a bus nothing fails.
+TEST(ScreenSaverInhibitor, InhibitAndReleaseOnce)
+{
+    Platform::ScreenSaverInhibitor offline(QDBusConnection(QStringLiteral("no-such-bus")));
+    offline.setIdleTimerDisabled(true);
+    EXPECT_TRUE(offline.isIdleTimerDisabled());
+    offline.setIdleTimerDisabled(false);
+
+    PrivateBus bus;
+    if (bus.address.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon";
+    QDBusConnection serviceSide = bus.connect(QStringLiteral("screensaver-service"));
+    FakeScreenSaver saver;
+    ASSERT_TRUE(serviceSide.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+    ASSERT_TRUE(serviceSide.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver,
+                                           QDBusConnection::ExportAllSlots));
+    Platform::ScreenSaverInhibitor inhibitor(bus.connect(QStringLiteral("screensaver-client")));
+    inhibitor.setIdleTimerDisabled(true);
+    inhibitor.setIdleTimerDisabled(false);
+    EXPECT_TRUE(waitUntil([&] { return saver.calls.size() == 2; }));
+    EXPECT_EQ(saver.calls, (QStringList{QStringLiteral("Inhibit"), QStringLiteral("UnInhibit 7")}));
+
+    saver.calls.clear();
+    inhibitor.setIdleTimerDisabled(true);
+    inhibitor.setIdleTimerDisabled(true);
+    QTest::qWait(100);
+    EXPECT_EQ(saver.calls, QStringList{QStringLiteral("Inhibit")});
+    inhibitor.setIdleTimerDisabled(false);
+    EXPECT_TRUE(waitUntil([&] { return saver.calls.size() == 2; }));
+    EXPECT_EQ(saver.calls.last(), QStringLiteral("UnInhibit 7"));
+}
+
+namespace {
+
+// A picture with something in it: a coloured backdrop and a lighter disc, as a face in front of a wall.
+QImage scene(const QColor &wall, const QSize &size)
+{
+    QImage image = picture(wall, size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(wall.lighter(160));
+    painter.drawEllipse(QPoint(size.width() / 2, size.height() / 2), size.width() / 5, size.width() / 5);
+    return image;
+}
+
+class VideochatScreenshots : public VideochatScreen, public ::testing::WithParamInterface<double> {
+public:
+    void SetUp() override
+    {
+        VideochatScreen::SetUp();
+        UIFont::setFontScale(GetParam());
+    }
+    void TearDown() override
+    {
+        VideochatScreen::TearDown();
+        UIFont::setFontScale(1.0);
+    }
+    void save(const QString &name)
+    {
+        QTest::qWait(80); // a few turns of the frame pump
+        saveScreenshot(QStringLiteral("videochat_%1_%2").arg(name).arg(GetParam(), 0, 'f', 1));
+    }
+    void withBothVideos()
+    {
+        subscribeTablet();
+        std::static_pointer_cast<FakeVideoClient::Subscriber>(delegate->subscriber)->frame =
+            scene(QColor(0x2e, 0x7d, 0x32), QSize(640, 480));
+        std::static_pointer_cast<FakeVideoClient::Publisher>(delegate->publisher())->frame =
+            scene(QColor(0xc6, 0x6a, 0x1c), QSize(480, 640));
+    }
+};
+
+} // namespace
+
+// The call as a person sees it, in a tall and in a wide window, with and without its controls, and with each of its
+// notes and questions.
+TEST_P(VideochatScreenshots, Screens)
+{
+    auto me = person(QStringLiteral(R"({"id":1,"firstname":"Anna","email":"anna@example.org"})"));
+    Store::User::setCurrent(me);
+    for (const QSize size : {QSize(UIScreen::defaultWidth, UIScreen::defaultHeight), QSize(844, 390)}) {
+        const QString shape = size.width() > size.height() ? QStringLiteral("wide") : QStringLiteral("tall");
+        UIScreen::main().resize(size);
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
+        open(transferFor(false));
+        withBothVideos();
+        save(shape + QStringLiteral("_both_videos"));
+        screen->buttonViewForAnimation->setFocus();
+        Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        Platform::DateFormatEnvironment::advance(5000ms);
+        ASSERT_TRUE(screen->areButtonsHidden());
+        save(shape + QStringLiteral("_controls_hidden"));
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
+        TearDown();
+        SetUp();
+        UIScreen::main().resize(size);
+        Store::User::setCurrent(me);
+
+        open(transferFor(true));
+        subscribeTablet(false);
+        save(shape + QStringLiteral("_no_video"));
+        signal(QStringLiteral("requested"));
+        save(shape + QStringLiteral("_waiting_for_consent"));
+        signal(QStringLiteral("rejected"));
+        save(shape + QStringLiteral("_recording_declined"));
+        tap(*alert(), QStringLiteral("OK"));
+        signal(QStringLiteral("started"));
+        save(shape + QStringLiteral("_recording"));
+        screen->onTapEndCall();
+        settle();
+        save(shape + QStringLiteral("_end_call_confirmation"));
+        tap(*alert(), QStringLiteral("Cancel"));
+        screen->onCallEnded();
+        settle();
+        ASSERT_TRUE(alert());
+        save(shape + QStringLiteral("_recording_destination"));
+        TearDown();
+        SetUp();
+        Store::User::setCurrent(me);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FontScales, VideochatScreenshots, ::testing::Values(1.0, 2.0));
+
+#include "VideochatScreenTests.moc"

@@ -16,8 +16,8 @@
 #include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
-#include "Talvik/Videochat/VideochatMedia.h"
 #include "Talvik/Videochat/Screens/VideochatStoryboard.h"
+#include "Talvik/Videochat/VideochatMedia.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 
 #include <QCoreApplication>

@@ -55,12 +55,6 @@ constexpr double dragPadding = 8;
 constexpr int callButtonSide = 56;
 constexpr std::chrono::milliseconds framePeriod{16};
 
-OpenTokDelegate::Videochat sessionCall(const Videochat &call)
-{
-    return {call.chatID,         call.opentokKey,    call.opentokToken,
-            call.opentokSession, call.chatArchiving, call.chatExportable};
-}
-
 UIImage callIcon(const UIImage &image)
 {
     return UIImage(image.toIcon(), QSize(callButtonSide, callButtonSide));
@@ -847,7 +841,7 @@ void VideochatViewController::sessionStreamCreated(const std::any &object)
     if (const auto playing = delegate->subscriber ? delegate->subscriber->stream() : nullptr;
         playing && playing->streamId == created->stream->streamId)
         return;
-    delegate->subscribe(created->stream, sessionCall(*transfer->videochat));
+    delegate->subscribe(created->stream, *transfer->videochat);
 }
 
 void VideochatViewController::handleAudioToggle()
@@ -868,7 +862,7 @@ void VideochatViewController::sessionDidDisconnect(const std::any &object)
         return;
     // A session lost on its own ends the call in call control too, so no call is left behind the closed screen.
     if (transfer->videochat)
-        delegate->disconnect(sessionCall(*transfer->videochat));
+        delegate->disconnect(*transfer->videochat);
     onCallEnded();
 }
 
@@ -877,7 +871,7 @@ void VideochatViewController::sessionConnectionDestroyed(const std::any &object)
     if (!isThisSession(object))
         return;
     if (transfer->videochat)
-        delegate->disconnect(sessionCall(*transfer->videochat));
+        delegate->disconnect(*transfer->videochat);
     onCallEnded();
 }
 
@@ -887,7 +881,7 @@ void VideochatViewController::videochatEnd(const std::any &object)
     if (!chat || !transfer->videochat || chat->videochat.chatID != transfer->videochat->chatID)
         return;
     log(AnalyticsEvent::videochatEnd());
-    delegate->disconnect(sessionCall(*transfer->videochat));
+    delegate->disconnect(*transfer->videochat);
     onCallEnded();
 }
 
@@ -941,10 +935,7 @@ void VideochatViewController::onTapStartRecording()
     startRecordingButton->hide();
     waitingForConsentView->show();
     layoutVideos();
-    std::optional<OpenTokDelegate::Videochat> call;
-    if (transfer->videochat)
-        call = sessionCall(*transfer->videochat);
-    delegate->startArchive(call, Platform::guarded(weak_from_this(), [this](const std::any &) {
+    delegate->startArchive(transfer->videochat, Platform::guarded(weak_from_this(), [this](const std::any &) {
                                waitingForConsentView->hide();
                                startRecordingButton->setVisible(recordingAllowed());
                            }));
@@ -975,7 +966,7 @@ void VideochatViewController::onTapEndCall()
                                              log(AnalyticsEvent::videochatEnd());
                                              ProviderDelegate::shared().endCallReason = VideochatEndReason::hangup;
                                              if (transfer->videochat)
-                                                 delegate->disconnect(sessionCall(*transfer->videochat));
+                                                 delegate->disconnect(*transfer->videochat);
                                              onCallEnded();
                                              VideochatStatusTimer::current().invalidateTimerIfValid();
                                          })));

@@ -143,8 +143,7 @@ public:
         ProviderDelegate::shared().chats.append(
             ProviderDelegate::Chat{call, grandma, QUuid::createUuid(), false,
                                    incoming ? CallDirection::inbound : CallDirection::outbound, false});
-        delegate->answer(OpenTokDelegate::Videochat{call.chatID, call.opentokKey, call.opentokToken,
-                                                    call.opentokSession, false, false});
+        delegate->answer(call);
         session = client->lastSession;
         session->status = VideoConnectionStatus::connected;
         session->own = connection(QStringLiteral("me"));
@@ -171,9 +170,7 @@ public:
     // The other side's stream, subscribed and connected.
     void subscribeTablet(bool video = true)
     {
-        delegate->subscribe(stream(QStringLiteral("tablet-stream"), video),
-                            OpenTokDelegate::Videochat{call.chatID, call.opentokKey, call.opentokToken,
-                                                       call.opentokSession, false, false});
+        delegate->subscribe(stream(QStringLiteral("tablet-stream"), video), call);
         delegate->subscriberDidConnect(*delegate->subscriber);
         settle();
     }

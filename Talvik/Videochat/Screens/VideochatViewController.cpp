@@ -172,6 +172,8 @@ void VideochatViewController::loadView()
     UIViewExt::setBackgroundColor(subscriberView, Qt::black);
     subscriberView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     remoteVideoView = new VideoFrameView(subscriberView);
+    // The pictures cover their whole frame: nothing beneath them is painted again with each frame.
+    remoteVideoView->setAttribute(Qt::WA_OpaquePaintEvent);
 
     noVideoView = new QWidget(root);
     UIViewExt::setBackgroundColor(noVideoView, QColor(0x1c, 0x1c, 0x1e));
@@ -193,13 +195,12 @@ void VideochatViewController::loadView()
 
     publisherView = new QWidget(root);
     UIViewExt::setBackgroundColor(publisherView, QColor(0x3a, 0x3a, 0x3c));
-    UILayer::of(publisherView)->setCornerRadius(8);
-    UILayer::of(publisherView)->setMasksToBounds(true);
     publisherView->setCursor(Qt::OpenHandCursor);
     auto *ownLayout = new QVBoxLayout(publisherView);
     ownLayout->setContentsMargins(0, 0, 0, 0);
     ownVideoView = new VideoFrameView(publisherView);
     ownVideoView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ownVideoView->setAttribute(Qt::WA_OpaquePaintEvent);
     ownLayout->addWidget(ownVideoView);
     publisherView->installEventFilter(this);
 

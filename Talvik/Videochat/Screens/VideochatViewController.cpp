@@ -608,9 +608,11 @@ void VideochatViewController::watchWindow(bool watching)
         // Closing the call's window is ending the call, with its confirmation.
         shown->shouldClose = [weak = std::weak_ptr<UIViewController>(weak_from_this())]() {
             const auto alive = weak.lock();
-            if (!alive)
+            auto *screen = static_cast<VideochatViewController *>(alive.get());
+            // A call that has ended already leaves nothing to confirm: its window simply closes.
+            if (!screen || screen->callEnded)
                 return true;
-            static_cast<VideochatViewController *>(alive.get())->onTapEndCall();
+            screen->onTapEndCall();
             return false;
         };
     } else {
@@ -1028,7 +1030,14 @@ void VideochatViewController::closeCallFlow(bool animated)
         flow = this;
     flow = flow->rootAncestor();
     UIViewController *presenter = flow->presentingViewController();
-    if (!presenter || flow->isBeingDismissed())
+    if (!presenter) {
+        // A flow that is its desktop window's own root closes with that window.
+        if (UIWindow *shown = flow->window();
+            shown && shown->isDesktopWindow() && shown->rootViewController().get() == flow)
+            shown->setHidden(true);
+        return;
+    }
+    if (flow->isBeingDismissed())
         return;
     presenter->dismiss(animated);
 }

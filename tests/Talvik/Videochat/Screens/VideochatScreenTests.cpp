@@ -724,6 +724,33 @@ TEST_F(VideochatScreen, OwnWindowCloseButtonIsEndCall)
     Platform::ScreenSaverInhibitor::setShared(nullptr);
 }
 
+// A flow placed as its desktop window's root (not presented) closes with its window when the call ends, and once
+// the call is over the window's close button closes it without a question.
+TEST_F(VideochatScreen, FlowAsItsWindowsRootClosesWithTheWindow)
+{
+    connectCall(true);
+    flow = std::dynamic_pointer_cast<VideochatNavigationController>(
+        VideochatStoryboard::storyboard()->instantiateInitialViewController());
+    flow->viewWillPresent(transferFor(true));
+    screen = std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController());
+    auto own = std::make_shared<UIWindow>(UIWindow::Desktop{QSize(640, 480), QStringLiteral("call")});
+    own->setRootViewController(flow);
+    own->makeKeyAndVisible();
+    settle();
+    ASSERT_EQ(screen->appearance(), UIViewController::Appearance::appeared);
+    screen->onCallEnded();
+    settle();
+    EXPECT_TRUE(own->isHidden());
+    EXPECT_EQ(screen->appearance(), UIViewController::Appearance::disappeared);
+
+    own->makeKeyAndVisible();
+    settle();
+    own->widget()->close();
+    settle();
+    EXPECT_TRUE(own->isHidden()) << "no question once the call is over";
+    EXPECT_EQ(alert(), nullptr);
+}
+
 // The screen saver is held off and given back exactly once, also when the person leaves before the service
 // answered; without a bus nothing fails.
 TEST(ScreenSaverInhibitor, InhibitAndReleaseOnce)

@@ -18,11 +18,21 @@
 
 #include <cstdio>
 #include <ctime>
+#include <type_traits>
 #include <vector>
 
 using namespace Platform;
 
 namespace {
+
+// The call as the video-session delegate takes it.
+template <class Method>
+struct CallArgument;
+template <class Owner, class Argument>
+struct CallArgument<void (Owner::*)(Argument)> {
+    using type = std::remove_cvref_t<Argument>;
+};
+using SessionCall = CallArgument<decltype(&OpenTokDelegate::answer)>::type;
 
 constexpr int fps = 15;
 const QSize windowSize(800, 600);
@@ -111,9 +121,9 @@ double threadCpuMs()
     return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
-// Advances both sources at 15 fps for `seconds`, with `shown` telling after each step whether the previous frame
+// Advances both sources at 15 fps for `milliseconds`, with `shown` telling after each step whether the previous frame
 // reached the screen; answers the main thread's CPU time.
-double run(Source &remote, Source &own, int seconds, const std::function<bool()> &shown, int &missed)
+double run(Source &remote, Source &own, int milliseconds, const std::function<bool()> &shown, int &missed)
 {
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
@@ -127,7 +137,7 @@ double run(Source &remote, Source &own, int seconds, const std::function<bool()>
         ++steps;
     });
     QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     const double start = threadCpuMs();
     ticks.start();
     loop.exec();
@@ -155,7 +165,7 @@ int main(int argc, char **argv)
     auto delegate = OpenTokDelegate::current();
     const ::Videochat call{
         QStringLiteral("chat"), QStringLiteral("key"), QStringLiteral("token"), QStringLiteral("room"), false, false};
-    const OpenTokDelegate::Videochat sessionCall{call.chatID, call.opentokKey, call.opentokToken, call.opentokSession};
+    const SessionCall sessionCall{call.chatID, call.opentokKey, call.opentokToken, call.opentokSession, false, false};
     delegate->answer(sessionCall);
     delegate->subscribe(std::make_shared<const VideoStream>(VideoStream{QStringLiteral("s"), nullptr, {}, true, true}),
                         sessionCall);
@@ -178,35 +188,47 @@ int main(int argc, char **argv)
         if (nextOwn.cacheKey() != bareOwn->currentFrame().cacheKey())
             bareOwn->showFrame(nextOwn);
     });
-    barePump.start();
-    int bareMissed = 0;
-    const double bareMs = run(
-        remote, own, seconds, [&] { return bareRemote->currentFrame().cacheKey() == remote.current().cacheKey(); },
-        bareMissed);
-    barePump.stop();
-    bare.hide();
-
     auto flow = std::dynamic_pointer_cast<VideochatNavigationController>(
         VideochatStoryboard::storyboard()->instantiateInitialViewController());
     flow->viewWillPresent(VideochatTransfer{false, true, false, nullptr, call});
     auto window = std::make_shared<UIWindow>(UIWindow::Desktop{windowSize, QStringLiteral("bench")});
     window->setRootViewController(flow);
-    window->makeKeyAndVisible();
     auto screen = std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController());
     const auto painted = [&] {
         return screen->remoteVideoView->currentFrame().cacheKey() == remote.current().cacheKey();
     };
-    int screenMissed = 0;
-    const double screenMs = run(remote, own, seconds, painted, screenMissed);
-    // Most of a call is spent with the controls stepped aside.
-    screen->hideButtons(0);
-    QEventLoop settle;
-    QTimer::singleShot(200, &settle, &QEventLoop::quit);
-    settle.exec();
-    int hiddenMissed = 0;
-    const double hiddenMs = run(remote, own, seconds, painted, hiddenMissed);
+    const auto pause = [](int ms) {
+        QEventLoop wait;
+        QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+        wait.exec();
+    };
+    // One second of each in turn, round after round, so that the machine's other work falls on all three alike.
+    double bareMs = 0, shownMs = 0, hiddenMs = 0;
+    int bareMissed = 0, shownMissed = 0, hiddenMissed = 0;
+    for (int round = 0; round < seconds; ++round) {
+        window->setHidden(true);
+        bare.show();
+        barePump.start();
+        pause(100);
+        bareMs += run(
+            remote, own, 1000, [&] { return bareRemote->currentFrame().cacheKey() == remote.current().cacheKey(); },
+            bareMissed);
+        barePump.stop();
+        bare.hide();
 
-    std::printf("frames: %d fps for %d s, remote 640x480 in %dx%d, own 480x640 in 130x90\n", fps, seconds,
+        window->makeKeyAndVisible();
+        screen->animateButtons();
+        pause(100);
+        shownMs += run(remote, own, 1000, painted, shownMissed);
+        // Most of a call is spent with the controls stepped aside.
+        screen->hideButtons(0);
+        pause(100);
+        hiddenMs += run(remote, own, 1000, painted, hiddenMissed);
+    }
+    const double screenMs = shownMs;
+    const int screenMissed = shownMissed;
+
+    std::printf("frames: %d fps, %d rounds of 1 s each, remote 640x480 in %dx%d, own 480x640 in 130x90\n", fps, seconds,
                 screen->remoteVideoView->width(), screen->remoteVideoView->height());
     std::printf("bare widget main-thread CPU: %.1f ms (missed %d)\n", bareMs, bareMissed);
     std::printf("in-call screen, controls shown: %.1f ms (missed %d), ratio %.2f\n", screenMs, screenMissed,

@@ -166,6 +166,8 @@ void VideochatViewController::loadView()
     UIViewExt::setBackgroundColor(subscriberView, Qt::black);
     subscriberView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     remoteVideoView = new VideoFrameView(subscriberView);
+    // The pictures cover their whole frame: nothing beneath them is painted again with each frame.
+    remoteVideoView->setAttribute(Qt::WA_OpaquePaintEvent);
 
     noVideoView = new QWidget(root);
     UIViewExt::setBackgroundColor(noVideoView, QColor(0x1c, 0x1c, 0x1e));
@@ -187,13 +189,12 @@ void VideochatViewController::loadView()
 
     publisherView = new QWidget(root);
     UIViewExt::setBackgroundColor(publisherView, QColor(0x3a, 0x3a, 0x3c));
-    UILayer::of(publisherView)->setCornerRadius(8);
-    UILayer::of(publisherView)->setMasksToBounds(true);
     publisherView->setCursor(Qt::OpenHandCursor);
     auto *ownLayout = new QVBoxLayout(publisherView);
     ownLayout->setContentsMargins(0, 0, 0, 0);
     ownVideoView = new VideoFrameView(publisherView);
     ownVideoView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ownVideoView->setAttribute(Qt::WA_OpaquePaintEvent);
     ownLayout->addWidget(ownVideoView);
     publisherView->installEventFilter(this);
 
@@ -601,9 +602,11 @@ void VideochatViewController::watchWindow(bool watching)
         // Closing the call's window is ending the call, with its confirmation.
         shown->shouldClose = [weak = std::weak_ptr<UIViewController>(weak_from_this())]() {
             const auto alive = weak.lock();
-            if (!alive)
+            auto *screen = static_cast<VideochatViewController *>(alive.get());
+            // A call that has ended already leaves nothing to confirm: its window simply closes.
+            if (!screen || screen->callEnded)
                 return true;
-            static_cast<VideochatViewController *>(alive.get())->onTapEndCall();
+            screen->onTapEndCall();
             return false;
         };
     } else {
@@ -1018,7 +1021,14 @@ void VideochatViewController::closeCallFlow(bool animated)
         flow = this;
     flow = flow->rootAncestor();
     UIViewController *presenter = flow->presentingViewController();
-    if (!presenter || flow->isBeingDismissed())
+    if (!presenter) {
+        // A flow that is its desktop window's own root closes with that window.
+        if (UIWindow *shown = flow->window();
+            shown && shown->isDesktopWindow() && shown->rootViewController().get() == flow)
+            shown->setHidden(true);
+        return;
+    }
+    if (flow->isBeingDismissed())
         return;
     presenter->dismiss(animated);
 }

@@ -1,5 +1,6 @@
 #include "Core/API/Coding/JSONCoding.h"
 #include "Core/Model/User.h"
+#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Core/Store/User/StoreUser.h"
@@ -89,6 +90,8 @@ public:
     void SetUp() override
     {
         UITest::SetUp();
+        endedCalls.clear();
+        archiveRequests.clear();
         ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
         OpenTokDelegate::CallControl control;
         control.recordFor = [](const QString &chatID) -> std::optional<OpenTokDelegate::CallRecord> {
@@ -236,6 +239,7 @@ TEST_F(VideochatScreen, SessionEventsTable)
         std::optional<bool> noVideoShown;
         int subscribes;
         bool closed;
+        std::function<void(VideochatScreen &)> check = {};
     };
     const auto otherSession = [](VideochatScreen &t) {
         auto stranger = std::make_shared<FakeVideoClient::Session>();
@@ -314,11 +318,37 @@ TEST_F(VideochatScreen, SessionEventsTable)
         {"call control ends this call", true, [&](VideochatScreen &t) { endOf(t, QStringLiteral("chat-1")); },
          std::nullopt, 0, true},
         {"answering failed", true,
-         [](VideochatScreen &t) {
+         [](VideochatScreen &) {
              NotificationCenterExt::post(NotificationNameExt::videochatAnsweredError(), QStringLiteral("refused"));
              settle();
          },
-         std::nullopt, 0, false},
+         std::nullopt, 0, false,
+         [](VideochatScreen &t) {
+             const auto banners = t.screen->view()->findChildren<Banner *>();
+             ASSERT_EQ(banners.size(), 1);
+             EXPECT_EQ(banners.first()->label()->text(), QStringLiteral("Unable to answer call"));
+         }},
+        {"the call window mutes", true,
+         [](VideochatScreen &t) {
+             t.delegate->setAudioEnabled(false);
+             NotificationCenterExt::post(NotificationNameExt::opentokPublisherAudioToggle());
+             settle();
+         },
+         std::nullopt, 0, false,
+         [](VideochatScreen &t) { EXPECT_EQ(t.screen->toggleAudioLabel->text(), QStringLiteral("Unmute Audio")); }},
+        {"the tablet's picture may cut out", true,
+         [](VideochatScreen &t) {
+             t.subscribeTablet();
+             t.delegate->subscriberVideoDisableWarning(*t.delegate->subscriber);
+             settle();
+         },
+         false, 1, false,
+         [](VideochatScreen &t) {
+             const auto banners = t.screen->view()->findChildren<Banner *>();
+             ASSERT_EQ(banners.size(), 1);
+             EXPECT_TRUE(
+                 banners.first()->label()->text().startsWith(QStringLiteral("Your Internet Connection is Weak.")));
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,8 +362,13 @@ TEST_F(VideochatScreen, SessionEventsTable)
         // The screen beneath the call is never closed with it.
         EXPECT_EQ(host->appearance(),
                   c.closed ? UIViewController::Appearance::appeared : UIViewController::Appearance::disappeared);
-        if (c.closed)
+        if (c.closed) {
             EXPECT_FALSE(delegate->sessions.contains(call.chatID));
+            // The call itself ends in call control with its session.
+            EXPECT_EQ(endedCalls, QStringList{QStringLiteral("chat-1")});
+        }
+        if (c.check)
+            c.check(*this);
         TearDown();
         SetUp();
     }
@@ -684,6 +719,33 @@ TEST_F(VideochatScreen, OwnWindowCloseButtonIsEndCall)
     EXPECT_EQ(screen->appearance(), UIViewController::Appearance::disappeared);
     EXPECT_TRUE(waitUntil([&] { return saver.calls.contains(QStringLiteral("UnInhibit 7")); }));
     Platform::ScreenSaverInhibitor::setShared(nullptr);
+}
+
+// A flow placed as its desktop window's root (not presented) closes with its window when the call ends, and once
+// the call is over the window's close button closes it without a question.
+TEST_F(VideochatScreen, FlowAsItsWindowsRootClosesWithTheWindow)
+{
+    connectCall(true);
+    flow = std::dynamic_pointer_cast<VideochatNavigationController>(
+        VideochatStoryboard::storyboard()->instantiateInitialViewController());
+    flow->viewWillPresent(transferFor(true));
+    screen = std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController());
+    auto own = std::make_shared<UIWindow>(UIWindow::Desktop{QSize(640, 480), QStringLiteral("call")});
+    own->setRootViewController(flow);
+    own->makeKeyAndVisible();
+    settle();
+    ASSERT_EQ(screen->appearance(), UIViewController::Appearance::appeared);
+    screen->onCallEnded();
+    settle();
+    EXPECT_TRUE(own->isHidden());
+    EXPECT_EQ(screen->appearance(), UIViewController::Appearance::disappeared);
+
+    own->makeKeyAndVisible();
+    settle();
+    own->widget()->close();
+    settle();
+    EXPECT_TRUE(own->isHidden()) << "no question once the call is over";
+    EXPECT_EQ(alert(), nullptr);
 }
 
 // The screen saver is held off and given back exactly once, also when the person leaves before the service

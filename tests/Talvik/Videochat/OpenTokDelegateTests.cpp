@@ -422,19 +422,24 @@ TEST_F(OpenTokDelegateTest, ConnectAndPublishFailures)
     endedCalls.clear();
     banners.clear();
 
-    // A second answer reuses the entry; one that holds no session connects nothing.
+    // A second answer reuses the entry.
     client->failing.clear();
     delegate->answer(call);
     client->log.clear();
     delegate->answer(call);
     EXPECT_EQ(client->log, QStringList{QStringLiteral("connect room-1")});
+
+    // A call the client makes no session for (another server's key) ends with the banner too.
     client->refuseSessions = true;
-    const Videochat other{QStringLiteral("chat-2"), QStringLiteral("server"), QStringLiteral("t"),
+    const Videochat other{QStringLiteral("chat-2"), QStringLiteral("elsewhere"), QStringLiteral("t"),
                           QStringLiteral("room-2")};
+    records.push_back({other.chatID, CallDirection::inbound});
     delegate->answer(other);
-    client->log.clear();
-    delegate->answer(other);
-    EXPECT_TRUE(client->log.isEmpty());
+    EXPECT_FALSE(delegate->sessions.contains(other.chatID));
+    EXPECT_EQ(endedCalls, QStringList{other.chatID});
+    EXPECT_EQ(banners, QStringList{QStringLiteral("answer")});
+    records.clear();
+    endedCalls.clear();
 
     // A publish error tears the call down.
     records.push_back({call.chatID, CallDirection::inbound});

@@ -1,6 +1,8 @@
 #include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Platform/Calls/CallSystem.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/VideochatMedia.h"
 #include "tests/support/FakeVideoClient.h"
 
 #include <gtest/gtest.h>
@@ -520,6 +522,47 @@ TEST_F(OpenTokDelegateTest, TheCurrentDelegateLivesWhileHeld)
     EXPECT_TRUE(fresh->endedChatIds.isEmpty());
     (void)first;
     OpenTokDelegate::setEnvironment({}, {});
+}
+
+} // namespace
+
+namespace {
+
+// The delegate as call control's live session control: it publishes when the session of an answered incoming call
+// connects and subscribes to the stream that comes, and leaves every other call's session to its screen.
+TEST_F(OpenTokDelegateTest, AsCallControlsSessionControlItPublishesAndSubscribesForAnAnsweredIncomingCallOnly)
+{
+    Platform::FakeCallSystem system;
+    ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+    OpenTokSessionControl live(delegate);
+    const auto stream = std::make_shared<const VideoStream>(VideoStream{QStringLiteral("s"), tablet, {}, true, true});
+    struct Case {
+        const char *call;
+        CallDirection direction;
+        bool answered;
+        QStringList operations;
+    };
+    const std::vector<Case> cases{
+        {"answered incoming",
+         CallDirection::inbound,
+         true,
+         {QStringLiteral("make publisher"), QStringLiteral("publish room-1"), QStringLiteral("subscribe room-1")}},
+        {"ringing incoming", CallDirection::inbound, false, {}},
+        {"outgoing", CallDirection::outbound, true, {}},
+    };
+    for (const auto &row : cases) {
+        ProviderDelegate::shared().chats = {
+            ProviderDelegate::Chat{call, nullptr, QUuid::createUuid(), row.answered, row.direction, false}};
+        live.answer(call);
+        auto session = client->lastSession;
+        client->log.clear();
+        delegate->sessionDidConnect(*session);
+        delegate->sessionStreamCreated(*session, stream);
+        EXPECT_EQ(client->log, row.operations) << row.call;
+        delegate->sessions.remove(call.chatID);
+    }
+    ProviderDelegate::shared().chats.clear();
+    ProviderDelegate::setShared(nullptr);
 }
 
 } // namespace

@@ -566,3 +566,39 @@ TEST_F(OpenTokDelegateTest, AsCallControlsSessionControlItPublishesAndSubscribes
 }
 
 } // namespace
+
+namespace {
+
+// The media server's address comes from the build or the environment, and only https, or http on this machine, is
+// used: a call's media never goes in clear over a network.
+TEST(VideochatMediaSettings, OnlyASecureOrLocalAddressIsUsed)
+{
+    struct Case {
+        const char *url;
+        bool used;
+    };
+    const std::vector<Case> cases{
+        {"https://media.example.net/janus", true},
+        {"http://127.0.0.1:8188/janus", true},
+        {"http://localhost:8188/janus", true},
+        {"http://[::1]:8188/janus", true},
+        {"http://media.example.net/janus", false},
+        {"ws://127.0.0.1:8188", false},
+        {"not an address", false},
+    };
+    const QByteArray saved = qgetenv("TALVIK_MEDIA_URL");
+    qputenv("TALVIK_MEDIA_SERVER", "media-one");
+    for (const auto &row : cases) {
+        qputenv("TALVIK_MEDIA_URL", row.url);
+        const auto settings = VideochatMedia::clientSettings();
+        EXPECT_EQ(settings.has_value(), row.used) << row.url;
+        if (settings) {
+            EXPECT_EQ(settings->url, QUrl(QString::fromLatin1(row.url))) << row.url;
+            EXPECT_EQ(settings->serverName, QStringLiteral("media-one"));
+        }
+    }
+    qputenv("TALVIK_MEDIA_URL", saved);
+    qunsetenv("TALVIK_MEDIA_SERVER");
+}
+
+} // namespace

@@ -140,8 +140,12 @@ std::shared_ptr<VideoSession> OpenTokDelegate::insertNewSession(const std::optio
 
 void OpenTokDelegate::attemptSessionConnect(const std::shared_ptr<VideoSession> &session, const Videochat &videochat)
 {
-    if (!session)
+    // No session: the client refused the call (another server's key, no room); it ends as a failed connect does.
+    if (!session) {
+        Log::error(QStringLiteral("No video session for the call"));
+        endFailedCall(videochat.chatID, true);
         return;
+    }
     VideoError error;
     if (!session->connect(videochat.opentokToken, &error)) {
         Log::error(describe(error));

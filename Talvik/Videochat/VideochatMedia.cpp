@@ -218,10 +218,17 @@ void VideochatMedia::install()
     // One client for the process, made with the first call.
     OpenTokDelegate::setEnvironment(
         [] {
+            // One client while the settings stay the same.
             static std::shared_ptr<Platform::VideoClient> client;
-            if (!client)
-                if (const auto settings = clientSettings())
-                    client = std::make_shared<Platform::JanusVideoClient>(*settings);
+            static QStringList madeFor;
+            const auto settings = clientSettings();
+            const QStringList now =
+                settings ? QStringList{settings->url.toString(), settings->serverName, settings->iceAddress}
+                         : QStringList();
+            if (now != madeFor || (!client && settings)) {
+                madeFor = now;
+                client = settings ? std::make_shared<Platform::JanusVideoClient>(*settings) : nullptr;
+            }
             return client;
         },
         callControl());

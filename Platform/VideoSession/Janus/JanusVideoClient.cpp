@@ -448,6 +448,7 @@ private:
                 inFlight = nullptr;
                 const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
                 if (reply->error() != QNetworkReply::NoError) {
+                    qCWarning(lcVideo) << "media server request failed:" << reply->error();
                     lost();
                     return;
                 }

@@ -9,8 +9,10 @@
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Notifications/PushService.h"
+#include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatCalls.h"
+#include "Talvik/Videochat/VideochatSessionControl.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
@@ -254,6 +256,9 @@ TEST_F(CallEndToEnd, TwoCallsEndOnlyTheirOwn)
 TEST_F(CallEndToEnd, LogoutEndsTheCallFirst)
 {
     VideochatCalls::install();
+    // This backend has no media server: the call runs without media.
+    VideochatSessionControl::setCurrentSource({});
+    OpenTokDelegate::setEnvironment({}, {});
     const QString chatId = tabletCalls();
     press("answer");
     ASSERT_TRUE(waitUntil([&] { return sent("/videochat/answer").size() == 1; }));

@@ -19,6 +19,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/Waiting.h"
+#include "tools/janus/JanusRooms.h"
 #include "tools/janus/JanusServer.h"
 
 #include <gtest/gtest.h>
@@ -255,7 +256,7 @@ TEST_F(CallMediaEndToEnd, TheTabletCallsTheRelativeAnswersBothSeeAndHearEachOthe
     press("answer");
     ASSERT_TRUE(waitUntil([&] { return sent("/videochat/answer").size() == 1; }));
     EXPECT_TRUE(mediaFlowsBothWays());
-    EXPECT_TRUE(OpenTokDelegate::current()->isSubscriberConnected);
+    EXPECT_TRUE(waitUntil([] { return OpenTokDelegate::current()->isSubscriberConnected; }));
 
     // The tablet's camera off and on reaches the app; its games come as the enabled-games signal.
     backend->control("tablet_video", {{"on", false}});
@@ -345,7 +346,11 @@ TEST_F(CallMediaEndToEnd, ARefusedTokenEndsTheCallWithItsBanner)
         {"chat_id", chatId},       {"opentok_key", "local-media"}, {"opentok_token", "not-a-token-of-this-room"},
         {"opentok_session", room}, {"chat_archiving", false},      {"chat_exportable", false}};
     backend->push(DevBackend::Demo::relativeId,
-                  {{"subject", "videochat_new"}, {"tag", "stranger"}, {"notify_id", "0"}, {"data", data}}, "voip");
+                  {{"subject", "videochat_new"},
+                   {"tag", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                   {"notify_id", "0"},
+                   {"data", data}},
+                  "voip");
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
     press("answer");
     EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !window->isVisible(); }));
@@ -454,4 +459,63 @@ TEST_F(CallMediaEndToEnd, TheRelativeCallsTheTabletWhichDoesWhatItsScriptSays)
         center.removeObserver(connected);
         center.removeObserver(created);
     }
+}
+
+// The backend's rooms: one per call, admitting the call's participants, gone once the call ends however it ends;
+// no room, no call (2411) while the media server is down.
+TEST_F(CallMediaEndToEnd, EachCallHasARoomUntilItEnds)
+{
+    const DevJanus::Rooms server(janus->url(), janus->options().adminKey);
+    const QString session = backend->session();
+    auto roomOf = [&](const QString &chatId) {
+        for (const QJsonValue &row : backend->stored("videochats"))
+            if (row.toObject().value("chat_id").toString() == chatId)
+                return row.toObject().value("room").toString();
+        return QString();
+    };
+    struct Case {
+        const char *ending;
+        std::function<void(const QString &chatId)> end;
+    };
+    const std::vector<Case> cases{
+        {"cancelled by the caller",
+         [&](const QString &chatId) {
+             backend->post("/videochat/end", {{"chat_id", chatId}}, session);
+         }},
+        {"declined by the tablet",
+         [&](const QString &chatId) {
+             backend->control("videochat_decline", {{"chat_id", chatId}});
+         }},
+        {"rung out",
+         [&](const QString &) {
+             Platform::DateFormatEnvironment::advance(121s);
+             backend->post("/videochat/status", {{"chat_id", "none"}}, session);
+         }},
+    };
+    backend->control("tablet_script", {{"mode", "never"}});
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.ending);
+        const auto reply = backend->post(
+            "/videochat/initiate",
+            {{"client", "talvik"}, {"target_user", QString::number(DevBackend::Demo::tabletUserId)}, {"mode", "full"}},
+            session);
+        ASSERT_EQ(reply.result(), 1000);
+        const QString chatId = reply.json.value("chat_id").toString();
+        EXPECT_EQ(reply.json.value("opentok_key").toString(), janus->options().serverName);
+        EXPECT_EQ(reply.json.value("opentok_session").toString(), roomOf(chatId));
+        EXPECT_FALSE(reply.json.value("opentok_token").toString().isEmpty());
+        ASSERT_TRUE(server.exists(roomOf(chatId)));
+        row.end(chatId);
+        EXPECT_NE(status(chatId), "ringing");
+        EXPECT_FALSE(server.exists(roomOf(chatId)));
+    }
+
+    janus->stop();
+    const auto refused = backend->post(
+        "/videochat/initiate",
+        {{"client", "talvik"}, {"target_user", QString::number(DevBackend::Demo::tabletUserId)}, {"mode", "full"}},
+        session);
+    QString error;
+    ASSERT_TRUE(janus->start(&error)) << qPrintable(error);
+    EXPECT_EQ(refused.result(), 2411);
 }

@@ -1,6 +1,8 @@
 #include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Platform/Calls/CallSystem.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/VideochatMedia.h"
 #include "tests/support/FakeVideoClient.h"
 
 #include <gtest/gtest.h>
@@ -422,19 +424,24 @@ TEST_F(OpenTokDelegateTest, ConnectAndPublishFailures)
     endedCalls.clear();
     banners.clear();
 
-    // A second answer reuses the entry; one that holds no session connects nothing.
+    // A second answer reuses the entry.
     client->failing.clear();
     delegate->answer(call);
     client->log.clear();
     delegate->answer(call);
     EXPECT_EQ(client->log, QStringList{QStringLiteral("connect room-1")});
+
+    // A call the client makes no session for (another server's key) ends with the banner too.
     client->refuseSessions = true;
-    const Videochat other{QStringLiteral("chat-2"), QStringLiteral("server"), QStringLiteral("t"),
+    const Videochat other{QStringLiteral("chat-2"), QStringLiteral("elsewhere"), QStringLiteral("t"),
                           QStringLiteral("room-2")};
+    records.push_back({other.chatID, CallDirection::inbound});
     delegate->answer(other);
-    client->log.clear();
-    delegate->answer(other);
-    EXPECT_TRUE(client->log.isEmpty());
+    EXPECT_FALSE(delegate->sessions.contains(other.chatID));
+    EXPECT_EQ(endedCalls, QStringList{other.chatID});
+    EXPECT_EQ(banners, QStringList{QStringLiteral("answer")});
+    records.clear();
+    endedCalls.clear();
 
     // A publish error tears the call down.
     records.push_back({call.chatID, CallDirection::inbound});
@@ -515,6 +522,83 @@ TEST_F(OpenTokDelegateTest, TheCurrentDelegateLivesWhileHeld)
     EXPECT_TRUE(fresh->endedChatIds.isEmpty());
     (void)first;
     OpenTokDelegate::setEnvironment({}, {});
+}
+
+} // namespace
+
+namespace {
+
+// The delegate as call control's live session control: it publishes when the session of an answered incoming call
+// connects and subscribes to the stream that comes, and leaves every other call's session to its screen.
+TEST_F(OpenTokDelegateTest, AsCallControlsSessionControlItPublishesAndSubscribesForAnAnsweredIncomingCallOnly)
+{
+    Platform::FakeCallSystem system;
+    ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+    OpenTokSessionControl live(delegate);
+    const auto stream = std::make_shared<const VideoStream>(VideoStream{QStringLiteral("s"), tablet, {}, true, true});
+    struct Case {
+        const char *call;
+        CallDirection direction;
+        bool answered;
+        QStringList operations;
+    };
+    const std::vector<Case> cases{
+        {"answered incoming",
+         CallDirection::inbound,
+         true,
+         {QStringLiteral("make publisher"), QStringLiteral("publish room-1"), QStringLiteral("subscribe room-1")}},
+        {"ringing incoming", CallDirection::inbound, false, {}},
+        {"outgoing", CallDirection::outbound, true, {}},
+    };
+    for (const auto &row : cases) {
+        ProviderDelegate::shared().chats = {
+            ProviderDelegate::Chat{call, nullptr, QUuid::createUuid(), row.answered, row.direction, false}};
+        live.answer(call);
+        auto session = client->lastSession;
+        client->log.clear();
+        delegate->sessionDidConnect(*session);
+        delegate->sessionStreamCreated(*session, stream);
+        EXPECT_EQ(client->log, row.operations) << row.call;
+        delegate->sessions.remove(call.chatID);
+    }
+    ProviderDelegate::shared().chats.clear();
+    ProviderDelegate::setShared(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The media server's address comes from the build or the environment, and only https, or http on this machine, is
+// used: a call's media never goes in clear over a network.
+TEST(VideochatMediaSettings, OnlyASecureOrLocalAddressIsUsed)
+{
+    struct Case {
+        const char *url;
+        bool used;
+    };
+    const std::vector<Case> cases{
+        {"https://media.example.net/janus", true},
+        {"http://127.0.0.1:8188/janus", true},
+        {"http://localhost:8188/janus", true},
+        {"http://[::1]:8188/janus", true},
+        {"http://media.example.net/janus", false},
+        {"ws://127.0.0.1:8188", false},
+        {"not an address", false},
+    };
+    const QByteArray saved = qgetenv("TALVIK_MEDIA_URL");
+    qputenv("TALVIK_MEDIA_SERVER", "media-one");
+    for (const auto &row : cases) {
+        qputenv("TALVIK_MEDIA_URL", row.url);
+        const auto settings = VideochatMedia::clientSettings();
+        EXPECT_EQ(settings.has_value(), row.used) << row.url;
+        if (settings) {
+            EXPECT_EQ(settings->url, QUrl(QString::fromLatin1(row.url))) << row.url;
+            EXPECT_EQ(settings->serverName, QStringLiteral("media-one"));
+        }
+    }
+    qputenv("TALVIK_MEDIA_URL", saved);
+    qunsetenv("TALVIK_MEDIA_SERVER");
 }
 
 } // namespace

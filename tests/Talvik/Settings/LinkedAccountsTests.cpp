@@ -3,21 +3,27 @@
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/Name/IntegrationNotificationName.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
+#include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Services/OAuthSocialLogin.h"
+#include "Platform/Services/WebView.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UISwitch.h"
 #include "Shared/EnvConfig.h"
 #include "Talvik/App/AppFeatures.h"
+#include "Talvik/App/Main/DashboardNavigationController.h"
 #include "Talvik/Error/Link/LinkErrors.h"
 #include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Response/Link/LinkResponses.h"
+#include "Talvik/Settings/Dashboard/DashboardViewController.h"
 #include "Talvik/Settings/Integration/FacebookIntegration.h"
 #include "Talvik/Settings/Integration/IntegrationViewController.h"
 #include "Talvik/Settings/SettingsCells.h"
 #include "Talvik/UI/Button/Button.h"
 #include "tests/Talvik/Settings/SettingsFixture.h"
+#include "tests/support/CapturedOutput.h"
 
+#include <QDirIterator>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -268,6 +274,72 @@ TEST_P(LinkedAccounts, EmptyListAndSettingsRow)
     EXPECT_TRUE(empty->accounts().isEmpty());
     EXPECT_TRUE(empty->noAccountsLabel->isVisible());
     TestScreenshots::save(shot("linked-3-empty"));
+}
+
+// The social network's token and the admin tools' sign-in form travel only to their hosts: after a linking through the
+// network's pages and a sign-in to the admin tools, neither is in anything the program wrote (its output, its logs,
+// its stored files, reports and analytics).
+TEST_P(LinkedAccounts, TheSocialTokenAndTheSignInFormAreWrittenNowhere)
+{
+    if (GetParam() != 1.0)
+        GTEST_SKIP() << "once is enough";
+    const QString home = qEnvironmentVariable("HOME");
+    QString token;
+    QByteArray form;
+    {
+        CapturedOutput output(home + QStringLiteral("/output.log"));
+        Notices notices;
+        AppFeatures::shared().settings->openIntegration(IntegrationService::facebook);
+        ASSERT_TRUE(waitUntil(
+            [] { return top<IntegrationViewController>() && !top<IntegrationViewController>()->isLoading(); }));
+        top<IntegrationViewController>()->onTapAddAccount();
+        ASSERT_TRUE(waitUntil([&] { return notices.success == 1; }));
+        ASSERT_TRUE(Platform::SocialLogin::shared()->currentAccessToken());
+        token = Platform::SocialLogin::shared()->currentAccessToken()->tokenString;
+        flow()->onTapDone();
+        settle();
+
+        AppFeatures::shared().contacts->loadContacts();
+        ASSERT_TRUE(waitUntil([] { return !Store::User::editableGrandmas().isEmpty(); }, 10s));
+        DashboardStoryboard::present();
+        DashboardViewController *dashboard = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (const auto &shown : UIApplication::shared().windows())
+                    if (auto *navigation =
+                            dynamic_cast<DashboardNavigationController *>(shown->rootViewController().get());
+                        navigation && !shown->isHidden())
+                        dashboard = dynamic_cast<DashboardViewController *>(navigation->topViewController().get());
+                return dashboard && dashboard->webView()
+                       && DashboardViewController::dashboardPage(dashboard->webView()->url())
+                              == QLatin1String("dashboard");
+            },
+            30s));
+        form = DashboardViewController::signInForm(*Keychain::session(), DevBackend::Demo::tabletUserId);
+        dashboard->onTapBack();
+        settle();
+    }
+    ASSERT_FALSE(token.isEmpty());
+    int searched = 0;
+    QDirIterator files(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        // The local backend's own data, should it lie here: the network's side keeps its tokens.
+        if (path.startsWith(backend->dataDir()))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        ++searched;
+        EXPECT_FALSE(bytes.contains(token.toUtf8())) << qPrintable(path) << " holds the social token";
+        EXPECT_FALSE(bytes.contains(form)) << qPrintable(path) << " holds the sign-in form";
+    }
+    EXPECT_GT(searched, 0);
+    QFile output(home + QStringLiteral("/output.log"));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    const QByteArray written = output.readAll();
+    EXPECT_TRUE(written.contains("/link/facebook")) << "the program's output was searched";
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, LinkedAccounts, ::testing::Values(1.0, 2.0));

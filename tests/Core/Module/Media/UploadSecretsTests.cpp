@@ -1,6 +1,7 @@
 // A login and an upload batch leave neither the session token, nor the password, nor an upload location's signed
 // query in anything the program wrote: its output, its stored files, reports and analytics.
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/Waiting.h"
 
 #include "Core/API/Context/APIUserContext.h"
@@ -24,42 +25,10 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Sends the program's standard output and error into a file for as long as it lives.
-class CapturedOutput {
-public:
-    explicit CapturedOutput(const QString &path)
-    {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        savedOut = ::dup(1);
-        savedErr = ::dup(2);
-        file = std::fopen(QFile::encodeName(path).constData(), "w");
-        ::dup2(::fileno(file), 1);
-        ::dup2(::fileno(file), 2);
-    }
-    ~CapturedOutput()
-    {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        ::dup2(savedOut, 1);
-        ::dup2(savedErr, 2);
-        ::close(savedOut);
-        ::close(savedErr);
-        std::fclose(file);
-    }
-
-private:
-    int savedOut = -1;
-    int savedErr = -1;
-    FILE *file = nullptr;
-};
 
 TEST(UploadSecretsTest, noSecretOfALoginAndAnUploadBatchIsWrittenAnywhere)
 {

@@ -25,15 +25,6 @@ using namespace Platform;
 
 namespace {
 
-// The call as the video-session delegate takes it.
-template <class Method>
-struct CallArgument;
-template <class Owner, class Argument>
-struct CallArgument<void (Owner::*)(Argument)> {
-    using type = std::remove_cvref_t<Argument>;
-};
-using SessionCall = CallArgument<decltype(&OpenTokDelegate::answer)>::type;
-
 constexpr int fps = 15;
 const QSize windowSize(800, 600);
 
@@ -165,10 +156,9 @@ int main(int argc, char **argv)
     auto delegate = OpenTokDelegate::current();
     const ::Videochat call{
         QStringLiteral("chat"), QStringLiteral("key"), QStringLiteral("token"), QStringLiteral("room"), false, false};
-    const SessionCall sessionCall{call.chatID, call.opentokKey, call.opentokToken, call.opentokSession, false, false};
-    delegate->answer(sessionCall);
+    delegate->answer(call);
     delegate->subscribe(std::make_shared<const VideoStream>(VideoStream{QStringLiteral("s"), nullptr, {}, true, true}),
-                        sessionCall);
+                        call);
 
     // The bare widget: the same two pictures at the sizes the screen gives them in this window.
     QWidget bare;

@@ -106,11 +106,6 @@ public:
             archiveRequests << chatID;
             archiveDone = std::move(done);
         };
-        control.endedChatID = [](const std::any &object) -> std::optional<QString> {
-            if (const auto *chat = std::any_cast<ProviderDelegate::Chat>(&object))
-                return chat->videochat.chatID;
-            return std::nullopt;
-        };
         OpenTokDelegate::setEnvironment([client = client] { return client; }, control);
         delegate = OpenTokDelegate::current();
         Platform::CaptureAuthorization::setProbe(
@@ -385,7 +380,7 @@ TEST_F(VideochatScreen, RecordingStates)
     EXPECT_TRUE(screen->waitingForConsentView->isVisible());
     EXPECT_FALSE(screen->startRecordingButton->isVisible());
     // A failed request brings the button back.
-    OpenTokDelegate::RequestFailure failed{std::nullopt, QStringLiteral("down")};
+    OpenTokDelegate::RequestFailure failed{std::nullopt, Platform::RequestError{}};
     archiveDone(&failed);
     settle();
     EXPECT_FALSE(screen->waitingForConsentView->isVisible());

@@ -109,7 +109,11 @@ private:
         if (scene.bars.isEmpty())
             return;
         const QColor fill(124, 181, 236);
+        // An area does not own the lines that bound it: it is made their parent, so that they go with it.
         auto style = [&](QAreaSeries *area) {
+            area->upperSeries()->setParent(area);
+            if (area->lowerSeries())
+                area->lowerSeries()->setParent(area);
             area->setName(scene.seriesName);
             area->setBrush(fill);
             area->setPen(QPen(fill.darker(115), 0));

@@ -116,6 +116,7 @@ void DashboardViewController::viewDidLoad()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     grandmaSelector = new GrandmaSelector(view());
+    grandmaSelector->setContentsMargins(16, 8, 16, 8);
     grandmaSelector->hide();
     webViewContainerView = new QWidget(view());
     auto *stack = new QStackedLayout(webViewContainerView);

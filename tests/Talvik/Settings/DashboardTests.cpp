@@ -137,6 +137,9 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
     EXPECT_EQ(embed[QStringLiteral("method")].toString(), QStringLiteral("POST"));
     EXPECT_EQ(embed[QStringLiteral("fields")][QStringLiteral("impr_id")].toString(), QStringLiteral("1"));
     EXPECT_EQ(embed[QStringLiteral("fields")][QStringLiteral("session")].toString(), QStringLiteral("<hidden>"));
+    // The engine draws the page's first frame on its own time, after the load has ended.
+    QTest::qWait(500);
+    settle();
     TestScreenshots::save(shot("dashboard-1-main"));
 
     // The frame of the other loopback name asked too, and was answered no without an alert.

@@ -2,6 +2,8 @@
 #include "Core/Module/Feedback/FeedbackUtil.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/UI/UIImageView.h"
+#include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UITextView.h"
 #include "Talvik/App/Table/TableViewSectionTitle.h"
@@ -142,6 +144,8 @@ TEST_P(FeedSurvey, TheSurveyFromTheCardToTheThanks)
     auto *answer = dynamic_cast<FeedbackSentimentCell *>(shown->tableView->cellForRow({0, 2}));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->sentimentLabel->text(), QStringLiteral("NOT AT ALL"));
+    EXPECT_EQ(answer->sentimentImage->image().size(), UIImage::named(QStringLiteral("fb_not_at_all")).size());
+    EXPECT_FALSE(answer->sentimentImage->image().isNull());
     TestScreenshots::save(shot("feed-card"));
 
     shown->didSelectRowAt(*shown->tableView, {0, 2});

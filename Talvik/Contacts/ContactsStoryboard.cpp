@@ -8,6 +8,7 @@
 #include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/PostDetailStoryboard.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
+#include "Talvik/Videochat/Screens/VideochatFeedbackStoryboard.h"
 
 std::shared_ptr<UIStoryboard> ContactsStoryboard::makeStoryboard()
 {
@@ -26,5 +27,6 @@ std::shared_ptr<UIStoryboard> ContactsStoryboard::makeStoryboard()
         .show<UserInfoViewController, LocationSearchViewController>()
         .segue(PostDetailStoryboard::segueTo<ContactDetailTableViewController, PostDetailViewController>())
         .segue(PostDetailStoryboard::segueTo<ContactDetailTableViewController, MediaPageViewController>())
+        .segue(VideochatFeedbackStoryboard::segueToFeedback<ContactDetailTableViewController>())
         .build();
 }

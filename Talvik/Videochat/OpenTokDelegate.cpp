@@ -153,30 +153,37 @@ void OpenTokDelegate::attemptSessionConnect(const std::shared_ptr<VideoSession> 
 }
 
 void OpenTokDelegate::initiate(std::optional<int> userID, std::function<void(const Videochat &)> success,
-                               std::function<void()> finally)
+                               std::function<void()> finally, std::function<void(std::optional<int>)> failed)
 {
     if (!control.sendInitiate) {
+        if (failed)
+            failed(std::nullopt);
         if (finally)
             finally();
         return;
     }
     // The completion holds this delegate until it has run.
     control.sendInitiate(userID.value_or(-1),
-                         [self = shared_from_this(), success = std::move(success),
-                          finally = std::move(finally)](const InitiateReply *reply, const RequestFailure *failure) {
+                         [self = shared_from_this(), success = std::move(success), finally = std::move(finally),
+                          failed = std::move(failed)](const InitiateReply *reply, const RequestFailure *failure) {
                              auto done = [&finally] {
                                  if (finally)
                                      finally();
                              };
                              if (!reply) {
-                                 if (failure && failure->code && self->control.initiateFailed)
-                                     self->control.initiateFailed(*failure->code);
+                                 const std::optional<int> code = failure ? failure->code : std::nullopt;
+                                 if (code && self->control.initiateFailed)
+                                     self->control.initiateFailed(*code);
+                                 if (failed)
+                                     failed(code);
                                  return done();
                              }
                              if (self->control.initiatedCall)
                                  self->control.initiatedCall(*reply);
                              if (!reply->chatID) {
                                  Log::error(QStringLiteral("No chatID found for initiated call"));
+                                 if (failed)
+                                     failed(std::nullopt);
                                  return done();
                              }
                              const Videochat videochat{*reply->chatID,

@@ -60,7 +60,13 @@ QByteArray Ringtone::wav()
 }
 
 Ringtone::Ringtone(QObject *parent)
+    : Ringtone(wav(), parent)
+{
+}
+
+Ringtone::Ringtone(QByteArray sound, QObject *parent)
     : QObject(parent)
+    , sound(std::move(sound))
 {
 }
 
@@ -79,7 +85,7 @@ void Ringtone::start()
         const QString path =
             QDir(FileLocations::temporary()).filePath(QStringLiteral("ringtone-%1.wav").arg(quintptr(this)));
         QFile out(path);
-        if (out.open(QIODevice::WriteOnly) && out.write(wav()) > 0)
+        if (out.open(QIODevice::WriteOnly) && out.write(sound) > 0)
             file = path;
     }
     if (!player) {

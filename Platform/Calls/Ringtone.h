@@ -8,11 +8,13 @@ namespace Platform {
 class MediaPlayer;
 
 // The ring of an incoming call: a generated two-tone WAV, looped until stopped. Where the machine has no sound
-// device the player still runs its course silently, so the ring is seen to play.
+// device the player still runs its course silently, so the ring is seen to play. A caller may give a sound of its
+// own (WAV data) to loop the same way, as the ringback of a placed call.
 class Ringtone : public QObject {
     Q_OBJECT
 public:
     explicit Ringtone(QObject *parent = nullptr);
+    explicit Ringtone(QByteArray sound, QObject *parent = nullptr);
     ~Ringtone() override;
 
     void start();
@@ -24,6 +26,7 @@ public:
 
 private:
     MediaPlayer *player = nullptr;
+    QByteArray sound;
     QString file;
     bool ringing = false;
 };

@@ -91,8 +91,9 @@ class VideochatFeature {
 public:
     virtual ~VideochatFeature() = default;
     virtual void joinVideochat(const QString &token) = 0;
-    // A call placed to a person from their page, once the camera and microphone may be used.
-    virtual void startVideochat(const User &user) = 0;
+    // A call placed to a person from the screen `presenter` (their page, the daily summary), once the camera and
+    // microphone may be used; only that screen is asked to open the feedback form after the call.
+    virtual void startVideochat(const User &user, const std::weak_ptr<UIViewController> &presenter) = 0;
     // True when a call or game screen is up, so that the app does not announce the foreground.
     virtual bool reopenAnsweredCall() = 0;
 };

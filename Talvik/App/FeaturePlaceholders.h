@@ -3,11 +3,10 @@
 #include "Talvik/App/AppFeatures.h"
 
 // The answers of the features still to come. Each call logs one line saying what is not built and does nothing
-// else. Each feature replaces its class here with its own code when it lands, so that none is left once they
-// all have.
+// else. Each feature replaces its class here with its own code when it lands; every feature of this build has.
+namespace FeaturePlaceholders {
 
-// Replaced by the call screens: a call placed from a person's page.
-class OutgoingVideochatPlaceholder {
-public:
-    void startVideochat(const User &user);
-};
+// The one line a placeholder logs: it names the step, never what it was handed (tokens, links).
+void notBuilt(const char *step);
+
+} // namespace FeaturePlaceholders

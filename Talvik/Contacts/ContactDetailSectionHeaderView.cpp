@@ -147,21 +147,22 @@ void ContactDetailSectionHeaderView::handleTapVideochat()
     log(AnalyticsEvent::contactVideochat(AnalyticsEvent::ContactPath::contacts));
     QPointer<ContactDetailSectionHeaderView> guard(this);
     const UserPtr called = user;
+    const std::weak_ptr<UIViewController> from = page;
     auto refused = [guard](MediaType type) {
         if (guard)
             guard->presentPermissionAlert(type, CallDirection::outbound);
     };
     authorize(
         MediaType::video,
-        [guard, called, refused] {
+        [guard, called, from, refused] {
             if (!guard)
                 return;
             guard->authorize(
                 MediaType::audio,
-                [called] {
-                    MainQueue::async([called] {
+                [called, from] {
+                    MainQueue::async([called, from] {
                         if (called)
-                            AppFeatures::shared().videochat->startVideochat(*called);
+                            AppFeatures::shared().videochat->startVideochat(*called, from);
                     });
                 },
                 refused);

@@ -7,7 +7,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class UIViewController;
 class StyledLabel;
 class UIButton;
 
@@ -43,6 +45,8 @@ public:
     UIButton *emailButton = nullptr;
     UIButton *smsButton = nullptr;
     UserPtr user;
+    // The page the row is on, from which a call is placed.
+    std::weak_ptr<UIViewController> page;
 
 private:
     void arrange();

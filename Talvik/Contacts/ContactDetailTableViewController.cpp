@@ -7,8 +7,10 @@
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
+#include "Core/Module/Notification/Name/VideochatFeedbackNotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Core/Utility/Device.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Guarded.h"
@@ -27,6 +29,8 @@
 #include "Talvik/PostDetail/PostDetailSegues.h"
 #include "Talvik/Response/User/UserResponses.h"
 #include "Talvik/TargetType/UserAPIConsumerExt.h"
+#include "Talvik/Videochat/Screens/VideochatFeedbackHandOff.h"
+#include "Talvik/Videochat/Screens/VideochatFeedbackViewController.h"
 
 #include <QIcon>
 #include <QImage>
@@ -38,6 +42,7 @@
 namespace {
 
 constexpr std::chrono::milliseconds notFoundCloseMs{3000};
+constexpr std::chrono::milliseconds feedbackBannerDelay{500};
 
 // The "more" item: three dots.
 QIcon moreIcon()
@@ -63,6 +68,12 @@ void ContactDetailTableViewController::viewDidLoad()
     UserPostsTableViewController::viewDidLoad();
     log(AnalyticsEvent::contactView());
     registerForPostUpdateNotifications();
+    registerFor(NotificationNameExt::unwindFromVideochatViewController(),
+                [this](const std::any &object) { handleUnwindFromVideochatViewController(object); });
+    for (const auto &name :
+         {NotificationNameExt::videochatFeedbackError(), NotificationNameExt::videochatFeedbackGoodMsg(),
+          NotificationNameExt::videochatFeedbackMsg()})
+        registerFor(name, [this](const std::any &object) { handleVideochatFeedback(object); });
     actionBarButtonItem =
         std::make_shared<UIBarButtonItem>(moreIcon(), UIBarButtonItem::Style::plain, [this] { onTapMore(); });
     actionBarButtonItem->setAccessibilityLabel(LocalizedString::Contact::Delete::options());
@@ -78,13 +89,36 @@ QWidget *ContactDetailTableViewController::viewForHeaderInSection(UITableView &,
         return nullptr;
     auto *row = ContactDetailSectionHeaderView::root();
     row->initialize(user());
+    row->page = weak_from_this();
     return row;
+}
+
+void ContactDetailTableViewController::handleUnwindFromVideochatViewController(const std::any &object)
+{
+    const auto *prompt = std::any_cast<VideochatFeedbackPrompt>(&object);
+    if (!prompt || !prompt->isFor(*this))
+        return;
+    UIViewControllerExt::performSegueTo<VideochatFeedbackViewController>(*this, *prompt);
+}
+
+void ContactDetailTableViewController::handleVideochatFeedback(const std::any &object)
+{
+    const auto *banner = std::any_cast<VideochatFeedbackBanner>(&object);
+    if (!banner || !banner->isFor(*this))
+        return;
+    Platform::DateFormatEnvironment::singleShot(
+        feedbackBannerDelay, this,
+        [text = banner->text, color = banner->color] { (new Banner(text, color))->present(nullptr); });
 }
 
 void ContactDetailTableViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
 {
     UserPostsTableViewController::prepare(segue, sender);
     PostDetailSegues::prepare(segue, sender);
+    if (auto *feedback = segue.destinationAs<VideochatFeedbackNavigationController>()) {
+        const auto *prompt = std::any_cast<VideochatFeedbackPrompt>(&sender);
+        feedback->viewWillPresent(prompt ? std::optional(*prompt) : std::nullopt);
+    }
     if (auto *info = segue.destinationAs<UserInfoViewController>()) {
         const UserPtr *person = std::any_cast<UserPtr>(&sender);
         info->setUser(person ? *person : nullptr);

@@ -32,6 +32,12 @@ public:
     // A post of this page changed elsewhere: its row, and the feed's copy.
     void postWasUpdated(const Post &post) override;
 
+    // The after-call feedback hand-off: a prompt for a call placed from this page opens the feedback form, and the
+    // form's outcome for this page shows as a banner half a second later. Prompts and banners of other screens'
+    // calls are not this page's.
+    void handleUnwindFromVideochatViewController(const std::any &object);
+    void handleVideochatFeedback(const std::any &object);
+
     QWidget *viewForHeaderInSection(UITableView &, int section) override;
     void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
 

@@ -10,6 +10,7 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/Settings/Profile/EditProfilePhotoViewController.h"
 #include "Talvik/Settings/Profile/ProfileTableViewController.h"
+#include "Talvik/Videochat/Screens/VideochatFeedbackStoryboard.h"
 
 std::shared_ptr<UIStoryboard> ContactsStoryboard::makeStoryboard()
 {
@@ -29,5 +30,6 @@ std::shared_ptr<UIStoryboard> ContactsStoryboard::makeStoryboard()
         .segue(PostDetailStoryboard::segueTo<ContactDetailTableViewController, PostDetailViewController>())
         .segue(PostDetailStoryboard::segueTo<ContactDetailTableViewController, MediaPageViewController>())
         .segue(ProfileStoryboard::segueTo<UserInfoViewController, EditProfilePhotoViewController>())
+        .segue(VideochatFeedbackStoryboard::segueToFeedback<ContactDetailTableViewController>())
         .build();
 }

@@ -91,28 +91,6 @@ void FeedbackSupportCell::initialize()
     title->setText(LocalizedString::Settings::Support::feedback());
 }
 
-CallQualityFeedbackCell::CallQualityFeedbackCell()
-{
-    setSelectionStyle(SelectionStyle::none);
-    title = makeTitle(contentView());
-    switchControl = new UISwitch(contentView());
-    auto *row = new QHBoxLayout(contentView());
-    row->setContentsMargins(sideMargin, 10, sideMargin, 10);
-    row->addWidget(title, 1);
-    row->addWidget(switchControl, 0, Qt::AlignVCenter);
-    connect(switchControl, &UISwitch::valueChanged, this, [this] {
-        if (changed)
-            changed(switchControl);
-    });
-}
-
-void CallQualityFeedbackCell::initialize(const QString &text, std::function<void(UISwitch *)> onValueChanged)
-{
-    title->setText(text);
-    switchControl->setOnTintColor(UIColor::brand());
-    changed = std::move(onValueChanged);
-}
-
 SettingsIntegrationCell::SettingsIntegrationCell()
 {
     title = makeTitle(contentView());

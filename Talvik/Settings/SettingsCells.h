@@ -66,20 +66,6 @@ public:
     void initialize();
 };
 
-// The call-quality question's switch; the screen handles a change.
-class CallQualityFeedbackCell : public UITableViewCell, public Nibbable<CallQualityFeedbackCell> {
-    Q_OBJECT
-public:
-    CallQualityFeedbackCell();
-    UILabel *title = nullptr;
-    UISwitch *switchControl = nullptr;
-
-    void initialize(const QString &title, std::function<void(UISwitch *)> onValueChanged);
-
-private:
-    std::function<void(UISwitch *)> changed;
-};
-
 // The linked service's row: its name, and On or Off once the server has said; a spinner until then.
 class SettingsIntegrationCell : public UITableViewCell, public Nibbable<SettingsIntegrationCell> {
     Q_OBJECT

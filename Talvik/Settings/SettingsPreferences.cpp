@@ -81,8 +81,8 @@ void SettingsPreferences::setCallQualityFeedback(bool on, std::function<void(boo
 {
     callQualityChanging = true;
     log(AnalyticsEvent::preferenceToggle(QStringLiteral("videochat_feedback"), on));
-    videochatFeedbackConfigApiProvider().request<EmptyResponse>(
-        VideochatFeedbackConfigAPI::updateFeedbackConfig(on), nullptr,
+    videochatApiProvider().request<EmptyResponse>(
+        VideochatAPI::updateFeedbackConfig(on), nullptr,
         [on, settle = Platform::guarded(lifetime, [this, done = std::move(done)](bool taken) {
                  callQualityChanging = false;
                  if (done)

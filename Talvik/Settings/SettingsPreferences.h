@@ -3,7 +3,7 @@
 #include "Core/Model/Enum/NotificationType.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Talvik/TargetType/NotificationAPI.h"
-#include "Talvik/TargetType/VideochatFeedbackConfigAPI.h"
+#include "Talvik/TargetType/VideochatAPI.h"
 
 #include <functional>
 #include <map>
@@ -15,7 +15,7 @@ class APIUnauthorizedSegueable;
 // The settings screen's switches: the push preferences as the server last told them, with the changes the person
 // made on the way, and the call-quality question. A refused change goes back for its own preference only; a list
 // that arrives while a change is on its way leaves that preference as the person set it.
-class SettingsPreferences : public NotificationAPIConsumer, public VideochatFeedbackConfigAPIConsumer {
+class SettingsPreferences : public NotificationAPIConsumer, public VideochatAPIConsumer {
 public:
     // Off while nothing is known.
     bool isOn(NotificationType::Push type) const;

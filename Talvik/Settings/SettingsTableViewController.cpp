@@ -26,6 +26,7 @@
 #include "Talvik/Settings/Integration/IntegrationViewController.h"
 #include "Talvik/Settings/SettingsCells.h"
 #include "Talvik/Settings/SettingsStoryboard.h"
+#include "Talvik/Videochat/Screens/VideochatFeedbackCell.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void SettingsTableViewController::viewDidLoad()
     table->registerCell<FeedbackSupportCell>();
     table->registerCell<LogoutCell>();
     table->registerCell<SettingsBillingAccountCell>();
-    table->registerCell<CallQualityFeedbackCell>();
+    table->registerCell<VideochatFeedbackCell>();
     table->registerCell<UITableViewCell>();
     table->setEstimatedSectionHeaderHeight(100);
     auto *header = TableViewTitle::root();
@@ -154,17 +155,15 @@ std::optional<IndexPath> SettingsTableViewController::callQualityRow() const
 void SettingsTableViewController::reloadCallQualityRow()
 {
     const auto path = callQualityRow();
-    auto *cell = path ? dynamic_cast<CallQualityFeedbackCell *>(tableView()->cellForRow(*path)) : nullptr;
+    auto *cell = path ? dynamic_cast<VideochatFeedbackCell *>(tableView()->cellForRow(*path)) : nullptr;
     if (!cell)
         return;
+    cell->handleResult(Defaults::videochatFeedbackEnabled());
     QPointer<UISwitch> control(cell->switchControl);
-    const bool on = Defaults::videochatFeedbackEnabled();
     const bool usable = !prefs.isChangingCallQualityFeedback();
-    MainQueue::async([control, on, usable] {
-        if (!control)
-            return;
-        control->setOn(on, false);
-        control->setEnabled(usable);
+    MainQueue::async([control, usable] {
+        if (control)
+            control->setEnabled(usable);
     });
 }
 
@@ -177,12 +176,17 @@ void SettingsTableViewController::onValueChanged(NotificationType::Push type, bo
         cell->switchControl->setEnabled(false);
 }
 
+void SettingsTableViewController::onValueChanged(UISwitch *uiSwitch)
+{
+    onCallQualityChanged(uiSwitch->isOn());
+}
+
 void SettingsTableViewController::onCallQualityChanged(bool on)
 {
     prefs.setCallQualityFeedback(on, Platform::guarded(weak_from_this(), [this](bool) { reloadCallQualityRow(); }));
     // The switch keeps the person's choice while the server is asked.
     const auto path = callQualityRow();
-    if (auto *cell = path ? dynamic_cast<CallQualityFeedbackCell *>(tableView()->cellForRow(*path)) : nullptr)
+    if (auto *cell = path ? dynamic_cast<VideochatFeedbackCell *>(tableView()->cellForRow(*path)) : nullptr)
         cell->switchControl->setEnabled(false);
 }
 
@@ -336,12 +340,9 @@ UITableViewCell *SettingsTableViewController::cellForRowAt(UITableView &, const 
             return cell;
         }
         if (row <= 1) {
-            auto *cell = dequeue<CallQualityFeedbackCell>(indexPath);
-            std::weak_ptr<UIViewController> weak = weak_from_this();
-            cell->initialize(LocalizedString::Settings::Feedback::provideCallQualityFeedback(), [weak](UISwitch *s) {
-                if (auto self = std::static_pointer_cast<SettingsTableViewController>(weak.lock()))
-                    self->onCallQualityChanged(s->isOn());
-            });
+            auto *cell = dequeue<VideochatFeedbackCell>(indexPath);
+            cell->initialize(LocalizedString::Settings::Feedback::provideCallQualityFeedback(),
+                             std::static_pointer_cast<SettingsTableViewController>(shared_from_this()));
             cell->switchControl->setOn(Defaults::videochatFeedbackEnabled(), false);
             cell->switchControl->setEnabled(!prefs.isChangingCallQualityFeedback());
             return cell;

@@ -9,6 +9,7 @@
 #include "Talvik/Settings/Integration/IntegrationStatus.h"
 #include "Talvik/Settings/SettingsPreferences.h"
 #include "Talvik/Settings/SupportCallable.h"
+#include "Talvik/Videochat/Screens/VideochatFeedbackCell.h"
 
 #include <QPointer>
 
@@ -24,6 +25,7 @@ class SettingsTableViewController : public UITableViewController,
                                     public SupportCallable,
                                     public UnauthorizedSegueable,
                                     public SeguePerformable,
+                                    public FeedbackPrefrenceCellDelegate,
                                     public virtual StoryboardControllerInstantiable {
     Q_OBJECT
 public:
@@ -58,6 +60,8 @@ public:
     UITableViewCell *cellForRowAt(UITableView &, const IndexPath &indexPath) override;
     void willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath) override;
     void didSelectRowAt(UITableView &, const IndexPath &indexPath) override;
+    // The call-feedback switch was flipped.
+    void onValueChanged(UISwitch *uiSwitch) override;
 
 protected:
     void viewDidLoad() override;

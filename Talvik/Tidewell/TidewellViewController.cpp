@@ -585,7 +585,7 @@ void TidewellViewController::onTapVideoCall()
 {
     log(AnalyticsEvent::contactVideochat(AnalyticsEvent::ContactPath::tidewell));
     if (selected)
-        AppFeatures::shared().videochat->startVideochat(*selected);
+        AppFeatures::shared().videochat->startVideochat(*selected, weak_from_this());
 }
 
 void TidewellViewController::toggleEmptyState(bool enable)

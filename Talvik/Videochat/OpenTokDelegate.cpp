@@ -170,44 +170,52 @@ std::optional<QString> OpenTokDelegate::chatIDOf(const VideoSession &session) co
 }
 
 void OpenTokDelegate::initiate(std::optional<int> userID, std::function<void(const Videochat &)> success,
-                               std::function<void()> finally)
+                               std::function<void()> finally, std::function<void(std::optional<int>)> failed)
 {
     if (!control.sendInitiate) {
+        if (failed)
+            failed(std::nullopt);
         if (finally)
             finally();
         return;
     }
     // The completion holds this delegate until it has run.
-    control.sendInitiate(userID.value_or(-1), [self = shared_from_this(), success = std::move(success),
-                                               finally = std::move(finally)](const VideochatInitiateResponse *reply,
-                                                                             const RequestFailure *failure) {
-        auto done = [&finally] {
-            if (finally)
-                finally();
-        };
-        if (!reply) {
-            if (failure && failure->code && self->control.initiateFailed)
-                self->control.initiateFailed(*failure->code);
-            return done();
-        }
-        if (self->control.initiatedCall)
-            self->control.initiatedCall(*reply);
-        if (!reply->chatID) {
-            Log::error(QStringLiteral("No chatID found for initiated call"));
-            return done();
-        }
-        const Videochat videochat = reply->videochat();
-        auto session = self->client ? self->client->makeSession(videochat.opentokKey, videochat.opentokSession,
-                                                                self->weak_from_this())
-                                    : nullptr;
-        self->sessions.insert(videochat.chatID, session);
-        self->showFeedbackPrompt = reply->requestFeedback.value_or(false);
-        self->playTogetherManager()->targetUser = reply->targetUser;
-        self->attemptSessionConnect(session, videochat);
-        if (success)
-            success(videochat);
-        done();
-    });
+    control.sendInitiate(
+        userID.value_or(-1),
+        [self = shared_from_this(), success = std::move(success), finally = std::move(finally),
+         failed = std::move(failed)](const VideochatInitiateResponse *reply, const RequestFailure *failure) {
+            auto done = [&finally] {
+                if (finally)
+                    finally();
+            };
+            if (!reply) {
+                const std::optional<int> code = failure ? failure->code : std::nullopt;
+                if (code && self->control.initiateFailed)
+                    self->control.initiateFailed(*code);
+                if (failed)
+                    failed(code);
+                return done();
+            }
+            if (self->control.initiatedCall)
+                self->control.initiatedCall(*reply);
+            if (!reply->chatID) {
+                Log::error(QStringLiteral("No chatID found for initiated call"));
+                if (failed)
+                    failed(std::nullopt);
+                return done();
+            }
+            const Videochat videochat = reply->videochat();
+            auto session = self->client ? self->client->makeSession(videochat.opentokKey, videochat.opentokSession,
+                                                                    self->weak_from_this())
+                                        : nullptr;
+            self->sessions.insert(videochat.chatID, session);
+            self->showFeedbackPrompt = reply->requestFeedback.value_or(false);
+            self->playTogetherManager()->targetUser = reply->targetUser;
+            self->attemptSessionConnect(session, videochat);
+            if (success)
+                success(videochat);
+            done();
+        });
 }
 
 void OpenTokDelegate::disconnect(const Videochat &videochat)

@@ -99,8 +99,10 @@ public:
 
     void answer(const Videochat &videochat);
     std::shared_ptr<Platform::VideoSession> insertNewSession(const std::optional<Videochat> &videochat);
+    // `failed`, when given, runs before `finally` when no call was made: with the server's result code, or none
+    // for a transport failure or a reply without a call.
     void initiate(std::optional<int> userID, std::function<void(const Videochat &)> success,
-                  std::function<void()> finally);
+                  std::function<void()> finally, std::function<void(std::optional<int> code)> failed = {});
     void disconnect(const Videochat &videochat);
     void subscribe(const Platform::VideoStreamRef &stream, const Videochat &videochat);
     void publish(bool audioOnly, const Videochat &videochat);

@@ -1,7 +1,5 @@
 #include "Talvik/Videochat/VideochatCalls.h"
 
-#include "Talvik/App/FeaturePlaceholders.h"
-
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/Categories/Videochat.h"
@@ -16,6 +14,7 @@
 #include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/Screens/VideochatOutgoingStoryboard.h"
 #include "Talvik/Videochat/Screens/VideochatStoryboard.h"
 #include "Talvik/Videochat/VideochatMedia.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
@@ -113,9 +112,9 @@ void VideochatCalls::joinVideochat(const QString &token)
         });
 }
 
-void VideochatCalls::startVideochat(const User &user)
+void VideochatCalls::startVideochat(const User &user, const std::weak_ptr<UIViewController> &presenter)
 {
-    OutgoingVideochatPlaceholder().startVideochat(user);
+    VideochatOutgoingStoryboard::present(VideochatOutgoingCall{std::make_shared<User>(user), presenter});
 }
 
 bool VideochatCalls::reopenAnsweredCall()

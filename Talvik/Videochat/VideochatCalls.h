@@ -17,8 +17,8 @@ class VideochatCalls : public VideochatFeature,
                        public VideochatSubjectHandeleable {
 public:
     void joinVideochat(const QString &token) override;
-    // The outgoing call screens are still to come.
-    void startVideochat(const User &user) override;
+    // Opens the outgoing call flow in a window of its own.
+    void startVideochat(const User &user, const std::weak_ptr<UIViewController> &presenter) override;
     bool reopenAnsweredCall() override;
 
     // Once, at start, on the main thread.

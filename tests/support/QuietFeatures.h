@@ -39,7 +39,7 @@ public:
     void fetchInvite(const QString &, const QString &, std::function<void(bool)> done) override { done(false); }
     void openInvite() override { }
     void joinVideochat(const QString &) override { }
-    void startVideochat(const User &) override { }
+    void startVideochat(const User &, const std::weak_ptr<UIViewController> &) override { }
     bool reopenAnsweredCall() override { return false; }
     void connectTidewell(const QString &) override { }
     void openGameRoom(const QString &, const QString &, const QString &) override { }

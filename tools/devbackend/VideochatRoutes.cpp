@@ -444,7 +444,8 @@ struct VideochatRoutes {
                 onMain([this, chatId = chat->value("chat_id").toString()] { ringTablet(chatId); });
             QJsonObject reply = identity(*chat, c.userId);
             reply.insert(QStringLiteral("target_user"), b.userJson(target));
-            reply.insert(QStringLiteral("request_feedback"), false);
+            reply.insert(QStringLiteral("request_feedback"),
+                         b.db.meta(QStringLiteral("videochat_request_feedback")) == QLatin1String("1"));
             return Reply::ok(reply);
         });
         route("/videochat/answer", [this](Call &c) {
@@ -645,6 +646,12 @@ struct VideochatRoutes {
             if (seconds < 1)
                 return Reply::code(Result::requiredParameter, 400);
             b.db.setMeta(QStringLiteral("videochat_ring_seconds"), QString::number(seconds));
+            return Reply::ok();
+        });
+        // Whether the next placed calls ask for feedback afterwards.
+        control("/_control/videochat_feedback", [this](const QJsonObject &body) {
+            b.db.setMeta(QStringLiteral("videochat_request_feedback"),
+                         body.value(QStringLiteral("request")).toBool() ? QStringLiteral("1") : QStringLiteral("0"));
             return Reply::ok();
         });
         control("/_control/videochat_service", [this](const QJsonObject &body) {

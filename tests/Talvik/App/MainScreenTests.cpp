@@ -12,7 +12,6 @@
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
-#include "Talvik/App/FeaturePlaceholders.h"
 #include "Talvik/App/Main/DashboardNavigationController.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/App/Main/MainTabBarController.h"
@@ -73,11 +72,6 @@ TEST_F(Screens, PostDetailOpensOverWhatIsShown)
     AppFeatures::shared().postDetail = realFeatures().postDetail;
     const auto plain = std::make_shared<UIViewController>();
     show(plain);
-    const auto user = JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":1,"firstname":"Ingrid"})"));
-    ASSERT_TRUE(user);
-    OutgoingVideochatPlaceholder().startVideochat(*user.value());
-    EXPECT_EQ(plain->presentedViewController(), nullptr);
-
     ASSERT_TRUE(AppFeatures::shared().postDetail->openPost(PostDetailData{7, false, std::nullopt, std::nullopt}));
     auto *held = dynamic_cast<UINavigationController *>(plain->presentedViewController().get());
     ASSERT_TRUE(held);

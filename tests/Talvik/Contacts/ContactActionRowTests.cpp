@@ -62,7 +62,7 @@ class CallRecorder : public VideochatFeature {
 public:
     QList<qint64> called;
     void joinVideochat(const QString &) override { }
-    void startVideochat(const User &user) override { called << user.id(); }
+    void startVideochat(const User &user, const std::weak_ptr<UIViewController> &) override { called << user.id(); }
     bool reopenAnsweredCall() override { return false; }
 };
 

@@ -83,7 +83,7 @@ TEST_P(SettingsEndToEnd, RowsFollowTheFlags)
         EXPECT_EQ(settings->numberOfRowsInSection(table, 3), c.feedbackRows);
         table.scrollToRow({3, c.feedbackRows - 1}, UITableView::ScrollPosition::middle, false);
         settle();
-        EXPECT_TRUE(dynamic_cast<CallQualityFeedbackCell *>(table.cellForRow({3, c.feedbackRows - 1})));
+        EXPECT_TRUE(dynamic_cast<VideochatFeedbackCell *>(table.cellForRow({3, c.feedbackRows - 1})));
         EXPECT_EQ(settings->numberOfRowsInSection(table, 4), c.otherRows);
         flow()->onTapDone();
         settle();
@@ -138,7 +138,7 @@ TEST_P(SettingsEndToEnd, CallQualitySwitchKeepsTheSettingUntilTheServerTakesIt)
     settle();
     screen()->tableView()->scrollToRow({3, 0}, UITableView::ScrollPosition::middle, false);
     settle();
-    auto *cell = dynamic_cast<CallQualityFeedbackCell *>(screen()->tableView()->cellForRow({3, 0}));
+    auto *cell = dynamic_cast<VideochatFeedbackCell *>(screen()->tableView()->cellForRow({3, 0}));
     ASSERT_TRUE(cell);
     ASSERT_TRUE(cell->switchControl->isOn());
     backend->failNext(QStringLiteral("/videochat/update_feedback_config"), 1, 500);

@@ -375,7 +375,7 @@ namespace {
 
 struct CallsHeard : QuietFeatures {
     QList<qint64> called;
-    void startVideochat(const User &user) override { called << user.id(); }
+    void startVideochat(const User &user, const std::weak_ptr<UIViewController> &) override { called << user.id(); }
 };
 
 } // namespace

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Talvik/App/Presentation/StoryboardPresentable.h"
+#include "Talvik/Videochat/Screens/VideochatOutgoingViewController.h"
+
+// A call placed by the relative: the outgoing call screen, then the in-call screen, in a window of their own.
+struct VideochatOutgoingStoryboard
+    : StoryboardInitialControllerPresentable<VideochatOutgoingStoryboard, VideochatOutgoingNavigationController> {
+    static std::shared_ptr<UIStoryboard> makeStoryboard();
+};

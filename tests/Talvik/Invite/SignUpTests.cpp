@@ -429,9 +429,13 @@ TEST_F(SignUp, PendingInvitationsAreAskedAboutOnce)
         invitations.checkInvite(QStringLiteral("T-3"));
         ASSERT_TRUE(waitUntil([&] { return shownAlert() != nullptr; }));
         UIAlertController *alert = shownAlert();
-        for (const auto &action : alert->actions())
-            if (action->title() == QLatin1String(a.answer))
+        // A tap may end the alert and its list of actions: a copy is walked, and nothing of the alert after the tap.
+        const auto actions = alert->actions();
+        for (const auto &action : actions)
+            if (action->title() == QLatin1String(a.answer)) {
                 alert->tap(action);
+                break;
+            }
         ASSERT_TRUE(waitUntil([&] { return !server.requests(a.path).isEmpty(); })) << a.path.toStdString();
         EXPECT_EQ(server.requests(a.path).first().field("key"), QStringLiteral("T-3"));
         EXPECT_EQ(server.requests(a.path).first().header("x-auth-session"), QStringLiteral("session-b"));

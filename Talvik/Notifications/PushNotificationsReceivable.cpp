@@ -183,7 +183,11 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
 
 void PushNotificationsReceivable::handle(const Notification &notification, bool routeIt)
 {
-    Store::Notification::insert(notification);
+    // A call's token admits one participant to its room: it is used at once and never stored.
+    Notification kept = notification;
+    if (kept.data)
+        kept.data->remove(QStringLiteral("opentok_token"));
+    Store::Notification::insert(kept);
     if (routeIt)
         route(notification);
 }

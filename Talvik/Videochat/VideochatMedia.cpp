@@ -5,14 +5,15 @@
 #include "Core/Model/User.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Platform/Foundation/Module.h"
+#include "Platform/Network/URLRequest.h"
+#include "Platform/VideoSession/JanusModule/JanusClients.h"
 #include "Shared/EnvConfig.h"
 #include "Talvik/Error/Videochat/VideochatErrors.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/TargetType/VideochatAPI.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
-
-#include <QHostAddress>
 
 using Platform::NotificationCenter;
 
@@ -188,10 +189,24 @@ OpenTokDelegate::CallControl callControl()
     return control;
 }
 
-bool onThisMachine(const QUrl &url)
+} // namespace
+
+namespace {
+
+std::function<std::shared_ptr<Platform::VideoClient>(const Platform::JanusSettings &)> &clientMaker()
 {
-    const QHostAddress host(url.host());
-    return url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
+    static std::function<std::shared_ptr<Platform::VideoClient>(const Platform::JanusSettings &)> maker;
+    return maker;
+}
+
+// The client from the media module, loaded with the first call; none when the module is missing (the log says why).
+std::shared_ptr<Platform::VideoClient> makeClient(const Platform::JanusSettings &settings)
+{
+    if (clientMaker())
+        return clientMaker()(settings);
+    static Platform::JanusClients *const module =
+        Platform::moduleInterface<Platform::JanusClients>(QStringLiteral(PLATFORM_VIDEO_MODULE));
+    return module ? module->makeClient(settings) : nullptr;
 }
 
 } // namespace
@@ -201,7 +216,7 @@ std::optional<Platform::JanusSettings> VideochatMedia::clientSettings()
     const QUrl url(EnvConfig::mediaServerUrl(), QUrl::StrictMode);
     const bool secure = url.scheme() == QLatin1String("https");
     if (!url.isValid() || url.host().isEmpty()
-        || !(secure || (url.scheme() == QLatin1String("http") && onThisMachine(url)))) {
+        || !(secure || (url.scheme() == QLatin1String("http") && Platform::isLoopbackHost(url.host())))) {
         Log::error(
             QStringLiteral("The media server's address is neither https nor on this machine: calls carry no media"));
         return std::nullopt;
@@ -211,6 +226,12 @@ std::optional<Platform::JanusSettings> VideochatMedia::clientSettings()
     settings.serverName = EnvConfig::mediaServerName();
     settings.iceAddress = qEnvironmentVariable("TALVIK_MEDIA_ICE_ADDRESS");
     return settings;
+}
+
+void VideochatMedia::setClientMaker(
+    std::function<std::shared_ptr<Platform::VideoClient>(const Platform::JanusSettings &)> maker)
+{
+    clientMaker() = std::move(maker);
 }
 
 void VideochatMedia::install()
@@ -227,7 +248,7 @@ void VideochatMedia::install()
                          : QStringList();
             if (now != madeFor || (!client && settings)) {
                 madeFor = now;
-                client = settings ? std::make_shared<Platform::JanusVideoClient>(*settings) : nullptr;
+                client = settings ? makeClient(*settings) : nullptr;
             }
             return client;
         },

@@ -2,7 +2,10 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/VideoSession/Janus/JanusVideoClient.h"
+
 #include "Talvik/Videochat/VideochatSessionControl.h"
+#include <functional>
+#include <memory>
 
 #include <memory>
 #include <optional>
@@ -49,5 +52,10 @@ std::optional<Platform::JanusSettings> clientSettings();
 // Once at start, on the main thread: the video-session delegate gets its client and its hooks into call control,
 // and becomes call control's session control.
 void install();
+
+// What makes the client; by default the media module loaded with the first call. A test process that also runs the
+// other side of its calls (and so links the client itself) hands in its own, so that one copy of the client's code
+// serves both sides.
+void setClientMaker(std::function<std::shared_ptr<Platform::VideoClient>(const Platform::JanusSettings &)> maker);
 
 } // namespace VideochatMedia

@@ -141,6 +141,10 @@ protected:
         backend->logInApp();
         Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
         ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+        // The tablet's side runs on this process's copy of the client: the app's side uses it too.
+        VideochatMedia::setClientMaker([](const Platform::JanusSettings &settings) {
+            return std::make_shared<Platform::JanusVideoClient>(settings);
+        });
         VideochatMedia::install();
         window = std::make_unique<Platform::CallWindow>(system);
         PushRouteSeams::shared().call = [this](const Notification &push, PushSubject subject) {

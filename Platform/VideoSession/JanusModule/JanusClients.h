@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/VideoSession/Janus/JanusVideoClient.h"
+
+#include <QtPlugin>
+
+#include <memory>
+
+namespace Platform {
+
+// The media server's client as a module loaded with the first call, so that a start that makes no call loads
+// neither GStreamer nor Qt Network.
+class JanusClients {
+public:
+    virtual ~JanusClients() = default;
+    virtual std::shared_ptr<VideoClient> makeClient(const JanusSettings &settings) = 0;
+};
+
+} // namespace Platform
+
+#define PLATFORM_JANUS_CLIENTS_IID "platform.VideoSession.JanusClients/1"
+Q_DECLARE_INTERFACE(Platform::JanusClients, PLATFORM_JANUS_CLIENTS_IID)

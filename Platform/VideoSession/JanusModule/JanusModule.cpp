@@ -1,0 +1,25 @@
+#include "Platform/VideoSession/JanusModule/JanusClients.h"
+
+#include <QObject>
+
+namespace Platform {
+
+namespace {
+
+class JanusModule final : public QObject, public JanusClients {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID PLATFORM_JANUS_CLIENTS_IID)
+    Q_INTERFACES(Platform::JanusClients)
+
+public:
+    std::shared_ptr<VideoClient> makeClient(const JanusSettings &settings) override
+    {
+        return std::make_shared<JanusVideoClient>(settings);
+    }
+};
+
+} // namespace
+
+} // namespace Platform
+
+#include "JanusModule.moc"

@@ -115,6 +115,7 @@ TEST_P(OwnProfile, ANewPhotoFromALargeRotatedJpeg)
     editor->onTapSave();
     settle();
     EXPECT_EQ(onTop<UserInfoViewController>(), info);
+    info->setLastSegueMillis(0); // opens the double-tap guard that the previous opening shut
     info->onTapEditProfilePhoto();
     settle();
     editor = onTop<EditProfilePhotoViewController>();

@@ -662,6 +662,13 @@ void VideochatViewController::animateButtons()
     if (!buttonsHidden)
         return;
     buttonsHidden = false;
+    slideButtonBar(0.5);
+    hideButtons(5000);
+}
+
+void VideochatViewController::slideButtonBar(double seconds)
+{
+    // Measured where the bar's state puts it, then moved there from where it is.
     QWidget *bar = buttonViewForAnimation;
     QWidget *record = recordButtonContainerView;
     const QRect barFrom = bar->geometry(), recordFrom = record->geometry();
@@ -669,11 +676,10 @@ void VideochatViewController::animateButtons()
     const QRect barTo = bar->geometry(), recordTo = record->geometry();
     bar->setGeometry(barFrom);
     record->setGeometry(recordFrom);
-    UIViewAnimation::animate(0.5, [bar, record, barTo, recordTo](UIAnimator &animator) {
+    UIViewAnimation::animate(seconds, [bar, record, barTo, recordTo](UIAnimator &animator) {
         animator.setFrame(bar, barTo);
         animator.setFrame(record, recordTo);
     });
-    hideButtons(5000);
 }
 
 void VideochatViewController::hideButtons(int afterMilliseconds)
@@ -687,17 +693,7 @@ void VideochatViewController::hideButtons(int afterMilliseconds)
             return;
         }
         buttonsHidden = true;
-        QWidget *bar = buttonViewForAnimation;
-        QWidget *record = recordButtonContainerView;
-        const QRect barFrom = bar->geometry(), recordFrom = record->geometry();
-        placeButtonBar();
-        const QRect barTo = bar->geometry(), recordTo = record->geometry();
-        bar->setGeometry(barFrom);
-        record->setGeometry(recordFrom);
-        UIViewAnimation::animate(1.5, [bar, record, barTo, recordTo](UIAnimator &animator) {
-            animator.setFrame(bar, barTo);
-            animator.setFrame(record, recordTo);
-        });
+        slideButtonBar(1.5);
     });
 }
 

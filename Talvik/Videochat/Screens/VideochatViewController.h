@@ -142,6 +142,8 @@ private:
     void addSubscriber();
     void layoutVideos();
     void placeButtonBar();
+    // Moves the control bar and the record button to where the bar's shown or hidden state puts them.
+    void slideButtonBar(double seconds);
     void flowControls(int width);
     void refreshFrames();
     void dragPublisherView(const QPointF &by);

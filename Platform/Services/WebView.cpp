@@ -3,15 +3,45 @@
 #include "Platform/Foundation/Module.h"
 #include "Platform/Services/WebEngine/WebEngine.h"
 
+#include <QGuiApplication>
+#include <QOpenGLContext>
+
+// Qt's setter of the context every other one shares with; exported, not declared in a public header. The web engine
+// calls it itself when it starts after the application object exists.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+
 namespace Platform {
 
 namespace {
 
+// Web views share their graphics contexts with the windows'. Asking for that before the application exists
+// (Qt::AA_ShareOpenGLContexts) makes Qt create the shared context at start, which loads the OpenGL driver in every
+// run, also in the many that open no web view: a software driver alone doubles the time to the first paint. The
+// context is made here instead, before the engine loads, as the engine does itself when it starts late.
+void shareGraphicsContexts()
+{
+    if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    // The engine reads the context also where it could not be made (no OpenGL, as on the offscreen platform, where
+    // it draws in software), as Qt leaves it when made at start.
+    auto *context = new QOpenGLContext;
+    context->create();
+    qt_gl_set_global_share_context(context);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qAddPostRoutine([] {
+        QOpenGLContext *shared = QOpenGLContext::globalShareContext();
+        qt_gl_set_global_share_context(nullptr);
+        delete shared;
+    });
+}
+
 // Loaded on the first view; null when the module could not be loaded.
 WebEngine::Engine *engine()
 {
-    static WebEngine::Engine *const module =
-        moduleInterface<WebEngine::Engine>(QStringLiteral(PLATFORM_WEB_ENGINE_MODULE));
+    static WebEngine::Engine *const module = [] {
+        shareGraphicsContexts();
+        return moduleInterface<WebEngine::Engine>(QStringLiteral(PLATFORM_WEB_ENGINE_MODULE));
+    }();
     return module;
 }
 

@@ -62,8 +62,6 @@ int main(int argc, char **argv)
     }
 
 #ifdef TALVIK_TEST_GUI
-    // Web views share the window's graphics contexts, which must be asked for before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Test discovery runs the binary without the tests' environment; widgets need a platform there too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -156,6 +156,9 @@ Charts::Scene chartScene(const ChartOptions &options, const QFont &titleFont, co
             point = {{QStringLiteral("x"), double(i)}, {QStringLiteral("low"), p[0]}, {QStringLiteral("high"), p[1]}};
         } else {
             bar = {p[0] - pointRange * barHalfWidth, p[0] + pointRange * barHalfWidth, 0, p[1], {}};
+            // A column wholly outside a fixed time range is never drawn, nor does it raise the value axis.
+            if ((timeAxis.min && bar.timeTo <= *timeAxis.min) || (timeAxis.max && bar.timeFrom >= *timeAxis.max))
+                continue;
             point = {{QStringLiteral("x"), p[0]}, {QStringLiteral("y"), p[1]}};
             valueTop = std::max(valueTop, p[1]);
         }

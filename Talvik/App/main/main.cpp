@@ -11,8 +11,6 @@ int main(int argc, char *argv[])
 {
     PlatformConfig::apply();
     LocalizedString::installSystemTexts();
-    // Web views share the window's graphics contexts, which must be asked for before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talvik"));
     QApplication::setOrganizationName(QStringLiteral("lorvane"));

@@ -85,6 +85,15 @@ TEST(ChartScene, ColumnsHourLabelsAndLinesReadTheSameInEveryZone)
     const Charts::Scene empty = chartScene(columns({}), {}, {});
     EXPECT_TRUE(empty.bars.isEmpty());
     EXPECT_EQ(empty.ticks.size(), 24);
+
+    // A week of hours on a day's axis: the other days' columns are dropped and leave the value axis to the day's.
+    const Charts::Scene day = chartScene(
+        columns({{may1 - 2 * hour, 9000}, {may1 + 0 * hour, 300}, {may1 + 23 * hour, 500}, {may1 + 26 * hour, 9000}}),
+        {}, {});
+    ASSERT_EQ(day.bars.size(), 2);
+    EXPECT_DOUBLE_EQ(day.bars[1].valueTo, 500);
+    EXPECT_LT(day.valueMax, 9000);
+    EXPECT_GE(day.valueMax, 500);
 }
 
 TEST(ChartScene, InvertedRangesAreRowsAlongATimeAxis)

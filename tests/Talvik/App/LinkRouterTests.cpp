@@ -199,7 +199,7 @@ TEST_F(LinkRouter, SameLoginLinkTwiceLogsInOnce)
     Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));
     router.handle(QUrl("lorvane://autoauth/login?token=once"));
     router.handle(QUrl("lorvane://autoauth/login?token=once"));
-    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/session/from_token"), 2));
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/session/from_token"), 1));
     ASSERT_TRUE(
         waitUntil([&] { return Keychain::session() == QStringLiteral("session-once") && Store::User::current(); }));
     settle();

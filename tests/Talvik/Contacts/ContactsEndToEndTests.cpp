@@ -75,10 +75,9 @@ protected:
         window = std::make_shared<UIWindow>();
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
-        EXPECT_TRUE(waitUntil(
-            [&] { return tab->tableView()->numberOfRows(0) == starred && tab->tableView()->numberOfRows(1) == others; },
-            10s))
-            << "the first load draws its rows while the tab is on screen";
+        EXPECT_TRUE(waitUntil([&] {
+            return tab->tableView()->numberOfRows(0) == starred && tab->tableView()->numberOfRows(1) == others;
+        })) << "the first load draws its rows while the tab is on screen";
         settle();
         return tab;
     }

@@ -28,6 +28,13 @@ std::shared_ptr<PendingPost> copyOf(const PendingPost &post)
     return copy;
 }
 
+// The pending posts requeued while the session is read for them (main thread only).
+QSet<qint64> &readingSession()
+{
+    static QSet<qint64> ids;
+    return ids;
+}
+
 // Whether the file lies inside the app's container, where the app keeps its own copies of picked media.
 bool isOwnedByApp(const QString &path)
 {
@@ -90,7 +97,7 @@ void PendingPost::removeFromQueue() const
 
 void PendingPost::requeue()
 {
-    if (MediaUploadTaskManager::isPostInQueue(*this)) {
+    if (MediaUploadTaskManager::isPostInQueue(*this) || readingSession().contains(id())) {
         Log::info(QStringLiteral("Post %1 already exists in queue").arg(id()));
         return;
     }
@@ -107,11 +114,18 @@ void PendingPost::requeue()
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStart());
     setRetryCount(retryCount() ? *retryCount() + 1 : 0);
     save();
-    MediaUploadRequest request(APIUserContext::current(), MediaUpload(url, *type), UploadMediaMode::silent, text());
-    auto task = BatchPostMediaUploadTask::make(
-        copyOf(*this), std::move(request), {}, [](const QString &error) { Log::error(error); },
-        [] { Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadIncrement()); });
-    MediaUploadTaskManager::post()->enqueueForBatch({task});
+    // The session may take long to read (the keyring may ask to be unlocked): it is read off the main thread where
+    // the app does not know it yet, and the post counts as queued meanwhile.
+    const PendingPostPtr post = copyOf(*this);
+    readingSession().insert(id());
+    APIUserContext::read([post, url, type = *type](std::shared_ptr<const APIUserContext> context) {
+        readingSession().remove(post->id());
+        MediaUploadRequest request(std::move(context), MediaUpload(url, type), UploadMediaMode::silent, post->text());
+        auto task = BatchPostMediaUploadTask::make(
+            post, std::move(request), {}, [](const QString &error) { Log::error(error); },
+            [] { Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadIncrement()); });
+        MediaUploadTaskManager::post()->enqueueForBatch({task});
+    });
 }
 
 void PendingPost::failUnsendable()

@@ -1,5 +1,9 @@
 #include "Core/Queue/MainQueue.h"
 
+#include "Platform/Foundation/DateFormatEnvironment.h"
+
+#include <chrono>
+
 const Platform::MainDispatchQueue &MainQueue::sharedOperation()
 {
     static const Platform::MainDispatchQueue queue;
@@ -10,4 +14,20 @@ const Platform::MainDispatchQueue &MainQueue::sharedDispatch()
 {
     static const Platform::MainDispatchQueue queue;
     return queue;
+}
+
+void MainQueue::asyncAt(DispatchTime deadline, QueueBlock block)
+{
+    if (deadline <= std::chrono::steady_clock::now()) {
+        async(std::move(block));
+        return;
+    }
+    // Timers start on the main thread; the time spent getting there counts.
+    Platform::MainDispatch::run([deadline, block = std::move(block)]() mutable {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        Platform::DateFormatEnvironment::singleShot(left, nullptr, [block = std::move(block)] {
+            if (block)
+                block();
+        });
+    });
 }

@@ -12,9 +12,8 @@ struct MainQueue : Queueable<MainQueue>, DelayedQueueable<MainQueue> {
     static void sync(QueueBlock block) { sharedDispatch().sync(std::move(block)); }
     // Never runs the block before returning, even when called on the main thread.
     static void async(QueueBlock block) { sharedDispatch().async(std::move(block)); }
-    static void asyncAt(DispatchTime deadline, QueueBlock block)
-    {
-        sharedDispatch().asyncAt(deadline, std::move(block));
-    }
+    // Work due now keeps its place among the queued work; later work waits on the one clock
+    // (Platform::DateFormatEnvironment), so that a test that pins the clock moves it on with advance().
+    static void asyncAt(DispatchTime deadline, QueueBlock block);
     using DelayedQueueable<MainQueue>::asyncAfter;
 };

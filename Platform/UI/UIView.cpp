@@ -14,6 +14,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
 
 bool animationsEnabled = true;
@@ -67,22 +69,36 @@ QObject *animationOwner(const std::vector<UIAnimator::Change> &changes)
 
 // Calls an animation's completion once: with true at its end, or with false on a later turn of the event loop when
 // the animation went before its end because what it animates went (nothing is half destroyed by then).
+// Counts an animation from its start until its completion has run (main thread only).
+int animationsUnfinished = 0;
+struct Unfinished {
+    Unfinished() { ++animationsUnfinished; }
+    ~Unfinished() { --animationsUnfinished; }
+    Unfinished(const Unfinished &) = delete;
+    Unfinished &operator=(const Unfinished &) = delete;
+};
+
 struct Ending {
     std::function<void(bool)> completion;
     bool ran = false;
+    std::unique_ptr<Unfinished> unfinished = std::make_unique<Unfinished>();
 
     void finish()
     {
         ran = true;
         if (completion)
             std::exchange(completion, nullptr)(true);
+        unfinished.reset();
     }
     ~Ending()
     {
         if (ran || !completion || QCoreApplication::closingDown() || !QCoreApplication::instance())
             return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [stopped = std::move(completion)]() { stopped(false); },
+            QCoreApplication::instance(),
+            [stopped = std::move(completion), unfinished = std::shared_ptr<Unfinished>(std::move(unfinished))]() {
+                stopped(false);
+            },
             Qt::QueuedConnection);
     }
 };
@@ -114,6 +130,11 @@ void setAnimationsEnabled(bool enabled)
 bool areAnimationsEnabled()
 {
     return animationsEnabled;
+}
+
+int unfinishedCount()
+{
+    return animationsUnfinished;
 }
 
 void animate(double duration, const std::function<void(UIAnimator &)> &animations, std::function<void(bool)> completion,

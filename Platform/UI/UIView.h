@@ -53,6 +53,9 @@ namespace UIViewAnimation {
 // Off in tests: every animation and transition then completes at once, synchronously, with finished true.
 void setAnimationsEnabled(bool enabled);
 bool areAnimationsEnabled();
+// The animations started that have not yet called their completion, those stopped before their end included: a test
+// waits for none to be left, not for a time.
+int unfinishedCount();
 
 // Runs the changes recorded by `animations` over `duration` seconds after `delay` seconds, then calls
 // `completion` with whether the animation ran to its end. The animation belongs to the views it animates and stops

@@ -182,9 +182,7 @@ void InviteSignUpProfilePhotoViewController::onTapSkip()
     }
     (new Banner(LocalizedString::EditProfile::photoSaving(), UIColor::bannerBlue()))->present(nullptr);
     toggleButtons(false);
-    MediaUploadRequest request(APIUserContext::current(),
-                               MediaUpload(QUrl::fromLocalFile(localMedia->path()), MediaType::image),
-                               UploadMediaMode::silent);
+    const QUrl file = QUrl::fromLocalFile(localMedia->path());
     // The file stays until the upload has ended, whatever happens to the step meanwhile.
     std::shared_ptr<ProfilePhotoFile> uploading = localMedia;
     auto uploaded = Platform::guarded(weak_from_this(), [this] { finish(); });
@@ -193,13 +191,18 @@ void InviteSignUpProfilePhotoViewController::onTapSkip()
         toggleButtons(true);
         skipAfterFailureButton->setVisible(true);
     });
-    auto task = ProfileMediaUploadTask::make(
-        request, [uploaded, uploading](const UserSetPictureResponse &) mutable { MainQueue::async(uploaded); },
-        [failed, uploading](const QString &error) mutable {
-            Log::error(error);
-            MainQueue::async(failed);
-        });
-    MediaUploadTaskManager::profile()->enqueueTask(task);
+    // The session may take long to read (the keyring may ask to be unlocked): it is read off the main thread where
+    // the app does not know it yet.
+    APIUserContext::read([file, uploaded, failed, uploading](std::shared_ptr<const APIUserContext> context) {
+        MediaUploadRequest request(std::move(context), MediaUpload(file, MediaType::image), UploadMediaMode::silent);
+        auto task = ProfileMediaUploadTask::make(
+            request, [uploaded, uploading](const UserSetPictureResponse &) mutable { MainQueue::async(uploaded); },
+            [failed, uploading](const QString &error) mutable {
+                Log::error(error);
+                MainQueue::async(failed);
+            });
+        MediaUploadTaskManager::profile()->enqueueTask(task);
+    });
 }
 
 void InviteSignUpProfilePhotoViewController::onTapSkipAfterFailure()

@@ -1,6 +1,7 @@
 #include "Core/API/Context/APIUserContext.h"
 
 #include "Core/API/Context/APIEnvironment.h"
+#include "Platform/Network/RequestPreparation.h"
 
 std::shared_ptr<const APIUserContext> APIUserContext::current()
 {
@@ -13,4 +14,9 @@ std::shared_ptr<const APIUserContext> APIUserContext::current()
 bool APIUserContext::hasSession()
 {
     return APIEnvironment::hasSessionToken();
+}
+
+void APIUserContext::read(std::function<void(std::shared_ptr<const APIUserContext>)> then)
+{
+    Platform::RequestPreparation::prepare([then = std::move(then)] { then(current()); });
 }

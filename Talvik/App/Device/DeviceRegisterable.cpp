@@ -128,29 +128,42 @@ void DeviceRegisterable::send(quint64 sent, const std::optional<QString> &sessio
                 // A later registration is under way: its reply is the one that counts.
                 if (registrationsSent != sent)
                     return;
-                registering = false;
-                // Sent for a login that has ended (a logout, or another login, meanwhile): its settings and its refusals
-                // are not this person's.
-                if (Keychain::session() != session)
-                    return;
-                if (!result) {
-                    if (const auto code = ResponseExt::errorCode(result.error()))
-                        DeviceRegisterError(*code).handle();
-                    return;
-                }
-                const DeviceRegisterResponse &reply = result.value();
-                Defaults::setDeviceLastRegistered(Platform::DateFormatEnvironment::now());
-                Defaults::apply({reply.config, reply.supportEmail, reply.supportPhone, reply.pausedPlan});
-                NotificationCenterExt::post(NotificationNameExt::servicePausedUpdated());
-                NotificationCenterExt::post(NotificationNameExt::gameCenterConfigReady());
-                if (!Defaults::hasLaunched()) {
-                    if (reply.env != testEnvironment)
-                        launchDovrek();
-                    Defaults::setHasLaunched(true);
-                }
-                if (!satisfiesMinimumVersion(reply.minVersion, BuildConfig::build()))
-                    showUpdateDialog();
+                // The session now is read off the main thread, as it was for the request: the keyring may take long
+                // to answer. A registration asked for meanwhile takes over from this one.
+                Keychain::async<std::optional<QString>>(
+                    [] { return Keychain::session(); },
+                    Platform::guarded(lifetime, [this, sent, session, result](std::optional<QString> current) {
+                        if (registrationsSent != sent)
+                            return;
+                        registering = false;
+                        // Sent for a login that has ended (a logout, or another login, meanwhile): its settings and
+                        // its refusals are not this person's.
+                        if (current != session)
+                            return;
+                        apply(result);
+                    }));
             }));
+}
+
+void DeviceRegisterable::apply(const Platform::Result<DeviceRegisterResponse, Platform::RequestError> &result)
+{
+    if (!result) {
+        if (const auto code = ResponseExt::errorCode(result.error()))
+            DeviceRegisterError(*code).handle();
+        return;
+    }
+    const DeviceRegisterResponse &reply = result.value();
+    Defaults::setDeviceLastRegistered(Platform::DateFormatEnvironment::now());
+    Defaults::apply({reply.config, reply.supportEmail, reply.supportPhone, reply.pausedPlan});
+    NotificationCenterExt::post(NotificationNameExt::servicePausedUpdated());
+    NotificationCenterExt::post(NotificationNameExt::gameCenterConfigReady());
+    if (!Defaults::hasLaunched()) {
+        if (reply.env != testEnvironment)
+            launchDovrek();
+        Defaults::setHasLaunched(true);
+    }
+    if (!satisfiesMinimumVersion(reply.minVersion, BuildConfig::build()))
+        showUpdateDialog();
 }
 
 bool DeviceRegisterable::satisfiesMinimumVersion(std::optional<qint64> minimum, const std::optional<QString> &build)

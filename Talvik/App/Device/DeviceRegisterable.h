@@ -3,6 +3,9 @@
 #include "Core/API/TargetType/SessionAPI.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Platform/Foundation/Guarded.h"
+#include "Platform/Foundation/Result.h"
+#include "Platform/Network/RequestError.h"
+#include "Talvik/Response/Device/DeviceRegisterResponse.h"
 #include "Talvik/TargetType/DeviceAPI.h"
 
 #include <QString>
@@ -40,6 +43,8 @@ private:
     void upgradeLegacySession(const LegacyItems &legacy);
     // Sends registration number `sent` with what was read off the main thread for it.
     void send(quint64 sent, const std::optional<QString> &session, const DeviceAPI::Identity &identity);
+    // Turns the reply of a registration of the current login into the app's settings.
+    void apply(const Platform::Result<DeviceRegisterResponse, Platform::RequestError> &result);
     static void launchDovrek();
     static void showUpdateDialog();
 

@@ -175,9 +175,7 @@ void EditProfilePhotoViewController::onTapSave()
     }
     (new Banner(LocalizedString::EditProfile::photoSaving(), UIColor::bannerBlue()))->present(nullptr);
     toggleButtons(false);
-    MediaUploadRequest request(APIUserContext::current(),
-                               MediaUpload(QUrl::fromLocalFile(localMedia->path()), MediaType::image),
-                               UploadMediaMode::silent);
+    const QUrl file = QUrl::fromLocalFile(localMedia->path());
     // The upload holds the file until it has ended, also when the screen closes meanwhile; the result's banner
     // shows either way. Both outcomes let go of the one hold, so the file goes as soon as nobody needs it.
     auto uploading = std::make_shared<std::shared_ptr<ProfilePhotoFile>>(localMedia);
@@ -189,24 +187,29 @@ void EditProfilePhotoViewController::onTapSave()
         toggleButtons(true);
     });
     auto failed = Platform::guarded(weak_from_this(), [this] { toggleButtons(true); });
-    auto task = ProfileMediaUploadTask::make(
-        request,
-        [uploaded, uploading](const UserSetPictureResponse &) {
-            uploading->reset();
-            MainQueue::async([uploaded]() mutable {
-                (new Banner(LocalizedString::EditProfile::photoSave(), UIColor::bannerGreen()))->present(nullptr);
-                uploaded();
+    // The session may take long to read (the keyring may ask to be unlocked): it is read off the main thread where
+    // the app does not know it yet.
+    APIUserContext::read([file, uploaded, failed, uploading](std::shared_ptr<const APIUserContext> context) {
+        MediaUploadRequest request(std::move(context), MediaUpload(file, MediaType::image), UploadMediaMode::silent);
+        auto task = ProfileMediaUploadTask::make(
+            request,
+            [uploaded, uploading](const UserSetPictureResponse &) {
+                uploading->reset();
+                MainQueue::async([uploaded]() mutable {
+                    (new Banner(LocalizedString::EditProfile::photoSave(), UIColor::bannerGreen()))->present(nullptr);
+                    uploaded();
+                });
+            },
+            [failed, uploading](const QString &error) {
+                Log::error(error);
+                uploading->reset();
+                MainQueue::async([failed]() mutable {
+                    (new Banner(LocalizedString::EditProfile::Error::photoSave()))->present(nullptr);
+                    failed();
+                });
             });
-        },
-        [failed, uploading](const QString &error) {
-            Log::error(error);
-            uploading->reset();
-            MainQueue::async([failed]() mutable {
-                (new Banner(LocalizedString::EditProfile::Error::photoSave()))->present(nullptr);
-                failed();
-            });
-        });
-    MediaUploadTaskManager::profile()->enqueueTask(task);
+        MediaUploadTaskManager::profile()->enqueueTask(task);
+    });
 }
 
 void EditProfilePhotoViewController::leave()

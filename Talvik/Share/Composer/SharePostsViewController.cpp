@@ -488,6 +488,16 @@ void SharePostsViewController::finishedProcessing(const std::shared_ptr<Run> &ru
 
 void SharePostsViewController::startBatchUpload(const QString &failure)
 {
+    // The session may take long to read (the keyring may ask to be unlocked): it is read off the main thread where
+    // the app does not know it yet, and the composer stays until it is known.
+    APIUserContext::read(
+        Platform::guarded(weak_from_this(), [this, failure](std::shared_ptr<const APIUserContext> context) {
+            handOver(failure, context);
+        }));
+}
+
+void SharePostsViewController::handOver(const QString &failure, const std::shared_ptr<const APIUserContext> &context)
+{
     const QList<LocalPost> posts = localPostsForUpload;
     log(AnalyticsEvent::share(posts.size()));
     Log::info(QStringLiteral("Uploading %1 item(s)").arg(posts.size()));
@@ -496,7 +506,7 @@ void SharePostsViewController::startBatchUpload(const QString &failure)
     for (auto post = posts.crbegin(); post != posts.crend(); ++post) {
         const MediaUpload upload(post->localMedia.fileURL, post->localMedia.type);
         Log::info(QStringLiteral("file url: ") + post->localMedia.fileURL.toString());
-        MediaUploadRequest request(APIUserContext::current(), upload, UploadMediaMode::silent, post->comment);
+        MediaUploadRequest request(context, upload, UploadMediaMode::silent, post->comment);
         tasks.append(BatchPostMediaUploadTask::make(
             std::move(request), true, std::nullopt, {}, [](const QString &error) { Log::error(error); },
             [] { NotificationCenterExt::post(NotificationNameExt::mediaUploadIncrement()); }));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/API/Context/APIUserContext.h"
 #include "Core/Model/LocalMedia.h"
 #include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UICollectionView.h"
@@ -109,6 +110,8 @@ private:
     void finishedProcessing(const std::shared_ptr<Run> &run);
     // `failure` names the items left out, shown once the composer has gone.
     void startBatchUpload(const QString &failure = QString());
+    // Queues the chosen items with the session read for them, and closes the composer.
+    void handOver(const QString &failure, const std::shared_ptr<const APIUserContext> &context);
     void updateCollectionViewHeight();
     void fitSegmentFont();
 

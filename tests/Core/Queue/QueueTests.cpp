@@ -2,6 +2,7 @@
 #include "Core/Queue/ImageQueue.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Queue/StandardQueue.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "tests/support/Queues.h"
 #include "tests/support/Waiting.h"
 
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimeZone>
 
 #include <atomic>
 #include <cmath>
@@ -34,17 +36,27 @@ TEST(MainQueueTest, RunsNothingBeforeTheEventLoopAdvancesAndKeepsQueueOrder)
                                            QStringLiteral("past deadline"), QStringLiteral("last")}));
 }
 
-TEST(MainQueueTest, DelayedBlockRunsAfterLaterUndelayedWork)
+// Delayed work waits on the one clock: pinned, it runs when the clock is moved past its deadline, in the order of the
+// deadlines, after the undelayed work.
+TEST(MainQueueTest, DelayedBlocksWaitForTheOneClock)
 {
-    // The delay only has to outlast a stalled machine between two statements; nothing measures it.
+    using namespace std::chrono_literals;
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));
     std::vector<QString> order;
     MainQueue::asyncAfter(300, [&] { order.push_back(QStringLiteral("delayed")); });
     MainQueue::asyncAfter(1.9, [&] { order.push_back(QStringLiteral("short")); });
     MainQueue::async([&] { order.push_back(QStringLiteral("now")); });
     EXPECT_TRUE(order.empty());
+    settle();
+    EXPECT_EQ(order, std::vector<QString>{QStringLiteral("now")});
 
-    ASSERT_TRUE(waitUntil([&] { return order.size() == 3; }, std::chrono::seconds(10)));
+    Platform::DateFormatEnvironment::advance(1ms);
+    EXPECT_EQ(order.back(), QStringLiteral("short")) << "1.9 ms waits 1 ms";
+    Platform::DateFormatEnvironment::advance(298ms);
+    EXPECT_EQ(order.size(), 2u);
+    Platform::DateFormatEnvironment::advance(1ms);
     EXPECT_EQ(order.back(), QStringLiteral("delayed"));
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
 }
 
 TEST(MainQueueTest, DelayedBlockFromAWorkerRunsOnTheMainThread)

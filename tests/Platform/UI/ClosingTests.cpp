@@ -7,13 +7,10 @@
 
 #include <QAbstractAnimation>
 
-#include <chrono>
-
 // Screens closed while an animation, a transition or a page turn runs. Whatever calls back afterwards must find
 // nothing freed: these tests are meant to run under AddressSanitizer too.
 namespace {
 
-using namespace std::chrono_literals;
 using Ptr = std::shared_ptr<RecordingViewController>;
 
 class ClosingTest : public UITest {
@@ -30,10 +27,11 @@ protected:
     }
     Ptr make(const QString &name) { return std::make_shared<RecordingViewController>(name, &log); }
 
-    // Lets every animation that was started run to its end.
+    // Lets every animation that was started run to its end and call its completion, and the work they queued run.
     static void outlastAnimations()
     {
-        waitUntil([] { return false; }, 500ms);
+        EXPECT_TRUE(waitUntil([] { return UIViewAnimation::unfinishedCount() == 0; }));
+        settle();
     }
 };
 

@@ -26,6 +26,7 @@
 #include <QTimeZone>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -162,6 +163,36 @@ TEST_F(Registration, ASlowPreviousClientKeyringNeverHoldsUpTheMainThread)
     gaps.print("the previous client's items, a keyring that answers after 5 s");
     Keychain::Migration::setLegacyKeychain(nullptr);
     EXPECT_GT(gaps.turnsWhileHeld(), 0) << "the main thread turns while the keyring takes its time";
+}
+
+// The session a reply is checked against is read off the main thread too. Here the app no longer knows it when the
+// reply comes (as after a keyring write that did not take) and the keyring takes three seconds to hand it over: the
+// main thread goes on handling events meanwhile, and the reply, of the login still current, is applied.
+TEST_F(Registration, ASlowKeyringNeverHoldsUpTheReply)
+{
+    const auto keychain = std::make_shared<SlowKeychain>(QStringLiteral(":session"), 3s);
+    Platform::Keychain::setShared(keychain);
+    Keychain::keepItemsInMemory();
+    Keychain::setSession(QStringLiteral("session-slow"));
+    std::promise<void> released;
+    std::shared_future<void> release = released.get_future().share();
+    server.on(QStringLiteral("/device/register"), [release](const TestServer::Request &) {
+        release.wait();
+        return TestServer::Reply{200, registerReply("{}")};
+    });
+    Defaults::setDeviceLastRegistered(std::nullopt);
+    device.registerDevice(true);
+    ASSERT_TRUE(waitUntil([&] { return registrations() == 1; }));
+    // What this process knew of the keyring is forgotten while the reply is on its way.
+    Keychain::keepItemsInMemory();
+    released.set_value();
+
+    MainThreadGaps gaps([&] { return keychain->busy.load(); });
+    EXPECT_TRUE(waitUntil([&] { return Defaults::deviceLastRegistered() == Platform::DateFormatEnvironment::now(); }));
+    gaps.print("a registration's reply, a keyring that answers after 3 s");
+    Keychain::keepItemsInMemory(false);
+    EXPECT_GT(gaps.turnsWhileHeld(), 0) << "the main thread turns while the keyring takes its time";
+    Keychain::setSession(std::nullopt);
 }
 
 TEST_F(Registration, ReplyDecodesOnlyWithItsRequiredFields)

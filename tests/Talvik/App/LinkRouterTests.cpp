@@ -5,13 +5,15 @@
 #include "Core/Module/Notification/Name/TidewellNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Talvik/App/Link/URLHandleable.h"
 #include "Talvik/Feed/StorePost.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/ShellFixture.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace std::chrono_literals;
 
@@ -32,6 +34,7 @@ protected:
     }
     void TearDown() override
     {
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
         Platform::NotificationCenter::defaultCenter().removeObserver(observer);
         ShellTest::TearDown();
     }
@@ -62,6 +65,7 @@ protected:
     }
 
     URLHandleable router;
+    NetworkLog log;
     QStringList effects;
     Platform::NotificationCenter::ObserverToken observer;
 };
@@ -150,15 +154,19 @@ TEST_F(LinkRouter, LoginTokenLogsInOnlyWhileLoggedOutAndAppliesOnlyTheNewest)
 
     // An empty stored token is no session.
     Keychain::setSession(QString());
-    QElapsedTimer sinceLinks;
-    sinceLinks.start();
+    Store::User::setCurrent(nullptr);
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));
     router.handle(QUrl("lorvane://auth/success/first"));
     router.handle(QUrl("lorvane://auth/success/second"));
     ASSERT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/session/from_token")).size() == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }, 20s));
-    // A lower bound only, so a slow machine cannot break it.
-    EXPECT_GE(sinceLinks.elapsed(), 1000) << "applied before its delay";
-    QTest::qWait(100);
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/session/from_token"), 2));
+    // Stored, and the person set: the announcement waits for its delay.
+    ASSERT_TRUE(
+        waitUntil([&] { return Keychain::session() == QStringLiteral("session-second") && Store::User::current(); }));
+    settle();
+    Platform::DateFormatEnvironment::advance(999ms);
+    EXPECT_TRUE(posted.isEmpty()) << "announced before its delay";
+    Platform::DateFormatEnvironment::advance(1ms);
     EXPECT_EQ(Keychain::session(), QStringLiteral("session-second"));
     EXPECT_EQ(posted, QStringList({"loginSuccess"}));
     ASSERT_TRUE(Store::User::current());
@@ -187,10 +195,15 @@ TEST_F(LinkRouter, SameLoginLinkTwiceLogsInOnce)
     });
     record({NotificationNameExt::loginSuccess()});
 
+    Store::User::setCurrent(nullptr);
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));
     router.handle(QUrl("lorvane://autoauth/login?token=once"));
     router.handle(QUrl("lorvane://autoauth/login?token=once"));
-    ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }, 5s));
-    QTest::qWait(1300);
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/session/from_token"), 1));
+    ASSERT_TRUE(
+        waitUntil([&] { return Keychain::session() == QStringLiteral("session-once") && Store::User::current(); }));
+    settle();
+    Platform::DateFormatEnvironment::advance(1s);
     EXPECT_EQ(Keychain::session(), QStringLiteral("session-once"));
     EXPECT_EQ(posted, QStringList({"loginSuccess"}));
 }
@@ -198,9 +211,11 @@ TEST_F(LinkRouter, SameLoginLinkTwiceLogsInOnce)
 TEST_F(LinkRouter, RefusedLoginTokenStoresNothing)
 {
     server.on(QStringLiteral("/session/from_token"), TestServer::Reply{200, R"({"result":2202})"});
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));
     router.handle(QUrl("lorvane://autoauth/login?token=bad"));
-    ASSERT_TRUE(server.waitForRequests(1));
-    QTest::qWait(1300);
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/session/from_token"), 1));
+    settle();
+    Platform::DateFormatEnvironment::advance(1s);
     EXPECT_EQ(Keychain::session(), std::nullopt);
 }
 

@@ -4,6 +4,7 @@
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIImageView.h"
@@ -32,6 +33,7 @@
 #include <QCoreApplication>
 #include <QSet>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace std::chrono_literals;
 using namespace DevBackend::Demo;
@@ -52,6 +54,7 @@ protected:
     }
     void TearDown() override
     {
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
         if (window)
             window->setHidden(true);
         window.reset();
@@ -72,10 +75,9 @@ protected:
         window = std::make_shared<UIWindow>();
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
-        EXPECT_TRUE(waitUntil(
-            [&] { return tab->tableView()->numberOfRows(0) == starred && tab->tableView()->numberOfRows(1) == others; },
-            10s))
-            << "the first load draws its rows while the tab is on screen";
+        EXPECT_TRUE(waitUntil([&] {
+            return tab->tableView()->numberOfRows(0) == starred && tab->tableView()->numberOfRows(1) == others;
+        })) << "the first load draws its rows while the tab is on screen";
         settle();
         return tab;
     }
@@ -242,13 +244,13 @@ TEST_P(ContactsEndToEnd, APageFromTheTabAndItsRemoval)
     auto page = open(tabletUserId);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->user()->id(), tabletUserId) << "the page gets the row's person, not only an id";
-    auto *actions = qobject_cast<ContactDetailSectionHeaderView *>(
-        page->tableView()->delegate()->viewForHeaderInSection(*page->tableView(), 0));
+    std::unique_ptr<QWidget> header(page->tableView()->delegate()->viewForHeaderInSection(*page->tableView(), 0));
+    auto *actions = qobject_cast<ContactDetailSectionHeaderView *>(header.get());
     ASSERT_TRUE(actions);
     EXPECT_TRUE(actions->videoCallButton->isEnabled()) << "the tablet user takes video calls";
     EXPECT_FALSE(actions->voiceCallButton->isEnabled()) << "no desktop handler for tel: links here";
     EXPECT_FALSE(actions->smsButton->isEnabled());
-    delete actions;
+    header.reset();
     ASSERT_TRUE(waitUntil([&] { return page->header() && !page->header()->weatherTemperatureLabel->isHidden(); }));
     EXPECT_EQ(page->header()->weatherTemperatureLabel->text(), QStringLiteral("56°F"));
     settle();
@@ -300,6 +302,8 @@ TEST_P(ContactsEndToEnd, APageOpenedByIdLooksThePersonUp)
     navigation->popViewController(false);
     settle();
 
+    // The clock stands still: the three seconds pass when the test moves it on.
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));
     auto unknown = pushed(4242);
     ASSERT_TRUE(waitUntil(
         [] {
@@ -308,7 +312,10 @@ TEST_P(ContactsEndToEnd, APageOpenedByIdLooksThePersonUp)
                 "try again.");
         },
         10s));
+    Platform::DateFormatEnvironment::advance(2999ms);
+    settle();
     EXPECT_EQ(navigation->topViewController(), unknown);
+    Platform::DateFormatEnvironment::advance(1ms);
     ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == tab; }, 10s)) << "closes only itself";
     TestBanners::drop();
 
@@ -321,7 +328,9 @@ TEST_P(ContactsEndToEnd, APageOpenedByIdLooksThePersonUp)
                 modal = own;
     ASSERT_TRUE(modal);
     ASSERT_TRUE(waitUntil([] { return !TestBanners::texts(true).isEmpty(); }, 10s));
-    QTest::qWait(3300);
+    Platform::DateFormatEnvironment::advance(3300ms);
+    settle();
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
     EXPECT_EQ(modal->viewControllers().size(), 1u) << "a page of its own stack waits for Done";
     ASSERT_TRUE(modal->topViewController()->navigationItem().leftBarButtonItem());
     modal->onTapDone();

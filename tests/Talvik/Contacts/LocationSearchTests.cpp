@@ -2,6 +2,7 @@
 // ends on the results of the text left in the field.
 #include "Talvik/Contacts/LocationSearchViewController.h"
 #include "tests/support/APITest.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -61,9 +62,11 @@ TEST_F(LocationSearchTest, TypingEndsOnTheLastTextsResultsWithOneSearchAtATime)
     // Back to three characters keeps the list; an empty text empties it, and a late reply is dropped.
     type(QStringLiteral("Ber"));
     EXPECT_EQ(screen->results().size(), 1);
+    NetworkLog log;
     type(QStringLiteral("Oslo"));
     type(QString());
-    QTest::qWait(600);
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/location/search"), 1));
+    settle();
     EXPECT_TRUE(screen->results().isEmpty()) << "a reply for a text no longer shown is dropped";
 
     // Graphemes: "é" written as e and a combining accent counts once.

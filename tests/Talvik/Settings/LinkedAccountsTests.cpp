@@ -250,7 +250,7 @@ TEST_P(LinkedAccounts, LinkingThroughTheAuthorizationFlow)
     ASSERT_TRUE(waitUntil([] { return Defaults::facebookHasError(); }));
     ASSERT_TRUE(waitUntil([&] { return !screen->isLoading() && screen->accounts().first().error; }));
     settle();
-    EXPECT_TRUE(screen->viewForHeaderInSection(*screen->tableView(), 0));
+    EXPECT_TRUE(std::unique_ptr<QWidget>(screen->viewForHeaderInSection(*screen->tableView(), 0)));
     TestBanners::drop();
     TestScreenshots::save(shot("linked-2-relink"));
 }

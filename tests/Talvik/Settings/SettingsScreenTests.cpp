@@ -76,7 +76,8 @@ TEST_P(SettingsEndToEnd, RowsFollowTheFlags)
         UITableView &table = *settings->tableView();
         EXPECT_EQ(settings->numberOfSections(table), 5);
         EXPECT_EQ(settings->numberOfRowsInSection(table, 0), c.integrationRows);
-        EXPECT_EQ(settings->viewForHeaderInSection(table, 0) != nullptr, c.facebook);
+        // Asked here, the header is the test's: the table owns only those it asked for itself.
+        EXPECT_EQ(std::unique_ptr<QWidget>(settings->viewForHeaderInSection(table, 0)) != nullptr, c.facebook);
         EXPECT_EQ(settings->heightForHeaderInSection(table, 0), c.facebook ? std::nullopt : std::optional<int>(0));
         EXPECT_EQ(settings->numberOfRowsInSection(table, 1), 10);
         EXPECT_EQ(settings->numberOfRowsInSection(table, 2), 2);

@@ -17,6 +17,7 @@
 #include "Talvik/Tidewell/TidewellViewController.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -84,11 +85,21 @@ TEST(TidewellRoad, DailyActivity)
 
     // A slow summary behind a newer load of the same page: the newer one shows.
     auto *page = screen->currentPage();
+    NetworkLog log;
+    const auto summaries = [&] {
+        qsizetype count = 0;
+        for (const QJsonValue &request : backend.requests())
+            count += request[QStringLiteral("path")].toString() == QStringLiteral("/connect/date_summary") ? 1 : 0;
+        return count;
+    };
+    const qsizetype asked = summaries();
     backend.delayNext(QStringLiteral("/connect/date_summary"), 1, 700);
     page->refresh();
-    waitUntil([] { return false; }, 100ms);
+    ASSERT_TRUE(waitUntil([&] { return summaries() > asked; }));
     page->refresh();
-    waitUntil([] { return false; }, 1000ms);
+    ASSERT_TRUE(waitUntil([&] { return summaries() >= asked + 2; }));
+    ASSERT_TRUE(waitUntil([&] { return log.replies(QStringLiteral("/connect/date_summary")) >= summaries() - asked; }));
+    settle();
     EXPECT_TRUE(page->stepsView->stepsCountLabel->text().endsWith(QLatin1String("Steps")));
 
     // Logout, then Jonas: his first list fails, and nothing of Maren's tablet users shows.
@@ -96,8 +107,10 @@ TEST(TidewellRoad, DailyActivity)
     const QString jonas = backend.server().mintSession(DevBackend::Demo::secondRelativeId);
     APIEnvironment::setSessionTokenSource([jonas] { return std::optional<QString>(jonas); });
     backend.failNext(QStringLiteral("/connect/grandmas_list"), 1, 500);
+    const qsizetype lists = log.replies(QStringLiteral("/connect/grandmas_list"));
     screen->refresh();
-    waitUntil([] { return false; }, 500ms);
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/connect/grandmas_list"), lists + 1));
+    settle();
     EXPECT_TRUE(screen->isEmptyStateVisible());
     EXPECT_TRUE(screen->nameLabel->text().isEmpty());
     EXPECT_FALSE(screen->currentPage()->grandma());

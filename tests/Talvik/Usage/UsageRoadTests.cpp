@@ -21,6 +21,7 @@
 #include "Talvik/Usage/UsageTableViewController.h"
 #include "Talvik/Usage/UsageTopAppsViewController.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/NoAccount.h"
 #include "tests/support/UITest.h"
 
@@ -176,13 +177,24 @@ TEST_F(UsageRoad, Usage)
     screen->scrollView()->setContentOffset(QPointF(0, 0));
 
     // Switching while the first tablet user's usage is held back: that reply is dropped when it comes.
+    NetworkLog log;
+    const auto usageAsked = [&] {
+        qsizetype count = 0;
+        for (const QJsonValue &request : backend.requests())
+            count += request[QStringLiteral("path")].toString() == QStringLiteral("/grandma/get_usage") ? 1 : 0;
+        return count;
+    };
+    const qsizetype asked = usageAsked();
     backend.delayNext(QStringLiteral("/grandma/get_usage"), 1, 1000);
     selector->createAction(selector->options()[0])->run();
     EXPECT_EQ(screen->state(), State::loading);
     selector->createAction(selector->options()[1])->run();
     ASSERT_TRUE(waitUntil([&] { return screen->state() == State::data; }, 20s));
     EXPECT_EQ(screen->usage()->userID, second);
-    waitUntil([] { return false; }, 1500ms);
+    // The held-back reply has come and was dropped.
+    ASSERT_TRUE(
+        waitUntil([&] { return log.replies(QStringLiteral("/grandma/get_usage")) >= usageAsked() - asked; }, 20s));
+    settle();
     expectShows(*screen, usageOf(backend, second));
 
     // A refusal shows the error look; the retry brings the data back.

@@ -10,6 +10,7 @@
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "Talvik/Videochat/VideochatSubjectHandeleable.h"
 #include "tests/support/APITest.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,7 @@ public:
     }
 
     Platform::FakeCallSystem system;
+    NetworkLog log;
     QStringList endedChats;
     Platform::NotificationCenter::ObserverToken ended;
 };
@@ -197,11 +199,12 @@ TEST_F(CallControl, StatusCheckOfAnIncomingCall)
 
     server.clearRequests();
     statusReply("cancelled", 400ms);
+    const qsizetype checked = log.replies("/videochat/status");
     const QUuid answered = ring("F");
     system.answer(answered);
     ASSERT_TRUE(server.waitForRequests(2));
+    ASSERT_TRUE(log.waitForReplies("/videochat/status", checked + 1));
     settle();
-    QTest::qWait(600);
     EXPECT_TRUE(system.call(answered));
     EXPECT_TRUE(ends(0).isEmpty());
 }
@@ -302,8 +305,9 @@ TEST_F(CallControl, StatusPoller)
     };
     for (const Case &c : cases) {
         server.clearRequests();
+        const qsizetype checked = log.replies("/videochat/status");
         const QUuid uuid = ring("P");
-        ASSERT_TRUE(waitUntil([&] { return !server.requests("/videochat/status").isEmpty(); }));
+        ASSERT_TRUE(log.waitForReplies("/videochat/status", checked + 1));
         settle();
         statusReply(c.status);
         server.clearRequests();
@@ -311,10 +315,11 @@ TEST_F(CallControl, StatusPoller)
         Platform::DateFormatEnvironment::advance(14s);
         settle();
         EXPECT_TRUE(server.requests("/videochat/status").isEmpty()) << c.status.toStdString();
+        const qsizetype polled = log.replies("/videochat/status");
         Platform::DateFormatEnvironment::advance(1s);
         ASSERT_TRUE(server.waitForRequests(1)) << c.status.toStdString();
+        ASSERT_TRUE(log.waitForReplies("/videochat/status", polled + 1)) << c.status.toStdString();
         settle();
-        QTest::qWait(100);
         EXPECT_EQ(bool(system.call(uuid)), c.callStays) << c.status.toStdString();
         EXPECT_EQ(ends(c.sent.size()), c.sent) << c.status.toStdString();
         EXPECT_EQ(poller.isPolling(), c.status == "ringing") << c.status.toStdString();
@@ -326,16 +331,18 @@ TEST_F(CallControl, StatusPoller)
 
     // A reply that arrives after the poll moved on to another call changes nothing.
     server.clearRequests();
+    const qsizetype checked = log.replies("/videochat/status");
     ring("Q");
     ring("S");
-    ASSERT_TRUE(waitUntil([&] { return server.requests("/videochat/status").size() == 2; }));
+    ASSERT_TRUE(log.waitForReplies("/videochat/status", checked + 2));
     settle();
     statusReply("cancelled", 400ms);
+    const qsizetype polled = log.replies("/videochat/status");
     poller.startTimer(call("Q"), nullptr);
     Platform::DateFormatEnvironment::advance(15s);
     poller.invalidateTimerIfValid();
     poller.startTimer(call("S"), nullptr);
-    QTest::qWait(700);
+    ASSERT_TRUE(log.waitForReplies("/videochat/status", polled + 1));
     settle();
     EXPECT_EQ(provider().chats.size(), 2);
 }

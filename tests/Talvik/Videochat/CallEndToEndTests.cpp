@@ -16,6 +16,7 @@
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,7 @@ protected:
         return sent("/videochat/end").value(0).value("fields").toObject().value("reason").toString(QStringLiteral("-"));
     }
 
+    NetworkLog log;
     E2EBackend backend;
     Platform::CallSystem system;
     std::unique_ptr<Platform::CallWindow> window;
@@ -187,6 +189,9 @@ TEST_F(CallEndToEnd, DeclinedInTheCallWindow)
 TEST_F(CallEndToEnd, AnsweredOnAnotherDeviceStopsTheRingWithoutARequest)
 {
     const QString chatId = tabletCalls();
+    // The ring's own status check is answered first: asked after the answer elsewhere, it would hear "connected" and
+    // end the call with a request of its own, as it ends any call it finds no longer ringing.
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/status"), 1));
     backend.control("videochat_answer", {{"chat_id", chatId}});
     EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !window->isVisible(); }));
     QTest::qWait(300);

@@ -2,8 +2,11 @@
 // a submission whose outcome was lost, and the tasks that upload a single media or post.
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
+#include "tests/support/MainThreadGaps.h"
+#include "tests/support/SlowKeychain.h"
 #include "tests/support/Waiting.h"
 
+#include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/MediaUploadRequest.h"
 #include "Core/API/Response/Feed/FeedSubmitPostResponse.h"
@@ -229,6 +232,32 @@ TEST_F(UploadRoadTest, aPostFoundPostedWhileItsRetryWaitsInTheQueueIsNotSubmitte
     MediaUploadTaskManager::post()->enqueueForBatch({retry});
     EXPECT_TRUE(waitUntil([&] { return drained() && !MediaUploadManager::shared().isBusy(); }, 20s));
     EXPECT_EQ(backend.postsWith(QStringLiteral("settled while waiting")), 1);
+}
+
+// A post put back into the queue while the keyring takes three seconds to hand over the session, in a program that
+// keeps its items as the app does: the session is read while the main thread goes on handling events, a second tap
+// on retry meanwhile queues nothing more, and the post is made once, with the session.
+TEST_F(UploadRoadTest, aRequeueReadsTheSessionWithoutHoldingUpTheMainThread)
+{
+    const PendingPostPtr post =
+        PendingPost::create(photo().toString(), QStringLiteral("image"), QStringLiteral("slow keyring"),
+                            PendingPostStatus::failed, QDateTime::currentDateTimeUtc(), 0, std::nullopt, std::nullopt);
+    const auto keychain = std::make_shared<SlowKeychain>(QStringLiteral(":session"), 3s);
+    keychain->set(QStringLiteral("net.lorvane.talvik:session"), backend.session().toUtf8());
+    const auto previous = Platform::Keychain::shared();
+    Platform::Keychain::setShared(keychain);
+    Keychain::keepItemsInMemory();
+    APIEnvironment::setSessionTokenSource({});
+
+    MainThreadGaps gaps([&] { return keychain->busy.load(); });
+    post->requeue();
+    post->requeue();
+    ASSERT_TRUE(waitUntil([&] { return drained() && !MediaUploadManager::shared().isBusy(); }, 20s));
+    gaps.print("a pending post queued again, a keyring that answers after 3 s");
+    Keychain::keepItemsInMemory(false);
+    Platform::Keychain::setShared(previous);
+    EXPECT_GT(gaps.turnsWhileHeld(), 0) << "the main thread turns while the keyring takes its time";
+    EXPECT_EQ(backend.postsWith(QStringLiteral("slow keyring")), 1);
 }
 
 TEST_F(UploadRoadTest, photosTheShareProgramMayHaveSubmittedBeforeItEndedArePostedOnceByTheApp)

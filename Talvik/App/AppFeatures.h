@@ -61,7 +61,10 @@ public:
 class ContactPageFeature {
 public:
     virtual ~ContactPageFeature() = default;
+    // In a stack of its own with Done, over everything: a link or a push names the person.
     virtual void openContactPage(qint64 userID) = 0;
+    // Pushed onto the stack the person sees: a tap on a person in a post, a comment or a notice.
+    virtual void showContactPage(qint64 userID) = 0;
     virtual void openUserInfo(const User &user) = 0;
     virtual void openHelpfulResources() = 0;
 };
@@ -76,7 +79,8 @@ public:
 
 // Invitations: one handed in by a link while logged in, one stored while logged out that the feed finds once
 // someone is logged in, the e-mail login's invitation (fetched by key for the address; when it arrives the sign-up
-// flow opens with it, and `done` tells whether it arrived), and the screen that invites someone.
+// flow opens with it, `done` tells whether it arrived, and a failure has been shown on a banner), and the screen
+// that invites someone.
 class InviteFeature {
 public:
     virtual ~InviteFeature() = default;

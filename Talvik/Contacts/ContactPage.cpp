@@ -4,6 +4,7 @@
 #include "Core/API/TargetType/UserAPI.h"
 #include "Core/Log/Log.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/UI/UINavigationController.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Contacts/ContactDetailTableViewController.h"
 #include "Talvik/Contacts/ContactsStoryboard.h"
@@ -17,6 +18,18 @@
 void ContactPage::openContactPage(qint64 userID)
 {
     ContactsStoryboard::present<ContactDetailNavigationController>(std::optional<qint64>(userID));
+}
+
+void ContactPage::showContactPage(qint64 userID)
+{
+    UINavigationController *stack = VisibleScreen::visibleStack();
+    if (!stack) {
+        openContactPage(userID);
+        return;
+    }
+    auto page = ContactsStoryboard::storyboard()->instantiate<ContactDetailTableViewController>();
+    page->userID = userID;
+    stack->pushViewController(page, true);
 }
 
 void ContactPage::openUserInfo(const User &user)

@@ -10,6 +10,8 @@ public:
     static std::shared_ptr<ContactPage> make() { return std::make_shared<ContactPage>(); }
     // In a stack of its own over everything, closed with Done; looked up among the contacts by the id.
     void openContactPage(qint64 userID) override;
+    // Pushed onto the stack the person sees; with no stack to push onto, in a stack of its own.
+    void showContactPage(qint64 userID) override;
     void openUserInfo(const User &user) override;
     void openHelpfulResources() override;
 };

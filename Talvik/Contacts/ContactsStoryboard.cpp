@@ -5,6 +5,7 @@
 #include "Talvik/Contacts/EmailPhoneViewControllers.h"
 #include "Talvik/Contacts/LocationSearchViewController.h"
 #include "Talvik/Contacts/UserInfoViewController.h"
+#include "Talvik/Invite/InviteContactViewController.h"
 #include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/PostDetailStoryboard.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
@@ -31,5 +32,6 @@ std::shared_ptr<UIStoryboard> ContactsStoryboard::makeStoryboard()
         .segue(PostDetailStoryboard::segueTo<ContactDetailTableViewController, MediaPageViewController>())
         .segue(ProfileStoryboard::segueTo<UserInfoViewController, EditProfilePhotoViewController>())
         .segue(VideochatFeedbackStoryboard::segueToFeedback<ContactDetailTableViewController>())
+        .segue(InviteStoryboard::segueTo<ContactsTableViewController, InviteContactViewController>())
         .build();
 }

@@ -4,6 +4,7 @@
 #include "Core/Localization/Categories/Invite.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/Name/ContactsNotificationName.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
@@ -12,11 +13,11 @@
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UITableView.h"
-#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Table/TableViewSectionTitle.h"
 #include "Talvik/App/Table/TableViewTitle.h"
 #include "Talvik/Contacts/ContactDetailTableViewController.h"
 #include "Talvik/Contacts/ContactsTableViewCell.h"
+#include "Talvik/Invite/InviteContactViewController.h"
 #include "Talvik/TargetType/UserAPIConsumerExt.h"
 #include "Talvik/UI/Button/Button.h"
 
@@ -50,6 +51,9 @@ void ContactsTableViewController::viewDidLoad()
     // Kept while the tab is hidden: a sign-up elsewhere or a removal redraws the list for its next showing.
     registerFor(NotificationNameExt::refreshContacts(), [this] { refresh(); });
     registerFor(NotificationNameExt::reloadContacts(), [this] { reloadTableView(); });
+    // Whoever stored a new list, the rows follow it: after a login as another relative the shell loads that family
+    // while the tab may already be on screen.
+    registerFor(NotificationNameExt::contactsLoaded(), [this] { reloadTableView(); });
     addRefreshControl();
 
     // F5 and the refresh item do what pulling the list does.
@@ -182,5 +186,6 @@ void ContactsTableViewController::prepare(UIStoryboardSegue &segue, const std::a
 
 void ContactsTableViewController::onTapInviteContacts()
 {
-    AppFeatures::shared().invite->openInvite();
+    // Pushed on the tab's own stack: a sent invitation comes back here with its banner.
+    performGuardedSegue<InviteContactViewController>(*this);
 }

@@ -10,5 +10,5 @@ void UserImageTappable::onTapImage(qint64 userID)
     if (current && current->id() == userID)
         AppFeatures::shared().profile->openProfile();
     else
-        AppFeatures::shared().contactPage->openContactPage(userID);
+        AppFeatures::shared().contactPage->showContactPage(userID);
 }

@@ -3,6 +3,7 @@
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/Localization/Categories/Error.h"
 #include "Core/Localization/Categories/Invite.h"
+#include "Core/Localization/Categories/Login.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Defaults/Defaults.h"
@@ -33,6 +34,17 @@ void answer(const InviteAPI &target)
         if (!result)
             RequestFailure::report<Error>(result.error(), LocalizedString::Error::generic());
     });
+}
+
+// The e-mail login's fetch failed: a refusal the invitation names (a spent key, another account's key, an address
+// that has an account already) says so; anything else is the login's own failure, so that it is never silent.
+void reportFetchFailure(const Failure &failure)
+{
+    const auto code = RequestFailure::refusalCode(failure);
+    if (code && InviteErrorText::forFetch(*code))
+        InviteFetchError(*code).handle();
+    else
+        RequestFailure::reportWithoutCode(failure, LocalizedString::Login::Error::generic());
 }
 
 } // namespace
@@ -86,7 +98,7 @@ void Invitations::fetchInvite(const QString &key, const QString &email, std::fun
     provider().request<InviteFetchResponse>(InviteAPI::fetch(key, email), nullptr,
                                             [key, done](Platform::Result<InviteFetchResponse, Failure> result) {
                                                 if (!result) {
-                                                    Log::error(result.error().description());
+                                                    reportFetchFailure(result.error());
                                                     if (done)
                                                         done(false);
                                                     return;

@@ -64,12 +64,6 @@ InviteContactViewController::ContactFileChooser &InviteContactViewController::co
     return chooser;
 }
 
-void InviteContactViewController::push(UINavigationController &navigationController)
-{
-    if (auto screen = InviteStoryboard::instance<InviteContactViewController>())
-        navigationController.pushViewController(screen, true);
-}
-
 QString InviteContactViewController::phoneRegion()
 {
     const QLocale::Territory territory = QLocale::system().territory();

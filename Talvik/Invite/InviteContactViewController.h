@@ -30,9 +30,6 @@ public:
     using ContactFileChooser = std::function<std::optional<QString>(QWidget *parent)>;
     static ContactFileChooser &contactFileChooser();
 
-    // Shows the screen on the given stack, the contacts tab's; a sent invitation comes back to the screen below.
-    static void push(UINavigationController &navigationController);
-
     StyledLabel *inviteLabel = nullptr;
     StyledLabel *messageLabel = nullptr;
     LabeledTextField *firstNameTextField = nullptr;

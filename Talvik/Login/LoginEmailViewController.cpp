@@ -172,12 +172,9 @@ void LoginEmailViewController::fetchInvite(const QString &key, const QString &ad
 {
     const auto finish = [hideLoading =
                              Platform::guarded(weak_from_this(), [this] { showLoading(false); })](bool fetched) {
-        if (fetched) {
+        // A failed fetch keeps the invitation for the next try; the invitations feature has told the person why.
+        if (fetched)
             Defaults::setInviteToken(std::nullopt);
-        } else {
-            // The invitation stays for the next try.
-            (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
-        }
         MainQueue::async(hideLoading);
     };
     AppFeatures::shared().invite->fetchInvite(key, address, finish);

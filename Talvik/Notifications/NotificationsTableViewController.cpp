@@ -345,7 +345,7 @@ void NotificationsTableViewController::didSelectRowAt(UITableView &, const Index
             *this,
             PostDetailData{n->post()->id, false, comment ? std::optional(comment->id) : std::nullopt, std::nullopt});
     } else if ((kind == N::contactsBirthdays || kind == N::contactsNewInvite) && n->user()) {
-        AppFeatures::shared().contactPage->openContactPage(n->user()->id());
+        AppFeatures::shared().contactPage->showContactPage(n->user()->id());
     }
     // A screen pushed over the list rebuilds it when the person comes back; otherwise the row moves to Seen now.
     if (!segued)

@@ -30,6 +30,7 @@ public:
     bool openPost(const PostDetailData &) override { return false; }
     void loadContacts() override { }
     void openContactPage(qint64) override { }
+    void showContactPage(qint64) override { }
     void openUserInfo(const User &) override { }
     void openHelpfulResources() override { }
     void loadProfile() override { }

@@ -5,13 +5,17 @@
 
 #include <QStringList>
 
-// The contact pages and the profile the notification screens open, recorded as "ContactDetail <id>" and "Profile"
-// instead of opened; `restore` puts the app's own answers back.
+// The contact pages and the profile the notification screens open, recorded as "ContactDetail <id>" (pushed),
+// "ContactDetail <id> on its own stack" and "Profile" instead of opened; `restore` puts the app's own answers back.
 class RecordedPages : public ContactPageFeature, public ProfileFeature {
 public:
     QStringList opened;
 
-    void openContactPage(qint64 userID) override { opened << QStringLiteral("ContactDetail %1").arg(userID); }
+    void openContactPage(qint64 userID) override
+    {
+        opened << QStringLiteral("ContactDetail %1 on its own stack").arg(userID);
+    }
+    void showContactPage(qint64 userID) override { opened << QStringLiteral("ContactDetail %1").arg(userID); }
     void openUserInfo(const User &) override { }
     void openHelpfulResources() override { }
     void loadProfile() override { }

@@ -250,7 +250,7 @@ void Server::Impl::handle(const httplib::Request &in, httplib::Response &out, co
     call.sessionToken = QString::fromStdString(in.get_header_value("x-auth-session")).trimmed();
 
     const std::optional<Fault> fault = takeFault(call.path);
-    if (fault && fault->delayMs > 0)
+    if (fault && fault->delayMs > 0 && !fault->delayReply)
         QThread::msleep(static_cast<unsigned long>(fault->delayMs));
 
     auto found = routes.constFind(call.path);
@@ -262,7 +262,7 @@ void Server::Impl::handle(const httplib::Request &in, httplib::Response &out, co
     }
     const Route &route = *found;
 
-    std::lock_guard guard(stateLock);
+    std::unique_lock guard(stateLock);
     Reply reply;
     bool authorized = true;
     const bool deviceToken = call.sessionToken.startsWith(QLatin1String("#d4_"));
@@ -314,6 +314,11 @@ void Server::Impl::handle(const httplib::Request &in, httplib::Response &out, co
     }
     if (fault && fault->replacedReply)
         reply = Reply{fault->replacedReply->first, fault->replacedReply->second, "text/html", {}};
+    if (fault && fault->delayReply && fault->delayMs > 0) {
+        // Other calls go on meanwhile.
+        guard.unlock();
+        QThread::msleep(static_cast<unsigned long>(fault->delayMs));
+    }
     write(out, reply);
 }
 

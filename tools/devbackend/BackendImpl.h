@@ -87,6 +87,8 @@ struct Fault {
     std::optional<int> result;
     std::optional<QByteArray> body;
     int delayMs = 0;
+    // The wait comes after the call has been handled, before its reply goes out (a slow network, not a slow server).
+    bool delayReply = false;
     // Uploads only: the connection is cut after this many body bytes.
     std::optional<qint64> cutAfterBytes;
     // The call is handled in full, then the connection is cut before the reply goes out.

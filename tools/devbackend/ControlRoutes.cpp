@@ -4,7 +4,8 @@
 //   /_control/fail          {"path", "count"=1, "status"=200, "result"?, "body"?, "ms"=0}   the next calls to the path
 //                           answer this instead (status and result, or the raw body), after waiting "ms";
 //                           "/media/upload" means every upload
-//   /_control/delay         {"path", "count"=1, "ms"}          the next calls to the path wait first
+//   /_control/delay         {"path", "count"=1, "ms", "after"=false}  the next calls to the path wait first, or
+//                           with "after" are handled at once and their replies wait
 //   /_control/cut_upload    {"after_bytes", "count"=1}         the next uploads lose their connection mid-body
 //   /_control/cut_reply     {"path", "count"=1, "status"?, "body"?}  the next calls to the path are handled, then
 //                           their connection is cut before the reply, or with "status" or "body" this raw reply
@@ -94,6 +95,7 @@ void Server::Impl::addControlRoutes()
         Fault fault;
         fault.remaining = b.value(QStringLiteral("count")).toInt(1);
         fault.delayMs = ms;
+        fault.delayReply = b.value(QStringLiteral("after")).toBool();
         addFault(path, fault);
         return Reply::ok();
     });

@@ -5,17 +5,39 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIWindow.h"
 
-bool VisibleScreen::show(const UIViewController::Ptr &screen)
+namespace {
+
+UIViewController *topmost()
 {
     const auto window = UIApplication::shared().keyWindow();
     if (!window || !window->rootViewController())
-        return false;
-    UIViewController &top = UIViewControllerExt::topmostViewController(*window->rootViewController());
+        return nullptr;
+    return &UIViewControllerExt::topmostViewController(*window->rootViewController());
+}
+
+UINavigationController *stackOf(UIViewController &top)
+{
     if (auto *stack = dynamic_cast<UINavigationController *>(&top))
+        return stack;
+    return top.navigationController();
+}
+
+} // namespace
+
+bool VisibleScreen::show(const UIViewController::Ptr &screen)
+{
+    UIViewController *top = topmost();
+    if (!top)
+        return false;
+    if (UINavigationController *stack = stackOf(*top))
         stack->pushViewController(screen, true);
-    else if (UINavigationController *holder = top.navigationController())
-        holder->pushViewController(screen, true);
     else
-        top.present(std::make_shared<UINavigationController>(screen), true);
+        top->present(std::make_shared<UINavigationController>(screen), true);
     return true;
+}
+
+UINavigationController *VisibleScreen::visibleStack()
+{
+    UIViewController *top = topmost();
+    return top ? stackOf(*top) : nullptr;
 }

@@ -1,23 +1,30 @@
 // The family in the contacts tab, a person's page from it and its removal, against the seeded local backend.
-#include "Core/API/Context/APIEnvironment.h"
+#include "Core/Model/User.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/Foundation/Keychain.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/App/AppFeatures.h"
+#include "Talvik/App/Delegate/AppDelegate.h"
+#include "Talvik/App/Link/URLHandleable.h"
+#include "Talvik/App/Main/MainTabBarController.h"
 #include "Talvik/App/Main/TabRootControllers.h"
 #include "Talvik/Contacts/ContactDetailSectionHeaderView.h"
 #include "Talvik/Contacts/ContactDetailTableViewController.h"
 #include "Talvik/Contacts/ContactPage.h"
-#include "Talvik/Contacts/ContactsStoryboard.h"
 #include "Talvik/Contacts/ContactsTableViewCell.h"
 #include "Talvik/Contacts/ContactsTableViewController.h"
+#include "Talvik/Feed/UserImageTappable.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -25,12 +32,16 @@
 #include "tests/support/Banners.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/NoAccount.h"
+#include "tests/support/QuietFeatures.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QSet>
 #include <QTest>
 #include <QTimeZone>
@@ -39,6 +50,9 @@ using namespace std::chrono_literals;
 using namespace DevBackend::Demo;
 
 namespace {
+
+// A screen with people's photos on it, as the feed, a post and the notices are.
+class PhotoTapScreen : public UIViewController, public virtual UserImageTappable { };
 
 class ContactsEndToEnd : public ::testing::TestWithParam<double> {
 protected:
@@ -282,29 +296,40 @@ TEST_P(ContactsEndToEnd, APageFromTheTabAndItsRemoval)
     EXPECT_TRUE(TestBanners::texts(true).isEmpty());
 }
 
-// An id the contacts do not hold is looked up on the server: found, the page fills; unknown, the noContact banner,
-// and a pushed page closes itself after three seconds while a page in its own stack waits for Done.
+// A page opened by id: a tap on a person's photo in a post, a comment or a notice pushes it onto the stack the
+// person sees, a "contact" link opens it in a stack of its own. An id the contacts do not hold is looked up on the
+// server; found, the page fills; unknown, the noContact banner, and a pushed page closes itself after three seconds
+// while a page in its own stack waits for Done.
 TEST_P(ContactsEndToEnd, APageOpenedByIdLooksThePersonUp)
 {
     auto tab = showTab(2, 3);
-    const auto pushed = [&](qint64 id) {
-        auto page = ContactsStoryboard::storyboard()->instantiate<ContactDetailTableViewController>();
-        page->userID = id;
-        navigation->pushViewController(page, false);
-        settle();
-        return page;
-    };
+    // A post's author tapped on a screen of the tab's stack.
+    auto post = std::make_shared<PhotoTapScreen>();
+    navigation->pushViewController(post, false);
+    settle();
     Store::User::remove(secondRelativeId);
-    auto jonas = pushed(secondRelativeId);
+    post->onTapImage(secondRelativeId);
+    settle();
+    ASSERT_EQ(navigation->viewControllers().size(), 3u) << "pushed above the screen tapped on";
+    auto jonas = std::dynamic_pointer_cast<ContactDetailTableViewController>(navigation->topViewController());
+    ASSERT_TRUE(jonas);
     ASSERT_TRUE(waitUntil([&] { return jonas->header() && jonas->user(); }, 10s));
     EXPECT_EQ(jonas->user()->id(), secondRelativeId);
     EXPECT_TRUE(Store::User::from(secondRelativeId)) << "the contacts were stored again";
-    navigation->popViewController(false);
+    EXPECT_FALSE(jonas->navigationItem().leftBarButtonItem()) << "a pushed page goes back, it has no Done";
+    navigation->popToRootViewController(false);
     settle();
 
     // The clock stands still: the three seconds pass when the test moves it on.
     Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));
+    const auto pushed = [&](qint64 id) {
+        ContactPage().showContactPage(id);
+        settle();
+        EXPECT_EQ(navigation->viewControllers().size(), 2u) << id;
+        return std::dynamic_pointer_cast<ContactDetailTableViewController>(navigation->topViewController());
+    };
     auto unknown = pushed(4242);
+    ASSERT_TRUE(unknown);
     ASSERT_TRUE(waitUntil(
         [] {
             return TestBanners::texts(true).contains(
@@ -319,7 +344,8 @@ TEST_P(ContactsEndToEnd, APageOpenedByIdLooksThePersonUp)
     ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == tab; }, 10s)) << "closes only itself";
     TestBanners::drop();
 
-    ContactPage().openContactPage(4242);
+    // The link as the router takes it from the running program.
+    URLHandleable().handle(QUrl(QStringLiteral("lorvane://nativeopen/contact/4242")), true);
     settle();
     std::shared_ptr<ContactDetailNavigationController> modal;
     for (const auto &shown : UIApplication::shared().windows())
@@ -337,25 +363,103 @@ TEST_P(ContactsEndToEnd, APageOpenedByIdLooksThePersonUp)
     settle();
 }
 
-// A contacts reply that arrives after the relative logged out and another account logged in is dropped: nothing of
-// the first family reaches the store or the tab.
-TEST_P(ContactsEndToEnd, AReplyForThePreviousRelativeIsDropped)
+// Two relatives in turn on one installation, each logged in by their own mailed link as the program receives it.
+// Maren's pull on the contacts tab is answered by the server at once, but the reply is held up on the way until she
+// has logged out and Jonas has logged in; nothing of her family reaches the store, the profile or the tab he sees.
+TEST(ContactsTwoRelatives, AReplyForThePreviousRelativeNeverReachesTheNext)
 {
-    auto tab = showTab(2, 3);
-    backend.delayNext(QStringLiteral("/user/contacts_with_weather"), 1, 1500);
+    // The app's own features, taken before quiet ones replace the rest: the shell loads the contacts and the profile
+    // after each login.
+    static const AppFeatures real = AppFeatures::shared();
+    UIViewAnimation::setAnimationsEnabled(false);
+    UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+    Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+    Defaults::clear();
+    Store::User::clearMemory();
+    QuietFeatures::install(std::make_shared<QuietFeatures>());
+    AppFeatures::shared().contacts = real.contacts;
+    AppFeatures::shared().profile = real.profile;
+    AppFeatures::shared().contactPage = real.contactPage;
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    // Two people only Maren knows.
     backend.control(QStringLiteral("add_contacts"), {{"count", 2}});
+    const QString path = QStringLiteral("/user/contacts_with_weather");
+    const auto requestsOf = [&](qint64 user) {
+        int count = 0;
+        for (const QJsonValue &request : backend.requests())
+            count += request.toObject().value("path").toString() == path
+                     && request.toObject().value("user_id").toInteger() == user;
+        return count;
+    };
+    const auto isCurrent = [](qint64 id) {
+        const UserPtr current = Store::User::current();
+        return current && current->id() == id;
+    };
+
+    auto delegate = std::make_shared<AppDelegate>();
+    UIApplication::shared().launch(delegate, {});
+    UIApplication::shared().becomeActive();
+    auto *tabs = dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get());
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(waitUntil([&] { return tabs->presentedViewController() != nullptr; }, 10s)) << "the login opens";
+    ASSERT_TRUE(UIApplication::shared().handleOpen(QUrl(backend.loginLink())));
+    ASSERT_TRUE(waitUntil([&] { return isCurrent(relativeId) && !tabs->presentedViewController(); }, 30s));
+    std::shared_ptr<ContactsTableViewController> tab;
+    for (const auto &root : tabs->viewControllers())
+        if (auto contacts = std::dynamic_pointer_cast<ContactsNavigationController>(root)) {
+            tabs->setSelectedViewController(contacts);
+            tab = std::dynamic_pointer_cast<ContactsTableViewController>(contacts->viewControllers().front());
+        }
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(waitUntil([&] { return tab->tableView()->numberOfRows(1) == 5; }, 10s)) << "Maren's family";
+
+    // The pull: the server answers with Maren's family, which then waits on the way.
+    backend.control(QStringLiteral("delay"), {{"path", path}, {"ms", 10000}, {"after", true}});
     NetworkLog log;
+    const int marenAsked = requestsOf(relativeId);
     tab->refresh();
-    QTest::qWait(200);
-    // Another relative's session, with a family of its own (here: nobody stored yet).
-    Store::User::setList({});
-    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(QStringLiteral("another-relative")); });
-    NotificationCenterExt::post(NotificationNameExt::reloadContacts());
-    // The first relative's late reply taken in.
-    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/user/contacts_with_weather"), 1));
+    ASSERT_TRUE(waitUntil([&] { return requestsOf(relativeId) == marenAsked + 1; }, 10s));
+
+    // Maren logs out as the settings do; Jonas logs in with his own link.
+    bool loggedOut = false;
+    User::logout([&] {
+        loggedOut = true;
+        NotificationCenterExt::post(NotificationNameExt::logoutFromModal());
+    });
+    ASSERT_TRUE(waitUntil([&] { return loggedOut && tabs->presentedViewController() != nullptr; }, 10s));
+    ASSERT_TRUE(
+        UIApplication::shared().handleOpen(QUrl(backend.server().mintLoginLink(DevBackend::Demo::secondRelativeId))));
+    ASSERT_TRUE(waitUntil([&] { return isCurrent(DevBackend::Demo::secondRelativeId); }, 30s));
+    ASSERT_EQ(log.replies(path), 0) << "Maren's reply is still on its way when Jonas is logged in";
+
+    // Every reply in: Maren's late one and each of Jonas's.
+    ASSERT_TRUE(waitUntil([&] { return requestsOf(DevBackend::Demo::secondRelativeId) > 0; }, 10s));
+    ASSERT_TRUE(
+        waitUntil([&] { return log.replies(path) >= 1 + requestsOf(DevBackend::Demo::secondRelativeId); }, 30s));
     settle();
-    EXPECT_TRUE(Store::User::list().isEmpty());
-    EXPECT_EQ(tab->tableView()->numberOfRows(0) + tab->tableView()->numberOfRows(1), 0);
+    EXPECT_TRUE(isCurrent(DevBackend::Demo::secondRelativeId));
+    EXPECT_TRUE(Keychain::session().has_value()) << "Maren's late reply logs nobody out";
+    QList<qint64> stored;
+    for (const UserPtr &person : Store::User::list())
+        stored << person->id();
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, QList<qint64>({tabletUserId, relativeId, thirdRelativeId, secondTabletUserId, bareRelativeId}))
+        << "Jonas's family: Maren in it, Jonas and Maren's own guests not";
+    EXPECT_EQ(tab->tableView()->numberOfRows(0), 2);
+    EXPECT_EQ(tab->tableView()->numberOfRows(1), 3);
+    QStringList shown;
+    for (const UserPtr &person : tab->starred() + tab->unstarred())
+        shown << person->name();
+    EXPECT_EQ(shown,
+              QStringList({"Ingrid Halvorsen", "Sigrid Moe", "Maren Halvorsen", "Elsa Brandt", "Petter Nygaard"}));
+
+    UIApplication::shared().terminate();
+    QTest::qWait(100);
+    for (const auto &window : UIApplication::shared().windows())
+        window->setHidden(true);
+    QCoreApplication::processEvents();
+    QuietFeatures::install(std::make_shared<QuietFeatures>());
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, ContactsEndToEnd, ::testing::Values(1.0, 2.0));

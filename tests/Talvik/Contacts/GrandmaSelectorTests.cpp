@@ -1,6 +1,7 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Store/Store.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIImageView.h"
 #include "Talvik/Contacts/GrandmaSelector.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -10,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -128,5 +130,54 @@ TEST_F(GrandmaSelectorTest, WritingTheSelection)
     EXPECT_EQ(recorder->chosen, QList<qint64>{4});
     EXPECT_EQ(Defaults::lastSelectedEditableGrandmaID(), 4);
 }
+
+// The selector at the top of a screen, as the usage screen and the admin tools hold it, with its sheet open: every
+// tablet user by name with a check beside the one shown, and nothing cut off at twice the text size.
+class GrandmaSelectorLook : public ScaledUITest {
+protected:
+    void TearDown() override
+    {
+        if (const auto sheet = selector ? selector->presentedSheet() : nullptr)
+            sheet->dismiss(false);
+        Defaults::clear();
+        Store::current().removeAllObjects();
+        Store::User::clearMemory();
+        ScaledUITest::TearDown();
+    }
+    GrandmaSelector *selector = nullptr;
+};
+
+TEST_P(GrandmaSelectorLook, OpenSheet)
+{
+    Store::current().removeAllObjects();
+    Store::User::clearMemory();
+    Defaults::clear();
+    Store::User::setList({person(2, "Ingrid", "grandma", true), person(4, "Sigrid", "grandma", true),
+                          person(6, "Astrid Kristoffersen-Bergström", "grandma", true)});
+    Defaults::setLastSelectedEditableGrandmaID(4);
+    auto screen = std::make_shared<UIViewController>();
+    auto *column = new QVBoxLayout(screen->view());
+    column->setContentsMargins(16, 16, 16, 16);
+    selector = new GrandmaSelector(screen->view());
+    column->addWidget(selector);
+    column->addStretch();
+    show(screen);
+    selector->loadUsers();
+    settle();
+    TestScreenshots::save(QStringLiteral("grandma-selector-%1").arg(GetParam(), 0, 'f', 1));
+    EXPECT_LE(selector->nameLabel()->sizeHint().width(), selector->width());
+
+    selector->onTap();
+    const auto sheet = selector->presentedSheet();
+    ASSERT_TRUE(sheet);
+    QStringList offered;
+    for (const auto &action : sheet->actions())
+        offered << action->title();
+    EXPECT_EQ(offered, QStringList({"Ingrid Lind", "Sigrid Lind", "Astrid Kristoffersen-Bergström Lind", "Cancel"}));
+    settle();
+    TestScreenshots::save(QStringLiteral("grandma-selector-open-%1").arg(GetParam(), 0, 'f', 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(FontScales, GrandmaSelectorLook, ::testing::Values(1.0, 2.0));
 
 } // namespace

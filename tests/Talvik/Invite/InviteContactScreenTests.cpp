@@ -1,3 +1,4 @@
+#include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Platform/UI/UIApplication.h"
@@ -7,6 +8,8 @@
 #include "Platform/UI/UIWindow.h"
 #include "Shared/EnvConfig.h"
 #include "Talvik/App/Field/LabeledTextField.h"
+#include "Talvik/App/Main/TabRootControllers.h"
+#include "Talvik/Contacts/ContactsTableViewController.h"
 #include "Talvik/Invite/InviteContactViewController.h"
 #include "Talvik/Invite/VCardChoiceViewController.h"
 #include "Talvik/Invite/VCardReader.h"
@@ -26,6 +29,15 @@ QString corpus(const char *name)
     return QStringLiteral(TALVIK_FUZZ_CORPUS "/vcard/") + QLatin1String(name);
 }
 
+// The topmost screen of the flow a top-level presentation shows in a window of its own.
+UIViewController *presentedFlow()
+{
+    for (const auto &shown : UIApplication::shared().windows())
+        if (!shown->isHidden() && shown->rootViewController() && shown->rootViewController()->presentedViewController())
+            return &UIViewControllerExt::topmostViewController(*shown->rootViewController());
+    return nullptr;
+}
+
 class InviteScreen : public ShellScreenTest {
 protected:
     void SetUp() override
@@ -40,14 +52,20 @@ protected:
         ShellScreenTest::TearDown();
     }
 
-    // The screen on a stack under a stand-in for the contacts tab.
+    // The screen as the contacts tab's Invite Contact button opens it: pushed on the tab's stack.
     std::shared_ptr<InviteContactViewController> showOnTab()
     {
-        tab = std::make_shared<UIViewController>();
-        stack = std::make_shared<UINavigationController>(tab);
+        Defaults::setInvitesEnabled(true);
+        stack = std::make_shared<ContactsNavigationController>();
+        tab = stack->topViewController();
         show(stack);
-        InviteContactViewController::push(*stack);
+        auto *contacts = dynamic_cast<ContactsTableViewController *>(tab.get());
+        if (!contacts || !contacts->inviteContactButton->isVisible())
+            return nullptr;
+        contacts->inviteContactButton->click();
         QTest::qWait(20);
+        EXPECT_EQ(stack->viewControllers().size(), 2u) << "pushed on the tab's own stack, not in a flow of its own";
+        EXPECT_EQ(presentedFlow(), nullptr);
         return std::dynamic_pointer_cast<InviteContactViewController>(stack->topViewController());
     }
 
@@ -67,15 +85,6 @@ protected:
     std::shared_ptr<UIViewController> tab;
     std::shared_ptr<UINavigationController> stack;
 };
-
-// The topmost screen of the flow a top-level presentation shows in a window of its own.
-UIViewController *presentedFlow()
-{
-    for (const auto &shown : UIApplication::shared().windows())
-        if (!shown->isHidden() && shown->rootViewController() && shown->rootViewController()->presentedViewController())
-            return &UIViewControllerExt::topmostViewController(*shown->rootViewController());
-    return nullptr;
-}
 
 } // namespace
 

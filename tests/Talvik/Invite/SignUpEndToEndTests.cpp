@@ -22,6 +22,7 @@
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Image/ProfilePhotoFile.h"
 #include "Talvik/UI/TextField/TextField.h"
+#include "tests/Talvik/Invite/InviteFromTheTab.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/QuietFeatures.h"
 #include "tests/support/Waiting.h"
@@ -78,7 +79,7 @@ protected:
 } // namespace
 
 // The whole road on one installation against the local backend: relative A, logged in, invites an address from the
-// invite screen on the contacts tab's stack and then logs out; the invitation's link reaches the logged-out app, the
+// contacts tab's Invite Contact button and then logs out; the invitation's link reaches the logged-out app, the
 // invited person logs in with that address, signs up with a picture from the gallery, and ends logged in as
 // themselves with that picture, while A's family hears of them and lists them.
 TEST_F(InviteToSignUp, FromTheInvitationToTheNewRelativesFeed)
@@ -88,29 +89,9 @@ TEST_F(InviteToSignUp, FromTheInvitationToTheNewRelativesFeed)
     ASSERT_TRUE(backend.storeLogin());
     const QString inviterSession = *Keychain::session();
 
-    auto stack = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
-    auto window = std::make_shared<UIWindow>();
-    window->setRootViewController(stack);
-    window->makeKeyAndVisible();
-    InviteContactViewController::push(*stack);
-    QTest::qWait(20);
-    auto invite = std::dynamic_pointer_cast<InviteContactViewController>(stack->topViewController());
-    ASSERT_TRUE(invite);
-    invite->firstNameTextField->setText(QStringLiteral("Sofie"));
-    invite->lastNameTextField->setText(QStringLiteral("Lund"));
-    invite->emailTextField->setText(QStringLiteral("sofie@family.example"));
-    invite->onTapScreen();
-    invite->onTapSendInvite();
-    ASSERT_TRUE(waitUntil([&] { return stack->viewControllers().size() == 1; }, 20s));
-    QString link;
-    for (const QJsonValue &mail : backend.stored(QStringLiteral("outbox")))
-        if (mail.toObject().value("recipient").toString() == QLatin1String("sofie@family.example"))
-            link = mail.toObject().value("link").toString();
+    const QString link = inviteFromTheContactsTab(backend, QStringLiteral("Sofie"), QStringLiteral("Lund"),
+                                                  QStringLiteral("sofie@family.example"));
     ASSERT_TRUE(link.startsWith(QStringLiteral("lorvane://autoauth/invite?token="))) << qPrintable(link);
-    window->setHidden(true);
-    window.reset();
-    stack.reset();
-    invite.reset();
 
     // A logs out; the app starts logged out and the invitation's link arrives.
     bool loggedOut = false;

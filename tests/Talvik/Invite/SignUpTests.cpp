@@ -446,22 +446,42 @@ TEST_F(SignUp, PendingInvitationsAreAskedAboutOnce)
 }
 
 // The e-mail login's fetch: an invitation opens the sign-up with the token it was fetched with; a reply without
-// the invitation, or with a field that is not text, opens nothing.
+// the invitation, or with a field that is not text, opens nothing. A refusal the invitation names shows its text,
+// every other failure the login's own, so that the person is always told.
 TEST_F(SignUp, AFetchedInvitationOpensTheSignUp)
 {
+    // The e-mail login under the banners.
+    show(std::make_shared<UIViewController>());
     Invitations invitations;
-    const QList<QByteArray> failures = {R"({"result":1000})", R"({"result":1000,"data":{"phone":12345}})",
-                                        R"({"result":3837})"};
-    for (const QByteArray &reply : failures) {
-        server.on(QStringLiteral("/invite/fetch"), TestServer::Reply{200, reply});
+    struct Failure {
+        QByteArray reply; // empty: the connection is refused
+        QString banner;
+    };
+    const QList<Failure> failures = {
+        {R"({"result":1000})", "Unable to login. Please try again."},
+        {R"({"result":1000,"data":{"phone":12345}})", "Unable to login. Please try again."},
+        {R"({"result":3831})", "Invite key no longer valid"},
+        {R"({"result":3832})", "Invite key belongs to a different user account"},
+        {R"({"result":3837})", "An account with the email address provided already exists"},
+        {R"({"result":3899})", "Unable to login. Please try again."},
+        {{}, "Unable to login. Please try again."},
+    };
+    for (const Failure &c : failures) {
+        TestBanners::drop();
+        server.on(QStringLiteral("/invite/fetch"), TestServer::Reply{200, c.reply});
+        if (c.reply.isEmpty())
+            EnvConfig::setLocalPortOverride(TestServer::unusedPort());
         std::optional<bool> fetched;
         invitations.fetchInvite(QStringLiteral("K"), QStringLiteral("sofie@family.example"),
                                 [&](bool f) { fetched = f; });
         ASSERT_TRUE(waitUntil([&] { return fetched.has_value(); }));
-        EXPECT_FALSE(*fetched) << reply.data();
+        EnvConfig::setLocalPortOverride(server.port());
+        EXPECT_FALSE(*fetched) << c.reply.data();
         QTest::qWait(30);
         EXPECT_EQ(presentedFlow(), nullptr);
+        EXPECT_EQ(TestBanners::texts(), QStringList{c.banner}) << c.reply.data();
     }
+    TestBanners::drop();
     server.on(
         QStringLiteral("/invite/fetch"),
         TestServer::Reply{200, R"({"result":1000,"inviter":null,"data":{"firstname":"Sofie","invite_token":"X"}})"});

@@ -1,5 +1,5 @@
-// The invitation's road across two installations: relative A, logged in here, invites an address from the invite
-// screen; a second, logged-out app (its own container, settings, runtime folder and in-memory keychain) is started
+// The invitation's road across two installations: relative A, logged in here, invites an address from the contacts
+// tab; a second, logged-out app (its own container, settings, runtime folder and in-memory keychain) is started
 // with the mailed link and signs up with a picture; A's device hears of it and A's family lists the new relative.
 #include "Core/Module/Keychain/Keychain.h"
 #include "Platform/Foundation/Keychain.h"
@@ -8,6 +8,7 @@
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Field/LabeledTextField.h"
 #include "Talvik/Invite/InviteContactViewController.h"
+#include "tests/Talvik/Invite/InviteFromTheTab.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Waiting.h"
 
@@ -39,24 +40,8 @@ TEST(InviteAcrossInstallations, TheInvitedPersonSignsUpOnAnotherInstallationAndJ
     E2EPushListener device(backend.port(), QStringLiteral("a0a0"));
     ASSERT_TRUE(device.isConnected());
 
-    auto stack = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
-    auto window = std::make_shared<UIWindow>();
-    window->setRootViewController(stack);
-    window->makeKeyAndVisible();
-    InviteContactViewController::push(*stack);
-    QTest::qWait(20);
-    auto invite = std::dynamic_pointer_cast<InviteContactViewController>(stack->topViewController());
-    ASSERT_TRUE(invite);
-    invite->firstNameTextField->setText(QStringLiteral("Sofie"));
-    invite->lastNameTextField->setText(QStringLiteral("Lund"));
-    invite->emailTextField->setText(QStringLiteral("sofie@family.example"));
-    invite->onTapScreen();
-    invite->onTapSendInvite();
-    ASSERT_TRUE(waitUntil([&] { return stack->viewControllers().size() == 1; }, 20s));
-    QString link;
-    for (const QJsonValue &mail : backend.stored(QStringLiteral("outbox")))
-        if (mail.toObject().value("recipient").toString() == QLatin1String("sofie@family.example"))
-            link = mail.toObject().value("link").toString();
+    const QString link = inviteFromTheContactsTab(backend, QStringLiteral("Sofie"), QStringLiteral("Lund"),
+                                                  QStringLiteral("sofie@family.example"));
     ASSERT_FALSE(link.isEmpty());
 
     QTemporaryDir home;
@@ -103,5 +88,4 @@ TEST(InviteAcrossInstallations, TheInvitedPersonSignsUpOnAnotherInstallationAndJ
     for (const QJsonValue &contact : contacts)
         listed = listed || contact.toObject().value("id").toInteger() == newRelative;
     EXPECT_TRUE(listed);
-    window->setHidden(true);
 }

@@ -155,7 +155,6 @@ TEST_F(Screens, EmailLoginFollowsWhatTheBackendKnows)
         EXPECT_EQ(fetched, expect == "fetch" ? QStringList({"K"}) : QStringList()) << c.name;
         if (expect == "fetch") {
             EXPECT_EQ(Defaults::inviteToken(), QStringLiteral("K")) << "a failed fetch keeps the invitation";
-            EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("Unable to login. Please try again.")));
         }
         if (expect == "link") {
             EXPECT_EQ(Defaults::inviteToken(), c.invite) << "a mailed link leaves the invitation alone";

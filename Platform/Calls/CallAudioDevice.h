@@ -19,18 +19,27 @@ public:
     virtual int readRenderData(qint16 *samples, int frames) = 0;
 };
 
-class CallAudioDevice;
+// What a sound layer drives: the call audio device's real-time path, on the layer's audio thread.
+class SoundLayerClient {
+public:
+    virtual ~SoundLayerClient() = default;
+    virtual void captured(const qint16 *samples, int frames) = 0;
+    // Always fills all `frames`.
+    virtual void render(qint16 *samples, int frames) = 0;
+    // A running device failed or vanished; told on the main thread.
+    virtual void deviceFailed() = 0;
+};
 
 // The machine's sound for a call: one input and one output device, 16-bit mono at 44.1 kHz. The real layer runs
 // them on an audio thread of its own; tests play them. It tells the device of a device that failed or vanished (an
-// interruption) and of the default device changing (a route change).
+// interruption) and of the default device changing (a route change), on the main thread.
 class SoundLayer {
 public:
     enum class Direction { capture, playout };
     virtual ~SoundLayer() = default;
-    // Opens and starts the direction's device, which from then calls the device's real-time path; false when it
+    // Opens and starts the direction's device, which from then calls the client's real-time path; false when it
     // cannot.
-    virtual bool start(Direction direction, CallAudioDevice &device) = 0;
+    virtual bool start(Direction direction, SoundLayerClient &device) = 0;
     virtual void stop(Direction direction) = 0;
     // The device's own latency, and the duration of its buffer, in seconds.
     virtual double latency(Direction direction) const = 0;
@@ -42,7 +51,7 @@ public:
 // started again, up to three times a second apart, when the device is back, the default device changes or the app
 // becomes active, but only while the call still wants them: a direction the client stopped never comes back by
 // itself (the microphone stays closed after a call). The real-time path takes no lock and allocates nothing.
-class CallAudioDevice : public QObject {
+class CallAudioDevice : public QObject, public SoundLayerClient {
     Q_OBJECT
 public:
     static constexpr int sampleRate = 44100;
@@ -68,15 +77,15 @@ public:
     quint32 recordingDelay() const { return recordingDelayMs; }
 
     // What the sound layer and the app tell it.
-    void deviceFailed();
+    void deviceFailed() override;
     void deviceAvailable();
     void defaultDeviceChanged();
     void applicationDidBecomeActive();
 
     // The real-time path, on the layer's audio thread.
-    void captured(const qint16 *samples, int frames);
+    void captured(const qint16 *samples, int frames) override;
     // Always fills all `frames`: silence for what the bus does not give.
-    void render(qint16 *samples, int frames);
+    void render(qint16 *samples, int frames) override;
 
 private:
     bool startDirection(SoundLayer::Direction direction);

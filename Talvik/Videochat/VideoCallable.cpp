@@ -6,36 +6,56 @@
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 
+namespace {
+
+// Over whatever the screen presents already, in the screen's window, while the screen is shown; over everything
+// otherwise (a screen that has gone still leaves the person an explanation).
+void showOver(const std::weak_ptr<UIViewController> &over, const UIViewController::Ptr &alert)
+{
+    const auto screen = over.lock();
+    if (!screen || !screen->isViewLoaded() || !screen->view()->isVisible())
+        return TopLevelPresentable::present(alert);
+    UIViewController *top = screen.get();
+    while (const auto above = top->presentedViewController())
+        top = above.get();
+    top->present(alert, true);
+}
+
+} // namespace
+
 bool VideoCallable::authorizedPermission(MediaType type) const
 {
     return Platform::CaptureAuthorization::authorizationStatus(type)
            == Platform::CaptureAuthorizationStatus::authorized;
 }
 
-void VideoCallable::presentPermissionAlert(MediaType permission, CallDirection direction) const
+void VideoCallable::presentPermissionAlert(MediaType permission, CallDirection direction,
+                                           std::weak_ptr<UIViewController> over) const
 {
     const bool inbound = direction == CallDirection::inbound;
     if (permission == MediaType::video)
         presentAlert(permission, LocalizedString::Permission::Camera::title(),
                      inbound ? LocalizedString::Permission::Camera::explanationVideoInbound()
-                             : LocalizedString::Permission::Camera::explanationVideoOutbound());
+                             : LocalizedString::Permission::Camera::explanationVideoOutbound(),
+                     over);
     else
         presentAlert(permission, LocalizedString::Permission::Microphone::title(),
                      inbound ? LocalizedString::Permission::Microphone::explanationInbound()
-                             : LocalizedString::Permission::Microphone::explanationOutbound());
+                             : LocalizedString::Permission::Microphone::explanationOutbound(),
+                     over);
 }
 
-void VideoCallable::presentAlert(MediaType type, const QString &title, const QString &message) const
+void VideoCallable::presentAlert(MediaType type, const QString &title, const QString &message,
+                                 std::weak_ptr<UIViewController> over) const
 {
-    Platform::CaptureAuthorization::requestAccess(type, [title, message](bool granted) {
+    Platform::CaptureAuthorization::requestAccess(type, [title, message, over](bool granted) {
         if (granted)
             return;
-        MainQueue::async([title, message] {
+        MainQueue::async([title, message, over] {
             // A desktop has no settings page for the app's devices, so the alert offers no way there: it explains
             // and closes.
-            auto alert = UIAlertControllerExt::make(title, message, std::nullopt, false, LocalizedString::cancel(),
-                                                    true, {}, {});
-            TopLevelPresentable::present(alert);
+            showOver(over, UIAlertControllerExt::make(title, message, std::nullopt, false, LocalizedString::cancel(),
+                                                      true, {}, {}));
         });
     });
 }

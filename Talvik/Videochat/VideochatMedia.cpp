@@ -5,6 +5,7 @@
 #include "Core/Model/User.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Platform/Calls/CallAudioClientDevice.h"
 #include "Platform/Foundation/Module.h"
 #include "Platform/Network/URLRequest.h"
 #include "Platform/VideoSession/JanusModule/JanusClients.h"
@@ -14,6 +15,8 @@
 #include "Talvik/TargetType/VideochatAPI.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
+
+#include <QGuiApplication>
 
 using Platform::NotificationCenter;
 
@@ -193,20 +196,66 @@ OpenTokDelegate::CallControl callControl()
 
 namespace {
 
-std::function<std::shared_ptr<Platform::VideoClient>(const Platform::JanusSettings &)> &clientMaker()
+// The process's client, made with the first call and again when the settings or the makers change.
+struct Media {
+    VideochatMedia::ClientMaker clientMaker;
+    VideochatMedia::SoundLayerMaker soundLayerMaker;
+    std::shared_ptr<Platform::VideoClient> client;
+    QStringList madeFor;
+};
+
+Media &media()
 {
-    static std::function<std::shared_ptr<Platform::VideoClient>(const Platform::JanusSettings &)> maker;
-    return maker;
+    static Media state;
+    return state;
 }
 
-// The client from the media module, loaded with the first call; none when the module is missing (the log says why).
-std::shared_ptr<Platform::VideoClient> makeClient(const Platform::JanusSettings &settings)
+Platform::JanusClients *mediaModule()
 {
-    if (clientMaker())
-        return clientMaker()(settings);
     static Platform::JanusClients *const module =
         Platform::moduleInterface<Platform::JanusClients>(QStringLiteral(PLATFORM_VIDEO_MODULE));
-    return module ? module->makeClient(settings) : nullptr;
+    return module;
+}
+
+// The call audio device on the layer, as a client's audio device. The device owns its layer; it restarts what the
+// call still wants when the app becomes active again.
+std::shared_ptr<Platform::AudioDevice> callAudio(std::unique_ptr<Platform::SoundLayer> layer)
+{
+    if (!layer)
+        return nullptr;
+    Platform::SoundLayer *sound = layer.release();
+    std::shared_ptr<Platform::CallAudioDevice> device(new Platform::CallAudioDevice(*sound),
+                                                      [sound](Platform::CallAudioDevice *gone) {
+                                                          delete gone;
+                                                          delete sound;
+                                                      });
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, device.get(),
+                         [raw = device.get()](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive)
+                                 raw->applicationDidBecomeActive();
+                         });
+    return std::make_shared<Platform::CallAudioClientDevice>(std::move(device));
+}
+
+// The client from the media module, loaded with the first call, recording and playing through the call audio device
+// on the machine's sound; none when the module is missing (the log says why). A process that hands in its own client
+// hands in its sound layer too, or its calls use the client's generated sound.
+std::shared_ptr<Platform::VideoClient> makeClient(const Platform::JanusSettings &settings)
+{
+    const Media &state = media();
+    std::shared_ptr<Platform::VideoClient> client;
+    VideochatMedia::SoundLayerMaker layer = state.soundLayerMaker;
+    if (state.clientMaker) {
+        client = state.clientMaker(settings);
+    } else if (Platform::JanusClients *module = mediaModule()) {
+        client = module->makeClient(settings);
+        if (!layer)
+            layer = [module] { return module->makeSoundLayer(); };
+    }
+    if (client && layer)
+        client->setAudioDevice(callAudio(layer()));
+    return client;
 }
 
 } // namespace
@@ -228,10 +277,16 @@ std::optional<Platform::JanusSettings> VideochatMedia::clientSettings()
     return settings;
 }
 
-void VideochatMedia::setClientMaker(
-    std::function<std::shared_ptr<Platform::VideoClient>(const Platform::JanusSettings &)> maker)
+void VideochatMedia::setClientMaker(ClientMaker maker)
 {
-    clientMaker() = std::move(maker);
+    media().clientMaker = std::move(maker);
+    media().client.reset();
+}
+
+void VideochatMedia::setSoundLayerMaker(SoundLayerMaker maker)
+{
+    media().soundLayerMaker = std::move(maker);
+    media().client.reset();
 }
 
 void VideochatMedia::install()
@@ -240,17 +295,16 @@ void VideochatMedia::install()
     OpenTokDelegate::setEnvironment(
         [] {
             // One client while the settings stay the same.
-            static std::shared_ptr<Platform::VideoClient> client;
-            static QStringList madeFor;
+            Media &state = media();
             const auto settings = clientSettings();
             const QStringList now =
                 settings ? QStringList{settings->url.toString(), settings->serverName, settings->iceAddress}
                          : QStringList();
-            if (now != madeFor || (!client && settings)) {
-                madeFor = now;
-                client = settings ? makeClient(*settings) : nullptr;
+            if (now != state.madeFor || (!state.client && settings)) {
+                state.madeFor = now;
+                state.client = settings ? makeClient(*settings) : nullptr;
             }
-            return client;
+            return state.client;
         },
         callControl());
     VideochatSessionControl::setCurrentSource([] {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Platform/Calls/CallAudioDevice.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/VideoSession/Janus/JanusVideoClient.h"
 
 #include "Talvik/Videochat/VideochatSessionControl.h"
-#include <functional>
-#include <memory>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,7 +55,14 @@ void install();
 
 // What makes the client; by default the media module loaded with the first call. A test process that also runs the
 // other side of its calls (and so links the client itself) hands in its own, so that one copy of the client's code
-// serves both sides.
-void setClientMaker(std::function<std::shared_ptr<Platform::VideoClient>(const Platform::JanusSettings &)> maker);
+// serves both sides. The next call makes a new client.
+using ClientMaker = std::function<std::shared_ptr<Platform::VideoClient>(const Platform::JanusSettings &)>;
+void setClientMaker(ClientMaker maker);
+
+// What makes the machine's sound under the call audio device, through which calls record and play; by default the
+// media module's. A process that hands in its own client and no sound layer calls with the client's generated
+// sound. The next call makes a new client.
+using SoundLayerMaker = std::function<std::unique_ptr<Platform::SoundLayer>()>;
+void setSoundLayerMaker(SoundLayerMaker maker);
 
 } // namespace VideochatMedia

@@ -60,6 +60,7 @@ E2EBackend::E2EBackend(Options options)
     backend.mediaServerName = options.mediaServerName;
     backend.mediaAdminKey = options.mediaAdminKey;
     backend.mediaIceAddress = options.mediaIceAddress;
+    backend.roomSecretMade = options.roomSecretMade;
     backend.generatedMediaCache = QStringLiteral(TALVIK_E2E_MEDIA_CACHE);
     state->dataDir = backend.dataDir;
     state->server = std::make_unique<DevBackend::Server>(backend);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -45,6 +46,7 @@ public:
         QString mediaServerName = QStringLiteral("local-media");
         QString mediaAdminKey;
         QString mediaIceAddress;
+        std::function<void(const QString &secret)> roomSecretMade;
     };
 
     E2EBackend();

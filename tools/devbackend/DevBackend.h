@@ -54,6 +54,9 @@ struct Options {
     QString mediaServerName = QStringLiteral("local-media");
     QString mediaAdminKey;
     QString mediaIceAddress;
+    // Told each room secret as the backend makes it, in-process only: tests that search what was written during a
+    // call for its secrets learn them here.
+    std::function<void(const QString &secret)> roomSecretMade;
 };
 
 class Server {

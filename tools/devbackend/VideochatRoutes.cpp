@@ -410,7 +410,8 @@ struct VideochatRoutes {
     {
         if (b.options.mediaUrl.isEmpty())
             return;
-        rooms = std::make_unique<DevJanus::VideochatRooms>(QUrl(b.options.mediaUrl), b.options.mediaAdminKey);
+        rooms = std::make_unique<DevJanus::VideochatRooms>(QUrl(b.options.mediaUrl), b.options.mediaAdminKey,
+                                                           b.options.roomSecretMade);
         if (QCoreApplication::instance()) {
             mainThread = new QObject;
             auto *poll = new QTimer(mainThread);
@@ -528,6 +529,14 @@ struct VideochatRoutes {
                 consent = recordingConsent;
             }
             const QString chatId = found->value("chat_id").toString();
+            // With consent the media server records the call until its room goes.
+            if (consent && rooms && rooms->room(chatId)) {
+                QString error;
+                if (!rooms->record(chatId, &error)) {
+                    qWarning("The call's recording did not start: %s", qPrintable(error));
+                    return Reply::code(Code::problemWithVideochatService);
+                }
+            }
             // The tablet is asked for its consent; the request and its answer reach the other participant as the
             // recording's status.
             if (rooms

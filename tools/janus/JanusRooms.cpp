@@ -89,6 +89,7 @@ bool Rooms::create(const QString &room, const QString &secret, const QStringList
                            {QStringLiteral("admin_key"), adminKey},
                            {QStringLiteral("secret"), secret},
                            {QStringLiteral("is_private"), true},
+                           {QStringLiteral("lock_record"), true},
                            {QStringLiteral("allowed"), QJsonArray::fromStringList(tokens)},
                            {QStringLiteral("notify_joining"), true},
                            {QStringLiteral("publishers"), 4},
@@ -104,6 +105,15 @@ bool Rooms::destroy(const QString &room, const QString &secret, QString *error) 
                            {QStringLiteral("room"), room},
                            {QStringLiteral("secret"), secret},
                            {QStringLiteral("permanent"), false}};
+    return succeeded(ask(url, body), error);
+}
+
+bool Rooms::record(const QString &room, const QString &secret, bool on, QString *error) const
+{
+    const QJsonObject body{{QStringLiteral("request"), QStringLiteral("enable_recording")},
+                           {QStringLiteral("room"), room},
+                           {QStringLiteral("secret"), secret},
+                           {QStringLiteral("record"), on}};
     return succeeded(ask(url, body), error);
 }
 

@@ -18,6 +18,8 @@ public:
     // A room that admits only the given tokens; it tells its participants who joins and leaves.
     bool create(const QString &room, const QString &secret, const QStringList &tokens, QString *error) const;
     bool destroy(const QString &room, const QString &secret, QString *error) const;
+    // Starts or stops recording every publisher of the room; only the room's secret may.
+    bool record(const QString &room, const QString &secret, bool on, QString *error) const;
     bool exists(const QString &room) const;
     // The names of the participants in the room; none when the room is gone or the server cannot be reached.
     std::optional<QStringList> participants(const QString &room) const;

@@ -111,6 +111,7 @@ bool Server::start(QString *error)
     root.mkpath(QStringLiteral("plugins"));
     root.mkpath(QStringLiteral("transports"));
     root.mkpath(QStringLiteral("none"));
+    root.mkpath(QStringLiteral("recordings"));
     // Only the video rooms and the HTTP API are loaded.
     const QString base = pluginFolder();
     if (!QFile::link(base + QStringLiteral("/plugins/libjanus_videoroom.so"),
@@ -182,6 +183,8 @@ bool Server::start(QString *error)
     process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(root.filePath(QStringLiteral("janus.log")));
+    // Rooms name no folder of their own, so recordings land in the server's working folder.
+    process->setWorkingDirectory(root.filePath(QStringLiteral("recordings")));
     process->start(settings.program, {QStringLiteral("-F"), root.path(), QStringLiteral("-C"),
                                       root.filePath(QStringLiteral("janus.jcfg"))});
     if (!process->waitForStarted(5000))
@@ -216,6 +219,16 @@ void Server::stop()
 bool Server::running() const
 {
     return process && process->state() == QProcess::Running;
+}
+
+QString Server::folderPath() const
+{
+    return folder ? folder->path() : QString();
+}
+
+QString Server::recordingsPath() const
+{
+    return folder ? folder->filePath(QStringLiteral("recordings")) : QString();
 }
 
 QUrl Server::url() const

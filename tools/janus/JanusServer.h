@@ -42,6 +42,10 @@ public:
     QUrl url() const; // http://127.0.0.1:<port>/janus
     const Options &options() const { return settings; }
     QString iceAddress() const { return settings.iceAddress; }
+    // The running server's folder: its configuration, its log (janus.log) and, under recordings/, the calls it
+    // records. Empty before the first start; a new one with each start.
+    QString folderPath() const;
+    QString recordingsPath() const;
 
 private:
     Options settings;

@@ -16,8 +16,9 @@ QString randomText()
 
 } // namespace
 
-VideochatRooms::VideochatRooms(QUrl url, QString adminKey)
+VideochatRooms::VideochatRooms(QUrl url, QString adminKey, std::function<void(const QString &secret)> secretMade)
     : rooms(std::move(url), std::move(adminKey))
+    , secretMade(std::move(secretMade))
 {
 }
 
@@ -33,6 +34,8 @@ std::optional<VideochatRooms::Room> VideochatRooms::open(const QString &chatID, 
         tokens.append(token);
     }
     const QString secret = randomText();
+    if (secretMade)
+        secretMade(secret);
     if (!rooms.create(made.session, secret, tokens, error))
         return std::nullopt;
     QMutexLocker guard(&lock);
@@ -46,6 +49,23 @@ std::optional<VideochatRooms::Room> VideochatRooms::room(const QString &chatID) 
     QMutexLocker guard(&lock);
     const auto found = byChat.constFind(chatID);
     return found == byChat.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+bool VideochatRooms::record(const QString &chatID, QString *error)
+{
+    QString session;
+    QString secret;
+    {
+        QMutexLocker guard(&lock);
+        if (!byChat.contains(chatID)) {
+            if (error)
+                *error = QStringLiteral("the call has no room");
+            return false;
+        }
+        session = byChat.value(chatID).session;
+        secret = secrets.value(chatID);
+    }
+    return rooms.record(session, secret, true, error);
 }
 
 void VideochatRooms::close(const QString &chatID)

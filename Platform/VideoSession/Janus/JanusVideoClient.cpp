@@ -54,6 +54,18 @@ struct JanusVideoClient::Shared : AudioBus {
     WebRtcPeer *sending = nullptr;
     WebRtcPeer *receiving = nullptr;
 
+    // The device keeps the bus only while the bus lives.
+    ~Shared() override
+    {
+        if (device)
+            device->setAudioBus(nullptr);
+    }
+    bool isReceiving(const WebRtcPeer *peer)
+    {
+        std::lock_guard guard(lock);
+        return receiving == peer;
+    }
+
     void writeCaptureData(const std::int16_t *samples, std::size_t count) override
     {
         std::lock_guard guard(lock);
@@ -788,11 +800,9 @@ private:
         if (it == subscribers.end())
             return;
         if (auto subscriberImpl = it->second.lock()) {
-            if (subscriberImpl->peer) {
-                std::lock_guard guard(shared->lock);
-                if (shared->receiving == subscriberImpl->peer.get())
-                    shared->receiving = nullptr;
-            }
+            // The sound it played stops with it: the device's output closes until the next stream.
+            if (subscriberImpl->peer && shared->isReceiving(subscriberImpl->peer.get()))
+                shared->setReceiving(nullptr);
             subscriberImpl->peer.reset();
             subscriberImpl->handle.clear();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Calls/CallAudioDevice.h"
 #include "Platform/VideoSession/Janus/JanusVideoClient.h"
 
 #include <QtPlugin>
@@ -14,6 +15,8 @@ class JanusClients {
 public:
     virtual ~JanusClients() = default;
     virtual std::shared_ptr<VideoClient> makeClient(const JanusSettings &settings) = 0;
+    // The machine's sound for the call audio device.
+    virtual std::unique_ptr<SoundLayer> makeSoundLayer() = 0;
 };
 
 } // namespace Platform

@@ -1,3 +1,4 @@
+#include "Platform/VideoSession/Janus/GstSoundLayer.h"
 #include "Platform/VideoSession/JanusModule/JanusClients.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@ public:
     {
         return std::make_shared<JanusVideoClient>(settings);
     }
+    std::unique_ptr<SoundLayer> makeSoundLayer() override { return std::make_unique<GstSoundLayer>(); }
 };
 
 } // namespace

@@ -499,7 +499,8 @@ void VideochatOutgoingViewController::onTapMicToggle()
 {
     Permissions permissions;
     if (!permissions.authorizedPermission(Platform::CaptureMediaType::audio)) {
-        permissions.presentPermissionAlert(Platform::CaptureMediaType::audio, CallDirection::outbound);
+        permissions.presentPermissionAlert(Platform::CaptureMediaType::audio, CallDirection::outbound,
+                                           weak_from_this());
         return;
     }
     const bool on = delegate->toggleAudio();
@@ -511,7 +512,8 @@ void VideochatOutgoingViewController::onTapVideoToggle()
 {
     Permissions permissions;
     if (!permissions.authorizedPermission(Platform::CaptureMediaType::video)) {
-        permissions.presentPermissionAlert(Platform::CaptureMediaType::video, CallDirection::outbound);
+        permissions.presentPermissionAlert(Platform::CaptureMediaType::video, CallDirection::outbound,
+                                           weak_from_this());
         return;
     }
     const bool on = delegate->toggleVideo();

@@ -621,7 +621,7 @@ void VideochatViewController::onTapMicToggle()
 {
     // Without access the toggle only explains; the microphone stays as it is.
     if (!enabledMicrophonePermission()) {
-        presentPermissionAlert(CaptureMediaType::audio, CallDirection::inbound);
+        presentPermissionAlert(CaptureMediaType::audio, CallDirection::inbound, weak_from_this());
         return;
     }
     const bool enabled = delegate->toggleAudio();
@@ -633,7 +633,7 @@ void VideochatViewController::onTapMicToggle()
 void VideochatViewController::onTapVideoToggle()
 {
     if (!enabledCameraPermission()) {
-        presentPermissionAlert(CaptureMediaType::video, CallDirection::inbound);
+        presentPermissionAlert(CaptureMediaType::video, CallDirection::inbound, weak_from_this());
         return;
     }
     const bool enabled = delegate->toggleVideo();
@@ -649,7 +649,7 @@ void VideochatViewController::onTapSwitchCamera()
     if (enabledCameraPermission())
         delegate->switchCameraFeed();
     else
-        presentPermissionAlert(CaptureMediaType::video, CallDirection::inbound);
+        presentPermissionAlert(CaptureMediaType::video, CallDirection::inbound, weak_from_this());
 }
 
 void VideochatViewController::onTapScreen()

@@ -24,7 +24,7 @@ public:
     double latencySeconds = 0.005;
     double bufferSeconds = 0.01;
 
-    bool start(Direction d, Platform::CallAudioDevice &) override
+    bool start(Direction d, Platform::SoundLayerClient &) override
     {
         if (d == Direction::capture && refuseMic > 0) {
             --refuseMic;

@@ -1,67 +1,19 @@
-#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
-#include "Platform/Calls/CallSystem.h"
-#include "Platform/Calls/CallWindow.h"
-#include "Platform/Calls/Ringtone.h"
-#include "Platform/Foundation/DateFormatEnvironment.h"
-#include "Platform/Push/DesktopNotifications.h"
-#include "Platform/Push/PushChannel.h"
-#include "Platform/UI/UIViewController.h"
-#include "Platform/UI/UIWindow.h"
+#include "tests/Talvik/Videochat/CallMediaFixture.h"
+
+#include "Platform/Calls/CallAudioDevice.h"
 #include "Platform/VideoSession/Janus/AudioMeter.h"
-#include "Platform/VideoSession/Janus/JanusVideoClient.h"
-#include "Talvik/Notifications/PushRouting.h"
-#include "Talvik/Notifications/PushService.h"
-#include "Talvik/Videochat/OpenTokDelegate.h"
-#include "Talvik/Videochat/ProviderDelegate.h"
-#include "Talvik/Videochat/VideochatCalls.h"
-#include "Talvik/Videochat/VideochatMedia.h"
-#include "Talvik/Videochat/VideochatStatusTimer.h"
-#include "tests/e2e-support/E2EBackend.h"
-#include "tests/support/Banners.h"
-#include "tests/support/Waiting.h"
-#include "tools/janus/JanusRooms.h"
-#include "tools/janus/JanusServer.h"
 
-#include <gtest/gtest.h>
-
-#include <QColor>
-#include <QDBusConnection>
 #include <QDirIterator>
-#include <QJsonDocument>
-#include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QTest>
-#include <QUuid>
+#include <QTimer>
 
-#include <cmath>
+#include <array>
 #include <cstdio>
 #include <unistd.h>
 
-using namespace std::chrono_literals;
+using namespace CallMedia;
 
 namespace {
-
-constexpr std::uint32_t appColour = 0xff2a7fff; // the generated picture's own colour
-constexpr std::uint32_t tabletColour = 0xff20c040;
-constexpr double appTone = 440;
-constexpr double tabletTone = 880;
-
-bool near(const QColor &seen, std::uint32_t argb)
-{
-    const QColor sent = QColor::fromRgba(argb);
-    return seen.isValid() && std::abs(seen.red() - sent.red()) < 40 && std::abs(seen.green() - sent.green()) < 40
-           && std::abs(seen.blue() - sent.blue()) < 40;
-}
-
-class SignedInService : public PushService {
-public:
-    using PushService::PushService;
-
-protected:
-    bool hasSession() const override { return true; }
-    bool isApplicationActive() const override { return true; }
-};
 
 // Everything the process writes to its standard output and error while it lives, kept in a file.
 class CapturedOutput {
@@ -103,154 +55,66 @@ private:
     int savedErr = -1;
 };
 
-// Calls with their media: the local backend with the scripted tablet, a media server started for the suite, the
-// app's call control with its video-session delegate on that server, the call window over the desktop's call
-// system, on a pinned clock.
-class CallMediaEndToEnd : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        DevJanus::Options options;
-        options.adminKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        options.serverName = QStringLiteral("local-media");
-        // A participant that vanishes leaves its rooms within seconds.
-        options.sessionTimeout = 4s;
-        janus = new DevJanus::Server(options);
-        QString error;
-        ASSERT_TRUE(janus->start(&error)) << qPrintable(error);
-        qputenv("TALVIK_MEDIA_URL", janus->url().toString().toUtf8());
-        qputenv("TALVIK_MEDIA_SERVER", options.serverName.toUtf8());
-        qputenv("TALVIK_MEDIA_ICE_ADDRESS", janus->iceAddress().toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        delete janus;
-        janus = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(janus && janus->running());
-        E2EBackend::Options options;
-        options.mediaUrl = janus->url().toString();
-        options.mediaServerName = janus->options().serverName;
-        options.mediaAdminKey = janus->options().adminKey;
-        options.mediaIceAddress = janus->iceAddress();
-        backend = std::make_unique<E2EBackend>(options);
-        ASSERT_TRUE(backend->isRunning()) << qPrintable(backend->error());
-        backend->logInApp();
-        Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
-        ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
-        // The tablet's side runs on this process's copy of the client: the app's side uses it too.
-        VideochatMedia::setClientMaker([](const Platform::JanusSettings &settings) {
-            return std::make_shared<Platform::JanusVideoClient>(settings);
-        });
-        VideochatMedia::install();
-        window = std::make_unique<Platform::CallWindow>(system);
-        PushRouteSeams::shared().call = [this](const Notification &push, PushSubject subject) {
-            calls.route(push, subject, true);
-        };
-        notices = std::make_unique<Platform::DesktopNotifications>(QDBusConnection(QStringLiteral("none")));
-        service = std::make_unique<SignedInService>(notices.get());
-        const QString session = backend->session();
-        ASSERT_EQ(
-            backend->post("/device/register", {{"client", "talvik"}, {"identifier", "media-e2e"}}, session).result(),
-            1000);
-        ASSERT_EQ(backend
-                      ->post("/device/update", {{"identifier", "media-e2e"}, {"push_apn_voip", service->tokenText()}},
-                             session)
-                      .result(),
-                  1000);
-        service->channel().start(QUrl(backend->origin()), service->tokenText());
-        ASSERT_TRUE(waitUntil([&] { return service->channel().isConnected(); }));
-    }
-    void TearDown() override
-    {
-        PushRouteSeams::shared().call = {};
-        service.reset();
-        VideochatStatusTimer::current().invalidateTimerIfValid();
-        window.reset();
-        ProviderDelegate::setShared(nullptr);
-        VideochatSessionControl::setCurrentSource({});
-        OpenTokDelegate::setEnvironment({}, {});
-        backend.reset();
-        Platform::DateFormatEnvironment::setNow(std::nullopt);
-        TestBanners::drop();
-    }
-
-    // The tablet calls the relative and waits in the call's room; the call window rings. The app's camera and
-    // microphone send their colour and a tone.
-    QString tabletCalls()
-    {
-        const QString chatId = backend->control("videochat_call").value("chat_id").toString();
-        EXPECT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
-        if (auto publisher = OpenTokDelegate::current()->publisher())
-            Platform::JanusVideoClient::setTone(*publisher, appTone);
-        return chatId;
-    }
-    void press(const char *button)
-    {
-        QPushButton *found = nullptr;
-        for (QPushButton *b : window->findChildren<QPushButton *>(QLatin1String(button)))
-            if (b->isVisibleTo(window.get()))
-                found = b;
-        ASSERT_TRUE(found) << button;
-        found->click();
-    }
-    // Each side sees the other's colour and hears the other's tone.
-    bool mediaFlowsBothWays()
-    {
-        return waitUntil([&] {
-            const QJsonObject tablet = backend->control("tablet");
-            const auto media = OpenTokDelegate::current();
-            const auto subscriber = media->subscriber;
-            if (!subscriber)
-                return false;
-            const QImage frame = subscriber->latestFrame();
-            const QColor seen = frame.isNull() ? QColor() : frame.pixelColor(frame.width() / 2, frame.height() / 2);
-            const auto *meter = Platform::JanusVideoClient::meter(*subscriber);
-            return near(QColor(tablet.value("colour").toString()), appColour)
-                   && std::abs(tablet.value("frequency").toDouble() - appTone) < appTone / 10
-                   && near(seen, tabletColour) && meter && std::abs(meter->frequency() - tabletTone) < tabletTone / 10;
-        });
-    }
-    QList<QJsonObject> sent(const QString &path)
-    {
-        QList<QJsonObject> out;
-        for (const QJsonValue &r : backend->requests())
-            if (r.toObject().value("path").toString() == path)
-                out << r.toObject();
-        return out;
-    }
-    QString status(const QString &chatId)
-    {
-        return backend->post("/videochat/status", {{"chat_id", chatId}}, backend->session())
-            .json.value("status")
-            .toString();
-    }
-    // The call is gone from the app with exactly one end request, with the reason given.
-    void endsOnceWith(const QString &chatId, const QString &reason, std::chrono::milliseconds within = 30s)
-    {
-        EXPECT_TRUE(waitUntil([&] { return !sent("/videochat/end").isEmpty(); }, within));
-        EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !window->isVisible(); }));
-        EXPECT_TRUE(waitUntil([&] { return !OpenTokDelegate::current()->sessions.contains(chatId); }));
-        QTest::qWait(500);
-        ASSERT_EQ(sent("/videochat/end").size(), 1);
-        const QJsonObject fields = sent("/videochat/end").first().value("fields").toObject();
-        EXPECT_EQ(fields.value("chat_id").toString(), chatId);
-        EXPECT_EQ(fields.value("reason").toString(QStringLiteral("-")), reason);
-    }
-
-    static DevJanus::Server *janus;
-    std::unique_ptr<E2EBackend> backend;
-    Platform::CallSystem system;
-    std::unique_ptr<Platform::CallWindow> window;
-    VideochatCalls calls;
-    std::unique_ptr<Platform::DesktopNotifications> notices;
-    std::unique_ptr<SignedInService> service;
+// The machine's sound as a test plays it, on the main thread every 10 ms: its microphone hears a tone, its speaker's
+// sound is measured, and each start and stop is written down.
+struct TestSound {
+    QStringList log;
+    bool capturing = false;
+    bool playing = false;
+    double toneHertz = 660;
+    Platform::AudioMeter speaker;
 };
 
-DevJanus::Server *CallMediaEndToEnd::janus = nullptr;
+class TestSoundLayer : public Platform::SoundLayer {
+public:
+    explicit TestSoundLayer(std::shared_ptr<TestSound> sound)
+        : sound(std::move(sound))
+    {
+        QObject::connect(&tick, &QTimer::timeout, [this] { run(); });
+        tick.start(10);
+    }
+    bool start(Direction direction, Platform::SoundLayerClient &device) override
+    {
+        client = &device;
+        (direction == Direction::capture ? sound->capturing : sound->playing) = true;
+        sound->log << (direction == Direction::capture ? "microphone on" : "speaker on");
+        return true;
+    }
+    void stop(Direction direction) override
+    {
+        (direction == Direction::capture ? sound->capturing : sound->playing) = false;
+        sound->log << (direction == Direction::capture ? "microphone off" : "speaker off");
+    }
+    double latency(Direction) const override { return 0.005; }
+    double bufferDuration(Direction) const override { return 0.01; }
+
+private:
+    void run()
+    {
+        constexpr int block = 441;
+        std::array<qint16, block> samples{};
+        if (sound->capturing && client) {
+            for (int i = 0; i < block; ++i, ++phase)
+                samples[i] = qint16(12000 * std::sin(2 * M_PI * sound->toneHertz * double(phase) / 44100));
+            client->captured(samples.data(), block);
+        }
+        if (sound->playing && client) {
+            client->render(samples.data(), block);
+            heard.insert(heard.end(), samples.begin(), samples.end());
+            // Pitch is counted over 100 ms, so that a late block does not halve it.
+            if (heard.size() >= 4410) {
+                sound->speaker.feed(heard.data(), heard.size(), 44100);
+                heard.clear();
+            }
+        }
+    }
+
+    std::shared_ptr<TestSound> sound;
+    Platform::SoundLayerClient *client = nullptr;
+    QTimer tick;
+    std::uint64_t phase = 0;
+    std::vector<qint16> heard;
+};
 
 } // namespace
 
@@ -283,18 +147,30 @@ TEST_F(CallMediaEndToEnd, TheTabletCallsTheRelativeAnswersBothSeeAndHearEachOthe
                 statuses.append(*status);
         });
     const Videochat videochat = ProviderDelegate::shared().chats.first().videochat;
+    // Only a consented request records, on the media server, both participants' sound and pictures.
     backend->control("tablet_recording", {{"consent", false}});
     OpenTokDelegate::current()->startArchive(videochat, {});
     EXPECT_TRUE(waitUntil([&] { return statuses.size() == 2; }));
+    QTest::qWait(300);
+    EXPECT_TRUE(recordings(chatId).isEmpty());
     backend->control("tablet_recording", {{"consent", true}});
     OpenTokDelegate::current()->startArchive(videochat, {});
     EXPECT_TRUE(waitUntil([&] { return statuses.size() == 4; }));
     Platform::NotificationCenter::defaultCenter().removeObserver(heard);
     EXPECT_EQ(statuses, (QList<ArchiveStatus>{ArchiveStatus::requested, ArchiveStatus::rejected,
                                               ArchiveStatus::requested, ArchiveStatus::started}));
+    EXPECT_TRUE(waitUntil([&] {
+        return recordings(chatId, "audio").size() == 2 && recordings(chatId, "video").size() == 2;
+    })) << qPrintable(QDir(janus->recordingsPath()).entryList().join(' '));
+    const qint64 early = recordedBytes(chatId);
+    EXPECT_TRUE(waitUntil([&] { return recordedBytes(chatId) > early + 20000; })) << "the recording grows";
 
     press("end");
     endsOnceWith(chatId, "hangup");
+    // The recording ended with the call.
+    const qint64 ended = recordedBytes(chatId);
+    QTest::qWait(1000);
+    EXPECT_EQ(recordedBytes(chatId), ended);
     EXPECT_EQ(status(chatId), "disconnected");
     // The room went with the call: the tablet is out of it.
     EXPECT_TRUE(waitUntil([&] { return !backend->control("tablet").value("in_call").toBool(); }));
@@ -340,11 +216,7 @@ TEST_F(CallMediaEndToEnd, ARefusedTokenEndsTheCallWithItsBanner)
     const QString chatId = backend->control("videochat_call", {{"to", qint64(DevBackend::Demo::secondRelativeId)}})
                                .value("chat_id")
                                .toString();
-    const QJsonArray stored = backend->stored("videochats");
-    QString room;
-    for (const QJsonValue &row : stored)
-        if (row.toObject().value("chat_id").toString() == chatId)
-            room = row.toObject().value("room").toString();
+    const QString room = roomOf(chatId);
     ASSERT_FALSE(room.isEmpty());
     const QJsonObject data{
         {"chat_id", chatId},       {"opentok_key", "local-media"}, {"opentok_token", "not-a-token-of-this-room"},
@@ -365,9 +237,35 @@ TEST_F(CallMediaEndToEnd, ARefusedTokenEndsTheCallWithItsBanner)
     screen->setHidden(true);
 }
 
-// Nothing the app or the backend writes during a call holds the call's tokens: not the logs, not a stored file, not
-// the backend's database.
-TEST_F(CallMediaEndToEnd, NothingWrittenDuringACallHoldsItsTokens)
+// A call records the microphone and plays the other side through the call audio device: the tablet hears what the
+// machine's microphone picked up, the machine's speaker plays the tablet's tone, and both close with the call and
+// stay closed.
+TEST_F(CallMediaEndToEnd, ACallRecordsAndPlaysThroughTheCallAudioDevice)
+{
+    auto sound = std::make_shared<TestSound>();
+    VideochatMedia::setSoundLayerMaker([sound] { return std::make_unique<TestSoundLayer>(sound); });
+    const QString chatId = tabletCalls();
+    press("answer");
+    EXPECT_TRUE(waitUntil([&] {
+        const double heard = backend->control("tablet").value("frequency").toDouble();
+        return std::abs(heard - sound->toneHertz) < sound->toneHertz / 10
+               && std::abs(sound->speaker.frequency() - tabletTone) < tabletTone / 10;
+    })) << "the tablet hears "
+        << backend->control("tablet").value("frequency").toDouble() << " Hz, the speaker plays "
+        << sound->speaker.frequency() << " Hz";
+    EXPECT_TRUE(sound->capturing && sound->playing);
+
+    press("end");
+    endsOnceWith(chatId, "hangup");
+    EXPECT_TRUE(waitUntil([&] { return !sound->capturing && !sound->playing; })) << qPrintable(sound->log.join(", "));
+    QTest::qWait(500);
+    EXPECT_FALSE(sound->capturing) << "the microphone never reopens after the call";
+    EXPECT_EQ(sound->log.count("microphone on"), 1) << qPrintable(sound->log.join(", "));
+}
+
+// Nothing the app, the backend or the media server writes during a recorded call holds the call's tokens or its
+// room's secret: not the logs, not a stored file, not the backend's database, not the media server's log.
+TEST_F(CallMediaEndToEnd, NothingWrittenDuringACallHoldsItsTokensOrItsRoomSecret)
 {
     auto output = std::make_unique<CapturedOutput>();
     const QJsonObject call = backend->control("videochat_call");
@@ -376,15 +274,25 @@ TEST_F(CallMediaEndToEnd, NothingWrittenDuringACallHoldsItsTokens)
     QStringList secrets{call.value("link_token").toString()};
     ASSERT_EQ(ProviderDelegate::shared().chats.size(), 1);
     secrets << ProviderDelegate::shared().chats.first().videochat.opentokToken;
+    {
+        std::lock_guard guard(secretLock);
+        ASSERT_EQ(roomSecrets.size(), 1);
+        secrets << roomSecrets;
+    }
     if (auto publisher = OpenTokDelegate::current()->publisher())
         Platform::JanusVideoClient::setTone(*publisher, appTone);
     press("answer");
     const bool flowed = mediaFlowsBothWays();
+    // A recording: the room's secret goes to the media server once more.
+    backend->control("tablet_recording", {{"consent", true}});
+    OpenTokDelegate::current()->startArchive(ProviderDelegate::shared().chats.first().videochat, {});
+    const bool recorded = waitUntil([&] { return recordedBytes(chatId) > 0; });
     press("end");
     EXPECT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == 1 && system.calls().isEmpty(); }));
     const QByteArray written = output->text();
     output.reset();
     ASSERT_TRUE(flowed);
+    ASSERT_TRUE(recorded);
     for (const QString &secret : secrets)
         ASSERT_GE(secret.size(), 16) << "a token long enough to search for";
 
@@ -397,8 +305,9 @@ TEST_F(CallMediaEndToEnd, NothingWrittenDuringACallHoldsItsTokens)
     EXPECT_FALSE(holdsSecret(written)) << "the logs";
     EXPECT_FALSE(holdsSecret(QJsonDocument(backend->stored("videochats")).toJson())) << "the calls table";
     EXPECT_FALSE(holdsSecret(QJsonDocument(backend->requests()).toJson())) << "the request log";
-    // The backend's data folder (its database with its journal, its files) and the app's home.
-    for (const QString &folder : {backend->dataDir(), QDir::homePath()}) {
+    // The backend's data folder (its database with its journal, its files), the app's home and the media server's
+    // folder (its log, its recordings).
+    for (const QString &folder : {backend->dataDir(), QDir::homePath(), janus->folderPath()}) {
         QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());
@@ -471,12 +380,6 @@ TEST_F(CallMediaEndToEnd, EachCallHasARoomUntilItEnds)
 {
     const DevJanus::Rooms server(janus->url(), janus->options().adminKey);
     const QString session = backend->session();
-    auto roomOf = [&](const QString &chatId) {
-        for (const QJsonValue &row : backend->stored("videochats"))
-            if (row.toObject().value("chat_id").toString() == chatId)
-                return row.toObject().value("room").toString();
-        return QString();
-    };
     struct Case {
         const char *ending;
         std::function<void(const QString &chatId)> end;

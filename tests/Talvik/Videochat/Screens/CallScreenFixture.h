@@ -17,6 +17,7 @@
 #include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
+#include "tests/Talvik/Videochat/Screens/ShownController.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/FakeVideoClient.h"
@@ -112,23 +113,10 @@ protected:
         return wired;
     }
 
-    // The controller of type T shown anywhere: a window's root, what it presents, and the stacks in between.
     template <class T>
     static T *shown()
     {
-        for (const auto &each : UIApplication::shared().windows()) {
-            if (each->isHidden())
-                continue;
-            for (auto at = each->rootViewController(); at; at = at->presentedViewController()) {
-                if (auto *found = dynamic_cast<T *>(at.get()); found && !at->isBeingDismissed())
-                    return found;
-                if (auto *stack = dynamic_cast<UINavigationController *>(at.get()))
-                    for (const auto &inStack : stack->viewControllers())
-                        if (auto *found = dynamic_cast<T *>(inStack.get()); found && !at->isBeingDismissed())
-                            return found;
-            }
-        }
-        return nullptr;
+        return shownController<T>();
     }
     static UIAlertController *shownAlert() { return shown<UIAlertController>(); }
     static void closeAlerts()

@@ -536,6 +536,13 @@ TEST_F(VideochatScreen, TogglesAndThePersonsChoices)
     const bool video = delegate->isVideoEnabled();
     const QString audioCaption = screen->toggleAudioLabel->text();
     screen->toggleAudioButton->click();
+    // The alert that explains shows in the call's window, over the call, not in the app's main window.
+    ASSERT_TRUE(waitUntil([&] { return flow->presentedViewController() != nullptr; }));
+    auto *explained = dynamic_cast<UIAlertController *>(flow->presentedViewController().get());
+    ASSERT_TRUE(explained);
+    EXPECT_EQ(explained->alertTitle(), QStringLiteral("Microphone Access Needed"));
+    explained->tap(explained->cancelAction());
+    ASSERT_TRUE(waitUntil([&] { return flow->presentedViewController() == nullptr; }));
     screen->toggleVideoButton->click();
     screen->flipCameraButton->click();
     settle();

@@ -1,0 +1,225 @@
+#include "Platform/VideoSession/Janus/GstSoundLayer.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QPointer>
+
+namespace Platform {
+
+namespace {
+Q_LOGGING_CATEGORY(lcSound, "platform.video.sound")
+
+constexpr int rate = 44100;
+constexpr int blockFrames = rate / 100; // 10 ms
+constexpr const char *format = "audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved";
+} // namespace
+
+struct GstSoundLayer::Stream {
+    SoundLayerClient *client = nullptr;
+    GstElement *pipeline = nullptr;
+    GstBufferPool *pool = nullptr;
+    bool standIn = false;
+    guint64 blocks = 0;
+    QPointer<QObject> context;
+
+    ~Stream()
+    {
+        if (pipeline) {
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            GstBus *bus = gst_element_get_bus(pipeline);
+            gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+            gst_object_unref(bus);
+            gst_object_unref(pipeline);
+        }
+        if (pool) {
+            gst_buffer_pool_set_active(pool, FALSE);
+            gst_object_unref(pool);
+        }
+    }
+};
+
+namespace {
+
+using Stream = GstSoundLayer::Stream;
+
+GstFlowReturn onCaptured(GstAppSink *sink, gpointer data)
+{
+    auto *stream = static_cast<Stream *>(data);
+    GstSample *sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_OK;
+    GstMapInfo map;
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        stream->client->captured(reinterpret_cast<const qint16 *>(map.data), int(map.size / sizeof(qint16)));
+        gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+// The output asks for more: one block from the client, time-stamped in sequence, so that the sink's clock sets the
+// pace.
+void onNeedData(GstAppSrc *source, guint, gpointer data)
+{
+    auto *stream = static_cast<Stream *>(data);
+    GstBuffer *buffer = nullptr;
+    if (gst_buffer_pool_acquire_buffer(stream->pool, &buffer, nullptr) != GST_FLOW_OK || !buffer)
+        return;
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        stream->client->render(reinterpret_cast<qint16 *>(map.data), blockFrames);
+        gst_buffer_unmap(buffer, &map);
+    }
+    const GstClockTime block = gst_util_uint64_scale_int(blockFrames, GST_SECOND, rate);
+    GST_BUFFER_PTS(buffer) = stream->blocks * block;
+    GST_BUFFER_DURATION(buffer) = block;
+    ++stream->blocks;
+    gst_app_src_push_buffer(source, buffer);
+}
+
+GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
+{
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
+        return GST_BUS_PASS;
+    auto *stream = static_cast<Stream *>(data);
+    GError *error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    qCWarning(lcSound) << "The call's sound device failed:" << (error ? error->message : "unknown error");
+    g_clear_error(&error);
+    // Told on the main thread, where the device may stop this stream.
+    if (QObject *context = stream->context.data())
+        QMetaObject::invokeMethod(
+            context, [client = stream->client] { client->deviceFailed(); }, Qt::QueuedConnection);
+    return GST_BUS_PASS;
+}
+
+// A pipeline in PLAYING, or none when its device cannot be opened.
+GstElement *play(const QString &description)
+{
+    GError *error = nullptr;
+    GstElement *pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
+    if (!pipeline || error) {
+        g_clear_error(&error);
+        if (pipeline)
+            gst_object_unref(pipeline);
+        return nullptr;
+    }
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE
+        || gst_element_get_state(pipeline, nullptr, nullptr, 2 * GST_SECOND) == GST_STATE_CHANGE_FAILURE) {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        return nullptr;
+    }
+    return pipeline;
+}
+
+} // namespace
+
+GstSoundLayer::GstSoundLayer()
+{
+    gst_init_check(nullptr, nullptr, nullptr);
+}
+
+GstSoundLayer::~GstSoundLayer() = default;
+
+bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
+{
+    auto &slot = streams[direction == Direction::capture ? 0 : 1];
+    slot.reset();
+    auto stream = std::make_unique<Stream>();
+    stream->client = &client;
+    stream->context = &context;
+    const QString caps = QString::fromLatin1(format);
+    if (direction == Direction::capture) {
+        const QString tail = QStringLiteral(" ! audioconvert ! audioresample ! %1 ! "
+                                            "appsink name=sink sync=false max-buffers=8 drop=true")
+                                 .arg(caps);
+        stream->pipeline = play(QStringLiteral("pulsesrc latency-time=10000 buffer-time=40000") + tail);
+        if (!stream->pipeline) {
+            stream->standIn = true;
+            stream->pipeline = play(
+                QStringLiteral("audiotestsrc is-live=true wave=silence samplesperbuffer=%1").arg(blockFrames) + tail);
+        }
+    } else {
+        stream->pool = gst_buffer_pool_new();
+        GstStructure *config = gst_buffer_pool_get_config(stream->pool);
+        GstCaps *poolCaps = gst_caps_from_string(format);
+        gst_buffer_pool_config_set_params(config, poolCaps, blockFrames * sizeof(qint16), 4, 0);
+        gst_caps_unref(poolCaps);
+        gst_buffer_pool_set_config(stream->pool, config);
+        gst_buffer_pool_set_active(stream->pool, TRUE);
+        const QString head = QStringLiteral("appsrc name=source is-live=true format=time caps=%1 max-bytes=%2 ! "
+                                            "audioconvert ! audioresample ! ")
+                                 .arg(caps)
+                                 .arg(4 * blockFrames * int(sizeof(qint16)));
+        // The source's callbacks are set before the pipeline plays: parsed here, wired, then played.
+        auto wired = [&](const QString &sink) -> GstElement * {
+            GError *error = nullptr;
+            GstElement *pipeline = gst_parse_launch((head + sink).toUtf8().constData(), &error);
+            if (!pipeline || error) {
+                g_clear_error(&error);
+                if (pipeline)
+                    gst_object_unref(pipeline);
+                return nullptr;
+            }
+            GstElement *source = gst_bin_get_by_name(GST_BIN(pipeline), "source");
+            GstAppSrcCallbacks callbacks{};
+            callbacks.need_data = onNeedData;
+            gst_app_src_set_callbacks(GST_APP_SRC(source), &callbacks, stream.get(), nullptr);
+            gst_object_unref(source);
+            if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE
+                || gst_element_get_state(pipeline, nullptr, nullptr, 2 * GST_SECOND) == GST_STATE_CHANGE_FAILURE) {
+                gst_element_set_state(pipeline, GST_STATE_NULL);
+                gst_object_unref(pipeline);
+                return nullptr;
+            }
+            return pipeline;
+        };
+        stream->pipeline = wired(QStringLiteral("pulsesink latency-time=10000 buffer-time=40000"));
+        if (!stream->pipeline) {
+            stream->standIn = true;
+            stream->blocks = 0;
+            stream->pipeline = wired(QStringLiteral("fakesink sync=true"));
+        }
+    }
+    if (!stream->pipeline) {
+        qCWarning(lcSound) << "The call's sound could not start";
+        return false;
+    }
+    if (direction == Direction::capture) {
+        GstElement *sink = gst_bin_get_by_name(GST_BIN(stream->pipeline), "sink");
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = onCaptured;
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, stream.get(), nullptr);
+        gst_object_unref(sink);
+    }
+    GstBus *bus = gst_element_get_bus(stream->pipeline);
+    gst_bus_set_sync_handler(bus, onBusMessage, stream.get(), nullptr);
+    gst_object_unref(bus);
+    slot = std::move(stream);
+    return true;
+}
+
+void GstSoundLayer::stop(Direction direction)
+{
+    streams[direction == Direction::capture ? 0 : 1].reset();
+}
+
+double GstSoundLayer::latency(Direction direction) const
+{
+    const auto &stream = streams[direction == Direction::capture ? 0 : 1];
+    // The sound server's buffer, which a stand-in does not have.
+    return stream && !stream->standIn ? 0.04 : 0.0;
+}
+
+double GstSoundLayer::bufferDuration(Direction) const
+{
+    return double(blockFrames) / rate;
+}
+
+} // namespace Platform

@@ -1,0 +1,247 @@
+#pragma once
+
+// Calls with their media through a media server the suite starts, with the local backend playing the tablet: the
+// fixture of the end-to-end call tests and of the call screens' tests through the media server.
+
+#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Platform/Calls/CallSystem.h"
+#include "Platform/Calls/CallWindow.h"
+#include "Platform/Calls/Ringtone.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/Push/DesktopNotifications.h"
+#include "Platform/Push/PushChannel.h"
+#include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIWindow.h"
+#include "Platform/VideoSession/Janus/AudioMeter.h"
+#include "Platform/VideoSession/Janus/JanusVideoClient.h"
+#include "Talvik/Notifications/PushRouting.h"
+#include "Talvik/Notifications/PushService.h"
+#include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/VideochatCalls.h"
+#include "Talvik/Videochat/VideochatMedia.h"
+#include "Talvik/Videochat/VideochatStatusTimer.h"
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Banners.h"
+#include "tests/support/Waiting.h"
+#include "tools/janus/JanusRooms.h"
+#include "tools/janus/JanusServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QTest>
+#include <QUuid>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+using namespace std::chrono_literals;
+
+namespace CallMedia {
+
+constexpr std::uint32_t appColour = 0xff2a7fff; // the generated picture's own colour
+constexpr std::uint32_t tabletColour = 0xff20c040;
+constexpr double appTone = 440;
+constexpr double tabletTone = 880;
+
+inline bool near(const QColor &seen, std::uint32_t argb)
+{
+    const QColor sent = QColor::fromRgba(argb);
+    return seen.isValid() && std::abs(seen.red() - sent.red()) < 40 && std::abs(seen.green() - sent.green()) < 40
+           && std::abs(seen.blue() - sent.blue()) < 40;
+}
+
+class SignedInService : public PushService {
+public:
+    using PushService::PushService;
+
+protected:
+    bool hasSession() const override { return true; }
+    bool isApplicationActive() const override { return true; }
+};
+
+// Calls with their media: the local backend with the scripted tablet, a media server started for the suite, the
+// app's call control with its video-session delegate on that server, the call window over the desktop's call
+// system, on a pinned clock.
+class CallMediaEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        DevJanus::Options options;
+        options.adminKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        options.serverName = QStringLiteral("local-media");
+        // A participant that vanishes leaves its rooms within seconds.
+        options.sessionTimeout = 4s;
+        janus = new DevJanus::Server(options);
+        QString error;
+        ASSERT_TRUE(janus->start(&error)) << qPrintable(error);
+        qputenv("TALVIK_MEDIA_URL", janus->url().toString().toUtf8());
+        qputenv("TALVIK_MEDIA_SERVER", options.serverName.toUtf8());
+        qputenv("TALVIK_MEDIA_ICE_ADDRESS", janus->iceAddress().toUtf8());
+    }
+    static void TearDownTestSuite()
+    {
+        delete janus;
+        janus = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(janus && janus->running());
+        E2EBackend::Options options;
+        options.mediaUrl = janus->url().toString();
+        options.mediaServerName = janus->options().serverName;
+        options.mediaAdminKey = janus->options().adminKey;
+        options.mediaIceAddress = janus->iceAddress();
+        options.roomSecretMade = [this](const QString &secret) {
+            std::lock_guard guard(secretLock);
+            roomSecrets.append(secret);
+        };
+        backend = std::make_unique<E2EBackend>(options);
+        ASSERT_TRUE(backend->isRunning()) << qPrintable(backend->error());
+        backend->logInApp();
+        Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+        // The tablet's side runs on this process's copy of the client: the app's side uses it too.
+        VideochatMedia::setClientMaker([](const Platform::JanusSettings &settings) {
+            return std::make_shared<Platform::JanusVideoClient>(settings);
+        });
+        VideochatMedia::install();
+        window = std::make_unique<Platform::CallWindow>(system);
+        PushRouteSeams::shared().call = [this](const Notification &push, PushSubject subject) {
+            calls.route(push, subject, true);
+        };
+        notices = std::make_unique<Platform::DesktopNotifications>(QDBusConnection(QStringLiteral("none")));
+        service = std::make_unique<SignedInService>(notices.get());
+        const QString session = backend->session();
+        ASSERT_EQ(
+            backend->post("/device/register", {{"client", "talvik"}, {"identifier", "media-e2e"}}, session).result(),
+            1000);
+        ASSERT_EQ(backend
+                      ->post("/device/update", {{"identifier", "media-e2e"}, {"push_apn_voip", service->tokenText()}},
+                             session)
+                      .result(),
+                  1000);
+        service->channel().start(QUrl(backend->origin()), service->tokenText());
+        ASSERT_TRUE(waitUntil([&] { return service->channel().isConnected(); }));
+    }
+    void TearDown() override
+    {
+        PushRouteSeams::shared().call = {};
+        VideochatMedia::setSoundLayerMaker({});
+        service.reset();
+        VideochatStatusTimer::current().invalidateTimerIfValid();
+        window.reset();
+        ProviderDelegate::setShared(nullptr);
+        VideochatSessionControl::setCurrentSource({});
+        OpenTokDelegate::setEnvironment({}, {});
+        backend.reset();
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
+        TestBanners::drop();
+    }
+
+    // The tablet calls the relative and waits in the call's room; the call window rings. The app's camera and
+    // microphone send their colour and a tone.
+    QString tabletCalls()
+    {
+        const QString chatId = backend->control("videochat_call").value("chat_id").toString();
+        EXPECT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
+        if (auto publisher = OpenTokDelegate::current()->publisher())
+            Platform::JanusVideoClient::setTone(*publisher, appTone);
+        return chatId;
+    }
+    void press(const char *button)
+    {
+        QPushButton *found = nullptr;
+        for (QPushButton *b : window->findChildren<QPushButton *>(QLatin1String(button)))
+            if (b->isVisibleTo(window.get()))
+                found = b;
+        ASSERT_TRUE(found) << button;
+        found->click();
+    }
+    // Each side sees the other's colour and hears the other's tone.
+    bool mediaFlowsBothWays()
+    {
+        return waitUntil([&] {
+            const QJsonObject tablet = backend->control("tablet");
+            const auto media = OpenTokDelegate::current();
+            const auto subscriber = media->subscriber;
+            if (!subscriber)
+                return false;
+            const QImage frame = subscriber->latestFrame();
+            const QColor seen = frame.isNull() ? QColor() : frame.pixelColor(frame.width() / 2, frame.height() / 2);
+            const auto *meter = Platform::JanusVideoClient::meter(*subscriber);
+            return near(QColor(tablet.value("colour").toString()), appColour)
+                   && std::abs(tablet.value("frequency").toDouble() - appTone) < appTone / 10
+                   && near(seen, tabletColour) && meter && std::abs(meter->frequency() - tabletTone) < tabletTone / 10;
+        });
+    }
+    QList<QJsonObject> sent(const QString &path)
+    {
+        QList<QJsonObject> out;
+        for (const QJsonValue &r : backend->requests())
+            if (r.toObject().value("path").toString() == path)
+                out << r.toObject();
+        return out;
+    }
+    QString status(const QString &chatId)
+    {
+        return backend->post("/videochat/status", {{"chat_id", chatId}}, backend->session())
+            .json.value("status")
+            .toString();
+    }
+    // The call is gone from the app with exactly one end request, with the reason given.
+    void endsOnceWith(const QString &chatId, const QString &reason, std::chrono::milliseconds within = 30s)
+    {
+        EXPECT_TRUE(waitUntil([&] { return !sent("/videochat/end").isEmpty(); }, within));
+        EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !window->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return !OpenTokDelegate::current()->sessions.contains(chatId); }));
+        QTest::qWait(500);
+        ASSERT_EQ(sent("/videochat/end").size(), 1);
+        const QJsonObject fields = sent("/videochat/end").first().value("fields").toObject();
+        EXPECT_EQ(fields.value("chat_id").toString(), chatId);
+        EXPECT_EQ(fields.value("reason").toString(QStringLiteral("-")), reason);
+    }
+
+    QString roomOf(const QString &chatId)
+    {
+        for (const QJsonValue &row : backend->stored("videochats"))
+            if (row.toObject().value("chat_id").toString() == chatId)
+                return row.toObject().value("room").toString();
+        return {};
+    }
+    // The media server's recordings of the call's room (one file per participant and kind), and their bytes so far.
+    QStringList recordings(const QString &chatId, const char *kind = "*")
+    {
+        return QDir(janus->recordingsPath())
+            .entryList({QStringLiteral("videoroom-%1-*-%2-*.mjr").arg(roomOf(chatId), QLatin1String(kind))},
+                       QDir::Files);
+    }
+    qint64 recordedBytes(const QString &chatId)
+    {
+        qint64 bytes = 0;
+        for (const QString &name : recordings(chatId))
+            bytes += QFileInfo(QDir(janus->recordingsPath()).filePath(name)).size();
+        return bytes;
+    }
+
+    inline static DevJanus::Server *janus = nullptr;
+    std::mutex secretLock;
+    QStringList roomSecrets; // of every room the backend made, as it made them
+    std::unique_ptr<E2EBackend> backend;
+    Platform::CallSystem system;
+    std::unique_ptr<Platform::CallWindow> window;
+    VideochatCalls calls;
+    std::unique_ptr<Platform::DesktopNotifications> notices;
+    std::unique_ptr<SignedInService> service;
+};
+
+} // namespace CallMedia

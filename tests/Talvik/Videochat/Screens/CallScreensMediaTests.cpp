@@ -1,0 +1,258 @@
+#include "Core/API/Coding/JSONCoding.h"
+#include "Core/Module/Banner/Banner.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Platform/Calls/CaptureAuthorization.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIButton.h"
+#include "Platform/UI/UILabel.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIView.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/Videochat/Screens/VideochatOutgoingViewController.h"
+#include "Talvik/Videochat/Screens/VideochatViewController.h"
+#include "tests/Talvik/Videochat/CallMediaFixture.h"
+#include "tests/Talvik/Videochat/Screens/ShownController.h"
+
+#include <QLabel>
+
+using namespace CallMedia;
+
+namespace {
+
+// The call screens on a real call: the relative places it from a screen of the app, the scripted tablet answers
+// (or declines, or lets it ring) through the media server, and the screens show and send what the person sees and
+// does.
+class CallScreensThroughMedia : public CallMediaEndToEnd {
+protected:
+    void SetUp() override
+    {
+        CallMediaEndToEnd::SetUp();
+        UIViewAnimation::setAnimationsEnabled(false);
+        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        Store::User::setCurrent(
+            JSONDecoder::apiDecoder()
+                .decode<UserPtr>(QByteArray(R"({"id":2,"firstname":"Maren","email":"maren@family.example"})"))
+                .value());
+        Platform::CaptureAuthorization::setProbe(
+            [](Platform::CaptureMediaType) { return Platform::CaptureAuthorizationStatus::authorized; });
+        Defaults::setCanRecordVideochat(true);
+        host = std::make_shared<UIViewController>();
+        screenWindow = std::make_shared<UIWindow>();
+        screenWindow->setRootViewController(host);
+        screenWindow->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 5 && shownController<UIAlertController>(); ++i) {
+            UIAlertController *alert = shownController<UIAlertController>();
+            alert->tap(alert->actions().back());
+            settle();
+        }
+        for (const auto &shown : UIApplication::shared().windows())
+            shown->setHidden(true);
+        screenWindow.reset();
+        host.reset();
+        settle();
+        Defaults::setCanRecordVideochat(false);
+        Platform::CaptureAuthorization::setProbe({});
+        Store::User::setCurrent(nullptr);
+        CallMediaEndToEnd::TearDown();
+    }
+
+    // The tablet user as the family list gives it, photo included.
+    UserPtr tablet()
+    {
+        const QJsonArray grandmas =
+            backend->post("/connect/grandmas_list", {}, backend->session()).json.value("grandmas").toArray();
+        for (const QJsonValue &each : grandmas)
+            if (each.toObject().value("id").toInteger() == DevBackend::Demo::tabletUserId)
+                if (auto user = JSONDecoder::apiDecoder().decode<UserPtr>(QJsonDocument(each.toObject()).toJson()))
+                    return user.value();
+        ADD_FAILURE() << "no tablet user";
+        return nullptr;
+    }
+    static VideochatOutgoingViewController *outgoing() { return shownController<VideochatOutgoingViewController>(); }
+    static VideochatViewController *inCall() { return shownController<VideochatViewController>(); }
+    static UIAlertController *alert() { return shownController<UIAlertController>(); }
+    static void tap(UIAlertController &shown, const QString &title)
+    {
+        for (const auto &action : std::vector(shown.actions()))
+            if (action->title() == title) {
+                shown.tap(action);
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no action " << qPrintable(title);
+    }
+
+    // The relative calls the tablet, which does what its script says; the outgoing screen rings back.
+    void place(const char *script, int afterMs = 300)
+    {
+        backend->control("tablet_script", {{"mode", script}, {"after_ms", afterMs}});
+        callee = tablet();
+        ASSERT_TRUE(callee);
+        VideochatCalls().startVideochat(*callee, host);
+        ASSERT_TRUE(waitUntil([] { return outgoing() && outgoing()->videochat; }));
+        chatId = outgoing()->videochat->chatID;
+    }
+    // The tablet answers a placed call: the in-call screen takes over and shows the tablet's picture; the app sends
+    // a tone.
+    void handedOver()
+    {
+        ASSERT_TRUE(waitUntil([] { return inCall() != nullptr; }));
+        Platform::JanusVideoClient::setTone(*OpenTokDelegate::current()->publisher(), appTone);
+        ASSERT_TRUE(waitUntil([] {
+            if (!inCall() || !inCall()->subscriberView)
+                return false;
+            const QImage shown = inCall()->subscriberView->grab().toImage();
+            return !shown.isNull() && near(shown.pixelColor(shown.width() / 2, shown.height() / 2), tabletColour);
+        })) << "the in-call screen shows the tablet's colour";
+    }
+    void answered()
+    {
+        place("answer");
+        handedOver();
+    }
+    QJsonObject tabletSees() { return backend->control("tablet"); }
+    bool tabletHearsTheApp() { return std::abs(tabletSees().value("frequency").toDouble() - appTone) < appTone / 10; }
+    // The call's screens are gone, and the app ended the call with one request with the reason given (none: no
+    // request at all).
+    void closesWith(const std::optional<QString> &reason)
+    {
+        EXPECT_TRUE(waitUntil([] { return !inCall() && !outgoing(); }));
+        EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty(); }));
+        QTest::qWait(500);
+        const auto ends = sent("/videochat/end");
+        ASSERT_EQ(ends.size(), reason ? 1 : 0);
+        if (reason) {
+            EXPECT_EQ(ends.first().value("fields").toObject().value("chat_id").toString(), chatId);
+            EXPECT_EQ(ends.first().value("fields").toObject().value("reason").toString(QStringLiteral("-")), *reason);
+        }
+    }
+
+    std::shared_ptr<UIViewController> host;
+    std::shared_ptr<UIWindow> screenWindow;
+    UserPtr callee;
+    QString chatId;
+};
+
+} // namespace
+
+TEST_F(CallScreensThroughMedia, APlacedCallRingsBackTheTabletAnswersItsPictureShowsAndEndSendsOneHangUp)
+{
+    place("answer", 1500);
+    EXPECT_TRUE(waitUntil([] { return outgoing() && outgoing()->ringbackPlayer->isRinging(); }));
+    handedOver();
+    EXPECT_TRUE(waitUntil([&] { return tabletHearsTheApp(); }));
+    EXPECT_TRUE(waitUntil([&] { return near(QColor(tabletSees().value("colour").toString()), appColour); }));
+
+    inCall()->onTapEndCall();
+    settle();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->alertTitle(), QStringLiteral("End Call"));
+    tap(*alert(), QStringLiteral("End Call"));
+    closesWith(QStringLiteral("hangup"));
+    EXPECT_TRUE(waitUntil([&] { return !tabletSees().value("in_call").toBool(); }));
+}
+
+// A busy tablet and one that does not answer close the ringing screen with the reply sheet, whose choice reaches
+// the tablet as its text in the person's language.
+TEST_F(CallScreensThroughMedia, ADeclinedCallOffersTheReplySheet)
+{
+    struct Case {
+        const char *script;
+        QString title; // after the callee's first name
+    };
+    const std::vector<Case> cases{{"busy", QStringLiteral(" is busy right now.")},
+                                  {"no_answer", QStringLiteral(" did not answer.")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        const int responses = sent("/videochat/response").size();
+        place(c.script);
+        ASSERT_TRUE(waitUntil([] { return !outgoing() && alert(); }));
+        EXPECT_EQ(alert()->alertTitle(), callee->firstName().value_or(QString()) + c.title);
+        tap(*alert(), QStringLiteral("Please call me right away"));
+        ASSERT_TRUE(waitUntil([&] { return sent("/videochat/response").size() == responses + 1; }));
+        const QJsonObject reply = sent("/videochat/response").last().value("fields").toObject();
+        EXPECT_EQ(reply.value("response").toString(), QStringLiteral("Please call me right away"));
+        EXPECT_EQ(reply.value("chat_id").toString(), chatId);
+        EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty(); }));
+    }
+}
+
+TEST_F(CallScreensThroughMedia, EndWhileTheTabletRingsSendsCancelAndOffersTheSheetWithoutATitle)
+{
+    place("never");
+    ASSERT_TRUE(waitUntil([] { return outgoing() && outgoing()->ringbackPlayer->isRinging(); }));
+    outgoing()->onTapEndCall();
+    settle();
+    ASSERT_TRUE(alert());
+    tap(*alert(), QStringLiteral("End Call"));
+    ASSERT_TRUE(waitUntil([] { return !outgoing() && alert(); }));
+    EXPECT_EQ(alert()->alertTitle(), QString());
+    closesWith(QStringLiteral("cancel"));
+    EXPECT_EQ(status(chatId), QStringLiteral("cancelled"));
+}
+
+// Mute silences the app at the tablet and camera off reaches it as video disabled; both come back.
+TEST_F(CallScreensThroughMedia, MuteAndCameraOffReachTheTablet)
+{
+    answered();
+    ASSERT_TRUE(waitUntil([&] { return tabletHearsTheApp(); }));
+    inCall()->toggleAudioButton->click();
+    EXPECT_TRUE(waitUntil([&] { return tabletSees().value("level").toDouble() < 0.01; }));
+    inCall()->toggleAudioButton->click();
+    EXPECT_TRUE(waitUntil([&] { return tabletHearsTheApp(); }));
+
+    inCall()->toggleVideoButton->click();
+    EXPECT_TRUE(waitUntil([&] { return !tabletSees().value("video_on").toBool(true); }));
+    inCall()->toggleVideoButton->click();
+    EXPECT_TRUE(waitUntil([&] { return tabletSees().value("video_on").toBool(false); }));
+}
+
+// Recording asks the tablet: a refusal shows the declined alert; consent shows "Waiting for consent", then the
+// marker and the blue banner; the tablet hanging up closes the in-call screen through the destination dialog, shown
+// once.
+TEST_F(CallScreensThroughMedia, RecordingWithTheTabletsConsentAndTheTabletHangingUp)
+{
+    answered();
+    VideochatViewController *screen = inCall();
+    ASSERT_TRUE(screen->startRecordingButton->isVisible());
+
+    backend->control("tablet_recording", {{"consent", false}});
+    screen->startRecordingButton->click();
+    EXPECT_TRUE(screen->waitingForConsentView->isVisible());
+    ASSERT_TRUE(waitUntil([] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->alertTitle(), QStringLiteral("Recording Declined"));
+    tap(*alert(), QStringLiteral("OK"));
+    EXPECT_TRUE(screen->startRecordingButton->isVisible());
+    EXPECT_FALSE(screen->recordingView->isVisible());
+
+    backend->control("tablet_recording", {{"consent", true}});
+    screen->startRecordingButton->click();
+    EXPECT_TRUE(screen->waitingForConsentView->isVisible());
+    EXPECT_EQ(screen->waitingForConsentLabel->text(), QStringLiteral("Waiting for consent"));
+    ASSERT_TRUE(waitUntil([&] { return screen->recordingView->isVisible(); }));
+    EXPECT_FALSE(screen->waitingForConsentView->isVisible());
+    QStringList banners;
+    for (Banner *banner : screen->view()->findChildren<Banner *>())
+        banners << banner->label()->text();
+    EXPECT_TRUE(banners.contains(QStringLiteral("This call is now being recorded"))) << qPrintable(banners.join('|'));
+
+    // The tablet hangs up.
+    const int ends = sent("/videochat/end").size();
+    backend->control("videochat_end", {{"chat_id", chatId}, {"by", qint64(DevBackend::Demo::tabletUserId)}});
+    ASSERT_TRUE(waitUntil([] { return alert() != nullptr; }));
+    UIAlertController *dialog = alert();
+    EXPECT_EQ(dialog->message(),
+              QStringLiteral("Your recording will be sent to maren@family.example in a few minutes."));
+    QTest::qWait(500);
+    EXPECT_EQ(alert(), dialog) << "one dialog";
+    EXPECT_EQ(dialog->presentedViewController(), nullptr) << "one dialog";
+    tap(*dialog, QStringLiteral("OK"));
+    EXPECT_TRUE(waitUntil([] { return !inCall(); }));
+    EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty(); }));
+    QTest::qWait(300);
+    EXPECT_LE(sent("/videochat/end").size(), ends + 1) << "at most the app's own end of the call";
+}

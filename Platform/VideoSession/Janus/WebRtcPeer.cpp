@@ -1,5 +1,6 @@
 #include "Platform/VideoSession/Janus/WebRtcPeer.h"
 
+#include "Platform/VideoSession/Janus/FrameStamp.h"
 #include "Platform/VideoSession/Janus/MainThreadQueue.h"
 
 #define GST_USE_UNSTABLE_API
@@ -7,7 +8,10 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
+#include <gst/video/video.h>
 #include <gst/webrtc/webrtc.h>
+
+#include <QLoggingCategory>
 
 #include <cstring>
 #include <mutex>
@@ -32,6 +36,10 @@ struct WebRtcPeer::State {
     std::vector<std::uint8_t> pixels;
     int width = 0;
     int height = 0;
+    // Views ask more often than pictures come: the picture is made once per new one and shared until the next.
+    std::uint64_t received = 0;
+    mutable std::uint64_t madeOf = 0;
+    mutable QImage made;
     bool sawVideo = false;
     bool sawAudio = false;
 
@@ -59,6 +67,14 @@ namespace {
 
 using State = WebRtcPeer::State;
 
+// The road of a call's first picture, step by step (debug level: the call benchmarks read it).
+Q_LOGGING_CATEGORY(lcPeer, "platform.video.peer")
+
+const char *role(const State *state)
+{
+    return state->options.sender ? "sender" : "receiver";
+}
+
 void takeFrame(State *state, GstSample *sample)
 {
     GstCaps *caps = gst_sample_get_caps(sample);
@@ -81,6 +97,7 @@ void takeFrame(State *state, GstSample *sample)
         std::memcpy(state->pixels.data() + y * row, map.data + y * stride, row);
     state->width = int(row / 4);
     state->height = height;
+    ++state->received;
     gst_buffer_unmap(buffer, &map);
 }
 
@@ -98,11 +115,13 @@ GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
         first = !state->sawVideo;
         state->sawVideo = true;
     }
-    if (first && !state->options.sender)
+    if (first && !state->options.sender) {
+        qCDebug(lcPeer).noquote() << role(state) << state->options.label << "first picture";
         state->post([state] {
             if (state->events.firstMedia)
                 state->events.firstMedia(true);
         });
+    }
     return GST_FLOW_OK;
 }
 
@@ -225,6 +244,7 @@ void onConnectionState(GstElement *webrtc, GParamSpec *, gpointer data)
     if (connection == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED
         || connection == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED) {
         const bool connected = connection == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED;
+        qCDebug(lcPeer).noquote() << role(state) << state->options.label << (connected ? "connected" : "failed");
         state->post([state, connected] {
             if (state->events.connectionState)
                 state->events.connectionState(connected);
@@ -297,6 +317,13 @@ void onRemoteOfferSet(GstPromise *promise, gpointer data)
     g_signal_emit_by_name(state->webrtc, "create-answer", nullptr, answer);
 }
 
+GstPadProbeReturn onFirstPacket(GstPad *, GstPadProbeInfo *, gpointer data)
+{
+    auto *state = static_cast<State *>(data);
+    qCDebug(lcPeer).noquote() << role(state) << state->options.label << "first video packet";
+    return GST_PAD_PROBE_REMOVE;
+}
+
 void linkDecoder(State *state, GstPad *pad, bool video)
 {
     const char *description =
@@ -317,6 +344,8 @@ void linkDecoder(State *state, GstPad *pad, bool video)
     gst_bin_add(GST_BIN(state->pipeline), bin);
     gst_element_sync_state_with_parent(bin);
     GstPad *sinkPad = gst_element_get_static_pad(bin, "sink");
+    if (video && lcPeer().isDebugEnabled())
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onFirstPacket, state, nullptr);
     gst_pad_link(pad, sinkPad);
     gst_object_unref(sinkPad);
 }
@@ -349,9 +378,37 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
     return GST_BUS_PASS;
 }
 
-GstPadProbeReturn onCameraFrame(GstPad *, GstPadProbeInfo *, gpointer data)
+// The time the picture was taken, written into it (see FrameStamp).
+void stamp(GstPad *pad, GstPadProbeInfo *info)
+{
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        return;
+    GstVideoInfo video;
+    const bool known = gst_video_info_from_caps(&video, caps);
+    gst_caps_unref(caps);
+    if (!known || GST_VIDEO_INFO_FORMAT(&video) != GST_VIDEO_FORMAT_I420
+        || GST_VIDEO_INFO_WIDTH(&video)
+               < FrameStamp::left + (FrameStamp::guardBits + FrameStamp::valueBits) * FrameStamp::block
+        || GST_VIDEO_INFO_HEIGHT(&video) < FrameStamp::top + FrameStamp::block)
+        return;
+    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE))
+        return;
+    FrameStamp::write(static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                      GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
+                      static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
+                      static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 2)),
+                      GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1), FrameStamp::nowMs());
+    gst_video_frame_unmap(&frame);
+}
+
+GstPadProbeReturn onCameraFrame(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     auto *state = static_cast<State *>(data);
+    stamp(pad, info);
     ++state->frames;
     if (GstElement *label = gst_bin_get_by_name(GST_BIN(state->pipeline), "label")) {
         const std::string text = state->labelText + " #" + std::to_string(state->frames);
@@ -369,7 +426,7 @@ QString senderDescription(const WebRtcPeer::Options &options)
     const QString video =
         QStringLiteral(
             "videotestsrc name=camera is-live=true pattern=solid-color foreground-color=%1 ! "
-            "video/x-raw,width=640,height=480,framerate=15/1 ! "
+            "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! "
             "textoverlay name=label text=\"%2\" valignment=top halignment=left font-desc=\"Sans 18\" ! "
             "clockoverlay time-format=\"%H:%M:%S\" valignment=bottom halignment=left font-desc=\"Sans 18\" ! "
             "tee name=split ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=RGBx ! "
@@ -586,8 +643,12 @@ QImage WebRtcPeer::latestFrame() const
     std::lock_guard guard(state->frameLock);
     if (state->pixels.empty())
         return {};
-    QImage image(state->pixels.data(), state->width, state->height, state->width * 4, QImage::Format_RGBX8888);
-    return image.copy();
+    if (state->madeOf != state->received) {
+        state->made =
+            QImage(state->pixels.data(), state->width, state->height, state->width * 4, QImage::Format_RGBX8888).copy();
+        state->madeOf = state->received;
+    }
+    return state->made;
 }
 
 const AudioMeter &WebRtcPeer::meter() const

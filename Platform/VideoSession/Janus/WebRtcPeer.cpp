@@ -13,7 +13,9 @@
 
 #include <QLoggingCategory>
 
+#include <atomic>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -37,6 +39,7 @@ struct WebRtcPeer::State {
     int width = 0;
     int height = 0;
     // Views ask more often than pictures come: the picture is made once per new one and shared until the next.
+    // Pictures are 32-bit xRGB (BGRx in memory), the form Qt paints and scales without converting first.
     std::uint64_t received = 0;
     mutable std::uint64_t madeOf = 0;
     mutable QImage made;
@@ -45,6 +48,7 @@ struct WebRtcPeer::State {
 
     std::string labelText;
     std::uint64_t frames = 0;
+    std::atomic<std::uint32_t> lastPacketMs{0}; // debug only: when the last video packet left the jitter buffer
 
     AudioMeter meter;
     std::mutex renderLock;
@@ -109,6 +113,18 @@ GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
         return GST_FLOW_OK;
     takeFrame(state, sample);
     gst_sample_unref(sample);
+    if (!state->options.sender && lcPeer().isDebugEnabled()) {
+        std::optional<std::uint32_t> stamp;
+        {
+            std::lock_guard guard(state->frameLock);
+            stamp = FrameStamp::read(
+                QImage(state->pixels.data(), state->width, state->height, state->width * 4, QImage::Format_RGB32));
+        }
+        const std::uint32_t now = FrameStamp::nowMs();
+        if (stamp)
+            qCDebug(lcPeer).noquote() << role(state) << state->options.label << "picture age" << (now - *stamp) << "ms,"
+                                      << (now - state->lastPacketMs.load()) << "ms after its last packet";
+    }
     bool first = false;
     {
         std::lock_guard guard(state->frameLock);
@@ -317,6 +333,12 @@ void onRemoteOfferSet(GstPromise *promise, gpointer data)
     g_signal_emit_by_name(state->webrtc, "create-answer", nullptr, answer);
 }
 
+GstPadProbeReturn onVideoPacket(GstPad *, GstPadProbeInfo *, gpointer data)
+{
+    static_cast<State *>(data)->lastPacketMs = FrameStamp::nowMs();
+    return GST_PAD_PROBE_OK;
+}
+
 GstPadProbeReturn onFirstPacket(GstPad *, GstPadProbeInfo *, gpointer data)
 {
     auto *state = static_cast<State *>(data);
@@ -327,7 +349,7 @@ GstPadProbeReturn onFirstPacket(GstPad *, GstPadProbeInfo *, gpointer data)
 void linkDecoder(State *state, GstPad *pad, bool video)
 {
     const char *description =
-        video ? "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=RGBx ! "
+        video ? "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx ! "
                 "appsink name=sink max-buffers=1 drop=true sync=false"
               : "queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample ! "
                 "audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved ! appsink name=sink sync=true";
@@ -344,8 +366,10 @@ void linkDecoder(State *state, GstPad *pad, bool video)
     gst_bin_add(GST_BIN(state->pipeline), bin);
     gst_element_sync_state_with_parent(bin);
     GstPad *sinkPad = gst_element_get_static_pad(bin, "sink");
-    if (video && lcPeer().isDebugEnabled())
+    if (video && lcPeer().isDebugEnabled()) {
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onFirstPacket, state, nullptr);
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onVideoPacket, state, nullptr);
+    }
     gst_pad_link(pad, sinkPad);
     gst_object_unref(sinkPad);
 }
@@ -429,7 +453,7 @@ QString senderDescription(const WebRtcPeer::Options &options)
             "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! "
             "textoverlay name=label text=\"%2\" valignment=top halignment=left font-desc=\"Sans 18\" ! "
             "clockoverlay time-format=\"%H:%M:%S\" valignment=bottom halignment=left font-desc=\"Sans 18\" ! "
-            "tee name=split ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=RGBx ! "
+            "tee name=split ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=BGRx ! "
             "appsink name=preview max-buffers=1 drop=true sync=false "
             "split. ! queue ! valve name=videovalve drop=false ! videoconvert ! "
             "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! rtpvp8pay pt=96 ! queue ! "
@@ -478,6 +502,10 @@ WebRtcPeer::~WebRtcPeer()
         g_signal_handlers_disconnect_by_data(state->webrtc, state.get());
         gst_object_unref(state->webrtc);
         gst_object_unref(state->pipeline);
+        // The pipeline's picture buffers were allocated on its streaming threads, each with a heap arena of its
+        // own, and an arena keeps what it freed once its thread has ended: without this the resident size grew by
+        // about 50 MiB with every call.
+        malloc_trim(0);
     }
 }
 
@@ -645,7 +673,7 @@ QImage WebRtcPeer::latestFrame() const
         return {};
     if (state->madeOf != state->received) {
         state->made =
-            QImage(state->pixels.data(), state->width, state->height, state->width * 4, QImage::Format_RGBX8888).copy();
+            QImage(state->pixels.data(), state->width, state->height, state->width * 4, QImage::Format_RGB32).copy();
         state->madeOf = state->received;
     }
     return state->made;

@@ -274,6 +274,7 @@ std::optional<Platform::JanusSettings> VideochatMedia::clientSettings()
     settings.url = url;
     settings.serverName = EnvConfig::mediaServerName();
     settings.iceAddress = qEnvironmentVariable("TALVIK_MEDIA_ICE_ADDRESS");
+    settings.latencyMs = jitterBufferMs;
     return settings;
 }
 

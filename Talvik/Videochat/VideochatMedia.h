@@ -45,6 +45,10 @@ private:
 // The media side of calls as the app runs it.
 namespace VideochatMedia {
 
+// The receivers' jitter buffer of a call. The client's default (200 ms) is the pipeline's, set for a network far
+// away; a call wants its picture and voice sooner, and the media server's retransmissions arrive well within this.
+constexpr unsigned jitterBufferMs = 100;
+
 // The video client's settings from the build and the environment; none when the address is neither https nor on
 // this machine.
 std::optional<Platform::JanusSettings> clientSettings();

@@ -31,8 +31,9 @@
 //   /_control/tablet_games       {"games"}  the tablet announces its games to the other participant
 //   /_control/tablet_recording   {"consent": bool}  the tablet's answer to a recording request
 //   /_control/tablet_vanish      {}  the tablet cuts its sockets without a word
+//   /_control/tablet_stamps      {"on": bool}  the tablet reads the time stamp of each picture it receives
 //   /_control/tablet             {}  what the tablet receives: {"colour" "#rrggbb", "frequency", "level",
-//                                "video_on", "signals", "events", "in_call"}
+//                                "video_on", "signals", "events", "in_call", "stamp_ages" (ms, while watched)}
 #include "tools/devbackend/BackendImpl.h"
 #include "tools/devbackend/Wire.h"
 #include "tools/janus/ScriptedTablet.h"
@@ -129,7 +130,8 @@ struct VideochatRoutes {
     QObject *mainThread = nullptr;
     std::shared_ptr<DevJanus::ScriptedTablet> tablet;
     QString tabletChat;
-    std::mutex tabletLock; // guards the fields below, read on the request threads
+    bool watchStamps = false; // main thread
+    std::mutex tabletLock;    // guards the fields below, read on the request threads
     TabletScript script;
     bool recordingConsent = true;
     QJsonObject tabletSeen;
@@ -299,7 +301,9 @@ struct VideochatRoutes {
         settings.iceAddress = b.options.mediaIceAddress;
         settings.colour = 0xff20c040;
         settings.label = tabletName;
+        settings.latencyMs = 100; // the jitter buffer the app's calls have
         tablet = std::make_shared<DevJanus::ScriptedTablet>(settings, 880);
+        tablet->watchStamps(watchStamps);
         tabletChat = chatId;
         tablet->answer(room, token, std::chrono::milliseconds(0));
     }
@@ -347,6 +351,10 @@ struct VideochatRoutes {
             seen.insert("video_on", now.videoOn);
             seen.insert("signals", QJsonArray::fromStringList(now.heardSignals));
             seen.insert("events", QJsonArray::fromStringList(now.events));
+            QJsonArray ages;
+            for (int age : now.stampAges)
+                ages.append(age);
+            seen.insert("stamp_ages", ages);
         }
         std::lock_guard guard(tabletLock);
         tabletSeen = seen;
@@ -696,6 +704,14 @@ struct VideochatRoutes {
         control("/_control/tablet_recording", [this](const QJsonObject &body) {
             std::lock_guard guard(tabletLock);
             recordingConsent = body.value(QStringLiteral("consent")).toBool(true);
+            return Reply::ok();
+        });
+        control("/_control/tablet_stamps", [this](const QJsonObject &body) {
+            onMain([this, on = body.value(QStringLiteral("on")).toBool(true)] {
+                watchStamps = on;
+                if (tablet)
+                    tablet->watchStamps(on);
+            });
             return Reply::ok();
         });
         control("/_control/tablet_vanish", [this](const QJsonObject &) {

@@ -1,12 +1,19 @@
 #include "tools/janus/ScriptedTablet.h"
 
 #include "Platform/VideoSession/Janus/AudioMeter.h"
+#include "Platform/VideoSession/Janus/FrameStamp.h"
 
+#include <QLoggingCategory>
 #include <QTimer>
 
 using namespace Platform;
 
 namespace DevJanus {
+
+namespace {
+// The moment the tablet answers (debug level: the call benchmarks time the call's hand-over from it).
+Q_LOGGING_CATEGORY(lcTablet, "devjanus.tablet")
+} // namespace
 
 ScriptedTablet::ScriptedTablet(JanusSettings settings, double toneHertz)
     : client(settings)
@@ -24,6 +31,7 @@ ScriptedTablet::~ScriptedTablet()
 void ScriptedTablet::answer(const QString &room, const QString &token, std::chrono::milliseconds delay)
 {
     QTimer::singleShot(delay, &context, [this, room, token] {
+        qCDebug(lcTablet) << "tablet answers";
         session = client.makeSession(serverName, room, weak_from_this());
         if (!session || !session->connect(token, nullptr))
             events.append(QStringLiteral("refused"));
@@ -54,6 +62,29 @@ void ScriptedTablet::vanish()
         JanusVideoClient::vanish(*session);
 }
 
+void ScriptedTablet::watchStamps(bool on)
+{
+    if (!on) {
+        stampWatch.stop();
+        return;
+    }
+    stampWatch.setTimerType(Qt::PreciseTimer);
+    stampWatch.setInterval(2);
+    QObject::disconnect(&stampWatch, nullptr, &context, nullptr);
+    QObject::connect(&stampWatch, &QTimer::timeout, &context, [this] {
+        const QImage frame = subscriber ? subscriber->latestFrame() : QImage();
+        if (frame.isNull() || frame.cacheKey() == lastPicture)
+            return;
+        lastPicture = frame.cacheKey();
+        if (const auto stamp = FrameStamp::read(frame)) {
+            stampAges.append(int(FrameStamp::age(*stamp, FrameStamp::nowMs())));
+            if (stampAges.size() > 4000)
+                stampAges.removeFirst();
+        }
+    });
+    stampWatch.start();
+}
+
 ScriptedTablet::Received ScriptedTablet::received() const
 {
     Received now;
@@ -67,6 +98,7 @@ ScriptedTablet::Received ScriptedTablet::received() const
     now.videoOn = videoOn;
     now.heardSignals = heard;
     now.events = events;
+    now.stampAges = stampAges;
     return now;
 }
 

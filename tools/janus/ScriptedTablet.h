@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -25,6 +26,7 @@ public:
         double frequency = 0;     // Hz, 0 for silence
         QStringList heardSignals; // "type data"
         QStringList events;       // "connected", "connection created", "subscriber connected", ...
+        QList<int> stampAges;     // ms from each picture's time stamp to its arrival here, while watched
     };
 
     ScriptedTablet(Platform::JanusSettings settings, double toneHertz);
@@ -38,6 +40,9 @@ public:
     void signal(const QString &type, const QString &data);
     // Cuts the sockets without a word to the server.
     void vanish();
+    // Reads the time stamp of each picture that arrives (looking every 2 ms) and keeps its age, for the call
+    // benchmarks' glass-to-glass delay.
+    void watchStamps(bool on);
     Received received() const;
 
     void sessionDidConnect(Platform::VideoSession &session) override;
@@ -71,6 +76,9 @@ private:
     bool videoOn = true;
     QStringList heard;
     QStringList events;
+    QTimer stampWatch;
+    qint64 lastPicture = 0;
+    QList<int> stampAges;
 };
 
 } // namespace DevJanus

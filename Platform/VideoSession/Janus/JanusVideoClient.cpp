@@ -687,6 +687,7 @@ private:
         options.sender = false;
         options.latencyMs = shared->settings.latencyMs;
         options.iceAddress = shared->settings.iceAddress;
+        options.label = shared->settings.label;
         WebRtcPeer::Events events;
         std::weak_ptr<JanusSubscriber> weak = subscriberImpl;
         events.localDescription = [this, handle](const QString &type, const QString &sdp) {

@@ -1,5 +1,6 @@
 #include "Platform/VideoSession/Janus/WebRtcPeer.h"
 
+#include "Platform/VideoSession/Janus/FrameStamp.h"
 #include "Platform/VideoSession/Janus/MainThreadQueue.h"
 
 #define GST_USE_UNSTABLE_API
@@ -7,9 +8,14 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
+#include <gst/video/video.h>
 #include <gst/webrtc/webrtc.h>
 
+#include <QLoggingCategory>
+
+#include <atomic>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -32,11 +38,17 @@ struct WebRtcPeer::State {
     std::vector<std::uint8_t> pixels;
     int width = 0;
     int height = 0;
+    // Views ask more often than pictures come: the picture is made once per new one and shared until the next.
+    // Pictures are 32-bit xRGB (BGRx in memory), the form Qt paints and scales without converting first.
+    std::uint64_t received = 0;
+    mutable std::uint64_t madeOf = 0;
+    mutable QImage made;
     bool sawVideo = false;
     bool sawAudio = false;
 
     std::string labelText;
     std::uint64_t frames = 0;
+    std::atomic<std::uint32_t> lastPacketMs{0}; // debug only: when the last video packet left the jitter buffer
 
     AudioMeter meter;
     std::mutex renderLock;
@@ -58,6 +70,14 @@ struct WebRtcPeer::State {
 namespace {
 
 using State = WebRtcPeer::State;
+
+// The road of a call's first picture, step by step (debug level: the call benchmarks read it).
+Q_LOGGING_CATEGORY(lcPeer, "platform.video.peer")
+
+const char *role(const State *state)
+{
+    return state->options.sender ? "sender" : "receiver";
+}
 
 void takeFrame(State *state, GstSample *sample)
 {
@@ -81,6 +101,7 @@ void takeFrame(State *state, GstSample *sample)
         std::memcpy(state->pixels.data() + y * row, map.data + y * stride, row);
     state->width = int(row / 4);
     state->height = height;
+    ++state->received;
     gst_buffer_unmap(buffer, &map);
 }
 
@@ -92,17 +113,31 @@ GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
         return GST_FLOW_OK;
     takeFrame(state, sample);
     gst_sample_unref(sample);
+    if (!state->options.sender && lcPeer().isDebugEnabled()) {
+        std::optional<std::uint32_t> stamp;
+        {
+            std::lock_guard guard(state->frameLock);
+            stamp = FrameStamp::read(
+                QImage(state->pixels.data(), state->width, state->height, state->width * 4, QImage::Format_RGB32));
+        }
+        const std::uint32_t now = FrameStamp::nowMs();
+        if (stamp)
+            qCDebug(lcPeer).noquote() << role(state) << state->options.label << "picture age" << (now - *stamp) << "ms,"
+                                      << (now - state->lastPacketMs.load()) << "ms after its last packet";
+    }
     bool first = false;
     {
         std::lock_guard guard(state->frameLock);
         first = !state->sawVideo;
         state->sawVideo = true;
     }
-    if (first && !state->options.sender)
+    if (first && !state->options.sender) {
+        qCDebug(lcPeer).noquote() << role(state) << state->options.label << "first picture";
         state->post([state] {
             if (state->events.firstMedia)
                 state->events.firstMedia(true);
         });
+    }
     return GST_FLOW_OK;
 }
 
@@ -225,6 +260,7 @@ void onConnectionState(GstElement *webrtc, GParamSpec *, gpointer data)
     if (connection == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED
         || connection == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED) {
         const bool connected = connection == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED;
+        qCDebug(lcPeer).noquote() << role(state) << state->options.label << (connected ? "connected" : "failed");
         state->post([state, connected] {
             if (state->events.connectionState)
                 state->events.connectionState(connected);
@@ -297,10 +333,23 @@ void onRemoteOfferSet(GstPromise *promise, gpointer data)
     g_signal_emit_by_name(state->webrtc, "create-answer", nullptr, answer);
 }
 
+GstPadProbeReturn onVideoPacket(GstPad *, GstPadProbeInfo *, gpointer data)
+{
+    static_cast<State *>(data)->lastPacketMs = FrameStamp::nowMs();
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn onFirstPacket(GstPad *, GstPadProbeInfo *, gpointer data)
+{
+    auto *state = static_cast<State *>(data);
+    qCDebug(lcPeer).noquote() << role(state) << state->options.label << "first video packet";
+    return GST_PAD_PROBE_REMOVE;
+}
+
 void linkDecoder(State *state, GstPad *pad, bool video)
 {
     const char *description =
-        video ? "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=RGBx ! "
+        video ? "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx ! "
                 "appsink name=sink max-buffers=1 drop=true sync=false"
               : "queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample ! "
                 "audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved ! appsink name=sink sync=true";
@@ -317,6 +366,10 @@ void linkDecoder(State *state, GstPad *pad, bool video)
     gst_bin_add(GST_BIN(state->pipeline), bin);
     gst_element_sync_state_with_parent(bin);
     GstPad *sinkPad = gst_element_get_static_pad(bin, "sink");
+    if (video && lcPeer().isDebugEnabled()) {
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onFirstPacket, state, nullptr);
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onVideoPacket, state, nullptr);
+    }
     gst_pad_link(pad, sinkPad);
     gst_object_unref(sinkPad);
 }
@@ -349,9 +402,37 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
     return GST_BUS_PASS;
 }
 
-GstPadProbeReturn onCameraFrame(GstPad *, GstPadProbeInfo *, gpointer data)
+// The time the picture was taken, written into it (see FrameStamp).
+void stamp(GstPad *pad, GstPadProbeInfo *info)
+{
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        return;
+    GstVideoInfo video;
+    const bool known = gst_video_info_from_caps(&video, caps);
+    gst_caps_unref(caps);
+    if (!known || GST_VIDEO_INFO_FORMAT(&video) != GST_VIDEO_FORMAT_I420
+        || GST_VIDEO_INFO_WIDTH(&video)
+               < FrameStamp::left + (FrameStamp::guardBits + FrameStamp::valueBits) * FrameStamp::block
+        || GST_VIDEO_INFO_HEIGHT(&video) < FrameStamp::top + FrameStamp::block)
+        return;
+    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE))
+        return;
+    FrameStamp::write(static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                      GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
+                      static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
+                      static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 2)),
+                      GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1), FrameStamp::nowMs());
+    gst_video_frame_unmap(&frame);
+}
+
+GstPadProbeReturn onCameraFrame(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     auto *state = static_cast<State *>(data);
+    stamp(pad, info);
     ++state->frames;
     if (GstElement *label = gst_bin_get_by_name(GST_BIN(state->pipeline), "label")) {
         const std::string text = state->labelText + " #" + std::to_string(state->frames);
@@ -369,10 +450,10 @@ QString senderDescription(const WebRtcPeer::Options &options)
     const QString video =
         QStringLiteral(
             "videotestsrc name=camera is-live=true pattern=solid-color foreground-color=%1 ! "
-            "video/x-raw,width=640,height=480,framerate=15/1 ! "
+            "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! "
             "textoverlay name=label text=\"%2\" valignment=top halignment=left font-desc=\"Sans 18\" ! "
             "clockoverlay time-format=\"%H:%M:%S\" valignment=bottom halignment=left font-desc=\"Sans 18\" ! "
-            "tee name=split ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=RGBx ! "
+            "tee name=split ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=BGRx ! "
             "appsink name=preview max-buffers=1 drop=true sync=false "
             "split. ! queue ! valve name=videovalve drop=false ! videoconvert ! "
             "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! rtpvp8pay pt=96 ! queue ! "
@@ -421,6 +502,10 @@ WebRtcPeer::~WebRtcPeer()
         g_signal_handlers_disconnect_by_data(state->webrtc, state.get());
         gst_object_unref(state->webrtc);
         gst_object_unref(state->pipeline);
+        // The pipeline's picture buffers were allocated on its streaming threads, each with a heap arena of its
+        // own, and an arena keeps what it freed once its thread has ended: without this the resident size grew by
+        // about 50 MiB with every call.
+        malloc_trim(0);
     }
 }
 
@@ -586,8 +671,12 @@ QImage WebRtcPeer::latestFrame() const
     std::lock_guard guard(state->frameLock);
     if (state->pixels.empty())
         return {};
-    QImage image(state->pixels.data(), state->width, state->height, state->width * 4, QImage::Format_RGBX8888);
-    return image.copy();
+    if (state->madeOf != state->received) {
+        state->made =
+            QImage(state->pixels.data(), state->width, state->height, state->width * 4, QImage::Format_RGB32).copy();
+        state->madeOf = state->received;
+    }
+    return state->made;
 }
 
 const AudioMeter &WebRtcPeer::meter() const

@@ -1,4 +1,5 @@
 #include "Platform/VideoSession/Janus/AudioMeter.h"
+#include "Platform/VideoSession/Janus/FrameStamp.h"
 #include "Platform/VideoSession/Janus/JanusVideoClient.h"
 #include "tests/support/Waiting.h"
 #include "tools/janus/JanusRooms.h"
@@ -150,6 +151,20 @@ TEST_F(JanusVideoClientTest, PictureToneAndSignalsCrossTheRoomBothWays)
     })) << qPrintable(a->colour().name())
         << ' ' << a->heard() << ' ' << qPrintable(b->colour().name()) << ' ' << b->heard();
     EXPECT_TRUE(waitUntil([&] { return a->events.contains(QStringLiteral("subscriber connected")); }));
+
+    // Each picture carries the moment it was taken, still readable once decoded; a plain picture carries none.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto stamp = FrameStamp::read(b->subscriber->latestFrame());
+        return stamp && FrameStamp::age(*stamp, FrameStamp::nowMs()) < 5000;
+    }));
+    QImage plain(640, 480, QImage::Format_RGB32);
+    plain.fill(Qt::white);
+    EXPECT_FALSE(FrameStamp::read(plain));
+    // A view that asks again before the next picture comes gets the same picture, not a fresh copy to paint.
+    bool same = false;
+    for (int attempt = 0; attempt < 5 && !same; ++attempt)
+        same = b->subscriber->latestFrame().cacheKey() == b->subscriber->latestFrame().cacheKey();
+    EXPECT_TRUE(same);
 
     // A signal to one connection reaches it; one to everybody comes back to its sender too.
     const auto bConnection = b->session->connection();

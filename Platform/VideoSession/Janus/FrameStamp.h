@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace Platform {
+
+// The generated picture's time stamp: the monotonic clock's milliseconds (modulo 2^32) as a row of black and white
+// 16x16 blocks, aligned to the encoder's macroblocks so that it survives encoding, behind a fixed guard pattern so
+// that a picture without one reads as none. The clock is the machine's, so sender and receiver on one machine
+// compare it directly (glass-to-glass delay).
+namespace FrameStamp {
+
+constexpr int block = 16;
+constexpr int guardBits = 4;
+constexpr int valueBits = 32;
+constexpr int left = 32;
+constexpr int top = 304; // below the picture's centre, clear of the overlaid texts at the top and bottom
+
+// Milliseconds of the monotonic clock, the one the stamp carries.
+std::uint32_t nowMs();
+
+// Writes the stamp into the luma and chroma planes of a planar 4:2:0 picture at least 608x320.
+void write(std::uint8_t *luma, int lumaStride, std::uint8_t *cb, std::uint8_t *cr, int chromaStride,
+           std::uint32_t value);
+
+// The stamp of a decoded picture, none when it carries none.
+std::optional<std::uint32_t> read(const QImage &picture);
+
+// Milliseconds from `stamp` to `now`, through the clock's wrap.
+inline std::uint32_t age(std::uint32_t stamp, std::uint32_t now)
+{
+    return now - stamp;
+}
+
+} // namespace FrameStamp
+} // namespace Platform

@@ -1,0 +1,850 @@
+// Calls through the media server beside the bare two-peer program (bench-calls-bare), alternating in one run: the
+// local backend with its scripted tablet in this process, the app's call control, call window and in-call screen,
+// and a media server started for the run. Each figure line carries the machine's load.
+//     build/release/bench/calls/bench-calls answer [calls=20] [glass-seconds=10]
+//         answer pressed to the tablet's first picture painted, in steps, and glass-to-glass both ways; resident
+//         memory after each call
+//     build/release/bench/calls/bench-calls cpu [seconds=60]
+//         the process's CPU over a call against gst-launch-1.0 doing the same encoding and decoding
+//     build/release/bench/calls/bench-calls memory [minutes=10]
+//         resident memory over one long call
+//     build/release/bench/calls/bench-calls placed [calls=20]
+//         call pressed to ringback started, and the tablet's answer to its first picture painted in the in-call
+//         screen, against the initiate round trip with the room's join alone and a bare subscriber
+// The bare program is looked for beside this one.
+#include "Core/API/Coding/JSONCoding.h"
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/Model/User.h"
+#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Platform/Calls/CallSystem.h"
+#include "Platform/Calls/CallWindow.h"
+#include "Platform/Calls/Ringtone.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Push/DesktopNotifications.h"
+#include "Platform/Push/PushChannel.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIWindow.h"
+#include "Platform/VideoSession/Janus/FrameStamp.h"
+#include "Platform/VideoSession/Janus/JanusVideoClient.h"
+#include "Shared/EnvConfig.h"
+#include "Shared/PlatformConfig.h"
+#include "Talvik/Notifications/PushRouting.h"
+#include "Talvik/Notifications/PushService.h"
+#include "Talvik/UI/Video/VideoFrameView.h"
+#include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/Screens/VideochatNavigationController.h"
+#include "Talvik/Videochat/Screens/VideochatOutgoingViewController.h"
+#include "Talvik/Videochat/Screens/VideochatStoryboard.h"
+#include "Talvik/Videochat/Screens/VideochatViewController.h"
+#include "Talvik/Videochat/VideochatCalls.h"
+#include "Talvik/Videochat/VideochatMedia.h"
+#include "Talvik/Videochat/VideochatStatusTimer.h"
+#include "tools/devbackend/DevBackend.h"
+#include "tools/janus/JanusRooms.h"
+#include "tools/janus/JanusServer.h"
+
+#include <httplib.h>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using Platform::FrameStamp::nowMs;
+
+namespace {
+
+// --- small helpers ---------------------------------------------------------------------------------------------
+
+bool waitUntil(const std::function<bool()> &done, int ms = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        usleep(500);
+    }
+    return true;
+}
+
+void pause(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+QString load()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+double residentMiB()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    file.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// User and system CPU seconds of a process.
+double cpuSeconds(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = file.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double percentile(QList<double> values, double p)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const double at = p * (values.size() - 1);
+    const int low = int(at);
+    const int high = std::min(low + 1, int(values.size() - 1));
+    return values[low] + (values[high] - values[low]) * (at - low);
+}
+
+QString summary(const QList<double> &values)
+{
+    return QStringLiteral("median %1  p99 %2  worst %3  (n=%4)")
+        .arg(percentile(values, 0.5), 0, 'f', 1)
+        .arg(percentile(values, 0.99), 0, 'f', 1)
+        .arg(percentile(values, 1.0), 0, 'f', 1)
+        .arg(values.size());
+}
+
+void say(const QString &line)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// --- what the app's media road says, step by step --------------------------------------------------------------
+
+// Times (monotonic ms) of the first log line containing each marker since the last reset.
+struct Steps {
+    std::mutex lock;
+    std::map<QString, std::uint32_t> seen;
+    QStringList markers;
+
+    void reset()
+    {
+        std::lock_guard guard(lock);
+        seen.clear();
+    }
+    std::optional<std::uint32_t> at(const QString &marker)
+    {
+        std::lock_guard guard(lock);
+        const auto found = seen.find(marker);
+        return found == seen.end() ? std::nullopt : std::optional(found->second);
+    }
+};
+Steps steps;
+
+void capture(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    const std::uint32_t now = nowMs();
+    // A request counts when its reply is in.
+    if (!text.startsWith(QLatin1String("Request: "))) {
+        std::lock_guard guard(steps.lock);
+        for (const QString &marker : steps.markers)
+            if (text.contains(marker) && !steps.seen.count(marker))
+                steps.seen[marker] = now;
+    }
+    if (type >= QtWarningMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// The moment each new picture of a view is painted, with the picture.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(VideoFrameView *view)
+        : view(view)
+    {
+        view->installEventFilter(this);
+    }
+    std::optional<std::uint32_t> firstPaint;
+    QList<double> ages;
+    QList<double> paintMs;
+    bool collecting = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != view || event->type() != QEvent::Paint || inside)
+            return false;
+        inside = true;
+        QElapsedTimer painting;
+        painting.start();
+        QCoreApplication::sendEvent(view, event);
+        if (collecting)
+            paintMs.append(painting.nsecsElapsed() / 1e6);
+        inside = false;
+        const std::uint32_t now = nowMs();
+        const QImage frame = view->currentFrame();
+        if (frame.isNull() || frame.cacheKey() == lastKey)
+            return true;
+        lastKey = frame.cacheKey();
+        if (!firstPaint)
+            firstPaint = now;
+        if (collecting)
+            if (const auto stamp = Platform::FrameStamp::read(frame))
+                ages.append(Platform::FrameStamp::age(*stamp, now));
+        return true;
+    }
+
+private:
+    VideoFrameView *view;
+    bool inside = false;
+    qint64 lastKey = 0;
+};
+
+// --- the run's services ----------------------------------------------------------------------------------------
+
+class SignedInService : public PushService {
+public:
+    using PushService::PushService;
+
+protected:
+    bool hasSession() const override { return true; }
+    bool isApplicationActive() const override { return true; }
+};
+
+struct Reply {
+    int status = 0;
+    QJsonObject json;
+};
+
+class Bench {
+public:
+    bool start()
+    {
+        DevJanus::Options media;
+        media.adminKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        media.serverName = QStringLiteral("local-media");
+        media.sessionTimeout = 10s;
+        janus = std::make_unique<DevJanus::Server>(media);
+        QString error;
+        if (!janus->start(&error)) {
+            say(QStringLiteral("media server: ") + error);
+            return false;
+        }
+        qputenv("TALVIK_MEDIA_URL", janus->url().toString().toUtf8());
+        qputenv("TALVIK_MEDIA_SERVER", media.serverName.toUtf8());
+        qputenv("TALVIK_MEDIA_ICE_ADDRESS", janus->iceAddress().toUtf8());
+
+        DevBackend::Options options;
+        options.dataDir = data.path();
+        options.testControl = true;
+        options.seedPhotoSize = 160;
+        options.ffmpeg = QStringLiteral("/nonexistent/ffmpeg");
+        options.mediaUrl = janus->url().toString();
+        options.mediaServerName = media.serverName;
+        options.mediaAdminKey = media.adminKey;
+        options.mediaIceAddress = janus->iceAddress();
+        backend = std::make_unique<DevBackend::Server>(options);
+        if (!backend->start(&error)) {
+            say(QStringLiteral("backend: ") + error);
+            return false;
+        }
+        EnvConfig::setLocalPortOverride(backend->port());
+        const QString token = backend->mintSession(DevBackend::Demo::relativeId);
+        session = token;
+        APIEnvironment::setSessionTokenSource([token] { return std::optional<QString>(token); });
+        APIEnvironment::setCurrentUserIdSource([] { return std::optional<qint64>(DevBackend::Demo::relativeId); });
+
+        ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+        VideochatMedia::setClientMaker([](const Platform::JanusSettings &settings) {
+            return std::make_shared<Platform::JanusVideoClient>(settings);
+        });
+        VideochatMedia::install();
+        VideochatStoryboard::install();
+        window = std::make_unique<Platform::CallWindow>(system);
+        PushRouteSeams::shared().call = [this](const Notification &push, PushSubject subject) {
+            calls.route(push, subject, true);
+        };
+        notices = std::make_unique<Platform::DesktopNotifications>(QDBusConnection(QStringLiteral("none")));
+        service = std::make_unique<SignedInService>(notices.get());
+        post("/device/register", {{"client", "talvik"}, {"identifier", "bench"}});
+        post("/device/update", {{"identifier", "bench"}, {"push_apn_voip", service->tokenText()}});
+        service->channel().start(QUrl(backend->origin()), service->tokenText());
+        return waitUntil([&] { return service->channel().isConnected(); });
+    }
+    void stop()
+    {
+        PushRouteSeams::shared().call = {};
+        service.reset();
+        VideochatStatusTimer::current().invalidateTimerIfValid();
+        window.reset();
+        backend->stop();
+        janus->stop();
+    }
+
+    Reply post(const QString &path, const std::vector<std::pair<QString, QString>> &form)
+    {
+        QByteArray body;
+        for (const auto &[name, value] : form)
+            body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+        return send(path, body, "application/x-www-form-urlencoded");
+    }
+    QJsonObject control(const QString &name, const QJsonObject &body = {})
+    {
+        return send(QStringLiteral("/_control/") + name, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                    "application/json")
+            .json;
+    }
+
+    // The tablet calls; the call window rings.
+    bool tabletCalls()
+    {
+        control(QStringLiteral("videochat_call"));
+        return waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); });
+    }
+    QPushButton *button(const char *name)
+    {
+        for (QPushButton *b : window->findChildren<QPushButton *>(QLatin1String(name)))
+            if (b->isVisibleTo(window.get()))
+                return b;
+        return nullptr;
+    }
+    std::shared_ptr<VideochatViewController> inCallScreen()
+    {
+        const auto flow = VideochatStoryboard::shownFlow();
+        return flow ? std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController()) : nullptr;
+    }
+    // Ends the call in the call window and waits until nothing of it is left.
+    bool hangUp()
+    {
+        if (QPushButton *end = button("end"))
+            end->click();
+        return waitUntil([&] {
+            return system.calls().isEmpty() && !window->isVisible() && !VideochatStoryboard::shownFlow()
+                   && !control(QStringLiteral("tablet")).value("in_call").toBool();
+        });
+    }
+
+    // The bare pair in a room of its own, as a separate program; its line of JSON.
+    QJsonObject bare(int glassSeconds)
+    {
+        const QString room = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QStringList tokens{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                 QUuid::createUuid().toString(QUuid::WithoutBraces)};
+        const DevJanus::Rooms rooms(janus->url(), janus->options().adminKey);
+        QString error;
+        if (!rooms.create(room, QStringLiteral("bench-secret"), tokens, &error)) {
+            say(QStringLiteral("room: ") + error);
+            return {};
+        }
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-calls-bare"),
+                      {QStringLiteral("--url"), janus->url().toString(), QStringLiteral("--ice"), janus->iceAddress(),
+                       QStringLiteral("--room"), room, QStringLiteral("--tokens"), tokens.join(QLatin1Char(',')),
+                       QStringLiteral("--latency"), QString::number(VideochatMedia::jitterBufferMs),
+                       QStringLiteral("--glass-seconds"), QString::number(glassSeconds)});
+        waitUntil([&] { return program.state() == QProcess::NotRunning; }, 120000);
+        rooms.destroy(room, QStringLiteral("bench-secret"), &error);
+        return QJsonDocument::fromJson(program.readAllStandardOutput().trimmed()).object();
+    }
+
+    std::unique_ptr<DevJanus::Server> janus;
+    std::unique_ptr<DevBackend::Server> backend;
+    Platform::CallSystem system;
+    std::unique_ptr<Platform::CallWindow> window;
+    VideochatCalls calls;
+    std::unique_ptr<Platform::DesktopNotifications> notices;
+    std::unique_ptr<SignedInService> service;
+    QString session;
+
+private:
+    Reply send(const QString &path, const QByteArray &body, const char *type)
+    {
+        httplib::Client client("127.0.0.1", backend->port());
+        client.set_read_timeout(30, 0);
+        const auto result = client.Post(path.toStdString(), {{"x-auth-session", session.toStdString()}},
+                                        body.constData(), std::size_t(body.size()), type);
+        Reply reply;
+        if (result) {
+            reply.status = result->status;
+            reply.json = QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
+        }
+        return reply;
+    }
+    QTemporaryDir data;
+};
+
+QList<double> ages(const QJsonArray &list)
+{
+    QList<double> out;
+    for (const QJsonValue &v : list)
+        out.append(v.toDouble());
+    return out;
+}
+
+// --- answer: answer pressed to first picture painted, and glass to glass --------------------------------------
+
+int runAnswer(Bench &bench, int calls, int glassSeconds)
+{
+    const QString markers[] = {QStringLiteral("videochat/answer"), QStringLiteral("receiver  connected"),
+                               QStringLiteral("receiver  first video packet"),
+                               QStringLiteral("receiver  first picture")};
+    steps.markers = QStringList(std::begin(markers), std::end(markers));
+    std::optional<std::uint32_t> joined;
+    Platform::NotificationCenter::defaultCenter().addObserver(NotificationNameExt::openTokSessionDidConnect(),
+                                                              [&](const Platform::Notification &) {
+                                                                  if (!joined)
+                                                                      joined = nowMs();
+                                                              });
+    bench.control(QStringLiteral("tablet_stamps"), {{"on", true}});
+
+    QList<double> appTotal, bareTotal, appToRelative, bareToRelative, appToTablet, bareToTablet, appDecoded, paintMs;
+    std::map<QString, QList<double>> appSplit, bareSplit;
+    double firstCallMiB = 0;
+    say(QStringLiteral("call  load(1,5,15)  app: answer-req join ice+dtls key-frame decode paint = total  |  bare: "
+                       "join ice+dtls key-frame decode = total  |  RSS MiB"));
+    for (int call = 0; call < calls; ++call) {
+        const QString loadNow = load();
+        // The app's call.
+        if (!bench.tabletCalls()) {
+            say(QStringLiteral("call %1: the call window did not ring").arg(call));
+            return 1;
+        }
+        pause(300);
+        steps.reset();
+        joined.reset();
+        QPushButton *answer = bench.button("answer");
+        if (!answer)
+            return 1;
+        const std::uint32_t start = nowMs();
+        answer->click();
+        std::unique_ptr<PaintWatch> watch;
+        const bool painted = waitUntil([&] {
+            if (!watch)
+                if (const auto screen = bench.inCallScreen();
+                    screen && screen->isViewLoaded() && screen->remoteVideoView)
+                    watch = std::make_unique<PaintWatch>(screen->remoteVideoView);
+            return watch && watch->firstPaint;
+        });
+        if (!painted) {
+            say(QStringLiteral("call %1: no picture painted").arg(call));
+            return 1;
+        }
+        auto since = [&](std::optional<std::uint32_t> at, std::uint32_t from) {
+            return at ? double(*at - from) : -1.0;
+        };
+        const auto connected = steps.at(markers[1]);
+        const auto packet = steps.at(markers[2]);
+        const auto picture = steps.at(markers[3]);
+        const double total = since(watch->firstPaint, start);
+        const QList<double> split{
+            since(steps.at(markers[0]), start),       since(joined, start),
+            since(connected, joined.value_or(start)), since(packet, connected.value_or(start)),
+            since(picture, packet.value_or(start)),   since(watch->firstPaint, picture.value_or(start))};
+        const QStringList names{"answer request", "join", "ice+dtls", "key frame", "decode", "paint"};
+        for (int i = 0; i < names.size(); ++i)
+            appSplit[names[i]].append(split[i]);
+        appTotal.append(total);
+        // Glass to glass, both ways, once the call has settled.
+        pause(2000);
+        const int tabletBefore = bench.control(QStringLiteral("tablet")).value("stamp_ages").toArray().size();
+        watch->collecting = true;
+        // The same pictures as the app's client hands them out, looked at every 2 ms, as the tablet does.
+        qint64 lastDecoded = 0;
+        QTimer decodedWatch;
+        decodedWatch.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&decodedWatch, &QTimer::timeout, [&] {
+            const auto subscriber = OpenTokDelegate::current()->subscriber;
+            const QImage frame = subscriber ? subscriber->latestFrame() : QImage();
+            if (frame.isNull() || frame.cacheKey() == lastDecoded)
+                return;
+            lastDecoded = frame.cacheKey();
+            if (const auto stamp = Platform::FrameStamp::read(frame))
+                appDecoded.append(Platform::FrameStamp::age(*stamp, nowMs()));
+        });
+        decodedWatch.start(2);
+        pause(glassSeconds * 1000);
+        decodedWatch.stop();
+        watch->collecting = false;
+        paintMs += watch->paintMs;
+        pause(600); // the backend's note of what the tablet received is refreshed on a timer
+        const QList<double> tabletAges =
+            ages(bench.control(QStringLiteral("tablet")).value("stamp_ages").toArray()).mid(tabletBefore);
+        appToRelative += watch->ages;
+        appToTablet += tabletAges;
+        watch.reset();
+        if (!bench.hangUp()) {
+            say(QStringLiteral("call %1: the call did not end").arg(call));
+            return 1;
+        }
+        const double mib = residentMiB();
+        if (call == 0)
+            firstCallMiB = mib;
+
+        // The bare pair.
+        const QJsonObject bare = bench.bare(glassSeconds);
+        if (bare.isEmpty() || bare.contains("error")) {
+            say(QStringLiteral("call %1: the bare pair failed").arg(call));
+            return 1;
+        }
+        const double join = bare["join_ms"].toDouble(), conn = bare["connected_ms"].toDouble(),
+                     pkt = bare["first_packet_ms"].toDouble(), pic = bare["first_picture_ms"].toDouble();
+        const QList<double> bareSteps{join, conn - join, pkt - conn, pic - pkt};
+        const QStringList bareNames{"join", "ice+dtls", "key frame", "decode"};
+        for (int i = 0; i < bareNames.size(); ++i)
+            bareSplit[bareNames[i]].append(bareSteps[i]);
+        bareTotal.append(pic);
+        bareToRelative += ages(bare["glass_to_relative"].toArray());
+        bareToTablet += ages(bare["glass_to_tablet"].toArray());
+        say(QStringLiteral("%1  %2  app: %3 %4 %5 %6 %7 %8 = %9  |  bare: %10 %11 %12 %13 = %14  |  %15")
+                .arg(call, 2)
+                .arg(loadNow)
+                .arg(split[0])
+                .arg(split[1])
+                .arg(split[2])
+                .arg(split[3])
+                .arg(split[4])
+                .arg(split[5])
+                .arg(total)
+                .arg(bareSteps[0])
+                .arg(bareSteps[1])
+                .arg(bareSteps[2])
+                .arg(bareSteps[3])
+                .arg(pic)
+                .arg(mib, 0, 'f', 1));
+    }
+    say(QString());
+    say(QStringLiteral("answer to first picture, app:  ") + summary(appTotal));
+    say(QStringLiteral("answer to first picture, bare: ") + summary(bareTotal));
+    say(QStringLiteral("  ratio median %1 (goal 1.5), worst %2 (goal 2)")
+            .arg(percentile(appTotal, 0.5) / percentile(bareTotal, 0.5), 0, 'f', 2)
+            .arg(percentile(appTotal, 1) / percentile(bareTotal, 1), 0, 'f', 2));
+    for (const auto &[name, values] : appSplit)
+        say(QStringLiteral("  app  %1: median %2").arg(name, -15).arg(percentile(values, 0.5), 0, 'f', 1));
+    for (const auto &[name, values] : bareSplit)
+        say(QStringLiteral("  bare %1: median %2").arg(name, -15).arg(percentile(values, 0.5), 0, 'f', 1));
+    say(QStringLiteral("glass to glass, tablet to relative, app (to paint):  ") + summary(appToRelative));
+    say(QStringLiteral("glass to glass, tablet to relative, bare (decoded):  ") + summary(bareToRelative));
+    say(QStringLiteral("  of which the app's client hands out (decoded):     ") + summary(appDecoded));
+    say(QStringLiteral("  the remote view's paint itself (ms):               ") + summary(paintMs));
+    say(QStringLiteral("glass to glass, relative to tablet, app:            ") + summary(appToTablet));
+    say(QStringLiteral("glass to glass, relative to tablet, bare:           ") + summary(bareToTablet));
+    say(QStringLiteral("  ratio of medians: to relative %1, to tablet %2 (goal 1.25); jitter buffer %3 ms")
+            .arg(percentile(appToRelative, 0.5) / percentile(bareToRelative, 0.5), 0, 'f', 2)
+            .arg(percentile(appToTablet, 0.5) / percentile(bareToTablet, 0.5), 0, 'f', 2)
+            .arg(VideochatMedia::jitterBufferMs));
+    say(QStringLiteral("resident memory after call 1: %1 MiB, after call %2: %3 MiB (goal: at most 8 MiB more)")
+            .arg(firstCallMiB, 0, 'f', 1)
+            .arg(calls)
+            .arg(residentMiB(), 0, 'f', 1));
+    return 0;
+}
+
+// --- cpu: the process over a call against gst-launch-1.0 -------------------------------------------------------
+
+int runCpu(Bench &bench, int seconds, int pairs)
+{
+    // This process plays both ends (the app and the tablet), so the reference encodes and decodes twice.
+    const QString chain =
+        QStringLiteral("videotestsrc is-live=true pattern=solid-color foreground-color=0xff2a7fff ! "
+                       "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! queue ! "
+                       "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! queue ! vp8dec ! videoconvert ! "
+                       "video/x-raw,format=RGBx ! fakesink sync=false "
+                       "audiotestsrc is-live=true wave=sine freq=440 volume=0 ! audioconvert ! audioresample ! "
+                       "audio/x-raw,rate=48000,channels=1 ! queue ! opusenc ! opusdec ! audioconvert ! "
+                       "audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! fakesink sync=true ");
+    const QStringList arguments = QProcess::splitCommand(chain + chain);
+    for (int pair = 0; pair < pairs; ++pair) {
+        const QString loadBefore = load();
+        if (!bench.tabletCalls())
+            return 1;
+        pause(300);
+        bench.button("answer")->click();
+        if (!waitUntil([&] {
+                const auto screen = bench.inCallScreen();
+                return screen && screen->remoteVideoView && !screen->remoteVideoView->currentFrame().isNull();
+            }))
+            return 1;
+        pause(2000);
+        const double before = cpuSeconds(getpid());
+        pause(seconds * 1000);
+        const double app = (cpuSeconds(getpid()) - before) / seconds * 100;
+        bench.hangUp();
+
+        QProcess launch;
+        launch.start(QStringLiteral("gst-launch-1.0"), QStringList{QStringLiteral("-q")} + arguments);
+        launch.waitForStarted();
+        pause(2000);
+        const double launchBefore = cpuSeconds(launch.processId());
+        pause(seconds * 1000);
+        const double reference = (cpuSeconds(launch.processId()) - launchBefore) / seconds * 100;
+        launch.kill();
+        launch.waitForFinished();
+        say(QStringLiteral("pair %1 load %2: app and tablet %3 % of a core, gst-launch-1.0 twice %4 %: ratio %5 "
+                           "(goal 1.5)")
+                .arg(pair)
+                .arg(loadBefore)
+                .arg(app, 0, 'f', 1)
+                .arg(reference, 0, 'f', 1)
+                .arg(app / reference, 0, 'f', 2));
+    }
+    return 0;
+}
+
+// --- placed: the relative calls the tablet ------------------------------------------------------------------------
+
+template <class T>
+T *shown()
+{
+    for (const auto &each : UIApplication::shared().windows()) {
+        if (each->isHidden())
+            continue;
+        for (auto at = each->rootViewController(); at; at = at->presentedViewController()) {
+            if (auto *found = dynamic_cast<T *>(at.get()); found && !at->isBeingDismissed())
+                return found;
+            if (auto *stack = dynamic_cast<UINavigationController *>(at.get()))
+                for (const auto &inStack : stack->viewControllers())
+                    if (auto *found = dynamic_cast<T *>(inStack.get()); found && !at->isBeingDismissed())
+                        return found;
+        }
+    }
+    return nullptr;
+}
+
+// The media server's join alone: a session, a handle and a publisher's join in a room of its own, as plain HTTP.
+double janusJoinAlone(Bench &bench)
+{
+    const QString room = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const DevJanus::Rooms rooms(bench.janus->url(), bench.janus->options().adminKey);
+    QString error;
+    if (!rooms.create(room, QStringLiteral("bench-secret"), {token}, &error))
+        return -1;
+    const QUrl url = bench.janus->url();
+    httplib::Client client(url.host().toStdString(), url.port());
+    client.set_read_timeout(30, 0);
+    auto post = [&](const std::string &path, QJsonObject body) {
+        body.insert("transaction", QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const auto result =
+            client.Post(url.path().toStdString() + path,
+                        QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+        return result ? QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object() : QJsonObject();
+    };
+    auto id = [](const QJsonObject &reply) {
+        return QString::number(qint64(reply["data"].toObject()["id"].toDouble())).toStdString();
+    };
+    const std::uint32_t start = nowMs();
+    const std::string sessionId = id(post("", {{"janus", "create"}}));
+    const std::string handle = id(post("/" + sessionId, {{"janus", "attach"}, {"plugin", "janus.plugin.videoroom"}}));
+    post("/" + sessionId + "/" + handle,
+         {{"janus", "message"},
+          {"body", QJsonObject{{"request", "join"}, {"ptype", "publisher"}, {"room", room}, {"token", token}}}});
+    double took = -1;
+    for (int polls = 0; polls < 10 && took < 0; ++polls) {
+        const auto result = client.Get(url.path().toStdString() + "/" + sessionId + "?maxev=10");
+        if (!result)
+            break;
+        const QJsonDocument events = QJsonDocument::fromJson(QByteArray::fromStdString(result->body));
+        for (const QJsonValue &event : events.isArray() ? events.array() : QJsonArray{events.object()})
+            if (event["plugindata"].toObject()["data"].toObject()["videoroom"].toString() == "joined")
+                took = nowMs() - start;
+    }
+    post("/" + sessionId, {{"janus", "destroy"}});
+    rooms.destroy(room, QStringLiteral("bench-secret"), &error);
+    return took;
+}
+
+// The initiate request alone (the call it makes is ended at once).
+double initiateAlone(Bench &bench)
+{
+    const std::uint32_t start = nowMs();
+    const Reply reply = bench.post(
+        "/videochat/initiate",
+        {{"client", "talvik"}, {"target_user", QString::number(DevBackend::Demo::tabletUserId)}, {"mode", "full"}});
+    const double took = nowMs() - start;
+    bench.post("/videochat/end", {{"chat_id", reply.json.value("chat_id").toString()}});
+    return reply.json.value("result").toInt() == 1000 ? took : -1;
+}
+
+int runPlaced(Bench &bench, int calls)
+{
+    const QString answers = QStringLiteral("tablet answers");
+    steps.markers = QStringList{answers, QStringLiteral("videochat/initiate")};
+    std::optional<std::uint32_t> joined;
+    Platform::NotificationCenter::defaultCenter().addObserver(NotificationNameExt::openTokSessionDidConnect(),
+                                                              [&](const Platform::Notification &) {
+                                                                  if (!joined)
+                                                                      joined = nowMs();
+                                                              });
+    auto host = std::make_shared<UIViewController>();
+    auto hostWindow = std::make_shared<UIWindow>();
+    hostWindow->setRootViewController(host);
+    hostWindow->makeKeyAndVisible();
+    std::shared_ptr<User> tablet;
+    for (const QJsonValue &each : bench.post("/connect/grandmas_list", {}).json.value("grandmas").toArray())
+        if (each.toObject().value("id").toInteger() == DevBackend::Demo::tabletUserId)
+            if (auto user =
+                    JSONDecoder::apiDecoder().decode<std::shared_ptr<User>>(QJsonDocument(each.toObject()).toJson()))
+                tablet = user.value();
+    if (!tablet)
+        return 1;
+    // The tablet answers a while after it rings, so that the ringback is heard first.
+    bench.control(QStringLiteral("tablet_script"), {{"mode", "answer"}, {"after_ms", 1000}});
+
+    QList<double> ring, floorRing, handOver, bareSubscribe, initiate, join;
+    say(QStringLiteral("call  load(1,5,15)  app: call to ringback (initiate join)  |  initiate alone + join alone  |  "
+                       "app: tablet answers to picture painted  |  bare subscribe to picture"));
+    for (int call = 0; call < calls; ++call) {
+        const QString loadNow = load();
+        steps.reset();
+        joined.reset();
+        const std::uint32_t start = nowMs();
+        VideochatCalls().startVideochat(*tablet, host);
+        std::optional<std::uint32_t> ringing;
+        if (!waitUntil([&] {
+                auto *screen = shown<VideochatOutgoingViewController>();
+                if (screen && screen->ringbackPlayer && screen->ringbackPlayer->isRinging())
+                    ringing = nowMs();
+                return ringing.has_value();
+            }))
+            return 1;
+        std::unique_ptr<PaintWatch> watch;
+        if (!waitUntil([&] {
+                if (!watch)
+                    if (auto *screen = shown<VideochatViewController>(); screen && screen->remoteVideoView)
+                        watch = std::make_unique<PaintWatch>(screen->remoteVideoView);
+                return watch && watch->firstPaint;
+            })) {
+            say(QStringLiteral("call %1: no picture painted").arg(call));
+            return 1;
+        }
+        const auto answered = steps.at(answers);
+        const auto initiated = steps.at(QStringLiteral("videochat/initiate"));
+        ring.append(*ringing - start);
+        initiate.append(initiated ? double(*initiated - start) : -1);
+        join.append(joined && initiated ? double(*joined - *initiated) : -1);
+        handOver.append(answered ? double(*watch->firstPaint - *answered) : -1);
+        watch.reset();
+        pause(500);
+        if (!bench.hangUp() || !waitUntil([] { return !shown<VideochatViewController>(); })) {
+            say(QStringLiteral("call %1: the call did not end").arg(call));
+            return 1;
+        }
+        const double alone = initiateAlone(bench) + janusJoinAlone(bench);
+        floorRing.append(alone);
+        const QJsonObject bare = bench.bare(1);
+        bareSubscribe.append(bare["subscribe_to_picture_ms"].toDouble());
+        say(QStringLiteral("%1  %2  app: %3 (%4 %5)  |  %6  |  app: %7  |  bare: %8")
+                .arg(call, 2)
+                .arg(loadNow)
+                .arg(ring.last())
+                .arg(initiate.last())
+                .arg(join.last())
+                .arg(alone)
+                .arg(handOver.last())
+                .arg(bareSubscribe.last()));
+    }
+    say(QString());
+    say(QStringLiteral("call pressed to ringback, app:           ") + summary(ring));
+    say(QStringLiteral("initiate round trip + join, alone:      ") + summary(floorRing));
+    say(QStringLiteral("  ratio of medians %1 (goal 1.5)")
+            .arg(percentile(ring, 0.5) / percentile(floorRing, 0.5), 0, 'f', 2));
+    say(QStringLiteral("tablet answers to picture painted, app: ") + summary(handOver));
+    say(QStringLiteral("bare subscriber, subscribe to picture:  ") + summary(bareSubscribe));
+    say(QStringLiteral("  ratio of medians %1 (goal 1.5)")
+            .arg(percentile(handOver, 0.5) / percentile(bareSubscribe, 0.5), 0, 'f', 2));
+    hostWindow->setHidden(true);
+    return 0;
+}
+
+// --- memory: one long call ------------------------------------------------------------------------------------
+
+int runMemory(Bench &bench, int minutes)
+{
+    if (!bench.tabletCalls())
+        return 1;
+    pause(300);
+    bench.button("answer")->click();
+    double atMinuteOne = 0;
+    for (int minute = 1; minute <= minutes; ++minute) {
+        pause(60000);
+        const double mib = residentMiB();
+        if (minute == 1)
+            atMinuteOne = mib;
+        say(QStringLiteral("minute %1 load %2: resident %3 MiB (%4 since minute 1)")
+                .arg(minute)
+                .arg(load())
+                .arg(mib, 0, 'f', 1)
+                .arg(mib - atMinuteOne, 0, 'f', 1));
+    }
+    bench.hangUp();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    PlatformConfig::apply();
+    UIViewAnimation::setAnimationsEnabled(false);
+    const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("answer");
+    const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 0;
+    const int extra = argc > 3 ? std::max(1, atoi(argv[3])) : 0;
+
+    Bench bench;
+    if (!bench.start()) {
+        say(QStringLiteral("the run's services did not start"));
+        return 1;
+    }
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("platform.video.peer.debug=true\ndevjanus.tablet.debug=true\ntalvik.network.info=true"));
+    qInstallMessageHandler(capture);
+    int result = 1;
+    if (mode == QLatin1String("answer"))
+        result = runAnswer(bench, count ? count : 20, extra ? extra : 10);
+    else if (mode == QLatin1String("cpu"))
+        result = runCpu(bench, count ? count : 60, extra ? extra : 2);
+    else if (mode == QLatin1String("placed"))
+        result = runPlaced(bench, count ? count : 20);
+    else if (mode == QLatin1String("memory"))
+        result = runMemory(bench, count ? count : 10);
+    else
+        say(QStringLiteral(
+            "modes: answer [calls] [glass-seconds], cpu [seconds] [pairs], memory [minutes], placed [calls]"));
+    bench.stop();
+    return result;
+}

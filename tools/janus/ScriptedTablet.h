@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace DevJanus {
@@ -34,8 +35,10 @@ public:
     void answer(const QString &room, const QString &token, std::chrono::milliseconds delay);
     void hangUp();
     void setVideo(bool on);
-    // Announces this side's games to the other participant.
+    // Sends a signal to the other participant (its games, a game offer or answer, a game's end).
     void signal(const QString &type, const QString &data);
+    // Told of each signal the other participant sends, after it is recorded.
+    std::function<void(const QString &type, const QString &data)> onSignal;
     // Cuts the sockets without a word to the server.
     void vanish();
     Received received() const;

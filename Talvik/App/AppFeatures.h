@@ -12,6 +12,7 @@ class User;
 enum class IntegrationService;
 struct Notification;
 struct GameInviteModel;
+struct GameInCallData;
 struct PostDetailData;
 
 // What the app shell (launch, activation, the link router, the push routes, the tab bar) asks of each feature. A
@@ -110,13 +111,16 @@ public:
 };
 
 // Games: a games link opens its room, the feed's button the dashboard; a game invitation shows as a card over the
-// given screen (the tab bar), one at a time.
+// given screen (the tab bar), one at a time; a call opens the room both sides play.
 class GamesFeature {
 public:
     virtual ~GamesFeature() = default;
     virtual void openGameRoom(const QString &game, const QString &player, const QString &room) = 0;
     virtual void openGameCenter() = 0;
     virtual void showGameInvite(const GameInviteModel &invite, const std::shared_ptr<UIViewController> &over) = 0;
+    virtual void openGameInCall(const GameInCallData &data) = 0;
+    // The games screen is on display.
+    virtual bool isShowingGames() const = 0;
 };
 
 // The settings, opened at their start or at one linked service.

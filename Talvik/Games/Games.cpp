@@ -86,6 +86,25 @@ void Games::openGameCenter()
     GamesStoryboard::present(GamesObject());
 }
 
+void Games::openGameInCall(const GameInCallData &data)
+{
+    // The app's window comes up from behind the call's, which stays beside it.
+    UIApplication::shared().bringToFront();
+    GamesStoryboard::present(GamesObject(data));
+}
+
+bool Games::isShowingGames() const
+{
+    for (const auto &window : UIApplication::shared().windows()) {
+        if (window->isHidden())
+            continue;
+        for (auto shown = window->rootViewController(); shown; shown = shown->presentedViewController())
+            if (std::dynamic_pointer_cast<GamesNavigationController>(shown) && !shown->isBeingDismissed())
+                return true;
+    }
+    return false;
+}
+
 void Games::showGameInvite(const GameInviteModel &invite, const std::shared_ptr<UIViewController> &over)
 {
     if (over)

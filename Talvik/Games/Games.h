@@ -39,6 +39,8 @@ public:
     void openGameRoom(const QString &game, const QString &player, const QString &room) override;
     void openGameCenter() override;
     void showGameInvite(const GameInviteModel &invite, const std::shared_ptr<UIViewController> &over) override;
+    void openGameInCall(const GameInCallData &data) override;
+    bool isShowingGames() const override;
 
     GameInviteQueue &inviteQueue() { return invites; }
 

@@ -503,13 +503,14 @@ void OpenTokDelegate::sessionReceivedSignal(VideoSession &session, const std::op
         post(NotificationNameExt::openTokSessionReceivedSignal(), *status);
         return;
     }
+    // The answers and the room's end carry their room's key, which the in-call screen compares with its own.
     if (*type == SIGNAL_PLAY_TOGETHER_INVITE && data) {
         post(NotificationNameExt::openTokSignalPlayTogetherInvite(), *data);
-        playTogetherManager()->anticipatedGameRoomKey = *data;
+        playTogetherManager()->receivedGameRoomKey = *data;
     } else if (*type == SIGNAL_PLAY_TOGETHER_INVITE_ACCEPTED) {
-        post(NotificationNameExt::openTokSignalPlayTogetherInviteAccepted());
+        post(NotificationNameExt::openTokSignalPlayTogetherInviteAccepted(), data ? std::any(*data) : std::any());
     } else if (*type == SIGNAL_PLAY_TOGETHER_INVITE_DECLINED) {
-        post(NotificationNameExt::openTokSignalPlayTogetherInviteDeclined());
+        post(NotificationNameExt::openTokSignalPlayTogetherInviteDeclined(), data ? std::any(*data) : std::any());
     } else if (*type == SIGNAL_PLAY_TOGETHER_ROOM_ENDED) {
         if (data)
             post(NotificationNameExt::openTokSignalPlayTogetherRoomEnded(), *data);

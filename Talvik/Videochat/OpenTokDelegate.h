@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Network/RequestError.h"
 #include "Platform/VideoSession/VideoClient.h"
+#include "Talvik/Games/GameModels.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/Videochat/CallDirection.h"
 #include "Talvik/Videochat/Videochat.h"
@@ -18,11 +19,18 @@
 
 class User;
 
-// The per-call play-together state that the call side reads and writes.
+// The per-call play-together state that the call side reads and writes. This side's own offer and the other side's
+// are kept apart: an offer that comes while this side waits for its answer never takes the place of its own.
 struct PlayTogetherManager {
+    // The other side's games, joined by ",".
     std::optional<QString> inviteeGames;
+    // The room this side offered, once its challenge exists: only that room's answers count.
     std::optional<QString> anticipatedGameRoomKey;
+    // The room the other side offered last.
+    std::optional<QString> receivedGameRoomKey;
     std::shared_ptr<User> targetUser;
+    // The room both sides play now.
+    std::optional<Room> inProgressGameRoom;
 };
 
 // The object of the stream-created notification.

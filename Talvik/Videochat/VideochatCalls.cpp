@@ -9,6 +9,7 @@
 #include "Core/Store/Logout.h"
 #include "Platform/Calls/CallWindow.h"
 #include "Platform/UI/UIApplication.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Error/Videochat/VideochatErrors.h"
 #include "Talvik/Notifications/Notification.h"
 #include "Talvik/Notifications/PushRouting.h"
@@ -120,6 +121,10 @@ void VideochatCalls::startVideochat(const User &user, const std::weak_ptr<UIView
 bool VideochatCalls::reopenAnsweredCall()
 {
     const auto &latest = ProviderDelegate::shared().latestChat;
+    // A game played from the call is on display: the call's window stays beside it rather than over it.
+    if (latest && latest->answered && AppFeatures::shared().games && AppFeatures::shared().games->isShowingGames()
+        && OpenTokDelegate::current()->playTogetherManager()->inProgressGameRoom)
+        return true;
     if (!latest || latest->direction != CallDirection::inbound || !latest->answered
         || !ProviderDelegate::presentVideochat())
         return false;

@@ -46,6 +46,8 @@ public:
     void openGameRoom(const QString &, const QString &, const QString &) override { }
     void openGameCenter() override { }
     void showGameInvite(const GameInviteModel &, const std::shared_ptr<UIViewController> &) override { }
+    void openGameInCall(const GameInCallData &) override { }
+    bool isShowingGames() const override { return false; }
     void openSettings() override { }
     void openIntegration(IntegrationService) override { }
     void openUsage() override { }

@@ -29,6 +29,14 @@
 //                                does with the next calls to it
 //   /_control/tablet_video       {"on": bool}  the tablet's camera off and on
 //   /_control/tablet_games       {"games"}  the tablet announces its games to the other participant
+//   /_control/tablet_play        {"answer": "accept"|"decline"|"wait"}  what the tablet does with the game offers it
+//                                hears next: answers them (a decline is recorded and ends the room, as the games
+//                                endpoint does) or lets them wait
+//   /_control/tablet_play_offer  {"game"="chess"}  the tablet offers a game in its connected call: a room made as
+//                                create_challenge makes it, the tablet user hosting, then the offer's signal;
+//                                answers {"room"}
+//   /_control/tablet_play_end    {"room"=its latest game}  the tablet ends the game: the room ends and the other
+//                                participant hears the room-ended signal
 //   /_control/tablet_recording   {"consent": bool}  the tablet's answer to a recording request
 //   /_control/tablet_vanish      {}  the tablet cuts its sockets without a word
 //   /_control/tablet_stamps      {"on": bool}  the tablet reads the time stamp of each picture it receives
@@ -135,6 +143,9 @@ struct VideochatRoutes {
     TabletScript script;
     bool recordingConsent = true;
     QJsonObject tabletSeen;
+    QString playAnswer = QStringLiteral("wait");
+    // The room of the game the tablet offered or accepted last (main thread).
+    QString tabletGameRoom;
 
     // Watches the rooms of connected calls for the tablet leaving.
     std::thread watcher;
@@ -304,8 +315,44 @@ struct VideochatRoutes {
         settings.latencyMs = 100; // the jitter buffer the app's calls have
         tablet = std::make_shared<DevJanus::ScriptedTablet>(settings, 880);
         tablet->watchStamps(watchStamps);
+        tablet->onSignal = [this](const QString &type, const QString &data) { tabletHeard(type, data); };
         tabletChat = chatId;
         tablet->answer(room, token, std::chrono::milliseconds(0));
+    }
+
+    // The tablet user of a call, and the other participant.
+    static std::pair<qint64, qint64> tabletAndOther(const QVariantMap &c)
+    {
+        const qint64 caller = c.value("caller_id").toLongLong();
+        const qint64 callee = c.value("callee_id").toLongLong();
+        return isTablet(caller) ? std::pair{caller, callee} : std::pair{callee, caller};
+    }
+
+    // A game offer the tablet hears is answered as its script says (main thread).
+    void tabletHeard(const QString &type, const QString &room)
+    {
+        if (type != QLatin1String("play_together_invite") || room.isEmpty() || !tablet)
+            return;
+        QString answer;
+        {
+            std::lock_guard guard(tabletLock);
+            answer = playAnswer;
+        }
+        if (answer == QLatin1String("accept")) {
+            tabletGameRoom = room;
+            tablet->signal(QStringLiteral("play_together_invite_accepted"), room);
+        } else if (answer == QLatin1String("decline")) {
+            {
+                std::lock_guard guard(b.stateLock);
+                const auto call = chat(tabletChat);
+                const qint64 tabletUser = call ? tabletAndOther(*call).first : Demo::tabletUserId;
+                b.db.insert(
+                    QStringLiteral("INSERT INTO game_declines (room, user_id, reason, received) VALUES (?, ?, ?, ?)"),
+                    {room, tabletUser, QStringLiteral("decline"), b.now()});
+                b.db.exec(QStringLiteral("UPDATE game_rooms SET ended = 1 WHERE key = ?"), {room});
+            }
+            tablet->signal(QStringLiteral("play_together_invite_declined"), room);
+        }
     }
 
     // A call to the tablet rings there; it does what its script says (main thread).
@@ -698,6 +745,51 @@ struct VideochatRoutes {
             onMain([this, games = body.value(QStringLiteral("games")).toString()] {
                 if (tablet)
                     tablet->signal(QStringLiteral("play_together_enabled_games"), games);
+            });
+            return Reply::ok();
+        });
+        control("/_control/tablet_play", [this](const QJsonObject &body) {
+            const QString answer = body.value(QStringLiteral("answer")).toString();
+            static const QStringList answers{QStringLiteral("accept"), QStringLiteral("decline"),
+                                             QStringLiteral("wait")};
+            if (!answers.contains(answer))
+                return Reply::code(Result::requiredParameter, 400);
+            std::lock_guard guard(tabletLock);
+            playAnswer = answer;
+            return Reply::ok();
+        });
+        control("/_control/tablet_play_offer", [this](const QJsonObject &body) {
+            const QString game = body.value(QStringLiteral("game")).toString(QStringLiteral("chess"));
+            static const QStringList games{QStringLiteral("checkers"), QStringLiteral("chess"),
+                                           QStringLiteral("yahtzy")};
+            std::optional<QVariantMap> call;
+            for (const QVariantMap &c :
+                 b.db.rows(QStringLiteral("SELECT * FROM videochats WHERE status = 'connected' ORDER BY created DESC")))
+                if (!call
+                    && (isTablet(c.value("caller_id").toLongLong()) || isTablet(c.value("callee_id").toLongLong())))
+                    call = c;
+            if (!games.contains(game) || !call)
+                return Reply::code(Result::requiredParameter, 400);
+            const auto [tabletUser, other] = tabletAndOther(*call);
+            const QString room = b.newGameRoom(game, tabletUser, other, true, std::nullopt);
+            onMain([this, room] {
+                tabletGameRoom = room;
+                if (tablet)
+                    tablet->signal(QStringLiteral("play_together_invite"), room);
+            });
+            return Reply::ok({{"room", room}});
+        });
+        control("/_control/tablet_play_end", [this](const QJsonObject &body) {
+            onMain([this, asked = body.value(QStringLiteral("room")).toString()] {
+                const QString room = asked.isEmpty() ? tabletGameRoom : asked;
+                if (room.isEmpty())
+                    return;
+                {
+                    std::lock_guard guard(b.stateLock);
+                    b.db.exec(QStringLiteral("UPDATE game_rooms SET ended = 1 WHERE key = ?"), {room});
+                }
+                if (tablet)
+                    tablet->signal(QStringLiteral("play_together_room_ended"), room);
             });
             return Reply::ok();
         });

@@ -147,6 +147,8 @@ void ScriptedTablet::sessionReceivedSignal(VideoSession &, const std::optional<Q
                                            const VideoConnectionRef &, const std::optional<QString> &data)
 {
     heard.append(type.value_or(QString()) + QLatin1Char(' ') + data.value_or(QString()));
+    if (onSignal && type)
+        onSignal(*type, data.value_or(QString()));
 }
 
 void ScriptedTablet::subscriberDidConnect(VideoSubscriber &)

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace DevJanus {
@@ -36,8 +37,10 @@ public:
     void answer(const QString &room, const QString &token, std::chrono::milliseconds delay);
     void hangUp();
     void setVideo(bool on);
-    // Announces this side's games to the other participant.
+    // Sends a signal to the other participant (its games, a game offer or answer, a game's end).
     void signal(const QString &type, const QString &data);
+    // Told of each signal the other participant sends, after it is recorded.
+    std::function<void(const QString &type, const QString &data)> onSignal;
     // Cuts the sockets without a word to the server.
     void vanish();
     // Reads the time stamp of each picture that arrives (looking every 2 ms) and keeps its age, for the call

@@ -1,5 +1,6 @@
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
 
+#include "Core/Localization/Categories/Games.h"
 #include "Core/Localization/Categories/Videochat.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
@@ -23,7 +24,12 @@
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Games/GameNotificationNames.h"
+#include "Talvik/Games/StoreGames.h"
+#include "Talvik/Response/EmptyResponse.h"
+#include "Talvik/Response/Game/GameResponses.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
@@ -41,6 +47,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <chrono>
@@ -231,7 +238,7 @@ void VideochatViewController::loadView()
                                    {endCallButton, endCallLabel},
                                    {playTogetherButton, playTogetherLabel}})
         callControls.push_back({callControl(button, caption, buttonContainer), caption});
-    // Playing together comes with the games; until then its control stays hidden.
+    // Shown once both sides have a game in common.
     playTogetherButton->parentWidget()->hide();
 
     recordButtonContainerView = new QWidget(root);
@@ -265,6 +272,7 @@ void VideochatViewController::loadView()
     connect(flipCameraButton, &QPushButton::clicked, this, [this] { onTapSwitchCamera(); });
     connect(endCallButton, &QPushButton::clicked, this, [this] { onTapEndCall(); });
     connect(startRecordingButton, &QPushButton::clicked, this, [this] { onTapStartRecording(); });
+    connect(playTogetherButton, &QPushButton::clicked, this, [this] { onTapPlayTogether(); });
 
     setView(root);
 }
@@ -315,6 +323,9 @@ void VideochatViewController::viewDidLoad()
     endCallButton->setAccessibilityLabel(LocalizedString::Videochat::callEnd());
     playTogetherLabel->setText(LocalizedString::Videochat::playTogether());
     playTogetherButton->setAccessibilityLabel(LocalizedString::Videochat::playTogether());
+    playTogetherButton->setBackground(UIColor::playTogetherGreenDark());
+    playTogetherButton->setCornerRadius(callButtonSide / 2.0);
+    handlePlayTogetherEnabledGames();
 
     registerForNotifications();
 
@@ -750,6 +761,19 @@ void VideochatViewController::registerForNotifications()
                 [this](const std::any &object) { videochatAnsweredError(object); });
     registerFor(NotificationNameExt::openTokSessionReceivedSignal(),
                 [this](const std::any &object) { sessionReceivedSignal(object); });
+    if (!Defaults::videoCallPlayTogetherEnabled())
+        return;
+    registerFor(NotificationNameExt::openTokSignalPlayTogetherInvite(),
+                [this](const std::any &object) { handlePlayTogetherInvite(object); });
+    registerFor(NotificationNameExt::openTokSignalPlayTogetherInviteAccepted(),
+                [this](const std::any &object) { handlePlayTogetherInviteAccepted(object); });
+    registerFor(NotificationNameExt::openTokSignalPlayTogetherInviteDeclined(),
+                [this](const std::any &object) { handlePlayTogetherInviteDeclined(object); });
+    registerFor(NotificationNameExt::openTokSignalPlayTogetherRoomEnded(),
+                [this](const std::any &object) { handlePlayTogetherRoomEnded(object); });
+    registerFor(NotificationNameExt::openTokSignalPlayTogetherEnabledGames(),
+                [this]() { handlePlayTogetherEnabledGames(); });
+    registerFor(NotificationNameExt::gameRoomEnded(), [this](const std::any &object) { handleGameRoomEnded(object); });
 }
 
 void VideochatViewController::unregisterForNotifications()
@@ -760,7 +784,13 @@ void VideochatViewController::unregisterForNotifications()
           NotificationNameExt::opentokSubscriberVideoEnabled(), NotificationNameExt::opentokSubscriberVideoDisabled(),
           NotificationNameExt::openTokSessionStreamCreated(), NotificationNameExt::opentokPublisherAudioToggle(),
           NotificationNameExt::opentokSubscriberVideoDisableWarning(), NotificationNameExt::videochatEnd(),
-          NotificationNameExt::videochatAnsweredError(), NotificationNameExt::openTokSessionReceivedSignal()})
+          NotificationNameExt::videochatAnsweredError(), NotificationNameExt::openTokSessionReceivedSignal(),
+          // Whatever the switch says now: it may have changed since they were registered.
+          NotificationNameExt::openTokSignalPlayTogetherInvite(),
+          NotificationNameExt::openTokSignalPlayTogetherInviteAccepted(),
+          NotificationNameExt::openTokSignalPlayTogetherInviteDeclined(),
+          NotificationNameExt::openTokSignalPlayTogetherRoomEnded(),
+          NotificationNameExt::openTokSignalPlayTogetherEnabledGames(), NotificationNameExt::gameRoomEnded()})
         unregisterFrom(name);
 }
 
@@ -977,6 +1007,9 @@ void VideochatViewController::onTapEndCall()
 void VideochatViewController::onCallEnded()
 {
     callEnded = true;
+    // Nothing of playing together outlives the call: its questions close and the room check stops.
+    closeGameAlerts();
+    invalidateTimer();
     if (isArchiving) {
         delegate->isRecording = false;
         if (!isPresentingCTMDialog)
@@ -1058,4 +1091,346 @@ void VideochatViewController::showRecordingDeclinedAlert()
                                          })));
     // Over the call, in the call's own window, so the screen stays up beneath it.
     presentOnTop(alert, true);
+}
+
+// Playing together.
+
+QStringList VideochatViewController::mutualGames() const
+{
+    const QStringList local = Defaults::locallyAvailableGamesArray();
+    QStringList mutual;
+    for (const QString &game :
+         delegate->playTogetherManager()->inviteeGames.value_or(QString()).split(QLatin1Char(',')))
+        if (local.contains(game))
+            mutual << game;
+    return mutual;
+}
+
+void VideochatViewController::handlePlayTogetherEnabledGames()
+{
+    if (!isViewLoaded())
+        return;
+    const bool shown = Defaults::videoCallPlayTogetherEnabled() && !mutualGames().isEmpty();
+    QWidget *column = playTogetherButton->parentWidget();
+    if (column->isHidden() != shown)
+        return;
+    column->setVisible(shown);
+    // The controls flow again around the one that came or went.
+    controlsPerRow = 0;
+    placeButtonBar();
+}
+
+bool VideochatViewController::isPlayTogetherPulsing() const
+{
+    return pulse && pulse->state() == QAbstractAnimation::Running;
+}
+
+void VideochatViewController::togglePlayTogetherButton(PlayTogetherButtonState state)
+{
+    playTogetherState = state;
+    switch (state) {
+    case PlayTogetherButtonState::Ready:
+        animatePlayTogetherButton(false);
+        playTogetherButton->setEnabled(true);
+        playTogetherButton->setBackground(UIColor::playTogetherGreenDark());
+        playTogetherLabel->setText(LocalizedString::Videochat::playTogether());
+        break;
+    case PlayTogetherButtonState::Paused:
+        animatePlayTogetherButton(false);
+        // The grey wins over the return to green.
+        if (pulseEnd)
+            pulseEnd->stop();
+        playTogetherButton->setEnabled(false);
+        playTogetherButton->setBackground(UIColor::disabledGrey());
+        break;
+    case PlayTogetherButtonState::Active:
+        animatePlayTogetherButton(true);
+        playTogetherButton->setEnabled(true);
+        playTogetherLabel->setText(LocalizedString::Games::backToGame());
+        break;
+    }
+    playTogetherButton->setAccessibilityLabel(playTogetherLabel->text());
+    placeButtonBar();
+}
+
+void VideochatViewController::animatePlayTogetherButton(bool animate)
+{
+    auto colourTo = [this](QVariantAnimation *animation) {
+        connect(animation, &QVariantAnimation::valueChanged, playTogetherButton,
+                [button = playTogetherButton](const QVariant &value) { button->setBackground(value.value<QColor>()); });
+    };
+    if (animate) {
+        if (pulseEnd)
+            pulseEnd->stop();
+        if (!pulse) {
+            // Half a second to the light green and half a second back, again and again.
+            pulse = new QVariantAnimation(playTogetherButton);
+            pulse->setDuration(1000);
+            pulse->setStartValue(UIColor::playTogetherGreenDark());
+            pulse->setKeyValueAt(0.5, UIColor::playTogetherGreenLight());
+            pulse->setEndValue(UIColor::playTogetherGreenDark());
+            pulse->setEasingCurve(QEasingCurve::InOutQuad);
+            pulse->setLoopCount(-1);
+            colourTo(pulse);
+        }
+        playTogetherButton->setBackground(UIColor::playTogetherGreenDark());
+        pulse->start();
+        return;
+    }
+    if (!isPlayTogetherPulsing())
+        return;
+    pulse->stop();
+    if (!pulseEnd) {
+        pulseEnd = new QVariantAnimation(playTogetherButton);
+        pulseEnd->setDuration(500);
+        pulseEnd->setEasingCurve(QEasingCurve::InOutQuad);
+        colourTo(pulseEnd);
+    }
+    pulseEnd->setStartValue(playTogetherButton->background());
+    pulseEnd->setEndValue(UIColor::playTogetherGreenDark());
+    pulseEnd->start();
+}
+
+void VideochatViewController::sendPlayTogetherSignal(const QString &type, const QString &data)
+{
+    // Without the call's session there is nobody to tell; the rest of the step goes on.
+    if (const auto current = session())
+        current->signal(type, data, delegate->activeConnection, nullptr);
+}
+
+void VideochatViewController::closeGameAlerts()
+{
+    for (const auto &weak : gameAlerts)
+        if (const auto alert = weak.lock(); alert && !alert->isBeingDismissed())
+            if (const auto presenter = alert->presentingViewController())
+                presenter->dismiss(false);
+    gameAlerts.clear();
+}
+
+void VideochatViewController::onTapPlayTogether()
+{
+    if (callEnded)
+        return;
+    const auto manager = delegate->playTogetherManager();
+    if (manager->inProgressGameRoom) {
+        log(AnalyticsEvent::videochatPlayTogetherBackToGame());
+        invalidateTimer();
+        openGame(*manager->inProgressGameRoom, {QStringLiteral("videocall")});
+        return;
+    }
+    auto alert = std::make_shared<UIAlertController>(LocalizedString::Games::playTogetherInviteTitle(), QString(),
+                                                     UIAlertController::Style::alert);
+    for (const QString &game : mutualGames())
+        alert->addAction(
+            UIAlertAction::make(LocalizedString::Games::playGame(LocalizedString::Games::localizedGame(game)),
+                                UIAlertAction::Style::defaultStyle,
+                                Platform::guarded(weak_from_this(), [this, game](UIAlertAction &) { invite(game); })));
+    alert->addAction(UIAlertActionExt::noThanks(UIAlertAction::Style::destructive, [](UIAlertAction &) {
+        log(AnalyticsEvent::videochatPlayTogetherCancel());
+    }));
+    gameAlerts.push_back(alert);
+    // In the call's window, where the person is looking.
+    presentOnTop(alert, true);
+    log(AnalyticsEvent::videochatPlayTogetherOpen());
+}
+
+void VideochatViewController::invite(const QString &game)
+{
+    togglePlayTogetherButton(PlayTogetherButtonState::Paused);
+    const auto target = delegate->playTogetherManager()->targetUser;
+    const QString opponent = target ? target->pid().value_or(QString()) : QString();
+    log(AnalyticsEvent::videochatPlayTogetherInviteSent(game));
+    gameApiProvider().request<CreateChallengeResponse>(
+        GameAPI::create_challenge(opponent, true, game.toLower()), nullptr,
+        Platform::guarded(weak_from_this(),
+                          [this](Platform::Result<CreateChallengeResponse, Platform::RequestError> r) {
+                              if (callEnded)
+                                  return;
+                              if (!r) {
+                                  togglePlayTogetherButton(PlayTogetherButtonState::Ready);
+                                  Log::error(QStringLiteral("onTapPlayTogether(_:): ") + r.error().description());
+                                  return;
+                              }
+                              refreshGamesCache();
+                              delegate->playTogetherManager()->anticipatedGameRoomKey = r.value().room;
+                              sendPlayTogetherSignal(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE, r.value().room);
+                          }));
+}
+
+void VideochatViewController::resolveRoom(const QString &key, const QString &function,
+                                          std::function<void(const Room &)> then)
+{
+    if (const auto cached = Store::Games::getRoom(key)) {
+        then(*cached);
+        return;
+    }
+    gameApiProvider().request<GetRoomResponse>(
+        GameAPI::get_room(key), nullptr,
+        Platform::guarded(weak_from_this(),
+                          [this, function, then](Platform::Result<GetRoomResponse, Platform::RequestError> r) {
+                              if (callEnded)
+                                  return;
+                              if (!r) {
+                                  Log::error(function + QStringLiteral(": ") + r.error().description());
+                                  return;
+                              }
+                              Store::Games::insertRoom(r.value().room);
+                              then(r.value().room);
+                          }));
+}
+
+void VideochatViewController::handlePlayTogetherInvite(const std::any &object)
+{
+    const auto *key = std::any_cast<QString>(&object);
+    if (!key || callEnded)
+        return;
+    resolveRoom(*key, QStringLiteral("handlePlayTogetherInvite(_:)"), [this](const Room &room) {
+        MainQueue::async(Platform::guarded(weak_from_this(), [this, room] {
+            if (!callEnded)
+                showInvitation(room);
+        }));
+    });
+}
+
+void VideochatViewController::showInvitation(const Room &room)
+{
+    auto alert = UIAlertControllerExt::make(
+        LocalizedString::Games::gameInvitation(),
+        LocalizedString::Games::youHaveBeenInvited(LocalizedString::Games::localizedGame(room.game)), std::nullopt,
+        false, std::nullopt, false, {}, {});
+    alert->addAction(UIAlertAction::make(
+        LocalizedString::Games::decline(), UIAlertAction::Style::destructive,
+        Platform::guarded(weak_from_this(), [this, room](UIAlertAction &) {
+            log(AnalyticsEvent::videochatPlayTogetherInviteDeclined());
+            sendPlayTogetherSignal(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE_DECLINED, room.key);
+            gameApiProvider().request<EmptyResponse>(GameAPI::room_invite_decline(room.key, RoomInviteReason::decline));
+            if (delegate->playTogetherManager()->receivedGameRoomKey == room.key)
+                delegate->playTogetherManager()->receivedGameRoomKey.reset();
+            togglePlayTogetherButton(PlayTogetherButtonState::Ready);
+        })));
+    alert->addAction(UIAlertAction::make(LocalizedString::Games::accept(), UIAlertAction::Style::defaultStyle,
+                                         Platform::guarded(weak_from_this(), [this, room](UIAlertAction &) {
+                                             log(AnalyticsEvent::videochatPlayTogetherInviteAccepted());
+                                             sendPlayTogetherSignal(
+                                                 OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE_ACCEPTED, room.key);
+                                             delegate->playTogetherManager()->inProgressGameRoom = room;
+                                             togglePlayTogetherButton(PlayTogetherButtonState::Active);
+                                             MainQueue::async(Platform::guarded(weak_from_this(), [this, room] {
+                                                 if (callEnded)
+                                                     return;
+                                                 invalidateTimer();
+                                                 openGame(room, {QStringLiteral("videocall")});
+                                             }));
+                                         })));
+    gameAlerts.push_back(alert);
+    presentOnTop(alert, true);
+}
+
+void VideochatViewController::handlePlayTogetherInviteAccepted(const std::any &object)
+{
+    // Only the answer for the room this side offered counts.
+    const auto *key = std::any_cast<QString>(&object);
+    const auto offered = delegate->playTogetherManager()->anticipatedGameRoomKey;
+    if (!key || !offered || *key != *offered || callEnded)
+        return;
+    resolveRoom(*offered, QStringLiteral("handlePlayTogetherInviteAccepted(_:)"), [this](const Room &room) {
+        delegate->playTogetherManager()->inProgressGameRoom = room;
+        togglePlayTogetherButton(PlayTogetherButtonState::Active);
+        invalidateTimer();
+        openGame(room, {QStringLiteral("accepted"), QStringLiteral("videocall")});
+    });
+}
+
+void VideochatViewController::handlePlayTogetherInviteDeclined(const std::any &object)
+{
+    const auto *key = std::any_cast<QString>(&object);
+    const auto manager = delegate->playTogetherManager();
+    if (!key || !manager->anticipatedGameRoomKey || *key != *manager->anticipatedGameRoomKey || callEnded)
+        return;
+    // The declined room is over: a late acceptance of it no longer counts.
+    manager->anticipatedGameRoomKey.reset();
+    (new Banner(LocalizedString::Games::invitationDeclined(), UIColor::redDanger()))->present(this, 3.0);
+    togglePlayTogetherButton(PlayTogetherButtonState::Ready);
+}
+
+void VideochatViewController::handlePlayTogetherRoomEnded(const std::any &object)
+{
+    const auto *key = std::any_cast<QString>(&object);
+    const auto manager = delegate->playTogetherManager();
+    if (!key)
+        return;
+    const bool offered = manager->anticipatedGameRoomKey == *key;
+    const bool playing = manager->inProgressGameRoom && manager->inProgressGameRoom->key == *key;
+    if (!offered && !playing)
+        return;
+    manager->inProgressGameRoom.reset();
+    manager->anticipatedGameRoomKey.reset();
+    togglePlayTogetherButton(PlayTogetherButtonState::Ready);
+}
+
+void VideochatViewController::handleGameRoomEnded(const std::any &object)
+{
+    const auto *key = std::any_cast<QString>(&object);
+    const auto manager = delegate->playTogetherManager();
+    if (!key || !manager->inProgressGameRoom || manager->inProgressGameRoom->key != *key)
+        return;
+    togglePlayTogetherButton(PlayTogetherButtonState::Ready);
+    manager->inProgressGameRoom.reset();
+}
+
+void VideochatViewController::openGame(const Room &room, const QStringList &extra)
+{
+    const auto games = AppFeatures::shared().games;
+    if (!games)
+        return;
+    const auto self = std::static_pointer_cast<VideochatViewController>(shared_from_this());
+    games->openGameInCall(GameInCallData{room, extra, std::weak_ptr<GameDashboardDelegate>(self)});
+}
+
+void VideochatViewController::handleDismiss()
+{
+    if (!callEnded)
+        checkRooms(false);
+}
+
+void VideochatViewController::checkRooms(bool tick)
+{
+    gameApiProvider().request<ListActiveRoomsResponse>(
+        GameAPI::list_active_rooms(), nullptr,
+        Platform::guarded(
+            weak_from_this(), [this, tick](Platform::Result<ListActiveRoomsResponse, Platform::RequestError> r) {
+                if (callEnded)
+                    return;
+                if (!r) {
+                    Log::error((tick ? QStringLiteral("startTimerGameEnded(): ") : QStringLiteral("handleDismiss(): "))
+                               + r.error().description());
+                    if (tick)
+                        invalidateTimer();
+                    return;
+                }
+                const QList<Room> &rooms = r.value().rooms;
+                Store::Games::setRooms(rooms);
+                const auto playing = delegate->playTogetherManager()->inProgressGameRoom;
+                const QString key = playing ? playing->key : QString();
+                const bool running =
+                    std::any_of(rooms.begin(), rooms.end(), [&key](const Room &room) { return room.key == key; });
+                // A game no longer listed has ended, also when nothing is listed at all.
+                if (!key.isEmpty() && !running) {
+                    handleGameRoomEnded(key);
+                    invalidateTimer();
+                    return;
+                }
+                if (rooms.isEmpty()) {
+                    invalidateTimer();
+                    return;
+                }
+                if (!tick)
+                    startTimerGameEnded();
+            }));
+}
+
+void VideochatViewController::startTimerGameEnded()
+{
+    invalidateTimer();
+    timer = Platform::DateFormatEnvironment::repeating(roomCheckInterval, this, [this] { checkRooms(true); });
 }

@@ -172,7 +172,7 @@ TEST_F(OpenTokDelegateTest, SignalsCountOnlyFromTheOtherParticipant)
         std::optional<QString> data;
         QString from; // "tablet" is the other participant, "me" this side
         QString name;
-        std::optional<QString> anticipatedKey;
+        std::optional<QString> receivedKey;
         std::optional<QString> inviteeGames;
     };
     const QString started = QStringLiteral(R"({"status":"started"})");
@@ -283,7 +283,9 @@ TEST_F(OpenTokDelegateTest, SignalsCountOnlyFromTheOtherParticipant)
         auto session = connectedCall();
         delegate->sessionReceivedSignal(*session, row.type, connection(row.from), row.data);
         EXPECT_EQ(postedNames(), row.name.isEmpty() ? QStringList() : QStringList{row.name}) << row.what;
-        EXPECT_EQ(delegate->playTogetherManager()->anticipatedGameRoomKey, row.anticipatedKey) << row.what;
+        EXPECT_EQ(delegate->playTogetherManager()->receivedGameRoomKey, row.receivedKey) << row.what;
+        // Only this side's own offer sets the key that answers are compared with.
+        EXPECT_FALSE(delegate->playTogetherManager()->anticipatedGameRoomKey) << row.what;
         EXPECT_EQ(delegate->playTogetherManager()->inviteeGames, row.inviteeGames) << row.what;
         if (row.name == QLatin1String("openTokSessionReceivedSignal")) {
             const auto *status = std::any_cast<ArchiveStatus>(&posted.at(0).object);

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPalette>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -28,6 +29,8 @@ TextField::TextField(QWidget *parent)
     setPalette(palette);
     setTextMargins(sidePadding, 0, sidePadding, 0);
     setFont(UIFont::body());
+    ownFont = font();
+    connect(this, &QLineEdit::textChanged, this, [this] { fitText(); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     UILayer::of(this)->setCornerRadius(4);
     displayDefault();
@@ -35,7 +38,7 @@ TextField::TextField(QWidget *parent)
 
 QSize TextField::sizeHint() const
 {
-    const int text = QFontMetrics(font()).height() + 2 * topBottomPadding;
+    const int text = QFontMetrics(ownFont).height() + 2 * topBottomPadding;
     return QSize(UITextField::sizeHint().width(), std::max(fixedHeight, text));
 }
 
@@ -59,10 +62,42 @@ void TextField::focusOutEvent(QFocusEvent *event)
 void TextField::changeEvent(QEvent *event)
 {
     UITextField::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::EnabledChange) {
         isEnabled() ? displayDefault() : displayDisabled();
-    else if (event->type() == QEvent::FontChange)
+    } else if (event->type() == QEvent::FontChange && !fitting) {
+        ownFont = font();
+        fitText();
         updateGeometry();
+    } else if (event->type() == QEvent::ReadOnlyChange) {
+        fitText();
+    }
+}
+
+void TextField::resizeEvent(QResizeEvent *event)
+{
+    UITextField::resizeEvent(event);
+    fitText();
+}
+
+void TextField::fitText()
+{
+    QFont drawn = ownFont;
+    // The app's text styles are sized in pixels.
+    const int full = ownFont.pixelSize();
+    if (isReadOnly() && full > 0) {
+        // The room a line edit leaves for its text: the margins, and a little it keeps at each side.
+        const int room = width() - 2 * sidePadding - 4;
+        for (int size = full; size >= qRound(full * minimumScale); --size) {
+            drawn.setPixelSize(size);
+            if (QFontMetrics(drawn).horizontalAdvance(text()) <= room)
+                break;
+        }
+    }
+    if (drawn == font())
+        return;
+    fitting = true;
+    setFont(drawn);
+    fitting = false;
 }
 
 void TextField::displayDefault()

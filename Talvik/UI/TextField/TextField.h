@@ -8,11 +8,14 @@
 #include <optional>
 
 // The app's one-line input: a rounded field whose border shows whether it is being edited or disabled. It is 48
-// points high; a larger text size makes it taller so the text is never cut off.
+// points high; a larger text size makes it taller so the text is never cut off. A read-only value (a date chosen on
+// a wheel, an address an invitation fixed) cannot be scrolled through, so one too long for the field is drawn
+// smaller, down to `minimumScale` of the field's own size, instead of being cut at the edge.
 class TextField : public UITextField {
     Q_OBJECT
 public:
     static constexpr int fixedHeight = 48;
+    static constexpr double minimumScale = 0.6;
 
     explicit TextField(QWidget *parent = nullptr);
 
@@ -23,11 +26,18 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitText();
+
     void displayDefault();
     void displayFocused();
     void displayDisabled();
+
+    // The font the field was given; what it draws with may be smaller while its read-only text would not fit.
+    QFont ownFont;
+    bool fitting = false;
 };
 
 // A multi-line text view with a designer-set corner radius, border colour and inner padding.

@@ -124,6 +124,37 @@ TEST_F(TextFieldTest, GrowsWithTheFontScale)
     EXPECT_GT(field.sizeHint().height(), 48);
 }
 
+// A read-only value too long for the field is drawn smaller instead of being cut at the edge; typed text scrolls as
+// ever, a value that fits keeps the field's size, and the field keeps its height either way.
+TEST_F(TextFieldTest, ReadOnlyTextShrinksToFitItsWidth)
+{
+    UIFont::setFontScale(2.0);
+    const int full = UIFont::body().pixelSize();
+    TextField field;
+    field.resize(300, field.sizeHint().height());
+    field.show();
+    const int height = field.sizeHint().height();
+    const QString date = QStringLiteral("September 02, 1978");
+    const auto fits = [&field] { return field.fontMetrics().horizontalAdvance(field.text()) <= field.width() - 24; };
+
+    field.setText(date);
+    EXPECT_EQ(field.font().pixelSize(), full) << "typed text is never shrunk";
+    field.setReadOnly(true);
+    EXPECT_LT(field.font().pixelSize(), full);
+    EXPECT_TRUE(fits());
+    EXPECT_EQ(field.sizeHint().height(), height);
+
+    field.setText(QStringLiteral("May 2"));
+    EXPECT_EQ(field.font().pixelSize(), full) << "a value that fits";
+    field.setText(date);
+    field.resize(800, field.height());
+    EXPECT_EQ(field.font().pixelSize(), full) << "room enough once wider";
+    field.resize(300, field.height());
+    field.setReadOnly(false);
+    EXPECT_EQ(field.font().pixelSize(), full);
+    UIFont::setFontScale(1.0);
+}
+
 TEST_F(TextFieldTest, TrimmedTextAndBrandingBorder)
 {
     UITextField field;

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
+#include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UITextField.h"
 
 #include <QHBoxLayout>
@@ -10,7 +11,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QStyleOptionButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -19,6 +26,7 @@ class Backdrop : public QWidget {
 public:
     std::function<void()> onTapOutside;
     std::function<void(int key)> onKey;
+    std::function<void(int width)> onWidth;
 
 protected:
     // Esc and Enter answer the alert.
@@ -50,6 +58,12 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0, 0, 0, 100));
     }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (onWidth && event->size().width() != event->oldSize().width())
+            onWidth(event->size().width());
+    }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (onTapOutside && !childAt(event->position().toPoint()))
@@ -57,25 +71,133 @@ protected:
     }
 };
 
+// An action's button: its title wraps onto as many lines as it needs, centred, instead of being cut off at both
+// sides; a word wider than the button breaks between letters. Its text() stays the title.
+class AlertButton : public QPushButton {
+public:
+    AlertButton(const QString &title, QColor colour, QWidget *parent)
+        : QPushButton(title, parent)
+        , colour(std::move(colour))
+    {
+        // A button's height follows its width, and it may be narrower than its title on one line (a push button's
+        // own policy keeps it one line high and as wide as its title).
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    // The height of one line.
+    static constexpr int least = 44;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return std::max(least, int(std::ceil(layOut(textWidth(width)).height())) + 2 * verticalPadding);
+    }
+    QSize sizeHint() const override
+    {
+        ensurePolished();
+        const int width = fontMetrics().horizontalAdvance(text()) + iconRoom() + 2 * horizontalPadding;
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {iconRoom() + 2 * horizontalPadding, least}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        option.icon = QIcon();
+        style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
+        const int room = textWidth(width());
+        QTextLayout layout;
+        const QSizeF size = layOut(room, &layout);
+        const double left = (width() - room - iconRoom()) / 2.0 + iconRoom();
+        const double top = (height() - size.height()) / 2.0;
+        if (!icon().isNull()) {
+            const QSize glyph = iconSize();
+            icon().paint(&painter,
+                         QRect(int(left) - iconRoom() + iconGap, int(top + (size.height() - glyph.height()) / 2),
+                               glyph.width(), glyph.height()));
+        }
+        QColor pen = colour;
+        if (!isEnabled())
+            pen.setAlphaF(0.4);
+        painter.setPen(pen);
+        layout.draw(&painter, QPointF(left, top));
+    }
+
+private:
+    static constexpr int horizontalPadding = 16;
+    static constexpr int verticalPadding = 8;
+    static constexpr int iconGap = 8;
+
+    int iconRoom() const { return icon().isNull() ? 0 : iconSize().width() + iconGap; }
+    int textWidth(int width) const { return std::max(1, width - iconRoom() - 2 * horizontalPadding); }
+    // The title's lines at the width, each centred; the size they take.
+    QSizeF layOut(int width, QTextLayout *into = nullptr) const
+    {
+        ensurePolished();
+        QTextLayout local;
+        QTextLayout &layout = into ? *into : local;
+        layout.setText(text());
+        layout.setFont(font());
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        double height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        return {double(width), height};
+    }
+
+    QColor colour;
+};
+
 QPushButton *makeButton(const std::shared_ptr<UIAlertAction> &action, bool preferred, QWidget *parent)
 {
-    auto *button = new QPushButton(action->title(), parent);
+    const QString color =
+        action->style() == UIAlertAction::Style::destructive ? QStringLiteral("#ff3b30") : QStringLiteral("#007aff");
+    auto *button = new AlertButton(action->title(), QColor(color), parent);
     button->setFlat(true);
     button->setEnabled(action->isEnabled());
-    button->setMinimumHeight(44);
+    button->setMinimumHeight(AlertButton::least);
     if (!action->image().isNull()) {
         button->setIcon(action->image().toIcon());
         button->setIconSize(QSize(24, 24));
     }
-    const QString color =
-        action->style() == UIAlertAction::Style::destructive ? QStringLiteral("#ff3b30") : QStringLiteral("#007aff");
     const bool bold = preferred || (action->style() == UIAlertAction::Style::cancel);
+    // The font is the button's own, not the style sheet's, so that its height is measured right before it shows.
+    button->setFont(
+        UIFont::systemFont(17 * UIFont::fontScale(), bold ? UIFont::Weight::semibold : UIFont::Weight::regular));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; border-top: 1px solid #d1d1d6; "
-                                         "font-size: %3px; font-weight: %2; background: transparent; }"
+                                         "background: transparent; }"
                                          "QPushButton:pressed { background: #e5e5ea; }")
-                              .arg(color, bold ? QStringLiteral("600") : QStringLiteral("400"))
-                              .arg(qRound(17 * UIFont::fontScale())));
+                              .arg(color));
     return button;
+}
+
+// The card's texts and buttons at the width they get: the labels break their long words for it and the buttons are
+// as high as their titles' lines (a layout would not ask them again, nor would a hidden label hear of its new size
+// before it shows); then the card is as high as all of them.
+void fitCard(QWidget *card, int width, int buttonWidth)
+{
+    for (UILabel *label : card->findChildren<UILabel *>(Qt::FindDirectChildrenOnly)) {
+        label->resize(width, label->height());
+        label->setText(label->text());
+    }
+    for (QPushButton *each : card->findChildren<QPushButton *>())
+        if (auto *button = dynamic_cast<AlertButton *>(each))
+            button->setMinimumHeight(button->heightForWidth(buttonWidth));
+    card->layout()->invalidate();
+    card->setMinimumHeight(card->layout()->heightForWidth(width));
 }
 
 } // namespace
@@ -160,7 +282,10 @@ void UIAlertController::loadView()
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 18, 0, 0);
     column->setSpacing(6);
-    constexpr int cardWidth = 270;
+    // The card widens with the person's text size, as far as the screen allows, so that large titles keep their
+    // words whole.
+    const double scale = UIFont::fontScale();
+    const int cardWidth = qRound(270 * std::max(1.0, scale));
     auto addLabel = [&](const QString &text, const QFont &font) {
         if (text.isEmpty())
             return;
@@ -177,7 +302,6 @@ void UIAlertController::loadView()
         column->addWidget(label);
     };
     // The texts follow the person's text size, as the platform's alerts do.
-    const double scale = UIFont::fontScale();
     addLabel(titleText, UIFont::systemFont((style == Style::alert ? 17 : 13) * scale, UIFont::Weight::semibold));
     addLabel(messageText, UIFont::systemFont(13 * scale));
     fields.clear();
@@ -223,13 +347,14 @@ void UIAlertController::loadView()
         });
     };
     QWidget *cancelCard = nullptr;
+    bool halfWidthButtons = false;
     if (style == Style::alert) {
         // Two actions sit side by side with cancel on the left, unless a title (in a large text size) would not
-        // fit in half the card; more are stacked with cancel last.
+        // fit in half the narrowest card; more are stacked with cancel last.
         bool sideBySide = actionList.size() == 2;
         for (const auto &action : actionList) {
             const std::unique_ptr<QPushButton> probe(makeButton(action, true, nullptr));
-            sideBySide = sideBySide && probe->sizeHint().width() <= cardWidth / 2;
+            sideBySide = sideBySide && probe->sizeHint().width() <= 270 / 2;
         }
         if (cancel)
             (sideBySide ? ordered.insert(ordered.begin(), cancel) : ordered.insert(ordered.end(), cancel));
@@ -242,6 +367,7 @@ void UIAlertController::loadView()
             buttons->addWidget(button);
         }
         column->addLayout(buttons);
+        halfWidthButtons = sideBySide;
     } else {
         for (const auto &action : ordered) {
             QPushButton *button = makeButton(action, action == preferred, card);
@@ -273,18 +399,33 @@ void UIAlertController::loadView()
 
     auto *outer = new QVBoxLayout(backdrop);
     if (style == Style::alert) {
-        card->setFixedWidth(cardWidth);
         // A centred card is sized by its hint, which does not count the lines its texts wrap onto.
-        card->setMinimumHeight(card->layout()->heightForWidth(cardWidth));
+        auto fit = [card, cardWidth, halfWidthButtons](int available) {
+            constexpr int margin = 16;
+            const int width = std::max(std::min(cardWidth, available - 2 * margin), std::min(270, available));
+            card->setFixedWidth(width);
+            fitCard(card, width, halfWidthButtons ? width / 2 : width);
+        };
+        fit(UIScreen::main().bounds().width());
+        backdrop->onWidth = fit;
         outer->addStretch();
         outer->addWidget(card, 0, Qt::AlignHCenter);
         outer->addStretch();
     } else {
-        outer->setContentsMargins(8, 8, 8, 8);
+        constexpr int margin = 8;
+        outer->setContentsMargins(margin, margin, margin, margin);
         outer->addStretch();
         outer->addWidget(card);
         if (cancelCard)
             outer->addWidget(cancelCard);
+        auto fit = [card, cancelCard](int available) {
+            const int width = std::max(1, available - 2 * margin);
+            fitCard(card, width, width);
+            if (cancelCard)
+                fitCard(cancelCard, width, width);
+        };
+        fit(UIScreen::main().bounds().width());
+        backdrop->onWidth = fit;
     }
     setView(backdrop);
 }

@@ -143,12 +143,29 @@ void UILabel::breakLongWords()
             // Most words are too short to need measuring: even at the font's widest glyph they fit.
             if (piece.size() * metrics.maxWidth() <= width || metrics.horizontalAdvance(piece) <= width)
                 continue;
-            // A zero-width space between letters lets the line break there.
+            // A zero-width space lets the line break there: after the marks that part an address or a link
+            // ("anna@" "example." "org"), and between the letters of a part that is still too wide.
+            QStringList parts;
+            qsizetype start = 0;
+            for (qsizetype i = 0; i < piece.size(); ++i)
+                if (i + 1 < piece.size() && QStringView(u"@./-_:?&=").contains(piece.at(i))) {
+                    parts.append(piece.mid(start, i + 1 - start));
+                    start = i + 1;
+                }
+            parts.append(piece.mid(start));
             QString broken;
-            for (qsizetype i = 0; i < piece.size(); ++i) {
-                broken += piece.at(i);
-                if (i + 1 < piece.size() && !piece.at(i).isHighSurrogate())
+            for (const QString &part : parts) {
+                if (!broken.isEmpty())
                     broken += QChar(0x200B);
+                if (metrics.horizontalAdvance(part) <= width) {
+                    broken += part;
+                    continue;
+                }
+                for (qsizetype i = 0; i < part.size(); ++i) {
+                    broken += part.at(i);
+                    if (i + 1 < part.size() && !part.at(i).isHighSurrogate())
+                        broken += QChar(0x200B);
+                }
             }
             shown.replace(match.capturedStart() + offset, piece.size(), broken);
             offset += broken.size() - piece.size();

@@ -49,8 +49,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // A wrapping label breaks a word wider than itself between letters, as the phone does, instead of cutting it
-    // off; the text it reports stays the text it was given.
+    // A wrapping label breaks a word wider than itself instead of cutting it off: after the marks inside an address
+    // or a link first, between letters where a part is still too wide. The text it reports stays the text it was
+    // given.
     void breakLongWords();
 
     // Everything the height of the shown text depends on: while it stays the same, a width asked again is answered

@@ -11,6 +11,7 @@
 #include "Platform/UI/UIViewController.h"
 
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
@@ -350,6 +351,65 @@ TEST(ControlTest, AlertBreaksWordsWiderThanItsCard)
     }
     UIFont::setFontScale(1.0);
 }
+
+} // namespace
+
+namespace {
+
+// At a large text size an alert keeps its words whole where they fit, breaks an address after its marks rather than
+// inside a part, and wraps an action's long title onto more lines instead of cutting it off at both sides: as a
+// centred card and as a sheet at the bottom.
+class AlertTextSizeTest : public ScaledUITest {
+protected:
+    // The lines of every button's title fit inside the button.
+    static void expectButtonsHoldTheirTitles(QWidget *view)
+    {
+        const auto buttons = view->findChildren<QPushButton *>();
+        ASSERT_FALSE(buttons.isEmpty());
+        for (const QPushButton *button : buttons) {
+            EXPECT_GE(button->height(), button->heightForWidth(button->width())) << qPrintable(button->text());
+            EXPECT_LE(button->geometry().right(), button->parentWidget()->width()) << qPrintable(button->text());
+        }
+    }
+};
+
+TEST_P(AlertTextSizeTest, KeepsWordsWholeAndWrapsLongActionTitles)
+{
+    const QString scale = GetParam() == 1.0 ? QStringLiteral("1.0") : QStringLiteral("2.0");
+    for (const auto style : {UIAlertController::Style::alert, UIAlertController::Style::actionSheet}) {
+        const bool sheet = style == UIAlertController::Style::actionSheet;
+        SCOPED_TRACE(sheet ? "sheet" : "alert");
+        auto host = std::make_shared<UIViewController>();
+        show(host);
+        auto alert = std::make_shared<UIAlertController>(
+            QStringLiteral("Ingrid is busy right now."),
+            QStringLiteral("Your recording will be sent to anna.lindqvist@family.example in a few minutes."), style);
+        for (const char *title :
+             {"Please call me right away when you can", "Call me when you get a moment", "I just wanted to say hello"})
+            alert->addAction(UIAlertAction::make(QString::fromLatin1(title), UIAlertAction::Style::defaultStyle));
+        alert->addAction(UIAlertAction::make(QStringLiteral("No thanks"), UIAlertAction::Style::cancel));
+        host->present(alert, false);
+        saveScreenshot(QStringLiteral("platform-alert-%1-long-actions-%2").arg(sheet ? "sheet" : "card", scale));
+
+        QWidget *view = alert->view();
+        expectButtonsHoldTheirTitles(view);
+        const QString zeroWidthSpace(QChar(0x200B));
+        for (const QLabel *label : view->findChildren<QLabel *>()) {
+            const QString shown = label->text();
+            EXPECT_LE(label->minimumSizeHint().width(), label->width()) << qPrintable(shown);
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << qPrintable(shown);
+            // A break is added only after a mark inside the address: no word, no part of it, is split.
+            for (qsizetype at = shown.indexOf(zeroWidthSpace); at > 0; at = shown.indexOf(zeroWidthSpace, at + 1))
+                EXPECT_TRUE(QStringLiteral("@.").contains(shown.at(at - 1))) << qPrintable(shown);
+        }
+        alert->tap(alert->cancelAction());
+        settle();
+        window->setHidden(true);
+        window.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, AlertTextSizeTest, ::testing::Values(1.0, 2.0));
 
 } // namespace
 

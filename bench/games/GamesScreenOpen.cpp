@@ -76,6 +76,8 @@ std::shared_ptr<GameDashboardViewController> shownGamesScreen()
 }
 
 // Milliseconds from asking for the games screen to its page loaded, its picture in and the screen drawn.
+std::weak_ptr<GameDashboardViewController> lastScreen;
+
 double openGamesScreen()
 {
     QElapsedTimer clock;
@@ -91,6 +93,7 @@ double openGamesScreen()
                   });
     });
     const bool painted = loaded && !UIScreen::main().widget()->grab().isNull();
+    lastScreen = screen;
     return painted ? double(clock.nsecsElapsed()) / 1e6 : -1;
 }
 
@@ -245,11 +248,13 @@ int main(int argc, char **argv)
 
     // Twenty openings and closings: memory against the first close, renderers left after each close.
     double firstClose = 0, lastClose = 0, highest = 0;
-    int closesWithRenderer = 0;
+    int closesWithRenderer = 0, screensKept = 0;
     for (int i = 0; i < 20; ++i) {
         if (openGamesScreen() < 0)
             std::fprintf(stderr, "opening %d did not load\n", i + 1);
         closeGamesScreen();
+        if (!waitFor([] { return lastScreen.expired(); }, 2000))
+            ++screensKept;
         if (!waitFor([] { return rendererProcesses() == 0; }, 5000))
             ++closesWithRenderer;
         const double now = residentMiB();
@@ -260,6 +265,20 @@ int main(int argc, char **argv)
     }
     std::printf("resident memory: first close %.1f MiB, last close %.1f MiB (+%.1f, goal <= +20), highest %.1f MiB\n",
                 firstClose, lastClose, lastClose - firstClose, highest);
-    std::printf("closes that left a renderer process running: %d of 20\n", closesWithRenderer);
+    std::printf("closes that left a renderer process running: %d of 20; screens still alive after close: %d\n",
+                closesWithRenderer, screensKept);
+
+    // The engine's own share: the same twenty openings and closings of a bare view.
+    double bareFirst = 0, bareLast = 0;
+    for (int i = 0; i < 20; ++i) {
+        openBareView(dashboard, session, &bare);
+        delete bare;
+        waitFor([] { return rendererProcesses() == 0; }, 5000);
+        for (int j = 0; j < 10; ++j)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        (i == 0 ? bareFirst : bareLast) = residentMiB();
+    }
+    std::printf("bare view, same twenty: first close %.1f MiB, last close %.1f MiB (+%.1f)\n", bareFirst, bareLast,
+                bareLast - bareFirst);
     return 0;
 }

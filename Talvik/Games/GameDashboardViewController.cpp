@@ -19,8 +19,12 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIView.h"
 
+#include <QEvent>
 #include <QGridLayout>
+#include <QLayout>
 #include <QShortcut>
+
+#include <algorithm>
 
 GameDashboardViewController::~GameDashboardViewController()
 {
@@ -34,6 +38,40 @@ class WebViewHolder : public QObject {
 public:
     using QObject::QObject;
     std::unique_ptr<Platform::WebView> view;
+};
+
+// Moves the page down by what a banner covers of it while the banner is up, so its first lines stay readable.
+class RoomForBanner : public QObject {
+public:
+    RoomForBanner(QWidget *banner, QWidget *page)
+        : QObject(banner)
+        , page(page)
+    {
+        banner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto type = event->type();
+        if (page
+            && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide
+                || type == QEvent::ParentChange)) {
+            auto *banner = static_cast<QWidget *>(watched);
+            int room = 0;
+            if (banner->isVisible() && banner->parentWidget()) {
+                const QPoint bottom = banner->mapTo(banner->window(), QPoint(0, banner->height()));
+                const QPoint top = page->parentWidget()->mapTo(page->window(), QPoint(0, 0));
+                room = std::max(0, bottom.y() - top.y());
+            }
+            if (QLayout *layout = page->parentWidget()->layout())
+                layout->setContentsMargins(0, room, 0, 0);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> page;
 };
 
 } // namespace
@@ -100,8 +138,11 @@ void GameDashboardViewController::viewDidLoad()
 void GameDashboardViewController::viewDidAppear(bool animated)
 {
     UIViewController::viewDidAppear(animated);
-    if (extra.contains(QStringLiteral("accepted")))
-        (new Banner(LocalizedString::Games::invitationAccepted(), UIColor::greenSuccess()))->present(nullptr, 3);
+    if (extra.contains(QStringLiteral("accepted"))) {
+        auto *banner = new Banner(LocalizedString::Games::invitationAccepted(), UIColor::greenSuccess());
+        new RoomForBanner(banner, webviewContainer);
+        banner->present(nullptr, 3);
+    }
 }
 
 void GameDashboardViewController::setupWebView()

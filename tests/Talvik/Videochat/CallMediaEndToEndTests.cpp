@@ -2,8 +2,50 @@
 
 #include "Platform/Calls/CallAudioDevice.h"
 #include "Platform/VideoSession/Janus/AudioMeter.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Platform/Calls/CallSystem.h"
+#include "Platform/Calls/CallWindow.h"
+#include "Platform/Calls/Ringtone.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/Push/DesktopNotifications.h"
+#include "Platform/Push/PushChannel.h"
+#include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIView.h"
+#include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIWindow.h"
+#include "Platform/VideoSession/Janus/AudioMeter.h"
+#include "Platform/VideoSession/Janus/JanusVideoClient.h"
+#include "Talvik/App/AppFeatures.h"
+#include "Talvik/Games/GameDashboardViewController.h"
+#include "Talvik/Games/Games.h"
+#include "Talvik/Games/GamesStoryboard.h"
+#include "Talvik/Games/StoreGames.h"
+#include "Talvik/Notifications/PushRouting.h"
+#include "Talvik/Notifications/PushService.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+#include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/Screens/VideochatNavigationController.h"
+#include "Talvik/Videochat/Screens/VideochatStoryboard.h"
+#include "Talvik/Videochat/Screens/VideochatViewController.h"
+#include "Talvik/Videochat/VideochatCalls.h"
+#include "Talvik/Videochat/VideochatMedia.h"
+#include "Talvik/Videochat/VideochatStatusTimer.h"
+#include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Banners.h"
+#include "tests/support/Waiting.h"
+#include "tools/janus/JanusRooms.h"
+#include "tools/janus/JanusServer.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -425,4 +467,190 @@ TEST_F(CallMediaEndToEnd, EachCallHasARoomUntilItEnds)
     QString error;
     ASSERT_TRUE(janus->start(&error)) << qPrintable(error);
     EXPECT_EQ(refused.result(), 2411);
+}
+
+namespace {
+
+// A call with its in-call screen and the games: the tablet answers, the in-call screen comes up in its window, both
+// sides play checkers and chess, and a room opens in the games screen of the app's window.
+class PlayTogetherEndToEnd : public CallMediaEndToEnd {
+protected:
+    void SetUp() override
+    {
+        CallMediaEndToEnd::SetUp();
+        VideochatStoryboard::install();
+        Defaults::setVideoCallPlayTogetherEnabled(true);
+        Defaults::setPimbrelCheckersEnabled(true);
+        Defaults::setPimbrelChessEnabled(true);
+        Defaults::setPimbrelURLConfig(backend->origin());
+        Keychain::setPimbrelSession(std::nullopt);
+        Store::Games::setRooms({});
+        UIScreen::main().widget()->show();
+        savedGames = AppFeatures::shared().games;
+        AppFeatures::shared().games = games;
+        TestBanners::drop();
+    }
+    void TearDown() override
+    {
+        if (auto shown = gamesScreen())
+            shown->onTapBack();
+        settle();
+        if (!system.calls().isEmpty()) {
+            press("end");
+            waitUntil([&] { return system.calls().isEmpty(); }, 10s);
+        }
+        ProviderDelegate::presentVideochat() = {};
+        if (auto flow = VideochatStoryboard::shownFlow(); flow && flow->presentingViewController())
+            flow->presentingViewController()->dismiss(false);
+        settle();
+        AppFeatures::shared().games = savedGames;
+        CallMediaEndToEnd::TearDown();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    // The tablet calls, the relative answers, the media flows and the tablet's games are heard.
+    std::shared_ptr<VideochatViewController> callWithGames()
+    {
+        tabletCalls();
+        press("answer");
+        EXPECT_TRUE(mediaFlowsBothWays());
+        std::shared_ptr<VideochatViewController> screen;
+        EXPECT_TRUE(waitUntil([&] {
+            const auto flow = VideochatStoryboard::shownFlow();
+            screen = flow ? std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController()) : nullptr;
+            return screen && screen->isViewLoaded();
+        }));
+        backend->control("tablet_games", {{"games", "chess,checkers"}});
+        EXPECT_TRUE(waitUntil([&] { return screen && screen->playTogetherButton->isVisibleTo(screen->view()); }));
+        return screen;
+    }
+    static std::shared_ptr<UIAlertController> alertOver(const std::shared_ptr<VideochatViewController> &screen)
+    {
+        for (auto above = screen->presentedViewController(); above; above = above->presentedViewController())
+            if (auto alert = std::dynamic_pointer_cast<UIAlertController>(above); alert && !alert->isBeingDismissed())
+                return alert;
+        return nullptr;
+    }
+    static void tap(UIAlertController &alert, const QString &title)
+    {
+        for (const auto &action : alert.actions())
+            if (action->title() == title)
+                return alert.tap(action);
+        ADD_FAILURE() << "no action " << title.toStdString();
+    }
+    std::shared_ptr<GameDashboardViewController> gamesScreen() const
+    {
+        for (const auto &window : UIApplication::shared().windows()) {
+            if (window->isHidden())
+                continue;
+            for (auto shown = window->rootViewController(); shown; shown = shown->presentedViewController())
+                if (auto navigation = std::dynamic_pointer_cast<GamesNavigationController>(shown))
+                    return std::dynamic_pointer_cast<GameDashboardViewController>(navigation->topViewController());
+        }
+        return nullptr;
+    }
+    // The games screen's page once loaded: its text.
+    QString gamePage()
+    {
+        std::shared_ptr<GameDashboardViewController> shown;
+        QString text;
+        EXPECT_TRUE(waitUntil([&] {
+            shown = gamesScreen();
+            if (!shown || !shown->webView() || shown->webView()->isLoading())
+                return false;
+            bool done = false;
+            shown->webView()->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
+                                            [&](const QVariant &value) {
+                                                text = value.toString();
+                                                done = true;
+                                            });
+            waitUntil([&] { return done; }, 5s);
+            return text.contains(QStringLiteral("Room "));
+        }));
+        return text;
+    }
+    QStringList tabletHeard() const
+    {
+        QStringList heard;
+        for (const QJsonValue &line : backend->control("tablet").value("signals").toArray())
+            heard << line.toString();
+        return heard;
+    }
+
+    std::shared_ptr<Games> games = std::make_shared<Games>();
+    std::shared_ptr<GamesFeature> savedGames;
+};
+
+} // namespace
+
+TEST_F(PlayTogetherEndToEnd, TheTabletOffersChessAndTheRelativePlaysWhileTheCallGoesOn)
+{
+    const auto screen = callWithGames();
+    ASSERT_TRUE(screen);
+    const QString room = backend->control("tablet_play_offer", {{"game", "chess"}}).value("room").toString();
+    ASSERT_FALSE(room.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return alertOver(screen) != nullptr; }));
+    const auto invitation = alertOver(screen);
+    EXPECT_EQ(invitation->message(), QStringLiteral("You have been invited to play Chess"));
+    tap(*invitation, QStringLiteral("Accept"));
+    EXPECT_TRUE(waitUntil([&] { return screen->playTogetherLabel->text() == QStringLiteral("Back to Game"); }));
+    const QString page = gamePage();
+    EXPECT_TRUE(page.contains(QStringLiteral("Room %1, player 2, in a call").arg(room))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Games session: valid"))) << page.toStdString();
+    EXPECT_TRUE(
+        waitUntil([&] { return tabletHeard().contains(QStringLiteral("play_together_invite_accepted ") + room); }));
+    // The call goes on beside the game.
+    EXPECT_TRUE(mediaFlowsBothWays());
+    EXPECT_FALSE(system.calls().isEmpty());
+    EXPECT_TRUE(screen->isViewLoaded() && screen->view()->isVisible());
+
+    // The tablet ends the game: the button is ready for the next one.
+    backend->control("tablet_play_end");
+    EXPECT_TRUE(waitUntil([&] { return screen->playTogetherLook() == PlayTogetherButtonState::Ready; }));
+}
+
+TEST_F(PlayTogetherEndToEnd, TheRelativeOffersCheckersTheTabletAcceptsAndTheEndedRoomMakesTheButtonReady)
+{
+    backend->control("tablet_play", {{"answer", "accept"}});
+    const auto screen = callWithGames();
+    ASSERT_TRUE(screen);
+    screen->playTogetherButton->click();
+    ASSERT_TRUE(waitUntil([&] { return alertOver(screen) != nullptr; }));
+    tap(*alertOver(screen), QStringLiteral("Play Checkers"));
+    const QString page = gamePage();
+    ASSERT_TRUE(screen->playTogetherLook() == PlayTogetherButtonState::Active);
+    const QString room = OpenTokDelegate::current()->playTogetherManager()->inProgressGameRoom->key;
+    EXPECT_TRUE(page.contains(QStringLiteral("Room %1, player 1, in a call").arg(room))) << page.toStdString();
+    EXPECT_TRUE(waitUntil([] { return TestBanners::texts().contains(QStringLiteral("Invitation Accepted")); }));
+    EXPECT_TRUE(tabletHeard().contains(QStringLiteral("play_together_invite ") + room));
+
+    // Back to the call: the room is still played, so it is checked every minute until the backend ends it.
+    gamesScreen()->onTapBack();
+    ASSERT_TRUE(waitUntil([&] { return !gamesScreen() && screen->isRoomCheckRunning(); }));
+    EXPECT_EQ(screen->playTogetherLook(), PlayTogetherButtonState::Active);
+    backend->control("game_end", {{"room", room}, {"silent", true}});
+    Platform::DateFormatEnvironment::advance(60s);
+    EXPECT_TRUE(waitUntil([&] { return screen->playTogetherLook() == PlayTogetherButtonState::Ready; }));
+    EXPECT_EQ(screen->playTogetherLabel->text(), QStringLiteral("Play Together"));
+    EXPECT_FALSE(screen->isRoomCheckRunning());
+    EXPECT_FALSE(system.calls().isEmpty()) << "the call goes on";
+}
+
+TEST_F(PlayTogetherEndToEnd, TheTabletDeclinesAndTheRedBannerShows)
+{
+    backend->control("tablet_play", {{"answer", "decline"}});
+    const auto screen = callWithGames();
+    ASSERT_TRUE(screen);
+    screen->playTogetherButton->click();
+    ASSERT_TRUE(waitUntil([&] { return alertOver(screen) != nullptr; }));
+    tap(*alertOver(screen), QStringLiteral("Play Chess"));
+    EXPECT_TRUE(waitUntil([] { return TestBanners::texts().contains(QStringLiteral("Invitation Declined")); }));
+    EXPECT_EQ(screen->playTogetherLook(), PlayTogetherButtonState::Ready);
+    EXPECT_FALSE(gamesScreen());
+    // The backend recorded the tablet's decline.
+    EXPECT_EQ(backend->stored("game_declines").size(), 1);
 }

@@ -1,5 +1,6 @@
 // The games screen against the local backend's games pages, and the game pushes that lead to it.
 #include "Core/Model/User.h"
+#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Store/User/StoreUser.h"
@@ -31,6 +32,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/Waiting.h"
 
+#include <QApplication>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QJsonArray>
@@ -279,6 +281,17 @@ TEST_F(GamesScreenTest, ARoomFromACallShowsTheAcceptedBannerAndBackTellsTheCalle
         const QString text = pageText();
         EXPECT_TRUE(text.contains("Room " + key + ", player 2, in a call")) << text.toStdString();
         EXPECT_TRUE(text.contains("Games session: valid")) << text.toStdString();
+        // The banner pushes the page down rather than covering its first lines.
+        QWidget *page = gamesScreen()->webView()->widget();
+        QPointer<Banner> banner;
+        EXPECT_TRUE(waitUntil([&] {
+            for (QWidget *widget : QApplication::allWidgets())
+                if (auto *shown = qobject_cast<Banner *>(widget); shown && shown->isVisible() && shown->y() == 0)
+                    banner = shown;
+            return banner
+                   && page->mapTo(page->window(), QPoint()).y()
+                          >= banner->mapTo(banner->window(), QPoint(0, banner->height())).y();
+        })) << "the banner covers the page";
         waitForPaint();
         TestScreenshots::save(QStringLiteral("games-room-accepted-%1").arg(scale));
         gamesScreen()->onTapBack();

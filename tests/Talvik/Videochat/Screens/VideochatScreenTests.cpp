@@ -1346,4 +1346,51 @@ TEST_P(VideochatScreenshots, Screens)
 
 INSTANTIATE_TEST_SUITE_P(FontScales, VideochatScreenshots, ::testing::Values(1.0, 2.0));
 
+namespace {
+
+class PlayTogetherScreenshots : public PlayTogether, public ::testing::WithParamInterface<double> {
+public:
+    void SetUp() override
+    {
+        PlayTogether::SetUp();
+        UIFont::setFontScale(GetParam());
+    }
+    void TearDown() override
+    {
+        PlayTogether::TearDown();
+        UIFont::setFontScale(1.0);
+    }
+    void save(const QString &name)
+    {
+        settle();
+        saveScreenshot(QStringLiteral("videochat_play_together_%1_%2").arg(name).arg(GetParam(), 0, 'f', 1));
+    }
+};
+
+} // namespace
+
+// The play-together button ready, waiting for an answer and while a game is played, the choice of a game and the
+// tablet's offer.
+TEST_P(PlayTogetherScreenshots, ButtonAndQuestions)
+{
+    Defaults::setPimbrelYahtzyEnabled(true);
+    openCall(QStringLiteral("checkers,chess,yahtzy"));
+    save(QStringLiteral("ready"));
+    screen->playTogetherButton->click();
+    settle();
+    ASSERT_TRUE(alert());
+    save(QStringLiteral("choice"));
+    tap(*alert(), QStringLiteral("Play Chess"));
+    EXPECT_TRUE(waitUntil([&] { return manager()->anticipatedGameRoomKey.has_value(); }));
+    save(QStringLiteral("waiting"));
+    fromTablet(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE_DECLINED, *manager()->anticipatedGameRoomKey);
+    fromTablet(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE, backendRoom(QStringLiteral("checkers")));
+    ASSERT_TRUE(waitUntil([&] { return alert() != nullptr; }));
+    save(QStringLiteral("invitation"));
+    tap(*alert(), QStringLiteral("Accept"));
+    save(QStringLiteral("back_to_game"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FontScales, PlayTogetherScreenshots, ::testing::Values(1.0, 2.0));
+
 #include "VideochatScreenTests.moc"

@@ -41,6 +41,7 @@
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
 #include "Talvik/Videochat/VideochatCalls.h"
 #include "Talvik/Videochat/VideochatMedia.h"
+#include "Talvik/Videochat/VideochatSessionControl.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "tools/devbackend/DevBackend.h"
 #include "tools/janus/JanusRooms.h"
@@ -60,6 +61,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -67,6 +69,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -79,22 +82,30 @@ namespace {
 
 // --- small helpers ---------------------------------------------------------------------------------------------
 
+// Runs the event loop until `done`, looking every millisecond; false after `ms`.
 bool waitUntil(const std::function<bool()> &done, int ms = 30000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        usleep(500);
-    }
-    return true;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    look.start(1);
+    loop.exec();
+    return done();
 }
 
+// Runs the event loop for `ms` without looking at anything, so that the wait itself costs no CPU.
 void pause(int ms)
 {
-    waitUntil([] { return false; }, ms);
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 QString load()
@@ -176,14 +187,19 @@ Steps steps;
 void capture(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
     const std::uint32_t now = nowMs();
-    // A request counts when its reply is in.
-    if (!text.startsWith(QLatin1String("Request: "))) {
+    // A request counts when its reply is in; a marker that starts with "Request: " counts when it is sent.
+    {
+        const bool request = text.startsWith(QLatin1String("Request: "));
         std::lock_guard guard(steps.lock);
-        for (const QString &marker : steps.markers)
-            if (text.contains(marker) && !steps.seen.count(marker))
+        for (const QString &marker : steps.markers) {
+            const bool forRequest = marker.startsWith(QLatin1String("Request: "));
+            if (request == forRequest && text.contains(forRequest ? marker.mid(9) : marker)
+                && !steps.seen.count(marker))
                 steps.seen[marker] = now;
+        }
     }
-    if (type >= QtWarningMsg)
+    static const bool trace = qEnvironmentVariableIsSet("CALLBENCH_TRACE");
+    if (type >= QtWarningMsg || (trace && text.contains(QLatin1String("picture age"))))
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
@@ -308,6 +324,10 @@ public:
         service.reset();
         VideochatStatusTimer::current().invalidateTimerIfValid();
         window.reset();
+        // Call control and the media delegate go before the statics they observe.
+        ProviderDelegate::setShared(nullptr);
+        VideochatSessionControl::setCurrentSource({});
+        OpenTokDelegate::setEnvironment({}, {});
         backend->stop();
         janus->stop();
     }
@@ -422,11 +442,13 @@ int runAnswer(Bench &bench, int calls, int glassSeconds)
                                QStringLiteral("receiver  first picture")};
     steps.markers = QStringList(std::begin(markers), std::end(markers));
     std::optional<std::uint32_t> joined;
-    Platform::NotificationCenter::defaultCenter().addObserver(NotificationNameExt::openTokSessionDidConnect(),
-                                                              [&](const Platform::Notification &) {
-                                                                  if (!joined)
-                                                                      joined = nowMs();
-                                                              });
+    const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::openTokSessionDidConnect(), [&](const Platform::Notification &) {
+            if (!joined)
+                joined = nowMs();
+        });
+    const auto removeObserver =
+        qScopeGuard([&] { Platform::NotificationCenter::defaultCenter().removeObserver(observer); });
     bench.control(QStringLiteral("tablet_stamps"), {{"on", true}});
 
     QList<double> appTotal, bareTotal, appToRelative, bareToRelative, appToTablet, bareToTablet, appDecoded, paintMs;
@@ -700,13 +722,16 @@ double initiateAlone(Bench &bench)
 int runPlaced(Bench &bench, int calls)
 {
     const QString answers = QStringLiteral("tablet answers");
-    steps.markers = QStringList{answers, QStringLiteral("videochat/initiate")};
+    steps.markers =
+        QStringList{answers, QStringLiteral("videochat/initiate"), QStringLiteral("Request: videochat/initiate")};
     std::optional<std::uint32_t> joined;
-    Platform::NotificationCenter::defaultCenter().addObserver(NotificationNameExt::openTokSessionDidConnect(),
-                                                              [&](const Platform::Notification &) {
-                                                                  if (!joined)
-                                                                      joined = nowMs();
-                                                              });
+    const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::openTokSessionDidConnect(), [&](const Platform::Notification &) {
+            if (!joined)
+                joined = nowMs();
+        });
+    const auto removeObserver =
+        qScopeGuard([&] { Platform::NotificationCenter::defaultCenter().removeObserver(observer); });
     auto host = std::make_shared<UIViewController>();
     auto hostWindow = std::make_shared<UIWindow>();
     hostWindow->setRootViewController(host);
@@ -722,7 +747,7 @@ int runPlaced(Bench &bench, int calls)
     // The tablet answers a while after it rings, so that the ringback is heard first.
     bench.control(QStringLiteral("tablet_script"), {{"mode", "answer"}, {"after_ms", 1000}});
 
-    QList<double> ring, floorRing, handOver, bareSubscribe, initiate, join;
+    QList<double> ring, floorRing, handOver, bareSubscribe, initiate, join, sentAfter;
     say(QStringLiteral("call  load(1,5,15)  app: call to ringback (initiate join)  |  initiate alone + join alone  |  "
                        "app: tablet answers to picture painted  |  bare subscribe to picture"));
     for (int call = 0; call < calls; ++call) {
@@ -751,6 +776,8 @@ int runPlaced(Bench &bench, int calls)
         }
         const auto answered = steps.at(answers);
         const auto initiated = steps.at(QStringLiteral("videochat/initiate"));
+        const auto sent = steps.at(QStringLiteral("Request: videochat/initiate"));
+        sentAfter.append(sent ? double(*sent - start) : -1);
         ring.append(*ringing - start);
         initiate.append(initiated ? double(*initiated - start) : -1);
         join.append(joined && initiated ? double(*joined - *initiated) : -1);
@@ -780,6 +807,10 @@ int runPlaced(Bench &bench, int calls)
     say(QStringLiteral("initiate round trip + join, alone:      ") + summary(floorRing));
     say(QStringLiteral("  ratio of medians %1 (goal 1.5)")
             .arg(percentile(ring, 0.5) / percentile(floorRing, 0.5), 0, 'f', 2));
+    say(QStringLiteral("  app: initiate sent %1, its reply in %2, joined %3 later (medians, ms from call pressed)")
+            .arg(percentile(sentAfter, 0.5))
+            .arg(percentile(initiate, 0.5))
+            .arg(percentile(join, 0.5)));
     say(QStringLiteral("tablet answers to picture painted, app: ") + summary(handOver));
     say(QStringLiteral("bare subscriber, subscribe to picture:  ") + summary(bareSubscribe));
     say(QStringLiteral("  ratio of medians %1 (goal 1.5)")
@@ -816,6 +847,8 @@ int runMemory(Bench &bench, int minutes)
 
 int main(int argc, char **argv)
 {
+    // As the app's main does.
+    mallopt(M_ARENA_MAX, 2);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

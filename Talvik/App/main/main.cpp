@@ -7,8 +7,13 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 int main(int argc, char *argv[])
 {
+    // Two heap arenas, before any thread starts: every call starts new media threads, and with an arena for each
+    // the picture buffers a call leaves behind were not given back, so the resident size grew with every call.
+    mallopt(M_ARENA_MAX, 2);
     PlatformConfig::apply();
     LocalizedString::installSystemTexts();
     QApplication app(argc, argv);

@@ -106,7 +106,10 @@ TEST(MediaPlayerStalls, AStalledServerNeverHoldsUpTheWindow)
         player.play();
         EXPECT_TRUE(waitUntil([&] { return player.waitingIndicator()->isAnimating(); }));
         EXPECT_TRUE(player.positionLabel()->isHidden()) << "no time that does not move";
-        EXPECT_TRUE(waitUntil([&] { return showsPlay(player); }));
+        // Given up on the link: Play opens it anew. (A player that merely stopped for a moment shows Play too, and its
+        // Play goes on with what it has.) The screen hears of the error on the turn after the player stops.
+        EXPECT_TRUE(waitUntil([&] { return showsPlay(player) && player.player()->hasError(); }));
+        settle();
         EXPECT_FALSE(player.waitingIndicator()->isAnimating());
         EXPECT_FALSE(player.positionLabel()->isHidden());
         gaps.print(std::string("video player, a server that ") + c.name);

@@ -176,7 +176,9 @@ TEST_F(TidewellLoaderTest, FailuresEndTheLoadWithTheirCodes)
         server.on(QStringLiteral("/connect/date_summary"), c.reply);
         server.clearRequests();
         heard.clear();
-        delegate.codes.clear();
+        // Emptied, not cleared: Qt 6.4 compares an empty list that keeps its buffer with one that has none through
+        // memcmp with a null pointer (UndefinedBehaviorSanitizer stops the test on it).
+        delegate.codes = {};
         DateSummaryLoader loader(&delegate);
         loader.load(3, QDate(2024, 6, 19), record());
         ASSERT_TRUE(waitUntil([&] { return heard.contains(QStringLiteral("failed")); })) << c.reply.body.constData();

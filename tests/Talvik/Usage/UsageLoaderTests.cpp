@@ -85,7 +85,9 @@ TEST_F(UsageLoaderTest, FailuresEndTheLoad)
     for (const auto &c : cases) {
         server.on(QStringLiteral("/grandma/get_usage"), c.reply);
         heard.clear();
-        delegate->codes.clear();
+        // Emptied, not cleared: Qt 6.4 compares an empty list that keeps its buffer with one that has none through
+        // memcmp with a null pointer (UndefinedBehaviorSanitizer stops the test on it).
+        delegate->codes = {};
         UsageLoader loader;
         loader.load(5, delegate, record());
         ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty(); })) << c.reply.body.constData();

@@ -283,7 +283,9 @@ TEST_F(CallEndToEnd, ACallLinkRingsAndAnEndedOneSaysSo)
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
     calls.joinVideochat(token);
     ASSERT_TRUE(waitUntil([&] { return sent("/videochat/connect").size() == 2; }));
-    QTest::qWait(200);
+    // Both answers handled: the second one finds the call ringing already.
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/connect"), 2));
+    settle();
     EXPECT_EQ(system.calls().size(), 1);
     press("decline");
     waitForEnd(call.value("chat_id").toString());

@@ -189,7 +189,8 @@ UINavigationBar::UINavigationBar(QWidget *parent)
     title->setAlignment(Qt::AlignCenter);
     title->installEventFilter(this);
     back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    title->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
+    fullTitleFont = UIFont::preferredFont(UIFont::TextStyle::headline);
+    title->setFont(fullTitleFont);
     auto *leftSide = new QHBoxLayout;
     leftSide->setContentsMargins(0, 0, 0, 0);
     leftSide->setSpacing(4);
@@ -203,7 +204,7 @@ UINavigationBar::UINavigationBar(QWidget *parent)
     auto *row = new BarRowLayout(this, leftSide, title, rightSide, [this]() {
         const QMargins margins = title->contentsMargins();
         return fullTitle.isEmpty() ? 0
-                                   : title->fontMetrics().horizontalAdvance(fullTitle) + margins.left()
+                                   : QFontMetrics(fullTitleFont).horizontalAdvance(fullTitle) + margins.left()
                                          + margins.right() + 2 * title->margin() + 1;
     });
     row->setContentsMargins(8, 0, 8, 0);
@@ -255,12 +256,14 @@ void UINavigationBar::setTitleColor(const QColor &color)
 
 QFont UINavigationBar::titleFont() const
 {
-    return title->font();
+    return fullTitleFont;
 }
 
 void UINavigationBar::setTitleFont(const QFont &font)
 {
-    title->setFont(font);
+    fullTitleFont = font;
+    layout()->invalidate();
+    fitTitle();
 }
 
 QString UINavigationBar::titleText() const
@@ -270,14 +273,33 @@ QString UINavigationBar::titleText() const
 
 void UINavigationBar::fitTitle()
 {
-    const QString shown = title->fontMetrics().elidedText(fullTitle, Qt::ElideRight, title->width());
+    // At a larger text size a title too long for its room first gives up its enlargement, down to its size at the
+    // usual text size; only then is it shortened.
+    const int room = title->contentsRect().width();
+    QFont font = fullTitleFont;
+    const bool pixels = font.pixelSize() > 0;
+    const double full = pixels ? font.pixelSize() : font.pointSizeF();
+    const double smallest = full / std::max(1.0, UIFont::fontScale());
+    for (double size = full; size > smallest && QFontMetrics(font).horizontalAdvance(fullTitle) > room;) {
+        size = std::max(smallest, size - 1);
+        if (pixels)
+            font.setPixelSize(std::max(1, qRound(size)));
+        else
+            font.setPointSizeF(size);
+    }
+    if (font != title->font()) {
+        fittingTitle = true;
+        title->setFont(font);
+        fittingTitle = false;
+    }
+    const QString shown = QFontMetrics(font).elidedText(fullTitle, Qt::ElideRight, room);
     if (shown != title->text())
         title->setText(shown);
 }
 
 bool UINavigationBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == title && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+    if (watched == title && !fittingTitle && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
         fitTitle();
     return QWidget::eventFilter(watched, event);
 }

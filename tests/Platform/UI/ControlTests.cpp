@@ -201,7 +201,8 @@ TEST(ControlTest, BarItemsKeepTheirWidthAndALongTitleShortensInstead)
 }
 
 // The title sits on the bar's centre where it fits there whole, moves aside for a wide item rather than shortening,
-// and shortens only when the room between the items is too small; a side without items takes no room.
+// at a large text size gives up its enlargement, and shortens only when the room between the items is too small even
+// then; a side without items takes no room.
 TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
 {
     struct Case {
@@ -232,6 +233,14 @@ TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
          QStringLiteral("Linked Accounts and More"),
          true,
          false},
+        {"gives up its enlargement before it shortens",
+         2.0,
+         QStringLiteral("Back"),
+         {},
+         {},
+         QStringLiteral("Facebook Integration"),
+         true,
+         {}},
         {"no room at all",
          2.0,
          QStringLiteral("Settings"),

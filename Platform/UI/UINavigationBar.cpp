@@ -41,6 +41,108 @@ QColor &appearanceBackground()
     return color;
 }
 
+// The bar's row: the left items from the left edge and the right items from the right edge, each as wide as they
+// ask, and the title between them. The title is centred on the bar where it fits whole between the sides; otherwise
+// it keeps as near the centre as the sides let it, and shortens itself when even all the room between them is too
+// little. An empty side takes no room.
+class BarRowLayout : public QLayout {
+public:
+    BarRowLayout(QWidget *bar, QLayout *left, QLabel *title, QLayout *right, std::function<int()> titleWidth)
+        : QLayout(bar)
+        , left(left)
+        , right(right)
+        , titleItem(new QWidgetItem(title))
+        , titleWidth(std::move(titleWidth))
+    {
+        addChildLayout(left);
+        addChildLayout(right);
+        addChildWidget(title);
+    }
+
+    ~BarRowLayout() override
+    {
+        while (QLayoutItem *item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem *) override { }
+    int count() const override { return int(items().size()); }
+
+    QLayoutItem *itemAt(int index) const override
+    {
+        const auto all = items();
+        return index >= 0 && index < int(all.size()) ? all.at(std::size_t(index)) : nullptr;
+    }
+
+    QLayoutItem *takeAt(int index) override
+    {
+        QLayoutItem *taken = itemAt(index);
+        if (taken == left)
+            left = nullptr;
+        else if (taken == right)
+            right = nullptr;
+        else if (taken == titleItem)
+            titleItem = nullptr;
+        return taken;
+    }
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        int width = margins.left() + margins.right() + sideWidth(left) + sideWidth(right) + titleWidth();
+        int height = 0;
+        for (QLayoutItem *item : items())
+            height = std::max(height, item->sizeHint().height());
+        return {width, height + margins.top() + margins.bottom()};
+    }
+
+    QSize minimumSize() const override
+    {
+        const QMargins margins = contentsMargins();
+        return {margins.left() + margins.right() + sideWidth(left) + sideWidth(right), 0};
+    }
+
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        // The items keep their width: a side is cut only when the two of them are wider than the whole bar.
+        const int leftWidth = std::min(sideWidth(left), area.width());
+        const int rightWidth = std::min(sideWidth(right), area.width() - leftWidth);
+        if (left)
+            left->setGeometry(QRect(area.left(), area.top(), leftWidth, area.height()));
+        if (right)
+            right->setGeometry(QRect(area.right() + 1 - rightWidth, area.top(), rightWidth, area.height()));
+        if (!titleItem)
+            return;
+        const int gap = spacing();
+        const int from = area.left() + leftWidth + (leftWidth > 0 ? gap : 0);
+        const int to = area.right() + 1 - rightWidth - (rightWidth > 0 ? gap : 0);
+        const int room = std::max(0, to - from);
+        const int width = std::min(titleWidth(), room);
+        const int centred = rect.left() + (rect.width() - width) / 2;
+        const int x = std::clamp(centred, from, std::max(from, to - width));
+        titleItem->setGeometry(QRect(x, area.top(), width, area.height()));
+    }
+
+private:
+    std::vector<QLayoutItem *> items() const
+    {
+        std::vector<QLayoutItem *> all;
+        for (QLayoutItem *item : {static_cast<QLayoutItem *>(left), titleItem, static_cast<QLayoutItem *>(right)})
+            if (item)
+                all.push_back(item);
+        return all;
+    }
+
+    static int sideWidth(QLayout *side) { return side && !side->isEmpty() ? side->sizeHint().width() : 0; }
+
+    QLayout *left;
+    QLayout *right;
+    QLayoutItem *titleItem;
+    std::function<int()> titleWidth;
+};
+
 } // namespace
 
 QColor UINavigationBar::appearanceTintColor()
@@ -68,9 +170,6 @@ UINavigationBar::UINavigationBar(QWidget *parent)
     , tint(appearanceTint().isValid() ? appearanceTint() : QColor(0x00, 0x7a, 0xff))
     , background(appearanceBackground())
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(4);
     back = new QToolButton(this);
     back->setAutoRaise(true);
     back->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -88,21 +187,28 @@ UINavigationBar::UINavigationBar(QWidget *parent)
     rightBox->setSpacing(4);
     title = new QLabel(this);
     title->setAlignment(Qt::AlignCenter);
-    // The items keep their width; the title takes what is left and shortens itself to fit.
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->installEventFilter(this);
     back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    title->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
+    fullTitleFont = UIFont::preferredFont(UIFont::TextStyle::headline);
+    title->setFont(fullTitleFont);
     auto *leftSide = new QHBoxLayout;
+    leftSide->setContentsMargins(0, 0, 0, 0);
+    leftSide->setSpacing(4);
     leftSide->addWidget(back);
     leftSide->addLayout(leftBox);
-    leftSide->addStretch();
     auto *rightSide = new QHBoxLayout;
-    rightSide->addStretch();
+    rightSide->setContentsMargins(0, 0, 0, 0);
+    rightSide->setSpacing(4);
     rightSide->addLayout(rightBox);
-    row->addLayout(leftSide, 1);
-    row->addWidget(title, 2);
-    row->addLayout(rightSide, 1);
+    // The title asks for the room of its whole text, not of the shortened one it shows.
+    auto *row = new BarRowLayout(this, leftSide, title, rightSide, [this]() {
+        const QMargins margins = title->contentsMargins();
+        return fullTitle.isEmpty() ? 0
+                                   : QFontMetrics(fullTitleFont).horizontalAdvance(fullTitle) + margins.left()
+                                         + margins.right() + 2 * title->margin() + 1;
+    });
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
     rebuild();
 }
 
@@ -150,12 +256,14 @@ void UINavigationBar::setTitleColor(const QColor &color)
 
 QFont UINavigationBar::titleFont() const
 {
-    return title->font();
+    return fullTitleFont;
 }
 
 void UINavigationBar::setTitleFont(const QFont &font)
 {
-    title->setFont(font);
+    fullTitleFont = font;
+    layout()->invalidate();
+    fitTitle();
 }
 
 QString UINavigationBar::titleText() const
@@ -165,14 +273,33 @@ QString UINavigationBar::titleText() const
 
 void UINavigationBar::fitTitle()
 {
-    const QString shown = title->fontMetrics().elidedText(fullTitle, Qt::ElideRight, title->width());
+    // At a larger text size a title too long for its room first gives up its enlargement, down to its size at the
+    // usual text size; only then is it shortened.
+    const int room = title->contentsRect().width();
+    QFont font = fullTitleFont;
+    const bool pixels = font.pixelSize() > 0;
+    const double full = pixels ? font.pixelSize() : font.pointSizeF();
+    const double smallest = full / std::max(1.0, UIFont::fontScale());
+    for (double size = full; size > smallest && QFontMetrics(font).horizontalAdvance(fullTitle) > room;) {
+        size = std::max(smallest, size - 1);
+        if (pixels)
+            font.setPixelSize(std::max(1, qRound(size)));
+        else
+            font.setPointSizeF(size);
+    }
+    if (font != title->font()) {
+        fittingTitle = true;
+        title->setFont(font);
+        fittingTitle = false;
+    }
+    const QString shown = QFontMetrics(font).elidedText(fullTitle, Qt::ElideRight, room);
     if (shown != title->text())
         title->setText(shown);
 }
 
 bool UINavigationBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == title && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+    if (watched == title && !fittingTitle && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
         fitTitle();
     return QWidget::eventFilter(watched, event);
 }
@@ -289,6 +416,7 @@ void UINavigationBar::rebuild()
         add(rightBox, item);
     QWidget *custom = current ? current->titleView() : nullptr;
     fullTitle = current && !custom ? current->title() : QString();
+    layout()->invalidate();
     fitTitle();
     title->setStyleSheet(QStringLiteral("color: %1;").arg(titleTextColor.name()));
 }

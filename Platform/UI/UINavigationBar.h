@@ -74,6 +74,9 @@ private:
     QColor barTint = QColor(0xf9, 0xf9, 0xf9);
     QColor titleTextColor = Qt::black;
     QString fullTitle;
+    // The title's font as set; the label may show it smaller to fit.
+    QFont fullTitleFont;
+    bool fittingTitle = false;
     bool translucent = true;
     bool shadowLine = true;
     QColor background;

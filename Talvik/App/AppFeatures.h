@@ -70,12 +70,14 @@ public:
     virtual void openHelpfulResources() = 0;
 };
 
-// The logged-in relative's own profile: loaded and stored as the current user, and its screen.
+// The logged-in relative's own profile: loaded and stored as the current user, and its screen, shown on the stack
+// the person sees (openProfile) or in a window of its own that Done closes (presentProfile, the profile link).
 class ProfileFeature {
 public:
     virtual ~ProfileFeature() = default;
     virtual void loadProfile() = 0;
     virtual void openProfile() = 0;
+    virtual void presentProfile() = 0;
 };
 
 // Invitations: one handed in by a link while logged in, one stored while logged out that the feed finds once

@@ -99,15 +99,11 @@ void ContactDetailSectionHeaderView::initialize(const UserPtr &person)
     for (UIButton *button : {voiceCallButton, videoCallButton, emailButton, smsButton})
         button->setBackgroundColor(UIColor::brandContactDetailButton());
 
-    // Faded and deaf to clicks, and its button out of reach of the keyboard too.
-    const auto offer = [](QWidget *view, UIButton *button, bool available) {
-        UIViewExt::set(view, available);
-        button->setEnabled(available);
-    };
-    offer(videoCallView, videoCallButton, user && user->videochatMode() == VideochatMode::opentok);
-    offer(voiceCallView, voiceCallButton, user && present(user->phone()) && Device::supportsTelephony());
-    offer(emailView, emailButton, user && present(user->email()) && MailComposeController::canSendMail());
-    offer(smsView, smsButton, user && present(user->phoneSms()) && Device::supportsSMS());
+    // Faded and deaf to clicks and keys, its button included.
+    UIViewExt::set(videoCallView, user && user->videochatMode() == VideochatMode::opentok);
+    UIViewExt::set(voiceCallView, user && present(user->phone()) && Device::supportsTelephony());
+    UIViewExt::set(emailView, user && present(user->email()) && MailComposeController::canSendMail());
+    UIViewExt::set(smsView, user && present(user->phoneSms()) && Device::supportsSMS());
 }
 
 void ContactDetailSectionHeaderView::handleTapVoiceCall()

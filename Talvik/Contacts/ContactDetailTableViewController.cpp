@@ -159,6 +159,9 @@ void ContactDetailTableViewController::handleNilUser()
 
 void ContactDetailTableViewController::postWasUpdated(const Post &post)
 {
+    // A page still looking for its person shows no posts yet.
+    if (!hasPostList())
+        return;
     QList<Post> &shown = posts();
     const auto at = std::find_if(shown.begin(), shown.end(), [&](const Post &p) { return p.id == post.id; });
     if (at == shown.end())

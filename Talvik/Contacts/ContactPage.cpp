@@ -75,3 +75,9 @@ void ProfilePage::openProfile()
     page->setUser(current);
     VisibleScreen::show(page);
 }
+
+void ProfilePage::presentProfile()
+{
+    // The page loads the current user itself.
+    ProfileStoryboard::present();
+}

@@ -22,4 +22,5 @@ public:
     static std::shared_ptr<ProfilePage> make() { return std::make_shared<ProfilePage>(); }
     void loadProfile() override;
     void openProfile() override;
+    void presentProfile() override;
 };

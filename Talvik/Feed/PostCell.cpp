@@ -111,8 +111,13 @@ PostCell::PostCell()
     nameLabel = label(QStringLiteral("Headline"), content, true);
     postedLabel = label(QStringLiteral("Footnote"), content, true);
     postedLabel->setTextColor(UIColor::textGrayDark());
+    // The name has the row's whole width, so that a long name breaks between its words at large text sizes; Share
+    // sits at the end of the date's line.
+    auto *dateLine = new QHBoxLayout;
+    dateLine->setSpacing(10);
+    dateLine->addWidget(postedLabel, 1);
     names->addWidget(nameLabel);
-    names->addWidget(postedLabel);
+    names->addLayout(dateLine);
     names->addStretch(1);
     header->addLayout(names, 1);
     shareButton = new UIButton(content);
@@ -122,7 +127,7 @@ PostCell::PostCell()
     shareButton->setTitleFont(UIFont::preferredFont(UIFont::TextStyle::caption1));
     shareButton->setToolTip(LocalizedString::Share::share());
     shareButton->setAccessibleName(LocalizedString::Share::share());
-    header->addWidget(shareButton, 0, Qt::AlignTop);
+    dateLine->addWidget(shareButton, 0, Qt::AlignTop);
     column->addLayout(header);
 
     postImageView = new ActivityIndicatedImageView(content);

@@ -34,6 +34,9 @@ public:
     std::shared_ptr<User> user();
     void setUser(std::shared_ptr<User> user);
 
+    // The list exists once the person is known (a subclass that fetches the person has none before): ask
+    // hasPostList() first.
+    bool hasPostList() const { return loader != nullptr; }
     QList<Post> &posts() { return loader->posts; }
     std::shared_ptr<Paging> paging() const { return loader ? loader->paging : nullptr; }
     // The person's header, once there is one.

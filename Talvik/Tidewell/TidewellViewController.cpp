@@ -73,7 +73,6 @@ QWidget *contactItem(QWidget *parent, const QString &image, StyledLabel **label,
 void setItemEnabled(QWidget *item, bool enabled)
 {
     UIViewExt::set(item, enabled);
-    item->setEnabled(enabled);
 }
 
 bool hasText(const std::optional<QString> &text)

@@ -35,6 +35,7 @@ public:
     void openHelpfulResources() override { }
     void loadProfile() override { }
     void openProfile() override { }
+    void presentProfile() override { }
     void checkInvite(const QString &) override { }
     void checkPendingInvite() override { }
     void fetchInvite(const QString &, const QString &, std::function<void(bool)> done) override { done(false); }

@@ -20,6 +20,7 @@ public:
     void openHelpfulResources() override { }
     void loadProfile() override { }
     void openProfile() override { opened << QStringLiteral("Profile"); }
+    void presentProfile() override { opened << QStringLiteral("present Profile"); }
 
     static std::shared_ptr<RecordedPages> install()
     {

@@ -154,6 +154,11 @@ void RecordedFeatures::openContactPage(qint64 userID)
 
 void RecordedFeatures::openProfile()
 {
+    steps << "show Profile";
+}
+
+void RecordedFeatures::presentProfile()
+{
     steps << "present Profile";
 }
 

@@ -43,6 +43,7 @@ public:
     bool openPost(const PostDetailData &data) override;
     void openContactPage(qint64 userID) override;
     void openProfile() override;
+    void presentProfile() override;
     void openInvite() override;
     void openSettings() override;
     void openIntegration(IntegrationService service) override;

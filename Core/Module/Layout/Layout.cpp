@@ -269,8 +269,10 @@ UIView *layoutGuide(UIView *view)
 void set(UIView *view, bool enabled, std::optional<double> withAlpha)
 {
     setAlpha(view, withAlpha.value_or(enabled ? 1.0 : 0.3));
-    // Without user interaction, clicks go through to what lies behind, as on the phone.
+    // Without user interaction, clicks go through to what lies behind, as on the phone, and the controls inside are
+    // out of the keyboard's reach too: no focus, no Space or Enter.
     view->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+    view->setEnabled(enabled);
 }
 
 void removeSubviews(UIView *view)

@@ -255,7 +255,7 @@ void URLHandleable::handleNativeOpen(const QStringList &pathComponents, const Pa
     } else if (route == QStringLiteral("invite")) {
         features.invite->openInvite();
     } else if (route == QStringLiteral("profile")) {
-        features.profile->openProfile();
+        features.profile->presentProfile();
     } else if (route == QStringLiteral("usage")) {
         features.usage->openUsage();
     } else if (route == QStringLiteral("integrations")) {

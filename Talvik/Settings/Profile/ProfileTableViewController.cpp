@@ -178,6 +178,8 @@ void ProfileTableViewController::userWasUpdated(const std::any &object)
 
 void ProfileTableViewController::postWasUpdated(const Post &post)
 {
+    if (!hasPostList())
+        return;
     QList<Post> &shown = posts();
     const auto at = std::find_if(shown.begin(), shown.end(), [&](const Post &p) { return p.id == post.id; });
     if (at == shown.end())
@@ -188,7 +190,7 @@ void ProfileTableViewController::postWasUpdated(const Post &post)
 
 QWidget *ProfileTableViewController::viewForHeaderInSection(UITableView &, int section)
 {
-    if (section != 0 || posts().isEmpty())
+    if (section != 0 || !hasPostList() || posts().isEmpty())
         return nullptr;
     auto *title = PostTableViewSectionTitle::root();
     title->initialize(LocalizedString::Post::photoByYou());
@@ -208,8 +210,11 @@ void ProfileTableViewController::prepare(UIStoryboardSegue &segue, const std::an
 std::shared_ptr<UIStoryboard> ProfileStoryboard::makeStoryboard()
 {
     return UIStoryboard::Builder(name())
+        .scene<ProfileNavigationController>()
         .scene<ProfileTableViewController>()
         .scene<EditProfilePhotoViewController>()
+        .root<ProfileNavigationController, ProfileTableViewController>()
+        .initial<ProfileNavigationController>()
         .segue(ContactsStoryboard::segueTo<ProfileTableViewController, UserInfoViewController>())
         .segue(PostDetailStoryboard::segueTo<ProfileTableViewController, PostDetailViewController>())
         .segue(PostDetailStoryboard::segueTo<ProfileTableViewController, MediaPageViewController>())

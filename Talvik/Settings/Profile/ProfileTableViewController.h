@@ -5,6 +5,7 @@
 #include "Talvik/Error/User/UserErrors.h"
 #include "Talvik/Feed/PostUpdateNotifiable.h"
 #include "Talvik/Feed/UserPostsTableViewController.h"
+#include "Talvik/Settings/Profile/ProfileNavigationController.h"
 
 #include <any>
 
@@ -47,7 +48,8 @@ private:
     UIButton *editButton = nullptr;
 };
 
-// The profile's screens: the own page, the editing of the person's details it opens, and the photo editor.
-struct ProfileStoryboard : StoryboardPresentable<ProfileStoryboard> {
+// The profile's screens: the own page (first in its own navigation when the profile link presents it), the editing
+// of the person's details it opens, and the photo editor.
+struct ProfileStoryboard : StoryboardInitialControllerPresentable<ProfileStoryboard, ProfileNavigationController> {
     static std::shared_ptr<UIStoryboard> makeStoryboard();
 };

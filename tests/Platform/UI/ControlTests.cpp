@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -198,6 +199,89 @@ TEST(ControlTest, BarItemsKeepTheirWidthAndALongTitleShortensInstead)
     ASSERT_TRUE(title);
     EXPECT_TRUE(title->text().endsWith(QChar(0x2026)));
     EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+}
+
+// The title sits on the bar's centre where it fits there whole, moves aside for a wide item rather than shortening,
+// at a large text size gives up its enlargement, and shortens only when the room between the items is too small even
+// then; a side without items takes no room.
+TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
+{
+    struct Case {
+        const char *name;
+        double scale;
+        QString back;
+        QString left;
+        QString right;
+        QString title;
+        bool whole;
+        std::optional<bool> centred; // unset where the text size decides it
+    };
+    const std::vector<Case> cases = {
+        {"short title between two items",
+         1.0,
+         {},
+         QStringLiteral("Cancel"),
+         QStringLiteral("Done"),
+         QStringLiteral("Facebook"),
+         true,
+         true},
+        {"back only, large text", 2.0, QStringLiteral("Settings"), {}, {}, QStringLiteral("Facebook"), true, {}},
+        {"wide left item, nothing right",
+         1.0,
+         {},
+         QStringLiteral("ADMIN TOOLS"),
+         {},
+         QStringLiteral("Linked Accounts and More"),
+         true,
+         false},
+        {"gives up its enlargement before it shortens",
+         2.0,
+         QStringLiteral("Back"),
+         {},
+         {},
+         QStringLiteral("Facebook Integration"),
+         true,
+         {}},
+        {"no room at all",
+         2.0,
+         QStringLiteral("Settings"),
+         {},
+         QStringLiteral("Select all"),
+         QStringLiteral("Notifications and everything else"),
+         false,
+         {}},
+    };
+    for (const auto &c : cases) {
+        UIFont::setFontScale(c.scale);
+        UINavigationBar bar;
+        bar.resize(390, UINavigationBar::heightForFontScale());
+        UINavigationItem item;
+        item.setTitle(c.title);
+        if (!c.left.isEmpty())
+            item.setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(c.left));
+        if (!c.right.isEmpty())
+            item.setRightBarButtonItem(std::make_shared<UIBarButtonItem>(c.right));
+        bar.show(&item, c.back, !c.back.isEmpty());
+        bar.QWidget::show();
+        QCoreApplication::processEvents();
+        const auto *title = bar.findChild<QLabel *>();
+        ASSERT_TRUE(title) << c.name;
+        EXPECT_EQ(title->text() == c.title, c.whole)
+            << c.name << ": " << qPrintable(title->text()) << " " << title->geometry().x() << "+" << title->width()
+            << " of " << bar.width() << " needs " << title->fontMetrics().horizontalAdvance(c.title);
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width()) << c.name;
+        const int middle = title->geometry().center().x();
+        if (c.centred)
+            EXPECT_EQ(std::abs(middle - bar.rect().center().x()) <= 1, *c.centred) << c.name << ": " << middle;
+        for (const auto *button : bar.findChildren<QToolButton *>()) {
+            if (!button->isVisible())
+                continue;
+            EXPECT_FALSE(button->geometry().intersects(title->geometry()))
+                << c.name << ": " << qPrintable(button->text());
+            EXPECT_GE(button->width(), button->sizeHint().width()) << c.name << ": " << qPrintable(button->text());
+        }
+    }
+    UIFont::setFontScale(1.0);
 }
 
 // At a larger text size the bar's items grow with the text: a title (Cancel), a done item (Share), a system item's

@@ -14,6 +14,7 @@
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Palette/HexColor.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NoAccount.h"
 #include "tests/support/UITest.h"
@@ -314,4 +315,27 @@ TEST(PostCell, ButtonsGrowWithTheTextSize)
     EXPECT_GE(largeVideo.width(), video.width() * 1.5);
     EXPECT_GT(largeShare.height(), share.height());
     EXPECT_EQ(largeSymbol, symbol * 2);
+}
+
+// At twice the text size on a phone-wide row, the author's name breaks between its words, never inside one, and
+// Share stays whole beside the date.
+TEST(PostCell, ANameBreaksOnlyBetweenItsWordsAtLargeText)
+{
+    UIFont::setFontScale(2.0);
+    PostCell cell;
+    Post p = post(1, "Sunday walk", {});
+    p.author =
+        JSONDecoder::apiDecoder()
+            .decode<UserPtr>(QJsonValue(QJsonObject{{"id", 1}, {"firstname", "Maren"}, {"lastname", "Halvorsen"}}))
+            .value();
+    cell.initialize(p, nullptr);
+    cell.resize(376, 600);
+    cell.show();
+    QCoreApplication::processEvents();
+    UIFont::setFontScale(1.0);
+    ASSERT_EQ(cell.nameLabel->text(), QStringLiteral("Maren Halvorsen"));
+    EXPECT_GE(cell.nameLabel->contentsRect().width(),
+              cell.nameLabel->fontMetrics().horizontalAdvance(QStringLiteral("Halvorsen")));
+    EXPECT_GE(cell.shareButton->width(), cell.shareButton->sizeHint().width());
+    EXPECT_FALSE(cell.shareButton->geometry().intersects(cell.postedLabel->geometry()));
 }

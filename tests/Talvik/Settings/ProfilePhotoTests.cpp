@@ -1,10 +1,15 @@
 #include "Core/Model/User.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Media/MediaAsset.h"
+#include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Contacts/UserInfoViewController.h"
 #include "Talvik/Settings/Profile/EditProfilePhotoViewController.h"
+#include "Talvik/Settings/Profile/ProfileNavigationController.h"
 #include "Talvik/Settings/Profile/ProfileTableViewController.h"
 #include "Talvik/Share/GalleryPicker/GalleryPickerViewController.h"
 #include "Talvik/UI/Button/Button.h"
@@ -164,6 +169,56 @@ TEST_P(OwnProfile, ANewPhotoFromALargeRotatedJpeg)
     settle();
     EXPECT_FALSE(QFile::exists(unsaved));
     EXPECT_EQ(photoKey(), after);
+}
+
+namespace {
+
+// The profile shown in a window of its own now, if any.
+ProfileNavigationController *presentedProfile()
+{
+    for (const auto &shown : UIApplication::shared().windows()) {
+        if (shown->isHidden())
+            continue;
+        for (auto at = shown->rootViewController(); at; at = at->presentedViewController())
+            if (auto *navigation = dynamic_cast<ProfileNavigationController *>(at.get());
+                navigation && !navigation->isBeingDismissed())
+                return navigation;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The profile link shows the own page in a window of its own, which loads the relative itself and has Done on the
+// left and Edit Profile on the right; Done closes it, and so does a logout.
+TEST_P(OwnProfile, TheProfileLinkOpensItsOwnWindowThatDoneAndALogoutClose)
+{
+    const UserPtr relative = Store::User::current();
+    ASSERT_TRUE(relative);
+    AppFeatures::shared().profile->presentProfile();
+    settle();
+    ProfileNavigationController *flow = presentedProfile();
+    ASSERT_TRUE(flow);
+    auto profile = std::dynamic_pointer_cast<ProfileTableViewController>(flow->topViewController());
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(waitUntil([&] { return profile->user() && profile->user()->id() == relative->id(); }, 20s));
+    const auto done = profile->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->title(), QStringLiteral("Done"));
+    ASSERT_TRUE(waitUntil([&] { return !profile->isRefreshing(); }, 20s));
+    settle();
+    TestScreenshots::save(shot("own-profile-window"));
+    done->trigger();
+    settle();
+    EXPECT_FALSE(presentedProfile());
+
+    // Opened again, then the session ends elsewhere.
+    AppFeatures::shared().profile->presentProfile();
+    settle();
+    ASSERT_TRUE(presentedProfile());
+    NotificationCenterExt::post(NotificationNameExt::logout());
+    settle();
+    EXPECT_FALSE(presentedProfile());
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, OwnProfile, ::testing::Values(1.0, 2.0));

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -84,10 +86,19 @@ TEST_F(LayoutTest, EnablingSetsAlphaAndInteraction)
         std::optional<double> alpha;
         double expectedAlpha;
     };
+    auto *button = new QPushButton(QStringLiteral("Go"), child);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
     for (const Case &c : {Case{false, std::nullopt, 0.3}, Case{true, 0.5, 0.5}, Case{true, std::nullopt, 1.0}}) {
         UIViewExt::set(child, c.enabled, c.alpha);
         EXPECT_DOUBLE_EQ(UIViewExt::alpha(child), c.expectedAlpha);
         EXPECT_EQ(child->testAttribute(Qt::WA_TransparentForMouseEvents), !c.enabled);
+        // A control inside answers the keyboard only while the view is enabled.
+        clicks = 0;
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(clicks, c.enabled ? 1 : 0) << c.enabled;
     }
 }
 

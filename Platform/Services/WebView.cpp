@@ -24,15 +24,12 @@ void shareGraphicsContexts()
         return;
     // The engine reads the context also where it could not be made (no OpenGL, as on the offscreen platform, where
     // it draws in software), as Qt leaves it when made at start.
-    auto *context = new QOpenGLContext;
+    // It goes with the application object, after the views that the last posted deletions take away.
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
     context->create();
     qt_gl_set_global_share_context(context);
+    QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qAddPostRoutine([] {
-        QOpenGLContext *shared = QOpenGLContext::globalShareContext();
-        qt_gl_set_global_share_context(nullptr);
-        delete shared;
-    });
 }
 
 // Loaded on the first view; null when the module could not be loaded.

@@ -397,6 +397,7 @@ TEST(ContactsTwoRelatives, AReplyForThePreviousRelativeNeverReachesTheNext)
         return current && current->id() == id;
     };
 
+    NetworkLog log;
     auto delegate = std::make_shared<AppDelegate>();
     UIApplication::shared().launch(delegate, {});
     UIApplication::shared().becomeActive();
@@ -414,9 +415,12 @@ TEST(ContactsTwoRelatives, AReplyForThePreviousRelativeNeverReachesTheNext)
     ASSERT_TRUE(tab);
     ASSERT_TRUE(waitUntil([&] { return tab->tableView()->numberOfRows(1) == 5; }, 10s)) << "Maren's family";
 
+    // The lists asked for at login are all in before the pull.
+    ASSERT_TRUE(waitUntil([&] { return log.replies(path) == requestsOf(relativeId); }, 10s));
+    const qsizetype repliesBefore = log.replies(path);
+
     // The pull: the server answers with Maren's family, which then waits on the way.
     backend.control(QStringLiteral("delay"), {{"path", path}, {"ms", 10000}, {"after", true}});
-    NetworkLog log;
     const int marenAsked = requestsOf(relativeId);
     tab->refresh();
     ASSERT_TRUE(waitUntil([&] { return requestsOf(relativeId) == marenAsked + 1; }, 10s));
@@ -431,12 +435,12 @@ TEST(ContactsTwoRelatives, AReplyForThePreviousRelativeNeverReachesTheNext)
     ASSERT_TRUE(
         UIApplication::shared().handleOpen(QUrl(backend.server().mintLoginLink(DevBackend::Demo::secondRelativeId))));
     ASSERT_TRUE(waitUntil([&] { return isCurrent(DevBackend::Demo::secondRelativeId); }, 30s));
-    ASSERT_EQ(log.replies(path), 0) << "Maren's reply is still on its way when Jonas is logged in";
+    ASSERT_EQ(log.replies(path), repliesBefore) << "Maren's reply is still on its way when Jonas is logged in";
 
     // Every reply in: Maren's late one and each of Jonas's.
     ASSERT_TRUE(waitUntil([&] { return requestsOf(DevBackend::Demo::secondRelativeId) > 0; }, 10s));
-    ASSERT_TRUE(
-        waitUntil([&] { return log.replies(path) >= 1 + requestsOf(DevBackend::Demo::secondRelativeId); }, 30s));
+    ASSERT_TRUE(waitUntil(
+        [&] { return log.replies(path) >= repliesBefore + 1 + requestsOf(DevBackend::Demo::secondRelativeId); }, 30s));
     settle();
     EXPECT_TRUE(isCurrent(DevBackend::Demo::secondRelativeId));
     EXPECT_TRUE(Keychain::session().has_value()) << "Maren's late reply logs nobody out";

@@ -25,7 +25,8 @@ public:
     explicit ChartSurface(QWidget *parent)
         : QChartView(new QChart(), parent)
     {
-        setRenderHint(QPainter::Antialiasing);
+        // No shape antialiasing: every shape is an upright rectangle or line, which it only blurs at the edges while
+        // it makes each paint half as slow again. Text keeps its own smoothing.
         chart()->legend()->hide();
         chart()->setBackgroundRoundness(0);
     }

@@ -33,6 +33,11 @@ void UIPickerView::reloadAllComponents()
         // Scrolled by whole rows, the list kept a range of one row too many where its rows fit: at large text sizes
         // the wheel showed a scroll bar and opened with its first row scrolled away.
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        // A row wider than the wheel is laid out within its width instead of running off both sides behind a scroll
+        // bar (country names at large text sizes).
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setWordWrap(true);
+        list->setResizeMode(QListView::Adjust);
         list->setStyleSheet(QStringLiteral("QListWidget::item { padding: 6px; } "
                                            "QListWidget::item:selected { background: #e5e5ea; color: black; }"));
         const int rows = dataSource->numberOfRowsInComponent(*this, c);

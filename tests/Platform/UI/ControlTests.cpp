@@ -7,12 +7,15 @@
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationBar.h"
+#include "Platform/UI/UIPickerView.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIViewController.h"
 
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -537,3 +540,38 @@ TEST(ImageViewTest, EnlargedAndReducedPicturesShowTheirParts)
 }
 
 } // namespace
+
+namespace {
+
+class Countries : public UIPickerViewDataSource, public UIPickerViewDelegate {
+public:
+    int numberOfRowsInComponent(UIPickerView &, int) override { return 2; }
+    QString titleForRow(UIPickerView &, int row, int) override
+    {
+        return row == 0 ? QStringLiteral("United States")
+                        : QStringLiteral("South Georgia and the South Sandwich Islands");
+    }
+};
+
+} // namespace
+
+// A row wider than a narrow wheel is laid out within the wheel's width: nothing scrolls sideways.
+TEST(ControlTest, PickerRowsWiderThanTheWheelStayWithinItInsteadOfScrollingSideways)
+{
+    Countries countries;
+    UIPickerView picker;
+    picker.setDataSource(&countries);
+    picker.setDelegate(&countries);
+    picker.reloadAllComponents();
+    QFont large = picker.font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    picker.setFont(large);
+    picker.resize(160, 300);
+    picker.show();
+    QCoreApplication::processEvents();
+    QListWidget *wheel = picker.column(0);
+    ASSERT_TRUE(wheel);
+    EXPECT_EQ(wheel->horizontalScrollBar()->maximum(), 0);
+    const QRect row = wheel->visualItemRect(wheel->item(1));
+    EXPECT_LE(row.width(), wheel->viewport()->width());
+}

@@ -9,11 +9,11 @@
 #include "Core/Queue/MainQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Foundation/Guarded.h"
-#include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
 #include "Talvik/App/Field/LabeledTextField.h"
+#include "Talvik/App/Presentation/FlowDoneButton.h"
 #include "Talvik/Error/Invite/InviteError.h"
 #include "Talvik/Error/RequestFailure.h"
 #include "Talvik/Invite/VCardChoiceViewController.h"
@@ -28,7 +28,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QShortcut>
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -322,10 +321,7 @@ void InviteContactNavigationController::viewWillPresent(const std::monostate &)
     auto screen = std::dynamic_pointer_cast<InviteContactViewController>(topViewController());
     if (!screen)
         return;
-    screen->navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
-        LocalizedString::done(false), UIBarButtonItem::Style::plain, Platform::guarded(this, [this] { onTapDone(); })));
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), view());
-    connect(escape, &QShortcut::activated, this, &InviteContactNavigationController::onTapDone);
+    addFlowDoneButton(*this, *screen, [this] { onTapDone(); });
 }
 
 void InviteContactNavigationController::onTapDone()

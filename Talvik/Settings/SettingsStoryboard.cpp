@@ -1,18 +1,14 @@
 #include "Talvik/Settings/SettingsStoryboard.h"
 
-#include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Notification/NotificationName.h"
-#include "Platform/Foundation/Guarded.h"
-#include "Platform/UI/UIBarButtonItem.h"
 #include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/App/Presentation/FlowDoneButton.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Settings/BillingAccountViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
 #include "Talvik/Settings/Integration/IntegrationViewController.h"
 #include "Talvik/Settings/SettingsTableViewController.h"
-
-#include <QShortcut>
 
 void SettingsNavigationController::viewDidLoad()
 {
@@ -26,17 +22,8 @@ void SettingsNavigationController::viewWillPresent(const std::optional<Integrati
     auto settings = std::dynamic_pointer_cast<SettingsTableViewController>(topViewController());
     if (!settings)
         return;
-    settings->navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
-        LocalizedString::done(), UIBarButtonItem::Style::plain, Platform::guarded(this, [this] { onTapDone(); })));
     settings->integration = service;
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), view());
-    connect(escape, &QShortcut::activated, this, [this] {
-        // Esc closes a pushed screen first, as Back does.
-        if (viewControllers().size() > 1)
-            popViewController(true);
-        else
-            onTapDone();
-    });
+    addFlowDoneButton(*this, *settings, [this] { onTapDone(); });
 }
 
 void SettingsNavigationController::onTapDone()

@@ -1,13 +1,9 @@
 #include "Talvik/Usage/UsageStoryboard.h"
 
-#include "Core/Localization/LocalizedString.h"
-#include "Platform/Foundation/Guarded.h"
-#include "Platform/UI/UIBarButtonItem.h"
+#include "Talvik/App/Presentation/FlowDoneButton.h"
 #include "Talvik/Usage/UsageMonthViewController.h"
 #include "Talvik/Usage/UsageTableViewController.h"
 #include "Talvik/Usage/UsageTopAppsViewController.h"
-
-#include <QShortcut>
 
 namespace {
 
@@ -29,10 +25,7 @@ void UsageNavigationController::viewWillPresent(const std::monostate &)
     auto usage = std::dynamic_pointer_cast<UsageTableViewController>(topViewController());
     if (!usage)
         return;
-    usage->navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
-        LocalizedString::done(false), UIBarButtonItem::Style::plain, Platform::guarded(this, [this] { onTapDone(); })));
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), view()), &QShortcut::activated, this,
-            &UsageNavigationController::onTapDone);
+    addFlowDoneButton(*this, *usage, [this] { onTapDone(); });
 }
 
 void UsageNavigationController::onTapDone()

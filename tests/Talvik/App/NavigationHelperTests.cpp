@@ -2,14 +2,17 @@
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIStoryboard.h"
 #include "Platform/UI/UITabBarController.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Presentation/FlowDoneButton.h"
 #include "tests/support/UITest.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,42 @@ TEST_F(HelperTest, PopToTopViewControllerOfTypeKeepsTheNearestOne)
     ASSERT_TRUE(popped);
     EXPECT_EQ(*popped, std::vector<UIViewController::Ptr>{top});
     EXPECT_EQ(navigation->topViewController(), second);
+}
+
+// Done and Esc close a presented flow; Esc on a pushed screen goes back first; neither reaches a flow that is gone.
+TEST_F(HelperTest, AFlowsDoneButtonAndEscClose)
+{
+    auto under = std::make_shared<UIViewController>();
+    show(under);
+    int closed = 0;
+    auto first = std::make_shared<UIViewController>();
+    auto flow = std::make_shared<UINavigationController>(first);
+    addFlowDoneButton(*flow, *first, [&] { flow->dismiss(false, [&] { ++closed; }); });
+    under->present(flow, false);
+    ASSERT_TRUE(first->navigationItem().leftBarButtonItem());
+    EXPECT_EQ(first->navigationItem().leftBarButtonItem()->title(), "Done");
+
+    flow->pushViewController(std::make_shared<UIViewController>(), false);
+    settle();
+    QTest::keyClick(flow->view(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(flow->viewControllers().size(), 1u) << "Esc on a pushed screen goes back";
+    EXPECT_EQ(under->presentedViewController(), flow);
+
+    QTest::keyClick(flow->view(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return closed == 1; }));
+    EXPECT_EQ(under->presentedViewController(), nullptr);
+
+    under->present(flow, false);
+    first->navigationItem().leftBarButtonItem()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return closed == 2; }));
+
+    // The button outlives its flow in a bar item a caller may still hold.
+    auto kept = first->navigationItem().leftBarButtonItem();
+    first->navigationItem().setLeftBarButtonItem(nullptr);
+    flow.reset();
+    kept->trigger();
+    EXPECT_EQ(closed, 2);
 }
 
 } // namespace

@@ -198,19 +198,7 @@ void LoginEmailViewController::showVerifyEmailAlert()
 
 void LoginEmailViewController::showLoading(bool loading)
 {
-    if (loading)
-        loadingFocus.hold(view());
-    emailTextField->setEnabled(!loading);
-    continueButton->setEnabled(!loading);
-    if (!loading)
-        loadingFocus.giveBack(view());
-    if (loading) {
-        loadingIndicator->show();
-        loadingIndicator->startAnimating();
-    } else {
-        loadingIndicator->stopAnimating();
-        loadingIndicator->hide();
-    }
+    loadingFocus.showLoading(loading, view(), {emailTextField, continueButton}, loadingIndicator);
 }
 
 void LoginEmailViewController::onTapSessionCheck()

@@ -104,17 +104,5 @@ void LoginPasswordViewController::onTapCallSupport()
 
 void LoginPasswordViewController::showLoading(bool loading)
 {
-    if (loading)
-        loadingFocus.hold(view());
-    passwordTextField->setEnabled(!loading);
-    continueButton->setEnabled(!loading);
-    if (!loading)
-        loadingFocus.giveBack(view());
-    if (loading) {
-        loadingIndicator->show();
-        loadingIndicator->startAnimating();
-    } else {
-        loadingIndicator->stopAnimating();
-        loadingIndicator->hide();
-    }
+    loadingFocus.showLoading(loading, view(), {passwordTextField, continueButton}, loadingIndicator);
 }

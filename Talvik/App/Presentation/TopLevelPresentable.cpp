@@ -33,6 +33,27 @@ QPixmap blurredBackdrop(const QRect &frame)
     return result;
 }
 
+// Gives the window an empty root that presents the controller over the whole window once the window shows.
+std::shared_ptr<HookableViewController> presentOnceShown(const std::shared_ptr<UIWindow> &window,
+                                                         const UIViewController::Ptr &controller, bool animated,
+                                                         std::function<void()> completion)
+{
+    std::weak_ptr<UIWindow> weakWindow = window;
+    std::weak_ptr<UIViewController> weakController = controller;
+    auto root = std::make_shared<HookableViewController>();
+    root->onViewDidAppear = [weakWindow, weakController, animated, completion = std::move(completion)]() {
+        auto window = weakWindow.lock();
+        auto controller = weakController.lock();
+        if (!window || !controller)
+            return;
+        controller->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
+        if (auto rootController = window->rootViewController())
+            rootController->present(controller, animated, completion);
+    };
+    window->setRootViewController(root);
+    return root;
+}
+
 } // namespace
 
 namespace TopLevelPresentable {
@@ -54,20 +75,8 @@ void present(const UIViewController::Ptr &self, const UIViewController::Ptr &con
     window->setCornerRadius(defaultCornerRadius, false);
     setSafeWindow(*self, window);
 
-    std::weak_ptr<UIWindow> weakWindow = window;
-    std::weak_ptr<UIViewController> weakController = controller;
-    auto root = std::make_shared<HookableViewController>();
-    root->onViewDidAppear = [weakWindow, weakController, animated, completion]() {
-        auto window = weakWindow.lock();
-        auto controller = weakController.lock();
-        if (!window || !controller)
-            return;
-        controller->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
-        // A phone-sized screen shows no popovers, so an action sheet needs no anchor.
-        if (auto rootController = window->rootViewController())
-            rootController->present(controller, animated, completion);
-    };
-    window->setRootViewController(root);
+    // A phone-sized screen shows no popovers, so an action sheet needs no anchor.
+    auto root = presentOnceShown(window, controller, animated, std::move(completion));
     if (cornerRadius)
         window->setCornerRadius(*cornerRadius, true);
     window->setWindowLevel(UIWindow::levelStatusBar - 1);
@@ -95,19 +104,8 @@ void presentInDesktopWindow(const UIViewController::Ptr &self, const QSize &size
         return;
     auto window = std::make_shared<UIWindow>(UIWindow::Desktop{size, title});
     setSafeWindow(*self, window);
-    std::weak_ptr<UIWindow> weakWindow = window;
+    presentOnceShown(window, self, animated, std::move(completion));
     std::weak_ptr<UIViewController> weakSelf = self;
-    auto root = std::make_shared<HookableViewController>();
-    root->onViewDidAppear = [weakWindow, weakSelf, animated, completion]() {
-        auto window = weakWindow.lock();
-        auto controller = weakSelf.lock();
-        if (!window || !controller)
-            return;
-        controller->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
-        if (auto rootController = window->rootViewController())
-            rootController->present(controller, animated, completion);
-    };
-    window->setRootViewController(root);
     // Once dismissed, nothing is left to show: the window goes with it.
     QObject::connect(self.get(), &UIViewController::didDisappear, self.get(), [weakSelf]() {
         auto owner = weakSelf.lock();

@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace std::chrono_literals;
 
@@ -38,10 +42,10 @@ protected:
 
     static QString runtimeFolder() { return QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("runtime")); }
 
-    void start(QProcess &app, const QStringList &options)
+    void start(QProcess &app, const QStringList &options,
+               QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
         // A runtime folder of its own: the single-instance socket of a person's running app is not this one.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString runtime = runtimeFolder();
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -104,6 +108,57 @@ TEST_F(Launch, TheCachedFeedPaintsBeforeAnyRequestAndTheRequestsFollowThePaint)
         60s));
     running.terminate();
     EXPECT_TRUE(waitUntil([&] { return running.state() == QProcess::NotRunning; }, 30s));
+}
+
+// Every library the app loads only on first use, and the OpenGL driver a window without a GL view never needs, stays
+// unloaded until the cached feed has painted on an X display. The link-time check sees only what a program names
+// itself; this sees what it loads as it runs.
+TEST_F(Launch, NothingLoadedOnFirstUseIsLoadedBeforeTheFeedPaints)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    QProcess display;
+    display.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1280x1024x24")});
+    ASSERT_TRUE(display.waitForStarted(10000));
+    ASSERT_TRUE(waitUntil([&] { return display.canReadLine(); }, 20s)) << display.readAllStandardError().data();
+    const QString number = QString::fromLatin1(display.readLine()).trimmed();
+
+    QTemporaryDir traces;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), traces.filePath(QStringLiteral("loaded")));
+    QProcess painted;
+    start(painted, {QStringLiteral("--quit-at-first-feed-paint")}, environment);
+    ASSERT_TRUE(waitUntil([&] { return painted.state() == QProcess::NotRunning; }, 60s));
+    display.terminate();
+    display.waitForFinished(5000);
+    EXPECT_EQ(painted.exitCode(), 0) << painted.readAllStandardError().toStdString();
+    EXPECT_EQ(painted.readAllStandardOutput().trimmed().toStdString(), "feed-bar-items 2") << "the feed painted";
+
+    QStringList loaded;
+    static const QRegularExpression file(QStringLiteral(R"(file=(\S+) \[)"));
+    for (QDirIterator trace(traces.path(), QDir::Files); trace.hasNext();) {
+        QFile read(trace.next());
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        for (auto match = file.globalMatch(QString::fromUtf8(read.readAll())); match.hasNext();)
+            loaded << QFileInfo(match.next().captured(1)).fileName();
+    }
+    ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Widgets.so.6"))) << "the trace lists what the app loaded";
+    QStringList forbidden = QString::fromLatin1(LOADED_ON_FIRST_USE).split(QLatin1Char(','));
+    forbidden << QStringLiteral("libGLX_mesa") << QStringLiteral("libEGL_mesa") << QStringLiteral("libLLVM")
+              << QStringLiteral("libgallium") << QStringLiteral("swrast_dri") << QStringLiteral("libQt6OpenGLWidgets");
+    QStringList early;
+    for (const QString &library : std::as_const(loaded))
+        for (const QString &name : std::as_const(forbidden))
+            if (library.startsWith(name) && !early.contains(library))
+                early << library;
+    EXPECT_TRUE(early.isEmpty()) << "loaded before the first feed paint: "
+                                 << early.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace

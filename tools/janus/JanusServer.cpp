@@ -9,6 +9,9 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace DevJanus {
 
 namespace {
@@ -185,6 +188,10 @@ bool Server::start(QString *error)
     process->setStandardOutputFile(root.filePath(QStringLiteral("janus.log")));
     // Rooms name no folder of their own, so recordings land in the server's working folder.
     process->setWorkingDirectory(root.filePath(QStringLiteral("recordings")));
+    // The server goes with the program that started it, also when that program crashes or is killed: a server left
+    // behind keeps its ports and holds the output of whatever ran the program (a test runner waits for it forever).
+    // Servers are started from the main thread, whose end is the program's.
+    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process->start(settings.program, {QStringLiteral("-F"), root.path(), QStringLiteral("-C"),
                                       root.filePath(QStringLiteral("janus.jcfg"))});
     if (!process->waitForStarted(5000))

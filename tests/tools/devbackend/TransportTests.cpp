@@ -18,10 +18,13 @@
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <csignal>
 #include <ctime>
 
 using namespace DevBackend::Demo;
@@ -270,6 +273,63 @@ TEST_F(Transport, ASecondBackendOnAPortInUseStopsAndTheFirstKeepsIt)
         ASSERT_TRUE(reply.json.value(QStringLiteral("posts")).isArray())
             << "connection " << i << ": " << reply.body.constData();
     }
+}
+
+// The media server the backend program starts goes with it, also when the program is killed: one left behind keeps
+// its ports and holds the output of whatever ran the program.
+TEST(DevBackendMedia, TheMediaServerEndsWithAKilledBackend)
+{
+    using namespace std::chrono_literals;
+    if (QStandardPaths::findExecutable(QStringLiteral("janus")).isEmpty())
+        GTEST_SKIP() << "no media server on this machine";
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QProcess program;
+    program.start(QStringLiteral(TALVIK_DEVBACKEND_PROGRAM),
+                  {QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"), data.path(),
+                   QStringLiteral("--media-server")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QByteArray out;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            out += program.readAllStandardOutput();
+            return out.contains("media server:");
+        },
+        30s))
+        << out.constData() << program.readAllStandardError().constData();
+    const auto childrenOf = [](qint64 pid) {
+        QList<qint64> found;
+        for (const QFileInfo &task :
+             QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(task.filePath() + QStringLiteral("/children"));
+            if (children.open(QIODevice::ReadOnly))
+                for (const QByteArray &each : children.readAll().split(' '))
+                    if (!each.trimmed().isEmpty())
+                        found << each.trimmed().toLongLong();
+        }
+        return found;
+    };
+    const QList<qint64> children = childrenOf(program.processId());
+    ASSERT_EQ(children.size(), 1) << "the media server";
+    const qint64 server = children.first();
+    const auto alive = [](qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        return end > 0 && line.size() > end + 2 && line.at(end + 2) != 'Z';
+    };
+    ASSERT_TRUE(alive(server));
+    ::kill(pid_t(program.processId()), SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_TRUE(waitUntil([&] { return !alive(server); }, 10s)) << "the media server outlived its backend";
+    if (alive(server))
+        ::kill(pid_t(server), SIGKILL);
 }
 
 TEST(DevBackendControl, IsOffUnlessAskedFor)

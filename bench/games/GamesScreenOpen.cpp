@@ -2,9 +2,9 @@
 // painted, beside a bare QWebEngineView loading the same page with the same session header, alternately in one
 // process; the first opening of each is reported apart (it starts the engine and makes the session). Then twenty
 // openings and closings of the games screen alone: the process's resident memory after each close against the first
-// close, and whether each close ended the screen's renderer process.
+// close, whether each close ended the screen's renderer process, and the same for a bare view.
 //
-//   build/release/bench/bench-games-screen [openings=10]
+//   build/release/bench/bench-games-screen [openings=10] [bare-first]
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
@@ -17,6 +17,7 @@
 #include "bench/support/ScreenBench.h"
 #include "tools/devbackend/DevBackend.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,16 +27,20 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineView>
 
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+// Waits in an event loop, as the app does: what its screens and the engine leave for deletion is deleted there, which
+// processEvents() alone never does for deletions asked for outside a loop.
 bool waitFor(const std::function<bool()> &done, int timeoutMs = 30000)
 {
     QElapsedTimer clock;
@@ -43,9 +48,21 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs = 30000)
     while (!done()) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     return true;
+}
+
+// Lets the event loop run for a moment.
+void settle(int turns = 10)
+{
+    for (int i = 0; i < turns; ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 // Whether the page's picture has arrived: the last thing the page loads before it is whole.
@@ -102,8 +119,7 @@ void closeGamesScreen()
     if (auto screen = shownGamesScreen())
         screen->onTapBack();
     waitFor([] { return !shownGamesScreen(); });
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    settle();
 }
 
 // The bare view: the same page, the same first-request header, the same window size.
@@ -142,6 +158,15 @@ QString gamesSession(const QString &origin, const QString &login)
         QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("session")).toString();
     delete reply;
     return session;
+}
+
+// Web views of any kind still in the process: a closed screen's view lingers while its deletion waits.
+int webViewsAlive()
+{
+    int views = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        views += qobject_cast<QWebEngineView *>(widget) != nullptr;
+    return views;
 }
 
 double residentMiB()
@@ -191,6 +216,8 @@ int rendererProcesses()
 
 int main(int argc, char **argv)
 {
+    // The app's own heap settings (its main()), before any thread starts.
+    mallopt(M_ARENA_MAX, 2);
     if (geteuid() == 0) {
         if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -246,39 +273,51 @@ int main(int argc, char **argv)
     std::printf("median of %d: games screen %.1f ms, bare view %.1f ms, ratio %.2f (goal <= 1.2)\n", openings,
                 screenMedian, bareMedian, bareMedian > 0 ? screenMedian / bareMedian : 0.0);
 
-    // Twenty openings and closings: memory against the first close, renderers left after each close.
-    double firstClose = 0, lastClose = 0, highest = 0;
-    int closesWithRenderer = 0, screensKept = 0;
-    for (int i = 0; i < 20; ++i) {
-        if (openGamesScreen() < 0)
-            std::fprintf(stderr, "opening %d did not load\n", i + 1);
-        closeGamesScreen();
-        if (!waitFor([] { return lastScreen.expired(); }, 2000))
-            ++screensKept;
-        if (!waitFor([] { return rendererProcesses() == 0; }, 5000))
-            ++closesWithRenderer;
-        const double now = residentMiB();
-        if (i == 0)
-            firstClose = now;
-        lastClose = now;
-        highest = std::max(highest, now);
-    }
-    std::printf("resident memory: first close %.1f MiB, last close %.1f MiB (+%.1f, goal <= +20), highest %.1f MiB\n",
-                firstClose, lastClose, lastClose - firstClose, highest);
-    std::printf("closes that left a renderer process running: %d of 20; screens still alive after close: %d\n",
-                closesWithRenderer, screensKept);
-
-    // The engine's own share: the same twenty openings and closings of a bare view.
-    double bareFirst = 0, bareLast = 0;
-    for (int i = 0; i < 20; ++i) {
-        openBareView(dashboard, session, &bare);
-        delete bare;
-        waitFor([] { return rendererProcesses() == 0; }, 5000);
-        for (int j = 0; j < 10; ++j)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        (i == 0 ? bareFirst : bareLast) = residentMiB();
-    }
-    std::printf("bare view, same twenty: first close %.1f MiB, last close %.1f MiB (+%.1f)\n", bareFirst, bareLast,
-                bareLast - bareFirst);
+    // Twenty openings and closings of the games screen, and of the bare view for the engine's own share: resident
+    // memory after each close against the first close, and what each close left behind. The one measured second
+    // starts warmer; `bare-first` swaps them.
+    struct Memory {
+        double first = 0, last = 0, highest = 0;
+        int renderersLeft = 0, screensKept = 0, viewsKept = 0;
+    };
+    const auto twenty = [&](bool gamesScreen) {
+        Memory memory;
+        for (int i = 0; i < 20; ++i) {
+            if (gamesScreen) {
+                if (openGamesScreen() < 0)
+                    std::fprintf(stderr, "opening %d did not load\n", i + 1);
+                closeGamesScreen();
+                if (!waitFor([] { return lastScreen.expired(); }, 2000))
+                    ++memory.screensKept;
+            } else {
+                openBareView(dashboard, session, &bare);
+                delete bare;
+            }
+            if (!waitFor([] { return rendererProcesses() == 0; }, 5000))
+                ++memory.renderersLeft;
+            settle();
+            memory.viewsKept = webViewsAlive();
+            const double now = residentMiB();
+            if (i == 0)
+                memory.first = now;
+            memory.last = now;
+            memory.highest = std::max(memory.highest, now);
+        }
+        return memory;
+    };
+    const bool bareFirst = argc > 2 && QByteArray(argv[2]) == "bare-first";
+    const Memory bareBefore = bareFirst ? twenty(false) : Memory();
+    const Memory screenMemory = twenty(true);
+    const Memory bareMemory = bareFirst ? bareBefore : twenty(false);
+    std::printf("resident memory, games screen: first close %.1f MiB, last close %.1f MiB (%+.1f, goal <= +20), "
+                "highest %.1f MiB\n",
+                screenMemory.first, screenMemory.last, screenMemory.last - screenMemory.first, screenMemory.highest);
+    std::printf("closes that left a renderer process running: %d of 20; screens still alive after close: %d; web views "
+                "alive after the last close: %d\n",
+                screenMemory.renderersLeft, screenMemory.screensKept, screenMemory.viewsKept);
+    std::printf("bare view, same twenty (measured %s): first close %.1f MiB, last close %.1f MiB (%+.1f), renderers "
+                "left %d, web views alive after the last close: %d\n",
+                bareFirst ? "first" : "second", bareMemory.first, bareMemory.last, bareMemory.last - bareMemory.first,
+                bareMemory.renderersLeft, bareMemory.viewsKept);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "Platform/Services/WebEngine/WebEngine.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNativeGestureEvent>
 #include <QPointer>
@@ -54,6 +55,29 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+};
+
+// Calls `made` once a widget the view draws into has been built (the engine makes one when a page is first shown).
+class DrawingWidgetWatch final : public QObject {
+public:
+    DrawingWidgetWatch(QWidget *view, std::function<void()> made)
+        : QObject(view)
+        , made(std::move(made))
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Told while the widget is still being built: what it registers is there once the event loop comes back.
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            QMetaObject::invokeMethod(this, made, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> made;
 };
 
 NavigationKind kindOf(QWebEnginePage::NavigationType type)
@@ -134,6 +158,14 @@ protected:
 
 // Every page shares one profile that keeps nothing on disk. Removing the web data replaces it; the old one goes once
 // its last page has gone, since a profile must outlive its pages.
+//
+// Views, pages and profiles must all have gone before the engine and the graphics layer it draws with end. Both end
+// in clean-up routines of the application object's destructor: the engine registers its routine when its first
+// profile is made, the graphics layer its own when the first drawing widget is made. A page still open then is torn
+// down under its view, and a drawing widget freed afterwards crashes the exit. Views can still be there when the
+// program ends (the app quit with a game on screen, a screen still sliding away), or be waiting for a deletion that
+// no event loop will run again. So the views keep a routine of their own at the head of those routines (the last
+// registered runs first): it deletes what is left, in order, and runs the deletions that this posts.
 class Profiles {
 public:
     QWebEngineProfile *current()
@@ -150,11 +182,14 @@ public:
         return active;
     }
 
-    void adopt(QWebEnginePage *page)
+    void adopt(QWebEngineView *view, QWebEnginePage *page)
     {
         QWebEngineProfile *profile = page->profile();
         ++pages[profile];
         QObject::connect(page, &QObject::destroyed, [this, profile] { release(profile); });
+        views.insert(view);
+        QObject::connect(view, &QObject::destroyed, [this, view] { views.remove(view); });
+        endBeforeTheEngine();
     }
 
     void removeAll()
@@ -174,6 +209,15 @@ public:
         retired.insert(old);
     }
 
+    // Registers the routine again, ahead of those registered since: called when a view is made and once its drawing
+    // widget has been.
+    void endBeforeTheEngine()
+    {
+        registered() = this;
+        qRemovePostRoutine(endRoutine);
+        qAddPostRoutine(endRoutine);
+    }
+
 private:
     void release(QWebEngineProfile *profile)
     {
@@ -184,9 +228,33 @@ private:
             delete profile;
     }
 
+    static Profiles *&registered()
+    {
+        static Profiles *profiles = nullptr;
+        return profiles;
+    }
+
+    static void endRoutine()
+    {
+        if (Profiles *profiles = std::exchange(registered(), nullptr))
+            profiles->endAll();
+    }
+
+    void endAll()
+    {
+        // Deleting a view takes its page with it, and the last page of a retired profile that profile.
+        while (!views.isEmpty())
+            delete *views.begin();
+        removeAll();
+        // Views that closed earlier left deletions behind (their own, their drawing widgets'), as did the pages just
+        // deleted; they run while the engine is still there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     QWebEngineProfile *active = nullptr;
     QHash<QWebEngineProfile *, int> pages;
     QSet<QWebEngineProfile *> retired;
+    QSet<QWebEngineView *> views;
 };
 
 class EngineView final : public View {
@@ -196,13 +264,14 @@ public:
     {
         page = new Page(profiles.current(), view);
         page->events = std::move(events);
-        profiles.adopt(page);
+        profiles.adopt(view, page);
         view->setPage(page);
         view->setContextMenuPolicy(Qt::NoContextMenu);
         view->setAttribute(Qt::WA_TranslucentBackground);
         page->setBackgroundColor(Qt::transparent);
         auto *zoom = new ZoomBlocker(view);
         zoom->watch(view);
+        new DrawingWidgetWatch(view, [&profiles] { profiles.endBeforeTheEngine(); });
 
         QObject::connect(page, &QWebEnginePage::loadingChanged, view,
                          [this](const QWebEngineLoadingInfo &info) { loadingChanged(info); });

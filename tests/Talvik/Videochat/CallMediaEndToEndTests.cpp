@@ -491,8 +491,11 @@ protected:
     }
     void TearDown() override
     {
-        if (auto shown = gamesScreen())
+        // The games screen slides away before the call ends, so that no test leaves it to the next one.
+        if (auto shown = gamesScreen()) {
             shown->onTapBack();
+            EXPECT_TRUE(waitUntil([&] { return !gamesScreen(); }));
+        }
         settle();
         if (!system.calls().isEmpty()) {
             press("end");
@@ -586,9 +589,7 @@ protected:
 
 } // namespace
 
-// Off until its process ends cleanly: every check passes, but the games page it leaves open is still alive when the
-// web engine shuts down with the application, and a view the engine deletes afterwards crashes the exit.
-TEST_F(PlayTogetherEndToEnd, DISABLED_TheTabletOffersChessAndTheRelativePlaysWhileTheCallGoesOn)
+TEST_F(PlayTogetherEndToEnd, TheTabletOffersChessAndTheRelativePlaysWhileTheCallGoesOn)
 {
     const auto screen = callWithGames();
     ASSERT_TRUE(screen);

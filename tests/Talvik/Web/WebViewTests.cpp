@@ -2,7 +2,9 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/Waiting.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 
@@ -342,6 +344,54 @@ TEST_F(WebViewTest, RemovingWebDataForgetsCookiesAndStorageOfEveryPage)
     open({at(QStringLiteral("/page")), {}, {}});
     EXPECT_EQ(evaluate(QStringLiteral("document.cookie + '|' + localStorage.getItem('seen')")),
               QVariant(QStringLiteral("|null")));
+}
+
+// The program ends with one view still in its window and another just closed, whose deletion no event loop runs: both
+// go before the engine and its graphics do, and the process ends cleanly. A page left open when the engine ended was
+// torn down under its view, and the exit crashed. The program runs itself with only this test to end that way.
+TEST(WebViewExit, ViewsStillThereWhenTheProgramEndsGoFirst)
+{
+    const char *const childVariable = "TALVIK_WEB_VIEW_EXIT_CHILD";
+    if (qEnvironmentVariableIsSet(childVariable)) {
+        TestServer server;
+        server.on(QStringLiteral("/page"), page("page"));
+        QUrl url = server.baseURL();
+        url.setPath(QStringLiteral("/page"));
+        // The app's window lives as long as the program.
+        auto *window = new QWidget;
+        window->resize(360, 640);
+        window->show();
+        auto loads = std::make_shared<int>(0);
+        std::vector<std::unique_ptr<WebView>> views;
+        // Both made before either draws, as the graphics start with the first page shown.
+        for (int i = 0; i < 2; ++i) {
+            WebView::Events events;
+            events.ended = [loads](const WebView::Load &) { ++*loads; };
+            views.push_back(WebView::make(window, {url.host()}, std::move(events)));
+            ASSERT_NE(views.back(), nullptr);
+            views.back()->widget()->show();
+        }
+        for (const auto &view : views)
+            view->load({url, {}, {}});
+        ASSERT_TRUE(waitUntil([&] { return *loads == 2; }));
+        settle();
+        views.front().reset();
+        // Left open, as a screen that was never closed.
+        static_cast<void>(views.back().release());
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WebViewExit.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_FALSE(output.contains("still not deleted")) << output.toStdString();
 }
 
 } // namespace

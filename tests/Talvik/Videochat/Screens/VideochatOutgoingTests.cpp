@@ -2,6 +2,7 @@
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Module/Notification/Name/VideochatFeedbackNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
+#include "Platform/UI/UIScreen.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackHandOff.h"
 #include "Talvik/Videochat/Screens/VideochatOutgoingStoryboard.h"
@@ -216,10 +217,15 @@ TEST_P(OutgoingCall, EndWhileRingingCancelsAndOffersTheSheet)
         GTEST_SKIP() << "behaviour, not looks";
     ring(tablet());
     const QString chatID = screen()->videochat->chatID;
-    screen()->onTapEndCall();
+    // The call has a window of its own; closing it is End Call, asked in that window.
+    QWidget *own = screen()->view()->window();
+    ASSERT_NE(own, UIScreen::main().widget()->window());
+    own->close();
     settle();
     ASSERT_TRUE(shownAlert());
     EXPECT_EQ(shownAlert()->alertTitle(), QStringLiteral("End Call"));
+    EXPECT_EQ(shownAlert()->view()->window(), own) << "asked in the call's own window";
+    EXPECT_TRUE(own->isVisible());
     shownAlert()->tap(shownAlert()->actions().back());
     settle();
     EXPECT_TRUE(screen()) << "Cancel keeps the call";

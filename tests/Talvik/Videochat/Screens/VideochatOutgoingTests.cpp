@@ -77,7 +77,9 @@ TEST_P(OutgoingCall, PlacedCallRingsBackAndHandsOver)
     // The tint is the callee's photo's colour, whoever is signed in.
     ASSERT_TRUE(waitUntil([&] { return screen()->containerView->gradient() != nullptr; }));
     EXPECT_TRUE(screen()->paletteColor.has_value());
-    saveScreenshot(shot("outgoing-ringing"));
+    // The call's own window, not the main one beneath it.
+    settle();
+    TestScreenshots::save(shot("outgoing-ringing"), screen()->view()->window());
 
     const auto stream = tabletStream();
     delegate()->sessionStreamCreated(*client->lastSession, stream);

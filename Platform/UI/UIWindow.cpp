@@ -206,6 +206,17 @@ UIWindow *UIWindow::windowWithRoot(const UIViewController *controller)
     return nullptr;
 }
 
+std::vector<std::shared_ptr<UIWindow>> UIWindow::desktopWindows()
+{
+    std::vector<std::shared_ptr<UIWindow>> found;
+    for (UIWindow *window : allWindows())
+        if (window->desktop)
+            if (auto owned = window->weak_from_this().lock())
+                found.push_back(std::move(owned));
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a->order < b->order; });
+    return found;
+}
+
 namespace {
 
 // The controllers on screen in a window: the root and, over it, each presented controller.

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 class UIViewController;
@@ -59,6 +60,9 @@ public:
 
     // The window whose root is `controller`, shown or not.
     static UIWindow *windowWithRoot(const UIViewController *controller);
+    // The desktop windows, shown or not, in the order they were last shown. They are no layers of the screen, so
+    // UIScreen::windows() leaves them out.
+    static std::vector<std::shared_ptr<UIWindow>> desktopWindows();
 
     // Order of showing, used to stack windows of one level.
     quint64 stackOrder() const { return order; }

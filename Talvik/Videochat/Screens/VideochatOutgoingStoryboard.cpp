@@ -1,5 +1,8 @@
 #include "Talvik/Videochat/Screens/VideochatOutgoingStoryboard.h"
 
+#include "Core/Localization/Categories/Videochat.h"
+#include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Videochat/Screens/VideochatStoryboard.h"
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
 
 std::shared_ptr<UIStoryboard> VideochatOutgoingStoryboard::makeStoryboard()
@@ -13,4 +16,15 @@ std::shared_ptr<UIStoryboard> VideochatOutgoingStoryboard::makeStoryboard()
         .unwind<VideochatViewController, VideochatOutgoingNavigationController>(
             QStringLiteral("unwindToVideochatOutgoingNavigationControllerWithSegue:"))
         .build();
+}
+
+void VideochatOutgoingStoryboard::present(const VideochatOutgoingCall &call)
+{
+    auto flow = std::dynamic_pointer_cast<VideochatOutgoingNavigationController>(
+        storyboard()->instantiateInitialViewController());
+    if (!flow)
+        return;
+    flow->viewWillPresent(call);
+    TopLevelPresentable::presentInDesktopWindow(flow, VideochatStoryboard::windowSize,
+                                                LocalizedString::Videochat::title());
 }

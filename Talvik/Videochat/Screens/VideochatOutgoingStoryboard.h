@@ -7,4 +7,6 @@
 struct VideochatOutgoingStoryboard
     : StoryboardInitialControllerPresentable<VideochatOutgoingStoryboard, VideochatOutgoingNavigationController> {
     static std::shared_ptr<UIStoryboard> makeStoryboard();
+    // Shows the flow in a desktop window of its own, which the person may resize, maximise or minimise.
+    static void present(const VideochatOutgoingCall &call);
 };

@@ -22,6 +22,7 @@
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
+#include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Palette/Palette.h"
@@ -230,6 +231,15 @@ void VideochatOutgoingViewController::viewDidAppear(bool animated)
 {
     UIViewController::viewDidAppear(animated);
     registerObservers();
+    // Closing the call's window is End Call, with its confirmation; a call on its way out lets its window close.
+    if (UIWindow *shown = window(); shown && shown->isDesktopWindow())
+        shown->shouldClose = [weak = weak_from_this()] {
+            const auto alive = std::static_pointer_cast<VideochatOutgoingViewController>(weak.lock());
+            if (!alive || alive->closing)
+                return true;
+            alive->onTapEndCall();
+            return false;
+        };
 }
 
 void VideochatOutgoingViewController::viewDidDisappear(bool animated)
@@ -428,7 +438,8 @@ void VideochatOutgoingViewController::onTapEndCall()
                             Platform::guarded(weak_from_this(), [this](UIAlertAction &) { confirmEndCall(); })));
     alert->addAction(UIAlertAction::make(LocalizedString::Videochat::endCallCancel(), UIAlertAction::Style::cancel));
     confirmation = alert;
-    TopLevelPresentable::present(alert);
+    // Asked in the call's own window, whose close button may have brought it up.
+    UIViewControllerExt::topmostViewController(*this).present(alert, true);
 }
 
 void VideochatOutgoingViewController::confirmEndCall()

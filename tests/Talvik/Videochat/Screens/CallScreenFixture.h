@@ -55,7 +55,8 @@ protected:
     {
         closeAlerts();
         VideochatStatusTimer::current().invalidateTimerIfValid();
-        for (const auto &shown : UIApplication::shared().windows())
+        // The call's own windows too, so that no call flow of this test is found by the next one.
+        for (const auto &shown : shownWindows())
             if (shown.get() != window.get())
                 shown->setHidden(true);
         ScaledUITest::TearDown();

@@ -49,7 +49,7 @@ protected:
             alert->tap(alert->actions().back());
             settle();
         }
-        for (const auto &shown : UIApplication::shared().windows())
+        for (const auto &shown : shownWindows())
             shown->setHidden(true);
         screenWindow.reset();
         host.reset();

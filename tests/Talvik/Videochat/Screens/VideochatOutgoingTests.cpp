@@ -2,6 +2,7 @@
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Module/Notification/Name/VideochatFeedbackNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
+#include "Platform/UI/UIScreen.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackHandOff.h"
 #include "Talvik/Videochat/Screens/VideochatOutgoingStoryboard.h"
@@ -9,7 +10,9 @@
 #include "Talvik/Videochat/VideochatCalls.h"
 #include "tests/Talvik/Videochat/Screens/CallScreenFixture.h"
 
+#include <QApplication>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -76,7 +79,9 @@ TEST_P(OutgoingCall, PlacedCallRingsBackAndHandsOver)
     // The tint is the callee's photo's colour, whoever is signed in.
     ASSERT_TRUE(waitUntil([&] { return screen()->containerView->gradient() != nullptr; }));
     EXPECT_TRUE(screen()->paletteColor.has_value());
-    saveScreenshot(shot("outgoing-ringing"));
+    // The call's own window, not the main one beneath it.
+    settle();
+    TestScreenshots::save(shot("outgoing-ringing"), screen()->view()->window());
 
     const auto stream = tabletStream();
     delegate()->sessionStreamCreated(*client->lastSession, stream);
@@ -87,6 +92,7 @@ TEST_P(OutgoingCall, PlacedCallRingsBackAndHandsOver)
     ASSERT_TRUE(waitUntil([] { return shown<VideochatViewController>() != nullptr; }));
     settle();
     auto *inCall = shown<VideochatViewController>();
+    EXPECT_EQ(inCall->view()->window(), outgoing->view()->window()) << "handed over in the call's own window";
     ASSERT_TRUE(inCall->transfer);
     EXPECT_FALSE(inCall->transfer->isIncoming);
     ASSERT_TRUE(inCall->transfer->user);
@@ -96,6 +102,21 @@ TEST_P(OutgoingCall, PlacedCallRingsBackAndHandsOver)
     EXPECT_FALSE(outgoing->ringbackPlayer->isRinging()) << "the ringback ends with the hand-over";
     EXPECT_FALSE(outgoing->shouldRotate);
     EXPECT_TRUE(VideochatStatusTimer::current().isPolling());
+
+    // The window's close button is now the in-call screen's End Call.
+    QPointer<QWidget> own = inCall->view()->window();
+    own->close();
+    settle();
+    UIAlertController *question = shownAlert();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->alertTitle(), QStringLiteral("End Call"));
+    EXPECT_EQ(question->view()->window(), own);
+    EXPECT_TRUE(own->isVisible());
+    question->tap(question->actions().front());
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return !shown<VideochatOutgoingNavigationController>(); }));
+    EXPECT_TRUE(waitUntil([&] { return !own || !own->isVisible(); })) << "the call's window goes with its flow";
+    EXPECT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == 1; }));
 }
 
 // What the ringing screen does with each event: events of this call close it (with the reply sheet after a
@@ -216,19 +237,35 @@ TEST_P(OutgoingCall, EndWhileRingingCancelsAndOffersTheSheet)
         GTEST_SKIP() << "behaviour, not looks";
     ring(tablet());
     const QString chatID = screen()->videochat->chatID;
-    screen()->onTapEndCall();
+    // The call has a window of its own; minimising it is no disappearance.
+    QPointer<QWidget> own = screen()->view()->window();
+    ASSERT_NE(own, UIScreen::main().widget());
+    own->showMinimized();
+    settle();
+    EXPECT_EQ(screen()->appearance(), UIViewController::Appearance::appeared);
+    EXPECT_TRUE(screen()->ringbackPlayer->isRinging());
+    own->showNormal();
+    // Closing it is End Call, asked in that window; Esc keeps the call.
+    own->close();
     settle();
     ASSERT_TRUE(shownAlert());
     EXPECT_EQ(shownAlert()->alertTitle(), QStringLiteral("End Call"));
-    shownAlert()->tap(shownAlert()->actions().back());
+    EXPECT_EQ(shownAlert()->view()->window(), own) << "asked in the call's own window";
+    EXPECT_TRUE(own->isVisible());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shownAlert()->view(), Qt::Key_Escape);
     settle();
-    EXPECT_TRUE(screen()) << "Cancel keeps the call";
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_TRUE(screen()) << "Esc keeps the call";
+    EXPECT_TRUE(own->isVisible());
+    EXPECT_TRUE(screen()->ringbackPlayer->isRinging());
     screen()->onTapEndCall();
     settle();
     shownAlert()->tap(shownAlert()->actions().front());
     EXPECT_FALSE(VideochatStatusTimer::current().isPolling());
     waitClosed();
+    EXPECT_TRUE(waitUntil([&] { return !own || !own->isVisible(); })) << "the call's window goes with its flow";
     ASSERT_TRUE(waitUntil([&] { return !sent("/videochat/end").isEmpty() && shownAlert(); }));
+    EXPECT_EQ(shownAlert()->view()->window(), UIScreen::main().widget()) << "the sheet shows over the main window";
     EXPECT_EQ(sent("/videochat/status").last().value("chat_id").toString(), chatID);
     EXPECT_EQ(sent("/videochat/end").size(), 1);
     EXPECT_EQ(sent("/videochat/end").first().value("reason").toString(), QStringLiteral("cancel"));
@@ -322,6 +359,7 @@ TEST_P(OutgoingCall, UnwindAfterAFeedbackCallNamesTheScreenItWasPlacedFrom)
     ASSERT_TRUE(waitUntil([&] { return !prompts.isEmpty(); }));
     settle();
     EXPECT_FALSE(shown<VideochatOutgoingNavigationController>()) << "the flow closes first";
+    EXPECT_TRUE(UIWindow::desktopWindows().empty()) << "and its window goes";
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts.first().feedback.chatID, chatID);
     EXPECT_EQ(prompts.first().feedback.userID, 2);

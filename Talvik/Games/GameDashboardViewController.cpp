@@ -17,6 +17,7 @@
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
 
 #include <QEvent>
@@ -74,6 +75,37 @@ private:
     QPointer<QWidget> page;
 };
 
+// Calls `closed` once the app's window has been closed (its window manager's close, which the app may refuse).
+class AppWindowCloseWatch : public QObject {
+public:
+    AppWindowCloseWatch(QWidget *appWindow, QObject *owner, std::function<void()> closed)
+        : QObject(owner)
+        , appWindow(appWindow)
+        , closed(std::move(closed))
+    {
+        appWindow->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Told before the app has its say: whether the window went is known once the close has been handled.
+        if (watched == appWindow && event->type() == QEvent::Close)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (appWindow && !appWindow->isVisible())
+                        closed();
+                },
+                Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> appWindow;
+    std::function<void()> closed;
+};
+
 } // namespace
 
 Platform::WebView *GameDashboardViewController::webView() const
@@ -128,6 +160,9 @@ void GameDashboardViewController::viewDidLoad()
         auto *shortcut = new QShortcut(key, view());
         connect(shortcut, &QShortcut::activated, this, &GameDashboardViewController::onTapBack);
     }
+    // The screen is a layer of the app's window: closing that window from the window manager is Back.
+    if (QWidget *appWindow = UIScreen::main().widget())
+        new AppWindowCloseWatch(appWindow, view(), Platform::guarded(this, [this] { onTapBack(); }));
     indicator->startAnimating();
     if (Keychain::pimbrelSession())
         loadWebview();

@@ -266,15 +266,17 @@ TEST_F(GamesScreenTest, APageThatNeverArrivesSaysSoAndRetries)
 
 // Opened from a call whose invitation was accepted: the room, marked as in a call, under the green banner; Back logs
 // both events and tells the call screen.
-TEST_F(GamesScreenTest, ARoomFromACallShowsTheAcceptedBannerAndBackTellsTheCaller)
+TEST_F(GamesScreenTest, ARoomFromACallShowsTheAcceptedBannerAndBackOrTheWindowsCloseTellsTheCaller)
 {
     LoggedEvents events;
     const QJsonArray rooms = backend.stored("game_rooms");
     ASSERT_FALSE(rooms.isEmpty());
     const QString key = rooms.first().toObject().value("key").toString();
     auto told = std::make_shared<Told>();
-    for (const double scale : {1.0, 2.0}) {
+    // Back, and the window manager's close of the app's window, which the screen is a layer of.
+    for (const auto &[scale, byWindow] : {std::pair{1.0, false}, std::pair{2.0, true}}) {
         UIFont::setFontScale(scale);
+        UIScreen::main().widget()->show();
         GamesStoryboard::present(GamesObject(GameInCallData{Room{key, "chess", "2", std::nullopt, {}},
                                                             {"accepted", "videocall"},
                                                             std::weak_ptr<GameDashboardDelegate>(told)}));
@@ -294,9 +296,13 @@ TEST_F(GamesScreenTest, ARoomFromACallShowsTheAcceptedBannerAndBackTellsTheCalle
         })) << "the banner covers the page";
         waitForPaint();
         TestScreenshots::save(QStringLiteral("games-room-accepted-%1").arg(scale));
-        gamesScreen()->onTapBack();
-        ASSERT_TRUE(waitUntil([&] { return !gamesScreen(); }));
+        if (byWindow)
+            UIScreen::main().widget()->close();
+        else
+            gamesScreen()->onTapBack();
+        ASSERT_TRUE(waitUntil([&] { return !gamesScreen(); })) << "closed by the window " << byWindow;
     }
+    UIScreen::main().widget()->show();
     EXPECT_EQ(told->count, 2);
     EXPECT_EQ(events.all().filter("game_center_close").size(), 2);
     EXPECT_EQ(events.all().filter("videochat_play_together_back_to_video").size(), 2);

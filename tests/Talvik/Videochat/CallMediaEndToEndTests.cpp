@@ -273,6 +273,8 @@ TEST_F(CallMediaEndToEnd, ARefusedTokenEndsTheCallWithItsBanner)
     EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !window->isVisible(); }));
     EXPECT_TRUE(waitUntil([] { return TestBanners::texts().contains("Unable to answer call"); }));
     EXPECT_FALSE(OpenTokDelegate::current()->sessions.contains(chatId));
+    // The end goes out once: it may still be on its way when the window has closed, and no second one follows.
+    EXPECT_TRUE(waitUntil([&] { return !sent("/videochat/end").isEmpty(); }));
     QTest::qWait(300);
     EXPECT_EQ(sent("/videochat/end").size(), 1);
     screen->setHidden(true);

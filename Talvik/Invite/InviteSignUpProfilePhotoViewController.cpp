@@ -4,6 +4,7 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Media/MediaAsset.h"
 #include "Platform/UI/UIImage.h"
+#include "Platform/UI/UILayer.h"
 #include "Talvik/Invite/InviteSignUpNavigationController.h"
 #include "Talvik/Login/LoginForm.h"
 #include "Talvik/UI/Button/Button.h"
@@ -26,6 +27,7 @@ void InviteSignUpProfilePhotoViewController::viewDidLoad()
     previewImageView->setContentMode(UIImageView::ContentMode::scaleAspectFit);
     previewImageView->setFixedSize(160, 160);
     previewImageView->setCornerRadius(80);
+    UILayer::of(previewImageView)->setMasksToBounds(true);
     choosePhotoLabel = new StyledLabel(LocalizedString::Invite::SignUp::choosePhoto());
     choosePhotoLabel->setTextStyle(QStringLiteral("Body"));
     choosePhotoLabel->setWordWrap(true);

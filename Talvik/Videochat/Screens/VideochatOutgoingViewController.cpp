@@ -116,6 +116,7 @@ void VideochatOutgoingViewController::loadView()
     calleeImageView = new ActivityIndicatedImageView(containerView);
     calleeImageView->setFixedSize(photoSide, photoSide);
     calleeImageView->setCornerRadius(photoSide / 2.0);
+    UILayer::of(calleeImageView)->setMasksToBounds(true);
     column->addWidget(calleeLabel);
     column->addStretch(1);
     column->addWidget(calleeImageView, 0, Qt::AlignHCenter);

@@ -184,6 +184,7 @@ void VideochatViewController::loadView()
     profileImageView = new ActivityIndicatedImageView(noVideoView);
     profileImageView->setFixedSize(120, 120);
     profileImageView->setCornerRadius(60);
+    UILayer::of(profileImageView)->setMasksToBounds(true);
     noVideoColumn->addWidget(profileImageView, 0, Qt::AlignHCenter);
     auto *nameLabel = new StyledLabel(QString(), noVideoView);
     nameLabel->setTextStyle(QStringLiteral("Title2"));

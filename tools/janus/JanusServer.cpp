@@ -9,6 +9,10 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace DevJanus {
 
 namespace {
@@ -185,6 +189,9 @@ bool Server::start(QString *error)
     process->setStandardOutputFile(root.filePath(QStringLiteral("janus.log")));
     // Rooms name no folder of their own, so recordings land in the server's working folder.
     process->setWorkingDirectory(root.filePath(QStringLiteral("recordings")));
+    // The server ends with the process that started it, also when that one crashes or is killed: a server left
+    // behind keeps its ports and holds the output of the test run that started it open, so the run never ends.
+    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process->start(settings.program, {QStringLiteral("-F"), root.path(), QStringLiteral("-C"),
                                       root.filePath(QStringLiteral("janus.jcfg"))});
     if (!process->waitForStarted(5000))

@@ -162,7 +162,9 @@ TEST_F(APIProviderTest, OutcomeTable)
     };
 
     Platform::ProviderConfiguration configuration;
-    configuration.timeout = 300ms;
+    // Room for a prompt reply on a loaded machine (a sanitizer build with parallel tests took over 300 ms), and still
+    // well short of the slow server's delay.
+    configuration.timeout = 1500ms;
     const APIProvider<ProbeAPI> provider(configuration);
 
     for (const OutcomeCase &c : cases) {

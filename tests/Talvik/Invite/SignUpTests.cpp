@@ -429,6 +429,7 @@ TEST_F(SignUp, PendingInvitationsAreAskedAboutOnce)
         invitations.checkInvite(QStringLiteral("T-3"));
         ASSERT_TRUE(waitUntil([&] { return shownAlert() != nullptr; }));
         UIAlertController *alert = shownAlert();
+        NetworkLog log;
         // A tap may end the alert and its list of actions: a copy is walked, and nothing of the alert after the tap.
         const auto actions = alert->actions();
         for (const auto &action : actions)
@@ -436,10 +437,11 @@ TEST_F(SignUp, PendingInvitationsAreAskedAboutOnce)
                 alert->tap(action);
                 break;
             }
-        ASSERT_TRUE(waitUntil([&] { return !server.requests(a.path).isEmpty(); })) << a.path.toStdString();
+        // The answer's reply taken in, and with it its banner shown.
+        ASSERT_TRUE(log.waitForReplies(a.path, 1)) << a.path.toStdString();
+        ASSERT_FALSE(server.requests(a.path).isEmpty()) << a.path.toStdString();
         EXPECT_EQ(server.requests(a.path).first().field("key"), QStringLiteral("T-3"));
         EXPECT_EQ(server.requests(a.path).first().header("x-auth-session"), QStringLiteral("session-b"));
-        QTest::qWait(100);
         EXPECT_EQ(TestBanners::texts(), a.banner.isEmpty() ? QStringList() : QStringList{a.banner}) << a.answer;
         QTest::qWait(50);
     }

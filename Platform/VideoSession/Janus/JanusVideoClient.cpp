@@ -144,6 +144,7 @@ public:
     VideoCameraPosition cameraPosition() const override { return position; }
     void setCameraPosition(VideoCameraPosition value) override { position = value; }
     QImage latestFrame() const override { return peer ? peer->latestFrame() : QImage(); }
+    void setFrameListener(std::function<void()> listener) override { *frameListener = std::move(listener); }
 
     bool audio = true;
     bool video = true;
@@ -153,6 +154,8 @@ public:
     QString label;
     std::unique_ptr<WebRtcPeer> peer;
     std::function<void(bool)> videoChanged; // the session that publishes it tells the others
+    // Shared with the peer's events, which may outlive a call of setFrameListener.
+    std::shared_ptr<std::function<void()>> frameListener = std::make_shared<std::function<void()>>();
 };
 
 class JanusSubscriber : public VideoSubscriber, public std::enable_shared_from_this<JanusSubscriber> {
@@ -164,6 +167,7 @@ public:
     }
     VideoStreamRef stream() const override { return subscribed; }
     QImage latestFrame() const override { return peer ? peer->latestFrame() : QImage(); }
+    void setFrameListener(std::function<void()> listener) override { *frameListener = std::move(listener); }
 
     // Events reach the delegate from the event loop, never inside the call that caused them, and not at all once
     // the subscriber or its delegate has gone.
@@ -184,6 +188,7 @@ public:
     bool connected = false;
     bool videoOn = true;
     AudioMeter silent;
+    std::shared_ptr<std::function<void()>> frameListener = std::make_shared<std::function<void()>>();
 };
 
 // One session in one room: a session of the server's API with a publisher handle (this participant), and one more
@@ -301,6 +306,10 @@ public:
             flushSignals();
         };
         events.failed = [this](const QString &text) { qCWarning(lcVideo) << "publisher failed:" << text; };
+        events.newFrame = [listener = publisherImpl->frameListener] {
+            if (*listener)
+                (*listener)();
+        };
         publisherImpl->peer = std::make_unique<WebRtcPeer>(options, events, queue);
         QString failure;
         if (!publisherImpl->peer->start(&failure)) {
@@ -708,6 +717,10 @@ private:
                     target.subscriberDidConnect(subscriber);
                 });
             }
+        };
+        events.newFrame = [listener = subscriberImpl->frameListener] {
+            if (*listener)
+                (*listener)();
         };
         events.dataMessage = [this, weak](const QString &text) {
             qCDebug(lcVideo) << "data message of" << text.size() << "characters";

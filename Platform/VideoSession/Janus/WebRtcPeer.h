@@ -34,6 +34,7 @@ public:
         std::function<void()> dataOpen;
         std::function<void(const QString &text)> dataMessage;
         std::function<void(bool video)> firstMedia; // the first decoded picture or sound block
+        std::function<void()> newFrame;             // a newer picture than the last announced is there
         std::function<void(bool connected)> connectionState;
         std::function<void(const QString &message)> failed;
     };

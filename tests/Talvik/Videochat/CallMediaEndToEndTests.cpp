@@ -208,13 +208,13 @@ TEST_F(CallMediaEndToEnd, TheTabletCallsTheRelativeAnswersBothSeeAndHearEachOthe
 
     press("end");
     endsOnceWith(chatId, "hangup");
-    // The recording ended with the call.
+    EXPECT_EQ(status(chatId), "disconnected");
+    // The room went with the call: the tablet is out of it, and the recording ended with it (measured once the
+    // room is gone: until then the tablet's media still reaches the recorder).
+    EXPECT_TRUE(waitUntil([&] { return !backend->control("tablet").value("in_call").toBool(); }));
     const qint64 ended = recordedBytes(chatId);
     QTest::qWait(1000);
     EXPECT_EQ(recordedBytes(chatId), ended);
-    EXPECT_EQ(status(chatId), "disconnected");
-    // The room went with the call: the tablet is out of it.
-    EXPECT_TRUE(waitUntil([&] { return !backend->control("tablet").value("in_call").toBool(); }));
 }
 
 TEST_F(CallMediaEndToEnd, TheTabletVanishingMidCallEndsTheCallWithOneHangUp)

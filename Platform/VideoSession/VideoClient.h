@@ -84,7 +84,7 @@ public:
     virtual void setPublishVideo(bool on) = 0;
     virtual VideoCameraPosition cameraPosition() const = 0;
     virtual void setCameraPosition(VideoCameraPosition position) = 0;
-    // The last picture sent, for the local preview; null before the first.
+    // The last picture sent, for the local preview (it may be smaller than what is sent); null before the first.
     virtual QImage latestFrame() const = 0;
     // Called on the main thread when a newer picture is there, so that a view paints it at once instead of looking
     // on a timer; it replaces the one before (none stops the calls).

@@ -144,7 +144,12 @@ public:
     VideoCameraPosition cameraPosition() const override { return position; }
     void setCameraPosition(VideoCameraPosition value) override { position = value; }
     QImage latestFrame() const override { return peer ? peer->latestFrame() : QImage(); }
-    void setFrameListener(std::function<void()> listener) override { *frameListener = std::move(listener); }
+    void setFrameListener(std::function<void()> listener) override
+    {
+        frameListener = std::move(listener);
+        if (peer)
+            peer->setFrameListener(frameListener);
+    }
 
     bool audio = true;
     bool video = true;
@@ -154,8 +159,7 @@ public:
     QString label;
     std::unique_ptr<WebRtcPeer> peer;
     std::function<void(bool)> videoChanged; // the session that publishes it tells the others
-    // Shared with the peer's events, which may outlive a call of setFrameListener.
-    std::shared_ptr<std::function<void()>> frameListener = std::make_shared<std::function<void()>>();
+    std::function<void()> frameListener;
 };
 
 class JanusSubscriber : public VideoSubscriber, public std::enable_shared_from_this<JanusSubscriber> {
@@ -167,7 +171,12 @@ public:
     }
     VideoStreamRef stream() const override { return subscribed; }
     QImage latestFrame() const override { return peer ? peer->latestFrame() : QImage(); }
-    void setFrameListener(std::function<void()> listener) override { *frameListener = std::move(listener); }
+    void setFrameListener(std::function<void()> listener) override
+    {
+        frameListener = std::move(listener);
+        if (peer)
+            peer->setFrameListener(frameListener);
+    }
 
     // Events reach the delegate from the event loop, never inside the call that caused them, and not at all once
     // the subscriber or its delegate has gone.
@@ -188,7 +197,7 @@ public:
     bool connected = false;
     bool videoOn = true;
     AudioMeter silent;
-    std::shared_ptr<std::function<void()>> frameListener = std::make_shared<std::function<void()>>();
+    std::function<void()> frameListener;
 };
 
 // One session in one room: a session of the server's API with a publisher handle (this participant), and one more
@@ -306,10 +315,6 @@ public:
             flushSignals();
         };
         events.failed = [this](const QString &text) { qCWarning(lcVideo) << "publisher failed:" << text; };
-        events.newFrame = [listener = publisherImpl->frameListener] {
-            if (*listener)
-                (*listener)();
-        };
         publisherImpl->peer = std::make_unique<WebRtcPeer>(options, events, queue);
         QString failure;
         if (!publisherImpl->peer->start(&failure)) {
@@ -318,6 +323,7 @@ public:
                 *error = {1500, failure};
             return false;
         }
+        publisherImpl->peer->setFrameListener(publisherImpl->frameListener);
         publisherImpl->peer->setAudioOn(publisherImpl->audio);
         publisherImpl->peer->setVideoOn(publisherImpl->video);
         publisherImpl->peer->setTone(publisherImpl->tone);
@@ -718,10 +724,6 @@ private:
                 });
             }
         };
-        events.newFrame = [listener = subscriberImpl->frameListener] {
-            if (*listener)
-                (*listener)();
-        };
         events.dataMessage = [this, weak](const QString &text) {
             qCDebug(lcVideo) << "data message of" << text.size() << "characters";
             received(weak.lock(), text);
@@ -745,6 +747,7 @@ private:
             });
             return;
         }
+        subscriberImpl->peer->setFrameListener(subscriberImpl->frameListener);
         shared->setReceiving(subscriberImpl->peer.get());
         subscriberImpl->peer->setRemoteDescription(QStringLiteral("offer"),
                                                    jsep.value(QStringLiteral("sdp")).toString());

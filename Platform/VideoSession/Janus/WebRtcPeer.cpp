@@ -43,13 +43,16 @@ struct WebRtcPeer::State {
     mutable std::mutex convertLock;
     mutable GstVideoConverter *converter = nullptr;
     mutable GstVideoInfo convertFrom{};
-    // A new picture is announced once until the main thread has taken the news.
+    // A new picture is announced, only while someone listens, and once until the main thread has taken the news.
+    std::function<void()> frameListener; // main thread
+    std::atomic<bool> frameWanted{false};
     std::atomic<bool> announced{false};
     bool sawVideo = false;
     bool sawAudio = false;
 
     std::string labelText;
     GstElement *label = nullptr; // the generated picture's text
+    std::time_t labelTime = 0;
     std::uint64_t frames = 0;
     std::atomic<std::uint32_t> lastPacketMs{0}; // debug only: when the last video packet left the jitter buffer
 
@@ -116,7 +119,19 @@ QImage pictureOf(GstSample *sample)
                   GST_VIDEO_FRAME_PLANE_STRIDE(&picture->frame, 0), QImage::Format_RGB32, releasePicture, picture);
 }
 
-// A sender's picture (I420) as a view paints it; on the main thread, the one that asks.
+void announce(State *state)
+{
+    if (state->frameWanted && !state->announced.exchange(true))
+        state->post([state] {
+            state->announced = false;
+            // A copy: the listener may replace itself.
+            if (const auto listener = state->frameListener)
+                listener();
+        });
+}
+
+// A sender's picture (I420) as a view paints it, at half its size: views show their own picture small. On the main
+// thread, the one that asks.
 QImage converted(const State *state, GstSample *sample)
 {
     GstCaps *caps = gst_sample_get_caps(sample);
@@ -124,7 +139,9 @@ QImage converted(const State *state, GstSample *sample)
     GstVideoInfo from;
     if (!caps || !buffer || !gst_video_info_from_caps(&from, caps))
         return {};
-    QImage picture(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from), QImage::Format_RGB32);
+    QImage picture(GST_VIDEO_INFO_WIDTH(&from) / 4 * 2, GST_VIDEO_INFO_HEIGHT(&from) / 4 * 2, QImage::Format_RGB32);
+    if (picture.isNull())
+        return {};
     GstVideoInfo to;
     gst_video_info_set_format(&to, GST_VIDEO_FORMAT_BGRx, guint(picture.width()), guint(picture.height()));
     GST_VIDEO_INFO_FPS_N(&to) = GST_VIDEO_INFO_FPS_N(&from);
@@ -135,7 +152,13 @@ QImage converted(const State *state, GstSample *sample)
     if (!state->converter || !gst_video_info_is_equal(&state->convertFrom, &from)) {
         if (state->converter)
             gst_video_converter_free(state->converter);
-        state->converter = gst_video_converter_new(&from, &to, nullptr);
+        // Halving needs no more than a linear filter; the default one costs several times as much.
+        GstStructure *options = gst_structure_new(
+            "options", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD,
+            GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_CONVERTER_OPT_CHROMA_RESAMPLER_METHOD,
+            GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_CONVERTER_OPT_DITHER_METHOD,
+            GST_TYPE_VIDEO_DITHER_METHOD, GST_VIDEO_DITHER_NONE, nullptr);
+        state->converter = gst_video_converter_new(&from, &to, options);
         state->convertFrom = from;
     }
     GstBuffer *target =
@@ -169,12 +192,7 @@ GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
         }
         if (before)
             gst_sample_unref(before);
-        if (!state->announced.exchange(true))
-            state->post([state] {
-                state->announced = false;
-                if (state->events.newFrame)
-                    state->events.newFrame();
-            });
+        announce(state);
         return GST_FLOW_OK;
     }
     QImage picture = pictureOf(sample);
@@ -195,12 +213,7 @@ GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
         state->sawVideo = true;
     }
     picture = QImage(); // the one before, released outside the lock
-    if (!state->announced.exchange(true))
-        state->post([state] {
-            state->announced = false;
-            if (state->events.newFrame)
-                state->events.newFrame();
-        });
+    announce(state);
     if (first) {
         qCDebug(lcPeer).noquote() << role(state) << state->options.label << "first picture";
         state->post([state] {
@@ -485,7 +498,41 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
 }
 
 // The time the picture was taken, written into it (see FrameStamp).
-void stamp(GstPad *pad, GstPadProbeInfo *info)
+// The frame number in block digits, 3x5 cells of 4 pixels each, white on a black box: drawn straight into the picture,
+// where text would cost a layout and a rendering with every frame.
+void writeNumber(std::uint8_t *luma, int lumaStride, std::uint8_t *cb, std::uint8_t *cr, int chromaStride,
+                 std::uint64_t number)
+{
+    static constexpr std::uint16_t digits[10] = {0x7b6f, 0x2c97, 0x73e7, 0x73cf, 0x5bc9,
+                                                 0x79cf, 0x79ef, 0x7249, 0x7bef, 0x7bcf};
+    constexpr int cell = 4;
+    constexpr int left = 24; // under the name, which the overlay sets 25 pixels in
+    constexpr int top = 72;
+    constexpr int margin = 4;
+    const std::string text = std::to_string(number);
+    const int width = int(text.size()) * 4 * cell - cell + 2 * margin;
+    const int height = 5 * cell + 2 * margin;
+    for (int y = top; y < top + height; ++y)
+        std::fill_n(luma + std::size_t(y) * std::size_t(lumaStride) + left, width, std::uint8_t(16));
+    for (int y = top / 2; y < (top + height) / 2; ++y) {
+        std::fill_n(cb + std::size_t(y) * std::size_t(chromaStride) + left / 2, width / 2, std::uint8_t(128));
+        std::fill_n(cr + std::size_t(y) * std::size_t(chromaStride) + left / 2, width / 2, std::uint8_t(128));
+    }
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::uint16_t glyph = digits[text[at] - '0'];
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 3; ++column) {
+                if (!((glyph >> (14 - row * 3 - column)) & 1u))
+                    continue;
+                const int x = left + margin + int(at) * 4 * cell + column * cell;
+                for (int y = top + margin + row * cell; y < top + margin + (row + 1) * cell; ++y)
+                    std::fill_n(luma + std::size_t(y) * std::size_t(lumaStride) + x, cell, std::uint8_t(235));
+            }
+    }
+}
+
+// The time the picture was taken (see FrameStamp) and its number, written into it.
+void markPicture(State *state, GstPad *pad, GstPadProbeInfo *info)
 {
     GstCaps *caps = gst_pad_get_current_caps(pad);
     if (!caps)
@@ -503,27 +550,30 @@ void stamp(GstPad *pad, GstPadProbeInfo *info)
     GstVideoFrame frame;
     if (!gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE))
         return;
-    FrameStamp::write(static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                      GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
-                      static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
-                      static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 2)),
-                      GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1), FrameStamp::nowMs());
+    auto *luma = static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    auto *cb = static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1));
+    auto *cr = static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 2));
+    const int lumaStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    const int chromaStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1);
+    FrameStamp::write(luma, lumaStride, cb, cr, chromaStride, FrameStamp::nowMs());
+    writeNumber(luma, lumaStride, cb, cr, chromaStride, state->frames);
     gst_video_frame_unmap(&frame);
 }
 
 GstPadProbeReturn onCameraFrame(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     auto *state = static_cast<State *>(data);
-    stamp(pad, info);
     ++state->frames;
-    if (state->label) {
-        // Its name, its number and the time of day, in one overlay.
-        const std::time_t now = std::time(nullptr);
+    markPicture(state, pad, info);
+    // The name and the time of day, rendered again only when the second changes.
+    const std::time_t now = std::time(nullptr);
+    if (state->label && now != state->labelTime) {
+        state->labelTime = now;
         std::tm local{};
         localtime_r(&now, &local);
         char clock[16];
         std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
-        const std::string text = state->labelText + " #" + std::to_string(state->frames) + "  " + clock;
+        const std::string text = state->labelText + "  " + clock;
         g_object_set(state->label, "text", text.c_str(), nullptr);
     }
     return GST_PAD_PROBE_OK;
@@ -779,6 +829,12 @@ QImage WebRtcPeer::latestFrame() const
     if (!picture.isNull())
         state->latest = picture;
     return state->latest;
+}
+
+void WebRtcPeer::setFrameListener(std::function<void()> listener)
+{
+    state->frameWanted = bool(listener);
+    state->frameListener = std::move(listener);
 }
 
 const AudioMeter &WebRtcPeer::meter() const

@@ -34,7 +34,6 @@ public:
         std::function<void()> dataOpen;
         std::function<void(const QString &text)> dataMessage;
         std::function<void(bool video)> firstMedia; // the first decoded picture or sound block
-        std::function<void()> newFrame;             // a newer picture than the last announced is there
         std::function<void(bool connected)> connectionState;
         std::function<void(const QString &message)> failed;
     };
@@ -54,7 +53,9 @@ public:
     void setTone(double hertz); // 0: silence
     void setColour(std::uint32_t argb);
 
-    QImage latestFrame() const; // the newest picture received (receiver) or sent (sender)
+    QImage latestFrame() const; // the newest picture received (receiver) or sent (sender, at half size)
+    // Main thread: called there when a newer picture is there.
+    void setFrameListener(std::function<void()> listener);
     const AudioMeter &meter() const;
     void pushCapture(const std::int16_t *samples, std::size_t count);
     std::size_t readRender(std::int16_t *samples, std::size_t count);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,8 +84,11 @@ public:
     virtual void setPublishVideo(bool on) = 0;
     virtual VideoCameraPosition cameraPosition() const = 0;
     virtual void setCameraPosition(VideoCameraPosition position) = 0;
-    // The last picture sent, for the local preview; null before the first.
+    // The last picture sent, for the local preview (it may be smaller than what is sent); null before the first.
     virtual QImage latestFrame() const = 0;
+    // Called on the main thread when a newer picture is there, so that a view paints it at once instead of looking
+    // on a timer; it replaces the one before (none stops the calls).
+    virtual void setFrameListener(std::function<void()> listener) = 0;
 };
 
 class VideoSubscriber {
@@ -93,6 +97,8 @@ public:
     virtual VideoStreamRef stream() const = 0;
     // The newest decoded picture; views take this one and skip any they missed. Null before the first.
     virtual QImage latestFrame() const = 0;
+    // As the publisher's: called on the main thread when a newer picture is there.
+    virtual void setFrameListener(std::function<void()> listener) = 0;
 };
 
 // A session of one room. Operations that can fail answer false and fill `error` when it is given.

@@ -67,6 +67,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
@@ -184,6 +185,14 @@ struct Steps {
 };
 Steps steps;
 
+// The age of each picture as the app's client hands it out, from its receiver's log lines, while collecting.
+struct DecodedAges {
+    std::atomic<bool> collecting{false};
+    std::mutex lock;
+    QList<double> ages;
+};
+DecodedAges decodedAges;
+
 void capture(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
     const std::uint32_t now = nowMs();
@@ -197,6 +206,12 @@ void capture(QtMsgType type, const QMessageLogContext &, const QString &text)
                 && !steps.seen.count(marker))
                 steps.seen[marker] = now;
         }
+    }
+    // The app's own receiver has no label; the tablet's is "tablet".
+    static const QString appPicture = QStringLiteral("receiver  picture age ");
+    if (decodedAges.collecting && text.startsWith(appPicture)) {
+        std::lock_guard guard(decodedAges.lock);
+        decodedAges.ages.append(text.mid(appPicture.size()).section(QLatin1Char(' '), 0, 0).toDouble());
     }
     static const bool trace = qEnvironmentVariableIsSet("CALLBENCH_TRACE");
     if (type >= QtWarningMsg || (trace && text.contains(QLatin1String("picture age"))))
@@ -502,22 +517,14 @@ int runAnswer(Bench &bench, int calls, int glassSeconds)
         pause(2000);
         const int tabletBefore = bench.control(QStringLiteral("tablet")).value("stamp_ages").toArray().size();
         watch->collecting = true;
-        // The same pictures as the app's client hands them out, looked at every 2 ms, as the tablet does.
-        qint64 lastDecoded = 0;
-        QTimer decodedWatch;
-        decodedWatch.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&decodedWatch, &QTimer::timeout, [&] {
-            const auto subscriber = OpenTokDelegate::current()->subscriber;
-            const QImage frame = subscriber ? subscriber->latestFrame() : QImage();
-            if (frame.isNull() || frame.cacheKey() == lastDecoded)
-                return;
-            lastDecoded = frame.cacheKey();
-            if (const auto stamp = Platform::FrameStamp::read(frame))
-                appDecoded.append(Platform::FrameStamp::age(*stamp, nowMs()));
-        });
-        decodedWatch.start(2);
+        decodedAges.collecting = true;
         pause(glassSeconds * 1000);
-        decodedWatch.stop();
+        decodedAges.collecting = false;
+        {
+            std::lock_guard guard(decodedAges.lock);
+            appDecoded += decodedAges.ages;
+            decodedAges.ages.clear();
+        }
         watch->collecting = false;
         paintMs += watch->paintMs;
         pause(600); // the backend's note of what the tablet received is refreshed on a timer

@@ -59,6 +59,14 @@ struct FakeVideoClient::Publisher : Platform::VideoPublisher {
     bool video = true;
     Platform::VideoCameraPosition position = Platform::VideoCameraPosition::front;
     QImage frame; // what latestFrame() answers
+    std::function<void()> frameListener;
+    // A new picture, announced as the real client does.
+    void show(const QImage &next)
+    {
+        frame = next;
+        if (frameListener)
+            frameListener();
+    }
     bool publishAudio() const override { return audio; }
     void setPublishAudio(bool on) override { audio = on; }
     bool publishVideo() const override { return video; }
@@ -66,11 +74,21 @@ struct FakeVideoClient::Publisher : Platform::VideoPublisher {
     Platform::VideoCameraPosition cameraPosition() const override { return position; }
     void setCameraPosition(Platform::VideoCameraPosition value) override { position = value; }
     QImage latestFrame() const override { return frame; }
+    void setFrameListener(std::function<void()> listener) override { frameListener = std::move(listener); }
 };
 
 struct FakeVideoClient::Subscriber : Platform::VideoSubscriber {
     Platform::VideoStreamRef subscribed;
     QImage frame; // what latestFrame() answers
+    std::function<void()> frameListener;
+    // A new picture, announced as the real client does.
+    void show(const QImage &next)
+    {
+        frame = next;
+        if (frameListener)
+            frameListener();
+    }
     Platform::VideoStreamRef stream() const override { return subscribed; }
     QImage latestFrame() const override { return frame; }
+    void setFrameListener(std::function<void()> listener) override { frameListener = std::move(listener); }
 };

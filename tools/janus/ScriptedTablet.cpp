@@ -64,25 +64,21 @@ void ScriptedTablet::vanish()
 
 void ScriptedTablet::watchStamps(bool on)
 {
-    if (!on) {
-        stampWatch.stop();
+    watchingStamps = on;
+    if (subscriber)
+        subscriber->setFrameListener(on ? std::function<void()>([this] { takeStamp(); }) : std::function<void()>());
+}
+
+void ScriptedTablet::takeStamp()
+{
+    const QImage frame = subscriber ? subscriber->latestFrame() : QImage();
+    if (frame.isNull())
         return;
+    if (const auto stamp = FrameStamp::read(frame)) {
+        stampAges.append(int(FrameStamp::age(*stamp, FrameStamp::nowMs())));
+        if (stampAges.size() > 4000)
+            stampAges.removeFirst();
     }
-    stampWatch.setTimerType(Qt::PreciseTimer);
-    stampWatch.setInterval(2);
-    QObject::disconnect(&stampWatch, nullptr, &context, nullptr);
-    QObject::connect(&stampWatch, &QTimer::timeout, &context, [this] {
-        const QImage frame = subscriber ? subscriber->latestFrame() : QImage();
-        if (frame.isNull() || frame.cacheKey() == lastPicture)
-            return;
-        lastPicture = frame.cacheKey();
-        if (const auto stamp = FrameStamp::read(frame)) {
-            stampAges.append(int(FrameStamp::age(*stamp, FrameStamp::nowMs())));
-            if (stampAges.size() > 4000)
-                stampAges.removeFirst();
-        }
-    });
-    stampWatch.start();
 }
 
 ScriptedTablet::Received ScriptedTablet::received() const
@@ -135,6 +131,8 @@ void ScriptedTablet::sessionConnectionDestroyed(VideoSession &, const VideoConne
 void ScriptedTablet::sessionStreamCreated(VideoSession &in, const VideoStreamRef &stream)
 {
     subscriber = client.makeSubscriber(stream, weak_from_this());
+    if (watchingStamps)
+        subscriber->setFrameListener([this] { takeStamp(); });
     in.subscribe(subscriber, nullptr);
 }
 

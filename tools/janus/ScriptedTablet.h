@@ -43,8 +43,8 @@ public:
     std::function<void(const QString &type, const QString &data)> onSignal;
     // Cuts the sockets without a word to the server.
     void vanish();
-    // Reads the time stamp of each picture that arrives (looking every 2 ms) and keeps its age, for the call
-    // benchmarks' glass-to-glass delay.
+    // Reads the time stamp of each picture as it arrives and keeps its age, for the call benchmarks' glass-to-glass
+    // delay.
     void watchStamps(bool on);
     Received received() const;
 
@@ -79,8 +79,8 @@ private:
     bool videoOn = true;
     QStringList heard;
     QStringList events;
-    QTimer stampWatch;
-    qint64 lastPicture = 0;
+    bool watchingStamps = false;
+    void takeStamp();
     QList<int> stampAges;
 };
 

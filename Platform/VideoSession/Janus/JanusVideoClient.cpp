@@ -144,6 +144,12 @@ public:
     VideoCameraPosition cameraPosition() const override { return position; }
     void setCameraPosition(VideoCameraPosition value) override { position = value; }
     QImage latestFrame() const override { return peer ? peer->latestFrame() : QImage(); }
+    void setFrameListener(std::function<void()> listener) override
+    {
+        frameListener = std::move(listener);
+        if (peer)
+            peer->setFrameListener(frameListener);
+    }
 
     bool audio = true;
     bool video = true;
@@ -153,6 +159,7 @@ public:
     QString label;
     std::unique_ptr<WebRtcPeer> peer;
     std::function<void(bool)> videoChanged; // the session that publishes it tells the others
+    std::function<void()> frameListener;
 };
 
 class JanusSubscriber : public VideoSubscriber, public std::enable_shared_from_this<JanusSubscriber> {
@@ -164,6 +171,12 @@ public:
     }
     VideoStreamRef stream() const override { return subscribed; }
     QImage latestFrame() const override { return peer ? peer->latestFrame() : QImage(); }
+    void setFrameListener(std::function<void()> listener) override
+    {
+        frameListener = std::move(listener);
+        if (peer)
+            peer->setFrameListener(frameListener);
+    }
 
     // Events reach the delegate from the event loop, never inside the call that caused them, and not at all once
     // the subscriber or its delegate has gone.
@@ -184,6 +197,7 @@ public:
     bool connected = false;
     bool videoOn = true;
     AudioMeter silent;
+    std::function<void()> frameListener;
 };
 
 // One session in one room: a session of the server's API with a publisher handle (this participant), and one more
@@ -309,6 +323,7 @@ public:
                 *error = {1500, failure};
             return false;
         }
+        publisherImpl->peer->setFrameListener(publisherImpl->frameListener);
         publisherImpl->peer->setAudioOn(publisherImpl->audio);
         publisherImpl->peer->setVideoOn(publisherImpl->video);
         publisherImpl->peer->setTone(publisherImpl->tone);
@@ -732,6 +747,7 @@ private:
             });
             return;
         }
+        subscriberImpl->peer->setFrameListener(subscriberImpl->frameListener);
         shared->setReceiving(subscriberImpl->peer.get());
         subscriberImpl->peer->setRemoteDescription(QStringLiteral("offer"),
                                                    jsep.value(QStringLiteral("sdp")).toString());

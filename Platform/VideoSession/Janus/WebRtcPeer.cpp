@@ -14,7 +14,7 @@
 #include <QLoggingCategory>
 
 #include <atomic>
-#include <cstring>
+#include <ctime>
 #include <malloc.h>
 #include <mutex>
 #include <string>
@@ -33,20 +33,26 @@ struct WebRtcPeer::State {
     GstWebRTCDataChannel *channel = nullptr;
     std::mutex channelLock;
 
-    // Media threads keep plain bytes; the picture is made on the main thread when a view asks.
+    // The newest picture: a read-only image over the decoded buffer itself, which goes back to its pool when the
+    // last copy of the image goes. Pictures are 32-bit xRGB (BGRx in memory), the form Qt paints and scales without
+    // converting first. A sender keeps its own picture as it was made and converts it only when a view asks, which
+    // the scripted tablet's never does.
     mutable std::mutex frameLock;
-    std::vector<std::uint8_t> pixels;
-    int width = 0;
-    int height = 0;
-    // Views ask more often than pictures come: the picture is made once per new one and shared until the next.
-    // Pictures are 32-bit xRGB (BGRx in memory), the form Qt paints and scales without converting first.
-    std::uint64_t received = 0;
-    mutable std::uint64_t madeOf = 0;
-    mutable QImage made;
+    mutable QImage latest;
+    mutable GstSample *unconverted = nullptr;
+    mutable std::mutex convertLock;
+    mutable GstVideoConverter *converter = nullptr;
+    mutable GstVideoInfo convertFrom{};
+    // A new picture is announced, only while someone listens, and once until the main thread has taken the news.
+    std::function<void()> frameListener; // main thread
+    std::atomic<bool> frameWanted{false};
+    std::atomic<bool> announced{false};
     bool sawVideo = false;
     bool sawAudio = false;
 
     std::string labelText;
+    GstElement *label = nullptr; // the generated picture's text
+    std::time_t labelTime = 0;
     std::uint64_t frames = 0;
     std::atomic<std::uint32_t> lastPacketMs{0}; // debug only: when the last video packet left the jitter buffer
 
@@ -79,30 +85,97 @@ const char *role(const State *state)
     return state->options.sender ? "sender" : "receiver";
 }
 
-void takeFrame(State *state, GstSample *sample)
+// A decoded picture mapped for as long as an image shows it.
+struct MappedPicture {
+    GstSample *sample = nullptr;
+    GstVideoFrame frame{};
+};
+
+void releasePicture(void *data)
+{
+    auto *picture = static_cast<MappedPicture *>(data);
+    gst_video_frame_unmap(&picture->frame);
+    gst_sample_unref(picture->sample);
+    delete picture;
+}
+
+// The sample as an image without copying its pixels; null when it cannot be read.
+QImage pictureOf(GstSample *sample)
 {
     GstCaps *caps = gst_sample_get_caps(sample);
     GstBuffer *buffer = gst_sample_get_buffer(sample);
-    if (!caps || !buffer)
-        return;
-    const GstStructure *structure = gst_caps_get_structure(caps, 0);
-    int width = 0;
-    int height = 0;
-    gst_structure_get_int(structure, "width", &width);
-    gst_structure_get_int(structure, "height", &height);
-    GstMapInfo map;
-    if (width <= 0 || height <= 0 || !gst_buffer_map(buffer, &map, GST_MAP_READ))
-        return;
-    const std::size_t stride = map.size / std::size_t(height);
-    const std::size_t row = std::min<std::size_t>(std::size_t(width) * 4, stride);
-    std::lock_guard guard(state->frameLock);
-    state->pixels.resize(row * std::size_t(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(state->pixels.data() + y * row, map.data + y * stride, row);
-    state->width = int(row / 4);
-    state->height = height;
-    ++state->received;
-    gst_buffer_unmap(buffer, &map);
+    GstVideoInfo info;
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)
+        || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx)
+        return {};
+    auto *picture = new MappedPicture;
+    if (!gst_video_frame_map(&picture->frame, &info, buffer, GST_MAP_READ)) {
+        delete picture;
+        return {};
+    }
+    picture->sample = gst_sample_ref(sample);
+    return QImage(static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&picture->frame, 0)),
+                  GST_VIDEO_FRAME_WIDTH(&picture->frame), GST_VIDEO_FRAME_HEIGHT(&picture->frame),
+                  GST_VIDEO_FRAME_PLANE_STRIDE(&picture->frame, 0), QImage::Format_RGB32, releasePicture, picture);
+}
+
+void announce(State *state)
+{
+    if (state->frameWanted && !state->announced.exchange(true))
+        state->post([state] {
+            state->announced = false;
+            // A copy: the listener may replace itself.
+            if (const auto listener = state->frameListener)
+                listener();
+        });
+}
+
+// A sender's picture (I420) as a view paints it, at half its size: views show their own picture small. On the main
+// thread, the one that asks.
+QImage converted(const State *state, GstSample *sample)
+{
+    GstCaps *caps = gst_sample_get_caps(sample);
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    GstVideoInfo from;
+    if (!caps || !buffer || !gst_video_info_from_caps(&from, caps))
+        return {};
+    QImage picture(GST_VIDEO_INFO_WIDTH(&from) / 4 * 2, GST_VIDEO_INFO_HEIGHT(&from) / 4 * 2, QImage::Format_RGB32);
+    if (picture.isNull())
+        return {};
+    GstVideoInfo to;
+    gst_video_info_set_format(&to, GST_VIDEO_FORMAT_BGRx, guint(picture.width()), guint(picture.height()));
+    GST_VIDEO_INFO_FPS_N(&to) = GST_VIDEO_INFO_FPS_N(&from);
+    GST_VIDEO_INFO_FPS_D(&to) = GST_VIDEO_INFO_FPS_D(&from);
+    to.stride[0] = int(picture.bytesPerLine());
+    to.size = gsize(picture.sizeInBytes());
+    std::lock_guard guard(state->convertLock);
+    if (!state->converter || !gst_video_info_is_equal(&state->convertFrom, &from)) {
+        if (state->converter)
+            gst_video_converter_free(state->converter);
+        // Halving needs no more than a linear filter; the default one costs several times as much.
+        GstStructure *options = gst_structure_new(
+            "options", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD,
+            GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_CONVERTER_OPT_CHROMA_RESAMPLER_METHOD,
+            GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_CONVERTER_OPT_DITHER_METHOD,
+            GST_TYPE_VIDEO_DITHER_METHOD, GST_VIDEO_DITHER_NONE, nullptr);
+        state->converter = gst_video_converter_new(&from, &to, options);
+        state->convertFrom = from;
+    }
+    GstBuffer *target =
+        gst_buffer_new_wrapped_full(GstMemoryFlags(0), picture.bits(), to.size, 0, to.size, nullptr, nullptr);
+    GstVideoFrame in;
+    GstVideoFrame out;
+    bool done = false;
+    if (state->converter && gst_video_frame_map(&in, &from, buffer, GST_MAP_READ)) {
+        if (gst_video_frame_map(&out, &to, target, GST_MAP_WRITE)) {
+            gst_video_converter_frame(state->converter, &in, &out);
+            gst_video_frame_unmap(&out);
+            done = true;
+        }
+        gst_video_frame_unmap(&in);
+    }
+    gst_buffer_unref(target);
+    return done ? picture : QImage();
 }
 
 GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
@@ -111,27 +184,37 @@ GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
     GstSample *sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_OK;
-    takeFrame(state, sample);
-    gst_sample_unref(sample);
-    if (!state->options.sender && lcPeer().isDebugEnabled()) {
-        std::optional<std::uint32_t> stamp;
+    if (state->options.sender) {
+        GstSample *before = nullptr;
         {
             std::lock_guard guard(state->frameLock);
-            stamp = FrameStamp::read(
-                QImage(state->pixels.data(), state->width, state->height, state->width * 4, QImage::Format_RGB32));
+            before = std::exchange(state->unconverted, sample);
         }
+        if (before)
+            gst_sample_unref(before);
+        announce(state);
+        return GST_FLOW_OK;
+    }
+    QImage picture = pictureOf(sample);
+    gst_sample_unref(sample);
+    if (picture.isNull())
+        return GST_FLOW_OK;
+    if (lcPeer().isDebugEnabled()) {
         const std::uint32_t now = FrameStamp::nowMs();
-        if (stamp)
+        if (const auto stamp = FrameStamp::read(picture))
             qCDebug(lcPeer).noquote() << role(state) << state->options.label << "picture age" << (now - *stamp) << "ms,"
                                       << (now - state->lastPacketMs.load()) << "ms after its last packet";
     }
     bool first = false;
     {
         std::lock_guard guard(state->frameLock);
+        std::swap(state->latest, picture);
         first = !state->sawVideo;
         state->sawVideo = true;
     }
-    if (first && !state->options.sender) {
+    picture = QImage(); // the one before, released outside the lock
+    announce(state);
+    if (first) {
         qCDebug(lcPeer).noquote() << role(state) << state->options.label << "first picture";
         state->post([state] {
             if (state->events.firstMedia)
@@ -349,9 +432,10 @@ GstPadProbeReturn onFirstPacket(GstPad *, GstPadProbeInfo *, gpointer data)
 void linkDecoder(State *state, GstPad *pad, bool video)
 {
     const char *description =
-        video ? "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx ! "
+        // Decoded on the jitter buffer's own thread: a queue would only add a hop.
+        video ? "rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx ! "
                 "appsink name=sink max-buffers=1 drop=true sync=false"
-              : "queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample ! "
+              : "rtpopusdepay ! opusdec ! audioconvert ! audioresample ! "
                 "audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved ! appsink name=sink sync=true";
     GError *error = nullptr;
     GstElement *bin = gst_parse_bin_from_description(description, TRUE, &error);
@@ -391,6 +475,17 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
         linkDecoder(state, pad, video);
 }
 
+// webrtcbin paces what it sends by the clock, each packet held until its time plus the latency the sources upstream
+// report, and a live picture source reports one frame. Whether that latency reached the pacing element depended on
+// when the pipeline last asked for it: once it did (often from the second call in a process on), every picture left a
+// frame late. The sources here are live and their packets go out as soon as they are made.
+void onElementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    if (factory && g_str_equal(GST_OBJECT_NAME(factory), "clocksync"))
+        g_object_set(element, "sync", FALSE, nullptr);
+}
+
 GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
 {
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
@@ -403,7 +498,41 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
 }
 
 // The time the picture was taken, written into it (see FrameStamp).
-void stamp(GstPad *pad, GstPadProbeInfo *info)
+// The frame number in block digits, 3x5 cells of 4 pixels each, white on a black box: drawn straight into the picture,
+// where text would cost a layout and a rendering with every frame.
+void writeNumber(std::uint8_t *luma, int lumaStride, std::uint8_t *cb, std::uint8_t *cr, int chromaStride,
+                 std::uint64_t number)
+{
+    static constexpr std::uint16_t digits[10] = {0x7b6f, 0x2c97, 0x73e7, 0x73cf, 0x5bc9,
+                                                 0x79cf, 0x79ef, 0x7249, 0x7bef, 0x7bcf};
+    constexpr int cell = 4;
+    constexpr int left = 24; // under the name, which the overlay sets 25 pixels in
+    constexpr int top = 72;
+    constexpr int margin = 4;
+    const std::string text = std::to_string(number);
+    const int width = int(text.size()) * 4 * cell - cell + 2 * margin;
+    const int height = 5 * cell + 2 * margin;
+    for (int y = top; y < top + height; ++y)
+        std::fill_n(luma + std::size_t(y) * std::size_t(lumaStride) + left, width, std::uint8_t(16));
+    for (int y = top / 2; y < (top + height) / 2; ++y) {
+        std::fill_n(cb + std::size_t(y) * std::size_t(chromaStride) + left / 2, width / 2, std::uint8_t(128));
+        std::fill_n(cr + std::size_t(y) * std::size_t(chromaStride) + left / 2, width / 2, std::uint8_t(128));
+    }
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::uint16_t glyph = digits[text[at] - '0'];
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 3; ++column) {
+                if (!((glyph >> (14 - row * 3 - column)) & 1u))
+                    continue;
+                const int x = left + margin + int(at) * 4 * cell + column * cell;
+                for (int y = top + margin + row * cell; y < top + margin + (row + 1) * cell; ++y)
+                    std::fill_n(luma + std::size_t(y) * std::size_t(lumaStride) + x, cell, std::uint8_t(235));
+            }
+    }
+}
+
+// The time the picture was taken (see FrameStamp) and its number, written into it.
+void markPicture(State *state, GstPad *pad, GstPadProbeInfo *info)
 {
     GstCaps *caps = gst_pad_get_current_caps(pad);
     if (!caps)
@@ -421,23 +550,31 @@ void stamp(GstPad *pad, GstPadProbeInfo *info)
     GstVideoFrame frame;
     if (!gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE))
         return;
-    FrameStamp::write(static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                      GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
-                      static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
-                      static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 2)),
-                      GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1), FrameStamp::nowMs());
+    auto *luma = static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    auto *cb = static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1));
+    auto *cr = static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 2));
+    const int lumaStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    const int chromaStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1);
+    FrameStamp::write(luma, lumaStride, cb, cr, chromaStride, FrameStamp::nowMs());
+    writeNumber(luma, lumaStride, cb, cr, chromaStride, state->frames);
     gst_video_frame_unmap(&frame);
 }
 
 GstPadProbeReturn onCameraFrame(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     auto *state = static_cast<State *>(data);
-    stamp(pad, info);
     ++state->frames;
-    if (GstElement *label = gst_bin_get_by_name(GST_BIN(state->pipeline), "label")) {
-        const std::string text = state->labelText + " #" + std::to_string(state->frames);
-        g_object_set(label, "text", text.c_str(), nullptr);
-        gst_object_unref(label);
+    markPicture(state, pad, info);
+    // The name and the time of day, rendered again only when the second changes.
+    const std::time_t now = std::time(nullptr);
+    if (state->label && now != state->labelTime) {
+        state->labelTime = now;
+        std::tm local{};
+        localtime_r(&now, &local);
+        char clock[16];
+        std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
+        const std::string text = state->labelText + "  " + clock;
+        g_object_set(state->label, "text", text.c_str(), nullptr);
     }
     return GST_PAD_PROBE_OK;
 }
@@ -447,17 +584,19 @@ QString senderDescription(const WebRtcPeer::Options &options)
     const QString colour = QStringLiteral("0x%1").arg(options.colour, 8, 16, QLatin1Char('0'));
     QString label = options.label;
     label.remove(QLatin1Char('"')).remove(QLatin1Char('\\'));
+    // Every hop between threads costs a wake-up per picture or sound block, so there are few: the picture is made,
+    // labelled and kept for the preview on the source's thread, and encoded and sent on one more; the sound likewise.
+    // The queues before the encoders drop the oldest rather than hold up the sources, and what they drop is never
+    // sent late: until the connection is up, nothing can go.
     const QString video =
         QStringLiteral(
             "videotestsrc name=camera is-live=true pattern=solid-color foreground-color=%1 ! "
             "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! "
             "textoverlay name=label text=\"%2\" valignment=top halignment=left font-desc=\"Sans 18\" ! "
-            "clockoverlay time-format=\"%H:%M:%S\" valignment=bottom halignment=left font-desc=\"Sans 18\" ! "
-            "tee name=split ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=BGRx ! "
-            "appsink name=preview max-buffers=1 drop=true sync=false "
-            "split. ! queue ! valve name=videovalve drop=false ! videoconvert ! "
-            "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! rtpvp8pay pt=96 ! queue ! "
-            "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. ")
+            "tee name=split ! appsink name=preview max-buffers=1 drop=true sync=false async=false "
+            "split. ! queue name=videoencoding leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
+            "valve name=videovalve drop=false ! vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! "
+            "rtpvp8pay pt=96 ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. ")
             .arg(colour, label);
     const QString source =
         options.soundFromDevice
@@ -467,7 +606,8 @@ QString senderDescription(const WebRtcPeer::Options &options)
     const QString audio =
         source
         + QStringLiteral("! audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=1 ! "
-                         "volume name=microphone ! queue ! opusenc ! rtpopuspay pt=111 ! queue ! "
+                         "volume name=microphone ! queue name=audioencoding leaky=downstream max-size-buffers=0 "
+                         "max-size-bytes=0 max-size-time=200000000 ! opusenc ! rtpopuspay pt=111 ! "
                          "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc. ");
     return video + audio;
 }
@@ -501,7 +641,13 @@ WebRtcPeer::~WebRtcPeer()
         }
         g_signal_handlers_disconnect_by_data(state->webrtc, state.get());
         gst_object_unref(state->webrtc);
+        if (state->label)
+            gst_object_unref(state->label);
         gst_object_unref(state->pipeline);
+        if (state->unconverted)
+            gst_sample_unref(state->unconverted);
+        if (state->converter)
+            gst_video_converter_free(state->converter);
         // The pipeline's picture buffers were allocated on its streaming threads, each with a heap arena of its
         // own, and an arena keeps what it freed once its thread has ended: without this the resident size grew by
         // about 50 MiB with every call.
@@ -549,6 +695,7 @@ bool WebRtcPeer::start(QString *error)
     gst_object_unref(bus);
 
     State *raw = state.get();
+    g_signal_connect(state->webrtc, "deep-element-added", G_CALLBACK(onElementAdded), nullptr);
     g_signal_connect(state->webrtc, "on-ice-candidate", G_CALLBACK(onIceCandidate), raw);
     g_signal_connect(state->webrtc, "notify::ice-gathering-state", G_CALLBACK(onGatheringState), raw);
     g_signal_connect(state->webrtc, "notify::connection-state", G_CALLBACK(onConnectionState), raw);
@@ -558,6 +705,7 @@ bool WebRtcPeer::start(QString *error)
         attachSink(preview, raw, true);
         gst_object_unref(preview);
         // The generated picture carries its name and a frame counter.
+        state->label = gst_bin_get_by_name(GST_BIN(state->pipeline), "label");
         GstElement *camera = gst_bin_get_by_name(GST_BIN(state->pipeline), "camera");
         GstPad *pad = gst_element_get_static_pad(camera, "src");
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onCameraFrame, raw, nullptr);
@@ -668,15 +816,25 @@ void WebRtcPeer::setColour(std::uint32_t argb)
 
 QImage WebRtcPeer::latestFrame() const
 {
-    std::lock_guard guard(state->frameLock);
-    if (state->pixels.empty())
-        return {};
-    if (state->madeOf != state->received) {
-        state->made =
-            QImage(state->pixels.data(), state->width, state->height, state->width * 4, QImage::Format_RGB32).copy();
-        state->madeOf = state->received;
+    GstSample *sample = nullptr;
+    {
+        std::lock_guard guard(state->frameLock);
+        sample = std::exchange(state->unconverted, nullptr);
+        if (!sample)
+            return state->latest;
     }
-    return state->made;
+    QImage picture = converted(state.get(), sample);
+    gst_sample_unref(sample);
+    std::lock_guard guard(state->frameLock);
+    if (!picture.isNull())
+        state->latest = picture;
+    return state->latest;
+}
+
+void WebRtcPeer::setFrameListener(std::function<void()> listener)
+{
+    state->frameWanted = bool(listener);
+    state->frameListener = std::move(listener);
 }
 
 const AudioMeter &WebRtcPeer::meter() const

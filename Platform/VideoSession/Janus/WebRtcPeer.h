@@ -53,7 +53,9 @@ public:
     void setTone(double hertz); // 0: silence
     void setColour(std::uint32_t argb);
 
-    QImage latestFrame() const; // the newest picture received (receiver) or sent (sender)
+    QImage latestFrame() const; // the newest picture received (receiver) or sent (sender, at half size)
+    // Main thread: called there when a newer picture is there.
+    void setFrameListener(std::function<void()> listener);
     const AudioMeter &meter() const;
     void pushCapture(const std::int16_t *samples, std::size_t count);
     std::size_t readRender(std::int16_t *samples, std::size_t count);

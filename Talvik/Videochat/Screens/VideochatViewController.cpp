@@ -60,7 +60,6 @@ constexpr int margin = 16;
 // Every edge of the own video stays this far inside the window while it is dragged.
 constexpr double dragPadding = 8;
 constexpr int callButtonSide = 56;
-constexpr std::chrono::milliseconds framePeriod{16};
 
 UIImage callIcon(const UIImage &image)
 {
@@ -407,7 +406,8 @@ void VideochatViewController::viewDidAppear(bool animated)
     registerForNotifications();
     hideButtons(5000);
     watchWindow(true);
-    framePump = Platform::DateFormatEnvironment::repeating(framePeriod, this, [this] { refreshFrames(); });
+    watchingFrames = true;
+    refreshFrames();
 }
 
 void VideochatViewController::viewDidDisappear(bool animated)
@@ -423,10 +423,8 @@ void VideochatViewController::viewDidDisappear(bool animated)
         delegate->setAudioEnabled(true);
     remoteVideoView->hide();
     watchWindow(false);
-    if (framePump) {
-        framePump->cancel();
-        framePump.reset();
-    }
+    watchingFrames = false;
+    watchFrames();
 }
 
 void VideochatViewController::viewDidLayoutSubviews()
@@ -537,11 +535,34 @@ void VideochatViewController::flowControls(int width)
         controlGrid->setColumnStretch(column, 1);
 }
 
+// While the screen is up, the videos follow their pictures: the client calls back with each new one.
+void VideochatViewController::watchFrames()
+{
+    const auto subscriber = watchingFrames ? delegate->subscriber : nullptr;
+    const auto own = watchingFrames ? delegate->publisher() : nullptr;
+    auto listener = [this] { return Platform::guarded(weak_from_this(), [this] { refreshFrames(); }); };
+    if (const auto watched = watchedSubscriber.lock(); watched != subscriber) {
+        if (watched)
+            watched->setFrameListener({});
+        if (subscriber)
+            subscriber->setFrameListener(listener());
+        watchedSubscriber = subscriber;
+    }
+    if (const auto watched = watchedPublisher.lock(); watched != own) {
+        if (watched)
+            watched->setFrameListener({});
+        if (own)
+            own->setFrameListener(listener());
+        watchedPublisher = own;
+    }
+}
+
 void VideochatViewController::refreshFrames()
 {
     if (!isViewLoaded())
         return;
-    // Only a new picture is painted: the pump looks more often than frames come, so that none is missed.
+    watchFrames();
+    // Only a new picture is painted.
     if (const auto subscriber = delegate->subscriber) {
         const QImage frame = subscriber->latestFrame();
         if (!frame.isNull() && frame.cacheKey() != remoteVideoView->currentFrame().cacheKey())

@@ -30,6 +30,10 @@ class StyledLabel;
 class UIButton;
 class UILabel;
 class VideoFrameView;
+namespace Platform {
+class VideoPublisher;
+class VideoSubscriber;
+} // namespace Platform
 
 namespace Platform {
 class VideoSession;
@@ -176,6 +180,7 @@ private:
     void slideButtonBar(double seconds);
     void flowControls(int width);
     void refreshFrames();
+    void watchFrames();
     void dragPublisherView(const QPointF &by);
     void closeCallFlow(bool animated);
     void closingStep();
@@ -231,7 +236,9 @@ private:
     bool idleTimerHeld = false;
     bool watchingWindow = false;
     std::function<bool()> windowCloseBefore;
-    std::optional<Platform::DateFormatEnvironment::Timer> framePump;
+    bool watchingFrames = false;
+    std::weak_ptr<Platform::VideoSubscriber> watchedSubscriber;
+    std::weak_ptr<Platform::VideoPublisher> watchedPublisher;
     // The poll of active game rooms while playing together.
     std::optional<Platform::DateFormatEnvironment::Timer> timer;
     std::optional<PlayTogetherButtonState> playTogetherState;

@@ -208,13 +208,17 @@ TEST_F(CallMediaEndToEnd, TheTabletCallsTheRelativeAnswersBothSeeAndHearEachOthe
 
     press("end");
     endsOnceWith(chatId, "hangup");
-    // The recording ended with the call.
-    const qint64 ended = recordedBytes(chatId);
-    QTest::qWait(1000);
-    EXPECT_EQ(recordedBytes(chatId), ended);
     EXPECT_EQ(status(chatId), "disconnected");
     // The room went with the call: the tablet is out of it.
     EXPECT_TRUE(waitUntil([&] { return !backend->control("tablet").value("in_call").toBool(); }));
+    // The recording ended with the call: it stops growing, once the media server has written its last bytes as it
+    // closes the files (a recording that went on would grow by some 20 kB a second).
+    qint64 ended = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        const qint64 before = std::exchange(ended, recordedBytes(chatId));
+        QTest::qWait(1000);
+        return recordedBytes(chatId) == ended && ended == before;
+    })) << ended;
 }
 
 TEST_F(CallMediaEndToEnd, TheTabletVanishingMidCallEndsTheCallWithOneHangUp)

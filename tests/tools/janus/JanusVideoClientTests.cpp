@@ -8,6 +8,7 @@
 #include "tools/janus/VideochatRooms.h"
 
 #include <QColor>
+#include <QSet>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,20 @@ TEST_F(JanusVideoClientTest, PictureToneAndSignalsCrossTheRoomBothWays)
         same = b->subscriber->latestFrame().cacheKey() == b->subscriber->latestFrame().cacheKey();
     EXPECT_TRUE(same);
 
+    // Each newer picture is announced on the main thread, sent and received alike; a picture a view holds stays as it
+    // was while newer ones come, and after its peer has gone.
+    const QImage held = b->subscriber->latestFrame();
+    const auto heldStamp = FrameStamp::read(held);
+    ASSERT_TRUE(heldStamp);
+    QSet<qint64> announced;
+    int sent = 0;
+    b->subscriber->setFrameListener([&] { announced.insert(b->subscriber->latestFrame().cacheKey()); });
+    a->publisher->setFrameListener([&] { ++sent; });
+    ASSERT_TRUE(waitUntil([&] { return announced.size() >= 5 && sent >= 5; }));
+    b->subscriber->setFrameListener({});
+    a->publisher->setFrameListener({});
+    EXPECT_EQ(FrameStamp::read(held), heldStamp);
+
     // A signal to one connection reaches it; one to everybody comes back to its sender too.
     const auto bConnection = b->session->connection();
     a->session->signal(QStringLiteral("to-b"), QStringLiteral("1"), bConnection, nullptr);
@@ -186,6 +201,7 @@ TEST_F(JanusVideoClientTest, PictureToneAndSignalsCrossTheRoomBothWays)
                           std::chrono::seconds(20)));
     a->session->disconnect(nullptr);
     ASSERT_TRUE(waitUntil([&] { return a->events.contains(QStringLiteral("disconnected")); }));
+    EXPECT_EQ(FrameStamp::read(held), heldStamp);
 }
 
 TEST_F(JanusVideoClientTest, ARoomRefusesATokenItWasNotGivenAndAnotherServerIsRefused)

@@ -634,6 +634,31 @@ TEST_F(VideochatScreen, VideoSizesAndDragging)
     EXPECT_EQ(own->geometry().bottomRight() + QPoint(1, 1), QPoint(844 - 8, 390 - 8)) << "still inside";
 }
 
+// Each video shows a picture as soon as the client announces it, with the clock standing still (no timer looks for
+// pictures), and a closed screen leaves the client's pictures alone.
+TEST_F(VideochatScreen, PicturesShowAsTheyArrive)
+{
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+    open(transferFor(false));
+    subscribeTablet();
+    auto remote = std::static_pointer_cast<FakeVideoClient::Subscriber>(delegate->subscriber);
+    auto own = std::static_pointer_cast<FakeVideoClient::Publisher>(delegate->publisher());
+    ASSERT_TRUE(remote->frameListener);
+    ASSERT_TRUE(own->frameListener);
+    for (const QColor colour : {QColor(Qt::green), QColor(Qt::blue)}) {
+        remote->show(picture(colour, QSize(640, 480)));
+        own->show(picture(colour.darker(), QSize(480, 640)));
+        EXPECT_EQ(screen->remoteVideoView->currentFrame().cacheKey(), remote->frame.cacheKey())
+            << qPrintable(colour.name());
+        EXPECT_EQ(screen->ownVideoView->currentFrame().cacheKey(), own->frame.cacheKey()) << qPrintable(colour.name());
+    }
+
+    flow->presentingViewController()->dismiss(false);
+    settle();
+    EXPECT_FALSE(remote->frameListener);
+    EXPECT_FALSE(own->frameListener);
+}
+
 // The controls step aside 5 s after the screen appears and come back with the mouse, and stay while the keyboard is
 // on them.
 TEST_F(VideochatScreen, ControlBarHidesAndComesBack)
@@ -1281,16 +1306,16 @@ public:
     }
     void save(const QString &name)
     {
-        QTest::qWait(80); // a few turns of the frame pump
+        QTest::qWait(80); // the pictures' paint
         saveScreenshot(QStringLiteral("videochat_%1_%2").arg(name).arg(GetParam(), 0, 'f', 1));
     }
     void withBothVideos()
     {
         subscribeTablet();
-        std::static_pointer_cast<FakeVideoClient::Subscriber>(delegate->subscriber)->frame =
-            scene(QColor(0x2e, 0x7d, 0x32), QSize(640, 480));
-        std::static_pointer_cast<FakeVideoClient::Publisher>(delegate->publisher())->frame =
-            scene(QColor(0xc6, 0x6a, 0x1c), QSize(480, 640));
+        std::static_pointer_cast<FakeVideoClient::Subscriber>(delegate->subscriber)
+            ->show(scene(QColor(0x2e, 0x7d, 0x32), QSize(640, 480)));
+        std::static_pointer_cast<FakeVideoClient::Publisher>(delegate->publisher())
+            ->show(scene(QColor(0xc6, 0x6a, 0x1c), QSize(480, 640)));
     }
 };
 

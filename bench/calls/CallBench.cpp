@@ -721,6 +721,7 @@ double initiateAlone(Bench &bench)
 
 int runPlaced(Bench &bench, int calls)
 {
+    constexpr int settleMs = 1000;
     const QString answers = QStringLiteral("tablet answers");
     steps.markers =
         QStringList{answers, QStringLiteral("videochat/initiate"), QStringLiteral("Request: videochat/initiate")};
@@ -751,19 +752,31 @@ int runPlaced(Bench &bench, int calls)
     say(QStringLiteral("call  load(1,5,15)  app: call to ringback (initiate join)  |  initiate alone + join alone  |  "
                        "app: tablet answers to picture painted  |  bare subscribe to picture"));
     for (int call = 0; call < calls; ++call) {
+        // Each figure starts from a quiet media server: it tears the last call's or the bare pair's peers down for a
+        // while after they have gone, and a room made meanwhile takes several times as long.
+        pause(settleMs);
         const QString loadNow = load();
         steps.reset();
         joined.reset();
         const std::uint32_t start = nowMs();
         VideochatCalls().startVideochat(*tablet, host);
+        // The moment the ringback is asked to play, not when the event loop next looks: the call's publishing
+        // follows it in the same turn.
         std::optional<std::uint32_t> ringing;
+        QMetaObject::Connection rang;
         if (!waitUntil([&] {
                 auto *screen = shown<VideochatOutgoingViewController>();
-                if (screen && screen->ringbackPlayer && screen->ringbackPlayer->isRinging())
+                if (screen && screen->ringbackPlayer && !rang)
+                    rang = QObject::connect(screen->ringbackPlayer, &Platform::Ringtone::started, [&] {
+                        if (!ringing)
+                            ringing = nowMs();
+                    });
+                if (screen && screen->ringbackPlayer && screen->ringbackPlayer->isRinging() && !ringing)
                     ringing = nowMs();
                 return ringing.has_value();
             }))
             return 1;
+        QObject::disconnect(rang);
         std::unique_ptr<PaintWatch> watch;
         if (!waitUntil([&] {
                 if (!watch)
@@ -788,6 +801,7 @@ int runPlaced(Bench &bench, int calls)
             say(QStringLiteral("call %1: the call did not end").arg(call));
             return 1;
         }
+        pause(settleMs);
         const double alone = initiateAlone(bench) + janusJoinAlone(bench);
         floorRing.append(alone);
         const QJsonObject bare = bench.bare(1);

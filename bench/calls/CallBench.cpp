@@ -723,8 +723,23 @@ int runPlaced(Bench &bench, int calls)
 {
     constexpr int settleMs = 1000;
     const QString answers = QStringLiteral("tablet answers");
+    // The hand-over in steps: the app hears of the tablet's stream, its receiver connects (ICE and DTLS), the first
+    // video packet, the first picture decoded, and the paint.
+    const QStringList handOverMarkers{QStringLiteral("receiver  connected"),
+                                      QStringLiteral("receiver  first video packet"),
+                                      QStringLiteral("receiver  first picture")};
     steps.markers =
-        QStringList{answers, QStringLiteral("videochat/initiate"), QStringLiteral("Request: videochat/initiate")};
+        QStringList{answers, QStringLiteral("videochat/initiate"), QStringLiteral("Request: videochat/initiate")}
+        + handOverMarkers;
+    std::map<QString, QList<double>> handOverSplit;
+    std::optional<std::uint32_t> streamCreated;
+    const auto streamObserver = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::openTokSessionStreamCreated(), [&](const Platform::Notification &) {
+            if (!streamCreated)
+                streamCreated = nowMs();
+        });
+    const auto removeStreamObserver =
+        qScopeGuard([&] { Platform::NotificationCenter::defaultCenter().removeObserver(streamObserver); });
     std::optional<std::uint32_t> joined;
     const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
         NotificationNameExt::openTokSessionDidConnect(), [&](const Platform::Notification &) {
@@ -758,6 +773,7 @@ int runPlaced(Bench &bench, int calls)
         const QString loadNow = load();
         steps.reset();
         joined.reset();
+        streamCreated.reset();
         const std::uint32_t start = nowMs();
         VideochatCalls().startVideochat(*tablet, host);
         // The moment the ringback is asked to play, not when the event loop next looks: the call's publishing
@@ -795,6 +811,18 @@ int runPlaced(Bench &bench, int calls)
         initiate.append(initiated ? double(*initiated - start) : -1);
         join.append(joined && initiated ? double(*joined - *initiated) : -1);
         handOver.append(answered ? double(*watch->firstPaint - *answered) : -1);
+        {
+            handOverSplit[QStringLiteral("stream created")].append(
+                streamCreated && answered ? double(*streamCreated - *answered) : -1);
+            std::optional<std::uint32_t> from = streamCreated;
+            for (const QString &marker : handOverMarkers) {
+                const auto at = steps.at(marker);
+                handOverSplit[marker].append(at && from ? double(*at - *from) : -1);
+                if (at)
+                    from = at;
+            }
+            handOverSplit[QStringLiteral("painted")].append(from ? double(*watch->firstPaint - *from) : -1);
+        }
         watch.reset();
         pause(500);
         if (!bench.hangUp() || !waitUntil([] { return !shown<VideochatViewController>(); })) {
@@ -826,6 +854,11 @@ int runPlaced(Bench &bench, int calls)
             .arg(percentile(initiate, 0.5))
             .arg(percentile(join, 0.5)));
     say(QStringLiteral("tablet answers to picture painted, app: ") + summary(handOver));
+    for (const QString &marker :
+         QStringList{QStringLiteral("stream created")} + handOverMarkers + QStringList{QStringLiteral("painted")})
+        say(QStringLiteral("  app hand-over, then %1: median %2")
+                .arg(marker, -30)
+                .arg(percentile(handOverSplit[marker], 0.5), 0, 'f', 1));
     say(QStringLiteral("bare subscriber, subscribe to picture:  ") + summary(bareSubscribe));
     say(QStringLiteral("  ratio of medians %1 (goal 1.5)")
             .arg(percentile(handOver, 0.5) / percentile(bareSubscribe, 0.5), 0, 'f', 2));

@@ -19,6 +19,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace Platform {
 
@@ -57,7 +58,12 @@ struct JanusVideoClient::Shared : AudioBus {
     {
         if (device)
             device->setAudioBus(nullptr);
+        if (certificate.joinable())
+            certificate.join();
     }
+    // Makes the DTLS certificate that every peer of the process shares. The first peer to need it made it on its
+    // own streaming thread, which held the first call's connection up by a second under load.
+    std::thread certificate;
     bool isReceiving(const WebRtcPeer *peer)
     {
         std::lock_guard guard(lock);
@@ -929,6 +935,10 @@ JanusVideoClient::JanusVideoClient(JanusSettings settings)
 {
     gst_init_check(nullptr, nullptr, nullptr);
     shared->settings = std::move(settings);
+    shared->certificate = std::thread([] {
+        if (GstElement *dtls = gst_element_factory_make("dtlsdec", nullptr))
+            gst_object_unref(dtls);
+    });
 }
 
 JanusVideoClient::~JanusVideoClient() = default;

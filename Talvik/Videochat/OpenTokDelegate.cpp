@@ -132,10 +132,6 @@ std::shared_ptr<VideoSession> OpenTokDelegate::insertNewSession(const std::optio
 {
     if (!videochat)
         return nullptr;
-    // An answered call's session is made as the answer goes out and connected once the call's audio is active: its
-    // connection to the media server is readied meanwhile, and connecting only joins the room.
-    if (client)
-        client->prepareSession();
     auto session =
         client ? client->makeSession(videochat->opentokKey, videochat->opentokSession, weak_from_this()) : nullptr;
     sessions.insert(videochat->chatID, session);

@@ -76,11 +76,8 @@ Ringtone::~Ringtone()
         QFile::remove(file);
 }
 
-void Ringtone::start()
+void Ringtone::prepare()
 {
-    if (ringing)
-        return;
-    ringing = true;
     if (file.isEmpty()) {
         const QString path =
             QDir(FileLocations::temporary()).filePath(QStringLiteral("ringtone-%1.wav").arg(quintptr(this)));
@@ -99,8 +96,17 @@ void Ringtone::start()
         if (!file.isEmpty())
             player->setSource(QUrl::fromLocalFile(file));
     }
+}
+
+void Ringtone::start()
+{
+    if (ringing)
+        return;
+    ringing = true;
+    prepare();
     player->setPosition(0);
     player->play();
+    emit started();
 }
 
 void Ringtone::stop()

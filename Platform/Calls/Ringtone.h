@@ -17,12 +17,18 @@ public:
     explicit Ringtone(QByteArray sound, QObject *parent = nullptr);
     ~Ringtone() override;
 
+    // Writes the sound out and makes the player ahead of start(), which then only asks it to play.
+    void prepare();
     void start();
     void stop();
     bool isRinging() const { return ringing; }
 
     // One ring and a pause: 16-bit mono PCM at 16 kHz, 2 s long.
     static QByteArray wav();
+
+signals:
+    // The player has been asked to play.
+    void started();
 
 private:
     MediaPlayer *player = nullptr;

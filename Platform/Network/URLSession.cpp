@@ -5,6 +5,7 @@
 #include "Platform/Network/HttpModule.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -76,11 +77,17 @@ public:
     {
     }
 
-    // Starts on a later turn of the main loop, so that no outcome is ever reported inside resume(), and not before
-    // the program's window has painted.
+    // Starts at once on the main thread, so that the request is under way before the work already queued there (a
+    // window's first paint) runs; elsewhere on a later turn of the main loop. Not before the program's window has
+    // painted. No outcome is ever reported inside resume(): one known at once waits for a later turn.
     void resume() override
     {
-        FirstPaint::whenPainted([self = shared_from_this()] { MainDispatch::async([self] { self->start(); }); });
+        FirstPaint::whenPainted([self = shared_from_this()] {
+            if (MainDispatch::isMainThread())
+                self->start();
+            else
+                MainDispatch::async([self] { self->start(); });
+        });
     }
 
     void cancel() override
@@ -115,6 +122,8 @@ private:
         if (started || finished)
             return;
         started = true;
+        starting = true;
+        const auto leaving = qScopeGuard([this] { starting = false; });
         if (!isAllowedURL(request.url)) {
             finish(Result<Response, RequestError>::failure(
                 RequestError::transportFailure(RequestError::Transport::insecure,
@@ -187,6 +196,11 @@ private:
     {
         if (finished)
             return;
+        if (starting) {
+            MainDispatch::async(
+                [self = shared_from_this(), result = std::move(result)]() mutable { self->finish(std::move(result)); });
+            return;
+        }
         finished = true;
         // The reply goes once its last signal has returned.
         call.reset();
@@ -225,6 +239,7 @@ private:
     std::unique_ptr<Http::Call> call;
     RequestError::Transport abortReason = RequestError::Transport::none;
     bool started = false;
+    bool starting = false; // inside start(), where no outcome is reported
     bool finished = false;
 };
 

@@ -168,6 +168,9 @@ public:
                                                             std::weak_ptr<VideoSubscriberDelegate> delegate) = 0;
     // The device through which sessions record and play; without one they use generated sound and a null sink.
     virtual void setAudioDevice(std::shared_ptr<AudioDevice> device) = 0;
+    // Readies a connection to the server while the room of the next session is still being asked for (a call being
+    // placed), so that connecting that session then only joins its room. Nothing by default.
+    virtual void prepareSession() { }
 };
 
 } // namespace Platform

@@ -179,6 +179,9 @@ void OpenTokDelegate::initiate(std::optional<int> userID, std::function<void(con
             finally();
         return;
     }
+    // The connection to the media server is readied while the backend makes the call's room.
+    if (client)
+        client->prepareSession();
     // The completion holds this delegate until it has run.
     control.sendInitiate(
         userID.value_or(-1),

@@ -728,9 +728,25 @@ double initiateAlone(Bench &bench)
 
 int runPlaced(Bench &bench, int calls)
 {
+    constexpr int settleMs = 1000;
     const QString answers = QStringLiteral("tablet answers");
+    // The hand-over in steps: the app hears of the tablet's stream, its receiver connects (ICE and DTLS), the first
+    // video packet, the first picture decoded, and the paint.
+    const QStringList handOverMarkers{QStringLiteral("receiver  connected"),
+                                      QStringLiteral("receiver  first video packet"),
+                                      QStringLiteral("receiver  first picture")};
     steps.markers =
-        QStringList{answers, QStringLiteral("videochat/initiate"), QStringLiteral("Request: videochat/initiate")};
+        QStringList{answers, QStringLiteral("videochat/initiate"), QStringLiteral("Request: videochat/initiate")}
+        + handOverMarkers;
+    std::map<QString, QList<double>> handOverSplit;
+    std::optional<std::uint32_t> streamCreated;
+    const auto streamObserver = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::openTokSessionStreamCreated(), [&](const Platform::Notification &) {
+            if (!streamCreated)
+                streamCreated = nowMs();
+        });
+    const auto removeStreamObserver =
+        qScopeGuard([&] { Platform::NotificationCenter::defaultCenter().removeObserver(streamObserver); });
     std::optional<std::uint32_t> joined;
     const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
         NotificationNameExt::openTokSessionDidConnect(), [&](const Platform::Notification &) {
@@ -758,19 +774,32 @@ int runPlaced(Bench &bench, int calls)
     say(QStringLiteral("call  load(1,5,15)  app: call to ringback (initiate join)  |  initiate alone + join alone  |  "
                        "app: tablet answers to picture painted  |  bare subscribe to picture"));
     for (int call = 0; call < calls; ++call) {
+        // Each figure starts from a quiet media server: it tears the last call's or the bare pair's peers down for a
+        // while after they have gone, and a room made meanwhile takes several times as long.
+        pause(settleMs);
         const QString loadNow = load();
         steps.reset();
         joined.reset();
+        streamCreated.reset();
         const std::uint32_t start = nowMs();
         VideochatCalls().startVideochat(*tablet, host);
+        // The moment the ringback is asked to play, not when the event loop next looks: the call's publishing
+        // follows it in the same turn.
         std::optional<std::uint32_t> ringing;
+        QMetaObject::Connection rang;
         if (!waitUntil([&] {
                 auto *screen = shown<VideochatOutgoingViewController>();
-                if (screen && screen->ringbackPlayer && screen->ringbackPlayer->isRinging())
+                if (screen && screen->ringbackPlayer && !rang)
+                    rang = QObject::connect(screen->ringbackPlayer, &Platform::Ringtone::started, [&] {
+                        if (!ringing)
+                            ringing = nowMs();
+                    });
+                if (screen && screen->ringbackPlayer && screen->ringbackPlayer->isRinging() && !ringing)
                     ringing = nowMs();
                 return ringing.has_value();
             }))
             return 1;
+        QObject::disconnect(rang);
         std::unique_ptr<PaintWatch> watch;
         if (!waitUntil([&] {
                 if (!watch)
@@ -789,12 +818,25 @@ int runPlaced(Bench &bench, int calls)
         initiate.append(initiated ? double(*initiated - start) : -1);
         join.append(joined && initiated ? double(*joined - *initiated) : -1);
         handOver.append(answered ? double(*watch->firstPaint - *answered) : -1);
+        {
+            handOverSplit[QStringLiteral("stream created")].append(
+                streamCreated && answered ? double(*streamCreated - *answered) : -1);
+            std::optional<std::uint32_t> from = streamCreated;
+            for (const QString &marker : handOverMarkers) {
+                const auto at = steps.at(marker);
+                handOverSplit[marker].append(at && from ? double(*at - *from) : -1);
+                if (at)
+                    from = at;
+            }
+            handOverSplit[QStringLiteral("painted")].append(from ? double(*watch->firstPaint - *from) : -1);
+        }
         watch.reset();
         pause(500);
         if (!bench.hangUp() || !waitUntil([] { return !shown<VideochatViewController>(); })) {
             say(QStringLiteral("call %1: the call did not end").arg(call));
             return 1;
         }
+        pause(settleMs);
         const double alone = initiateAlone(bench) + janusJoinAlone(bench);
         floorRing.append(alone);
         const QJsonObject bare = bench.bare(1);
@@ -819,6 +861,11 @@ int runPlaced(Bench &bench, int calls)
             .arg(percentile(initiate, 0.5))
             .arg(percentile(join, 0.5)));
     say(QStringLiteral("tablet answers to picture painted, app: ") + summary(handOver));
+    for (const QString &marker :
+         QStringList{QStringLiteral("stream created")} + handOverMarkers + QStringList{QStringLiteral("painted")})
+        say(QStringLiteral("  app hand-over, then %1: median %2")
+                .arg(marker, -30)
+                .arg(percentile(handOverSplit[marker], 0.5), 0, 'f', 1));
     say(QStringLiteral("bare subscriber, subscribe to picture:  ") + summary(bareSubscribe));
     say(QStringLiteral("  ratio of medians %1 (goal 1.5)")
             .arg(percentile(handOver, 0.5) / percentile(bareSubscribe, 0.5), 0, 'f', 2));

@@ -57,6 +57,25 @@ void write(httplib::Response &out, const Reply &reply)
     out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
 }
 
+// httplib compresses a reply with brotli at its slowest setting whenever the client accepts it, and Qt accepts it:
+// 7-22 ms for a reply of a kilobyte, more than the whole rest of a call's initiate. The reply is gzipped instead
+// (well under a millisecond) when the client takes that too, and goes as it is otherwise.
+void offerNoBrotli(httplib::Headers &headers)
+{
+    const auto found = headers.find("Accept-Encoding");
+    if (found == headers.end())
+        return;
+    QStringList kept;
+    for (const QString &each : QString::fromStdString(found->second).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = each.section(QLatin1Char(';'), 0, 0).trimmed();
+        if (name.compare(QLatin1String("br"), Qt::CaseInsensitive) != 0)
+            kept.append(each.trimmed());
+    }
+    headers.erase(found);
+    if (!kept.isEmpty())
+        headers.emplace("Accept-Encoding", kept.join(QStringLiteral(", ")).toStdString());
+}
+
 // Cuts the connection a request came on, as a network failure mid-upload would. httplib does not hand out its
 // socket, so it is found among the process's sockets by its two ends.
 void cutConnection(const httplib::Request &in, int localPort)
@@ -620,6 +639,7 @@ bool Server::start(QString *error)
     // httplib parses every multipart body itself (and fails on some boundary forms); uploads are read as bytes
     // and parsed here, so their content type is put aside before routing.
     http.set_pre_routing_handler([](const httplib::Request &in, httplib::Response &) {
+        offerNoBrotli(const_cast<httplib::Request &>(in).headers);
         const std::string type = in.get_header_value("Content-Type");
         if (QString::fromStdString(type).trimmed().startsWith(QLatin1String("multipart/"), Qt::CaseInsensitive)) {
             // The request object is httplib's own, not const; only its handlers see it as const.

@@ -5,9 +5,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace Platform::Http {
@@ -224,11 +227,136 @@ private:
     bool respondedTold = false;
 };
 
+// The session's manager and its calls live on a thread of their own. Qt pulls a request's body through the thread
+// that owns its manager before anything reaches the wire, so a manager on the window's thread held every post back
+// while that thread painted or built a screen (10-30 ms when a call was placed). The callbacks still run on the
+// thread that made the session, in the order the manager raised them.
+class Network final : public QObject {
+public:
+    Network()
+        : manager(new QNetworkAccessManager(this))
+    {
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+
+    QNetworkAccessManager *const manager;
+    // The calls under way, by their link (network thread only).
+    std::map<const void *, std::unique_ptr<QtCall>> calls;
+};
+
+// The session's thread, shared by the session and its calls; the last of them to go stops it.
+struct Worker {
+    Worker()
+        : network(new Network)
+    {
+        thread.setObjectName(QStringLiteral("http"));
+        network->moveToThread(&thread);
+        thread.start();
+    }
+    ~Worker()
+    {
+        // The calls and the manager go on their own thread, and the thread with them.
+        QMetaObject::invokeMethod(
+            network, [network = network] { delete network; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+
+    // Lives on the thread that made the session; the callbacks are run through it.
+    QObject caller;
+    QThread thread;
+    Network *const network;
+};
+
+// What the caller's call and the network thread share. `gone` is set on the caller's thread and read on both.
+struct Link {
+    std::atomic<bool> gone{false};
+    Events events;
+};
+
+class ThreadCall final : public Call {
+public:
+    ThreadCall(std::shared_ptr<Link> link, std::shared_ptr<Worker> worker)
+        : link(std::move(link))
+        , worker(std::move(worker))
+    {
+    }
+
+    // Dropped without a word: nothing more reaches the caller, and the request ends on the network thread.
+    ~ThreadCall() override
+    {
+        link->gone = true;
+        Network *network = worker->network;
+        QMetaObject::invokeMethod(
+            network, [network, key = static_cast<const void *>(link.get())] { network->calls.erase(key); },
+            Qt::QueuedConnection);
+    }
+
+    void abort() override
+    {
+        Network *network = worker->network;
+        QMetaObject::invokeMethod(
+            network,
+            [network, key = static_cast<const void *>(link.get())] {
+                if (const auto found = network->calls.find(key); found != network->calls.end())
+                    found->second->abort();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::shared_ptr<Link> link;
+    std::shared_ptr<Worker> worker;
+};
+
 class QtSession final : public Session {
 public:
-    QtSession() { manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy); }
-
     std::unique_ptr<Call> send(const Request &request, Events events) override
+    {
+        auto link = std::make_shared<Link>();
+        link->events = std::move(events);
+        // Each callback goes to the caller's thread; one that comes after the caller dropped its call is not run.
+        Events relayed;
+        QObject *home = &worker->caller;
+        if (link->events.responded)
+            relayed.responded = [home, link](int status, const Headers &headers) {
+                toCaller(home, [link, status, headers] {
+                    if (!link->gone)
+                        link->events.responded(status, headers);
+                });
+            };
+        if (link->events.received)
+            relayed.received = [home, link](const QByteArray &chunk) {
+                toCaller(home, [link, chunk] {
+                    if (!link->gone)
+                        link->events.received(chunk);
+                });
+            };
+        relayed.finished = [home, link](const Reply &reply) {
+            toCaller(home, [link, reply] {
+                if (!link->gone && link->events.finished)
+                    link->events.finished(reply);
+            });
+        };
+        Network *network = worker->network;
+        QMetaObject::invokeMethod(
+            network,
+            [network, key = static_cast<const void *>(link.get()), request, relayed = std::move(relayed)] {
+                network->calls[key] = start(*network->manager, request, relayed);
+            },
+            Qt::QueuedConnection);
+        return std::make_unique<ThreadCall>(std::move(link), worker);
+    }
+
+private:
+    // The relays run on the network thread while the worker is there, and with it its caller object.
+    static void toCaller(QObject *home, std::function<void()> work)
+    {
+        QMetaObject::invokeMethod(home, std::move(work), Qt::QueuedConnection);
+    }
+
+    // On the network thread.
+    static std::unique_ptr<QtCall> start(QNetworkAccessManager &manager, const Request &request, Events events)
     {
         QNetworkRequest outgoing(request.url);
         for (const auto &[name, value] : request.headers)
@@ -265,8 +393,7 @@ public:
         return std::make_unique<QtCall>(reply, std::move(events));
     }
 
-private:
-    QNetworkAccessManager manager;
+    const std::shared_ptr<Worker> worker = std::make_shared<Worker>();
 };
 
 } // namespace

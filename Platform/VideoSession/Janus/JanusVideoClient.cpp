@@ -1,6 +1,7 @@
 #include "Platform/VideoSession/Janus/JanusVideoClient.h"
 
 #include "Platform/VideoSession/Janus/AudioMeter.h"
+#include "Platform/VideoSession/Janus/JanusHttp.h"
 #include "Platform/VideoSession/Janus/MainThreadQueue.h"
 #include "Platform/VideoSession/Janus/WebRtcPeer.h"
 
@@ -9,9 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -21,6 +19,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace Platform {
 
@@ -59,7 +58,12 @@ struct JanusVideoClient::Shared : AudioBus {
     {
         if (device)
             device->setAudioBus(nullptr);
+        if (certificate.joinable())
+            certificate.join();
     }
+    // Makes the DTLS certificate that every peer of the process shares. The first peer to need it made it on its
+    // own streaming thread, which held the first call's connection up by a second under load.
+    std::thread certificate;
     bool isReceiving(const WebRtcPeer *peer)
     {
         std::lock_guard guard(lock);
@@ -243,26 +247,74 @@ public:
         }
         token = value;
         status = VideoConnectionStatus::connecting;
+        // A readied connection only joins, as soon as its handle is there.
+        if (opening == Opening::open)
+            join();
+        else if (opening != Opening::opening)
+            open();
+        return true;
+    }
+
+    // The server's session and the publisher's handle, readied before the room is known (a spare) or as the first
+    // steps of connecting.
+    void open()
+    {
+        opening = Opening::opening;
         send(QJsonObject{{QStringLiteral("janus"), QStringLiteral("create")}}, {}, [this](const QJsonObject &reply) {
             janusSession = idText(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")));
-            if (janusSession.isEmpty())
-                return connectFailed(1006, QStringLiteral("the media server made no session"));
+            if (janusSession.isEmpty()) {
+                if (status == VideoConnectionStatus::connecting)
+                    return connectFailed(1006, QStringLiteral("the media server made no session"));
+                return cut();
+            }
             poll();
             keepalive.start();
             attach([this](const QString &handle) {
                 publisherHandle = handle;
-                QJsonObject join{{QStringLiteral("request"), QStringLiteral("join")},
-                                 {QStringLiteral("ptype"), QStringLiteral("publisher")},
-                                 {QStringLiteral("room"), room},
-                                 {QStringLiteral("token"), token}};
-                // The participant's name in the room, when it has one: the room's owner tells its members apart.
-                if (!shared->settings.label.isEmpty())
-                    join.insert(QStringLiteral("display"), shared->settings.label);
-                message(handle, join, {});
+                opening = Opening::open;
+                if (status == VideoConnectionStatus::connecting)
+                    join();
             });
         });
-        return true;
     }
+
+    void join()
+    {
+        QJsonObject join{{QStringLiteral("request"), QStringLiteral("join")},
+                         {QStringLiteral("ptype"), QStringLiteral("publisher")},
+                         {QStringLiteral("room"), room},
+                         {QStringLiteral("token"), token}};
+        // The participant's name in the room, when it has one: the room's owner tells its members apart.
+        if (!shared->settings.label.isEmpty())
+            join.insert(QStringLiteral("display"), shared->settings.label);
+        message(publisherHandle, join, {});
+    }
+
+    // A spare that is still readying or ready, and not yet anyone's.
+    bool isSpare() const
+    {
+        return status == VideoConnectionStatus::notConnected && room.isEmpty()
+               && (opening == Opening::opening || opening == Opening::open);
+    }
+
+    // A spare becomes the session of a room.
+    void adopt(QString roomName, std::weak_ptr<VideoSessionDelegate> owner)
+    {
+        room = std::move(roomName);
+        delegate = std::move(owner);
+    }
+
+    // A spare nobody took lets go of the server's session.
+    void discard()
+    {
+        if (!isSpare())
+            return;
+        if (!janusSession.isEmpty())
+            send(QJsonObject{{QStringLiteral("janus"), QStringLiteral("destroy")}}, {}, {});
+        cut();
+    }
+
+    QObject *lifetime() { return &context; }
 
     bool disconnect(VideoError *error) override
     {
@@ -420,6 +472,7 @@ public:
     void vanish()
     {
         status = VideoConnectionStatus::notConnected;
+        http->abortAll();
         cut();
     }
 
@@ -436,13 +489,8 @@ private:
         });
     }
 
-    // Requests, one at a time.
-    struct Request {
-        QJsonObject body;
-        QString path;
-        std::function<void(const QJsonObject &)> done;
-    };
-
+    // Requests go out on the session's network thread: those of one handle one after another, in order (a handle's
+    // trickled candidates follow its description), those of the session and of other handles side by side.
     void send(QJsonObject body, QString handle, std::function<void(const QJsonObject &)> done)
     {
         body.insert(QStringLiteral("transaction"), newTransaction());
@@ -452,44 +500,29 @@ private:
             if (!handle.isEmpty())
                 path += QLatin1Char('/') + handle;
         }
-        requests.push_back({std::move(body), std::move(path), std::move(done)});
-        pump();
-    }
-
-    void pump()
-    {
-        if (inFlight || requests.empty())
-            return;
-        Request request = std::move(requests.front());
-        requests.pop_front();
         QUrl url = shared->settings.url;
-        url.setPath(url.path() + request.path);
-        QNetworkRequest http(url);
-        http.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        inFlight = network.post(http, QJsonDocument(request.body).toJson(QJsonDocument::Compact));
-        QObject::connect(
-            inFlight, &QNetworkReply::finished, &context, [this, reply = inFlight, done = std::move(request.done)] {
-                reply->deleteLater();
-                if (reply != inFlight)
-                    return;
-                inFlight = nullptr;
-                const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-                if (reply->error() != QNetworkReply::NoError) {
-                    qCWarning(lcVideo) << "media server request failed:" << reply->error();
-                    lost();
-                    return;
-                }
-                if (answer.value(QStringLiteral("janus")).toString() == QLatin1String("error")) {
-                    const int code =
-                        answer.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt();
-                    qCWarning(lcVideo) << "media server refused a request:" << code;
-                    if (status == VideoConnectionStatus::connecting)
-                        connectFailed(code, QStringLiteral("the media server refused the session"));
-                } else if (done) {
-                    done(answer);
-                }
-                pump();
-            });
+        url.setPath(url.path() + path);
+        const QString lane = handle.isEmpty() ? QStringLiteral("session") : handle;
+        http->send(lane, url, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                   [this, done = std::move(done)](const JanusHttp::Answer &reply) {
+                       if (reply.transportFailed) {
+                           qCWarning(lcVideo) << "media server request failed";
+                           lost();
+                           return;
+                       }
+                       const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
+                       if (answer.value(QStringLiteral("janus")).toString() == QLatin1String("error")) {
+                           const int code =
+                               answer.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt();
+                           qCWarning(lcVideo) << "media server refused a request:" << code;
+                           if (status == VideoConnectionStatus::connecting)
+                               connectFailed(code, QStringLiteral("the media server refused the session"));
+                           else if (isSpare())
+                               cut();
+                       } else if (done) {
+                           done(answer);
+                       }
+                   });
     }
 
     void attach(std::function<void(const QString &)> done)
@@ -533,17 +566,13 @@ private:
         QUrl url = shared->settings.url;
         url.setPath(url.path() + QLatin1Char('/') + janusSession);
         url.setQuery(QStringLiteral("maxev=10"));
-        polling = network.get(QNetworkRequest(url));
-        QObject::connect(polling, &QNetworkReply::finished, &context, [this, reply = polling] {
-            reply->deleteLater();
-            if (reply != polling)
-                return;
-            polling = nullptr;
-            if (reply->error() != QNetworkReply::NoError) {
+        polling = http->send(QStringLiteral("events"), url, QByteArray(), [this](const JanusHttp::Answer &reply) {
+            polling = 0;
+            if (reply.transportFailed) {
                 lost();
                 return;
             }
-            const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+            const QJsonDocument document = QJsonDocument::fromJson(reply.body);
             const QJsonArray events = document.isArray() ? document.array() : QJsonArray{document.object()};
             for (const QJsonValue &event : events) {
                 handle(event.toObject());
@@ -852,6 +881,8 @@ private:
     // The server went away, timed the session out or destroyed the room.
     void lost()
     {
+        if (isSpare())
+            return cut();
         if (janusSession.isEmpty() && status != VideoConnectionStatus::connecting)
             return;
         if (status == VideoConnectionStatus::connecting)
@@ -869,20 +900,16 @@ private:
             deliver([](VideoSessionDelegate &target, JanusSession &session) { target.sessionDidDisconnect(session); });
     }
 
-    // Drops every socket and peer without a word to the server.
+    // Drops every peer and stops listening, without a word to the server; what was already sent (a leave, a
+    // destroy) still goes out, unless the sockets are cut too.
     void cut()
     {
         keepalive.stop();
         janusSession.clear();
-        requests.clear();
-        if (inFlight) {
-            auto *reply = std::exchange(inFlight, nullptr);
-            reply->abort();
-        }
-        if (polling) {
-            auto *reply = std::exchange(polling, nullptr);
-            reply->abort();
-        }
+        opening = Opening::broken;
+        http->forget();
+        if (polling)
+            http->abort(std::exchange(polling, 0));
         while (!subscribers.empty())
             detachSubscriber(subscribers.begin()->first, false);
         dropPublisher();
@@ -896,7 +923,7 @@ private:
     std::weak_ptr<VideoSessionDelegate> delegate;
     std::shared_ptr<MainThreadQueue> queue;
     QObject context;
-    QNetworkAccessManager network;
+    std::unique_ptr<JanusHttp> http = std::make_unique<JanusHttp>();
     QTimer keepalive;
 
     QString token; // kept for the joins of this session only; never logged
@@ -913,9 +940,8 @@ private:
     std::deque<QString> pendingSignals;
     bool channelOpen = false;
 
-    std::deque<Request> requests;
-    QNetworkReply *inFlight = nullptr;
-    QNetworkReply *polling = nullptr;
+    quint64 polling = 0;
+    enum class Opening { no, opening, open, broken } opening = Opening::no;
 };
 
 } // namespace
@@ -925,6 +951,10 @@ JanusVideoClient::JanusVideoClient(JanusSettings settings)
 {
     gst_init_check(nullptr, nullptr, nullptr);
     shared->settings = std::move(settings);
+    shared->certificate = std::thread([] {
+        if (GstElement *dtls = gst_element_factory_make("dtlsdec", nullptr))
+            gst_object_unref(dtls);
+    });
 }
 
 JanusVideoClient::~JanusVideoClient() = default;
@@ -934,7 +964,26 @@ std::shared_ptr<VideoSession> JanusVideoClient::makeSession(const QString &apiKe
 {
     if (delegate.expired() || sessionId.isEmpty() || apiKey != shared->settings.serverName)
         return nullptr;
+    if (auto ready = std::dynamic_pointer_cast<JanusSession>(std::exchange(spare, nullptr));
+        ready && ready->isSpare()) {
+        ready->adopt(sessionId, delegate);
+        return ready;
+    }
     return std::make_shared<JanusSession>(shared, sessionId, delegate);
+}
+
+void JanusVideoClient::prepareSession()
+{
+    if (const auto ready = std::dynamic_pointer_cast<JanusSession>(spare); ready && ready->isSpare())
+        return;
+    auto made = std::make_shared<JanusSession>(shared, QString(), std::weak_ptr<VideoSessionDelegate>());
+    made->open();
+    // Not kept for a call that never comes.
+    QTimer::singleShot(std::chrono::minutes(2), made->lifetime(), [weak = std::weak_ptr<JanusSession>(made)] {
+        if (const auto session = weak.lock())
+            session->discard();
+    });
+    spare = std::move(made);
 }
 
 std::shared_ptr<VideoPublisher> JanusVideoClient::makePublisher()

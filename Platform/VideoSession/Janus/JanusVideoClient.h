@@ -39,6 +39,7 @@ public:
     std::shared_ptr<VideoSubscriber> makeSubscriber(const VideoStreamRef &stream,
                                                     std::weak_ptr<VideoSubscriberDelegate> delegate) override;
     void setAudioDevice(std::shared_ptr<AudioDevice> device) override;
+    void prepareSession() override;
 
     // A tone instead of silence from the generated sound (0 for silence again), and the generated picture's colour.
     static void setTone(VideoPublisher &publisher, double hertz);
@@ -53,6 +54,8 @@ public:
 
 private:
     std::shared_ptr<Shared> shared;
+    // A connection readied by prepareSession() for the next session made.
+    std::shared_ptr<VideoSession> spare;
 };
 
 } // namespace Platform

@@ -202,6 +202,9 @@ void VideochatOutgoingViewController::viewDidLoad()
     if (!sound.startsWith("RIFF"))
         return;
     ringbackPlayer = new Platform::Ringtone(sound, this);
+    // Its player is made while the call is being placed, behind the placing request and the first paint, so that
+    // ringing back is only a matter of asking it to play.
+    QMetaObject::invokeMethod(ringbackPlayer, &Platform::Ringtone::prepare, Qt::QueuedConnection);
     if (Defaults::affiliate() == Affiliate::corvana) {
         endCallButton->setTopColor(UIColor::brandGradientTop());
         endCallButton->setBottomColor(UIColor::brandGradientBottom());

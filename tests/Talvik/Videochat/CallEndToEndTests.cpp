@@ -267,6 +267,9 @@ TEST_F(CallEndToEnd, LogoutEndsTheCallFirst)
     const QString chatId = tabletCalls();
     press("answer");
     ASSERT_TRUE(waitUntil([&] { return sent("/videochat/answer").size() == 1; }));
+    // The answer can reach the backend before the app's event loop has turned once: what the app queued with the
+    // ring (the call system's report) runs first, as it would before any person could log out.
+    settle();
     User::logout();
     waitForEnd(chatId);
     EXPECT_EQ(endReason(), "hangup");

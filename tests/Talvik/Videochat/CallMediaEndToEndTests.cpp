@@ -208,13 +208,14 @@ TEST_F(CallMediaEndToEnd, TheTabletCallsTheRelativeAnswersBothSeeAndHearEachOthe
 
     press("end");
     endsOnceWith(chatId, "hangup");
-    // The recording ended with the call.
-    const qint64 ended = recordedBytes(chatId);
-    QTest::qWait(1000);
-    EXPECT_EQ(recordedBytes(chatId), ended);
     EXPECT_EQ(status(chatId), "disconnected");
     // The room went with the call: the tablet is out of it.
     EXPECT_TRUE(waitUntil([&] { return !backend->control("tablet").value("in_call").toBool(); }));
+    // The recording ended with the call. It is measured once the room is gone, as the media server still writes out
+    // what it had buffered when the call ended (a loaded machine showed 8 KiB more a moment after the hang-up).
+    const qint64 ended = recordedBytes(chatId);
+    QTest::qWait(1000);
+    EXPECT_EQ(recordedBytes(chatId), ended);
 }
 
 TEST_F(CallMediaEndToEnd, TheTabletVanishingMidCallEndsTheCallWithOneHangUp)

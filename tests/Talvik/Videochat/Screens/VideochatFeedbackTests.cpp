@@ -314,12 +314,15 @@ TEST_P(FeedbackForm, OneFormOneSubmissionOneBannerPerCall)
     settle();
 
     AppFeatures::shared().videochat = std::make_shared<VideochatCalls>();
+    // The feature puts the media server's client in place; this call runs on the fake one.
+    OpenTokDelegate::setEnvironment([client = client] { return client; }, control());
     AppFeatures::shared().videochat->startVideochat(*callee, placing);
     ASSERT_TRUE(waitUntil([] {
         auto *s = shown<VideochatOutgoingViewController>();
         return s && s->videochat;
     }));
     auto delegate = OpenTokDelegate::current();
+    ASSERT_TRUE(delegate && client->lastSession);
     delegate->sessionDidConnect(*client->lastSession);
     delegate->sessionStreamCreated(*client->lastSession,
                                    std::make_shared<const Platform::VideoStream>(

@@ -152,6 +152,8 @@ TEST_P(FeedScreen, AgainstTheLocalBackend)
     cached.posted = QDateTime::currentDateTimeUtc();
     Store::Post::setRecentPosts({cached});
 
+    // The first page's reply is held back a little, so that the cached page is seen before it: requests leave at once.
+    backend.delayNext("/feed/recent", 1, 300);
     showFeed();
     EXPECT_EQ(ids(feed->posts()), QList<qint64>{999999}) << "the cached page shows before any reply";
     ASSERT_TRUE(waitForLoad());

@@ -159,6 +159,8 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     Store::Notification::setList({notice(1, postID), notice(2, postID + 1)});
 
     LoggedEvents events;
+    // The post's reply is held back a little, so that the screen is seen before it: requests leave at once.
+    backend.delayNext("/feed/item", 1, 300);
     auto screen = open({postID, false, newest, std::nullopt});
     const QList<Notification> notices = Store::Notification::list();
     ASSERT_EQ(notices.size(), 2);

@@ -25,6 +25,8 @@ public:
     // Registers, unless not forced and the last successful registration is less than an hour old, or a
     // registration is already under way.
     void registerDevice(bool force = false);
+    // A registration is under way: sent, or its reply not yet taken in.
+    bool isRegistering() const { return registering; }
 
     // True when no minimum is given, the build has no whole-number build number, or it is at least the minimum.
     static bool satisfiesMinimumVersion(std::optional<qint64> minimum, const std::optional<QString> &build);

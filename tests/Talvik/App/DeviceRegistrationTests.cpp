@@ -69,6 +69,8 @@ protected:
         } else if (outcome == Outcome::refused) {
             EXPECT_TRUE(waitUntil([&] { return registrations() > before; }));
             EXPECT_TRUE(log.waitForReplies(QStringLiteral("/device/register"), registrations()));
+            // The reply is taken in once the session has been read again off the main thread.
+            EXPECT_TRUE(waitUntil([&] { return !device.isRegistering(); }));
             settle();
         } else {
             waitUntil([] { return false; }, 300ms);

@@ -98,8 +98,8 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
     return GST_BUS_PASS;
 }
 
-// A pipeline in PLAYING, or none when its device cannot be opened.
-GstElement *play(const QString &description)
+// The pipeline the description names, or none when it cannot be made.
+GstElement *parse(const QString &description)
 {
     GError *error = nullptr;
     GstElement *pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
@@ -109,6 +109,14 @@ GstElement *play(const QString &description)
             gst_object_unref(pipeline);
         return nullptr;
     }
+    return pipeline;
+}
+
+// The pipeline in PLAYING, or none (and the pipeline gone) when its device cannot be opened.
+GstElement *startPlaying(GstElement *pipeline)
+{
+    if (!pipeline)
+        return nullptr;
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE
         || gst_element_get_state(pipeline, nullptr, nullptr, 2 * GST_SECOND) == GST_STATE_CHANGE_FAILURE) {
         gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -116,6 +124,11 @@ GstElement *play(const QString &description)
         return nullptr;
     }
     return pipeline;
+}
+
+GstElement *play(const QString &description)
+{
+    return startPlaying(parse(description));
 }
 
 } // namespace
@@ -159,26 +172,15 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
                                  .arg(4 * blockFrames * int(sizeof(qint16)));
         // The source's callbacks are set before the pipeline plays: parsed here, wired, then played.
         auto wired = [&](const QString &sink) -> GstElement * {
-            GError *error = nullptr;
-            GstElement *pipeline = gst_parse_launch((head + sink).toUtf8().constData(), &error);
-            if (!pipeline || error) {
-                g_clear_error(&error);
-                if (pipeline)
-                    gst_object_unref(pipeline);
+            GstElement *pipeline = parse(head + sink);
+            if (!pipeline)
                 return nullptr;
-            }
             GstElement *source = gst_bin_get_by_name(GST_BIN(pipeline), "source");
             GstAppSrcCallbacks callbacks{};
             callbacks.need_data = onNeedData;
             gst_app_src_set_callbacks(GST_APP_SRC(source), &callbacks, stream.get(), nullptr);
             gst_object_unref(source);
-            if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE
-                || gst_element_get_state(pipeline, nullptr, nullptr, 2 * GST_SECOND) == GST_STATE_CHANGE_FAILURE) {
-                gst_element_set_state(pipeline, GST_STATE_NULL);
-                gst_object_unref(pipeline);
-                return nullptr;
-            }
-            return pipeline;
+            return startPlaying(pipeline);
         };
         stream->pipeline = wired(QStringLiteral("pulsesink latency-time=10000 buffer-time=40000"));
         if (!stream->pipeline) {

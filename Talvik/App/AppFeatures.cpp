@@ -4,7 +4,6 @@
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Store/Logout.h"
 #include "Platform/Services/WebView.h"
-#include "Talvik/App/FeaturePlaceholders.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Contacts/ContactPage.h"
 #include "Talvik/Feed/FeedTableViewController.h"

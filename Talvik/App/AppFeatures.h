@@ -16,9 +16,8 @@ struct GameInCallData;
 struct PostDetailData;
 
 // What the app shell (launch, activation, the link router, the push routes, the tab bar) asks of each feature. A
-// feature answers through its own small interface below; `AppFeatures::shared()` holds one answer per feature, the
-// real one for the features in this build and a placeholder (`Talvik/App/FeaturePlaceholders.h`) that logs one
-// line per call for those still to come. A feature replaces its placeholder when it lands.
+// feature answers through its own small interface below; `AppFeatures::shared()` holds one answer per feature,
+// made in `AppFeatures.cpp` from the feature's own class.
 
 // Push permission and registration with the push channel, the unread count and the notification list.
 class NotificationsFeature {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-// Every feature the app shell calls, doing nothing: tests of the shell put it in place of the real features and
-// placeholders, and override the calls they watch. A fetched invitation answers "not fetched", an open post
-// "not shown", and no call screen is ever up.
+// Every feature the app shell calls, doing nothing: tests of the shell put it in place of the real features, and
+// override the calls they watch. A fetched invitation answers "not fetched", an open post "not shown", and no call
+// screen is ever up.
 class QuietFeatures : public NotificationsFeature,
                       public PendingPostsFeature,
                       public ShareFeature,

@@ -227,7 +227,7 @@ TEST_F(CallMediaEndToEnd, TheTabletVanishingMidCallEndsTheCallWithOneHangUp)
     press("answer");
     ASSERT_TRUE(mediaFlowsBothWays());
     backend->control("tablet_vanish");
-    endsOnceWith(chatId, "hangup");
+    endsOnceWith(chatId, "hangup", 60s);
     EXPECT_EQ(status(chatId), "disconnected");
 }
 
@@ -329,7 +329,7 @@ TEST_F(CallMediaEndToEnd, NothingWrittenDuringACallHoldsItsTokensOrItsRoomSecret
     if (auto publisher = OpenTokDelegate::current()->publisher())
         Platform::JanusVideoClient::setTone(*publisher, appTone);
     press("answer");
-    const bool flowed = mediaFlowsBothWays();
+    const ::testing::AssertionResult flowed = mediaFlowsBothWays();
     // A recording: the room's secret goes to the media server once more.
     backend->control("tablet_recording", {{"consent", true}});
     OpenTokDelegate::current()->startArchive(ProviderDelegate::shared().chats.first().videochat, {});
@@ -513,11 +513,6 @@ protected:
         settle();
         AppFeatures::shared().games = savedGames;
         CallMediaEndToEnd::TearDown();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
     // The tablet calls, the relative answers, the media flows and the tablet's games are heard.

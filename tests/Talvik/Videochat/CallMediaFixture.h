@@ -78,8 +78,10 @@ protected:
         DevJanus::Options options;
         options.adminKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
         options.serverName = QStringLiteral("local-media");
-        // A participant that vanishes leaves its rooms within seconds.
-        options.sessionTimeout = 4s;
+        // A participant that vanishes leaves its rooms within seconds. The media clients keep their sessions alive
+        // from the main thread, which a sanitizer build on a loaded machine can hold for several seconds (the web
+        // engine's start, say): a shorter time-out ends live calls.
+        options.sessionTimeout = 15s;
         janus = new DevJanus::Server(options);
         QString error;
         ASSERT_TRUE(janus->start(&error)) << qPrintable(error);
@@ -167,10 +169,11 @@ protected:
         ASSERT_TRUE(found) << button;
         found->click();
     }
-    // Each side sees the other's colour and hears the other's tone.
-    bool mediaFlowsBothWays()
+    // Each side sees the other's colour and hears the other's tone; on failure, what each side had last.
+    ::testing::AssertionResult mediaFlowsBothWays()
     {
-        return waitUntil([&] {
+        QString last = QStringLiteral("no subscriber");
+        const bool flowed = waitUntil([&] {
             const QJsonObject tablet = backend->control("tablet");
             const auto media = OpenTokDelegate::current();
             const auto subscriber = media->subscriber;
@@ -179,10 +182,18 @@ protected:
             const QImage frame = subscriber->latestFrame();
             const QColor seen = frame.isNull() ? QColor() : frame.pixelColor(frame.width() / 2, frame.height() / 2);
             const auto *meter = Platform::JanusVideoClient::meter(*subscriber);
+            last = QStringLiteral("the tablet sees %1 and hears %2 Hz; the app sees %3 and hears %4 Hz")
+                       .arg(tablet.value("colour").toString())
+                       .arg(tablet.value("frequency").toDouble())
+                       .arg(seen.isValid() ? seen.name() : QStringLiteral("nothing"))
+                       .arg(meter ? meter->frequency() : -1.0);
             return near(QColor(tablet.value("colour").toString()), appColour)
                    && std::abs(tablet.value("frequency").toDouble() - appTone) < appTone / 10
                    && near(seen, tabletColour) && meter && std::abs(meter->frequency() - tabletTone) < tabletTone / 10;
         });
+        if (flowed)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << qPrintable(last);
     }
     QList<QJsonObject> sent(const QString &path)
     {

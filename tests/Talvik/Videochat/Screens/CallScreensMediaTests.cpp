@@ -235,10 +235,14 @@ TEST_F(CallScreensThroughMedia, RecordingWithTheTabletsConsentAndTheTabletHangin
     EXPECT_EQ(screen->waitingForConsentLabel->text(), QStringLiteral("Waiting for consent"));
     ASSERT_TRUE(waitUntil([&] { return screen->recordingView->isVisible(); }));
     EXPECT_FALSE(screen->waitingForConsentView->isVisible());
+    // The banner is placed on the screen a turn after the marker shows.
     QStringList banners;
-    for (Banner *banner : screen->view()->findChildren<Banner *>())
-        banners << banner->label()->text();
-    EXPECT_TRUE(banners.contains(QStringLiteral("This call is now being recorded"))) << qPrintable(banners.join('|'));
+    EXPECT_TRUE(waitUntil([&] {
+        banners.clear();
+        for (Banner *banner : screen->view()->findChildren<Banner *>())
+            banners << banner->label()->text();
+        return banners.contains(QStringLiteral("This call is now being recorded"));
+    })) << qPrintable(banners.join('|'));
 
     // The tablet hangs up.
     const int ends = sent("/videochat/end").size();

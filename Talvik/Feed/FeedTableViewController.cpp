@@ -167,8 +167,6 @@ void FeedTableViewController::viewWillAppear(bool animated)
     if (!postsJustRead || hadFeedback != showFeedback)
         tableView()->reloadData();
     refreshHeaderView();
-    if (hooks().adminBarButtonItem)
-        navigationItem().setLeftBarButtonItem(hooks().adminBarButtonItem(*this));
 }
 
 void FeedTableViewController::viewDidAppear(bool animated)
@@ -193,6 +191,9 @@ void FeedTableViewController::showTopLeftBarButton()
     std::vector<std::shared_ptr<UIBarButtonItem>> items;
     if (Store::User::isEditorForGrandma() && Defaults::usageStatsEnabled())
         items.push_back(UIBarButtonItemExt::usage([this] { openUsage(); }));
+    if (hooks().adminBarButtonItem)
+        if (auto admin = hooks().adminBarButtonItem(*this))
+            items.push_back(std::move(admin));
     // The desktop's own refresh button comes last, after what the server enables.
     items.push_back(refreshButton);
     navigationItem().setLeftBarButtonItems(std::move(items));

@@ -46,7 +46,8 @@ public:
         std::function<std::shared_ptr<UIBarButtonItem>(FeedTableViewController &)> notificationsBarButtonItem;
         // A new upload header (a TableHeaderViewReplaceable), or none while nothing is pending.
         std::function<QWidget *(FeedTableViewController &)> uploadHeader;
-        // The admin tools' button, or none while the relative may not use them; asked each time the feed comes on.
+        // The admin tools' button, or none while the relative may not use them; asked each time the left buttons are
+        // laid out, and placed after the usage button.
         std::function<std::shared_ptr<UIBarButtonItem>(FeedTableViewController &)> adminBarButtonItem;
     };
     static Hooks &hooks();

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <list>
 #include <mutex>
 
 namespace {
@@ -540,24 +541,58 @@ Keychain::Migration Keychain::Migration::read(const QString &account, const QStr
     return migration;
 }
 
+namespace {
+
+// One legacy item as read from the keyrings where the previous client's items live: read on first use, and again
+// only once those keyrings are replaced (never in the app, so once per process). A reading is never freed, since
+// callers keep a reference to it.
+struct MigrationReading {
+    std::mutex lock;
+    std::list<Keychain::Migration> made;
+    const Keychain::Migration *current = nullptr;
+
+    const Keychain::Migration &get(const QString &account, const QString &service, const QString &entry)
+    {
+        std::lock_guard guard(lock);
+        if (!current) {
+            made.push_back(Keychain::Migration::read(account, service, entry));
+            current = &made.back();
+        }
+        return *current;
+    }
+    void forget()
+    {
+        std::lock_guard guard(lock);
+        current = nullptr;
+    }
+};
+
+MigrationReading sessionReading;
+MigrationReading identifierReading;
+
+} // namespace
+
 const Keychain::Migration &Keychain::Migration::session()
 {
-    static const Migration migration =
-        read(QStringLiteral("LVUserAccount"), QStringLiteral("LVAccountService"), QStringLiteral("session"));
-    return migration;
+    return sessionReading.get(QStringLiteral("LVUserAccount"), QStringLiteral("LVAccountService"),
+                              QStringLiteral("session"));
 }
 
 const Keychain::Migration &Keychain::Migration::identifier()
 {
-    static const Migration migration =
-        read(QStringLiteral("LVDeviceAccount"), QStringLiteral("LVDeviceService"), QStringLiteral("uuid"));
-    return migration;
+    return identifierReading.get(QStringLiteral("LVDeviceAccount"), QStringLiteral("LVDeviceService"),
+                                 QStringLiteral("uuid"));
 }
 
 void Keychain::Migration::setLegacyKeychain(LegacyKeychain keychain)
 {
-    std::lock_guard guard(legacyLock);
-    legacyKeychain() = std::move(keychain);
+    {
+        std::lock_guard guard(legacyLock);
+        legacyKeychain() = std::move(keychain);
+    }
+    // What was read from the keyrings before is not what these hold.
+    sessionReading.forget();
+    identifierReading.forget();
 }
 
 void Keychain::runAsync(std::function<void()> work, std::function<void()> then)

@@ -32,7 +32,8 @@ public:
         // Reads the entry of the item's archive; nothing else of the item is accepted.
         static Migration read(const QString &account, const QString &service, const QString &entry);
 
-        // Where the previous client's items live, by service; replaced in tests.
+        // Where the previous client's items live, by service; replaced in tests, after which the items are read
+        // again from the new ones.
         using LegacyKeychain = std::function<std::shared_ptr<Platform::Keychain>(const QString &service)>;
         static void setLegacyKeychain(LegacyKeychain keychain);
     };

@@ -15,6 +15,7 @@
 #include "Shared/HttpConfig.h"
 #include "tests/support/APITest.h"
 #include "tests/support/MainThreadGaps.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/RawServer.h"
 #include "tests/support/SlowKeychain.h"
 #include "tests/support/Waiting.h"
@@ -498,6 +499,7 @@ TEST_F(APIProviderTest, CrashBackendReportsCarryTheirFieldsAndNoSession)
     APIEnvironment::setCurrentUserIdSource([] { return std::optional<qint64>(); });
     APIEnvironment::setDeviceIdentifierSource([] { return std::optional<QString>(); });
     const SkellinAPIConsumer consumer;
+    NetworkLog log;
 
     consumer.skellinApiProvider().request(SkellinAPI::crash("report text"));
     consumer.skellinApiProvider().request(SkellinAPI::crash("report text"));
@@ -541,6 +543,9 @@ TEST_F(APIProviderTest, CrashBackendReportsCarryTheirFieldsAndNoSession)
     EXPECT_EQ(withoutError.field("line"), QString::number(logLine));
     EXPECT_TRUE(withoutError.field("function").contains("TestBody"));
 
+    // The replies are taken in before the test ends: one still on its way would count as a reply of the next test's.
+    EXPECT_TRUE(log.waitForReplies(QStringLiteral("/talvik/crash"), 2));
+    EXPECT_TRUE(log.waitForReplies(QStringLiteral("/talvik/log"), 2));
     APIEnvironment::setDeviceModelSource({});
     APIEnvironment::setAppVersionSource({});
     APIEnvironment::setCurrentUserIdSource({});

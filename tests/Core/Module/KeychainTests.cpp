@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 class KeychainTest : public ::testing::Test {
@@ -94,6 +96,35 @@ TEST_F(KeychainTest, LegacyItemsAreReadThroughTheStrictArchiveReader)
     migration.unset();
     EXPECT_TRUE(legacy->get("LVDeviceAccount").isFailure());
     migration.unset();
+    Keychain::Migration::setLegacyKeychain(nullptr);
+}
+
+// The previous client's items are read once, from the keyrings they live in; replaced keyrings are read anew, so
+// that what one test's keyrings held never stands for another's.
+TEST_F(KeychainTest, LegacyItemsAreReadOncePerSourceOfKeyrings)
+{
+    struct CountingKeychain : Platform::InMemoryKeychain {
+        std::atomic<int> reads{0};
+        Platform::Result<QByteArray, Platform::KeychainError> get(const QString &account) override
+        {
+            ++reads;
+            return InMemoryKeychain::get(account);
+        }
+    };
+    const auto first = std::make_shared<CountingKeychain>();
+    Keychain::Migration::setLegacyKeychain([first](const QString &) { return first; });
+    const Keychain::Migration &read = Keychain::Migration::session();
+    Keychain::Migration::session();
+    EXPECT_EQ(first->reads, 1);
+
+    const auto second = std::make_shared<CountingKeychain>();
+    Keychain::Migration::setLegacyKeychain([second](const QString &) { return second; });
+    Keychain::Migration::session();
+    Keychain::Migration::session();
+    EXPECT_EQ(second->reads, 1);
+    EXPECT_EQ(first->reads, 1);
+    // What was handed out before stays readable.
+    EXPECT_EQ(read.value, std::nullopt);
     Keychain::Migration::setLegacyKeychain(nullptr);
 }
 

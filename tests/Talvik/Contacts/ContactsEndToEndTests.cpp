@@ -42,6 +42,7 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTimeZone>
@@ -369,8 +370,9 @@ TEST_P(ContactsEndToEnd, APageOpenedByIdLooksThePersonUp)
 TEST(ContactsTwoRelatives, AReplyForThePreviousRelativeNeverReachesTheNext)
 {
     // The app's own features, taken before quiet ones replace the rest: the shell loads the contacts and the profile
-    // after each login.
-    static const AppFeatures real = AppFeatures::shared();
+    // after each login. All of them are back when the test ends, however it ends: the tests after it open real pages.
+    const AppFeatures real = AppFeatures::shared();
+    const auto restore = qScopeGuard([&] { AppFeatures::shared() = real; });
     UIViewAnimation::setAnimationsEnabled(false);
     UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
     Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());

@@ -1,5 +1,7 @@
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/MediaUploadRequest.h"
+#include "Core/Localization/Categories/Dashboard.h"
+#include "Core/Localization/Categories/Usage.h"
 #include "Core/Model/PendingPost.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Banner/Banner.h"
@@ -34,6 +36,7 @@
 #include "Talvik/Feed/UserPostsTableViewController.h"
 #include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/PostDetail/PostDetailData.h"
+#include "Talvik/Settings/Dashboard/DashboardViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -532,6 +535,57 @@ TEST_P(FeedScreen, PictureButtonsOnTheBarAreNamed)
     EXPECT_EQ(feed->navigationItem().rightBarButtonItems().size(), 3u);
     EXPECT_EQ(unnamedIconButtons(navigation->view()), "");
     Defaults::setGameCenterEnabled(false);
+}
+
+// The left buttons of a relative who edits a tablet: usage and the admin tools where the server enables them, then
+// refresh; the same each time the feed comes back on screen.
+TEST_P(FeedScreen, LeftButtonsFollowTheServerSettings)
+{
+    Keychain::setSession(QStringLiteral("no-server"));
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    const auto tablet = JSONDecoder::apiDecoder()
+                            .decode<std::shared_ptr<User>>(QJsonValue(
+                                QJsonObject{{"id", 7}, {"firstname", "Tablet"}, {"role", "grandma"}, {"editor", "1"}}))
+                            .value();
+    Store::User::setList({tablet});
+    FeedTableViewController::hooks().adminBarButtonItem = [](FeedTableViewController &) {
+        return DashboardViewController::makeBarButtonItem();
+    };
+    const auto names = [this] {
+        QStringList out;
+        for (const auto &item : feed->navigationItem().leftBarButtonItems())
+            out << (item->customView() ? item->customView()->accessibleName() : item->accessibilityLabel());
+        return out;
+    };
+    const QString refresh =
+        std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::refresh)->accessibilityLabel();
+    struct Case {
+        const char *name;
+        bool usage;
+        bool admin;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"both", true, true, {LocalizedString::Usage::title(), LocalizedString::Dashboard::adminTools(), refresh}},
+        {"admin tools only", false, true, {LocalizedString::Dashboard::adminTools(), refresh}},
+        {"neither", false, false, {refresh}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults::setUsageStatsEnabled(c.usage);
+        Defaults::setAdminDashboardEnabled(c.admin);
+        showFeed();
+        settle();
+        EXPECT_EQ(names(), c.shown);
+        navigation->pushViewController(std::make_shared<UIViewController>(), false);
+        settle();
+        navigation->popViewController(false);
+        settle();
+        EXPECT_EQ(names(), c.shown) << "back on screen";
+    }
+    Defaults::setUsageStatsEnabled(false);
+    Defaults::setAdminDashboardEnabled(false);
+    Store::User::setList({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FeedScreen, ::testing::Values(1.0, 2.0));

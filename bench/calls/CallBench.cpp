@@ -11,7 +11,8 @@
 //     build/release/bench/calls/bench-calls placed [calls=20]
 //         call pressed to ringback started, and the tablet's answer to its first picture painted in the in-call
 //         screen, against the initiate round trip with the room's join alone and a bare subscriber
-// The bare program is looked for beside this one.
+// The bare program is looked for beside this one. With CALLBENCH_ALL set, every log line goes to the error output
+// with its time (ms, the clock of the pictures' stamps), to profile a call step by step.
 #include "Core/API/Coding/JSONCoding.h"
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/Model/User.h"
@@ -213,6 +214,9 @@ void capture(QtMsgType type, const QMessageLogContext &, const QString &text)
         std::lock_guard guard(decodedAges.lock);
         decodedAges.ages.append(text.mid(appPicture.size()).section(QLatin1Char(' '), 0, 0).toDouble());
     }
+    static const bool all = qEnvironmentVariableIsSet("CALLBENCH_ALL");
+    if (all && !text.contains(QLatin1String("picture age")))
+        std::fprintf(stderr, "%u %s\n", now, qPrintable(text));
     static const bool trace = qEnvironmentVariableIsSet("CALLBENCH_TRACE");
     if (type >= QtWarningMsg || (trace && text.contains(QLatin1String("picture age"))))
         std::fprintf(stderr, "%s\n", qPrintable(text));
@@ -656,7 +660,11 @@ int runCpu(Bench &bench, int seconds, int pairs)
 template <class T>
 T *shown()
 {
-    for (const auto &each : UIApplication::shared().windows()) {
+    // The call's flow goes on in a desktop window of its own, which is no layer of the screen.
+    auto all = UIApplication::shared().windows();
+    for (const auto &each : UIWindow::desktopWindows())
+        all.push_back(each);
+    for (const auto &each : all) {
         if (each->isHidden())
             continue;
         for (auto at = each->rootViewController(); at; at = at->presentedViewController()) {
@@ -917,8 +925,8 @@ int main(int argc, char **argv)
         say(QStringLiteral("the run's services did not start"));
         return 1;
     }
-    QLoggingCategory::setFilterRules(
-        QStringLiteral("platform.video.peer.debug=true\ndevjanus.tablet.debug=true\ntalvik.network.info=true"));
+    QLoggingCategory::setFilterRules(QStringLiteral("platform.video.peer.debug=true\ndevjanus.tablet.debug="
+                                                    "true\ntalvik.network.info=true\nplatform.video.debug=true"));
     qInstallMessageHandler(capture);
     int result = 1;
     if (mode == QLatin1String("answer"))

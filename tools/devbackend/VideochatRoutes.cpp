@@ -136,6 +136,9 @@ struct VideochatRoutes {
 
     // The tablet's side, on the main thread: its call, its script and what it has received lately.
     QObject *mainThread = nullptr;
+    // The tablet's video client lives from the backend's start on, as the app on a tablet does: its certificate is
+    // made before the first call, and a ringing call readies its session on the media server.
+    std::shared_ptr<Platform::JanusVideoClient> tabletClient;
     std::shared_ptr<DevJanus::ScriptedTablet> tablet;
     QString tabletChat;
     bool watchStamps = false; // main thread
@@ -163,6 +166,7 @@ struct VideochatRoutes {
         if (watcher.joinable())
             watcher.join();
         tablet.reset();
+        tabletClient.reset();
         delete mainThread;
     }
 
@@ -306,18 +310,27 @@ struct VideochatRoutes {
     // The tablet joins the call's room (main thread).
     void tabletJoins(const QString &chatId, const QString &room, const QString &token)
     {
-        Platform::JanusSettings settings;
-        settings.url = QUrl(b.options.mediaUrl);
-        settings.serverName = b.options.mediaServerName;
-        settings.iceAddress = b.options.mediaIceAddress;
-        settings.colour = 0xff20c040;
-        settings.label = tabletName;
-        settings.latencyMs = 100; // the jitter buffer the app's calls have
-        tablet = std::make_shared<DevJanus::ScriptedTablet>(settings, 880);
+        tablet = std::make_shared<DevJanus::ScriptedTablet>(tabletVideoClient(), b.options.mediaServerName, 880);
         tablet->watchStamps(watchStamps);
         tablet->onSignal = [this](const QString &type, const QString &data) { tabletHeard(type, data); };
         tabletChat = chatId;
         tablet->answer(room, token, std::chrono::milliseconds(0));
+    }
+
+    // The tablet's video client (main thread).
+    std::shared_ptr<Platform::JanusVideoClient> tabletVideoClient()
+    {
+        if (!tabletClient) {
+            Platform::JanusSettings settings;
+            settings.url = QUrl(b.options.mediaUrl);
+            settings.serverName = b.options.mediaServerName;
+            settings.iceAddress = b.options.mediaIceAddress;
+            settings.colour = 0xff20c040;
+            settings.label = tabletName;
+            settings.latencyMs = 100; // the jitter buffer the app's calls have
+            tabletClient = std::make_shared<Platform::JanusVideoClient>(settings);
+        }
+        return tabletClient;
     }
 
     // The tablet user of a call, and the other participant.
@@ -363,6 +376,8 @@ struct VideochatRoutes {
             std::lock_guard guard(tabletLock);
             now = script;
         }
+        // A ringing tablet readies its session on the media server, whatever its user then does.
+        tabletVideoClient()->prepareSession();
         if (now.mode == QLatin1String("never"))
             return;
         QTimer::singleShot(now.afterMs, mainThread, [this, chatId, mode = now.mode] {
@@ -469,6 +484,7 @@ struct VideochatRoutes {
                                                            b.options.roomSecretMade);
         if (QCoreApplication::instance()) {
             mainThread = new QObject;
+            tabletVideoClient();
             auto *poll = new QTimer(mainThread);
             QObject::connect(poll, &QTimer::timeout, mainThread, [this] { noteTablet(); });
             poll->start(100);

@@ -16,8 +16,13 @@ Q_LOGGING_CATEGORY(lcTablet, "devjanus.tablet")
 } // namespace
 
 ScriptedTablet::ScriptedTablet(JanusSettings settings, double toneHertz)
-    : client(settings)
-    , serverName(settings.serverName)
+    : ScriptedTablet(std::make_shared<JanusVideoClient>(settings), settings.serverName, toneHertz)
+{
+}
+
+ScriptedTablet::ScriptedTablet(std::shared_ptr<JanusVideoClient> client, QString serverName, double toneHertz)
+    : client(std::move(client))
+    , serverName(std::move(serverName))
     , tone(toneHertz)
 {
 }
@@ -32,7 +37,7 @@ void ScriptedTablet::answer(const QString &room, const QString &token, std::chro
 {
     QTimer::singleShot(delay, &context, [this, room, token] {
         qCDebug(lcTablet) << "tablet answers";
-        session = client.makeSession(serverName, room, weak_from_this());
+        session = client->makeSession(serverName, room, weak_from_this());
         if (!session || !session->connect(token, nullptr))
             events.append(QStringLiteral("refused"));
     });
@@ -101,7 +106,7 @@ ScriptedTablet::Received ScriptedTablet::received() const
 void ScriptedTablet::sessionDidConnect(VideoSession &connected)
 {
     events.append(QStringLiteral("connected"));
-    publisher = client.makePublisher();
+    publisher = client->makePublisher();
     JanusVideoClient::setTone(*publisher, tone);
     connected.publish(publisher, nullptr);
 }
@@ -130,7 +135,7 @@ void ScriptedTablet::sessionConnectionDestroyed(VideoSession &, const VideoConne
 
 void ScriptedTablet::sessionStreamCreated(VideoSession &in, const VideoStreamRef &stream)
 {
-    subscriber = client.makeSubscriber(stream, weak_from_this());
+    subscriber = client->makeSubscriber(stream, weak_from_this());
     if (watchingStamps)
         subscriber->setFrameListener([this] { takeStamp(); });
     in.subscribe(subscriber, nullptr);

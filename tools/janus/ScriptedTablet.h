@@ -31,6 +31,9 @@ public:
     };
 
     ScriptedTablet(Platform::JanusSettings settings, double toneHertz);
+    // On a video client the tablet keeps from call to call, as the tablet's app does, which readies the server's
+    // session while the call rings.
+    ScriptedTablet(std::shared_ptr<Platform::JanusVideoClient> client, QString serverName, double toneHertz);
     ~ScriptedTablet() override;
 
     // Joins the room with the token after `delay` (0 answers at once).
@@ -68,7 +71,7 @@ public:
     void subscriberVideoDisableWarning(Platform::VideoSubscriber &) override { }
 
 private:
-    Platform::JanusVideoClient client;
+    std::shared_ptr<Platform::JanusVideoClient> client;
     QString serverName;
     double tone;
     QObject context;

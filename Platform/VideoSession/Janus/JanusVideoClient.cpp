@@ -742,16 +742,26 @@ private:
             trickle(handle, mline, candidate);
         };
         events.gatheringDone = [this, handle] { trickleDone(handle); };
-        events.firstMedia = [weak](bool video) {
+        // The subscriber is connected once its media can flow (ICE and DTLS are up), so that whoever waits for it
+        // gets ready while the first picture is still in the jitter buffer; its first media counts too, should the
+        // connection's state come later.
+        auto connect = [weak] {
             auto subscriberImpl = weak.lock();
             if (!subscriberImpl || subscriberImpl->connected)
                 return;
-            if (video || !subscriberImpl->subscribed->hasVideo) {
-                subscriberImpl->connected = true;
-                subscriberImpl->deliver([](VideoSubscriberDelegate &target, JanusSubscriber &subscriber) {
-                    target.subscriberDidConnect(subscriber);
-                });
-            }
+            subscriberImpl->connected = true;
+            subscriberImpl->deliver([](VideoSubscriberDelegate &target, JanusSubscriber &subscriber) {
+                target.subscriberDidConnect(subscriber);
+            });
+        };
+        events.connectionState = [connect](bool up) {
+            if (up)
+                connect();
+        };
+        events.firstMedia = [weak, connect](bool video) {
+            auto subscriberImpl = weak.lock();
+            if (subscriberImpl && (video || !subscriberImpl->subscribed->hasVideo))
+                connect();
         };
         events.dataMessage = [this, weak](const QString &text) {
             qCDebug(lcVideo) << "data message of" << text.size() << "characters";

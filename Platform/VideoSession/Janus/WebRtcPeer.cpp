@@ -13,6 +13,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <malloc.h>
@@ -371,6 +372,34 @@ void publishLocal(State *state, GstWebRTCSessionDescription *description)
     g_free(text);
 }
 
+// The DTLS role of an answer to an offer that leaves it open (a=setup:actpass): this side waits for the server's
+// handshake (passive) rather than starting it (active, what webrtcbin picks). The server starts its handshake only
+// once its own side of the connection is ready; a handshake started from here as soon as this side's connectivity
+// checks pass could reach the server a moment before that, be dropped, and be sent again only after DTLS's
+// one-second retransmission timer: a call's first picture then came a second late.
+void answerPassively(GstWebRTCSessionDescription *answer, const GstSDPMessage *offer)
+{
+    if (!offer)
+        return;
+    const guint count = std::min(gst_sdp_message_medias_len(answer->sdp), gst_sdp_message_medias_len(offer));
+    for (guint index = 0; index < count; ++index) {
+        const char *offered = gst_sdp_media_get_attribute_val(gst_sdp_message_get_media(offer, index), "setup");
+        if (!offered)
+            offered = gst_sdp_message_get_attribute_val(offer, "setup");
+        if (!offered || !g_str_equal(offered, "actpass"))
+            continue;
+        auto *media = const_cast<GstSDPMedia *>(gst_sdp_message_get_media(answer->sdp, index));
+        for (guint at = 0; at < gst_sdp_media_attributes_len(media); ++at) {
+            const GstSDPAttribute *attribute = gst_sdp_media_get_attribute(media, at);
+            if (g_str_equal(attribute->key, "setup") && attribute->value && g_str_equal(attribute->value, "active")) {
+                GstSDPAttribute passive{};
+                gst_sdp_attribute_set(&passive, "setup", "passive");
+                gst_sdp_media_replace_attribute(media, at, &passive);
+            }
+        }
+    }
+}
+
 void onDescriptionCreated(GstPromise *promise, gpointer data, const char *field)
 {
     auto *state = static_cast<State *>(data);
@@ -387,6 +416,13 @@ void onDescriptionCreated(GstPromise *promise, gpointer data, const char *field)
     if (!description) {
         fail(state, "the description could not be made");
         return;
+    }
+    if (description->type == GST_WEBRTC_SDP_TYPE_ANSWER) {
+        GstWebRTCSessionDescription *offer = nullptr;
+        g_object_get(state->webrtc, "remote-description", &offer, nullptr);
+        answerPassively(description, offer ? offer->sdp : nullptr);
+        if (offer)
+            gst_webrtc_session_description_free(offer);
     }
     g_signal_emit_by_name(state->webrtc, "set-local-description", description, nullptr);
     publishLocal(state, description);

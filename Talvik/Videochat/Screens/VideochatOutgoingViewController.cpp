@@ -56,6 +56,16 @@ constexpr int photoSide = 160;
 constexpr int controlSide = 60;
 constexpr int previewMargin = 12;
 
+// The ringback as WAV data: the program's resources hold it compressed, so it is unpacked once, not with every call.
+const QByteArray &ringbackSound()
+{
+    static const QByteArray sound = [] {
+        QFile file(QStringLiteral(":/sounds/ringback.wav"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return sound;
+}
+
 // A round control of the button strip with its caption under it; its picture sits in the middle.
 Button *makeControl(QGridLayout *grid, int column, StyledLabel *&caption, QWidget *parent)
 {
@@ -195,10 +205,7 @@ void VideochatOutgoingViewController::viewDidLoad()
     connect(flipCameraButton, &UIButton::clicked, this, [this] { onTapSwitchCamera(); });
     connect(endCallButton, &UIButton::clicked, this, [this] { onTapEndCall(); });
 
-    QFile ringback(QStringLiteral(":/sounds/ringback.wav"));
-    if (!ringback.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray sound = ringback.readAll();
+    const QByteArray sound = ringbackSound();
     if (!sound.startsWith("RIFF"))
         return;
     ringbackPlayer = new Platform::Ringtone(sound, this);

@@ -1,6 +1,8 @@
 #include "Platform/VideoSession/Janus/AudioMeter.h"
 #include "Platform/VideoSession/Janus/FrameStamp.h"
 #include "Platform/VideoSession/Janus/JanusVideoClient.h"
+#include "Platform/VideoSession/Janus/MainThreadQueue.h"
+#include "Platform/VideoSession/Janus/WebRtcPeer.h"
 #include "tests/support/Waiting.h"
 #include "tools/janus/JanusRooms.h"
 #include "tools/janus/JanusServer.h"
@@ -253,6 +255,97 @@ TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersSendsItsColourAndToneAndRec
 
     tablet->hangUp();
     ASSERT_TRUE(waitUntil([&] { return app->events.contains(QStringLiteral("connection destroyed")); }));
+}
+
+// The tablet's app keeps its video client from call to call and readies the server's session while a call rings.
+TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersCallAfterCallOnOneClientReadiedWhileRinging)
+{
+    JanusSettings settings;
+    settings.url = server->url();
+    settings.serverName = serverName();
+    settings.iceAddress = server->iceAddress();
+    settings.colour = 0xff20ff20;
+    settings.label = QStringLiteral("Tablet");
+    const auto client = std::make_shared<JanusVideoClient>(settings);
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        const QString room = makeRoom({QStringLiteral("token-app"), QStringLiteral("token-tablet")});
+        client->prepareSession();
+        auto app = join(room, QStringLiteral("token-app"), 0xffff2020, 440);
+        auto tablet = std::make_shared<DevJanus::ScriptedTablet>(client, serverName(), 880);
+        tablet->answer(room, QStringLiteral("token-tablet"), std::chrono::milliseconds(200));
+        ASSERT_TRUE(
+            waitUntil([&] { return near(tablet->received().colour, 0xffff2020) && near(app->colour(), 0xff20ff20); }));
+        tablet->hangUp();
+        ASSERT_TRUE(waitUntil([&] { return app->events.contains(QStringLiteral("connection destroyed")); }));
+    }
+}
+
+// A receiver answers an offer that leaves the DTLS roles open as the side that waits for the handshake: the media
+// server starts it once its own end is ready. The pair connects with the roles so split and the picture flows.
+TEST_F(JanusVideoClientTest, AReceiverLeavesTheDtlsHandshakeToTheOfferer)
+{
+    const JanusVideoClient media{JanusSettings{}}; // sets the media library up, as a client does for its peers
+    const auto queue = MainThreadQueue::make();
+    std::unique_ptr<WebRtcPeer> sender;
+    std::unique_ptr<WebRtcPeer> receiver;
+    QString offer;
+    QString answer;
+    bool senderUp = false;
+    bool receiverUp = false;
+    bool pictured = false;
+    // Candidates wait until their peer has the other side's description.
+    QList<std::pair<unsigned, QString>> forSender;
+    QList<std::pair<unsigned, QString>> forReceiver;
+    auto flush = [](WebRtcPeer &peer, QList<std::pair<unsigned, QString>> &candidates) {
+        for (const auto &[mline, candidate] : std::exchange(candidates, {}))
+            peer.addRemoteCandidate(mline, candidate);
+    };
+
+    WebRtcPeer::Options options;
+    options.iceAddress = server->iceAddress();
+    options.latencyMs = 100;
+    WebRtcPeer::Events senderEvents;
+    senderEvents.localDescription = [&](const QString &, const QString &sdp) {
+        offer = sdp;
+        receiver->setRemoteDescription(QStringLiteral("offer"), sdp);
+    };
+    senderEvents.localCandidate = [&](unsigned mline, const QString &candidate) {
+        forReceiver.append({mline, candidate});
+        if (!answer.isEmpty())
+            flush(*receiver, forReceiver);
+    };
+    senderEvents.connectionState = [&](bool up) { senderUp = up; };
+    WebRtcPeer::Events receiverEvents;
+    receiverEvents.localDescription = [&](const QString &, const QString &sdp) {
+        answer = sdp;
+        sender->setRemoteDescription(QStringLiteral("answer"), sdp);
+        flush(*sender, forSender);
+        flush(*receiver, forReceiver);
+    };
+    receiverEvents.localCandidate = [&](unsigned mline, const QString &candidate) {
+        forSender.append({mline, candidate});
+        if (!answer.isEmpty())
+            flush(*sender, forSender);
+    };
+    receiverEvents.connectionState = [&](bool up) { receiverUp = up; };
+    receiverEvents.firstMedia = [&](bool video) { pictured = pictured || video; };
+
+    options.sender = false;
+    receiver = std::make_unique<WebRtcPeer>(options, receiverEvents, queue);
+    options.sender = true;
+    sender = std::make_unique<WebRtcPeer>(options, senderEvents, queue);
+    QString error;
+    ASSERT_TRUE(receiver->start(&error)) << qPrintable(error);
+    ASSERT_TRUE(sender->start(&error)) << qPrintable(error);
+
+    ASSERT_TRUE(waitUntil([&] { return senderUp && receiverUp && pictured; })) << senderUp << receiverUp << pictured;
+    EXPECT_TRUE(offer.contains(QStringLiteral("a=setup:actpass")));
+    EXPECT_TRUE(answer.contains(QStringLiteral("a=setup:passive")));
+    EXPECT_FALSE(answer.contains(QStringLiteral("a=setup:active")));
+    sender.reset();
+    receiver.reset();
+    queue->close();
 }
 
 TEST_F(JanusVideoClientTest, AVideochatRoomAdmitsItsParticipantsUntilTheChatEnds)

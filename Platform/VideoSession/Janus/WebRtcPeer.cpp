@@ -126,8 +126,8 @@ QSize madeSize(const GstVideoInfo &from, QSize box, QSize otherwise)
     return QSize(std::max(fitted.width(), 1), std::max(fitted.height(), 1));
 }
 
-// Converts a planar 4:2:0 picture into `into` (32-bit xRGB, opaque, the size it is converted to), scaling as it goes with a
-// bilinear filter; false when it cannot be read. One pass of the scaling library costs a third of converting and
+// Converts a planar 4:2:0 picture into `into` (opaque 32-bit xRGB, at the size of `into`), scaling it with a bilinear
+// filter on the way; false when it cannot be read. One pass of the scaling library costs a third of converting and
 // scaling with the media framework's own converter, and a fraction of scaling smoothly when painting.
 bool convert(State::Converter &with, const GstVideoInfo &from, GstBuffer *buffer, QImage &into)
 {
@@ -193,8 +193,10 @@ QImage received(State *state, GstSample *sample)
                 break;
             }
     }
+    // All of them still held (a view and someone else keep a picture each): this one gets an image of its own.
+    QImage spare;
     if (!into)
-        return {};
+        into = &spare;
     if (into->size() != size)
         *into = QImage(size, QImage::Format_RGB32);
     if (into->isNull() || !convert(state->received, from, gst_sample_get_buffer(sample), *into))

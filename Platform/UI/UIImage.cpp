@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
+#include <QThread>
 
 #include <memory>
 
@@ -135,10 +136,20 @@ QSize UIImage::size() const
 QPixmap UIImage::pixmap(const QSize &target, double devicePixelRatio) const
 {
     QPixmap result;
-    if (!picture.isNull())
-        result = QPixmap::fromImage(
-            picture.scaled(target * devicePixelRatio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    else if (!icon.isNull())
+    if (!picture.isNull()) {
+        // A picture scaled down is kept per size, as drawings are: a view paints it again whenever anything over or
+        // under it changes, and scaling it smoothly each time costs far more than painting it.
+        const QSize device = (QSizeF(target) * devicePixelRatio).toSize();
+        const bool cached =
+            QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+        const QString key =
+            QStringLiteral("ui-picture:%1:%2x%3").arg(picture.cacheKey()).arg(device.width()).arg(device.height());
+        if (!cached || !QPixmapCache::find(key, &result)) {
+            result = QPixmap::fromImage(picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            if (cached)
+                QPixmapCache::insert(key, result);
+        }
+    } else if (!icon.isNull())
         result = icon.pixmap(target, devicePixelRatio);
     if (tint.isValid() && !result.isNull()) {
         QPainter painter(&result);

@@ -89,6 +89,9 @@ public:
     // Called on the main thread when a newer picture is there, so that a view paints it at once instead of looking
     // on a timer; it replaces the one before (none stops the calls).
     virtual void setFrameListener(std::function<void()> listener) = 0;
+    // The box, in pixels, that a view shows the pictures in: later pictures may come fitted into it (aspect ratio
+    // kept), so that the view paints them without scaling. Empty: no box.
+    virtual void setFrameBox(QSize box) { (void)box; }
 };
 
 class VideoSubscriber {
@@ -99,6 +102,8 @@ public:
     virtual QImage latestFrame() const = 0;
     // As the publisher's: called on the main thread when a newer picture is there.
     virtual void setFrameListener(std::function<void()> listener) = 0;
+    // As the publisher's.
+    virtual void setFrameBox(QSize box) { (void)box; }
 };
 
 // A session of one room. Operations that can fail answer false and fill `error` when it is given.

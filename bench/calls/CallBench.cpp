@@ -633,6 +633,16 @@ int runCpu(Bench &bench, int seconds, int pairs)
         const double before = cpuSeconds(getpid());
         pause(seconds * 1000);
         const double app = (cpuSeconds(getpid()) - before) / seconds * 100;
+        const auto screen = bench.inCallScreen();
+        const auto sizes = [](const VideoFrameView *view) {
+            return QStringLiteral("%1x%2 (picture %3x%4)")
+                .arg(view->width())
+                .arg(view->height())
+                .arg(view->currentFrame().width())
+                .arg(view->currentFrame().height());
+        };
+        say(QStringLiteral("views: remote %1, own %2")
+                .arg(sizes(screen->remoteVideoView), sizes(screen->ownVideoView)));
         bench.hangUp();
 
         QProcess launch;

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -45,7 +46,14 @@ std::vector<QImage> makeFrames(const QSize &size, const QColor &base)
 struct Source {
     std::vector<QImage> frames;
     int at = 0;
+    std::function<void()> listener; // told of each new frame, as a client tells its views
     QImage current() const { return frames[size_t(at) % frames.size()]; }
+    void advance()
+    {
+        ++at;
+        if (const auto told = listener)
+            told();
+    }
 };
 
 struct BenchPublisher : VideoPublisher {
@@ -58,6 +66,7 @@ struct BenchPublisher : VideoPublisher {
     VideoCameraPosition cameraPosition() const override { return VideoCameraPosition::front; }
     void setCameraPosition(VideoCameraPosition) override { }
     QImage latestFrame() const override { return source->current(); }
+    void setFrameListener(std::function<void()> listener) override { source->listener = std::move(listener); }
 };
 
 struct BenchSubscriber : VideoSubscriber {
@@ -65,6 +74,7 @@ struct BenchSubscriber : VideoSubscriber {
     VideoStreamRef playing;
     VideoStreamRef stream() const override { return playing; }
     QImage latestFrame() const override { return source->current(); }
+    void setFrameListener(std::function<void()> listener) override { source->listener = std::move(listener); }
 };
 
 struct BenchSession : VideoSession {
@@ -123,8 +133,8 @@ double run(Source &remote, Source &own, int milliseconds, const std::function<bo
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         if (steps > 0 && !shown())
             ++missed;
-        ++remote.at;
-        ++own.at;
+        remote.advance();
+        own.advance();
         ++steps;
     });
     QEventLoop loop;

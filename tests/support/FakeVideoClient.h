@@ -75,6 +75,8 @@ struct FakeVideoClient::Publisher : Platform::VideoPublisher {
     void setCameraPosition(Platform::VideoCameraPosition value) override { position = value; }
     QImage latestFrame() const override { return frame; }
     void setFrameListener(std::function<void()> listener) override { frameListener = std::move(listener); }
+    QSize box; // the last box a view asked for
+    void setFrameBox(QSize value) override { box = value; }
 };
 
 struct FakeVideoClient::Subscriber : Platform::VideoSubscriber {
@@ -91,4 +93,6 @@ struct FakeVideoClient::Subscriber : Platform::VideoSubscriber {
     Platform::VideoStreamRef stream() const override { return subscribed; }
     QImage latestFrame() const override { return frame; }
     void setFrameListener(std::function<void()> listener) override { frameListener = std::move(listener); }
+    QSize box; // the last box a view asked for
+    void setFrameBox(QSize value) override { box = value; }
 };

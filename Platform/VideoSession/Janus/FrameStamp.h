@@ -18,7 +18,8 @@ constexpr int block = 16;
 constexpr int guardBits = 4;
 constexpr int valueBits = 32;
 constexpr int left = 32;
-constexpr int top = 304; // below the picture's centre, clear of the overlaid texts at the top and bottom
+constexpr int top = 304;          // below the picture's centre, clear of the overlaid texts at the top and bottom
+constexpr int pictureWidth = 640; // the generated picture's, which carries the stamp
 
 // Milliseconds of the monotonic clock, the one the stamp carries.
 std::uint32_t nowMs();
@@ -27,7 +28,7 @@ std::uint32_t nowMs();
 void write(std::uint8_t *luma, int lumaStride, std::uint8_t *cb, std::uint8_t *cr, int chromaStride,
            std::uint32_t value);
 
-// The stamp of a decoded picture, none when it carries none.
+// The stamp of a decoded picture, also one scaled from the generated picture's size; none when it carries none.
 std::optional<std::uint32_t> read(const QImage &picture);
 
 // Milliseconds from `stamp` to `now`, through the clock's wrap.

@@ -82,10 +82,11 @@ void onNeedData(GstAppSrc *source, guint, gpointer data)
     gst_app_src_push_buffer(source, buffer);
 }
 
+// Nothing else reads the bus: a message passed on would wait in it until the stream stops.
 GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
 {
     if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
-        return GST_BUS_PASS;
+        return GST_BUS_DROP;
     auto *stream = static_cast<Stream *>(data);
     GError *error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
@@ -95,7 +96,7 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
     if (QObject *context = stream->context.data())
         QMetaObject::invokeMethod(
             context, [client = stream->client] { client->deviceFailed(); }, Qt::QueuedConnection);
-    return GST_BUS_PASS;
+    return GST_BUS_DROP;
 }
 
 // The pipeline the description names, or none when it cannot be made.

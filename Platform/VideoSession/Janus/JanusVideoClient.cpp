@@ -154,6 +154,12 @@ public:
         if (peer)
             peer->setFrameListener(frameListener);
     }
+    void setFrameBox(QSize box) override
+    {
+        frameBox = box;
+        if (peer)
+            peer->setFrameBox(box);
+    }
 
     bool audio = true;
     bool video = true;
@@ -164,6 +170,7 @@ public:
     std::unique_ptr<WebRtcPeer> peer;
     std::function<void(bool)> videoChanged; // the session that publishes it tells the others
     std::function<void()> frameListener;
+    QSize frameBox;
 };
 
 class JanusSubscriber : public VideoSubscriber, public std::enable_shared_from_this<JanusSubscriber> {
@@ -180,6 +187,12 @@ public:
         frameListener = std::move(listener);
         if (peer)
             peer->setFrameListener(frameListener);
+    }
+    void setFrameBox(QSize box) override
+    {
+        frameBox = box;
+        if (peer)
+            peer->setFrameBox(box);
     }
 
     // Events reach the delegate from the event loop, never inside the call that caused them, and not at all once
@@ -202,6 +215,7 @@ public:
     bool videoOn = true;
     AudioMeter silent;
     std::function<void()> frameListener;
+    QSize frameBox;
 };
 
 // One session in one room: a session of the server's API with a publisher handle (this participant), and one more
@@ -376,6 +390,7 @@ public:
             return false;
         }
         publisherImpl->peer->setFrameListener(publisherImpl->frameListener);
+        publisherImpl->peer->setFrameBox(publisherImpl->frameBox);
         publisherImpl->peer->setAudioOn(publisherImpl->audio);
         publisherImpl->peer->setVideoOn(publisherImpl->video);
         publisherImpl->peer->setTone(publisherImpl->tone);
@@ -787,6 +802,7 @@ private:
             return;
         }
         subscriberImpl->peer->setFrameListener(subscriberImpl->frameListener);
+        subscriberImpl->peer->setFrameBox(subscriberImpl->frameBox);
         shared->setReceiving(subscriberImpl->peer.get());
         subscriberImpl->peer->setRemoteDescription(QStringLiteral("offer"),
                                                    jsep.value(QStringLiteral("sdp")).toString());

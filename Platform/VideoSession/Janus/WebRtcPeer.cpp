@@ -13,7 +13,12 @@
 
 #include <QLoggingCategory>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <ctime>
 #include <malloc.h>
@@ -34,16 +39,25 @@ struct WebRtcPeer::State {
     GstWebRTCDataChannel *channel = nullptr;
     std::mutex channelLock;
 
-    // The newest picture: a read-only image over the decoded buffer itself, which goes back to its pool when the
-    // last copy of the image goes. Pictures are 32-bit xRGB (BGRx in memory), the form Qt paints and scales without
-    // converting first. A sender keeps its own picture as it was made and converts it only when a view asks, which
-    // the scripted tablet's never does.
+    // The newest picture, 32-bit xRGB (BGRA in memory), the form Qt paints without converting first, and already at
+    // the size its view shows it (the box), so that painting scales nothing. A receiver whose view waits for each
+    // picture converts it on its decoding thread, into one of a few images it reuses; any other peer keeps its newest
+    // picture as it came and converts it only when asked (the scripted tablet's own picture never is).
     mutable std::mutex frameLock;
     mutable QImage latest;
     mutable GstSample *unconverted = nullptr;
+    std::atomic<std::uint64_t> box{0}; // width << 32 | height; 0: none
+    struct Converter {
+        SwsContext *context = nullptr;
+        Converter() = default;
+        Converter(const Converter &) = delete;
+        Converter &operator=(const Converter &) = delete;
+        ~Converter() { sws_freeContext(context); }
+    };
     mutable std::mutex convertLock;
-    mutable GstVideoConverter *converter = nullptr;
-    mutable GstVideoInfo convertFrom{};
+    mutable Converter asked;    // main thread, under convertLock
+    Converter received;         // the decoding thread
+    std::array<QImage, 3> made; // the decoding thread's images; one is free whenever a view holds the others
     // A new picture is announced, only while someone listens, and once until the main thread has taken the news.
     std::function<void()> frameListener; // main thread
     std::atomic<bool> frameWanted{false};
@@ -86,40 +100,6 @@ const char *role(const State *state)
     return state->options.sender ? "sender" : "receiver";
 }
 
-// A decoded picture mapped for as long as an image shows it.
-struct MappedPicture {
-    GstSample *sample = nullptr;
-    GstVideoFrame frame{};
-};
-
-void releasePicture(void *data)
-{
-    auto *picture = static_cast<MappedPicture *>(data);
-    gst_video_frame_unmap(&picture->frame);
-    gst_sample_unref(picture->sample);
-    delete picture;
-}
-
-// The sample as an image without copying its pixels; null when it cannot be read.
-QImage pictureOf(GstSample *sample)
-{
-    GstCaps *caps = gst_sample_get_caps(sample);
-    GstBuffer *buffer = gst_sample_get_buffer(sample);
-    GstVideoInfo info;
-    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)
-        || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx)
-        return {};
-    auto *picture = new MappedPicture;
-    if (!gst_video_frame_map(&picture->frame, &info, buffer, GST_MAP_READ)) {
-        delete picture;
-        return {};
-    }
-    picture->sample = gst_sample_ref(sample);
-    return QImage(static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&picture->frame, 0)),
-                  GST_VIDEO_FRAME_WIDTH(&picture->frame), GST_VIDEO_FRAME_HEIGHT(&picture->frame),
-                  GST_VIDEO_FRAME_PLANE_STRIDE(&picture->frame, 0), QImage::Format_RGB32, releasePicture, picture);
-}
-
 void announce(State *state)
 {
     if (state->frameWanted && !state->announced.exchange(true))
@@ -131,52 +111,98 @@ void announce(State *state)
         });
 }
 
-// A sender's picture (I420) as a view paints it, at half its size: views show their own picture small. On the main
-// thread, the one that asks.
-QImage converted(const State *state, GstSample *sample)
+QSize boxOf(const State *state)
+{
+    const std::uint64_t packed = state->box.load(std::memory_order_relaxed);
+    return QSize(int(packed >> 32), int(packed & 0xffffffffu));
+}
+
+// The size a picture of `from` is made at: fitted into the box, or `otherwise` without one.
+QSize madeSize(const GstVideoInfo &from, QSize box, QSize otherwise)
+{
+    const QSize own(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from));
+    if (box.isEmpty())
+        return otherwise;
+    const QSize fitted = own.scaled(box, Qt::KeepAspectRatio);
+    return QSize(std::max(fitted.width(), 1), std::max(fitted.height(), 1));
+}
+
+// Converts a planar 4:2:0 picture into `into` (opaque 32-bit xRGB, at the size of `into`), scaling it with a bilinear
+// filter on the way; false when it cannot be read. One pass of the scaling library costs a third of converting and
+// scaling with the media framework's own converter, and a fraction of scaling smoothly when painting.
+bool convert(State::Converter &with, const GstVideoInfo &from, GstBuffer *buffer, QImage &into)
+{
+    if (GST_VIDEO_INFO_FORMAT(&from) != GST_VIDEO_FORMAT_I420)
+        return false;
+    with.context = sws_getCachedContext(with.context, GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from),
+                                        AV_PIX_FMT_YUV420P, into.width(), into.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR,
+                                        nullptr, nullptr, nullptr);
+    if (!with.context)
+        return false;
+    GstVideoFrame in;
+    if (!gst_video_frame_map(&in, &from, buffer, GST_MAP_READ))
+        return false;
+    const std::uint8_t *const planes[3] = {static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&in, 0)),
+                                           static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&in, 1)),
+                                           static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&in, 2))};
+    const int strides[3] = {GST_VIDEO_FRAME_PLANE_STRIDE(&in, 0), GST_VIDEO_FRAME_PLANE_STRIDE(&in, 1),
+                            GST_VIDEO_FRAME_PLANE_STRIDE(&in, 2)};
+    std::uint8_t *const target[1] = {into.bits()};
+    const int targetStride[1] = {int(into.bytesPerLine())};
+    const int rows = sws_scale(with.context, planes, strides, 0, GST_VIDEO_INFO_HEIGHT(&from), target, targetStride);
+    gst_video_frame_unmap(&in);
+    return rows > 0;
+}
+
+bool infoOf(GstSample *sample, GstVideoInfo &info)
 {
     GstCaps *caps = gst_sample_get_caps(sample);
-    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    return caps && gst_sample_get_buffer(sample) && gst_video_info_from_caps(&info, caps);
+}
+
+// A picture kept as it came, as a view paints it: in its box, else a sender's at half its size (views show their own
+// picture small) and a receiver's at its own. On the main thread, the one that asks.
+QImage converted(const State *state, GstSample *sample)
+{
     GstVideoInfo from;
-    if (!caps || !buffer || !gst_video_info_from_caps(&from, caps))
+    if (!infoOf(sample, from))
         return {};
-    QImage picture(GST_VIDEO_INFO_WIDTH(&from) / 4 * 2, GST_VIDEO_INFO_HEIGHT(&from) / 4 * 2, QImage::Format_RGB32);
+    const QSize own(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from));
+    const QSize size =
+        madeSize(from, boxOf(state), state->options.sender ? QSize(own.width() / 4 * 2, own.height() / 4 * 2) : own);
+    QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull())
         return {};
-    GstVideoInfo to;
-    gst_video_info_set_format(&to, GST_VIDEO_FORMAT_BGRx, guint(picture.width()), guint(picture.height()));
-    GST_VIDEO_INFO_FPS_N(&to) = GST_VIDEO_INFO_FPS_N(&from);
-    GST_VIDEO_INFO_FPS_D(&to) = GST_VIDEO_INFO_FPS_D(&from);
-    to.stride[0] = int(picture.bytesPerLine());
-    to.size = gsize(picture.sizeInBytes());
     std::lock_guard guard(state->convertLock);
-    if (!state->converter || !gst_video_info_is_equal(&state->convertFrom, &from)) {
-        if (state->converter)
-            gst_video_converter_free(state->converter);
-        // Halving needs no more than a linear filter; the default one costs several times as much.
-        GstStructure *options = gst_structure_new(
-            "options", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD,
-            GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_CONVERTER_OPT_CHROMA_RESAMPLER_METHOD,
-            GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_CONVERTER_OPT_DITHER_METHOD,
-            GST_TYPE_VIDEO_DITHER_METHOD, GST_VIDEO_DITHER_NONE, nullptr);
-        state->converter = gst_video_converter_new(&from, &to, options);
-        state->convertFrom = from;
+    return convert(state->asked, from, gst_sample_get_buffer(sample), picture) ? picture : QImage();
+}
+
+// A received picture as its view paints it, in one of the receiver's own images that no view holds any more.
+QImage received(State *state, GstSample *sample)
+{
+    GstVideoInfo from;
+    if (!infoOf(sample, from))
+        return {};
+    const QSize size = madeSize(from, boxOf(state), QSize(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from)));
+    QImage *into = nullptr;
+    {
+        // The newest picture is held by `latest` as well, so it is never the one written over.
+        std::lock_guard guard(state->frameLock);
+        for (QImage &each : state->made)
+            if (each.isNull() || each.isDetached()) {
+                into = &each;
+                break;
+            }
     }
-    GstBuffer *target =
-        gst_buffer_new_wrapped_full(GstMemoryFlags(0), picture.bits(), to.size, 0, to.size, nullptr, nullptr);
-    GstVideoFrame in;
-    GstVideoFrame out;
-    bool done = false;
-    if (state->converter && gst_video_frame_map(&in, &from, buffer, GST_MAP_READ)) {
-        if (gst_video_frame_map(&out, &to, target, GST_MAP_WRITE)) {
-            gst_video_converter_frame(state->converter, &in, &out);
-            gst_video_frame_unmap(&out);
-            done = true;
-        }
-        gst_video_frame_unmap(&in);
-    }
-    gst_buffer_unref(target);
-    return done ? picture : QImage();
+    // All of them still held (a view and someone else keep a picture each): this one gets an image of its own.
+    QImage spare;
+    if (!into)
+        into = &spare;
+    if (into->size() != size)
+        *into = QImage(size, QImage::Format_RGB32);
+    if (into->isNull() || !convert(state->received, from, gst_sample_get_buffer(sample), *into))
+        return {};
+    return *into;
 }
 
 GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
@@ -185,35 +211,36 @@ GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
     GstSample *sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_OK;
-    if (state->options.sender) {
-        GstSample *before = nullptr;
-        {
-            std::lock_guard guard(state->frameLock);
-            before = std::exchange(state->unconverted, sample);
+    // A received picture that a view waits for is converted here, off the main thread; any other is kept as it came
+    // and converted only if someone asks for it (see latestFrame()).
+    const bool now = !state->options.sender && state->frameWanted;
+    QImage picture;
+    if (now) {
+        picture = received(state, sample);
+        gst_sample_unref(std::exchange(sample, nullptr));
+        if (picture.isNull())
+            return GST_FLOW_OK;
+        if (lcPeer().isDebugEnabled()) {
+            const std::uint32_t at = FrameStamp::nowMs();
+            if (const auto stamp = FrameStamp::read(picture))
+                qCDebug(lcPeer).noquote() << role(state) << state->options.label << "picture age" << (at - *stamp)
+                                          << "ms," << (at - state->lastPacketMs.load()) << "ms after its last packet";
         }
-        if (before)
-            gst_sample_unref(before);
-        announce(state);
-        return GST_FLOW_OK;
-    }
-    QImage picture = pictureOf(sample);
-    gst_sample_unref(sample);
-    if (picture.isNull())
-        return GST_FLOW_OK;
-    if (lcPeer().isDebugEnabled()) {
-        const std::uint32_t now = FrameStamp::nowMs();
-        if (const auto stamp = FrameStamp::read(picture))
-            qCDebug(lcPeer).noquote() << role(state) << state->options.label << "picture age" << (now - *stamp) << "ms,"
-                                      << (now - state->lastPacketMs.load()) << "ms after its last packet";
     }
     bool first = false;
+    GstSample *before = nullptr;
     {
         std::lock_guard guard(state->frameLock);
-        std::swap(state->latest, picture);
-        first = !state->sawVideo;
+        if (now)
+            std::swap(state->latest, picture);
+        before = std::exchange(state->unconverted, sample);
+        first = !state->options.sender && !state->sawVideo;
         state->sawVideo = true;
     }
-    picture = QImage(); // the one before, released outside the lock
+    // What was there before, released outside the lock.
+    picture = QImage();
+    if (before)
+        gst_sample_unref(before);
     announce(state);
     if (first) {
         qCDebug(lcPeer).noquote() << role(state) << state->options.label << "first picture";
@@ -469,8 +496,9 @@ void linkDecoder(State *state, GstPad *pad, bool video)
 {
     const char *description =
         // Decoded on the jitter buffer's own thread: a queue would only add a hop.
-        video ? "rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx ! "
-                "appsink name=sink max-buffers=1 drop=true sync=false"
+        // The picture is converted for its view as it is taken (see received()).
+        video ? "rtpvp8depay ! vp8dec ! appsink name=sink caps=video/x-raw,format=I420 max-buffers=1 drop=true "
+                "sync=false"
               : "rtpopusdepay ! opusdec ! audioconvert ! audioresample ! "
                 "audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved ! appsink name=sink sync=true";
     GError *error = nullptr;
@@ -522,6 +550,7 @@ void onElementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
         g_object_set(element, "sync", FALSE, nullptr);
 }
 
+// Nothing else reads the bus: a message passed on would wait in it until the pipeline stops.
 GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
 {
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
@@ -530,7 +559,7 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
         fail(static_cast<State *>(data), error ? error->message : "pipeline error");
         g_clear_error(&error);
     }
-    return GST_BUS_PASS;
+    return GST_BUS_DROP;
 }
 
 // The time the picture was taken, written into it (see FrameStamp).
@@ -682,8 +711,6 @@ WebRtcPeer::~WebRtcPeer()
         gst_object_unref(state->pipeline);
         if (state->unconverted)
             gst_sample_unref(state->unconverted);
-        if (state->converter)
-            gst_video_converter_free(state->converter);
         // The pipeline's picture buffers were allocated on its streaming threads, each with a heap arena of its
         // own, and an arena keeps what it freed once its thread has ended: without this the resident size grew by
         // about 50 MiB with every call.
@@ -865,6 +892,13 @@ QImage WebRtcPeer::latestFrame() const
     if (!picture.isNull())
         state->latest = picture;
     return state->latest;
+}
+
+void WebRtcPeer::setFrameBox(QSize box)
+{
+    const std::uint64_t packed =
+        box.isEmpty() ? 0 : (std::uint64_t(std::uint32_t(box.width())) << 32) | std::uint32_t(box.height());
+    state->box.store(packed, std::memory_order_relaxed);
 }
 
 void WebRtcPeer::setFrameListener(std::function<void()> listener)

@@ -54,6 +54,9 @@ public:
     void setColour(std::uint32_t argb);
 
     QImage latestFrame() const; // the newest picture received (receiver) or sent (sender, at half size)
+    // The box, in pixels, that a view shows the pictures in: later ones are made fitted into it, aspect ratio kept,
+    // so that the view paints them as they are. Empty: a receiver's pictures at their own size.
+    void setFrameBox(QSize box);
     // Main thread: called there when a newer picture is there.
     void setFrameListener(std::function<void()> listener);
     const AudioMeter &meter() const;

@@ -17,15 +17,40 @@ void VideoFrameView::showFrame(const QImage &next)
     update();
 }
 
+QSize VideoFrameView::frameBox() const
+{
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
 void VideoFrameView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (frame.isNull())
+    if (frame.isNull()) {
+        painter.fillRect(rect(), Qt::black);
         return;
-    QSize fitted = frame.size().scaled(size(), Qt::KeepAspectRatio);
-    QRect target(QPoint(0, 0), fitted);
+    }
+    const QSize box = frameBox();
+    const bool fits = frame.width() <= box.width() && frame.height() <= box.height()
+                      && (frame.width() == box.width() || frame.height() == box.height());
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != 1.0) {
+        painter.fillRect(rect(), Qt::black);
+        QRectF target(QPointF(0, 0),
+                      fits ? QSizeF(frame.size()) / ratio : QSizeF(frame.size().scaled(size(), Qt::KeepAspectRatio)));
+        target.moveCenter(QRectF(rect()).center());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, !fits);
+        painter.drawImage(target, frame);
+        return;
+    }
+    QRect target(QPoint(0, 0), fits ? frame.size() : frame.size().scaled(size(), Qt::KeepAspectRatio));
     target.moveCenter(rect().center());
+    // Only the bars beside the picture are filled: the picture covers the rest.
+    for (const QRect &bar : QRegion(rect()).subtracted(QRegion(target)))
+        painter.fillRect(bar, Qt::black);
+    if (fits) {
+        painter.drawImage(target.topLeft(), frame);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, frame);
 }

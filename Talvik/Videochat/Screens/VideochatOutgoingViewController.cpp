@@ -16,7 +16,6 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Platform/Calls/Ringtone.h"
-#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIFont.h"
@@ -46,8 +45,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -311,9 +308,9 @@ void VideochatOutgoingViewController::sessionDidConnect(const std::any &object)
             preview = new VideoFrameView(publisherView);
             publisherView->layout()->addWidget(preview);
             recordingView->raise();
-            Platform::DateFormatEnvironment::repeating(
-                66ms, preview, Platform::guarded(weak_from_this(), [this] { refreshPreview(); }));
         }
+        // The preview follows the pictures as they come.
+        delegate->publisher()->setFrameListener(Platform::guarded(weak_from_this(), [this] { refreshPreview(); }));
         publisherView->setVisible(delegate->isVideoEnabled());
         publisherView->raise();
         recordingView->setHidden(!delegate->isRecording);
@@ -323,8 +320,14 @@ void VideochatOutgoingViewController::sessionDidConnect(const std::any &object)
 
 void VideochatOutgoingViewController::refreshPreview()
 {
-    if (const auto source = delegate->publisher(); source && preview)
-        preview->showFrame(source->latestFrame());
+    const auto source = delegate->publisher();
+    if (!source || !preview || !publisherView->isVisible())
+        return;
+    // Made at the preview's size, so that painting it scales nothing; only a new picture is painted.
+    source->setFrameBox(preview->frameBox());
+    const QImage frame = source->latestFrame();
+    if (!frame.isNull() && frame.cacheKey() != preview->currentFrame().cacheKey())
+        preview->showFrame(frame);
 }
 
 void VideochatOutgoingViewController::subscriberDidConnectToStream(const std::any &)

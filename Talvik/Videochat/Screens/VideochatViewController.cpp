@@ -562,13 +562,15 @@ void VideochatViewController::refreshFrames()
     if (!isViewLoaded())
         return;
     watchFrames();
-    // Only a new picture is painted.
+    // Only a new picture is painted. The pictures are made at the views' sizes, so that painting scales nothing.
     if (const auto subscriber = delegate->subscriber) {
+        subscriber->setFrameBox(remoteVideoView->frameBox());
         const QImage frame = subscriber->latestFrame();
         if (!frame.isNull() && frame.cacheKey() != remoteVideoView->currentFrame().cacheKey())
             remoteVideoView->showFrame(frame);
     }
     if (const auto own = delegate->publisher(); own && publisherView->isVisible()) {
+        own->setFrameBox(ownVideoView->frameBox());
         const QImage frame = own->latestFrame();
         if (!frame.isNull() && frame.cacheKey() != ownVideoView->currentFrame().cacheKey())
             ownVideoView->showFrame(frame);

@@ -7,6 +7,7 @@
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/ImageView/CascadingImagesView.h"
+#include "Talvik/UI/Video/VideoFrameView.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Waiting.h"
 
@@ -289,6 +290,48 @@ TEST_F(RemoteImageTest, Screenshots)
                 .arg(TestScreenshots::folder(), scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("2.0"));
         EXPECT_TRUE(screen.grab().save(path));
         serveColours();
+    }
+}
+
+// A frame is fitted into its view with its aspect ratio kept, centred on black; a frame made at the view's size (one
+// side as long as the view's, the other no longer) is painted pixel for pixel.
+TEST_F(ComponentTest, VideoFramesFitTheirViewOnBlack)
+{
+    struct Case {
+        QSize frame;
+        QRect drawn; // in the 200x100 view
+        bool asItIs;
+    };
+    const Case cases[] = {
+        {QSize(200, 100), QRect(0, 0, 200, 100), true}, {QSize(150, 100), QRect(25, 0, 150, 100), true},
+        {QSize(200, 60), QRect(0, 20, 200, 60), true},  {QSize(640, 480), QRect(33, 0, 133, 100), false},
+        {QSize(40, 40), QRect(50, 0, 100, 100), false},
+    };
+    VideoFrameView view;
+    view.resize(200, 100);
+    EXPECT_EQ(view.frameBox(), QSize(200, 100));
+    for (const Case &each : cases) {
+        // Green with one red pixel in its corner, which scaling would blur into its neighbours.
+        QImage frame(each.frame, QImage::Format_RGB32);
+        frame.fill(Qt::green);
+        frame.setPixelColor(0, 0, Qt::red);
+        view.showFrame(frame);
+        const QImage shot = view.grab().toImage();
+        const QString name = QStringLiteral("%1x%2").arg(each.frame.width()).arg(each.frame.height());
+        const QPoint middle = each.drawn.center();
+        EXPECT_EQ(shot.pixelColor(middle), QColor(Qt::green)) << qPrintable(name);
+        for (const QPoint inside : {QPoint(each.drawn.left(), middle.y()), QPoint(each.drawn.right(), middle.y()),
+                                    QPoint(middle.x(), each.drawn.bottom())})
+            EXPECT_NE(shot.pixelColor(inside), QColor(Qt::black)) << qPrintable(name);
+        for (const QPoint outside :
+             {QPoint(each.drawn.left() - 1, middle.y()), QPoint(each.drawn.right() + 1, middle.y()),
+              QPoint(middle.x(), each.drawn.top() - 1), QPoint(middle.x(), each.drawn.bottom() + 1)})
+            if (view.rect().contains(outside))
+                EXPECT_EQ(shot.pixelColor(outside), QColor(Qt::black)) << qPrintable(name);
+        if (each.asItIs) {
+            EXPECT_EQ(shot.pixelColor(each.drawn.topLeft()), QColor(Qt::red)) << qPrintable(name);
+            EXPECT_EQ(shot.pixelColor(each.drawn.topLeft() + QPoint(1, 1)), QColor(Qt::green)) << qPrintable(name);
+        }
     }
 }
 

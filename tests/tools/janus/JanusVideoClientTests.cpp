@@ -183,6 +183,37 @@ TEST_F(JanusVideoClientTest, PictureToneAndSignalsCrossTheRoomBothWays)
     a->publisher->setFrameListener({});
     EXPECT_EQ(FrameStamp::read(held), heldStamp);
 
+    // Given a view's box, pictures come fitted into it with their aspect ratio kept and their stamp still readable,
+    // whether converted as they come (a view listens) or when asked for.
+    struct Boxed {
+        VideoSubscriber *subscriber;
+        VideoPublisher *publisher;
+        bool listening;
+        QSize box;
+        QSize made;
+    };
+    for (const Boxed &each : {Boxed{b->subscriber.get(), nullptr, true, QSize(800, 800), QSize(800, 600)},
+                              Boxed{b->subscriber.get(), nullptr, false, QSize(480, 240), QSize(320, 240)},
+                              Boxed{nullptr, a->publisher.get(), false, QSize(130, 90), QSize(120, 90)}}) {
+        const auto picture = [&] {
+            return each.subscriber ? each.subscriber->latestFrame() : each.publisher->latestFrame();
+        };
+        if (each.subscriber) {
+            each.subscriber->setFrameBox(each.box);
+            each.subscriber->setFrameListener(each.listening ? std::function<void()>([] {}) : nullptr);
+        } else {
+            each.publisher->setFrameBox(each.box);
+        }
+        EXPECT_TRUE(waitUntil([&] { return picture().size() == each.made; }))
+            << each.box.width() << 'x' << each.box.height();
+        if (each.made.width() >= 320)
+            EXPECT_TRUE(FrameStamp::read(picture())) << each.box.width() << 'x' << each.box.height();
+    }
+    b->subscriber->setFrameListener({});
+    b->subscriber->setFrameBox({});
+    a->publisher->setFrameBox({});
+    EXPECT_TRUE(waitUntil([&] { return b->subscriber->latestFrame().size() == QSize(640, 480); }));
+
     // A signal to one connection reaches it; one to everybody comes back to its sender too.
     const auto bConnection = b->session->connection();
     a->session->signal(QStringLiteral("to-b"), QStringLiteral("1"), bConnection, nullptr);

@@ -652,6 +652,10 @@ TEST_F(VideochatScreen, PicturesShowAsTheyArrive)
             << qPrintable(colour.name());
         EXPECT_EQ(screen->ownVideoView->currentFrame().cacheKey(), own->frame.cacheKey()) << qPrintable(colour.name());
     }
+    // The pictures are asked for at the views' sizes, so that painting them scales nothing.
+    EXPECT_EQ(remote->box, screen->remoteVideoView->frameBox());
+    EXPECT_EQ(own->box, screen->ownVideoView->frameBox());
+    EXPECT_FALSE(remote->box.isEmpty());
 
     flow->presentingViewController()->dismiss(false);
     settle();

@@ -141,6 +141,9 @@ struct VideochatRoutes {
     std::shared_ptr<Platform::JanusVideoClient> tabletClient;
     std::shared_ptr<DevJanus::ScriptedTablet> tablet;
     QString tabletChat;
+    // The tablet while a call to it rings, readying its picture and sound for its answer.
+    std::shared_ptr<DevJanus::ScriptedTablet> ringingTablet;
+    QString ringingChat;
     bool watchStamps = false; // main thread
     std::mutex tabletLock;    // guards the fields below, read on the request threads
     TabletScript script;
@@ -166,6 +169,7 @@ struct VideochatRoutes {
         if (watcher.joinable())
             watcher.join();
         tablet.reset();
+        ringingTablet.reset();
         tabletClient.reset();
         delete mainThread;
     }
@@ -223,6 +227,10 @@ struct VideochatRoutes {
         onMain([this, chatId] {
             if (tabletChat == chatId)
                 tablet.reset();
+            if (ringingChat == chatId) {
+                ringingTablet.reset();
+                ringingChat.clear();
+            }
         });
     }
 
@@ -310,7 +318,11 @@ struct VideochatRoutes {
     // The tablet joins the call's room (main thread).
     void tabletJoins(const QString &chatId, const QString &room, const QString &token)
     {
-        tablet = std::make_shared<DevJanus::ScriptedTablet>(tabletVideoClient(), b.options.mediaServerName, 880);
+        tablet = ringingTablet && ringingChat == chatId
+                     ? ringingTablet
+                     : std::make_shared<DevJanus::ScriptedTablet>(tabletVideoClient(), b.options.mediaServerName, 880);
+        ringingTablet.reset();
+        ringingChat.clear();
         tablet->watchStamps(watchStamps);
         tablet->onSignal = [this](const QString &type, const QString &data) { tabletHeard(type, data); };
         tabletChat = chatId;
@@ -380,6 +392,13 @@ struct VideochatRoutes {
         tabletVideoClient()->prepareSession();
         if (now.mode == QLatin1String("never"))
             return;
+        // Its picture and sound get ready while it rings, unless it is in a call already.
+        if (!tablet) {
+            ringingTablet =
+                std::make_shared<DevJanus::ScriptedTablet>(tabletVideoClient(), b.options.mediaServerName, 880);
+            ringingChat = chatId;
+            ringingTablet->ring();
+        }
         QTimer::singleShot(now.afterMs, mainThread, [this, chatId, mode = now.mode] {
             QString room;
             QString token;

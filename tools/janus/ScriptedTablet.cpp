@@ -33,6 +33,15 @@ ScriptedTablet::~ScriptedTablet()
         session->disconnect(nullptr);
 }
 
+void ScriptedTablet::ring()
+{
+    if (publisher)
+        return;
+    publisher = client->makePublisher();
+    JanusVideoClient::setTone(*publisher, tone);
+    client->startPublisher(*publisher);
+}
+
 void ScriptedTablet::answer(const QString &room, const QString &token, std::chrono::milliseconds delay)
 {
     QTimer::singleShot(delay, &context, [this, room, token] {
@@ -106,8 +115,10 @@ ScriptedTablet::Received ScriptedTablet::received() const
 void ScriptedTablet::sessionDidConnect(VideoSession &connected)
 {
     events.append(QStringLiteral("connected"));
-    publisher = client->makePublisher();
-    JanusVideoClient::setTone(*publisher, tone);
+    if (!publisher) {
+        publisher = client->makePublisher();
+        JanusVideoClient::setTone(*publisher, tone);
+    }
     connected.publish(publisher, nullptr);
 }
 

@@ -36,6 +36,9 @@ public:
     ScriptedTablet(std::shared_ptr<Platform::JanusVideoClient> client, QString serverName, double toneHertz);
     ~ScriptedTablet() override;
 
+    // The call rings: the tablet's camera and publisher start while it does, so that its answer only joins and
+    // sends what is ready.
+    void ring();
     // Joins the room with the token after `delay` (0 answers at once).
     void answer(const QString &room, const QString &token, std::chrono::milliseconds delay);
     void hangUp();

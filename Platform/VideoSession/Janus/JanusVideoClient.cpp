@@ -19,6 +19,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace Platform {
@@ -121,18 +122,25 @@ struct JanusVideoClient::Shared : AudioBus {
 
 namespace {
 
-class JanusPublisher : public VideoPublisher {
+class JanusPublisher : public VideoPublisher, public std::enable_shared_from_this<JanusPublisher> {
 public:
     explicit JanusPublisher(const JanusSettings &settings)
         : colour(settings.colour)
         , label(settings.label)
     {
     }
+    ~JanusPublisher() override
+    {
+        settle();
+        peer.reset();
+        if (ownQueue)
+            ownQueue->close();
+    }
     bool publishAudio() const override { return audio; }
     void setPublishAudio(bool on) override
     {
         audio = on;
-        if (peer)
+        if (peer && !starting)
             peer->setAudioOn(on);
     }
     bool publishVideo() const override { return video; }
@@ -140,24 +148,24 @@ public:
     {
         const bool changed = video != on;
         video = on;
-        if (peer)
+        if (peer && !starting)
             peer->setVideoOn(on);
         if (changed && videoChanged)
             videoChanged(on);
     }
     VideoCameraPosition cameraPosition() const override { return position; }
     void setCameraPosition(VideoCameraPosition value) override { position = value; }
-    QImage latestFrame() const override { return peer ? peer->latestFrame() : QImage(); }
+    QImage latestFrame() const override { return peer && !starting ? peer->latestFrame() : QImage(); }
     void setFrameListener(std::function<void()> listener) override
     {
         frameListener = std::move(listener);
-        if (peer)
+        if (peer && !starting)
             peer->setFrameListener(frameListener);
     }
     void setFrameBox(QSize box) override
     {
         frameBox = box;
-        if (peer)
+        if (peer && !starting)
             peer->setFrameBox(box);
     }
 
@@ -171,6 +179,105 @@ public:
     std::function<void(bool)> videoChanged; // the session that publishes it tells the others
     std::function<void()> frameListener;
     QSize frameBox;
+
+    // A publisher started ahead of any session: its picture, sound, encoders and offer are ready, and what its peer
+    // says waits here until a session publishes it.
+    bool ahead = false;
+    // Its pipeline is being started off the main thread; the peer is not touched here until that is done.
+    bool starting = false;
+    std::thread starter;
+    std::function<void(WebRtcPeer *)> started; // what the publishing session does with the peer once it is there
+
+    void settle()
+    {
+        if (starter.joinable())
+            starter.join();
+        starting = false;
+    }
+
+    // The started peer is the main thread's again.
+    void finishStart(bool ok, const QString &failure)
+    {
+        settle();
+        if (!peer) // dropped by its session meanwhile
+            return;
+        if (!ok) {
+            qCWarning(lcVideo) << "the publisher did not start:" << failure;
+            peer.reset();
+            ahead = false;
+            if (bound.failed)
+                bound.failed(failure);
+            return;
+        }
+        peer->setFrameListener(frameListener);
+        peer->setFrameBox(frameBox);
+        peer->setAudioOn(audio);
+        peer->setVideoOn(video);
+        peer->setTone(tone);
+        if (const auto then = std::exchange(started, nullptr))
+            then(peer.get());
+    }
+    std::shared_ptr<MainThreadQueue> ownQueue;
+    WebRtcPeer::Events bound; // the publishing session's
+    std::optional<std::pair<QString, QString>> heldDescription;
+    QList<std::pair<unsigned, QString>> heldCandidates;
+    bool heldGathered = false;
+
+    WebRtcPeer::Events forwarding()
+    {
+        WebRtcPeer::Events events;
+        std::weak_ptr<JanusPublisher> weak = weak_from_this();
+        events.localDescription = [weak](const QString &type, const QString &sdp) {
+            if (auto self = weak.lock()) {
+                if (self->bound.localDescription)
+                    self->bound.localDescription(type, sdp);
+                else
+                    self->heldDescription = std::pair(type, sdp);
+            }
+        };
+        events.localCandidate = [weak](unsigned mline, const QString &candidate) {
+            if (auto self = weak.lock()) {
+                if (self->bound.localCandidate)
+                    self->bound.localCandidate(mline, candidate);
+                else
+                    self->heldCandidates.append({mline, candidate});
+            }
+        };
+        events.gatheringDone = [weak] {
+            if (auto self = weak.lock()) {
+                if (self->bound.gatheringDone)
+                    self->bound.gatheringDone();
+                else
+                    self->heldGathered = true;
+            }
+        };
+        events.dataOpen = [weak] {
+            if (auto self = weak.lock(); self && self->bound.dataOpen)
+                self->bound.dataOpen();
+        };
+        events.failed = [weak](const QString &text) {
+            if (auto self = weak.lock(); self && self->bound.failed)
+                self->bound.failed(text);
+            else
+                qCWarning(lcVideo) << "publisher failed:" << text;
+        };
+        return events;
+    }
+
+    // A session takes the publisher started ahead: what its peer said meanwhile goes out now, in order.
+    void bind(WebRtcPeer::Events events)
+    {
+        bound = std::move(events);
+        ahead = false;
+        if (const auto description = std::exchange(heldDescription, std::nullopt);
+            description && bound.localDescription)
+            bound.localDescription(description->first, description->second);
+        for (const auto &[mline, candidate] : std::exchange(heldCandidates, {}))
+            if (bound.localCandidate)
+                bound.localCandidate(mline, candidate);
+        if (std::exchange(heldGathered, false) && bound.gatheringDone)
+            bound.gatheringDone();
+    }
 };
 
 class JanusSubscriber : public VideoSubscriber, public std::enable_shared_from_this<JanusSubscriber> {
@@ -381,20 +488,29 @@ public:
             flushSignals();
         };
         events.failed = [this](const QString &text) { qCWarning(lcVideo) << "publisher failed:" << text; };
-        publisherImpl->peer = std::make_unique<WebRtcPeer>(options, events, queue);
-        QString failure;
-        if (!publisherImpl->peer->start(&failure)) {
-            publisherImpl->peer.reset();
-            if (error)
-                *error = {1500, failure};
-            return false;
+        if (publisherImpl->ahead) {
+            publisherImpl->bind(std::move(events));
+        } else {
+            publisherImpl->peer = std::make_unique<WebRtcPeer>(options, events, queue);
+            QString failure;
+            if (!publisherImpl->peer->start(&failure)) {
+                publisherImpl->peer.reset();
+                if (error)
+                    *error = {1500, failure};
+                return false;
+            }
+        }
+        publisherImpl->videoChanged = [this](bool on) { sendControl(on); };
+        if (publisherImpl->starting) {
+            // Still being built: it sends once it is there.
+            publisherImpl->started = [shared = shared](WebRtcPeer *peer) { shared->setSending(peer); };
+            return true;
         }
         publisherImpl->peer->setFrameListener(publisherImpl->frameListener);
         publisherImpl->peer->setFrameBox(publisherImpl->frameBox);
         publisherImpl->peer->setAudioOn(publisherImpl->audio);
         publisherImpl->peer->setVideoOn(publisherImpl->video);
         publisherImpl->peer->setTone(publisherImpl->tone);
-        publisherImpl->videoChanged = [this](bool on) { sendControl(on); };
         shared->setSending(publisherImpl->peer.get());
         return true;
     }
@@ -652,9 +768,13 @@ private:
             if (data.contains(QStringLiteral("kicked")))
                 leaving(idText(data.value(QStringLiteral("kicked"))));
             if (!jsep.isEmpty()) {
-                if (auto publisherImpl = publisher.lock(); publisherImpl && publisherImpl->peer)
+                if (auto publisherImpl = publisher.lock(); publisherImpl && publisherImpl->peer) {
+                    // A publisher started ahead may still be returning from its start on its own thread.
+                    if (publisherImpl->starting)
+                        publisherImpl->settle();
                     publisherImpl->peer->setRemoteDescription(jsep.value(QStringLiteral("type")).toString(),
                                                               jsep.value(QStringLiteral("sdp")).toString());
+                }
             }
         } else if (what == QLatin1String("destroyed")) {
             lost();
@@ -888,7 +1008,11 @@ private:
         if (auto publisherImpl = publisher.lock()) {
             if (publisherImpl->peer)
                 shared->setSending(nullptr);
+            publisherImpl->settle();
             publisherImpl->peer.reset();
+            publisherImpl->bound = {};
+            publisherImpl->ahead = false;
+            publisherImpl->started = nullptr;
             publisherImpl->videoChanged = nullptr;
         }
         publisher.reset();
@@ -1032,6 +1156,38 @@ void JanusVideoClient::setAudioDevice(std::shared_ptr<AudioDevice> device)
     shared->device = std::move(device);
     if (shared->device)
         shared->device->setAudioBus(shared.get());
+}
+
+void JanusVideoClient::startPublisher(VideoPublisher &publisher)
+{
+    auto *impl = dynamic_cast<JanusPublisher *>(&publisher);
+    if (!impl || impl->peer || impl->starting)
+        return;
+    WebRtcPeer::Options options;
+    options.sender = true;
+    options.latencyMs = shared->settings.latencyMs;
+    options.iceAddress = shared->settings.iceAddress;
+    options.colour = impl->colour;
+    options.label = impl->label;
+    options.soundFromDevice = shared->device != nullptr;
+    if (!impl->ownQueue)
+        impl->ownQueue = MainThreadQueue::make();
+    // Starting the pipeline takes tens of milliseconds, which the main thread does not wait for: the peer is the
+    // main thread's again once its start has been posted back through the publisher's queue.
+    impl->peer = std::make_unique<WebRtcPeer>(options, impl->forwarding(), impl->ownQueue);
+    impl->ahead = true;
+    impl->starting = true;
+    impl->starter = std::thread([peer = impl->peer.get(), queue = std::weak_ptr<MainThreadQueue>(impl->ownQueue),
+                                 weak = impl->weak_from_this()] {
+        QString failure;
+        const bool ok = peer->start(&failure);
+        // The publisher joins this thread before its queue goes, so the queue is there.
+        if (const auto open = queue.lock())
+            open->post([weak, ok, failure] {
+                if (const auto self = weak.lock())
+                    self->finishStart(ok, failure);
+            });
+    });
 }
 
 void JanusVideoClient::setTone(VideoPublisher &publisher, double hertz)

@@ -41,6 +41,9 @@ public:
     void setAudioDevice(std::shared_ptr<AudioDevice> device) override;
     void prepareSession() override;
 
+    // Starts a publisher before any session publishes it: its picture, sound and encoders run and its offer is
+    // made, so that publishing it later only sends what is ready. Nothing goes to the server until then.
+    void startPublisher(VideoPublisher &publisher);
     // A tone instead of silence from the generated sound (0 for silence again), and the generated picture's colour.
     static void setTone(VideoPublisher &publisher, double hertz);
     static void setColour(VideoPublisher &publisher, std::uint32_t argb);

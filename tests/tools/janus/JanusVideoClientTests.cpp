@@ -288,7 +288,8 @@ TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersSendsItsColourAndToneAndRec
     ASSERT_TRUE(waitUntil([&] { return app->events.contains(QStringLiteral("connection destroyed")); }));
 }
 
-// The tablet's app keeps its video client from call to call and readies the server's session while a call rings.
+// The tablet's app keeps its video client from call to call and readies the server's session, its picture and its
+// sound while a call rings.
 TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersCallAfterCallOnOneClientReadiedWhileRinging)
 {
     JanusSettings settings;
@@ -304,6 +305,9 @@ TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersCallAfterCallOnOneClientRea
         client->prepareSession();
         auto app = join(room, QStringLiteral("token-app"), 0xffff2020, 440);
         auto tablet = std::make_shared<DevJanus::ScriptedTablet>(client, serverName(), 880);
+        // The first call rings first: its publisher starts ahead and is published as it is on the answer.
+        if (call == 0)
+            tablet->ring();
         tablet->answer(room, QStringLiteral("token-tablet"), std::chrono::milliseconds(200));
         ASSERT_TRUE(
             waitUntil([&] { return near(tablet->received().colour, 0xffff2020) && near(app->colour(), 0xff20ff20); }));

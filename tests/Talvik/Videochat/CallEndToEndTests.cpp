@@ -304,3 +304,35 @@ TEST_F(CallEndToEnd, ACallLinkRingsAndAnEndedOneSaysSo)
     TestBanners::drop();
     screen->setHidden(true);
 }
+
+// A second answer to a call link whose reply is still on its way when the call is declined: the call is over, so the
+// late reply says so, as the link of any ended call does, and nothing rings again.
+TEST_F(CallEndToEnd, ALateSecondAnswerToADeclinedCallLinkSaysTheCallIsOver)
+{
+    PushRouteSeams::shared().call = {};
+    auto screen = std::make_shared<UIWindow>();
+    screen->setRootViewController(std::make_shared<UIViewController>());
+    screen->makeKeyAndVisible();
+    const QJsonObject call = backend.control("videochat_call");
+    const QString token = call.value("link_token").toString();
+    calls.joinVideochat(token);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/connect"), 1));
+    // The server takes the second answer while the call still rings; its reply is held up on the way.
+    backend.control("delay", {{"path", "/videochat/connect"}, {"ms", 4000}, {"after", true}});
+    calls.joinVideochat(token);
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/connect").size() == 2; }));
+    press("decline");
+    waitForEnd(call.value("chat_id").toString());
+    ASSERT_EQ(log.replies(QStringLiteral("/videochat/connect")), 1) << "the second reply comes after the decline";
+    TestBanners::drop();
+
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/connect"), 2));
+    settle();
+    EXPECT_TRUE(system.calls().isEmpty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->ringtone().isRinging());
+    EXPECT_EQ(TestBanners::texts(), QStringList{"Call no longer active"});
+    TestBanners::drop();
+    screen->setHidden(true);
+}

@@ -17,6 +17,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/NetworkLog.h"
+#include "tests/support/SignedInPushService.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +31,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-class SignedInService : public PushService {
-public:
-    using PushService::PushService;
-
-protected:
-    bool hasSession() const override { return true; }
-    bool isApplicationActive() const override { return true; }
-};
 
 // The app's call road against the local backend: pushes on the VoIP channel, call control, the call window over
 // the desktop's call system, on a pinned clock that the backend reads too.
@@ -55,7 +47,7 @@ protected:
             calls.route(push, subject, true);
         };
         notices = std::make_unique<Platform::DesktopNotifications>(QDBusConnection(QStringLiteral("none")));
-        service = std::make_unique<SignedInService>(notices.get());
+        service = std::make_unique<SignedInPushService>(notices.get());
         const QString session = backend.session();
         ASSERT_EQ(
             backend.post("/device/register", {{"client", "talvik"}, {"identifier", "calls-e2e"}}, session).result(),
@@ -130,7 +122,7 @@ protected:
     std::unique_ptr<Platform::CallWindow> window;
     VideochatCalls calls;
     std::unique_ptr<Platform::DesktopNotifications> notices;
-    std::unique_ptr<SignedInService> service;
+    std::unique_ptr<SignedInPushService> service;
 };
 
 } // namespace

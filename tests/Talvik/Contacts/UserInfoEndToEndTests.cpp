@@ -19,6 +19,7 @@
 #include "tests/support/Banners.h"
 #include "tests/support/NoAccount.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +57,11 @@ void tapAlert(const QString &title)
     FAIL() << "no action " << qPrintable(title);
 }
 
-class UserInfoEndToEnd : public ::testing::TestWithParam<double> {
+class UserInfoEndToEnd : public ScaledUITest {
 protected:
     void SetUp() override
     {
-        UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
-        UIFont::setFontScale(GetParam());
+        ScaledUITest::SetUp();
         forgetTheAccount();
         ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
         ASSERT_TRUE(backend.storeLogin());
@@ -70,12 +69,8 @@ protected:
     }
     void TearDown() override
     {
-        if (window)
-            window->setHidden(true);
-        window.reset();
-        settle();
+        ScaledUITest::TearDown();
         TestBanners::drop();
-        UIFont::setFontScale(1.0);
     }
     QString shot(const QString &name) const
     {
@@ -116,7 +111,6 @@ protected:
 
     E2EBackend backend;
     std::shared_ptr<UINavigationController> navigation;
-    std::shared_ptr<UIWindow> window;
 };
 
 TEST_P(UserInfoEndToEnd, TheOwnProfileRoundTrip)

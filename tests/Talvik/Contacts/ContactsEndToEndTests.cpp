@@ -34,6 +34,7 @@
 #include "tests/support/NoAccount.h"
 #include "tests/support/QuietFeatures.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/SignedInUITest.h"
 #include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
 
@@ -56,21 +57,12 @@ namespace {
 // A screen with people's photos on it, as the feed, a post and the notices are.
 class PhotoTapScreen : public UIViewController, public virtual UserImageTappable { };
 
-class ContactsEndToEnd : public ScaledUITest {
+class ContactsEndToEnd : public SignedInUITest {
 protected:
-    void SetUp() override
-    {
-        ScaledUITest::SetUp();
-        forgetTheAccount();
-        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-        ASSERT_TRUE(backend.storeLogin());
-        backend.logInApp();
-    }
     void TearDown() override
     {
         Platform::DateFormatEnvironment::setNow(std::nullopt);
-        ScaledUITest::TearDown();
-        TestBanners::drop();
+        SignedInUITest::TearDown();
         Defaults::setInvitesEnabled(false);
     }
     QString shot(const QString &name) const
@@ -117,7 +109,6 @@ protected:
         return nullptr;
     }
 
-    E2EBackend backend;
     std::shared_ptr<UINavigationController> navigation;
 };
 

@@ -19,6 +19,7 @@
 #include "tests/support/Banners.h"
 #include "tests/support/NoAccount.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/SignedInUITest.h"
 #include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
 
@@ -57,21 +58,8 @@ void tapAlert(const QString &title)
     FAIL() << "no action " << qPrintable(title);
 }
 
-class UserInfoEndToEnd : public ScaledUITest {
+class UserInfoEndToEnd : public SignedInUITest {
 protected:
-    void SetUp() override
-    {
-        ScaledUITest::SetUp();
-        forgetTheAccount();
-        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-        ASSERT_TRUE(backend.storeLogin());
-        backend.logInApp();
-    }
-    void TearDown() override
-    {
-        ScaledUITest::TearDown();
-        TestBanners::drop();
-    }
     QString shot(const QString &name) const
     {
         return QStringLiteral("user-info-%1-%2").arg(name).arg(GetParam(), 0, 'f', 1);
@@ -109,7 +97,6 @@ protected:
         return out;
     }
 
-    E2EBackend backend;
     std::shared_ptr<UINavigationController> navigation;
 };
 

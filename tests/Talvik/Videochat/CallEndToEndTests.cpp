@@ -16,6 +16,7 @@
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
+#include "tests/support/CallWindowButtons.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/SignedInPushService.h"
 #include "tests/support/Waiting.h"
@@ -78,15 +79,7 @@ protected:
         EXPECT_FALSE(window->findChild<QLabel *>("callerName")->text().isEmpty());
         return chatId;
     }
-    void press(const char *button)
-    {
-        QPushButton *found = nullptr;
-        for (QPushButton *b : window->findChildren<QPushButton *>(QLatin1String(button)))
-            if (b->isVisibleTo(window.get()))
-                found = b;
-        ASSERT_TRUE(found) << button;
-        found->click();
-    }
+    void press(const char *button) { pressCallButton(*window, button); }
     // The app's calls to the path, as the backend received them.
     QList<QJsonObject> sent(const QString &path)
     {

@@ -23,6 +23,7 @@
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
+#include "tests/support/CallWindowButtons.h"
 #include "tests/support/SignedInPushService.h"
 #include "tests/support/Waiting.h"
 #include "tools/janus/JanusRooms.h"
@@ -150,15 +151,7 @@ protected:
             Platform::JanusVideoClient::setTone(*publisher, appTone);
         return chatId;
     }
-    void press(const char *button)
-    {
-        QPushButton *found = nullptr;
-        for (QPushButton *b : window->findChildren<QPushButton *>(QLatin1String(button)))
-            if (b->isVisibleTo(window.get()))
-                found = b;
-        ASSERT_TRUE(found) << button;
-        found->click();
-    }
+    void press(const char *button) { pressCallButton(*window, button); }
     // Each side sees the other's colour and hears the other's tone.
     bool mediaFlowsBothWays()
     {

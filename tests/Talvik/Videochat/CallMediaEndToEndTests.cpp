@@ -472,12 +472,6 @@ protected:
         AppFeatures::shared().games = savedGames;
         CallMediaEndToEnd::TearDown();
     }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-
     // The tablet calls, the relative answers, the media flows and the tablet's games are heard.
     std::shared_ptr<VideochatViewController> callWithGames()
     {

@@ -398,6 +398,7 @@ void ProviderDelegate::performEnd(Platform::CallAction &action)
     VideochatStatusTimer::current().invalidateTimerIfValid();
     action.fulfill();
     const Chat ended = *found;
+    endedChatIDs.insert(ended.videochat.chatID);
     // The ring timer's reason belongs to its own call; a reason a screen set stays; else the rule decides.
     std::optional<VideochatEndReason> reason = endCallReason;
     if (timedOut.contains(uuid))

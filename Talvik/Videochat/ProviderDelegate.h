@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <chrono>
 #include <functional>
@@ -61,6 +62,8 @@ public:
     void incoming(const Videochat &videochat, const std::shared_ptr<User> &from, bool hasVideo = true,
                   bool reportFailure = false, std::function<void(std::optional<QString> error)> onCompletion = {});
     bool incomingChatAlreadyExists(const QString &chatID) const;
+    // Whether a call of this chat has ended in this run (declined, hung up, cancelled, timed out): it is over for good.
+    bool chatHasEnded(const QString &chatID) const { return endedChatIDs.contains(chatID); }
     std::optional<Chat> chat(const Videochat &videochat) const;
     void endAllCalls(bool fromRemote = false);
     void endCall(Chat &chat);
@@ -97,6 +100,8 @@ private:
     void forget(const QUuid &uuid);
     void stopRinging(const QUuid &uuid);
     Chat *find(const QUuid &uuid);
+
+    QSet<QString> endedChatIDs;
 
     Platform::CallSystem &system;
     Call::Manager manager;

@@ -108,6 +108,12 @@ void VideochatCalls::joinVideochat(const QString &token)
                 return;
             }
             const Videochat videochat = reply.value().videochat();
+            // The server found the call still going, but it has ended here since (an answer whose reply was on its
+            // way when the call was declined): it is over, as the server now says too.
+            if (ProviderDelegate::shared().chatHasEnded(videochat.chatID)) {
+                VideochatConnectError::videochatAlreadyEnded().handle();
+                return;
+            }
             if (!ProviderDelegate::shared().incomingChatAlreadyExists(videochat.chatID))
                 ProviderDelegate::shared().incoming(videochat, reply.value().callingUser);
         });

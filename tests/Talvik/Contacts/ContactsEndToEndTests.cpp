@@ -34,6 +34,8 @@
 #include "tests/support/NoAccount.h"
 #include "tests/support/QuietFeatures.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/SignedInUITest.h"
+#include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -55,27 +57,12 @@ namespace {
 // A screen with people's photos on it, as the feed, a post and the notices are.
 class PhotoTapScreen : public UIViewController, public virtual UserImageTappable { };
 
-class ContactsEndToEnd : public ::testing::TestWithParam<double> {
+class ContactsEndToEnd : public SignedInUITest {
 protected:
-    void SetUp() override
-    {
-        UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
-        UIFont::setFontScale(GetParam());
-        forgetTheAccount();
-        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-        ASSERT_TRUE(backend.storeLogin());
-        backend.logInApp();
-    }
     void TearDown() override
     {
         Platform::DateFormatEnvironment::setNow(std::nullopt);
-        if (window)
-            window->setHidden(true);
-        window.reset();
-        settle();
-        TestBanners::drop();
-        UIFont::setFontScale(1.0);
+        SignedInUITest::TearDown();
         Defaults::setInvitesEnabled(false);
     }
     QString shot(const QString &name) const
@@ -122,9 +109,7 @@ protected:
         return nullptr;
     }
 
-    E2EBackend backend;
     std::shared_ptr<UINavigationController> navigation;
-    std::shared_ptr<UIWindow> window;
 };
 
 // Starred then All Contacts, each in the server's order, with place, weather and a tint behind the tablet users; a

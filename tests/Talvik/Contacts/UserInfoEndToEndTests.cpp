@@ -19,6 +19,8 @@
 #include "tests/support/Banners.h"
 #include "tests/support/NoAccount.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/SignedInUITest.h"
+#include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -56,27 +58,8 @@ void tapAlert(const QString &title)
     FAIL() << "no action " << qPrintable(title);
 }
 
-class UserInfoEndToEnd : public ::testing::TestWithParam<double> {
+class UserInfoEndToEnd : public SignedInUITest {
 protected:
-    void SetUp() override
-    {
-        UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
-        UIFont::setFontScale(GetParam());
-        forgetTheAccount();
-        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-        ASSERT_TRUE(backend.storeLogin());
-        backend.logInApp();
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->setHidden(true);
-        window.reset();
-        settle();
-        TestBanners::drop();
-        UIFont::setFontScale(1.0);
-    }
     QString shot(const QString &name) const
     {
         return QStringLiteral("user-info-%1-%2").arg(name).arg(GetParam(), 0, 'f', 1);
@@ -114,9 +97,7 @@ protected:
         return out;
     }
 
-    E2EBackend backend;
     std::shared_ptr<UINavigationController> navigation;
-    std::shared_ptr<UIWindow> window;
 };
 
 TEST_P(UserInfoEndToEnd, TheOwnProfileRoundTrip)

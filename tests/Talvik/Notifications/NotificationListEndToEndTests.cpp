@@ -23,6 +23,7 @@
 #include "tests/support/NoAccount.h"
 #include "tests/support/RecordedPages.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -34,30 +35,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class NotificationListEndToEnd : public ::testing::TestWithParam<double> {
+class NotificationListEndToEnd : public ScaledUITest {
 protected:
     void SetUp() override
     {
-        UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
-        UIFont::setFontScale(GetParam());
+        ScaledUITest::SetUp();
         forgetTheAccount();
     }
     void TearDown() override
     {
         RecordedPages::restore();
-        if (window)
-            window->setHidden(true);
-        window.reset();
-        settle();
-        UIFont::setFontScale(1.0);
+        ScaledUITest::TearDown();
     }
     QString shot(const QString &name) const
     {
         return QStringLiteral("notifications-e2e-%1-%2").arg(name).arg(GetParam(), 0, 'f', 1);
     }
-
-    std::shared_ptr<UIWindow> window;
 };
 
 } // namespace

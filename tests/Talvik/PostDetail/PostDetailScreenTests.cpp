@@ -23,6 +23,7 @@
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/NoAccount.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/SignedInUITest.h"
 #include "tests/support/UITest.h"
 #include "tests/support/UnnamedButtons.h"
 #include "tests/support/Waiting.h"
@@ -85,22 +86,8 @@ void expectRowsFitTheirContent(UITableView &table)
 // What the post detail screen returns to.
 class PoppableRoot : public UIViewController, public PostDetailPoppable { };
 
-class PostDetailScreen : public ScaledUITest {
+class PostDetailScreen : public SignedInUITest {
 protected:
-    void SetUp() override
-    {
-        ScaledUITest::SetUp();
-        forgetTheAccount();
-        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
-        ASSERT_TRUE(backend.storeLogin());
-        backend.logInApp();
-    }
-    void TearDown() override
-    {
-        TestBanners::drop();
-        ScaledUITest::TearDown();
-    }
-
     std::shared_ptr<PostDetailViewController> open(PostDetailData data,
                                                    std::shared_ptr<PostDetailViewController> screen = nullptr)
     {
@@ -131,7 +118,6 @@ protected:
         return QStringLiteral("postdetail-%1-%2").arg(what).arg(GetParam(), 0, 'f', 1);
     }
 
-    E2EBackend backend;
     std::shared_ptr<PoppableRoot> root;
     std::shared_ptr<UINavigationController> navigation;
 };

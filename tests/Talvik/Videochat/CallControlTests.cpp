@@ -79,11 +79,6 @@ public:
         }));
         return uuid;
     }
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
     // The /videochat/end requests so far, once `expected` have arrived: the chat id and the reason ("-" for none).
     QStringList ends(qsizetype expected)
     {

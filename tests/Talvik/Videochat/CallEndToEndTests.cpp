@@ -16,7 +16,9 @@
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
+#include "tests/support/CallWindowButtons.h"
 #include "tests/support/NetworkLog.h"
+#include "tests/support/SignedInPushService.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +32,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-class SignedInService : public PushService {
-public:
-    using PushService::PushService;
-
-protected:
-    bool hasSession() const override { return true; }
-    bool isApplicationActive() const override { return true; }
-};
 
 // The app's call road against the local backend: pushes on the VoIP channel, call control, the call window over
 // the desktop's call system, on a pinned clock that the backend reads too.
@@ -55,7 +48,7 @@ protected:
             calls.route(push, subject, true);
         };
         notices = std::make_unique<Platform::DesktopNotifications>(QDBusConnection(QStringLiteral("none")));
-        service = std::make_unique<SignedInService>(notices.get());
+        service = std::make_unique<SignedInPushService>(notices.get());
         const QString session = backend.session();
         ASSERT_EQ(
             backend.post("/device/register", {{"client", "talvik"}, {"identifier", "calls-e2e"}}, session).result(),
@@ -86,15 +79,7 @@ protected:
         EXPECT_FALSE(window->findChild<QLabel *>("callerName")->text().isEmpty());
         return chatId;
     }
-    void press(const char *button)
-    {
-        QPushButton *found = nullptr;
-        for (QPushButton *b : window->findChildren<QPushButton *>(QLatin1String(button)))
-            if (b->isVisibleTo(window.get()))
-                found = b;
-        ASSERT_TRUE(found) << button;
-        found->click();
-    }
+    void press(const char *button) { pressCallButton(*window, button); }
     // The app's calls to the path, as the backend received them.
     QList<QJsonObject> sent(const QString &path)
     {
@@ -130,7 +115,7 @@ protected:
     std::unique_ptr<Platform::CallWindow> window;
     VideochatCalls calls;
     std::unique_ptr<Platform::DesktopNotifications> notices;
-    std::unique_ptr<SignedInService> service;
+    std::unique_ptr<SignedInPushService> service;
 };
 
 } // namespace
@@ -301,6 +286,38 @@ TEST_F(CallEndToEnd, ACallLinkRingsAndAnEndedOneSaysSo)
     calls.joinVideochat(token);
     EXPECT_TRUE(waitUntil([] { return TestBanners::texts() == QStringList{"Call no longer active"}; }));
     EXPECT_TRUE(system.calls().isEmpty());
+    TestBanners::drop();
+    screen->setHidden(true);
+}
+
+// A second answer to a call link whose reply is still on its way when the call is declined: the call is over, so the
+// late reply says so, as the link of any ended call does, and nothing rings again.
+TEST_F(CallEndToEnd, ALateSecondAnswerToADeclinedCallLinkSaysTheCallIsOver)
+{
+    PushRouteSeams::shared().call = {};
+    auto screen = std::make_shared<UIWindow>();
+    screen->setRootViewController(std::make_shared<UIViewController>());
+    screen->makeKeyAndVisible();
+    const QJsonObject call = backend.control("videochat_call");
+    const QString token = call.value("link_token").toString();
+    calls.joinVideochat(token);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/connect"), 1));
+    // The server takes the second answer while the call still rings; its reply is held up on the way.
+    backend.control("delay", {{"path", "/videochat/connect"}, {"ms", 4000}, {"after", true}});
+    calls.joinVideochat(token);
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/connect").size() == 2; }));
+    press("decline");
+    waitForEnd(call.value("chat_id").toString());
+    ASSERT_EQ(log.replies(QStringLiteral("/videochat/connect")), 1) << "the second reply comes after the decline";
+    TestBanners::drop();
+
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/connect"), 2));
+    settle();
+    EXPECT_TRUE(system.calls().isEmpty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->ringtone().isRinging());
+    EXPECT_EQ(TestBanners::texts(), QStringList{"Call no longer active"});
     TestBanners::drop();
     screen->setHidden(true);
 }

@@ -36,6 +36,7 @@
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/Waiting.h"
 #include "tools/janus/JanusRooms.h"
 #include "tools/janus/JanusServer.h"
@@ -45,56 +46,13 @@
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QTimer>
 
 #include <array>
-#include <cstdio>
-#include <unistd.h>
 
 using namespace CallMedia;
 
 namespace {
-
-// Everything the process writes to its standard output and error while it lives, kept in a file.
-class CapturedOutput {
-public:
-    CapturedOutput()
-    {
-        file.open();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        savedOut = ::dup(1);
-        savedErr = ::dup(2);
-        ::dup2(file.handle(), 1);
-        ::dup2(file.handle(), 2);
-    }
-    ~CapturedOutput() { restore(); }
-    QByteArray text()
-    {
-        restore();
-        QFile read(file.fileName());
-        read.open(QIODevice::ReadOnly);
-        return read.readAll();
-    }
-
-private:
-    void restore()
-    {
-        if (savedOut < 0)
-            return;
-        std::fflush(stdout);
-        std::fflush(stderr);
-        ::dup2(savedOut, 1);
-        ::dup2(savedErr, 2);
-        ::close(savedOut);
-        ::close(savedErr);
-        savedOut = savedErr = -1;
-    }
-    QTemporaryFile file;
-    int savedOut = -1;
-    int savedErr = -1;
-};
 
 // The machine's sound as a test plays it, on the main thread every 10 ms: its microphone hears a tone, its speaker's
 // sound is measured, and each start and stop is written down.

@@ -23,6 +23,8 @@
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
+#include "tests/support/CallWindowButtons.h"
+#include "tests/support/SignedInPushService.h"
 #include "tests/support/Waiting.h"
 #include "tools/janus/JanusRooms.h"
 #include "tools/janus/JanusServer.h"
@@ -58,15 +60,6 @@ inline bool near(const QColor &seen, std::uint32_t argb)
     return seen.isValid() && std::abs(seen.red() - sent.red()) < 40 && std::abs(seen.green() - sent.green()) < 40
            && std::abs(seen.blue() - sent.blue()) < 40;
 }
-
-class SignedInService : public PushService {
-public:
-    using PushService::PushService;
-
-protected:
-    bool hasSession() const override { return true; }
-    bool isApplicationActive() const override { return true; }
-};
 
 // Calls with their media: the local backend with the scripted tablet, a media server started for the suite, the
 // app's call control with its video-session delegate on that server, the call window over the desktop's call
@@ -122,7 +115,7 @@ protected:
             calls.route(push, subject, true);
         };
         notices = std::make_unique<Platform::DesktopNotifications>(QDBusConnection(QStringLiteral("none")));
-        service = std::make_unique<SignedInService>(notices.get());
+        service = std::make_unique<SignedInPushService>(notices.get());
         const QString session = backend->session();
         ASSERT_EQ(
             backend->post("/device/register", {{"client", "talvik"}, {"identifier", "media-e2e"}}, session).result(),
@@ -160,15 +153,7 @@ protected:
             Platform::JanusVideoClient::setTone(*publisher, appTone);
         return chatId;
     }
-    void press(const char *button)
-    {
-        QPushButton *found = nullptr;
-        for (QPushButton *b : window->findChildren<QPushButton *>(QLatin1String(button)))
-            if (b->isVisibleTo(window.get()))
-                found = b;
-        ASSERT_TRUE(found) << button;
-        found->click();
-    }
+    void press(const char *button) { pressCallButton(*window, button); }
     // Each side sees the other's colour and hears the other's tone; on failure, what each side had last.
     ::testing::AssertionResult mediaFlowsBothWays()
     {
@@ -252,7 +237,7 @@ protected:
     std::unique_ptr<Platform::CallWindow> window;
     VideochatCalls calls;
     std::unique_ptr<Platform::DesktopNotifications> notices;
-    std::unique_ptr<SignedInService> service;
+    std::unique_ptr<SignedInPushService> service;
 };
 
 } // namespace CallMedia

@@ -29,6 +29,7 @@
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/OpenedLinks.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/SignedInPushService.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Waiting.h"
 
@@ -331,16 +332,6 @@ TEST_F(GamesScreenTest, LogoutClearsTheGamesWebData)
 // The pushes over the backend's push stream, with the desktop's notices on a private bus.
 class GamePushEndToEnd : public GamesScreenTest {
 protected:
-    class Service : public PushService {
-    public:
-        using PushService::PushService;
-        bool active = true;
-
-    protected:
-        bool hasSession() const override { return true; }
-        bool isApplicationActive() const override { return active; }
-    };
-
     void SetUp() override
     {
         GamesScreenTest::SetUp();
@@ -353,7 +344,7 @@ protected:
         ASSERT_TRUE(fakeBus->registerService(QStringLiteral("org.freedesktop.Notifications")));
         Store::Notification::clearMemory();
         notices = std::make_unique<Platform::DesktopNotifications>(*appBus);
-        service = std::make_unique<Service>(notices.get());
+        service = std::make_unique<SignedInPushService>(notices.get());
         const QString session = backend.session();
         ASSERT_EQ(
             backend.post("/device/register", {{"client", "talvik"}, {"identifier", "games-e2e"}}, session).result(),
@@ -407,7 +398,7 @@ protected:
     std::unique_ptr<QDBusConnection> fakeBus;
     FakeNotificationService fake;
     std::unique_ptr<Platform::DesktopNotifications> notices;
-    std::unique_ptr<Service> service;
+    std::unique_ptr<SignedInPushService> service;
     std::shared_ptr<UIViewController> tabs;
     std::shared_ptr<UIWindow> window;
     Platform::NotificationCenter::ObserverToken invited;

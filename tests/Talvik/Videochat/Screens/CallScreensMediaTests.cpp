@@ -13,6 +13,7 @@
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
 #include "tests/Talvik/Videochat/CallMediaFixture.h"
 #include "tests/Talvik/Videochat/Screens/ShownController.h"
+#include "tests/support/BackendUsers.h"
 
 #include <QLabel>
 
@@ -60,18 +61,6 @@ protected:
         CallMediaEndToEnd::TearDown();
     }
 
-    // The tablet user as the family list gives it, photo included.
-    UserPtr tablet()
-    {
-        const QJsonArray grandmas =
-            backend->post("/connect/grandmas_list", {}, backend->session()).json.value("grandmas").toArray();
-        for (const QJsonValue &each : grandmas)
-            if (each.toObject().value("id").toInteger() == DevBackend::Demo::tabletUserId)
-                if (auto user = JSONDecoder::apiDecoder().decode<UserPtr>(QJsonDocument(each.toObject()).toJson()))
-                    return user.value();
-        ADD_FAILURE() << "no tablet user";
-        return nullptr;
-    }
     static VideochatOutgoingViewController *outgoing() { return shownController<VideochatOutgoingViewController>(); }
     static VideochatViewController *inCall() { return shownController<VideochatViewController>(); }
     static UIAlertController *alert() { return shownController<UIAlertController>(); }
@@ -90,7 +79,7 @@ protected:
     void place(const char *script, int afterMs = 300)
     {
         backend->control("tablet_script", {{"mode", script}, {"after_ms", afterMs}});
-        callee = tablet();
+        callee = tabletUser(*backend);
         ASSERT_TRUE(callee);
         VideochatCalls().startVideochat(*callee, host);
         ASSERT_TRUE(waitUntil([] { return outgoing() && outgoing()->videochat; }));

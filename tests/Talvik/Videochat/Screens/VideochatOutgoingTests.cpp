@@ -9,6 +9,7 @@
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
 #include "Talvik/Videochat/VideochatCalls.h"
 #include "tests/Talvik/Videochat/Screens/CallScreenFixture.h"
+#include "tests/support/BackendUsers.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -21,18 +22,6 @@ using Platform::VideoStream;
 
 class OutgoingCall : public CallScreenTest {
 protected:
-    // The tablet user as the family list gives it, photo included.
-    UserPtr tablet()
-    {
-        const QJsonArray grandmas =
-            backend.post("/connect/grandmas_list", {}, backend.session()).json.value("grandmas").toArray();
-        for (const QJsonValue &each : grandmas)
-            if (each.toObject().value("id").toInteger() == DevBackend::Demo::tabletUserId)
-                if (auto user = JSONDecoder::apiDecoder().decode<UserPtr>(QJsonDocument(each.toObject()).toJson()))
-                    return user.value();
-        ADD_FAILURE() << "no tablet user";
-        return nullptr;
-    }
     static VideochatOutgoingViewController *screen() { return shown<VideochatOutgoingViewController>(); }
     std::shared_ptr<OpenTokDelegate> delegate() { return OpenTokDelegate::current(); }
 
@@ -69,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(FontScales, OutgoingCall, ::testing::Values(1.0, 2.0));
 // photo, subscribes the tablet's stream once, and hands the call to the in-call screen with what it needs.
 TEST_P(OutgoingCall, PlacedCallRingsBackAndHandsOver)
 {
-    const UserPtr callee = tablet();
+    const UserPtr callee = tabletUser(backend);
     ASSERT_TRUE(callee);
     ring(callee);
     ASSERT_EQ(sent("/videochat/initiate").size(), 1);
@@ -123,7 +112,7 @@ TEST_P(OutgoingCall, PlacedCallRingsBackAndHandsOver)
 // decline), events of other calls or people change nothing.
 TEST_P(OutgoingCall, RingingScreenReactsOnlyToItsOwnCall)
 {
-    const UserPtr callee = tablet();
+    const UserPtr callee = tabletUser(backend);
     ASSERT_TRUE(callee);
     const auto other = std::make_shared<User>(*callee);
     const auto stranger =
@@ -235,7 +224,7 @@ TEST_P(OutgoingCall, EndWhileRingingCancelsAndOffersTheSheet)
 {
     if (GetParam() != 1.0)
         GTEST_SKIP() << "behaviour, not looks";
-    ring(tablet());
+    ring(tabletUser(backend));
     const QString chatID = screen()->videochat->chatID;
     // The call has a window of its own; minimising it is no disappearance.
     QPointer<QWidget> own = screen()->view()->window();
@@ -285,7 +274,7 @@ TEST_P(OutgoingCall, EndWhileInitiatingEndsTheCallOnceTheReplyArrives)
     if (GetParam() != 1.0)
         GTEST_SKIP() << "behaviour, not looks";
     holdInitiate = true;
-    VideochatCalls().startVideochat(*tablet(), host);
+    VideochatCalls().startVideochat(*tabletUser(backend), host);
     ASSERT_TRUE(waitUntil([&] { return screen() && heldInitiate; }));
     screen()->confirmEndCall();
     screen()->confirmEndCall();
@@ -324,7 +313,7 @@ TEST_P(OutgoingCall, FailedInitiateClosesTheScreenWithItsBanner)
         SCOPED_TRACE(c.what);
         TestBanners::drop();
         c.arrange();
-        VideochatCalls().startVideochat(*tablet(), host);
+        VideochatCalls().startVideochat(*tabletUser(backend), host);
         EXPECT_TRUE(waitUntil([&] { return TestBanners::texts().contains(c.banner); }))
             << qPrintable(TestBanners::texts().join("|"));
         waitClosed();
@@ -347,7 +336,7 @@ TEST_P(OutgoingCall, UnwindAfterAFeedbackCallNamesTheScreenItWasPlacedFrom)
             if (const auto *prompt = std::any_cast<VideochatFeedbackPrompt>(&n.object))
                 prompts << *prompt;
         });
-    ring(tablet());
+    ring(tabletUser(backend));
     const QString chatID = screen()->videochat->chatID;
     EXPECT_TRUE(delegate()->showFeedbackPrompt);
     delegate()->sessionStreamCreated(*client->lastSession, tabletStream());

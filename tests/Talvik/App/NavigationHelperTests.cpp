@@ -22,9 +22,15 @@ class SourceViewController : public UIViewController, public SeguePerformable {
 public:
     qint64 last = 0;
     int prepared = 0;
+    // How long the destination takes to make, on the pinned clock.
+    std::chrono::milliseconds preparing{0};
     qint64 lastSegueMillis() const override { return last; }
     void setLastSegueMillis(qint64 millis) override { last = millis; }
-    void prepare(UIStoryboardSegue &, const std::any &) override { ++prepared; }
+    void prepare(UIStoryboardSegue &, const std::any &) override
+    {
+        ++prepared;
+        Platform::DateFormatEnvironment::advance(preparing);
+    }
 };
 
 class SpecialSourceViewController : public SourceViewController { };
@@ -76,15 +82,20 @@ TEST_F(HelperTest, GuardedSeguesAreDroppedWithin250Milliseconds)
         bool allowed;
         // The date the person sets before the tap (seconds from the start); it moves no interval.
         qint64 dateSet = 0;
+        // How long an allowed segue takes.
+        qint64 takes = 0;
     };
     // The first is allowed (far from 0), then 250 ms later refused, 251 ms after the allowed one allowed again;
-    // setting the date back or forward neither opens nor shuts the gate.
-    const Step steps[] = {{0, true}, {250, false}, {1, true}, {100, false, -5}, {0, false, 3600}, {151, true, -3600}};
+    // setting the date back or forward neither opens nor shuts the gate. A tap that waited behind a segue taking
+    // longer than the gate is refused all the same.
+    const Step steps[] = {{0, true},          {250, false},        {1, true},  {100, false, -5}, {0, false, 3600},
+                          {151, true, -3600}, {251, true, 0, 400}, {0, false}, {251, true}};
     int expected = 0;
     for (const Step &step : steps) {
         DateFormatEnvironment::advance(std::chrono::milliseconds(step.advance));
         if (step.dateSet)
             DateFormatEnvironment::setNow(start.addSecs(step.dateSet));
+        source->preparing = std::chrono::milliseconds(step.takes);
         if (source->presentedViewController())
             source->dismiss(false);
         source->performGuardedSegue<TargetViewController>(*source);

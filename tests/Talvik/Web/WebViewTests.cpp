@@ -376,8 +376,10 @@ TEST(WebViewExit, ViewsStillThereWhenTheProgramEndsGoFirst)
         ASSERT_TRUE(waitUntil([&] { return *loads == 2; }));
         settle();
         views.front().reset();
-        // Left open, as a screen that was never closed.
-        static_cast<void>(views.back().release());
+        // Left open, as a screen that was never closed; still reachable, as the app's screens are, so the leak
+        // check at the end sees nothing lost.
+        static WebView *leftOpen = nullptr;
+        leftOpen = views.back().release();
         return;
     }
     QProcess child;

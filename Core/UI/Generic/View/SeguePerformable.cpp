@@ -3,6 +3,8 @@
 #include "Core/Log/Log.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 
+#include <algorithm>
+
 bool SeguePerformable::transitionAllowed()
 {
     const qint64 now = Platform::DateFormatEnvironment::monotonic().count();
@@ -10,6 +12,11 @@ bool SeguePerformable::transitionAllowed()
         return false;
     setLastSegueMillis(now);
     return true;
+}
+
+void SeguePerformable::segueDone()
+{
+    setLastSegueMillis(std::max<qint64>(lastSegueMillis(), Platform::DateFormatEnvironment::monotonic().count()));
 }
 
 bool SeguePerformable::hasStoryboard(const UIViewController &screen, const QString &destination)

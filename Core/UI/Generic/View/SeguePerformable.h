@@ -30,6 +30,7 @@ public:
         if (!hasStoryboard(screen, UITypeName::of<Destination>()) || !transitionAllowed())
             return false;
         UIViewControllerExt::performSegueTo<Destination>(screen, object);
+        segueDone();
         return true;
     }
 
@@ -45,6 +46,9 @@ public:
 
 private:
     static bool hasStoryboard(const UIViewController &screen, const QString &destination);
+    // The gate's 250 ms count from the end of an allowed segue as well: a second tap that waited behind a slow one
+    // (a screen that takes long to make) is still dropped.
+    void segueDone();
 
     qint64 lastAllowedSegue = 0;
 };

@@ -119,12 +119,16 @@ void CallWindow::refresh()
             continue;
         anyUp = true;
         auto *row = new QWidget(upPanel);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
+        // The name above its buttons, so that neither is squeezed by the other at large text sizes.
+        auto *rowLayout = new QVBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
         auto *name = new QLabel(entry.callerName, row);
         name->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
+        name->setAlignment(Qt::AlignCenter);
         name->setWordWrap(true);
-        line->addWidget(name, 1);
+        rowLayout->addWidget(name);
+        auto *line = new QHBoxLayout();
+        rowLayout->addLayout(line);
         auto *mute = roundButton(entry.muted ? texts.unmute : texts.mute, "#55555f", row);
         mute->setObjectName(QStringLiteral("mute"));
         auto *end = roundButton(texts.end, "#d93a3a", row);
@@ -136,6 +140,9 @@ void CallWindow::refresh()
         line->addWidget(mute);
         line->addWidget(end);
         upList->addWidget(row);
+        // A layout shows a widget added to a visible parent only on the next turn, and counts it out of its size
+        // until then: shown now, the row is measured by the adjustSize() below.
+        row->show();
     }
     upPanel->setVisible(anyUp);
 

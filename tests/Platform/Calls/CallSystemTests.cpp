@@ -137,7 +137,7 @@ TEST_F(CallSystemTest, CallWindowRingsAndListsCalls)
         TestScreenshots::save(QStringLiteral("call-window-in-call-%1").arg(scale, 0, 'f', 1), &window);
         // The row made for the answered call is measured with the window: nothing in it is cut short.
         for (QWidget *shown : std::initializer_list<QWidget *>{window.findChild<QPushButton *>("mute"),
-                                                              window.findChild<QPushButton *>("end")}) {
+                                                               window.findChild<QPushButton *>("end")}) {
             ASSERT_TRUE(shown);
             EXPECT_GE(shown->width(), shown->sizeHint().width()) << scale;
             EXPECT_TRUE(window.rect().contains(QRect(shown->mapTo(&window, QPoint()), shown->size()))) << scale;

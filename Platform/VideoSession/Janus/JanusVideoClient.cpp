@@ -103,6 +103,18 @@ struct JanusVideoClient::Shared : AudioBus {
             device->stopCapture();
         }
     }
+    // What a publisher's peer is made with: its picture's colour and label, and this client's settings.
+    WebRtcPeer::Options publisherOptions(std::uint32_t colour, const QString &label) const
+    {
+        WebRtcPeer::Options options;
+        options.sender = true;
+        options.latencyMs = settings.latencyMs;
+        options.iceAddress = settings.iceAddress;
+        options.colour = colour;
+        options.label = label;
+        options.soundFromDevice = device != nullptr;
+        return options;
+    }
     void setReceiving(WebRtcPeer *peer)
     {
         {
@@ -463,13 +475,7 @@ public:
             return false;
         }
         publisher = publisherImpl;
-        WebRtcPeer::Options options;
-        options.sender = true;
-        options.latencyMs = shared->settings.latencyMs;
-        options.iceAddress = shared->settings.iceAddress;
-        options.colour = publisherImpl->colour;
-        options.label = publisherImpl->label;
-        options.soundFromDevice = shared->device != nullptr;
+        const WebRtcPeer::Options options = shared->publisherOptions(publisherImpl->colour, publisherImpl->label);
         WebRtcPeer::Events events;
         events.localDescription = [this](const QString &type, const QString &sdp) {
             QJsonObject body{{QStringLiteral("request"), QStringLiteral("publish")},
@@ -1163,13 +1169,7 @@ void JanusVideoClient::startPublisher(VideoPublisher &publisher)
     auto *impl = dynamic_cast<JanusPublisher *>(&publisher);
     if (!impl || impl->peer || impl->starting)
         return;
-    WebRtcPeer::Options options;
-    options.sender = true;
-    options.latencyMs = shared->settings.latencyMs;
-    options.iceAddress = shared->settings.iceAddress;
-    options.colour = impl->colour;
-    options.label = impl->label;
-    options.soundFromDevice = shared->device != nullptr;
+    const WebRtcPeer::Options options = shared->publisherOptions(impl->colour, impl->label);
     if (!impl->ownQueue)
         impl->ownQueue = MainThreadQueue::make();
     // Starting the pipeline takes tens of milliseconds, which the main thread does not wait for: the peer is the

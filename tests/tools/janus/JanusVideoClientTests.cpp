@@ -113,6 +113,17 @@ protected:
         return key;
     }
     static QString serverName() { return QStringLiteral("test-media"); }
+    // The scripted tablet's client settings: green, labelled, on this test's media server.
+    JanusSettings tabletSettings() const
+    {
+        JanusSettings settings;
+        settings.url = server->url();
+        settings.serverName = serverName();
+        settings.iceAddress = server->iceAddress();
+        settings.colour = 0xff20ff20;
+        settings.label = QStringLiteral("Tablet");
+        return settings;
+    }
 
     QString makeRoom(const QStringList &tokens)
     {
@@ -258,12 +269,7 @@ TEST_F(JanusVideoClientTest, ARoomRefusesATokenItWasNotGivenAndAnotherServerIsRe
 TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersSendsItsColourAndToneAndRecordsWhatItReceives)
 {
     const QString room = makeRoom({QStringLiteral("token-app"), QStringLiteral("token-tablet")});
-    JanusSettings settings;
-    settings.url = server->url();
-    settings.serverName = serverName();
-    settings.iceAddress = server->iceAddress();
-    settings.colour = 0xff20ff20;
-    settings.label = QStringLiteral("Tablet");
+    const JanusSettings settings = tabletSettings();
     auto tablet = std::make_shared<DevJanus::ScriptedTablet>(settings, 880);
     auto app = join(room, QStringLiteral("token-app"), 0xffff2020, 440);
     tablet->answer(room, QStringLiteral("token-tablet"), std::chrono::milliseconds(300));
@@ -292,12 +298,7 @@ TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersSendsItsColourAndToneAndRec
 // sound while a call rings.
 TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersCallAfterCallOnOneClientReadiedWhileRinging)
 {
-    JanusSettings settings;
-    settings.url = server->url();
-    settings.serverName = serverName();
-    settings.iceAddress = server->iceAddress();
-    settings.colour = 0xff20ff20;
-    settings.label = QStringLiteral("Tablet");
+    const JanusSettings settings = tabletSettings();
     const auto client = std::make_shared<JanusVideoClient>(settings);
     for (int call = 0; call < 2; ++call) {
         SCOPED_TRACE(call);

@@ -540,21 +540,18 @@ void VideochatViewController::watchFrames()
 {
     const auto subscriber = watchingFrames ? delegate->subscriber : nullptr;
     const auto own = watchingFrames ? delegate->publisher() : nullptr;
-    auto listener = [this] { return Platform::guarded(weak_from_this(), [this] { refreshFrames(); }); };
-    if (const auto watched = watchedSubscriber.lock(); watched != subscriber) {
-        if (watched)
-            watched->setFrameListener({});
-        if (subscriber)
-            subscriber->setFrameListener(listener());
-        watchedSubscriber = subscriber;
-    }
-    if (const auto watched = watchedPublisher.lock(); watched != own) {
-        if (watched)
-            watched->setFrameListener({});
-        if (own)
-            own->setFrameListener(listener());
-        watchedPublisher = own;
-    }
+    // Moves the frame listener from the stream watched so far to the one to watch now.
+    const auto watch = [this](auto &watchedStream, const auto &stream) {
+        if (const auto watched = watchedStream.lock(); watched != stream) {
+            if (watched)
+                watched->setFrameListener({});
+            if (stream)
+                stream->setFrameListener(Platform::guarded(weak_from_this(), [this] { refreshFrames(); }));
+            watchedStream = stream;
+        }
+    };
+    watch(watchedSubscriber, subscriber);
+    watch(watchedPublisher, own);
 }
 
 void VideochatViewController::refreshFrames()

@@ -127,7 +127,7 @@ void MediaUploadRequest::multipartRequest(const QString &targetUrl, std::functio
             return;
         }
         const QString headPath = written.value().url().toLocalFile();
-        const QString tailPath = SharedFile().url().toLocalFile();
+        const QString tailPath = SharedFile::body().url().toLocalFile();
         QFile head(headPath);
         QFile tail(tailPath);
         QByteArray form;

@@ -127,7 +127,7 @@ QString MultipartRequestBody::contentType() const
 
 Platform::Result<SharedFile, MultipartError> MultipartRequestBody::file() const
 {
-    SharedFile body;
+    const SharedFile body = SharedFile::body();
     QFile output(body.url().toLocalFile());
     if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return Platform::Result<SharedFile, MultipartError>::failure({output.errorString()});

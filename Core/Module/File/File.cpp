@@ -5,6 +5,7 @@
 #include "Core/Module/File/FileManagerExt.h"
 #include "Platform/Foundation/FileLocations.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -15,17 +16,40 @@ namespace {
 const auto sharedFilePrefix = QStringLiteral("SharedFile-");
 const auto temporaryFilePrefix = QStringLiteral("TemporaryFile-");
 
+const auto bodyMark = QStringLiteral("body-");
+
+QString bodyName(const QString &prefix)
+{
+    return prefix + bodyMark + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
+           + StringExt::uuid();
+}
+
+// The process that wrote a body named by `bodyName`; none for any other name.
+std::optional<qint64> bodyWriter(const QString &prefix, const QString &entry)
+{
+    const QString marked = prefix + bodyMark;
+    if (!entry.startsWith(marked))
+        return std::nullopt;
+    const qsizetype end = entry.indexOf(QLatin1Char('-'), marked.size());
+    bool ok = false;
+    const qint64 processID =
+        end > 0 ? QStringView(entry).sliced(marked.size(), end - marked.size()).toLongLong(&ok) : 0;
+    return ok && processID > 0 ? std::optional(processID) : std::nullopt;
+}
+
 // Deletes the top-level items of the folder whose names start with the prefix, except the kept paths and, when a
-// time is given, those modified after it.
+// time is given, those modified after it, unless they are bodies whose writer has ended.
 void deleteNamedExcept(const QDir &folder, const QString &prefix, const QSet<QString> &keptPaths,
-                       const QDateTime &keepModifiedAfter)
+                       const QDateTime &keepModifiedAfter, const std::function<bool(qint64)> &writerEnded)
 {
     const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         const QString path = folder.filePath(entry);
         if (!entry.startsWith(prefix) || keptPaths.contains(QFileInfo(path).absoluteFilePath()))
             continue;
-        if (keepModifiedAfter.isValid() && QFileInfo(path).lastModified().toUTC() > keepModifiedAfter)
+        const auto writer = bodyWriter(prefix, entry);
+        const bool leftOver = writer && writerEnded && writerEnded(*writer);
+        if (!leftOver && keepModifiedAfter.isValid() && QFileInfo(path).lastModified().toUTC() > keepModifiedAfter)
             continue;
         File(QUrl::fromLocalFile(path)).deleteFile();
     }
@@ -132,26 +156,38 @@ SharedFile::SharedFile(const std::optional<QString> &named)
     location = QUrl::fromLocalFile(container.filePath(sharedFilePrefix + named.value_or(StringExt::uuid())));
 }
 
+SharedFile SharedFile::body()
+{
+    return SharedFile(bodyName(QString()));
+}
+
 void SharedFile::deleteAll()
 {
     deleteAllExcept({});
 }
 
-void SharedFile::deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime &keepModifiedAfter)
+void SharedFile::deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime &keepModifiedAfter,
+                                 const std::function<bool(qint64)> &writerEnded)
 {
     const QDir container(FileManagerExt::containerURL().toLocalFile());
     if (!container.exists()) {
         Log::error(QStringLiteral("The shared container cannot be listed."));
         return;
     }
-    deleteNamedExcept(container, sharedFilePrefix, keptPaths, keepModifiedAfter);
+    deleteNamedExcept(container, sharedFilePrefix, keptPaths, keepModifiedAfter, writerEnded);
 }
 
-void TemporaryFile::deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime &keepModifiedAfter)
+void TemporaryFile::deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime &keepModifiedAfter,
+                                    const std::function<bool(qint64)> &writerEnded)
 {
     const QString folder = Platform::FileLocations::temporary();
     if (!folder.isEmpty())
-        deleteNamedExcept(QDir(folder), temporaryFilePrefix, keptPaths, keepModifiedAfter);
+        deleteNamedExcept(QDir(folder), temporaryFilePrefix, keptPaths, keepModifiedAfter, writerEnded);
+}
+
+TemporaryFile TemporaryFile::body()
+{
+    return TemporaryFile(bodyName(temporaryFilePrefix));
 }
 
 TemporaryFile::TemporaryFile(const std::optional<QString> &named)

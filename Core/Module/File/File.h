@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,13 +69,17 @@ private:
 class SharedFile : public FileReadWritable {
 public:
     explicit SharedFile(const std::optional<QString> &named = std::nullopt);
+    // An upload body this program writes, named after the process ("SharedFile-body-<process id>-<UUID>"), so that
+    // the body of a program that has ended can be told from one a running program is writing.
+    static SharedFile body();
     QUrl url() const override { return location; }
 
     // Removes every "SharedFile-" item of the container's top level; the app does this when it terminates.
     static void deleteAll();
     // The same, except the files at the given local paths (those a pending upload still needs) and, when a time is
-    // given, the files modified after it.
-    static void deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime &keepModifiedAfter = QDateTime());
+    // given, the files modified after it, unless they are bodies whose writing process `writerEnded` says has ended.
+    static void deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime &keepModifiedAfter = QDateTime(),
+                                const std::function<bool(qint64 processID)> &writerEnded = {});
 
 private:
     QUrl location;
@@ -84,11 +89,14 @@ private:
 class TemporaryFile : public FileReadWritable {
 public:
     explicit TemporaryFile(const std::optional<QString> &named = std::nullopt);
+    // An upload body this program writes: "TemporaryFile-body-<process id>-<UUID>" (see `SharedFile::body`).
+    static TemporaryFile body();
     QUrl url() const override { return location; }
 
     // Removes every "TemporaryFile-" item of the temporary folder except the files at the given local paths and,
-    // when a time is given, the files modified after it.
-    static void deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime &keepModifiedAfter = QDateTime());
+    // when a time is given, the files modified after it, unless they are bodies whose writer has ended.
+    static void deleteAllExcept(const QSet<QString> &keptPaths, const QDateTime &keepModifiedAfter = QDateTime(),
+                                const std::function<bool(qint64 processID)> &writerEnded = {});
 
 private:
     QUrl location;

@@ -245,7 +245,7 @@ void MediaUploadManager::submit(const QString &kind, const QString &path, const 
     const auto form = FormEncoding::body(parameters);
     if (form.isFailure())
         return fail(form.error());
-    const QString bodyFile = TemporaryFile().url().toLocalFile();
+    const QString bodyFile = TemporaryFile::body().url().toLocalFile();
     QFile file(bodyFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(form.value()) != form.value().size()) {
         QFile::remove(bodyFile);
@@ -307,9 +307,14 @@ void MediaUploadManager::deleteUnusedBodyFiles(const QSet<QString> &kept)
     const QDateTime keepAfter = otherUploaderRunning()
                                     ? Platform::DateFormatEnvironment::now().addMSecs(-unjournaledBodyMaxAgeMs)
                                     : QDateTime();
-    SharedFile::deleteAllExcept(needed, keepAfter);
+    deleteBodyFiles(needed, keepAfter);
+}
+
+void MediaUploadManager::deleteBodyFiles(const QSet<QString> &needed, const QDateTime &keepAfter) const
+{
+    SharedFile::deleteAllExcept(needed, keepAfter, bodyWriterEnded());
     // Submission bodies: written just before their transfer is journaled.
-    TemporaryFile::deleteAllExcept(needed, keepAfter);
+    TemporaryFile::deleteAllExcept(needed, keepAfter, bodyWriterEnded());
 }
 
 bool MediaUploadManager::otherUploaderRunning() const
@@ -317,20 +322,31 @@ bool MediaUploadManager::otherUploaderRunning() const
     const QDir container(FileManagerExt::containerURL().toLocalFile());
     const QString own = QFileInfo(uploaderLock->fileName()).fileName();
     for (const QString &name :
-         container.entryList({uploaderLockPrefix + QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden)) {
-        if (name == own)
-            continue;
-        QLockFile other(container.filePath(name));
-        other.setStaleLockTime(0);
-        // Taken: its program has ended; the lock goes with the unlock.
-        if (other.tryLock(0)) {
-            other.unlock();
-            continue;
-        }
-        if (other.error() == QLockFile::LockFailedError)
+         container.entryList({uploaderLockPrefix + QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden))
+        if (name != own && uploaderRunning(container.filePath(name)))
             return true;
-    }
     return false;
+}
+
+bool MediaUploadManager::uploaderRunning(const QString &lockPath)
+{
+    QLockFile other(lockPath);
+    other.setStaleLockTime(0);
+    // Taken: its program has ended; the lock goes with the unlock.
+    if (other.tryLock(0)) {
+        other.unlock();
+        return false;
+    }
+    return other.error() == QLockFile::LockFailedError;
+}
+
+std::function<bool(qint64)> MediaUploadManager::bodyWriterEnded() const
+{
+    const QDir container(FileManagerExt::containerURL().toLocalFile());
+    return [container](qint64 processID) {
+        return processID != QCoreApplication::applicationPid()
+               && !uploaderRunning(container.filePath(uploaderLockPrefix + QString::number(processID) + ".lock"));
+    };
 }
 
 void MediaUploadManager::cancelAll()
@@ -352,6 +368,12 @@ void MediaUploadManager::dropEndedShareTransfers()
         return;
     for (const Platform::TransferTask &task : queue->dropSession(shareSession))
         removeWrittenFiles(task.bodyFiles);
+    // A share program killed between writing a body and journaling it left that body, which holds the session and
+    // the caption. No share program runs while the turn is held, so only this program's own bodies are still to come.
+    QSet<QString> needed;
+    for (const QString &path : queue->bodyFilesOfEverySession())
+        needed.insert(QFileInfo(path).absoluteFilePath());
+    deleteBodyFiles(needed, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
 }
 
 int MediaUploadManager::count() const

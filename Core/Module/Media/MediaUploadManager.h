@@ -83,6 +83,11 @@ private:
                 std::function<void()> onSuccess, std::function<void(const QString &)> onFailure);
     void recoverLostSubmit(const QString &taskID);
     bool otherUploaderRunning() const;
+    // Whether the program holding the uploader lock at that path still runs.
+    static bool uploaderRunning(const QString &lockPath);
+    // Whether the process that wrote a body has ended (never this one).
+    std::function<bool(qint64)> bodyWriterEnded() const;
+    void deleteBodyFiles(const QSet<QString> &needed, const QDateTime &keepAfter) const;
     void checkEnded(const QString &taskID);
     static void checkLostSubmit(const MediaUploadContext::SubmitPostsItem &item);
     // Pages back through the person's own posts until it can tell which of the media ids were posted.

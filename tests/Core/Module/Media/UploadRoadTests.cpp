@@ -38,6 +38,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLockFile>
+#include <QProcess>
 #include <QUuid>
 
 #include <algorithm>
@@ -352,6 +353,36 @@ TEST_F(UploadRoadTest, theShareProgramsTransfersAndTheBodyItIsWritingAreLeftToIt
     EXPECT_TRUE(QFile::exists(journaled));
     shareQueue.cancelAll();
     QFile::remove(journaled);
+}
+
+TEST_F(UploadRoadTest, bodiesAShareProgramKilledBeforeJournalingThemAreDeletedAtTheNextHandOver)
+{
+    // A share program that has ended, killed after writing its bodies and before journaling them.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const QString endedID = QString::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    const auto written = [](const QString &path) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("session=secret&caption=a%20caption");
+        return path;
+    };
+    const QString leftBody = written(SharedFile(QStringLiteral("body-%1-left").arg(endedID)).url().toLocalFile());
+    const QString leftSubmission =
+        written(TemporaryFile(QStringLiteral("TemporaryFile-body-%1-left").arg(endedID)).url().toLocalFile());
+    // What the app writes meanwhile: a body on its way to its own queue, and a copy a pending post needs.
+    const QString ownBody = written(SharedFile::body().url().toLocalFile());
+    const QString copy = written(SharedFile(QStringLiteral("copy.jpg")).url().toLocalFile());
+
+    MediaUploadManager::shared().dropEndedShareTransfers();
+    EXPECT_FALSE(QFile::exists(leftBody));
+    EXPECT_FALSE(QFile::exists(leftSubmission));
+    EXPECT_TRUE(QFile::exists(ownBody));
+    EXPECT_TRUE(QFile::exists(copy));
+    QFile::remove(ownBody);
+    QFile::remove(copy);
 }
 
 // The two task kinds that do their own upload from start to end: the plain media upload, which hands on the progress

@@ -36,8 +36,8 @@ void applicationGone()
     watchedApplication = nullptr;
 }
 
-// Arms the refusal for the application of the moment; true while reads may go on.
-bool readsAllowed()
+// Arms the refusal for the application of the moment, once for each application.
+void watchApplication()
 {
     std::lock_guard guard(applicationLock);
     QCoreApplication *app = QCoreApplication::instance();
@@ -48,6 +48,15 @@ bool readsAllowed()
         // An application that ends without its event loop returning never says it is about to quit.
         qAddPostRoutine(applicationGone);
     }
+}
+
+// Armed as each application is made, never from a read: a read while the application is being destroyed, after it
+// said it had gone, would arm it again and never be refused, and the exit would wait for the workers for good.
+Q_COREAPP_STARTUP_FUNCTION(watchApplication)
+
+// True while reads may go on (always in a program without an application).
+bool readsAllowed()
+{
     return !quitting;
 }
 

@@ -36,6 +36,7 @@ struct Line {
         , base(url.path().toStdString())
     {
         client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
         client.set_connection_timeout(2);
         client.set_read_timeout(5);
     }

@@ -138,19 +138,18 @@ std::shared_ptr<VideoSession> OpenTokDelegate::insertNewSession(const std::optio
     return session;
 }
 
-void OpenTokDelegate::attemptSessionConnect(const std::shared_ptr<VideoSession> &session, const Videochat &videochat)
+void OpenTokDelegate::attemptSessionConnect(const std::shared_ptr<VideoSession> &session, const Videochat &videochat,
+                                            const std::function<void()> &meanwhile)
 {
-    // No session: the client refused the call (another server's key, no room); it ends as a failed connect does.
-    if (!session) {
-        Log::error(QStringLiteral("No video session for the call"));
-        endFailedCall(videochat.chatID, true);
-        return;
-    }
     VideoError error;
-    if (!session->connect(videochat.opentokToken, &error)) {
-        Log::error(describe(error));
-        endFailedCall(videochat.chatID, true);
-    }
+    const bool connecting = session && session->connect(videochat.opentokToken, &error);
+    if (meanwhile)
+        meanwhile();
+    if (connecting)
+        return;
+    // No session: the client refused the call (another server's key, no room); it ends as a failed connect does.
+    Log::error(session ? describe(error) : QStringLiteral("No video session for the call"));
+    endFailedCall(videochat.chatID, true);
 }
 
 void OpenTokDelegate::endFailedCall(const QString &chatID, bool banner)
@@ -199,9 +198,9 @@ void OpenTokDelegate::initiate(std::optional<int> userID, std::function<void(con
                     failed(code);
                 return done();
             }
-            if (self->control.initiatedCall)
-                self->control.initiatedCall(*reply);
             if (!reply->chatID) {
+                if (self->control.initiatedCall)
+                    self->control.initiatedCall(*reply);
                 Log::error(QStringLiteral("No chatID found for initiated call"));
                 if (failed)
                     failed(std::nullopt);
@@ -214,7 +213,12 @@ void OpenTokDelegate::initiate(std::optional<int> userID, std::function<void(con
             self->sessions.insert(videochat.chatID, session);
             self->showFeedbackPrompt = reply->requestFeedback.value_or(false);
             self->playTogetherManager()->targetUser = reply->targetUser;
-            self->attemptSessionConnect(session, videochat);
+            // The room's join goes out first: the call is recorded and handed to the system's calls while the media
+            // server answers.
+            self->attemptSessionConnect(session, videochat, [&] {
+                if (self->control.initiatedCall)
+                    self->control.initiatedCall(*reply);
+            });
             if (success)
                 success(videochat);
             done();

@@ -150,7 +150,9 @@ public:
     void subscriberVideoDisableWarning(Platform::VideoSubscriber &subscriber) override;
 
 private:
-    void attemptSessionConnect(const std::shared_ptr<Platform::VideoSession> &session, const Videochat &videochat);
+    // `meanwhile` runs once the connection is under way, before a failure to connect ends the call.
+    void attemptSessionConnect(const std::shared_ptr<Platform::VideoSession> &session, const Videochat &videochat,
+                               const std::function<void()> &meanwhile = {});
     void disconnect(const std::optional<CallRecord> &chat, const QString &chatID, bool endSystemCall);
     // Ends the call of a session that failed or dropped by itself, with the call's banner when asked.
     void endFailedCall(const QString &chatID, bool banner);

@@ -96,6 +96,9 @@ QString Db::connectionName()
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open())
             qWarning("devbackend: cannot open the database: %s", qPrintable(db.lastError().text()));
+        // With the write-ahead log, a commit waits for no disk flush; a crash of the program loses nothing, only a
+        // power cut may lose the last commits.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         names.insert(name);
     }
     return name;

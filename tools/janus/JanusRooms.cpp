@@ -7,7 +7,10 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace DevJanus {
 
@@ -23,40 +26,142 @@ QString idText(const QJsonValue &value)
     return value.isString() ? value.toString() : QString::number(qint64(value.toDouble()));
 }
 
-// One request to the plug-in over a short-lived session of the API.
-std::optional<QJsonObject> ask(const QUrl &url, const QJsonObject &body)
-{
-    httplib::Client client(url.host().toStdString(), url.port());
-    client.set_connection_timeout(2);
-    client.set_read_timeout(5);
-    const std::string base = url.path().toStdString();
-    auto post = [&](const std::string &path, QJsonObject message) -> std::optional<QJsonObject> {
+constexpr int sessionGone = 458;
+constexpr int handleGone = 459;
+
+// A kept session of the API with its plug-in handle, over a connection that stays open.
+struct Line {
+    explicit Line(const QUrl &url)
+        : client(url.host().toStdString(), url.port())
+        , base(url.path().toStdString())
+    {
+        client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
+        client.set_connection_timeout(2);
+        client.set_read_timeout(5);
+    }
+
+    // The server's answer; none when it cannot be reached or does not answer.
+    std::optional<QJsonObject> post(const std::string &path, QJsonObject message)
+    {
         message.insert(QStringLiteral("transaction"), transaction());
         const auto reply =
             client.Post(path, QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString(), "application/json");
         if (!reply || reply->status != 200)
             return std::nullopt;
         return QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object();
-    };
-    const auto created = post(base, {{QStringLiteral("janus"), QStringLiteral("create")}});
-    if (!created)
-        return std::nullopt;
-    const std::string session =
-        base + '/'
-        + idText(created->value(QStringLiteral("data")).toObject().value(QStringLiteral("id"))).toStdString();
-    std::optional<QJsonObject> answer;
-    if (const auto attached = post(session, {{QStringLiteral("janus"), QStringLiteral("attach")},
-                                             {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")}})) {
-        const std::string handle =
-            session + '/'
-            + idText(attached->value(QStringLiteral("data")).toObject().value(QStringLiteral("id"))).toStdString();
-        if (const auto reply =
-                post(handle, {{QStringLiteral("janus"), QStringLiteral("message")}, {QStringLiteral("body"), body}}))
-            answer = reply->value(QStringLiteral("plugindata")).toObject().value(QStringLiteral("data")).toObject();
     }
-    post(session, {{QStringLiteral("janus"), QStringLiteral("destroy")}});
-    return answer;
-}
+
+    static QString id(const std::optional<QJsonObject> &reply)
+    {
+        return reply ? idText(reply->value(QStringLiteral("data")).toObject().value(QStringLiteral("id"))) : QString();
+    }
+
+    bool open()
+    {
+        const QString made = id(post(base, {{QStringLiteral("janus"), QStringLiteral("create")}}));
+        if (made.isEmpty() || made == QLatin1String("0"))
+            return false;
+        session = base + '/' + made.toStdString();
+        const QString attached =
+            id(post(session, {{QStringLiteral("janus"), QStringLiteral("attach")},
+                              {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")}}));
+        if (attached.isEmpty() || attached == QLatin1String("0")) {
+            close();
+            return false;
+        }
+        handle = session + '/' + attached.toStdString();
+        return true;
+    }
+
+    void close()
+    {
+        if (!session.empty())
+            post(session, {{QStringLiteral("janus"), QStringLiteral("destroy")}});
+        session.clear();
+        handle.clear();
+    }
+
+    httplib::Client client;
+    std::string base;
+    std::string session; // empty until opened
+    std::string handle;
+};
+
+} // namespace
+
+struct Rooms::Lines {
+    explicit Lines(QUrl url)
+        : url(std::move(url))
+    {
+    }
+    ~Lines()
+    {
+        for (const auto &line : idle)
+            line->close();
+    }
+
+    std::unique_ptr<Line> take()
+    {
+        {
+            std::lock_guard guard(lock);
+            if (!idle.empty()) {
+                auto line = std::move(idle.back());
+                idle.pop_back();
+                return line;
+            }
+        }
+        return std::make_unique<Line>(url);
+    }
+
+    void give(std::unique_ptr<Line> line)
+    {
+        std::lock_guard guard(lock);
+        if (idle.size() < 4)
+            idle.push_back(std::move(line));
+        else
+            line->close();
+    }
+
+    // One request to the plug-in: its answer, or none when the server cannot be reached.
+    std::optional<QJsonObject> ask(const QJsonObject &body)
+    {
+        auto line = take();
+        std::optional<QJsonObject> answer;
+        // A kept session the server no longer knows, or a kept connection it has closed (it restarted), is made
+        // again, once.
+        for (int attempt = 0; attempt < 2 && !answer; ++attempt) {
+            const bool kept = !line->handle.empty();
+            if (!kept && !line->open())
+                break;
+            const auto reply = line->post(
+                line->handle, {{QStringLiteral("janus"), QStringLiteral("message")}, {QStringLiteral("body"), body}});
+            if (!reply) {
+                line = std::make_unique<Line>(url);
+                if (kept)
+                    continue;
+                break;
+            }
+            if (reply->value(QStringLiteral("janus")).toString() == QLatin1String("error")) {
+                const int code = reply->value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt();
+                line->session.clear();
+                line->handle.clear();
+                if (code == sessionGone || code == handleGone)
+                    continue;
+                break;
+            }
+            answer = reply->value(QStringLiteral("plugindata")).toObject().value(QStringLiteral("data")).toObject();
+        }
+        give(std::move(line));
+        return answer;
+    }
+
+    const QUrl url;
+    std::mutex lock;
+    std::vector<std::unique_ptr<Line>> idle;
+};
+
+namespace {
 
 bool succeeded(const std::optional<QJsonObject> &answer, QString *error)
 {
@@ -77,8 +182,8 @@ bool succeeded(const std::optional<QJsonObject> &answer, QString *error)
 } // namespace
 
 Rooms::Rooms(QUrl url, QString adminKey)
-    : url(std::move(url))
-    , adminKey(std::move(adminKey))
+    : adminKey(std::move(adminKey))
+    , lines(std::make_shared<Lines>(std::move(url)))
 {
 }
 
@@ -96,7 +201,7 @@ bool Rooms::create(const QString &room, const QString &secret, const QStringList
                            {QStringLiteral("videocodec"), QStringLiteral("vp8")},
                            {QStringLiteral("audiocodec"), QStringLiteral("opus")},
                            {QStringLiteral("permanent"), false}};
-    return succeeded(ask(url, body), error);
+    return succeeded(lines->ask(body), error);
 }
 
 bool Rooms::destroy(const QString &room, const QString &secret, QString *error) const
@@ -105,7 +210,7 @@ bool Rooms::destroy(const QString &room, const QString &secret, QString *error) 
                            {QStringLiteral("room"), room},
                            {QStringLiteral("secret"), secret},
                            {QStringLiteral("permanent"), false}};
-    return succeeded(ask(url, body), error);
+    return succeeded(lines->ask(body), error);
 }
 
 bool Rooms::record(const QString &room, const QString &secret, bool on, QString *error) const
@@ -114,20 +219,20 @@ bool Rooms::record(const QString &room, const QString &secret, bool on, QString 
                            {QStringLiteral("room"), room},
                            {QStringLiteral("secret"), secret},
                            {QStringLiteral("record"), on}};
-    return succeeded(ask(url, body), error);
+    return succeeded(lines->ask(body), error);
 }
 
 bool Rooms::exists(const QString &room) const
 {
     const auto answer =
-        ask(url, {{QStringLiteral("request"), QStringLiteral("exists")}, {QStringLiteral("room"), room}});
+        lines->ask({{QStringLiteral("request"), QStringLiteral("exists")}, {QStringLiteral("room"), room}});
     return answer && answer->value(QStringLiteral("exists")).toBool();
 }
 
 std::optional<QStringList> Rooms::participants(const QString &room) const
 {
     const auto answer =
-        ask(url, {{QStringLiteral("request"), QStringLiteral("listparticipants")}, {QStringLiteral("room"), room}});
+        lines->ask({{QStringLiteral("request"), QStringLiteral("listparticipants")}, {QStringLiteral("room"), room}});
     if (!answer || answer->contains(QStringLiteral("error_code")))
         return std::nullopt;
     QStringList names;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 namespace DevJanus {
@@ -11,6 +12,11 @@ namespace DevJanus {
 // Makes and destroys video rooms on the media server through its API, with the admin key for making and the room's
 // secret for destroying. Blocking; for the backend's request threads and for tests. Keys, secrets and tokens never
 // appear in its error texts.
+//
+// Its requests go over sessions of the API that it keeps, each with its plug-in handle and its connection, so that a
+// request is one round trip rather than four; a session the server has forgotten (timed out, restarted) is made
+// again. Requests made side by side use sessions of their own. Copies share the sessions, which the last of them
+// lets go of.
 class Rooms {
 public:
     Rooms(QUrl url, QString adminKey);
@@ -24,9 +30,11 @@ public:
     // The names of the participants in the room; none when the room is gone or the server cannot be reached.
     std::optional<QStringList> participants(const QString &room) const;
 
+    struct Lines;
+
 private:
-    QUrl url;
     QString adminKey;
+    std::shared_ptr<Lines> lines;
 };
 
 } // namespace DevJanus

@@ -469,7 +469,14 @@ TEST_F(OpenTokDelegateTest, InitiateMakesTheSessionThenCallsSuccessThenFinally)
         sentUser = user;
         completion(failure ? nullptr : &reply, failure ? &*failure : nullptr);
     };
-    control.initiatedCall = [&](const VideochatInitiateResponse &) { order.append(QStringLiteral("provider")); };
+    // The provider records the call; the room's join is already on its way by then.
+    control.initiatedCall = [&](const VideochatInitiateResponse &made) {
+        order.append(QStringLiteral("provider"));
+        if (made.chatID) {
+            EXPECT_EQ(client->log.value(client->log.size() - 1), QStringLiteral("connect room-5"));
+            records.push_back({*made.chatID, CallDirection::outbound});
+        }
+    };
     control.initiateFailed = [&](int code) { order.append(QStringLiteral("error %1").arg(code)); };
     delegate = std::make_shared<OpenTokDelegate>(client, control);
     client->failing = {QStringLiteral("connect")};
@@ -482,7 +489,10 @@ TEST_F(OpenTokDelegateTest, InitiateMakesTheSessionThenCallsSuccessThenFinally)
     EXPECT_EQ(sentUser, -1);
     EXPECT_EQ(order,
               (QStringList{QStringLiteral("provider"), QStringLiteral("success chat-5"), QStringLiteral("finally")}));
+    // The failed connect ends the call the provider recorded, with the initiate banner.
     EXPECT_TRUE(client->log.endsWith(QStringLiteral("disconnect room-5")));
+    EXPECT_EQ(endedCalls, QStringList{QStringLiteral("chat-5")});
+    EXPECT_EQ(banners, QStringList{QStringLiteral("initiate")});
     EXPECT_TRUE(delegate->showFeedbackPrompt);
 
     order.clear();

@@ -410,4 +410,23 @@ TEST_F(JanusVideoClientTest, AVideochatRoomAdmitsItsParticipantsUntilTheChatEnds
     rooms.close(QStringLiteral("chat-2"));
 }
 
+// The rooms keep their session and connection with the server between requests; a restarted server knows neither.
+TEST_F(JanusVideoClientTest, RoomRequestsGoOnAfterTheServerRestarts)
+{
+    const DevJanus::Rooms rooms(server->url(), adminKey());
+    const QString before = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString error;
+    ASSERT_TRUE(rooms.create(before, QStringLiteral("secret"), {}, &error)) << qPrintable(error);
+    ASSERT_TRUE(rooms.exists(before));
+
+    server->stop();
+    ASSERT_TRUE(server->start(&error)) << qPrintable(error);
+    EXPECT_FALSE(rooms.exists(before));
+    const QString after = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    EXPECT_TRUE(rooms.create(after, QStringLiteral("secret"), {}, &error)) << qPrintable(error);
+    EXPECT_TRUE(rooms.exists(after));
+    EXPECT_TRUE(rooms.destroy(after, QStringLiteral("secret"), &error)) << qPrintable(error);
+    EXPECT_FALSE(rooms.exists(after));
+}
+
 } // namespace

@@ -299,7 +299,8 @@ TEST(DevBackendMedia, TheMediaServerEndsWithAKilledBackend)
             out += program.readAllStandardOutput();
             return out.contains("media server:");
         },
-        30s))
+        // The backend makes its demo data and the media server starts first: past 30 s in a sanitizer build at load.
+        90s))
         << out.constData() << program.readAllStandardError().constData();
     const auto childrenOf = [](qint64 pid) {
         QList<qint64> found;

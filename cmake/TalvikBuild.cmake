@@ -11,6 +11,22 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 
+# The test executables each link most of the libraries with their debug info, a few hundred MB apiece: GNU ld spent
+# most of a test build on them, lld links them several times faster. Without lld the default linker is used.
+option(TALVIK_USE_LLD "Link with lld when it is installed" ON)
+if(TALVIK_USE_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" TALVIK_HAVE_LLD)
+  if(TALVIK_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# Static libraries are thin archives: they name their object files instead of holding copies, so that a build does
+# not write the app's objects (some 500 MB) a second time into its library, and the linker reads them where they are.
+set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+
 if(TALVIK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -23,6 +39,15 @@ if(TALVIK_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+
+# Defines NAME=VALUE macros for the named sources only (paths relative to the current folder). A value that holds an
+# absolute path of the checkout or the build differs between clones; every compile whose command line holds it misses
+# the compiler cache in a fresh clone, and the ones whose text does not use it are preprocessed again to be found.
+# Kept to the sources that read it, the target's other sources stay plain cache hits.
+function(talvik_source_definitions)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS" ${ARGN})
+  set_property(SOURCE ${ARG_SOURCES} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
+endfunction()
 
 # Adds every named subdirectory that exists and has a CMakeLists.txt.
 function(talvik_add_subdirectories_if_present)

@@ -22,9 +22,12 @@ void MainQueue::asyncAt(DispatchTime deadline, QueueBlock block)
         async(std::move(block));
         return;
     }
-    // Timers start on the main thread; the time spent getting there counts.
-    Platform::MainDispatch::run([deadline, block = std::move(block)]() mutable {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    // Timers start on the main thread; the time spent getting there counts, read on the one clock: a pinned clock
+    // has not moved meanwhile, however long the main thread took.
+    const auto delay = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto queuedAt = Platform::DateFormatEnvironment::monotonic();
+    Platform::MainDispatch::run([delay, queuedAt, block = std::move(block)]() mutable {
+        const auto left = delay - (Platform::DateFormatEnvironment::monotonic() - queuedAt);
         Platform::DateFormatEnvironment::singleShot(left, nullptr, [block = std::move(block)] {
             if (block)
                 block();

@@ -28,6 +28,7 @@
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Platform/VideoSession/Janus/FrameStamp.h"
+#include "Platform/VideoSession/Janus/GstSoundLayer.h"
 #include "Platform/VideoSession/Janus/JanusVideoClient.h"
 #include "Shared/EnvConfig.h"
 #include "Shared/PlatformConfig.h"
@@ -324,6 +325,9 @@ public:
         VideochatMedia::setClientMaker([](const Platform::JanusSettings &settings) {
             return std::make_shared<Platform::JanusVideoClient>(settings);
         });
+        // The app records and plays its call's sound through its audio device, as with the media module's client;
+        // without it the app would send a generated silence and play nothing, work the app does not do.
+        VideochatMedia::setSoundLayerMaker([] { return std::make_unique<Platform::GstSoundLayer>(); });
         VideochatMedia::install();
         VideochatStoryboard::install();
         window = std::make_unique<Platform::CallWindow>(system);
@@ -608,16 +612,25 @@ int runAnswer(Bench &bench, int calls, int glassSeconds)
 
 int runCpu(Bench &bench, int seconds, int pairs)
 {
-    // This process plays both ends (the app and the tablet), so the reference encodes and decodes twice.
-    const QString chain =
-        QStringLiteral("videotestsrc is-live=true pattern=solid-color foreground-color=0xff2a7fff ! "
-                       "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! queue ! "
-                       "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! queue ! vp8dec ! videoconvert ! "
-                       "video/x-raw,format=RGBx ! fakesink sync=false "
-                       "audiotestsrc is-live=true wave=sine freq=440 volume=0 ! audioconvert ! audioresample ! "
-                       "audio/x-raw,rate=48000,channels=1 ! queue ! opusenc ! opusdec ! audioconvert ! "
-                       "audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! fakesink sync=true ");
-    const QStringList arguments = QProcess::splitCommand(chain + chain);
+    // This process plays both ends (the app and the tablet), so the reference encodes and decodes twice, each chain
+    // with what that end sends: the generated picture's colour with its name and clock written over it (the overlay
+    // blended into every frame, its text drawn again when the second changes, as the app's picture has), and the
+    // tablet's tone where the app sends silence.
+    const auto chain = [](const QString &colour, const QString &label, const QString &tone) {
+        return QStringLiteral("videotestsrc is-live=true pattern=solid-color foreground-color=%1 ! "
+                              "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! "
+                              "clockoverlay text=\"%2\" time-format=%H:%M:%S valignment=top halignment=left "
+                              "font-desc=\"Sans 18\" ! queue ! "
+                              "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! queue ! vp8dec ! videoconvert ! "
+                              "video/x-raw,format=RGBx ! fakesink sync=false "
+                              "audiotestsrc is-live=true wave=sine %3 ! audioconvert ! audioresample ! "
+                              "audio/x-raw,rate=48000,channels=1 ! queue ! opusenc ! opusdec ! audioconvert ! "
+                              "audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! fakesink sync=true ")
+            .arg(colour, label, tone);
+    };
+    const QStringList arguments = QProcess::splitCommand(
+        chain(QStringLiteral("0xff2a7fff"), QString(), QStringLiteral("freq=440 volume=0"))
+        + chain(QStringLiteral("0xff20c040"), QStringLiteral("tablet"), QStringLiteral("freq=880 volume=0.4")));
     for (int pair = 0; pair < pairs; ++pair) {
         const QString loadBefore = load();
         if (!bench.tabletCalls())

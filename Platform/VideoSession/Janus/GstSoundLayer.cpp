@@ -14,7 +14,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcSound, "platform.video.sound")
 
 constexpr int rate = 44100;
-constexpr int blockFrames = rate / 100; // 10 ms
+// 20 ms, the length of the call's encoded sound frames: each block wakes the streaming threads on its way, so half as
+// many blocks as at 10 ms cost half as many wake-ups, and a block waits no longer than the encoder would for it.
+constexpr int blockFrames = rate / 50;
 constexpr const char *format = "audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved";
 } // namespace
 
@@ -153,7 +155,7 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
         const QString tail = QStringLiteral(" ! audioconvert ! audioresample ! %1 ! "
                                             "appsink name=sink sync=false max-buffers=8 drop=true")
                                  .arg(caps);
-        stream->pipeline = play(QStringLiteral("pulsesrc latency-time=10000 buffer-time=40000") + tail);
+        stream->pipeline = play(QStringLiteral("pulsesrc latency-time=20000 buffer-time=40000") + tail);
         if (!stream->pipeline) {
             stream->standIn = true;
             stream->pipeline = play(
@@ -183,7 +185,7 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
             gst_object_unref(source);
             return startPlaying(pipeline);
         };
-        stream->pipeline = wired(QStringLiteral("pulsesink latency-time=10000 buffer-time=40000"));
+        stream->pipeline = wired(QStringLiteral("pulsesink latency-time=20000 buffer-time=40000"));
         if (!stream->pipeline) {
             stream->standIn = true;
             stream->blocks = 0;

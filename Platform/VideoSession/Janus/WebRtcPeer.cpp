@@ -129,13 +129,16 @@ QSize madeSize(const GstVideoInfo &from, QSize box, QSize otherwise)
 
 // Converts a planar 4:2:0 picture into `into` (opaque 32-bit xRGB, at the size of `into`), scaling it with a bilinear
 // filter on the way; false when it cannot be read. One pass of the scaling library costs a third of converting and
-// scaling with the media framework's own converter, and a fraction of scaling smoothly when painting.
+// scaling with the media framework's own converter, and a fraction of scaling smoothly when painting. A picture
+// enlarged for its view takes the library's fast bilinear filter, which looks the same there at three quarters of the
+// cost; a shrunk one keeps the exact filter, which averages what it leaves out rather than skipping it.
 bool convert(State::Converter &with, const GstVideoInfo &from, GstBuffer *buffer, QImage &into)
 {
     if (GST_VIDEO_INFO_FORMAT(&from) != GST_VIDEO_FORMAT_I420)
         return false;
     with.context = sws_getCachedContext(with.context, GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from),
-                                        AV_PIX_FMT_YUV420P, into.width(), into.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR,
+                                        AV_PIX_FMT_YUV420P, into.width(), into.height(), AV_PIX_FMT_BGRA,
+                                        into.width() > GST_VIDEO_INFO_WIDTH(&from) ? SWS_FAST_BILINEAR : SWS_BILINEAR,
                                         nullptr, nullptr, nullptr);
     if (!with.context)
         return false;
@@ -663,16 +666,24 @@ QString senderDescription(const WebRtcPeer::Options &options)
             "valve name=videovalve drop=false ! vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! "
             "rtpvp8pay pt=96 ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. ")
             .arg(colour, label);
+    // Sound from the call's audio device comes through the source's own queue, which drops the oldest as the
+    // encoding queue does, and is encoded on the source's thread: one hop fewer for every block.
     const QString source =
         options.soundFromDevice
-            ? QStringLiteral("appsrc name=capture is-live=true format=time do-timestamp=true "
+            ? QStringLiteral("appsrc name=capture is-live=true format=time do-timestamp=true leaky-type=downstream "
+                             "max-bytes=0 max-time=200000000 "
                              "caps=audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved ")
             : QStringLiteral("audiotestsrc name=tone is-live=true wave=sine freq=440 volume=0 ");
+    const QString encodingQueue = options.soundFromDevice
+                                      ? QString()
+                                      : QStringLiteral("queue name=audioencoding leaky=downstream max-size-buffers=0 "
+                                                       "max-size-bytes=0 max-size-time=200000000 ! ");
     const QString audio =
         source
-        + QStringLiteral("! audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=1 ! "
-                         "volume name=microphone ! queue name=audioencoding leaky=downstream max-size-buffers=0 "
-                         "max-size-bytes=0 max-size-time=200000000 ! opusenc ! rtpopuspay pt=111 ! "
+        + QStringLiteral(
+            "! audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=1 ! volume name=microphone ! ")
+        + encodingQueue
+        + QStringLiteral("opusenc ! rtpopuspay pt=111 ! "
                          "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc. ");
     return video + audio;
 }

@@ -404,6 +404,11 @@ void VideochatViewController::viewDidAppear(bool animated)
     Platform::ScreenSaverInhibitor::shared().setReason(LocalizedString::Videochat::title());
     Platform::ScreenSaverInhibitor::shared().setIdleTimerDisabled(true);
     registerForNotifications();
+    // A window gives its keyboard focus to its first control, here a button of the bar, which stays while the
+    // keyboard is on it: the screen itself takes the focus until the person moves it there.
+    if (const QWidget *focused = view()->window()->focusWidget();
+        !focused || buttonContainer->isAncestorOf(focused) || !view()->isAncestorOf(focused))
+        view()->setFocus(Qt::OtherFocusReason);
     hideButtons(5000);
     watchWindow(true);
     watchingFrames = true;

@@ -722,6 +722,10 @@ TEST_F(VideochatScreen, OwnWindowCloseButtonIsEndCall)
     EXPECT_TRUE(screen->transfer && screen->transfer->isIncoming);
     EXPECT_EQ(screen->appearance(), UIViewController::Appearance::appeared);
     EXPECT_TRUE(waitUntil([&] { return saver.calls == QStringList{QStringLiteral("Inhibit")}; }));
+    // The keyboard starts on the screen, not on the bar's first button, which would keep the bar up for good.
+    const QWidget *startFocus = top->focusWidget();
+    EXPECT_FALSE(startFocus && screen->buttonContainer->isAncestorOf(startFocus))
+        << startFocus->metaObject()->className();
 
     // The same call once more (the app back in the foreground) brings the same window up.
     ProviderDelegate::shared().openVideochatController(call, grandma);

@@ -56,6 +56,9 @@
 #include <QKeySequence>
 #include <QTimer>
 
+#include <chrono>
+#include <cstdio>
+
 FeedTableViewController::Hooks &FeedTableViewController::hooks()
 {
     static Hooks shared;
@@ -93,9 +96,16 @@ bool FeedTableViewController::eventFilter(QObject *watched, QEvent *event)
     if (quitAtFirstPaint && event->type() == QEvent::Paint && !loader.posts.isEmpty()
         && !tableView()->visibleCells().empty()) {
         quitAtFirstPaint = false;
-        // The measurement ends at this paint: what waits for the window's first paint does not start.
+        // The measurement ends at this paint: what waits for the window's first paint does not start. The moment the
+        // paint was done goes to standard output as the start-up bench reads it (wall-clock seconds), since the
+        // process's end also counts what quitting costs.
         Platform::FirstPaint::drop();
-        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            std::printf("first paint at %.6f\n", std::chrono::duration<double>(now).count());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
     }
     return UITableViewController::eventFilter(watched, event);
 }

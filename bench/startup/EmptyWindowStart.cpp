@@ -1,4 +1,6 @@
 // The yardstick of the app's cold start: an empty Qt Widgets window of the app's size that quits at its first paint.
+#include "bench/startup/FirstPaintMark.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -12,7 +14,10 @@ protected:
     {
         const bool handled = QWidget::event(e);
         if (e->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                printFirstPaintMark();
+                QApplication::quit();
+            });
         return handled;
     }
 };

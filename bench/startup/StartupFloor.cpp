@@ -3,6 +3,8 @@
 // page of 20 posts from SQLite and parses it, makes the locale's date-time format and formats the posts' dates,
 // and draws one line of feed text in each of the nine fonts (pixel size and weight) the feed's first paint
 // loads. No widgets beyond the window, no layouts, no styles, no images.
+#include "bench/startup/FirstPaintMark.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -119,7 +121,10 @@ protected:
             y += faces[i].pixelSize * 2;
             painter.drawText(12, y, lines.value(i % lines.size()));
         }
-        QTimer::singleShot(0, qApp, &QApplication::quit);
+        QTimer::singleShot(0, qApp, [] {
+            printFirstPaintMark();
+            QApplication::quit();
+        });
     }
 };
 

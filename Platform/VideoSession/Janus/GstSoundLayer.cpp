@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace Platform {
 
@@ -84,9 +85,11 @@ void onNeedData(GstAppSrc *source, guint, gpointer data)
     gst_app_src_push_buffer(source, buffer);
 }
 
-// Nothing else reads the bus: a message passed on would wait in it until the stream stops.
+// Nothing else reads the bus: a message passed on would wait in it until the stream stops. A message dropped here
+// is this handler's to release; kept, it would hold its source element and with it the whole pipeline for good.
 GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
 {
+    const auto release = qScopeGuard([message] { gst_message_unref(message); });
     if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
         return GST_BUS_DROP;
     auto *stream = static_cast<Stream *>(data);

@@ -553,7 +553,8 @@ void onElementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
         g_object_set(element, "sync", FALSE, nullptr);
 }
 
-// Nothing else reads the bus: a message passed on would wait in it until the pipeline stops.
+// Nothing else reads the bus: a message passed on would wait in it until the pipeline stops. A message dropped here
+// is this handler's to release; kept, it would hold its source element and with it the whole pipeline for good.
 GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
 {
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
@@ -562,6 +563,7 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
         fail(static_cast<State *>(data), error ? error->message : "pipeline error");
         g_clear_error(&error);
     }
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 

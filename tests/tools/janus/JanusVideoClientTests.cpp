@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,10 +95,66 @@ bool near(const QColor &seen, std::uint32_t argb)
            && std::abs(seen.blue() - sent.blue()) < 40;
 }
 
+// The media pipelines made and not yet freed since it was made, as the media framework's leak tracer tells them (the
+// tracer is on for this program before the framework starts).
+class LivePipelines {
+public:
+    LivePipelines()
+    {
+        GList *tracers = gst_tracing_get_active_tracers();
+        for (GList *each = tracers; each; each = each->next)
+            if (!tracer && g_str_equal(G_OBJECT_TYPE_NAME(each->data), "GstLeaksTracer"))
+                tracer = GST_TRACER(gst_object_ref(each->data));
+        g_list_free_full(tracers, gst_object_unref);
+        if (tracer)
+            g_signal_emit_by_name(tracer, "activity-start-tracking");
+    }
+    ~LivePipelines()
+    {
+        if (tracer) {
+            g_signal_emit_by_name(tracer, "activity-stop-tracking");
+            gst_object_unref(tracer);
+        }
+    }
+    LivePipelines(const LivePipelines &) = delete;
+    LivePipelines &operator=(const LivePipelines &) = delete;
+
+    bool tracking() const { return tracer; }
+    int made = 0;
+    int freed = 0;
+    int live()
+    {
+        GstStructure *checkpoint = nullptr;
+        g_signal_emit_by_name(tracer, "activity-get-checkpoint", &checkpoint);
+        if (checkpoint) {
+            made += count(checkpoint, "objects-created-list");
+            freed += count(checkpoint, "objects-removed-list");
+            gst_structure_free(checkpoint);
+        }
+        return made - freed;
+    }
+
+private:
+    static int count(const GstStructure *checkpoint, const char *field)
+    {
+        const GValue *list = gst_structure_get_value(checkpoint, field);
+        int pipelines = 0;
+        for (guint i = 0; list && i < gst_value_list_get_size(list); ++i) {
+            const GstStructure *object = gst_value_get_structure(gst_value_list_get_value(list, i));
+            const gchar *type = gst_structure_get_string(object, "type-name");
+            pipelines += type && g_str_equal(type, "GstPipeline");
+        }
+        return pipelines;
+    }
+    GstTracer *tracer = nullptr;
+};
+
 class JanusVideoClientTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // Pipelines are counted as they are made and freed (see LivePipelines).
+        qputenv("GST_TRACERS", "leaks(filters=\"GstPipeline\",stack-traces-flags=none)");
         server = new DevJanus::Server({adminKey(), serverName(), std::chrono::seconds(4)});
         QString error;
         ASSERT_TRUE(server->start(&error)) << qPrintable(error);
@@ -295,11 +352,13 @@ TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersSendsItsColourAndToneAndRec
 }
 
 // The tablet's app keeps its video client from call to call and readies the server's session, its picture and its
-// sound while a call rings.
+// sound while a call rings. Nothing of a call's media is left once it has ended and its parts are dropped.
 TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersCallAfterCallOnOneClientReadiedWhileRinging)
 {
     const JanusSettings settings = tabletSettings();
     const auto client = std::make_shared<JanusVideoClient>(settings);
+    LivePipelines pipelines;
+    ASSERT_TRUE(pipelines.tracking());
     for (int call = 0; call < 2; ++call) {
         SCOPED_TRACE(call);
         const QString room = makeRoom({QStringLiteral("token-app"), QStringLiteral("token-tablet")});
@@ -314,6 +373,13 @@ TEST_F(JanusVideoClientTest, TheScriptedTabletAnswersCallAfterCallOnOneClientRea
             waitUntil([&] { return near(tablet->received().colour, 0xffff2020) && near(app->colour(), 0xff20ff20); }));
         tablet->hangUp();
         ASSERT_TRUE(waitUntil([&] { return app->events.contains(QStringLiteral("connection destroyed")); }));
+        app->session->disconnect(nullptr);
+        ASSERT_TRUE(waitUntil([&] { return app->events.contains(QStringLiteral("disconnected")); }));
+        // Both sides' sending and receiving pipelines ran, and all are freed.
+        app.reset();
+        tablet.reset();
+        EXPECT_TRUE(waitUntil([&] { return pipelines.live() == 0; })) << pipelines.live() << " still live";
+        EXPECT_GE(pipelines.made, 4 * (call + 1));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -240,7 +241,7 @@ void UIWindow::makeKeyAndVisible()
 {
     order = nextOrder++;
     if (desktop) {
-        if (host) {
+        if (host && !held) {
             host->show();
             host->raise();
             host->activateWindow();
@@ -254,7 +255,7 @@ void UIWindow::makeKeyAndVisible()
     // The desktop window of the screen shows with the first window shown in it.
     if (QWidget *screen = UIScreen::main().widget(); !desktop && screen->isHidden())
         screen->show();
-    if (host)
+    if (host && !held)
         host->show();
     layoutRoot();
     if (root)
@@ -262,6 +263,29 @@ void UIWindow::makeKeyAndVisible()
             controller->beginAppearanceTransition(true, false);
             controller->endAppearanceTransition();
         }
+}
+
+void UIWindow::holdDesktopWindow(std::chrono::milliseconds atMost)
+{
+    if (!desktop || !host || !host->isHidden())
+        return;
+    held = true;
+    QTimer::singleShot(atMost, host, [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->releaseDesktopWindow();
+    });
+}
+
+void UIWindow::releaseDesktopWindow()
+{
+    if (!held)
+        return;
+    held = false;
+    if (hiddenFlag || !host)
+        return;
+    host->show();
+    host->raise();
+    host->activateWindow();
 }
 
 void UIWindow::setHidden(bool hidden)

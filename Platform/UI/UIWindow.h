@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -55,6 +56,12 @@ public:
     bool isKeyWindow() const;
 
     bool isDesktopWindow() const { return desktop; }
+    // Holds a desktop window back from the desktop: shown, it lays out and updates its controllers' views as usual,
+    // but appears (and paints) only once released, at the latest after `atMost`. Work that must not wait behind the
+    // first paint of a new window runs first (a call being placed). Nothing for a layer of the screen.
+    void holdDesktopWindow(std::chrono::milliseconds atMost);
+    void releaseDesktopWindow();
+    bool isDesktopWindowHeld() const { return held; }
     // Asked when the person closes a desktop window; none lets it close.
     std::function<bool()> shouldClose;
 
@@ -77,5 +84,6 @@ private:
     quint64 order = 0;
     bool followsScreen = true;
     bool desktop = false;
+    bool held = false;
     friend class UIScreen;
 };

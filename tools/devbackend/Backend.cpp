@@ -54,7 +54,18 @@ void write(httplib::Response &out, const Reply &reply)
     }
     if (!reply.location.isEmpty())
         out.set_header("Location", reply.location.toStdString());
-    out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+    if (!reply.whenSent) {
+        out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+        return;
+    }
+    // The provider's releaser runs as httplib lets go of the reply, once it has been written.
+    const QByteArray body = reply.body;
+    out.set_content_provider(
+        static_cast<std::size_t>(body.size()), reply.contentType.toStdString(),
+        [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+            return sink.write(body.constData() + offset, length);
+        },
+        [whenSent = reply.whenSent](bool) { whenSent(); });
 }
 
 // httplib compresses a reply with brotli at its slowest setting whenever the client accepts it, and Qt accepts it:

@@ -531,13 +531,18 @@ struct VideochatRoutes {
             QJsonObject callee = identity(*chat, target);
             callee.insert(QStringLiteral("chat_from"), b.plainUserJson(c.userId));
             pushCall(target, QStringLiteral("videochat_new"), callee);
-            if (isTablet(target))
-                onMain([this, chatId = chat->value("chat_id").toString()] { ringTablet(chatId); });
             QJsonObject reply = identity(*chat, c.userId);
             reply.insert(QStringLiteral("target_user"), b.userJson(target));
             reply.insert(QStringLiteral("request_feedback"),
                          b.db.meta(QStringLiteral("videochat_request_feedback")) == QLatin1String("1"));
-            return Reply::ok(reply);
+            Reply answer = Reply::ok(reply);
+            // The tablet rings once the caller has its answer, as it would through a push service; its ringing
+            // work shares this process with a caller in it (tests, benchmarks) and would be queued ahead of the reply.
+            if (isTablet(target))
+                answer.whenSent = [this, chatId = chat->value("chat_id").toString()] {
+                    onMain([this, chatId] { ringTablet(chatId); });
+                };
+            return answer;
         });
         route("/videochat/answer", [this](Call &c) {
             const auto found = chat(c.text(QStringLiteral("chat_id")));

@@ -115,6 +115,26 @@ struct JanusVideoClient::Shared : AudioBus {
         options.soundFromDevice = device != nullptr;
         return options;
     }
+    // A peer going away takes itself off the sound road first: the device's thread would otherwise read or write a
+    // freed peer (a subscriber released before its session has detached it).
+    void forget(const WebRtcPeer *peer)
+    {
+        bool wasSending = false;
+        bool wasReceiving = false;
+        {
+            std::lock_guard guard(lock);
+            wasSending = peer && sending == peer;
+            wasReceiving = peer && receiving == peer;
+            if (wasSending)
+                sending = nullptr;
+            if (wasReceiving)
+                receiving = nullptr;
+        }
+        if (wasSending)
+            setSending(nullptr);
+        if (wasReceiving)
+            setReceiving(nullptr);
+    }
     void setReceiving(WebRtcPeer *peer)
     {
         {
@@ -136,14 +156,17 @@ namespace {
 
 class JanusPublisher : public VideoPublisher, public std::enable_shared_from_this<JanusPublisher> {
 public:
-    explicit JanusPublisher(const JanusSettings &settings)
+    JanusPublisher(const JanusSettings &settings, std::weak_ptr<JanusVideoClient::Shared> sound)
         : colour(settings.colour)
         , label(settings.label)
+        , sound(std::move(sound))
     {
     }
     ~JanusPublisher() override
     {
         settle();
+        if (const auto road = sound.lock())
+            road->forget(peer.get());
         peer.reset();
         if (ownQueue)
             ownQueue->close();
@@ -187,6 +210,7 @@ public:
     double tone = 0;
     std::uint32_t colour;
     QString label;
+    std::weak_ptr<JanusVideoClient::Shared> sound;
     std::unique_ptr<WebRtcPeer> peer;
     std::function<void(bool)> videoChanged; // the session that publishes it tells the others
     std::function<void()> frameListener;
@@ -294,10 +318,17 @@ public:
 
 class JanusSubscriber : public VideoSubscriber, public std::enable_shared_from_this<JanusSubscriber> {
 public:
-    JanusSubscriber(VideoStreamRef stream, std::weak_ptr<VideoSubscriberDelegate> delegate)
+    JanusSubscriber(VideoStreamRef stream, std::weak_ptr<VideoSubscriberDelegate> delegate,
+                    std::weak_ptr<JanusVideoClient::Shared> sound)
         : subscribed(std::move(stream))
         , delegate(delegate)
+        , sound(std::move(sound))
     {
+    }
+    ~JanusSubscriber() override
+    {
+        if (const auto road = sound.lock())
+            road->forget(peer.get());
     }
     VideoStreamRef stream() const override { return subscribed; }
     QImage latestFrame() const override { return peer ? peer->latestFrame() : QImage(); }
@@ -328,6 +359,7 @@ public:
 
     VideoStreamRef subscribed;
     std::weak_ptr<VideoSubscriberDelegate> delegate;
+    std::weak_ptr<JanusVideoClient::Shared> sound;
     std::unique_ptr<WebRtcPeer> peer;
     QString handle;
     bool connected = false;
@@ -1144,7 +1176,7 @@ void JanusVideoClient::prepareSession()
 
 std::shared_ptr<VideoPublisher> JanusVideoClient::makePublisher()
 {
-    return std::make_shared<JanusPublisher>(shared->settings);
+    return std::make_shared<JanusPublisher>(shared->settings, shared);
 }
 
 std::shared_ptr<VideoSubscriber> JanusVideoClient::makeSubscriber(const VideoStreamRef &stream,
@@ -1152,7 +1184,7 @@ std::shared_ptr<VideoSubscriber> JanusVideoClient::makeSubscriber(const VideoStr
 {
     if (!stream || delegate.expired())
         return nullptr;
-    return std::make_shared<JanusSubscriber>(stream, delegate);
+    return std::make_shared<JanusSubscriber>(stream, delegate, shared);
 }
 
 void JanusVideoClient::setAudioDevice(std::shared_ptr<AudioDevice> device)

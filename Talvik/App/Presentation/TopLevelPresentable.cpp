@@ -98,11 +98,13 @@ void present(const UIViewController::Ptr &self, const UIViewController::Ptr &con
 }
 
 void presentInDesktopWindow(const UIViewController::Ptr &self, const QSize &size, const QString &title, bool animated,
-                            std::function<void()> completion)
+                            std::function<void()> completion, std::optional<std::chrono::milliseconds> heldAtMost)
 {
     if (!self)
         return;
     auto window = std::make_shared<UIWindow>(UIWindow::Desktop{size, title});
+    if (heldAtMost)
+        window->holdDesktopWindow(*heldAtMost);
     setSafeWindow(*self, window);
     presentOnceShown(window, self, animated, std::move(completion));
     std::weak_ptr<UIViewController> weakSelf = self;

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,9 +30,11 @@ void present(const UIViewController::Ptr &self, const UIViewController::Ptr &con
 
 // Shows `self` in a desktop window of its own (a call, which the person may resize, maximise or minimise beside the
 // app's window), presented full screen from the window's root. The window is `self`'s safe window and goes once
-// `self` has been dismissed.
+// `self` has been dismissed. With `heldAtMost` the window is held back from the desktop until `self` releases it
+// (UIWindow::releaseDesktopWindow), at the latest after that long.
 void presentInDesktopWindow(const UIViewController::Ptr &self, const QSize &size, const QString &title,
-                            bool animated = true, std::function<void()> completion = {});
+                            bool animated = true, std::function<void()> completion = {},
+                            std::optional<std::chrono::milliseconds> heldAtMost = std::nullopt);
 
 void setSafeWindow(UIViewController &self, std::shared_ptr<UIWindow> window);
 std::shared_ptr<UIWindow> safeWindow(const UIViewController &self);

@@ -25,6 +25,8 @@ void VideochatOutgoingStoryboard::present(const VideochatOutgoingCall &call)
     if (!flow)
         return;
     flow->viewWillPresent(call);
+    // The window appears once the call rings back (or shortly after being asked for, whatever the call does): its
+    // first paint would otherwise hold up the replies that make the call ring.
     TopLevelPresentable::presentInDesktopWindow(flow, VideochatStoryboard::windowSize,
-                                                LocalizedString::Videochat::title());
+                                                LocalizedString::Videochat::title(), true, {}, heldAtMost);
 }

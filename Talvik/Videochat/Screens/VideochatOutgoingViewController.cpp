@@ -302,6 +302,9 @@ void VideochatOutgoingViewController::sessionDidConnect(const std::any &object)
             ringbackPlayer->start();
         if (const auto made = call())
             delegate->publish(false, *made);
+        // Ringing back: the window held back while the call was being placed appears.
+        if (UIWindow *shown = window())
+            shown->releaseDesktopWindow();
         if (!delegate->publisher())
             return;
         if (!preview) {

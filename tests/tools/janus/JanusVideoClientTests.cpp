@@ -16,6 +16,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Platform;
@@ -86,6 +87,34 @@ struct Participant : VideoSessionDelegate, VideoSubscriberDelegate, std::enable_
         const AudioMeter *meter = subscriber ? JanusVideoClient::meter(*subscriber) : nullptr;
         return meter ? meter->frequency() : 0;
     }
+};
+
+// A sound device that only notes what the client asks of it; the test plays its threads by calling the bus.
+struct NotingAudioDevice : AudioDevice {
+    AudioBus *bus = nullptr;
+    bool rendering = false;
+    bool capturing = false;
+    bool setAudioBus(AudioBus *value) override
+    {
+        bus = value;
+        return true;
+    }
+    AudioFormat captureFormat() const override { return {}; }
+    AudioFormat renderFormat() const override { return {}; }
+    bool renderingIsAvailable() override { return true; }
+    bool initializeRendering() override { return true; }
+    bool renderingIsInitialized() override { return true; }
+    bool captureIsAvailable() override { return true; }
+    bool initializeCapture() override { return true; }
+    bool captureIsInitialized() override { return true; }
+    bool startRendering() override { return rendering = true; }
+    bool stopRendering() override { return !(rendering = false); }
+    bool isRendering() override { return rendering; }
+    bool startCapture() override { return capturing = true; }
+    bool stopCapture() override { return !(capturing = false); }
+    bool isCapturing() override { return capturing; }
+    std::uint16_t estimatedRenderDelay() override { return 0; }
+    std::uint16_t estimatedCaptureDelay() override { return 0; }
 };
 
 bool near(const QColor &seen, std::uint32_t argb)
@@ -190,7 +219,8 @@ protected:
             << qPrintable(error);
         return room;
     }
-    std::shared_ptr<Participant> join(const QString &room, const QString &token, std::uint32_t colour, double tone)
+    std::shared_ptr<Participant> join(const QString &room, const QString &token, std::uint32_t colour, double tone,
+                                      std::shared_ptr<AudioDevice> device = nullptr)
     {
         auto participant = std::make_shared<Participant>();
         JanusSettings settings;
@@ -200,6 +230,8 @@ protected:
         settings.colour = colour;
         settings.label = token;
         participant->client = std::make_unique<JanusVideoClient>(settings);
+        if (device)
+            participant->client->setAudioDevice(device);
         participant->tone = tone;
         participant->session = participant->client->makeSession(serverName(), room, participant);
         EXPECT_TRUE(participant->session->connect(token, nullptr));
@@ -303,6 +335,34 @@ TEST_F(JanusVideoClientTest, PictureToneAndSignalsCrossTheRoomBothWays)
     a->session->disconnect(nullptr);
     ASSERT_TRUE(waitUntil([&] { return a->events.contains(QStringLiteral("disconnected")); }));
     EXPECT_EQ(FrameStamp::read(held), heldStamp);
+}
+
+// The app lets go of its subscriber and publisher as it ends a call, before the session has finished leaving: the
+// sound device's threads must stop reading and writing their peers there and then, not read freed ones.
+TEST_F(JanusVideoClientTest, PeersLetGoMidLeaveAreTakenOffTheSoundDeviceAtOnce)
+{
+    const QString room = makeRoom({QStringLiteral("token-a"), QStringLiteral("token-b")});
+    auto device = std::make_shared<NotingAudioDevice>();
+    auto a = join(room, QStringLiteral("token-a"), 0xffff2020, 440, device);
+    auto b = join(room, QStringLiteral("token-b"), 0xff2020ff, 1000);
+    ASSERT_TRUE(waitUntil([&] {
+        return a->events.contains(QStringLiteral("subscriber connected")) && device->rendering && device->capturing;
+    }));
+    ASSERT_TRUE(device->bus);
+    std::vector<std::int16_t> samples(441, 1);
+    EXPECT_EQ(device->bus->readRenderData(samples.data(), samples.size()), samples.size());
+
+    ASSERT_TRUE(a->session->disconnect(nullptr));
+    a->subscriber.reset();
+    a->publisher.reset();
+    EXPECT_FALSE(device->rendering);
+    EXPECT_FALSE(device->capturing);
+    // What the device's threads would do next: silence comes back, and nothing is written anywhere.
+    EXPECT_EQ(device->bus->readRenderData(samples.data(), samples.size()), samples.size());
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](std::int16_t each) { return each == 0; }));
+    device->bus->writeCaptureData(samples.data(), samples.size());
+    EXPECT_TRUE(waitUntil([&] { return a->events.contains(QStringLiteral("disconnected")); }));
+    b->session->disconnect(nullptr);
 }
 
 TEST_F(JanusVideoClientTest, ARoomRefusesATokenItWasNotGivenAndAnotherServerIsRefused)

@@ -288,6 +288,34 @@ TEST_P(OutgoingCall, EndWhileInitiatingEndsTheCallOnceTheReplyArrives)
     EXPECT_TRUE(system.calls().isEmpty());
 }
 
+// The call's window stays off the desktop while the call is being placed, so that its first paint does not hold up
+// the replies that make the call ring: it appears as the call rings back, or after a brief while if the call is slow
+// to ring.
+TEST_P(OutgoingCall, TheWindowAppearsWithTheRingBackOrABriefWhileAfter)
+{
+    if (GetParam() != 1.0)
+        GTEST_SKIP() << "behaviour, not looks";
+    VideochatCalls().startVideochat(*tabletUser(backend), host);
+    ASSERT_TRUE(screen());
+    EXPECT_FALSE(screen()->view()->window()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return screen()->videochat.has_value(); }));
+    delegate()->sessionDidConnect(*client->lastSession);
+    ASSERT_TRUE(waitUntil([&] { return screen()->ringbackPlayer && screen()->ringbackPlayer->isRinging(); }));
+    EXPECT_TRUE(screen()->view()->window()->isVisible());
+    screen()->confirmEndCall();
+    waitClosed();
+
+    holdInitiate = true;
+    VideochatCalls().startVideochat(*tabletUser(backend), host);
+    ASSERT_TRUE(waitUntil([&] { return screen() && heldInitiate; }));
+    QPointer<QWidget> window = screen()->view()->window();
+    EXPECT_TRUE(waitUntil([&] { return window && window->isVisible(); }));
+    heldInitiate();
+    ASSERT_TRUE(waitUntil([&] { return screen()->videochat.has_value(); }));
+    screen()->confirmEndCall();
+    waitClosed();
+}
+
 // A call that cannot be placed closes the screen: a refusal with its initiate banner, anything else with the
 // generic one.
 TEST_P(OutgoingCall, FailedInitiateClosesTheScreenWithItsBanner)

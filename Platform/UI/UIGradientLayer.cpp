@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 void UIGradientLayer::setFrame(const QRectF &frame)
 {
@@ -63,22 +64,50 @@ void UIGradientLayer::setNeedsDisplay()
         parentLayer->setNeedsDisplay();
 }
 
-void UIGradientLayer::paint(QPainter &painter) const
+void UIGradientLayer::fill(QPainter &painter, const QRectF &area) const
 {
-    if (hidden || alpha <= 0 || stops.isEmpty() || rect.isEmpty())
-        return;
-    const auto at = [this](const QPointF &unit) {
-        return QPointF(rect.left() + unit.x() * rect.width(), rect.top() + unit.y() * rect.height());
+    const auto at = [&area, this](const QPointF &unit) {
+        return QPointF(area.left() + unit.x() * area.width(), area.top() + unit.y() * area.height());
     };
     QLinearGradient gradient(at(start), at(end));
     for (int i = 0; i < stops.size(); ++i)
         gradient.setColorAt(stops.size() == 1 ? 0.0 : double(i) / double(stops.size() - 1), stops[i]);
     QPainterPath path;
-    const double r = std::min(radius, std::min(rect.width(), rect.height()) / 2);
-    path.addRoundedRect(rect, r, r);
-    painter.save();
+    const double r = std::min(radius, std::min(area.width(), area.height()) / 2);
+    path.addRoundedRect(area, r, r);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(painter.opacity() * alpha);
     painter.fillPath(path, gradient);
+}
+
+void UIGradientLayer::paint(QPainter &painter) const
+{
+    if (hidden || alpha <= 0 || stops.isEmpty() || rect.isEmpty())
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * alpha);
+    // Kept as an image when the frame falls on whole device pixels without turning: drawn there, that image has the
+    // very pixels the fill would have.
+    const QTransform device = painter.deviceTransform();
+    const double scale = device.m11();
+    const QPointF corner = device.map(rect.topLeft());
+    const QSizeF pixels = rect.size() * scale;
+    const auto whole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
+    if (device.type() <= QTransform::TxScale && scale > 0 && qFuzzyCompare(device.m22(), scale) && whole(corner.x())
+        && whole(corner.y()) && whole(pixels.width()) && whole(pixels.height())) {
+        if (drawn.image.isNull() || drawn.scale != scale || drawn.size != rect.size() || drawn.radius != radius
+            || drawn.stops != stops || drawn.start != start || drawn.end != end) {
+            QImage image(int(std::round(pixels.width())), int(std::round(pixels.height())),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            image.setDevicePixelRatio(scale);
+            QPainter into(&image);
+            fill(into, QRectF(QPointF(0, 0), rect.size()));
+            into.end();
+            drawn = Drawn{image, scale, rect.size(), radius, stops, start, end};
+        }
+        painter.drawImage(rect.topLeft(), drawn.image);
+    } else {
+        fill(painter, rect);
+    }
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -46,6 +47,18 @@ public:
 private:
     friend class UILayer;
     void setNeedsDisplay();
+    void fill(QPainter &painter, const QRectF &area) const;
+
+    // The gradient as last filled, in device pixels at its scale: a view above a video is painted again with every
+    // picture, and the same gradient need not be worked out and filled each time.
+    struct Drawn {
+        QImage image;
+        double scale = 0;
+        QSizeF size;
+        double radius = 0;
+        QList<QColor> stops;
+        QPointF start, end;
+    };
 
     QRectF rect;
     double alpha = 1;
@@ -56,4 +69,5 @@ private:
     bool hidden = false;
     bool follows = false;
     QPointer<UILayer> parentLayer;
+    mutable Drawn drawn;
 };

@@ -79,7 +79,7 @@ public:
                 "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! rtpvp8pay pt=96 ! queue ! "
                 "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. "
                 "audiotestsrc is-live=true wave=sine freq=440 volume=0 ! audioconvert ! audioresample ! "
-                "audio/x-raw,rate=48000,channels=1 ! queue ! opusenc ! rtpopuspay pt=111 ! queue ! "
+                "audio/x-raw,rate=48000,channels=1 ! queue ! opusenc frame-size=40 ! rtpopuspay pt=111 ! queue ! "
                 "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc. ");
         GError *error = nullptr;
         pipeline = gst_parse_launch(description.toUtf8().constData(), &error);

@@ -617,15 +617,16 @@ int runCpu(Bench &bench, int seconds, int pairs)
     // blended into every frame, its text drawn again when the second changes, as the app's picture has), and the
     // tablet's tone where the app sends silence.
     const auto chain = [](const QString &colour, const QString &label, const QString &tone) {
-        return QStringLiteral("videotestsrc is-live=true pattern=solid-color foreground-color=%1 ! "
-                              "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! "
-                              "clockoverlay text=\"%2\" time-format=%H:%M:%S valignment=top halignment=left "
-                              "font-desc=\"Sans 18\" ! queue ! "
-                              "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! queue ! vp8dec ! videoconvert ! "
-                              "video/x-raw,format=RGBx ! fakesink sync=false "
-                              "audiotestsrc is-live=true wave=sine %3 ! audioconvert ! audioresample ! "
-                              "audio/x-raw,rate=48000,channels=1 ! queue ! opusenc ! opusdec ! audioconvert ! "
-                              "audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! fakesink sync=true ")
+        return QStringLiteral(
+                   "videotestsrc is-live=true pattern=solid-color foreground-color=%1 ! "
+                   "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! "
+                   "clockoverlay text=\"%2\" time-format=%H:%M:%S valignment=top halignment=left "
+                   "font-desc=\"Sans 18\" ! queue ! "
+                   "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! queue ! vp8dec ! videoconvert ! "
+                   "video/x-raw,format=RGBx ! fakesink sync=false "
+                   "audiotestsrc is-live=true wave=sine %3 ! audioconvert ! audioresample ! "
+                   "audio/x-raw,rate=48000,channels=1 ! queue ! opusenc frame-size=40 ! opusdec ! audioconvert ! "
+                   "audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! fakesink sync=true ")
             .arg(colour, label, tone);
     };
     const QStringList arguments = QProcess::splitCommand(

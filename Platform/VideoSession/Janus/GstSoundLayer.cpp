@@ -15,8 +15,8 @@ namespace {
 Q_LOGGING_CATEGORY(lcSound, "platform.video.sound")
 
 constexpr int rate = 44100;
-// 20 ms, the length of the call's encoded sound frames: each block wakes the streaming threads on its way, so half as
-// many blocks as at 10 ms cost half as many wake-ups, and a block waits no longer than the encoder would for it.
+// 20 ms: each block wakes the streaming threads on its way, so half as many blocks as at 10 ms cost half as many
+// wake-ups, and a block waits no longer than the encoder, which takes two blocks to a frame, would for it.
 constexpr int blockFrames = rate / 50;
 constexpr const char *format = "audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved";
 } // namespace

@@ -71,6 +71,9 @@ struct WebRtcPeer::State {
     std::uint64_t frames = 0;
     std::atomic<std::uint32_t> lastPacketMs{0}; // debug only: when the last video packet left the jitter buffer
 
+    // The microphone's blocks not yet handed on (the sound layer's thread, under the client's bus lock).
+    std::vector<std::int16_t> captured;
+
     AudioMeter meter;
     std::mutex renderLock;
     std::vector<std::int16_t> ring = std::vector<std::int16_t>(44100);
@@ -91,6 +94,10 @@ struct WebRtcPeer::State {
 namespace {
 
 using State = WebRtcPeer::State;
+
+// The microphone's sound is handed to the encoder 40 ms at a time, one encoded frame: a block of the sound layer's
+// alone would wake the capture's thread for nothing, as the encoder waits for the next block anyway.
+constexpr std::size_t captureBatch = 44100 / 25;
 
 // The road of a call's first picture, step by step (debug level: the call benchmarks read it).
 Q_LOGGING_CATEGORY(lcPeer, "platform.video.peer")
@@ -675,17 +682,19 @@ QString senderDescription(const WebRtcPeer::Options &options)
             ? QStringLiteral("appsrc name=capture is-live=true format=time do-timestamp=true leaky-type=downstream "
                              "max-bytes=0 max-time=200000000 "
                              "caps=audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved ")
-            : QStringLiteral("audiotestsrc name=tone is-live=true wave=sine freq=440 volume=0 ");
+            : QStringLiteral("audiotestsrc name=tone is-live=true wave=sine freq=440 volume=0 samplesperbuffer=1920 ");
     const QString encodingQueue = options.soundFromDevice
                                       ? QString()
                                       : QStringLiteral("queue name=audioencoding leaky=downstream max-size-buffers=0 "
                                                        "max-size-bytes=0 max-size-time=200000000 ! ");
+    // Sound is encoded in 40 ms frames: each frame is a packet that wakes every thread it passes on both sides of
+    // the call, and sound packets outnumbered the pictures' several times over at 20 ms.
     const QString audio =
         source
         + QStringLiteral(
             "! audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=1 ! volume name=microphone ! ")
         + encodingQueue
-        + QStringLiteral("opusenc ! rtpopuspay pt=111 ! "
+        + QStringLiteral("opusenc frame-size=40 ! rtpopuspay pt=111 ! "
                          "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc. ");
     return video + audio;
 }
@@ -699,6 +708,7 @@ WebRtcPeer::WebRtcPeer(Options options, Events events, std::shared_ptr<MainThrea
     state->events = std::move(events);
     state->queue = std::move(queue);
     state->labelText = state->options.label.toStdString();
+    state->captured.reserve(2 * captureBatch);
     state->self = state;
 }
 
@@ -929,12 +939,17 @@ void WebRtcPeer::pushCapture(const std::int16_t *samples, std::size_t count)
 {
     if (!state->pipeline || count == 0)
         return;
-    GstElement *capture = gst_bin_get_by_name(GST_BIN(state->pipeline), "capture");
-    if (!capture)
+    auto &batch = state->captured;
+    batch.insert(batch.end(), samples, samples + count);
+    if (batch.size() < captureBatch)
         return;
-    GstBuffer *buffer = gst_buffer_new_memdup(samples, count * sizeof(std::int16_t));
-    gst_app_src_push_buffer(GST_APP_SRC(capture), buffer);
-    gst_object_unref(capture);
+    GstElement *capture = gst_bin_get_by_name(GST_BIN(state->pipeline), "capture");
+    if (capture) {
+        GstBuffer *buffer = gst_buffer_new_memdup(batch.data(), batch.size() * sizeof(std::int16_t));
+        gst_app_src_push_buffer(GST_APP_SRC(capture), buffer);
+        gst_object_unref(capture);
+    }
+    batch.clear();
 }
 
 std::size_t WebRtcPeer::readRender(std::int16_t *samples, std::size_t count)

@@ -11,7 +11,16 @@
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
 #include "Talvik/UI/Gradient/UIGradientLabel.h"
 
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -183,6 +192,83 @@ TEST_F(GradientTest, LabelPaintsItsTextInTheGradient)
     EXPECT_GT(upper.red(), upper.blue());
     EXPECT_GT(lower.blue(), lower.red());
     EXPECT_EQ(shot.pixelColor(0, 0).rgb(), label.palette().color(QPalette::Window).rgb());
+}
+
+// A layer drawn again with every picture of a video beneath it keeps what it filled; what it draws must still be what
+// a fill of its present look gives, at either pixel ratio, after any one of its properties changed.
+TEST_F(GradientTest, RedrawnLayerShowsItsPresentLookAtEitherPixelRatio)
+{
+    const auto painted = [](double scale, const UIGradientLayer &layer, QPointF offset = {}) {
+        QImage image(QSize(140, 80) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(offset);
+        layer.paint(painter);
+        return image;
+    };
+    const auto largestDifference = [](const QImage &a, const QImage &b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            }
+        return largest;
+    };
+    const auto setUp = [](UIGradientLayer &layer) {
+        layer.setFrame(QRectF(10, 10, 100, 40));
+        layer.setColors({QColor(Qt::red), QColor(Qt::blue)});
+        layer.setOpacity(0.7);
+    };
+    const std::vector<std::function<void(UIGradientLayer &)>> changes{
+        [](UIGradientLayer &layer) {
+            layer.setColors({QColor(Qt::black), QColor(0, 200, 0, 60)});
+        },
+        [](UIGradientLayer &layer) { layer.setStartPoint(QPointF(0, 0.5)); },
+        [](UIGradientLayer &layer) { layer.setEndPoint(QPointF(1, 0.2)); },
+        [](UIGradientLayer &layer) { layer.setCornerRadius(12); },
+        [](UIGradientLayer &layer) { layer.setFrame(QRectF(20, 5, 60, 70)); },
+        [](UIGradientLayer &layer) { layer.setOpacity(0.3); },
+    };
+    for (const double scale : {1.0, 2.0})
+        for (std::size_t change = 0; change < changes.size(); ++change) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", change " << change);
+            UIGradientLayer layer, fresh;
+            setUp(layer);
+            painted(scale, layer);
+            setUp(fresh);
+            changes[change](layer);
+            changes[change](fresh);
+            EXPECT_EQ(painted(scale, layer), painted(scale, fresh));
+        }
+
+    // The kept image is the fill itself, within the rounding of a colour blended twice (into the image, then onto
+    // the view); off whole pixels the layer is filled where it is painted.
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        UIGradientLayer layer;
+        setUp(layer);
+        layer.setCornerRadius(12);
+        QImage filled(QSize(140, 80) * scale, QImage::Format_ARGB32_Premultiplied);
+        filled.setDevicePixelRatio(scale);
+        filled.fill(Qt::white);
+        {
+            QPainter painter(&filled);
+            QLinearGradient gradient(QPointF(60, 10), QPointF(60, 50));
+            gradient.setColorAt(0, QColor(Qt::red));
+            gradient.setColorAt(1, QColor(Qt::blue));
+            QPainterPath path;
+            path.addRoundedRect(QRectF(10, 10, 100, 40), 12, 12);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setOpacity(0.7);
+            painter.fillPath(path, gradient);
+        }
+        painted(scale, layer);
+        EXPECT_LE(largestDifference(painted(scale, layer), filled), 2);
+        EXPECT_GT(largestDifference(painted(scale, layer, QPointF(0.25, 0)), filled), 2);
+    }
 }
 
 } // namespace

@@ -20,6 +20,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// What a run in the measuring mode printed: the moment of its first paint (for the start-up bench), then what the
+// runner reports of the feed's bar. The moment is taken out after checking its form.
+std::string measuredOutput(QProcess &run)
+{
+    QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    static const QRegularExpression mark(QStringLiteral(R"(^first paint at \d+\.\d{6}$)"));
+    if (lines.isEmpty() || !mark.match(lines.first()).hasMatch())
+        return "no first paint mark: " + lines.join(QLatin1Char('|')).toStdString();
+    lines.removeFirst();
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
 class Launch : public ::testing::Test {
 protected:
     void SetUp() override
@@ -89,7 +101,7 @@ TEST_F(Launch, TheCachedFeedPaintsBeforeAnyRequestAndTheRequestsFollowThePaint)
     EXPECT_EQ(painted.exitCode(), 0) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Request:"))) << log.toStdString();
     // The feed made at launch has its bar whole: the profile picture and the notifications button (games are off).
-    EXPECT_EQ(painted.readAllStandardOutput().trimmed().toStdString(), "feed-bar-items 2");
+    EXPECT_EQ(measuredOutput(painted), "feed-bar-items 2");
     // Its instance socket went with it: a start during its end is not handed to a program that no longer listens.
     EXPECT_EQ(QDir(runtimeFolder()).entryList(QDir::System | QDir::Files | QDir::Hidden), QStringList());
     waitUntil([] { return false; }, 300ms);
@@ -138,7 +150,7 @@ TEST_F(Launch, NothingLoadedOnFirstUseIsLoadedBeforeTheFeedPaints)
     display.terminate();
     display.waitForFinished(5000);
     EXPECT_EQ(painted.exitCode(), 0) << painted.readAllStandardError().toStdString();
-    EXPECT_EQ(painted.readAllStandardOutput().trimmed().toStdString(), "feed-bar-items 2") << "the feed painted";
+    EXPECT_EQ(measuredOutput(painted), "feed-bar-items 2") << "the feed painted";
 
     QStringList loaded;
     static const QRegularExpression file(QStringLiteral(R"(file=(\S+) \[)"));

@@ -35,13 +35,11 @@ public:
     // How many replies to requests for `path` (the address's path, without its query) were taken in.
     qsizetype replies(const QString &path) const
     {
-        QMutexLocker lock(&mutex());
-        const QRegularExpression ofPath(QRegularExpression::escape(path) + QStringLiteral("(\\?| |$)"));
-        qsizetype count = 0;
-        for (const QString &line : lines)
-            count += line.contains(ofPath) ? 1 : 0;
-        return count;
+        return count(QStringLiteral("Response: "), path) + count(QStringLiteral("Failure: "), path);
     }
+
+    // How many requests for `path` were sent.
+    qsizetype requests(const QString &path) const { return count(QStringLiteral("Request: "), path); }
 
     bool waitForReplies(const QString &path, qsizetype count,
                         std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
@@ -50,12 +48,22 @@ public:
     }
 
 private:
+    qsizetype count(const QString &kind, const QString &path) const
+    {
+        QMutexLocker lock(&mutex());
+        const QRegularExpression ofPath(QRegularExpression::escape(path) + QStringLiteral("(\\?| |$)"));
+        qsizetype found = 0;
+        for (const QString &line : lines)
+            found += line.startsWith(kind) && line.contains(ofPath) ? 1 : 0;
+        return found;
+    }
     static void message(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
         QtMessageHandler chained = nullptr;
         {
             QMutexLocker lock(&mutex());
-            if (text.startsWith(QStringLiteral("Response: ")) || text.startsWith(QStringLiteral("Failure: ")))
+            if (text.startsWith(QStringLiteral("Request: ")) || text.startsWith(QStringLiteral("Response: "))
+                || text.startsWith(QStringLiteral("Failure: ")))
                 for (NetworkLog *log : live())
                     log->lines << text;
             chained = previous();

@@ -402,8 +402,14 @@ TEST(ContactsTwoRelatives, AReplyForThePreviousRelativeNeverReachesTheNext)
     ASSERT_TRUE(tab);
     ASSERT_TRUE(waitUntil([&] { return tab->tableView()->numberOfRows(1) == 5; }, 10s)) << "Maren's family";
 
-    // The lists asked for at login are all in before the pull.
-    ASSERT_TRUE(waitUntil([&] { return log.replies(path) == requestsOf(relativeId); }, 10s));
+    // The lists asked for at login are all in before the pull: each one the app sent has reached the backend and
+    // come back, and none follows while the screens settle (a reply can make a screen ask again).
+    const auto allIn = [&] {
+        return log.replies(path) == log.requests(path) && log.requests(path) == requestsOf(relativeId);
+    };
+    ASSERT_TRUE(waitUntil(allIn, 10s));
+    settle();
+    ASSERT_TRUE(waitUntil(allIn, 10s));
     const qsizetype repliesBefore = log.replies(path);
 
     // The pull: the server answers with Maren's family, which then waits on the way.

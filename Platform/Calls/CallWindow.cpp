@@ -98,6 +98,38 @@ void CallWindow::setSharedTexts(Texts texts)
     sharedTexts() = std::move(texts);
 }
 
+CallWindow::Row CallWindow::makeRow(const QUuid &uuid)
+{
+    Row made;
+    made.row = new QWidget(upPanel);
+    // The name above its buttons, so that neither is squeezed by the other at large text sizes.
+    auto *rowLayout = new QVBoxLayout(made.row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    made.name = new QLabel(made.row);
+    made.name->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
+    made.name->setAlignment(Qt::AlignCenter);
+    made.name->setWordWrap(true);
+    rowLayout->addWidget(made.name);
+    auto *line = new QHBoxLayout();
+    rowLayout->addLayout(line);
+    made.mute = roundButton(texts.mute, "#55555f", made.row);
+    made.mute->setObjectName(QStringLiteral("mute"));
+    auto *end = roundButton(texts.end, "#d93a3a", made.row);
+    end->setObjectName(QStringLiteral("end"));
+    // The call's state when pressed, not when the row was made.
+    connect(made.mute, &QPushButton::clicked, this, [this, uuid] {
+        if (const auto call = system.call(uuid))
+            system.setMuted(uuid, !call->muted);
+    });
+    connect(end, &QPushButton::clicked, this, [this, uuid] { system.end(uuid); });
+    line->addWidget(made.mute);
+    line->addWidget(end);
+    // A layout shows a widget added to a visible parent only on the next turn, and counts it out of its size until
+    // then: shown now, the row is measured by the window's adjustSize().
+    made.row->show();
+    return made;
+}
+
 void CallWindow::refresh()
 {
     const std::optional<CallSystem::Entry> ringing = system.ringingCall();
@@ -109,41 +141,42 @@ void CallWindow::refresh()
         ring->stop();
     }
 
-    while (QLayoutItem *item = upList->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    // Rows of calls that are still up stay as they are: a call's start changes the list twice in a turn, and
+    // building a row with its styled buttons again each time would hold up the call's own work.
+    QList<QUuid> up;
+    for (const CallSystem::Entry &entry : system.calls())
+        if (entry.state != CallSystem::State::ringing)
+            up.append(entry.uuid);
+    for (auto it = rows.begin(); it != rows.end();) {
+        if (up.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        upList->removeWidget(it->second.row);
+        delete it->second.row;
+        it = rows.erase(it);
     }
-    bool anyUp = false;
     for (const CallSystem::Entry &entry : system.calls()) {
         if (entry.state == CallSystem::State::ringing)
             continue;
-        anyUp = true;
-        auto *row = new QWidget(upPanel);
-        // The name above its buttons, so that neither is squeezed by the other at large text sizes.
-        auto *rowLayout = new QVBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        auto *name = new QLabel(entry.callerName, row);
-        name->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
-        name->setAlignment(Qt::AlignCenter);
-        name->setWordWrap(true);
-        rowLayout->addWidget(name);
-        auto *line = new QHBoxLayout();
-        rowLayout->addLayout(line);
-        auto *mute = roundButton(entry.muted ? texts.unmute : texts.mute, "#55555f", row);
-        mute->setObjectName(QStringLiteral("mute"));
-        auto *end = roundButton(texts.end, "#d93a3a", row);
-        end->setObjectName(QStringLiteral("end"));
-        const QUuid uuid = entry.uuid;
-        const bool muted = entry.muted;
-        connect(mute, &QPushButton::clicked, this, [this, uuid, muted] { system.setMuted(uuid, !muted); });
-        connect(end, &QPushButton::clicked, this, [this, uuid] { system.end(uuid); });
-        line->addWidget(mute);
-        line->addWidget(end);
-        upList->addWidget(row);
-        // A layout shows a widget added to a visible parent only on the next turn, and counts it out of its size
-        // until then: shown now, the row is measured by the adjustSize() below.
-        row->show();
+        auto found = rows.find(entry.uuid);
+        if (found == rows.end())
+            found = rows.emplace(entry.uuid, makeRow(entry.uuid)).first;
+        Row &row = found->second;
+        if (row.name->text() != entry.callerName)
+            row.name->setText(entry.callerName);
+        const QString muteText = entry.muted ? texts.unmute : texts.mute;
+        if (row.mute->text() != muteText) {
+            row.mute->setText(muteText);
+            row.mute->setAccessibleName(muteText);
+        }
+        const int at = int(up.indexOf(entry.uuid));
+        if (upList->indexOf(row.row) != at) {
+            upList->removeWidget(row.row);
+            upList->insertWidget(at, row.row);
+        }
     }
+    const bool anyUp = !up.isEmpty();
     upPanel->setVisible(anyUp);
 
     if (system.calls().isEmpty()) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QUuid>
 #include <QWidget>
+
+#include <map>
 
 class QLabel;
 class QPushButton;
@@ -39,7 +42,15 @@ public:
     const Ringtone &ringtone() const { return *ring; }
 
 private:
+    // A call that is up: its name, Mute and End.
+    struct Row {
+        QWidget *row = nullptr;
+        QLabel *name = nullptr;
+        QPushButton *mute = nullptr;
+    };
+
     void refresh();
+    Row makeRow(const QUuid &uuid);
 
     CallSystem &system;
     Texts texts;
@@ -50,6 +61,7 @@ private:
     QPushButton *declineButton;
     QWidget *upPanel;
     QVBoxLayout *upList;
+    std::map<QUuid, Row> rows;
 };
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "Core/Localization/Categories/Videochat.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Videochat/Screens/VideochatOutgoingViewController.h"
 #include "Talvik/Videochat/Screens/VideochatStoryboard.h"
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
 
@@ -25,6 +26,9 @@ void VideochatOutgoingStoryboard::present(const VideochatOutgoingCall &call)
     if (!flow)
         return;
     flow->viewWillPresent(call);
+    // The call is placed before its screen is built: the backend and the media server work while it is.
+    if (auto screen = std::dynamic_pointer_cast<VideochatOutgoingViewController>(flow->topViewController()))
+        screen->placeCall();
     // The window appears once the call rings back (or shortly after being asked for, whatever the call does): its
     // first paint would otherwise hold up the replies that make the call ring.
     TopLevelPresentable::presentInDesktopWindow(flow, VideochatStoryboard::windowSize,

@@ -160,20 +160,13 @@ void VideochatOutgoingViewController::loadView()
     setView(containerView);
 }
 
-void VideochatOutgoingViewController::viewDidLoad()
+void VideochatOutgoingViewController::placeCall()
 {
-    UIViewController::viewDidLoad();
+    if (placed)
+        return;
+    placed = true;
     // The call's events may come as soon as it is placed.
     registerObservers();
-
-    const std::optional<QString> mediaKey = user ? user->mediaKey() : std::nullopt;
-    calleeImageView->loadImage(mediaKey, photoRendition, true, true,
-                               Platform::guarded(weak_from_this(), [this, mediaKey](const UIImage &image) {
-                                   tint(image.toImage(), mediaKey);
-                               }));
-    calleeLabel->setText(LocalizedString::Videochat::Outgoing::calling(
-        user ? std::optional(user->firstName().value_or(QString())) : std::optional(QString())));
-
     delegate->initiate(user ? std::optional(int(user->id())) : std::nullopt,
                        Platform::guarded(weak_from_this(),
                                          [this](const Videochat &made) {
@@ -188,6 +181,20 @@ void VideochatOutgoingViewController::viewDidLoad()
                                                  confirmEndCall();
                                          }),
                        Platform::guarded(weak_from_this(), [this](std::optional<int> code) { initiateFailed(code); }));
+}
+
+void VideochatOutgoingViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    placeCall();
+
+    const std::optional<QString> mediaKey = user ? user->mediaKey() : std::nullopt;
+    calleeImageView->loadImage(mediaKey, photoRendition, true, true,
+                               Platform::guarded(weak_from_this(), [this, mediaKey](const UIImage &image) {
+                                   tint(image.toImage(), mediaKey);
+                               }));
+    calleeLabel->setText(LocalizedString::Videochat::Outgoing::calling(
+        user ? std::optional(user->firstName().value_or(QString())) : std::optional(QString())));
 
     buttonContainer->gradient(QColor(Qt::black), CGPointExt::bottom, QColor(Qt::transparent), CGPointExt::top, 0.5f,
                               false);

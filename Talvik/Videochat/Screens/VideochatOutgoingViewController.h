@@ -69,6 +69,7 @@ public:
     bool shouldRotate = true;
     bool initiatingOTDelegate = true;
     bool callEndedBeforeInitiated = false;
+    bool placed = false;
 
     // The end-call confirmation, while it is up.
     std::shared_ptr<UIViewController> endCallAlert() const { return confirmation.lock(); }
@@ -81,6 +82,9 @@ public:
     void onTapSwitchCamera();
     // The confirmed End Call.
     void confirmEndCall();
+    // Registers the call's observers and asks the backend for the call, once; the flow does it before the screen is
+    // built, so that the request is on its way meanwhile.
+    void placeCall();
 
     void sessionDidConnect(const std::any &object);
     void subscriberDidConnectToStream(const std::any &object);

@@ -133,6 +133,11 @@ TEST_F(CallSystemTest, CallWindowRingsAndListsCalls)
         ASSERT_TRUE(mute);
         mute->click();
         EXPECT_TRUE(system.call(uuid)->muted);
+        EXPECT_EQ(mute->text(), "Unmute") << "the call's row stays and shows its state";
+        mute->click();
+        EXPECT_FALSE(system.call(uuid)->muted);
+        EXPECT_EQ(mute->text(), "Mute");
+        mute->click();
         QCoreApplication::processEvents();
         TestScreenshots::save(QStringLiteral("call-window-in-call-%1").arg(scale, 0, 'f', 1), &window);
         // The row made for the answered call is measured with the window: nothing in it is cut short.

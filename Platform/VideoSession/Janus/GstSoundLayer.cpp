@@ -137,6 +137,20 @@ GstElement *play(const QString &description)
     return startPlaying(parse(description));
 }
 
+// Whether the sound server answers, asked through an output that connects and nothing more. The input element
+// leaves a thread of its own behind each time it fails to reach the server, so it is tried only once the server is
+// known to be there.
+bool soundServerAnswers()
+{
+    GstElement *probe = gst_element_factory_make("pulsesink", nullptr);
+    if (!probe)
+        return false;
+    const bool answers = gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    gst_element_set_state(probe, GST_STATE_NULL);
+    gst_object_unref(probe);
+    return answers;
+}
+
 } // namespace
 
 GstSoundLayer::GstSoundLayer()
@@ -158,7 +172,8 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
         const QString tail = QStringLiteral(" ! audioconvert ! audioresample ! %1 ! "
                                             "appsink name=sink sync=false max-buffers=8 drop=true")
                                  .arg(caps);
-        stream->pipeline = play(QStringLiteral("pulsesrc latency-time=20000 buffer-time=40000") + tail);
+        if (soundServerAnswers())
+            stream->pipeline = play(QStringLiteral("pulsesrc latency-time=20000 buffer-time=40000") + tail);
         if (!stream->pipeline) {
             stream->standIn = true;
             stream->pipeline = play(

@@ -1,5 +1,6 @@
 #include "Platform/VideoSession/Janus/AudioMeter.h"
 #include "Platform/VideoSession/Janus/FrameStamp.h"
+#include "Platform/VideoSession/Janus/GstSoundLayer.h"
 #include "Platform/VideoSession/Janus/JanusVideoClient.h"
 #include "Platform/VideoSession/Janus/MainThreadQueue.h"
 #include "Platform/VideoSession/Janus/WebRtcPeer.h"
@@ -10,6 +11,7 @@
 #include "tools/janus/VideochatRooms.h"
 
 #include <QColor>
+#include <QDir>
 #include <QSet>
 #include <QUuid>
 
@@ -556,3 +558,37 @@ TEST_F(JanusVideoClientTest, RoomRequestsGoOnAfterTheServerRestarts)
 }
 
 } // namespace
+
+namespace {
+
+struct SilentClient : SoundLayerClient {
+    void captured(const qint16 *, int) override { }
+    void render(qint16 *samples, int frames) override { std::fill(samples, samples + frames, qint16(0)); }
+    void deviceFailed() override { }
+};
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+// Every call starts the sound anew, with or without a sound server: nothing of an earlier start may stay behind.
+TEST(GstSoundLayerTest, CallAfterCallLeavesNoThreadBehind)
+{
+    GstSoundLayer layer;
+    SilentClient client;
+    auto oneCall = [&] {
+        ASSERT_TRUE(layer.start(SoundLayer::Direction::capture, client));
+        ASSERT_TRUE(layer.start(SoundLayer::Direction::playout, client));
+        layer.stop(SoundLayer::Direction::capture);
+        layer.stop(SoundLayer::Direction::playout);
+    };
+    oneCall();
+    const int before = threadCount();
+    for (int call = 0; call < 4; ++call)
+        oneCall();
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, std::chrono::seconds(2)))
+        << threadCount() << " threads, " << before << " before";
+}

@@ -65,7 +65,7 @@ public:
     std::function<void()> onGathered;
     std::mutex lock;
     Times times;
-    QList<int> ages;
+    QList<double> ages;
 
     Peer(bool sender, const Settings &settings)
         : sender(sender)
@@ -208,7 +208,8 @@ private:
     {
         auto *p = static_cast<Peer *>(data);
         GstSample *sample = gst_app_sink_pull_sample(sink);
-        const std::uint32_t now = nowMs();
+        const double exactly = Platform::FrameStamp::nowExact();
+        const auto now = std::uint32_t(exactly);
         GstVideoInfo video;
         gst_video_info_from_caps(&video, gst_sample_get_caps(sample));
         GstMapInfo map;
@@ -222,7 +223,7 @@ private:
             if (!p->times.firstPicture)
                 p->times.firstPicture = now;
             if (stamp)
-                p->ages.append(int(Platform::FrameStamp::age(*stamp, now)));
+                p->ages.append(Platform::FrameStamp::exactAge(*stamp, exactly));
         }
         gst_sample_unref(sample);
         return GST_FLOW_OK;
@@ -496,7 +497,7 @@ int main(int argc, char **argv)
                 QJsonArray list;
                 if (p.subscriber) {
                     std::lock_guard guard(p.subscriber->lock);
-                    for (int age : p.subscriber->ages)
+                    for (double age : p.subscriber->ages)
                         list.append(age);
                 }
                 return list;

@@ -248,7 +248,8 @@ protected:
         if (collecting)
             paintMs.append(painting.nsecsElapsed() / 1e6);
         inside = false;
-        const std::uint32_t now = nowMs();
+        const double exactly = Platform::FrameStamp::nowExact();
+        const auto now = std::uint32_t(exactly);
         const QImage frame = view->currentFrame();
         if (frame.isNull() || frame.cacheKey() == lastKey)
             return true;
@@ -257,7 +258,7 @@ protected:
             firstPaint = now;
         if (collecting)
             if (const auto stamp = Platform::FrameStamp::read(frame))
-                ages.append(Platform::FrameStamp::age(*stamp, now));
+                ages.append(Platform::FrameStamp::exactAge(*stamp, exactly));
         return true;
     }
 

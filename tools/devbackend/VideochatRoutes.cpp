@@ -433,7 +433,7 @@ struct VideochatRoutes {
             seen.insert("signals", QJsonArray::fromStringList(now.heardSignals));
             seen.insert("events", QJsonArray::fromStringList(now.events));
             QJsonArray ages;
-            for (int age : now.stampAges)
+            for (double age : now.stampAges)
                 ages.append(age);
             seen.insert("stamp_ages", ages);
         }

@@ -89,7 +89,7 @@ void ScriptedTablet::takeStamp()
     if (frame.isNull())
         return;
     if (const auto stamp = FrameStamp::read(frame)) {
-        stampAges.append(int(FrameStamp::age(*stamp, FrameStamp::nowMs())));
+        stampAges.append(FrameStamp::exactAge(*stamp, FrameStamp::nowExact()));
         if (stampAges.size() > 4000)
             stampAges.removeFirst();
     }

@@ -27,7 +27,7 @@ public:
         double frequency = 0;     // Hz, 0 for silence
         QStringList heardSignals; // "type data"
         QStringList events;       // "connected", "connection created", "subscriber connected", ...
-        QList<int> stampAges;     // ms from each picture's time stamp to its arrival here, while watched
+        QList<double> stampAges;  // ms from each picture's time stamp to its arrival here, while watched
     };
 
     ScriptedTablet(Platform::JanusSettings settings, double toneHertz);
@@ -87,7 +87,7 @@ private:
     QStringList events;
     bool watchingStamps = false;
     void takeStamp();
-    QList<int> stampAges;
+    QList<double> stampAges;
 };
 
 } // namespace DevJanus

@@ -37,5 +37,15 @@ inline std::uint32_t age(std::uint32_t stamp, std::uint32_t now)
     return now - stamp;
 }
 
+// The same clock to the microsecond (its whole milliseconds modulo 2^32), and the age of a stamp at such a moment.
+// The stamp holds whole milliseconds, cut down, so every age reads half a millisecond long on average, alike for
+// every reader; read in whole milliseconds on this side too, delays of a few milliseconds are too coarse to compare.
+double nowExact();
+inline double exactAge(std::uint32_t stamp, double now)
+{
+    const auto whole = std::uint32_t(now);
+    return double(age(stamp, whole)) + (now - double(whole));
+}
+
 } // namespace FrameStamp
 } // namespace Platform

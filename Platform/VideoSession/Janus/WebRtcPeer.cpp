@@ -231,10 +231,12 @@ GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
         if (picture.isNull())
             return GST_FLOW_OK;
         if (lcPeer().isDebugEnabled()) {
-            const std::uint32_t at = FrameStamp::nowMs();
+            const double atExact = FrameStamp::nowExact();
+            const auto at = std::uint32_t(atExact);
             if (const auto stamp = FrameStamp::read(picture))
-                qCDebug(lcPeer).noquote() << role(state) << state->options.label << "picture age" << (at - *stamp)
-                                          << "ms," << (at - state->lastPacketMs.load()) << "ms after its last packet";
+                qCDebug(lcPeer).noquote() << role(state) << state->options.label << "picture age"
+                                          << QString::number(FrameStamp::exactAge(*stamp, atExact), 'f', 3) << "ms,"
+                                          << (at - state->lastPacketMs.load()) << "ms after its last packet";
         }
     }
     bool first = false;

@@ -592,3 +592,18 @@ TEST(GstSoundLayerTest, CallAfterCallLeavesNoThreadBehind)
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, std::chrono::seconds(2)))
         << threadCount() << " threads, " << before << " before";
 }
+
+// Delays of a few milliseconds are compared to the microsecond, also across the clock's wrap.
+TEST(FrameStampTest, AgesReadToTheMicrosecondThroughTheClocksWrap)
+{
+    struct Case {
+        std::uint32_t stamp;
+        double now;
+        double age;
+    };
+    for (const Case &each : {Case{1000, 1004.25, 4.25}, Case{0xFFFFFFFFu, 1.5, 2.5}, Case{7, 7.0, 0.0}})
+        EXPECT_DOUBLE_EQ(FrameStamp::exactAge(each.stamp, each.now), each.age) << each.stamp << ' ' << each.now;
+    const double now = FrameStamp::nowExact();
+    EXPECT_GE(now, double(FrameStamp::nowMs()) - 1.0);
+    EXPECT_LT(FrameStamp::exactAge(std::uint32_t(now), FrameStamp::nowExact()), 1000.0);
+}

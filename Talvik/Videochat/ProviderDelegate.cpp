@@ -177,8 +177,7 @@ void ProviderDelegate::forget(const QUuid &uuid)
 {
     stopRinging(uuid);
     timedOut.remove(uuid);
-    if (const auto check = statusChecks.take(uuid))
-        check->cancel();
+    statusChecks.remove(uuid);
     chats.removeIf([&](const Chat &chat) { return chat.callUUID == uuid; });
     if (latestChat && latestChat->callUUID == uuid)
         latestChat = chats.isEmpty() ? std::nullopt : std::optional(chats.last());
@@ -393,8 +392,7 @@ void ProviderDelegate::performEnd(Platform::CallAction &action)
     }
     log(AnalyticsEvent::videochatEnd());
     stopRinging(uuid);
-    if (const auto check = statusChecks.take(uuid))
-        check->cancel();
+    statusChecks.remove(uuid);
     VideochatStatusTimer::current().invalidateTimerIfValid();
     action.fulfill();
     const Chat ended = *found;

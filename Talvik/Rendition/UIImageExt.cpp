@@ -11,6 +11,10 @@
 #include "Platform/Network/URLRequest.h"
 #include "Platform/Network/URLSession.h"
 
+#include <QHash>
+
+#include <vector>
+
 namespace UIImageExt {
 
 namespace {
@@ -31,6 +35,24 @@ std::shared_ptr<CacheableImage> withCachedFlag(const CacheableImage &image, bool
     return copy;
 }
 
+// The completions waiting for a picture on its way, by session and cache key (main thread): a picture asked for
+// again before it has come (a list that shows its rows twice while opening) is downloaded once.
+QHash<QString, std::vector<ImageCompletion>> &waiting()
+{
+    static QHash<QString, std::vector<ImageCompletion>> all;
+    return all;
+}
+
+// Hands the outcome to everyone waiting for it, each with a copy of its own.
+void deliver(const QString &waitKey, std::shared_ptr<CacheableImage> image)
+{
+    MainQueue::async([waitKey, image = std::move(image)] {
+        for (ImageCompletion &completion : waiting().take(waitKey))
+            if (completion)
+                completion(image ? withCachedFlag(*image, false) : nullptr);
+    });
+}
+
 // Runs on the main queue: the transfer lives on the main thread's event loop.
 void download(const QString &mediaKey, const QString &sizeSpec, const QString &cacheKey, ImageCompletion completion)
 {
@@ -38,36 +60,42 @@ void download(const QString &mediaKey, const QString &sizeSpec, const QString &c
     media.key = mediaKey;
     // The link carries the session; what comes back for it belongs to that account alone.
     const QString session = APIEnvironment::sessionToken().value_or(QString());
+    const QString waitKey = session + QLatin1Char('\n') + cacheKey;
+    auto found = waiting().find(waitKey);
+    if (found != waiting().end()) {
+        found->push_back(std::move(completion));
+        return;
+    }
+    waiting()[waitKey].push_back(std::move(completion));
     const auto url = media.getPublicURL(sizeSpec);
     if (!url)
-        return finish(std::move(completion), nullptr);
+        return deliver(waitKey, nullptr);
     // A plain GET: the session travels in the query, so none of the API headers go along.
     auto request = Platform::URLRequest::make(*url, Platform::HTTPMethod::get, {});
     if (!request)
-        return finish(std::move(completion), nullptr);
+        return deliver(waitKey, nullptr);
     auto task = Platform::URLSession::shared()->dataTask(
-        request.value(), [cacheKey, session, completion = std::move(completion)](
-                             Platform::Result<Platform::Response, Platform::RequestError> result) mutable {
+        request.value(),
+        [cacheKey, session, waitKey](Platform::Result<Platform::Response, Platform::RequestError> result) {
             if (!result || result.value().statusCode < 200 || result.value().statusCode >= 300)
-                return finish(std::move(completion), nullptr);
+                return deliver(waitKey, nullptr);
             // Logged out, or another account logged in, meanwhile: nothing of the old one goes into the cache.
             if (!APIEnvironment::isCurrentSession(session))
-                return finish(std::move(completion), nullptr);
+                return deliver(waitKey, nullptr);
             QByteArray body = result.value().data;
-            ImageQueue::async([cacheKey, session, body = std::move(body),
-                               completion = std::move(completion)]() mutable {
+            ImageQueue::async([cacheKey, session, waitKey, body = std::move(body)] {
                 const auto image = CacheableImage::fromData(body);
                 if (!image)
-                    return finish(std::move(completion), nullptr);
+                    return deliver(waitKey, nullptr);
                 ImageCache::put(image, cacheKey);
                 // Logout may have come while the picture was decoded and written, and emptied the cache before it was
                 // in. Logout ends the session before it empties the cache, so a session still current here means the
                 // emptying is yet to come; otherwise the picture is taken out again.
                 if (!APIEnvironment::isCurrentSession(session)) {
                     ImageCache::remove(cacheKey);
-                    return finish(std::move(completion), nullptr);
+                    return deliver(waitKey, nullptr);
                 }
-                finish(std::move(completion), withCachedFlag(*image, false));
+                deliver(waitKey, image);
             });
         });
     task->resume();

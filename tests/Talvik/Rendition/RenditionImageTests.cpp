@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -94,6 +95,40 @@ TEST_F(RenditionImageTest, MissDownloadsTheRenditionLinkCachesItAndTheNextCallIs
     EXPECT_EQ(second->image->pixelColor(0, 0), QColor(Qt::red));
     EXPECT_FALSE(first->image->cached);
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// Asked for again while on its way (a list showing its rows twice as it opens), a picture is downloaded once and
+// each asker gets it; a failed download reaches them all too.
+TEST_F(RenditionImageTest, APictureAskedForTwiceOnItsWayIsDownloadedOnce)
+{
+    for (const bool served : {true, false}) {
+        server.clearRequests();
+        ImageCache::deleteAll();
+        ImageCache::shared().removeAllObjects();
+        server.on("/media/download_redirect", served ? TestServer::Reply{200, pngBytes(Qt::blue), "image/png", 100ms}
+                                                     : TestServer::Reply{404, QByteArray(), "text/plain", 100ms});
+        std::vector<std::shared_ptr<Outcome>> outcomes;
+        for (int ask = 0; ask < 3; ++ask) {
+            auto outcome = std::make_shared<Outcome>();
+            UIImageExt::from(QStringLiteral("twice"), QStringLiteral("720w.jpg"),
+                             [outcome](std::shared_ptr<CacheableImage> image) {
+                                 ++outcome->calls;
+                                 outcome->image = std::move(image);
+                             });
+            outcomes.push_back(outcome);
+        }
+        ASSERT_TRUE(waitUntil(
+            [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const auto &o) { return o->calls > 0; }); }));
+        EXPECT_EQ(server.requests("/media/download_redirect").size(), 1) << served;
+        for (const auto &outcome : outcomes) {
+            EXPECT_EQ(outcome->calls, 1);
+            EXPECT_EQ(bool(outcome->image), served);
+            if (served)
+                EXPECT_EQ(outcome->image->pixelColor(0, 0), QColor(Qt::blue));
+        }
+        if (served)
+            EXPECT_NE(outcomes[0]->image.get(), outcomes[1]->image.get()) << "each asker has a copy of its own";
+    }
 }
 
 TEST_F(RenditionImageTest, CacheHitMakesNoRequest)

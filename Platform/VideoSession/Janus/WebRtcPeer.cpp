@@ -150,8 +150,9 @@ QSize madeSize(const GstVideoInfo &from, QSize box, QSize otherwise)
 // filter on the way; false when it cannot be read. A picture of another size is scaled as it is, plane by plane, and
 // only then turned into colours: the scaling library scales planes with its vector code, and turns planes of the same
 // size into colours with it too, where scaling and turning into colours in one pass goes a row at a time in plain
-// code and cost two to three times as much. The bilinear filter averages what a shrunk picture leaves out rather
-// than skipping it, and on planes costs less than the fast one.
+// code and cost two to three times as much. An enlarged picture takes the bilinear filter, which on planes costs less
+// than the fast one; a shrunk one (the own picture) the area filter, which averages what it leaves out rather than
+// skipping it, at half the bilinear filter's cost there.
 bool convert(State::Converter &with, const GstVideoInfo &from, GstBuffer *buffer, QImage &into)
 {
     if (GST_VIDEO_INFO_FORMAT(&from) != GST_VIDEO_FORMAT_I420)
@@ -166,8 +167,10 @@ bool convert(State::Converter &with, const GstVideoInfo &from, GstBuffer *buffer
                 return false;
             with.planesSize = into.size();
         }
+        const bool shrunk = into.width() <= own.width() && into.height() <= own.height();
         with.scaler = sws_getCachedContext(with.scaler, own.width(), own.height(), AV_PIX_FMT_YUV420P, into.width(),
-                                           into.height(), AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                           into.height(), AV_PIX_FMT_YUV420P, shrunk ? SWS_AREA : SWS_BILINEAR, nullptr,
+                                           nullptr, nullptr);
         if (!with.scaler)
             return false;
     }

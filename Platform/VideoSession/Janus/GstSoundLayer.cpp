@@ -15,9 +15,11 @@ namespace {
 Q_LOGGING_CATEGORY(lcSound, "platform.video.sound")
 
 constexpr int rate = 44100;
-// 20 ms: each block wakes the streaming threads on its way, so half as many blocks as at 10 ms cost half as many
-// wake-ups, and a block waits no longer than the encoder, which takes two blocks to a frame, would for it.
+// Each block wakes the streaming threads on its way, so the fewer the better. Played sound goes in 20 ms blocks, as
+// longer ones would make the device hold more before it plays. Recorded sound goes in 40 ms blocks, one encoded frame
+// each: the encoder waits for a whole frame anyway, so a sample waits no longer than with shorter blocks.
 constexpr int blockFrames = rate / 50;
+constexpr int captureFrames = rate / 25;
 constexpr const char *format = "audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved";
 } // namespace
 
@@ -173,11 +175,11 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
                                             "appsink name=sink sync=false max-buffers=8 drop=true")
                                  .arg(caps);
         if (soundServerAnswers())
-            stream->pipeline = play(QStringLiteral("pulsesrc latency-time=20000 buffer-time=40000") + tail);
+            stream->pipeline = play(QStringLiteral("pulsesrc latency-time=40000 buffer-time=80000") + tail);
         if (!stream->pipeline) {
             stream->standIn = true;
             stream->pipeline = play(
-                QStringLiteral("audiotestsrc is-live=true wave=silence samplesperbuffer=%1").arg(blockFrames) + tail);
+                QStringLiteral("audiotestsrc is-live=true wave=silence samplesperbuffer=%1").arg(captureFrames) + tail);
         }
     } else {
         stream->pool = gst_buffer_pool_new();
@@ -240,9 +242,9 @@ double GstSoundLayer::latency(Direction direction) const
     return stream && !stream->standIn ? 0.04 : 0.0;
 }
 
-double GstSoundLayer::bufferDuration(Direction) const
+double GstSoundLayer::bufferDuration(Direction direction) const
 {
-    return double(blockFrames) / rate;
+    return double(direction == Direction::capture ? captureFrames : blockFrames) / rate;
 }
 
 } // namespace Platform

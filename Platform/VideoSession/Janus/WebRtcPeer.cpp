@@ -14,12 +14,15 @@
 #include <QLoggingCategory>
 
 extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <malloc.h>
 #include <mutex>
@@ -48,11 +51,20 @@ struct WebRtcPeer::State {
     mutable GstSample *unconverted = nullptr;
     std::atomic<std::uint64_t> box{0}; // width << 32 | height; 0: none
     struct Converter {
-        SwsContext *context = nullptr;
+        SwsContext *scaler = nullptr;  // the planes to the made size
+        SwsContext *colours = nullptr; // to xRGB at the made size
+        std::uint8_t *planes[4] = {};  // the scaled picture, planar
+        int strides[4] = {};
+        QSize planesSize;
         Converter() = default;
         Converter(const Converter &) = delete;
         Converter &operator=(const Converter &) = delete;
-        ~Converter() { sws_freeContext(context); }
+        ~Converter()
+        {
+            sws_freeContext(scaler);
+            sws_freeContext(colours);
+            av_freep(&planes[0]);
+        }
     };
     mutable std::mutex convertLock;
     mutable Converter asked;    // main thread, under convertLock
@@ -135,33 +147,72 @@ QSize madeSize(const GstVideoInfo &from, QSize box, QSize otherwise)
 }
 
 // Converts a planar 4:2:0 picture into `into` (opaque 32-bit xRGB, at the size of `into`), scaling it with a bilinear
-// filter on the way; false when it cannot be read. One pass of the scaling library costs a third of converting and
-// scaling with the media framework's own converter, and a fraction of scaling smoothly when painting. A picture
-// enlarged for its view takes the library's fast bilinear filter, which looks the same there at three quarters of the
-// cost; a shrunk one keeps the exact filter, which averages what it leaves out rather than skipping it.
+// filter on the way; false when it cannot be read. A picture of another size is scaled as it is, plane by plane, and
+// only then turned into colours: the scaling library scales planes with its vector code, and turns planes of the same
+// size into colours with it too, where scaling and turning into colours in one pass goes a row at a time in plain
+// code and cost two to three times as much. An enlarged picture takes the bilinear filter, which on planes costs less
+// than the fast one; a shrunk one (the own picture) the area filter, which averages what it leaves out rather than
+// skipping it, at half the bilinear filter's cost there.
 bool convert(State::Converter &with, const GstVideoInfo &from, GstBuffer *buffer, QImage &into)
 {
     if (GST_VIDEO_INFO_FORMAT(&from) != GST_VIDEO_FORMAT_I420)
         return false;
-    with.context = sws_getCachedContext(with.context, GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from),
-                                        AV_PIX_FMT_YUV420P, into.width(), into.height(), AV_PIX_FMT_BGRA,
-                                        into.width() > GST_VIDEO_INFO_WIDTH(&from) ? SWS_FAST_BILINEAR : SWS_BILINEAR,
-                                        nullptr, nullptr, nullptr);
-    if (!with.context)
+    const QSize own(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from));
+    const bool scaled = into.size() != own;
+    if (scaled) {
+        if (with.planesSize != into.size()) {
+            av_freep(&with.planes[0]);
+            with.planesSize = {};
+            if (av_image_alloc(with.planes, with.strides, into.width(), into.height(), AV_PIX_FMT_YUV420P, 64) < 0)
+                return false;
+            with.planesSize = into.size();
+        }
+        const bool shrunk = into.width() <= own.width() && into.height() <= own.height();
+        with.scaler = sws_getCachedContext(with.scaler, own.width(), own.height(), AV_PIX_FMT_YUV420P, into.width(),
+                                           into.height(), AV_PIX_FMT_YUV420P, shrunk ? SWS_AREA : SWS_BILINEAR, nullptr,
+                                           nullptr, nullptr);
+        if (!with.scaler)
+            return false;
+    }
+    with.colours = sws_getCachedContext(with.colours, into.width(), into.height(), AV_PIX_FMT_YUV420P, into.width(),
+                                        into.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!with.colours)
         return false;
     GstVideoFrame in;
     if (!gst_video_frame_map(&in, &from, buffer, GST_MAP_READ))
         return false;
-    const std::uint8_t *const planes[3] = {static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&in, 0)),
-                                           static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&in, 1)),
-                                           static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&in, 2))};
-    const int strides[3] = {GST_VIDEO_FRAME_PLANE_STRIDE(&in, 0), GST_VIDEO_FRAME_PLANE_STRIDE(&in, 1),
-                            GST_VIDEO_FRAME_PLANE_STRIDE(&in, 2)};
+    const std::uint8_t *planes[3] = {static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&in, 0)),
+                                     static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&in, 1)),
+                                     static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&in, 2))};
+    int strides[3] = {GST_VIDEO_FRAME_PLANE_STRIDE(&in, 0), GST_VIDEO_FRAME_PLANE_STRIDE(&in, 1),
+                      GST_VIDEO_FRAME_PLANE_STRIDE(&in, 2)};
+    bool done = true;
+    if (scaled) {
+        done = sws_scale(with.scaler, planes, strides, 0, own.height(), with.planes, with.strides) > 0;
+        for (int plane = 0; plane < 3; ++plane) {
+            planes[plane] = with.planes[plane];
+            strides[plane] = with.strides[plane];
+        }
+    }
     std::uint8_t *const target[1] = {into.bits()};
     const int targetStride[1] = {int(into.bytesPerLine())};
-    const int rows = sws_scale(with.context, planes, strides, 0, GST_VIDEO_INFO_HEIGHT(&from), target, targetStride);
+    done = done && sws_scale(with.colours, planes, strides, 0, into.height(), target, targetStride) > 0;
     gst_video_frame_unmap(&in);
-    return rows > 0;
+    return done;
+}
+
+// An image for the converter to write into, its rows padded to whole blocks of 32 pixels: the scaling library's vector
+// code turns planes into colours a block at a time and writes past the end of a row of any other width, which on the
+// last row is past the image.
+QImage pictureOf(QSize size)
+{
+    const int stride = (size.width() + 31) / 32 * 32 * 4;
+    void *pixels = std::aligned_alloc(64, std::size_t(stride) * std::size_t(size.height()));
+    if (!pixels)
+        return {};
+    return QImage(
+        static_cast<uchar *>(pixels), size.width(), size.height(), stride, QImage::Format_RGB32,
+        [](void *data) { std::free(data); }, pixels);
 }
 
 bool infoOf(GstSample *sample, GstVideoInfo &info)
@@ -180,7 +231,7 @@ QImage converted(const State *state, GstSample *sample)
     const QSize own(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from));
     const QSize size =
         madeSize(from, boxOf(state), state->options.sender ? QSize(own.width() / 4 * 2, own.height() / 4 * 2) : own);
-    QImage picture(size, QImage::Format_RGB32);
+    QImage picture = pictureOf(size);
     if (picture.isNull())
         return {};
     std::lock_guard guard(state->convertLock);
@@ -209,7 +260,7 @@ QImage received(State *state, GstSample *sample)
     if (!into)
         into = &spare;
     if (into->size() != size)
-        *into = QImage(size, QImage::Format_RGB32);
+        *into = pictureOf(size);
     if (into->isNull() || !convert(state->received, from, gst_sample_get_buffer(sample), *into))
         return {};
     return *into;

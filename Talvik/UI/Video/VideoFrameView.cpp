@@ -1,5 +1,6 @@
 #include "Talvik/UI/Video/VideoFrameView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 VideoFrameView::VideoFrameView(QWidget *parent)
@@ -22,7 +23,7 @@ QSize VideoFrameView::frameBox() const
     return (QSizeF(size()) * devicePixelRatioF()).toSize();
 }
 
-void VideoFrameView::paintEvent(QPaintEvent *)
+void VideoFrameView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     if (frame.isNull()) {
@@ -48,7 +49,13 @@ void VideoFrameView::paintEvent(QPaintEvent *)
     for (const QRect &bar : QRegion(rect()).subtracted(QRegion(target)))
         painter.fillRect(bar, Qt::black);
     if (fits) {
-        painter.drawImage(target.topLeft(), frame);
+        // Copied a rectangle at a time: where a sibling on top (the own picture) cuts a hole in what is painted, the
+        // painter would blend the picture in spans instead, spread over its helper threads, and wake them all with
+        // every frame for what is a copy. A clip of one rectangle lets it copy rows.
+        for (const QRect &part : event->region() & target) {
+            painter.setClipRect(part, Qt::ReplaceClip);
+            painter.drawImage(target.topLeft(), frame);
+        }
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -335,4 +335,33 @@ TEST_F(ComponentTest, VideoFramesFitTheirViewOnBlack)
     }
 }
 
+// The own picture sits on top of the other's, which is then painted around it: the frame is still whole and in its
+// place on every side of that hole, and what sits on top is not painted over.
+TEST_F(ComponentTest, VideoFrameIsWholeAroundAViewOnTop)
+{
+    QWidget screen;
+    screen.resize(200, 100);
+    auto *view = new VideoFrameView(&screen);
+    view->setGeometry(screen.rect());
+    auto *onTop = new QWidget(&screen);
+    onTop->setAutoFillBackground(true);
+    QPalette palette = onTop->palette();
+    palette.setColor(QPalette::Window, Qt::blue);
+    onTop->setPalette(palette);
+    onTop->setGeometry(80, 30, 40, 40);
+    // Drawn 25 pixels in, green with a red pixel in each corner.
+    QImage frame(150, 100, QImage::Format_RGB32);
+    frame.fill(Qt::green);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(149, 0), QPoint(0, 99), QPoint(149, 99)})
+        frame.setPixelColor(corner, Qt::red);
+    view->showFrame(frame);
+    const QImage shot = screen.grab().toImage();
+    for (const QPoint corner : {QPoint(25, 0), QPoint(174, 0), QPoint(25, 99), QPoint(174, 99)})
+        EXPECT_EQ(shot.pixelColor(corner), QColor(Qt::red)) << corner.x() << ',' << corner.y();
+    for (const QPoint around : {QPoint(79, 50), QPoint(120, 50), QPoint(100, 29), QPoint(100, 70)})
+        EXPECT_EQ(shot.pixelColor(around), QColor(Qt::green)) << around.x() << ',' << around.y();
+    EXPECT_EQ(shot.pixelColor(100, 50), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(24, 50), QColor(Qt::black));
+}
+
 } // namespace

@@ -126,8 +126,6 @@ void ProviderDelegate::incoming(const Videochat &videochat, const std::shared_pt
                           timedOut.insert(uuid, VideochatEndReason::timeout);
                           manager.end(uuid);
                       }));
-    if (!reportFailure)
-        checkStatus(chat);
 }
 
 void ProviderDelegate::checkStatus(const Chat &chat)
@@ -162,6 +160,10 @@ void ProviderDelegate::incomingCall(const QUuid &uuid, const QString &handle, bo
                 forget(uuid);
             } else {
                 manager.add(Call{uuid, handle});
+                // The call's status is asked once the system has taken the call: nothing goes out for one it refused.
+                if (!reportFailure)
+                    if (const Chat *found = find(uuid))
+                        checkStatus(*found);
                 if (reportFailure) {
                     system.reportCallEnded(uuid, Platform::CallEndedReason::failed);
                     manager.calls.removeIf([&](const Call &call) { return call.uuid == uuid; });
@@ -177,7 +179,8 @@ void ProviderDelegate::forget(const QUuid &uuid)
 {
     stopRinging(uuid);
     timedOut.remove(uuid);
-    statusChecks.remove(uuid);
+    if (const auto check = statusChecks.take(uuid))
+        check->cancel();
     chats.removeIf([&](const Chat &chat) { return chat.callUUID == uuid; });
     if (latestChat && latestChat->callUUID == uuid)
         latestChat = chats.isEmpty() ? std::nullopt : std::optional(chats.last());
@@ -392,6 +395,8 @@ void ProviderDelegate::performEnd(Platform::CallAction &action)
     }
     log(AnalyticsEvent::videochatEnd());
     stopRinging(uuid);
+    // The check runs out and its reply is dropped: cancelled, its connection could take the end request below with
+    // it.
     statusChecks.remove(uuid);
     VideochatStatusTimer::current().invalidateTimerIfValid();
     action.fulfill();

@@ -160,14 +160,14 @@ void ProviderDelegate::incomingCall(const QUuid &uuid, const QString &handle, bo
                 forget(uuid);
             } else {
                 manager.add(Call{uuid, handle});
-                // The call's status is asked once the system has taken the call: nothing goes out for one it refused.
-                if (!reportFailure)
-                    if (const Chat *found = find(uuid))
-                        checkStatus(*found);
                 if (reportFailure) {
                     system.reportCallEnded(uuid, Platform::CallEndedReason::failed);
                     manager.calls.removeIf([&](const Call &call) { return call.uuid == uuid; });
                     forget(uuid);
+                } else if (const Chat *found = find(uuid)) {
+                    // The call's status is asked once the system has taken the call: nothing goes out for one it
+                    // refused.
+                    checkStatus(*found);
                 }
             }
             if (onCompletion)

@@ -16,19 +16,17 @@ bool bitAt(std::uint32_t value, int index)
 }
 } // namespace
 
-std::uint32_t nowMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::uint32_t(std::uint64_t(now.tv_sec) * 1000u + std::uint64_t(now.tv_nsec) / 1000000u);
-}
-
 double nowExact()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const auto whole = std::uint32_t(std::uint64_t(now.tv_sec) * 1000u + std::uint64_t(now.tv_nsec) / 1000000u);
     return double(whole) + double(now.tv_nsec % 1000000) / 1e6;
+}
+
+std::uint32_t nowMs()
+{
+    return std::uint32_t(nowExact());
 }
 
 void write(std::uint8_t *luma, int lumaStride, std::uint8_t *cb, std::uint8_t *cr, int chromaStride,

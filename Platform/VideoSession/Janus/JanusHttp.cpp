@@ -1,140 +1,333 @@
 #include "Platform/VideoSession/Janus/JanusHttp.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <curl/curl.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 namespace Platform {
 
-// Everything here runs on the session's network thread.
-struct JanusHttp::Worker : QObject {
+namespace {
+
+// An answer larger than this is none of the media server's; the request fails.
+constexpr qsizetype answerLimit = 4 * 1024 * 1024;
+
+size_t keep(char *data, size_t size, size_t count, void *target)
+{
+    auto *body = static_cast<QByteArray *>(target);
+    const size_t bytes = size * count;
+    if (body->size() + qsizetype(bytes) > answerLimit)
+        return 0;
+    body->append(data, qsizetype(bytes));
+    return bytes;
+}
+
+} // namespace
+
+// Everything here runs on the line's thread.
+struct JanusHttp::Worker {
     struct Request {
         quint64 number = 0;
         QUrl url;
         QByteArray body; // null for a get
+        Follow follow;
+        quint64 followNumber = 0;
+    };
+    struct Transfer {
+        Request request;
+        CURL *easy = nullptr;
+        curl_slist *headers = nullptr;
+        QByteArray answer;
     };
     struct Lane {
         std::deque<Request> queued;
-        quint64 current = 0;
-        QNetworkReply *reply = nullptr;
+        std::unique_ptr<Transfer> current;
+    };
+    // Owners are told apart by a number that is never used again: another owner may come at a gone one's address
+    // while the gone one's requests are still out.
+    using LaneKey = std::pair<quint64, QString>;
+    struct Owner {
+        JanusHttp *http = nullptr;
+        QObject *home = nullptr;
     };
 
-    explicit Worker(std::function<void(quint64, const Answer &)> answer)
-        : answer(std::move(answer))
-        , manager(new QNetworkAccessManager(this))
+    explicit Worker(CURLM *multi)
+        : multi(multi)
     {
     }
 
-    void add(const QString &name, Request request)
+    ~Worker()
     {
-        lanes[name].queued.push_back(std::move(request));
-        pump(name);
+        for (auto &[key, lane] : lanes)
+            drop(lane);
     }
 
-    void pump(const QString &name)
+    void add(quint64 owner, Owner where, const QString &name, Request request)
     {
-        Lane &lane = lanes[name];
-        if (lane.reply || lane.queued.empty())
+        owners[owner] = where;
+        lanes[{owner, name}].queued.push_back(std::move(request));
+        pump({owner, name});
+    }
+
+    void pump(const LaneKey &key)
+    {
+        const auto found = lanes.find(key);
+        if (found == lanes.end())
             return;
-        Request request = std::move(lane.queued.front());
-        lane.queued.pop_front();
-        QNetworkRequest http(request.url);
-        if (request.body.isNull()) {
-            lane.reply = manager->get(http);
-        } else {
-            http.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-            lane.reply = manager->post(http, request.body);
+        Lane &lane = found->second;
+        if (lane.current)
+            return;
+        if (lane.queued.empty()) {
+            lanes.erase(found);
+            return;
         }
-        lane.current = request.number;
-        QObject::connect(lane.reply, &QNetworkReply::finished, this,
-                         [this, name, reply = lane.reply, number = request.number] {
-                             reply->deleteLater();
-                             Lane &at = lanes[name];
-                             if (at.reply != reply)
-                                 return;
-                             at.reply = nullptr;
-                             at.current = 0;
-                             Answer out;
-                             out.transportFailed = reply->error() != QNetworkReply::NoError;
-                             out.body = reply->readAll();
-                             answer(number, out);
-                             pump(name);
-                         });
+        auto transfer = std::make_unique<Transfer>();
+        transfer->request = std::move(lane.queued.front());
+        lane.queued.pop_front();
+        CURL *easy = curl_easy_init();
+        transfer->easy = easy;
+        const QByteArray url = transfer->request.url.toEncoded();
+        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keep);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->answer);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+        if (!transfer->request.body.isNull()) {
+            transfer->headers = curl_slist_append(nullptr, "Content-Type: application/json");
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, long(transfer->request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->request.body.constData());
+        }
+        curl_multi_add_handle(multi, easy);
+        lane.current = std::move(transfer);
+        keys[easy] = key;
     }
 
-    void abort(quint64 number)
+    // A transfer is over: its answer goes to its owner, and the next request of its lane goes out.
+    void finished(CURL *easy, CURLcode result)
     {
-        for (auto &[name, lane] : lanes) {
+        const auto key = keys.find(easy);
+        if (key == keys.end())
+            return;
+        const LaneKey laneKey = key->second;
+        keys.erase(key);
+        const auto at = lanes.find(laneKey);
+        if (at == lanes.end() || !at->second.current || at->second.current->easy != easy)
+            return;
+        std::unique_ptr<Transfer> transfer = std::move(at->second.current);
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        release(*transfer);
+        Answer out;
+        out.transportFailed = result != CURLE_OK || status < 200 || status >= 400;
+        out.body = std::move(transfer->answer);
+        if (transfer->request.follow && !out.transportFailed)
+            if (std::optional<Next> next = transfer->request.follow(out.body))
+                at->second.queued.push_front(
+                    Request{transfer->request.followNumber, std::move(next->url), std::move(next->body), {}, 0});
+        answer(laneKey.first, transfer->request.number, out);
+        pump(laneKey);
+    }
+
+    // To the owner's thread, unless the owner has gone.
+    void answer(quint64 owner, quint64 number, const Answer &out)
+    {
+        const auto found = owners.find(owner);
+        if (found == owners.end())
+            return;
+        QMetaObject::invokeMethod(
+            found->second.home, [http = found->second.http, number, out] { http->answered(number, out); },
+            Qt::QueuedConnection);
+    }
+
+    void abort(quint64 owner, quint64 number)
+    {
+        for (auto &[key, lane] : lanes) {
+            if (key.first != owner)
+                continue;
             std::erase_if(lane.queued, [number](const Request &each) { return each.number == number; });
-            if (lane.current == number && lane.reply) {
-                QNetworkReply *reply = std::exchange(lane.reply, nullptr);
-                lane.current = 0;
-                reply->abort();
-                pump(name);
+            if (lane.current && lane.current->request.number == number) {
+                const LaneKey laneKey = key;
+                release(*std::exchange(lane.current, nullptr));
+                pump(laneKey);
                 return;
             }
         }
     }
 
-    void abortAll()
+    void abortAll(quint64 owner)
     {
-        for (auto &[name, lane] : lanes) {
-            lane.queued.clear();
-            lane.current = 0;
-            if (QNetworkReply *reply = std::exchange(lane.reply, nullptr))
-                reply->abort();
+        for (auto at = lanes.begin(); at != lanes.end();) {
+            if (at->first.first != owner) {
+                ++at;
+                continue;
+            }
+            drop(at->second);
+            at = lanes.erase(at);
         }
     }
 
-    const std::function<void(quint64, const Answer &)> answer;
-    QNetworkAccessManager *const manager;
-    std::map<QString, Lane> lanes;
+    // The owner's requests still go out, unanswered.
+    void forsake(quint64 owner) { owners.erase(owner); }
+
+    void drop(Lane &lane)
+    {
+        lane.queued.clear();
+        if (lane.current)
+            release(*std::exchange(lane.current, nullptr));
+    }
+
+    void release(Transfer &transfer)
+    {
+        keys.erase(transfer.easy);
+        curl_multi_remove_handle(multi, transfer.easy);
+        curl_easy_cleanup(transfer.easy);
+        curl_slist_free_all(transfer.headers);
+        transfer.easy = nullptr;
+        transfer.headers = nullptr;
+    }
+
+    CURLM *const multi;
+    std::map<LaneKey, Lane> lanes;
+    std::map<CURL *, LaneKey> keys;
+    std::map<quint64, Owner> owners;
 };
 
-JanusHttp::JanusHttp()
+// One thread drives every transfer of the line through libcurl: a request goes onto the wire from the thread that
+// wakes for it, and its answer is read there, with no other thread in between.
+class JanusHttp::Line {
+public:
+    Line()
+        : multi(curl_multi_init())
+        , worker(std::make_unique<Worker>(multi))
+    {
+        thread = std::thread([this] { loop(); });
+    }
+
+    ~Line()
+    {
+        {
+            std::lock_guard guard(lock);
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        thread.join();
+    }
+
+    // Runs on the line's thread, after everything posted before it.
+    void post(std::function<void(Worker &)> work)
+    {
+        {
+            std::lock_guard guard(lock);
+            inbox.push_back(std::move(work));
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    // As post(), and returns once the work has run.
+    void postAndWait(std::function<void(Worker &)> work)
+    {
+        std::mutex doneLock;
+        std::condition_variable doneSignal;
+        bool done = false;
+        post([&](Worker &on) {
+            work(on);
+            std::lock_guard guard(doneLock);
+            done = true;
+            doneSignal.notify_one();
+        });
+        std::unique_lock wait(doneLock);
+        doneSignal.wait(wait, [&] { return done; });
+    }
+
+private:
+    void loop()
+    {
+        pthread_setname_np(pthread_self(), "media-http");
+        while (true) {
+            std::deque<std::function<void(Worker &)>> work;
+            {
+                std::lock_guard guard(lock);
+                if (stopping)
+                    break;
+                work.swap(inbox);
+            }
+            for (auto &each : work)
+                each(*worker);
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg *message = curl_multi_info_read(multi, &left))
+                if (message->msg == CURLMSG_DONE)
+                    worker->finished(message->easy_handle, message->data.result);
+            {
+                std::lock_guard guard(lock);
+                if (!inbox.empty() || stopping)
+                    continue;
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        // Whatever is still under way is cut.
+        worker.reset();
+        curl_multi_cleanup(multi);
+    }
+
+    CURLM *const multi;
+    std::unique_ptr<Worker> worker;
+    std::mutex lock;
+    std::deque<std::function<void(Worker &)>> inbox;
+    bool stopping = false;
+    std::thread thread;
+};
+
+std::shared_ptr<JanusHttp::Line> JanusHttp::makeLine()
 {
-    worker = new Worker([this](quint64 number, const Answer &answer) {
-        // From the network thread; the home object goes with this object, and the answer with it.
-        QMetaObject::invokeMethod(
-            &home, [this, number, answer] { answered(number, answer); }, Qt::QueuedConnection);
-    });
-    thread.setObjectName(QStringLiteral("media-http"));
-    worker->moveToThread(&thread);
-    thread.start();
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(initialised);
+    return std::make_shared<Line>();
+}
+
+JanusHttp::JanusHttp(std::shared_ptr<Line> line)
+    : line(std::move(line))
+{
+    static std::atomic<quint64> owners{0};
+    id = ++owners;
 }
 
 JanusHttp::~JanusHttp()
 {
-    // Nothing is answered any more: the requests and the manager go on their thread, and the thread with them.
-    QMetaObject::invokeMethod(
-        worker,
-        [worker = worker] {
-            worker->abortAll();
-            delete worker;
-        },
-        Qt::BlockingQueuedConnection);
-    thread.quit();
-    thread.wait();
+    // Once this returns, nothing more is posted to this object's home; what is posted already goes with it.
+    line->postAndWait([owner = id](Worker &worker) { worker.forsake(owner); });
 }
 
 quint64 JanusHttp::send(const QString &lane, const QUrl &url, const QByteArray &body, Done done)
 {
+    return sendThen(lane, url, body, std::move(done), {}, {}).first;
+}
+
+std::pair<quint64, quint64> JanusHttp::sendThen(const QString &lane, const QUrl &url, const QByteArray &body, Done done,
+                                                Follow follow, Done followDone)
+{
     const quint64 number = nextRequest++;
+    const quint64 followNumber = follow ? nextRequest++ : 0;
     if (done)
         waiting[number] = std::move(done);
-    QMetaObject::invokeMethod(
-        worker, [worker = worker, lane, request = Worker::Request{number, url, body}] { worker->add(lane, request); },
-        Qt::QueuedConnection);
-    return number;
+    if (followDone && follow)
+        waiting[followNumber] = std::move(followDone);
+    line->post([owner = id, where = Worker::Owner{this, &home}, lane,
+                request = Worker::Request{number, url, body, std::move(follow), followNumber}](Worker &worker) mutable {
+        worker.add(owner, where, lane, std::move(request));
+    });
+    return {number, followNumber};
 }
 
 void JanusHttp::abort(quint64 request)
 {
     waiting.erase(request);
-    QMetaObject::invokeMethod(
-        worker, [worker = worker, request] { worker->abort(request); }, Qt::QueuedConnection);
+    line->post([owner = id, request](Worker &worker) { worker.abort(owner, request); });
 }
 
 void JanusHttp::forget()
@@ -145,8 +338,7 @@ void JanusHttp::forget()
 void JanusHttp::abortAll()
 {
     waiting.clear();
-    QMetaObject::invokeMethod(
-        worker, [worker = worker] { worker->abortAll(); }, Qt::QueuedConnection);
+    line->post([owner = id](Worker &worker) { worker.abortAll(owner); });
 }
 
 void JanusHttp::answered(quint64 request, const Answer &answer)

@@ -49,6 +49,8 @@ class JanusSubscriber;
 // peer and reads what the receiving peer heard. Peers are set and cleared on the main thread, used on the device's.
 struct JanusVideoClient::Shared : AudioBus {
     JanusSettings settings;
+    // The sessions' requests go out on it.
+    const std::shared_ptr<JanusHttp::Line> line = JanusHttp::makeLine();
     std::shared_ptr<AudioDevice> device;
     std::mutex lock;
     WebRtcPeer *sending = nullptr;
@@ -425,7 +427,24 @@ public:
     void open()
     {
         opening = Opening::opening;
-        send(QJsonObject{{QStringLiteral("janus"), QStringLiteral("create")}}, {}, [this](const QJsonObject &reply) {
+        // The publisher's handle is asked for as soon as the server's session is there, from the network thread:
+        // this thread is often still building the call's screen then.
+        const QUrl base = shared->settings.url;
+        const QByteArray attach =
+            QJsonDocument(QJsonObject{{QStringLiteral("janus"), QStringLiteral("attach")},
+                                      {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")},
+                                      {QStringLiteral("transaction"), newTransaction()}})
+                .toJson(QJsonDocument::Compact);
+        auto follow = [base, attach](const QByteArray &answer) -> std::optional<JanusHttp::Next> {
+            const QJsonObject reply = QJsonDocument::fromJson(answer).object();
+            const QString id = idText(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")));
+            if (reply.value(QStringLiteral("janus")).toString() != QLatin1String("success") || id.isEmpty())
+                return std::nullopt;
+            QUrl url = base;
+            url.setPath(url.path() + QLatin1Char('/') + id);
+            return JanusHttp::Next{url, attach};
+        };
+        auto created = [this](const QJsonObject &reply) {
             janusSession = idText(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")));
             if (janusSession.isEmpty()) {
                 if (status == VideoConnectionStatus::connecting)
@@ -434,13 +453,23 @@ public:
             }
             poll();
             keepalive.start();
-            attach([this](const QString &handle) {
-                publisherHandle = handle;
-                opening = Opening::open;
+        };
+        auto attached = [this](const QJsonObject &reply) {
+            publisherHandle = idText(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")));
+            if (publisherHandle.isEmpty()) {
                 if (status == VideoConnectionStatus::connecting)
-                    join();
-            });
-        });
+                    return connectFailed(1006, QStringLiteral("the media server made no handle"));
+                return cut();
+            }
+            opening = Opening::open;
+            if (status == VideoConnectionStatus::connecting)
+                join();
+        };
+        http->sendThen(QStringLiteral("session"), base,
+                       QJsonDocument(QJsonObject{{QStringLiteral("janus"), QStringLiteral("create")},
+                                                 {QStringLiteral("transaction"), newTransaction()}})
+                           .toJson(QJsonDocument::Compact),
+                       answered(created), follow, answered(attached));
     }
 
     void join()
@@ -672,26 +701,30 @@ private:
         QUrl url = shared->settings.url;
         url.setPath(url.path() + path);
         const QString lane = handle.isEmpty() ? QStringLiteral("session") : handle;
-        http->send(lane, url, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                   [this, done = std::move(done)](const JanusHttp::Answer &reply) {
-                       if (reply.transportFailed) {
-                           qCWarning(lcVideo) << "media server request failed";
-                           lost();
-                           return;
-                       }
-                       const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
-                       if (answer.value(QStringLiteral("janus")).toString() == QLatin1String("error")) {
-                           const int code =
-                               answer.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt();
-                           qCWarning(lcVideo) << "media server refused a request:" << code;
-                           if (status == VideoConnectionStatus::connecting)
-                               connectFailed(code, QStringLiteral("the media server refused the session"));
-                           else if (isSpare())
-                               cut();
-                       } else if (done) {
-                           done(answer);
-                       }
-                   });
+        http->send(lane, url, QJsonDocument(body).toJson(QJsonDocument::Compact), answered(std::move(done)));
+    }
+
+    // What becomes of an answer: a lost server, a refusal, or the request's own handling.
+    JanusHttp::Done answered(std::function<void(const QJsonObject &)> done)
+    {
+        return [this, done = std::move(done)](const JanusHttp::Answer &reply) {
+            if (reply.transportFailed) {
+                qCWarning(lcVideo) << "media server request failed";
+                lost();
+                return;
+            }
+            const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
+            if (answer.value(QStringLiteral("janus")).toString() == QLatin1String("error")) {
+                const int code = answer.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt();
+                qCWarning(lcVideo) << "media server refused a request:" << code;
+                if (status == VideoConnectionStatus::connecting)
+                    connectFailed(code, QStringLiteral("the media server refused the session"));
+                else if (isSpare())
+                    cut();
+            } else if (done) {
+                done(answer);
+            }
+        };
     }
 
     void attach(std::function<void(const QString &)> done)
@@ -1111,7 +1144,7 @@ private:
     std::weak_ptr<VideoSessionDelegate> delegate;
     std::shared_ptr<MainThreadQueue> queue;
     QObject context;
-    std::unique_ptr<JanusHttp> http = std::make_unique<JanusHttp>();
+    std::unique_ptr<JanusHttp> http = std::make_unique<JanusHttp>(shared->line);
     QTimer keepalive;
 
     QString token; // kept for the joins of this session only; never logged

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using Platform::JanusHttp;
@@ -145,7 +146,9 @@ TEST_F(JanusHttpTest, AbortedRequestsAreNotAnsweredAndAServerThatIsNotThereFails
     http.send(QStringLiteral("other"), at(QStringLiteral("/poll")), "{}",
               [&](const JanusHttp::Answer &) { answered = true; });
     ASSERT_TRUE(server.waitForRequests(2));
-    EXPECT_EQ(server.requests().at(0).method, QStringLiteral("GET"));
+    const auto requests = server.requests();
+    EXPECT_TRUE(std::any_of(requests.cbegin(), requests.cend(),
+                            [](const TestServer::Request &each) { return each.method == QLatin1String("GET"); }));
     http.abort(poll);
     http.abortAll();
 

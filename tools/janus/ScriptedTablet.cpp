@@ -13,6 +13,16 @@ namespace DevJanus {
 namespace {
 // The moment the tablet answers (debug level: the call benchmarks time the call's hand-over from it).
 Q_LOGGING_CATEGORY(lcTablet, "devjanus.tablet")
+
+// The tablet shows nothing: what it receives is looked at for the colour of the picture's middle, several times a
+// second, which a picture this small tells as well as a whole one, at a fraction of the cost of turning a whole one
+// into colours. Time stamps are read from whole pictures.
+constexpr QSize lookedAtBox(40, 30);
+
+QSize boxFor(bool watchingStamps)
+{
+    return watchingStamps ? QSize() : lookedAtBox;
+}
 } // namespace
 
 ScriptedTablet::ScriptedTablet(JanusSettings settings, double toneHertz)
@@ -79,8 +89,10 @@ void ScriptedTablet::vanish()
 void ScriptedTablet::watchStamps(bool on)
 {
     watchingStamps = on;
-    if (subscriber)
+    if (subscriber) {
+        subscriber->setFrameBox(boxFor(on));
         subscriber->setFrameListener(on ? std::function<void()>([this] { takeStamp(); }) : std::function<void()>());
+    }
 }
 
 void ScriptedTablet::takeStamp()
@@ -147,6 +159,7 @@ void ScriptedTablet::sessionConnectionDestroyed(VideoSession &, const VideoConne
 void ScriptedTablet::sessionStreamCreated(VideoSession &in, const VideoStreamRef &stream)
 {
     subscriber = client->makeSubscriber(stream, weak_from_this());
+    subscriber->setFrameBox(boxFor(watchingStamps));
     if (watchingStamps)
         subscriber->setFrameListener([this] { takeStamp(); });
     in.subscribe(subscriber, nullptr);

@@ -328,15 +328,23 @@ GstFlowReturn onAudioSample(GstAppSink *sink, gpointer data)
         const std::size_t count = map.size / 2;
         state->meter.feed(samples, count, 44100);
         {
+            // Copied in at most two runs, around the ring's end; a full ring loses its oldest samples.
             std::lock_guard guard(state->renderLock);
             auto &ring = state->ring;
-            for (std::size_t i = 0; i < count; ++i) {
-                ring[(state->ringRead + state->ringFill) % ring.size()] = samples[i];
-                if (state->ringFill < ring.size())
-                    ++state->ringFill;
-                else
-                    state->ringRead = (state->ringRead + 1) % ring.size();
+            const std::size_t size = ring.size();
+            const std::size_t kept = std::min(count, size);
+            const std::int16_t *from = samples + (count - kept);
+            std::size_t at = (state->ringRead + state->ringFill) % size;
+            for (std::size_t left = kept; left > 0;) {
+                const std::size_t run = std::min(left, size - at);
+                std::copy_n(from, run, ring.begin() + std::ptrdiff_t(at));
+                from += run;
+                left -= run;
+                at = (at + run) % size;
             }
+            const std::size_t overflow = state->ringFill + kept > size ? state->ringFill + kept - size : 0;
+            state->ringRead = (state->ringRead + overflow) % size;
+            state->ringFill = std::min(size, state->ringFill + kept);
         }
         gst_buffer_unmap(buffer, &map);
     }
@@ -1008,10 +1016,12 @@ void WebRtcPeer::pushCapture(const std::int16_t *samples, std::size_t count)
 std::size_t WebRtcPeer::readRender(std::int16_t *samples, std::size_t count)
 {
     std::lock_guard guard(state->renderLock);
+    const auto &ring = state->ring;
     const std::size_t delivered = std::min(count, state->ringFill);
-    for (std::size_t i = 0; i < delivered; ++i)
-        samples[i] = state->ring[(state->ringRead + i) % state->ring.size()];
-    state->ringRead = (state->ringRead + delivered) % state->ring.size();
+    const std::size_t first = std::min(delivered, ring.size() - state->ringRead);
+    std::copy_n(ring.begin() + std::ptrdiff_t(state->ringRead), first, samples);
+    std::copy_n(ring.begin(), delivered - first, samples + first);
+    state->ringRead = (state->ringRead + delivered) % ring.size();
     state->ringFill -= delivered;
     return delivered;
 }

@@ -15,11 +15,10 @@ namespace {
 Q_LOGGING_CATEGORY(lcSound, "platform.video.sound")
 
 constexpr int rate = 44100;
-// Each block wakes the streaming threads on its way, so the fewer the better. Played sound goes in 20 ms blocks, as
-// longer ones would make the device hold more before it plays. Recorded sound goes in 40 ms blocks, one encoded frame
-// each: the encoder waits for a whole frame anyway, so a sample waits no longer than with shorter blocks.
-constexpr int blockFrames = rate / 50;
-constexpr int captureFrames = rate / 25;
+// Each block wakes the streaming threads on its way, so the fewer the better. Sound goes both ways in 40 ms blocks,
+// one encoded frame each: the encoder waits for a whole frame before it sends, and the decoder hands on a whole one
+// when it arrives, so a sample waits no longer than with shorter blocks.
+constexpr int blockFrames = rate / 25;
 constexpr const char *format = "audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved";
 } // namespace
 
@@ -179,7 +178,7 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
         if (!stream->pipeline) {
             stream->standIn = true;
             stream->pipeline = play(
-                QStringLiteral("audiotestsrc is-live=true wave=silence samplesperbuffer=%1").arg(captureFrames) + tail);
+                QStringLiteral("audiotestsrc is-live=true wave=silence samplesperbuffer=%1").arg(blockFrames) + tail);
         }
     } else {
         stream->pool = gst_buffer_pool_new();
@@ -192,7 +191,7 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
         const QString head = QStringLiteral("appsrc name=source is-live=true format=time caps=%1 max-bytes=%2 ! "
                                             "audioconvert ! audioresample ! ")
                                  .arg(caps)
-                                 .arg(4 * blockFrames * int(sizeof(qint16)));
+                                 .arg(2 * blockFrames * int(sizeof(qint16)));
         // The source's callbacks are set before the pipeline plays: parsed here, wired, then played.
         auto wired = [&](const QString &sink) -> GstElement * {
             GstElement *pipeline = parse(head + sink);
@@ -242,9 +241,9 @@ double GstSoundLayer::latency(Direction direction) const
     return stream && !stream->standIn ? 0.04 : 0.0;
 }
 
-double GstSoundLayer::bufferDuration(Direction direction) const
+double GstSoundLayer::bufferDuration(Direction) const
 {
-    return double(direction == Direction::capture ? captureFrames : blockFrames) / rate;
+    return double(blockFrames) / rate;
 }
 
 } // namespace Platform

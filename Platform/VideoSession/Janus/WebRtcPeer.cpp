@@ -610,6 +610,30 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
         linkDecoder(state, pad, video);
 }
 
+// webrtcbin's funnel puts a bundle's sound and pictures on one stream, and hands on the segment of the one it passes
+// each time it changes from one to the other: with nearly every packet, through a dozen pads down to the socket. Both
+// segments are the same, so one already there goes no further.
+GstPadProbeReturn onFunnelEvent(GstPad *pad, GstPadProbeInfo *info, gpointer)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT)
+        return GST_PAD_PROBE_OK;
+    GstPad *peer = gst_pad_get_peer(pad);
+    if (!peer)
+        return GST_PAD_PROBE_OK;
+    bool same = false;
+    if (GstEvent *there = gst_pad_get_sticky_event(peer, GST_EVENT_SEGMENT, 0)) {
+        const GstSegment *had = nullptr;
+        const GstSegment *next = nullptr;
+        gst_event_parse_segment(there, &had);
+        gst_event_parse_segment(event, &next);
+        same = gst_segment_is_equal(had, next);
+        gst_event_unref(there);
+    }
+    gst_object_unref(peer);
+    return same ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
 // webrtcbin paces what it sends by the clock, each packet held until its time plus the latency the sources upstream
 // report, and a live picture source reports one frame. Whether that latency reached the pacing element depended on
 // when the pipeline last asked for it: once it did (often from the second call in a process on), every picture left a
@@ -617,8 +641,16 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
 void onElementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
 {
     GstElementFactory *factory = gst_element_get_factory(element);
-    if (factory && g_str_equal(GST_OBJECT_NAME(factory), "clocksync"))
+    if (!factory)
+        return;
+    if (g_str_equal(GST_OBJECT_NAME(factory), "clocksync")) {
         g_object_set(element, "sync", FALSE, nullptr);
+    } else if (g_str_equal(GST_OBJECT_NAME(factory), "rtpfunnel")) {
+        if (GstPad *out = gst_element_get_static_pad(element, "src")) {
+            gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onFunnelEvent, nullptr, nullptr);
+            gst_object_unref(out);
+        }
+    }
 }
 
 // Nothing else reads the bus: a message passed on would wait in it until the pipeline stops. A message dropped here

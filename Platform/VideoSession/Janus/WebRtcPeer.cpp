@@ -866,6 +866,17 @@ bool WebRtcPeer::start(QString *error)
         gboolean added = FALSE;
         g_signal_emit_by_name(ice, "add-local-ip-address", state->options.iceAddress.toUtf8().constData(), &added);
     }
+    // Calls go through the media server, which both sides reach without help: the ICE library's search for a router
+    // to open ports on (UPnP) kept a thread of every peer reading the local network's device announcements for as
+    // long as the call lasted.
+    if (ice && g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent")) {
+        GObject *agent = nullptr;
+        g_object_get(ice, "agent", &agent, nullptr);
+        if (agent) {
+            g_object_set(agent, "upnp", FALSE, nullptr);
+            g_object_unref(agent);
+        }
+    }
     if (ice)
         gst_object_unref(ice);
 

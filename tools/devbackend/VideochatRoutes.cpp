@@ -40,8 +40,10 @@
 //   /_control/tablet_recording   {"consent": bool}  the tablet's answer to a recording request
 //   /_control/tablet_vanish      {}  the tablet cuts its sockets without a word
 //   /_control/tablet_stamps      {"on": bool}  the tablet reads the time stamp of each picture it receives
-//   /_control/tablet             {}  what the tablet receives: {"colour" "#rrggbb", "frequency", "level",
-//                                "video_on", "signals", "events", "in_call", "stamp_ages" (ms, while watched)}
+//   /_control/tablet             {}  what the tablet receives: {"colour" "#rrggbb" (empty until asked again after
+//                                a while without asking), "frequency", "level", "video_on", "signals", "events",
+//                                "in_call", "stamp_ages" (ms, while watched)}
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "tools/devbackend/BackendImpl.h"
 #include "tools/devbackend/Wire.h"
 #include "tools/janus/ScriptedTablet.h"
@@ -55,6 +57,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <thread>
 
@@ -110,6 +113,9 @@ QString linkHash(const QString &token)
     return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+// How long after someone last asked what the tablet receives its picture's colour is still read.
+constexpr std::chrono::milliseconds colourKept{2000};
+
 // What the tablet does with a call to it.
 struct TabletScript {
     QString mode = QStringLiteral("answer");
@@ -149,6 +155,7 @@ struct VideochatRoutes {
     TabletScript script;
     bool recordingConsent = true;
     QJsonObject tabletSeen;
+    std::chrono::milliseconds tabletAsked{-colourKept}; // on the clock's monotonic reading
     QString playAnswer = QStringLiteral("wait");
     // The room of the game the tablet offered or accepted last (main thread).
     QString tabletGameRoom;
@@ -420,12 +427,18 @@ struct VideochatRoutes {
         });
     }
 
-    // What the tablet receives, kept for the request threads (main thread).
+    // What the tablet receives, kept for the request threads (main thread). The picture's colour is read only while
+    // someone asks for what the tablet receives: reading it turns the newest picture into colours.
     void noteTablet()
     {
         QJsonObject seen{{"in_call", bool(tablet)}};
         if (tablet) {
-            const auto now = tablet->received();
+            bool looked = false;
+            {
+                std::lock_guard guard(tabletLock);
+                looked = Platform::DateFormatEnvironment::monotonic() - tabletAsked < colourKept;
+            }
+            const auto now = tablet->received(looked);
             seen.insert("colour", now.colour.isValid() ? now.colour.name() : QString());
             seen.insert("frequency", now.frequency);
             seen.insert("level", now.level);
@@ -855,6 +868,7 @@ struct VideochatRoutes {
         });
         control("/_control/tablet", [this](const QJsonObject &) {
             std::lock_guard guard(tabletLock);
+            tabletAsked = Platform::DateFormatEnvironment::monotonic();
             return Reply::ok(tabletSeen);
         });
     }

@@ -107,10 +107,10 @@ void ScriptedTablet::takeStamp()
     }
 }
 
-ScriptedTablet::Received ScriptedTablet::received() const
+ScriptedTablet::Received ScriptedTablet::received(bool withColour) const
 {
     Received now;
-    const QImage frame = subscriber ? subscriber->latestFrame() : QImage();
+    const QImage frame = subscriber && withColour ? subscriber->latestFrame() : QImage();
     if (!frame.isNull())
         now.colour = frame.pixelColor(frame.width() / 2, frame.height() / 2);
     if (const AudioMeter *meter = subscriber ? JanusVideoClient::meter(*subscriber) : nullptr) {

@@ -21,7 +21,7 @@ class ScriptedTablet : public Platform::VideoSessionDelegate,
                        public std::enable_shared_from_this<ScriptedTablet> {
 public:
     struct Received {
-        QColor colour;            // of the newest picture's centre, invalid before the first
+        QColor colour;            // of the newest picture's centre, invalid before the first or when not asked for
         bool videoOn = true;      // the other side's video
         double level = 0;         // 0..1
         double frequency = 0;     // Hz, 0 for silence
@@ -52,7 +52,9 @@ public:
     // Reads the time stamp of each picture as it arrives and keeps its age, for the call benchmarks' glass-to-glass
     // delay.
     void watchStamps(bool on);
-    Received received() const;
+    // What the tablet received; the newest picture's colour only `withColour`, as reading it turns the picture
+    // into colours.
+    Received received(bool withColour = true) const;
 
     void sessionDidConnect(Platform::VideoSession &session) override;
     void sessionDidDisconnect(Platform::VideoSession &session) override;

@@ -687,7 +687,7 @@ private:
         });
     }
 
-    // Requests go out on the session's network thread: those of one handle one after another, in order (a handle's
+    // Requests go out on the client's network thread: those of one handle one after another, in order (a handle's
     // trickled candidates follow its description), those of the session and of other handles side by side.
     void send(QJsonObject body, QString handle, std::function<void(const QJsonObject &)> done)
     {

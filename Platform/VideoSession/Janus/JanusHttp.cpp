@@ -36,7 +36,12 @@ struct JanusHttp::Worker {
         Follow follow;
         quint64 followNumber = 0;
     };
+    // Owners are told apart by a number that is never used again: another owner may come at a gone one's address
+    // while the gone one's requests are still out.
+    using LaneKey = std::pair<quint64, QString>;
+    // A request on the wire; its curl handle points back at it.
     struct Transfer {
+        LaneKey lane;
         Request request;
         CURL *easy = nullptr;
         curl_slist *headers = nullptr;
@@ -46,9 +51,6 @@ struct JanusHttp::Worker {
         std::deque<Request> queued;
         std::unique_ptr<Transfer> current;
     };
-    // Owners are told apart by a number that is never used again: another owner may come at a gone one's address
-    // while the gone one's requests are still out.
-    using LaneKey = std::pair<quint64, QString>;
     struct Owner {
         JanusHttp *http = nullptr;
         QObject *home = nullptr;
@@ -85,6 +87,7 @@ struct JanusHttp::Worker {
             return;
         }
         auto transfer = std::make_unique<Transfer>();
+        transfer->lane = key;
         transfer->request = std::move(lane.queued.front());
         lane.queued.pop_front();
         CURL *easy = curl_easy_init();
@@ -103,19 +106,16 @@ struct JanusHttp::Worker {
         }
         curl_multi_add_handle(multi, easy);
         lane.current = std::move(transfer);
-        keys[easy] = key;
     }
 
     // A transfer is over: its answer goes to its owner, and the next request of its lane goes out.
     void finished(CURL *easy, CURLcode result)
     {
-        const auto key = keys.find(easy);
-        if (key == keys.end())
-            return;
-        const LaneKey laneKey = key->second;
-        keys.erase(key);
+        Transfer *done = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &done);
+        const LaneKey laneKey = done->lane;
         const auto at = lanes.find(laneKey);
-        if (at == lanes.end() || !at->second.current || at->second.current->easy != easy)
+        if (at == lanes.end() || at->second.current.get() != done)
             return;
         std::unique_ptr<Transfer> transfer = std::move(at->second.current);
         long status = 0;
@@ -182,7 +182,6 @@ struct JanusHttp::Worker {
 
     void release(Transfer &transfer)
     {
-        keys.erase(transfer.easy);
         curl_multi_remove_handle(multi, transfer.easy);
         curl_easy_cleanup(transfer.easy);
         curl_slist_free_all(transfer.headers);
@@ -192,7 +191,6 @@ struct JanusHttp::Worker {
 
     CURLM *const multi;
     std::map<LaneKey, Lane> lanes;
-    std::map<CURL *, LaneKey> keys;
     std::map<quint64, Owner> owners;
 };
 

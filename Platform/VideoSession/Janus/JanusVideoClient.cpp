@@ -41,6 +41,19 @@ QString idText(const QJsonValue &value)
     return {};
 }
 
+// The identity a create or attach answer gives the new session or handle.
+QString madeId(const QJsonObject &reply)
+{
+    return idText(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")));
+}
+
+// A handle on the video-room plug-in.
+QJsonObject attachRequest()
+{
+    return {{QStringLiteral("janus"), QStringLiteral("attach")},
+            {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")}};
+}
+
 class JanusPublisher;
 class JanusSubscriber;
 } // namespace
@@ -430,14 +443,12 @@ public:
         // The publisher's handle is asked for as soon as the server's session is there, from the network thread:
         // this thread is often still building the call's screen then.
         const QUrl base = shared->settings.url;
-        const QByteArray attach =
-            QJsonDocument(QJsonObject{{QStringLiteral("janus"), QStringLiteral("attach")},
-                                      {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")},
-                                      {QStringLiteral("transaction"), newTransaction()}})
-                .toJson(QJsonDocument::Compact);
+        QJsonObject attachBody = attachRequest();
+        attachBody.insert(QStringLiteral("transaction"), newTransaction());
+        const QByteArray attach = QJsonDocument(attachBody).toJson(QJsonDocument::Compact);
         auto follow = [base, attach](const QByteArray &answer) -> std::optional<JanusHttp::Next> {
             const QJsonObject reply = QJsonDocument::fromJson(answer).object();
-            const QString id = idText(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")));
+            const QString id = madeId(reply);
             if (reply.value(QStringLiteral("janus")).toString() != QLatin1String("success") || id.isEmpty())
                 return std::nullopt;
             QUrl url = base;
@@ -445,7 +456,7 @@ public:
             return JanusHttp::Next{url, attach};
         };
         auto created = [this](const QJsonObject &reply) {
-            janusSession = idText(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")));
+            janusSession = madeId(reply);
             if (janusSession.isEmpty()) {
                 if (status == VideoConnectionStatus::connecting)
                     return connectFailed(1006, QStringLiteral("the media server made no session"));
@@ -455,7 +466,7 @@ public:
             keepalive.start();
         };
         auto attached = [this](const QJsonObject &reply) {
-            publisherHandle = idText(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")));
+            publisherHandle = madeId(reply);
             if (publisherHandle.isEmpty()) {
                 if (status == VideoConnectionStatus::connecting)
                     return connectFailed(1006, QStringLiteral("the media server made no handle"));
@@ -729,11 +740,7 @@ private:
 
     void attach(std::function<void(const QString &)> done)
     {
-        send(QJsonObject{{QStringLiteral("janus"), QStringLiteral("attach")},
-                         {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")}},
-             {}, [done = std::move(done)](const QJsonObject &reply) {
-                 done(idText(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id"))));
-             });
+        send(attachRequest(), {}, [done = std::move(done)](const QJsonObject &reply) { done(madeId(reply)); });
     }
 
     void message(const QString &handle, const QJsonObject &body, const QJsonObject &jsep)

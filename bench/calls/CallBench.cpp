@@ -1,6 +1,7 @@
 // Calls through the media server beside the bare two-peer program (bench-calls-bare), alternating in one run: the
-// local backend with its scripted tablet in this process, the app's call control, call window and in-call screen,
-// and a media server started for the run. Each figure line carries the machine's load.
+// local backend with its scripted tablet in a process of its own (in this one over the CPU figure), the app's call
+// control, call window and in-call screen in this process, and a media server started for the run. Each figure line
+// carries the machine's load.
 //     build/release/bench/calls/bench-calls answer [calls=20] [glass-seconds=10]
 //         answer pressed to the tablet's first picture painted, in steps, and glass-to-glass both ways; resident
 //         memory after each call
@@ -76,6 +77,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -195,9 +197,9 @@ struct DecodedAges {
 };
 DecodedAges decodedAges;
 
-void capture(QtMsgType type, const QMessageLogContext &, const QString &text)
+// Notes the markers a log line carries, said at `now` in this process or the backend's.
+void noteSteps(const QString &text, std::uint32_t now)
 {
-    const std::uint32_t now = nowMs();
     // A request counts when its reply is in; a marker that starts with "Request: " counts when it is sent.
     {
         const bool request = text.startsWith(QLatin1String("Request: "));
@@ -209,6 +211,12 @@ void capture(QtMsgType type, const QMessageLogContext &, const QString &text)
                 steps.seen[marker] = now;
         }
     }
+}
+
+void capture(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    const std::uint32_t now = nowMs();
+    noteSteps(text, now);
     // The app's own receiver has no label; the tablet's is "tablet".
     static const QString appPicture = QStringLiteral("receiver  picture age ");
     if (decodedAges.collecting && text.startsWith(appPicture)) {
@@ -284,9 +292,54 @@ struct Reply {
     QJsonObject json;
 };
 
+// The backend with its scripted tablet in a process of its own (this program, run as "backend"), as they are in
+// use: the tablet's work then does not stand in the app's main thread. Its settings come in the environment, and it
+// says "ready <port> <session>" once it serves, then "log <ms> <line>" for each of its log lines (pictures' ages
+// left out), and stops when its input closes.
+int serveBackend()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("devjanus.tablet.debug=true"));
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        if (text.contains(QLatin1String("picture age")))
+            return;
+        QString line = text;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::fprintf(stdout, "log %u %s\n", nowMs(), qPrintable(line));
+        std::fflush(stdout);
+    });
+    DevBackend::Options options;
+    options.dataDir = qEnvironmentVariable("CALLBENCH_BACKEND_DATA");
+    options.testControl = true;
+    options.seedPhotoSize = 160;
+    options.ffmpeg = QStringLiteral("/nonexistent/ffmpeg");
+    options.mediaUrl = qEnvironmentVariable("CALLBENCH_MEDIA_URL");
+    options.mediaServerName = qEnvironmentVariable("CALLBENCH_MEDIA_SERVER");
+    options.mediaAdminKey = qEnvironmentVariable("CALLBENCH_MEDIA_KEY");
+    options.mediaIceAddress = qEnvironmentVariable("CALLBENCH_MEDIA_ICE");
+    DevBackend::Server backend(options);
+    QString error;
+    if (!backend.start(&error)) {
+        std::fprintf(stderr, "backend: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::fprintf(stdout, "ready %d %s\n", backend.port(),
+                 qPrintable(backend.mintSession(DevBackend::Demo::relativeId)));
+    std::fflush(stdout);
+    std::thread input([] {
+        while (std::getchar() != EOF) {
+        }
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    input.join();
+    backend.stop();
+    return 0;
+}
+
 class Bench {
 public:
-    bool start()
+    // `apart`: the backend and its tablet run in a process of their own; otherwise in this one.
+    bool start(bool apart)
     {
         DevJanus::Options media;
         media.adminKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -302,23 +355,10 @@ public:
         qputenv("TALVIK_MEDIA_SERVER", media.serverName.toUtf8());
         qputenv("TALVIK_MEDIA_ICE_ADDRESS", janus->iceAddress().toUtf8());
 
-        DevBackend::Options options;
-        options.dataDir = data.path();
-        options.testControl = true;
-        options.seedPhotoSize = 160;
-        options.ffmpeg = QStringLiteral("/nonexistent/ffmpeg");
-        options.mediaUrl = janus->url().toString();
-        options.mediaServerName = media.serverName;
-        options.mediaAdminKey = media.adminKey;
-        options.mediaIceAddress = janus->iceAddress();
-        backend = std::make_unique<DevBackend::Server>(options);
-        if (!backend->start(&error)) {
-            say(QStringLiteral("backend: ") + error);
+        if (apart ? !startApart(media) : !startHere(media))
             return false;
-        }
-        EnvConfig::setLocalPortOverride(backend->port());
-        const QString token = backend->mintSession(DevBackend::Demo::relativeId);
-        session = token;
+        EnvConfig::setLocalPortOverride(backendPort);
+        const QString token = session;
         APIEnvironment::setSessionTokenSource([token] { return std::optional<QString>(token); });
         APIEnvironment::setCurrentUserIdSource([] { return std::optional<qint64>(DevBackend::Demo::relativeId); });
 
@@ -339,7 +379,7 @@ public:
         service = std::make_unique<SignedInService>(notices.get());
         post("/device/register", {{"client", "talvik"}, {"identifier", "bench"}});
         post("/device/update", {{"identifier", "bench"}, {"push_apn_voip", service->tokenText()}});
-        service->channel().start(QUrl(backend->origin()), service->tokenText());
+        service->channel().start(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(backendPort)), service->tokenText());
         return waitUntil([&] { return service->channel().isConnected(); });
     }
     void stop()
@@ -352,7 +392,13 @@ public:
         ProviderDelegate::setShared(nullptr);
         VideochatSessionControl::setCurrentSource({});
         OpenTokDelegate::setEnvironment({}, {});
-        backend->stop();
+        if (backend)
+            backend->stop();
+        if (backendProcess) {
+            backendProcess->closeWriteChannel();
+            if (!backendProcess->waitForFinished(10000))
+                backendProcess->kill();
+        }
         janus->stop();
     }
 
@@ -425,6 +471,8 @@ public:
 
     std::unique_ptr<DevJanus::Server> janus;
     std::unique_ptr<DevBackend::Server> backend;
+    std::unique_ptr<QProcess> backendProcess;
+    int backendPort = 0;
     Platform::CallSystem system;
     std::unique_ptr<Platform::CallWindow> window;
     VideochatCalls calls;
@@ -433,9 +481,70 @@ public:
     QString session;
 
 private:
+    DevBackend::Options backendOptions(const DevJanus::Options &media) const
+    {
+        DevBackend::Options options;
+        options.dataDir = data.path();
+        options.testControl = true;
+        options.seedPhotoSize = 160;
+        options.ffmpeg = QStringLiteral("/nonexistent/ffmpeg");
+        options.mediaUrl = janus->url().toString();
+        options.mediaServerName = media.serverName;
+        options.mediaAdminKey = media.adminKey;
+        options.mediaIceAddress = janus->iceAddress();
+        return options;
+    }
+    bool startHere(const DevJanus::Options &media)
+    {
+        backend = std::make_unique<DevBackend::Server>(backendOptions(media));
+        QString error;
+        if (!backend->start(&error)) {
+            say(QStringLiteral("backend: ") + error);
+            return false;
+        }
+        backendPort = backend->port();
+        session = backend->mintSession(DevBackend::Demo::relativeId);
+        return true;
+    }
+    bool startApart(const DevJanus::Options &media)
+    {
+        const DevBackend::Options options = backendOptions(media);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CALLBENCH_BACKEND_DATA"), options.dataDir);
+        environment.insert(QStringLiteral("CALLBENCH_MEDIA_URL"), options.mediaUrl);
+        environment.insert(QStringLiteral("CALLBENCH_MEDIA_SERVER"), options.mediaServerName);
+        environment.insert(QStringLiteral("CALLBENCH_MEDIA_KEY"), options.mediaAdminKey);
+        environment.insert(QStringLiteral("CALLBENCH_MEDIA_ICE"), options.mediaIceAddress);
+        backendProcess = std::make_unique<QProcess>();
+        backendProcess->setProcessEnvironment(environment);
+        backendProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(backendProcess.get(), &QProcess::readyReadStandardOutput, backendProcess.get(), [this] {
+            while (backendProcess->canReadLine()) {
+                const QString line = QString::fromUtf8(backendProcess->readLine()).trimmed();
+                if (line.startsWith(QLatin1String("ready "))) {
+                    backendPort = line.section(QLatin1Char(' '), 1, 1).toInt();
+                    session = line.section(QLatin1Char(' '), 2, 2);
+                } else if (line.startsWith(QLatin1String("log "))) {
+                    const QString text = line.section(QLatin1Char(' '), 2);
+                    noteSteps(text, line.section(QLatin1Char(' '), 1, 1).toUInt());
+                    static const bool all = qEnvironmentVariableIsSet("CALLBENCH_ALL");
+                    if (all)
+                        std::fprintf(stderr, "%s (backend)\n", qPrintable(line.mid(4)));
+                }
+            }
+        });
+        backendProcess->start(QCoreApplication::applicationFilePath(), {QStringLiteral("backend")});
+        if (!waitUntil([&] { return backendPort > 0 || backendProcess->state() == QProcess::NotRunning; }, 60000)
+            || backendPort <= 0) {
+            say(QStringLiteral("backend: its process did not start"));
+            return false;
+        }
+        return true;
+    }
+
     Reply send(const QString &path, const QByteArray &body, const char *type)
     {
-        httplib::Client client("127.0.0.1", backend->port());
+        httplib::Client client("127.0.0.1", backendPort);
         client.set_read_timeout(30, 0);
         const auto result = client.Post(path.toStdString(), {{"x-auth-session", session.toStdString()}},
                                         body.constData(), std::size_t(body.size()), type);
@@ -803,7 +912,7 @@ int runPlaced(Bench &bench, int calls)
     // The tablet answers a while after it rings, so that the ringback is heard first.
     bench.control(QStringLiteral("tablet_script"), {{"mode", "answer"}, {"after_ms", 1000}});
 
-    QList<double> ring, floorRing, handOver, bareSubscribe, initiate, join, sentAfter;
+    QList<double> ring, floorRing, initiateFloor, joinFloor, handOver, bareSubscribe, initiate, join, sentAfter;
     say(QStringLiteral("call  load(1,5,15)  app: call to ringback (initiate join)  |  initiate alone + join alone  |  "
                        "app: tablet answers to picture painted  |  bare subscribe to picture"));
     for (int call = 0; call < calls; ++call) {
@@ -870,8 +979,12 @@ int runPlaced(Bench &bench, int calls)
             return 1;
         }
         pause(settleMs);
-        const double alone = initiateAlone(bench) + janusJoinAlone(bench);
+        const double initiateOnly = initiateAlone(bench);
+        const double joinOnly = janusJoinAlone(bench);
+        const double alone = initiateOnly + joinOnly;
         floorRing.append(alone);
+        initiateFloor.append(initiateOnly);
+        joinFloor.append(joinOnly);
         const QJsonObject bare = bench.bare(1);
         bareSubscribe.append(bare["subscribe_to_picture_ms"].toDouble());
         say(QStringLiteral("%1  %2  app: %3 (%4 %5)  |  %6  |  app: %7  |  bare: %8")
@@ -893,6 +1006,9 @@ int runPlaced(Bench &bench, int calls)
             .arg(percentile(sentAfter, 0.5))
             .arg(percentile(initiate, 0.5))
             .arg(percentile(join, 0.5)));
+    say(QStringLiteral("  alone: initiate %1, join %2 (medians, ms)")
+            .arg(percentile(initiateFloor, 0.5))
+            .arg(percentile(joinFloor, 0.5)));
     say(QStringLiteral("tablet answers to picture painted, app: ") + summary(handOver));
     for (const QString &marker :
          QStringList{QStringLiteral("stream created")} + handOverMarkers + QStringList{QStringLiteral("painted")})
@@ -945,8 +1061,11 @@ int main(int argc, char **argv)
     const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 0;
     const int extra = argc > 3 ? std::max(1, atoi(argv[3])) : 0;
 
+    if (mode == QLatin1String("backend"))
+        return serveBackend();
+    // Over the CPU figure the process plays both ends against a reference that does both ends' work.
     Bench bench;
-    if (!bench.start()) {
+    if (!bench.start(mode != QLatin1String("cpu"))) {
         say(QStringLiteral("the run's services did not start"));
         return 1;
     }

@@ -52,7 +52,7 @@ public:
 // go with it; a later request starts afresh.
 void releaseRequestsUnderWay();
 
-// A session over QNetworkAccessManager.
+// A session over the HTTP module.
 class NetworkSession : public URLSession, public std::enable_shared_from_this<NetworkSession> {
 public:
     static std::shared_ptr<NetworkSession> make(std::weak_ptr<URLSessionDelegate> delegate = {});

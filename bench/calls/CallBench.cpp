@@ -326,8 +326,7 @@ int serveBackend()
                  qPrintable(backend.mintSession(DevBackend::Demo::relativeId)));
     std::fflush(stdout);
     std::thread input([] {
-        while (std::getchar() != EOF) {
-        }
+        while (std::getchar() != EOF) { }
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     });
     QCoreApplication::exec();

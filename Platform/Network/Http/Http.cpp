@@ -1,54 +1,28 @@
 #include "Platform/Network/Http/Http.h"
 
-#include <QIODevice>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QThread>
+#include <curl/curl.h>
+
+#include <QObject>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <deque>
 #include <map>
-#include <optional>
+#include <mutex>
+#include <thread>
 
 namespace Platform::Http {
 
 namespace {
 
-Failure failureOf(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::NoError:
-        return Failure::none;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::RemoteHostClosedError:
-    // The connection closed before the answer, and the request may not go again (OneShotBody).
-    case QNetworkReply::ContentReSendError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::UnknownNetworkError:
-        return Failure::cannotConnect;
-    case QNetworkReply::TimeoutError:
-        return Failure::timedOut;
-    case QNetworkReply::OperationCanceledError:
-        return Failure::cancelled;
-    default:
-        return Failure::other;
-    }
-}
+using Clock = std::chrono::steady_clock;
 
-// The connection failed after the status line came: the body is cut short, so the status is no answer. HTTP error
-// statuses have numbers of their own (from 200 on, and the proxy's 407 among the 100s).
-// A redirect that could not be followed is no answer either.
-bool cutShort(QNetworkReply::NetworkError error)
-{
-    return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError)
-           || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure
-           || error == QNetworkReply::ContentReSendError;
-}
+// As many redirects as one request follows.
+constexpr int redirectsFollowed = 50;
+// Connections kept to one server at a time; further requests to it wait for one.
+constexpr long connectionsPerServer = 6;
 
 // A GET or a HEAD only reads and may go again; any other method may have changed something at the server.
 bool mayGoAgain(const QByteArray &method)
@@ -56,355 +30,553 @@ bool mayGoAgain(const QByteArray &method)
     return method == "GET" || method == "HEAD";
 }
 
-// A body that is read once and never rewound. When a connection closes before any byte of the answer, Qt sends the
-// request again by itself on a fresh one whenever it can rewind the body, so the backend could take a post or a
-// comment twice while the caller hears of one answer. With this body the lost answer surfaces as a failure instead,
-// and the caller checks what became of the request before sending it again.
-class OneShotBody final : public QIODevice {
-public:
-    explicit OneShotBody(QByteArray data)
-        : data(std::move(data))
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+Failure failureOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK:
+        return Failure::none;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    // The connection closed in the middle of the body.
+    case CURLE_PARTIAL_FILE:
+    // The connection closed before the answer, and the request may not go again (Transfer::oneShot).
+    case CURLE_SEND_FAIL_REWIND:
+    case CURLE_ABORTED_BY_CALLBACK:
+        return Failure::cannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+        return Failure::timedOut;
+    default:
+        return Failure::other;
     }
+}
 
-    bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    qint64 bytesAvailable() const override { return data.size() - offset; }
+// A connection that closed before any byte of the answer; a read may go again over a fresh one.
+bool lostBeforeAnswer(CURLcode code)
+{
+    return code == CURLE_GOT_NOTHING || code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR;
+}
 
-protected:
-    qint64 readData(char *out, qint64 most) override
-    {
-        if (offset >= data.size())
-            return -1;
-        const qint64 count = std::min(most, qint64(data.size()) - offset);
-        std::memcpy(out, data.constData() + offset, size_t(count));
-        offset += count;
-        return count;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
-private:
-    QByteArray data;
-    qint64 offset = 0;
-};
+int portOf(const QUrl &url)
+{
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
 
-// Sends the request once more, to the address a redirect gave.
-using SendTo = std::function<QNetworkReply *(const QUrl &)>;
-
-// As many redirects as Qt follows for one request.
-constexpr int redirectsFollowed = 50;
-
-class QtCall final : public Call {
-public:
-    // sendTo is set for a request whose body goes once (OneShotBody).
-    QtCall(QNetworkReply *reply, Events events, SendTo sendTo = {})
-        : events(std::move(events))
-        , sendTo(std::move(sendTo))
-    {
-        attach(reply);
-    }
-
-    ~QtCall() override
-    {
-        *alive = false;
-        detach();
-    }
-
-    void abort() override
-    {
-        abortedByCaller = true;
-        if (reply && reply->isRunning())
-            reply->abort();
-    }
-
-private:
-    void attach(QNetworkReply *next)
-    {
-        reply = next;
-        if (events.received)
-            connections[0] = QObject::connect(next, &QNetworkReply::readyRead, next, [this] { deliverData(); });
-        connections[1] = QObject::connect(next, &QNetworkReply::finished, next, [this] { onFinished(); });
-    }
-
-    void detach()
-    {
-        for (const auto &connection : connections)
-            QObject::disconnect(connection);
-        if (QNetworkReply *under = reply.data()) {
-            if (under->isRunning())
-                under->abort();
-            under->deleteLater();
-        }
-        reply = nullptr;
-    }
-
-    // Qt follows a 307 or 308 only when it can rewind the body, which a body that goes once cannot. The server has
-    // not acted on the request and asks for it at another address, so it goes there with a fresh copy. Qt has
-    // checked the redirect against the session's rules by then.
-    std::optional<QUrl> redirectToFollow() const
-    {
-        if (!sendTo || redirectsLeft <= 0 || reply->error() != QNetworkReply::ContentReSendError)
-            return std::nullopt;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 307 && status != 308)
-            return std::nullopt;
-        const QUrl location = QUrl::fromEncoded(reply->rawHeader("Location"));
-        if (!location.isValid() || location.isEmpty())
-            return std::nullopt;
-        return reply->url().resolved(location);
-    }
-
-    // The callbacks may destroy this call: nothing of it is touched after one returns unless it still lives.
-    bool deliverData()
-    {
-        if (!reply || !events.received || reply->bytesAvailable() <= 0 || redirectToFollow())
-            return true;
-        const auto living = alive;
-        if (!tellResponded())
-            return false;
-        const auto received = events.received;
-        received(reply->readAll());
-        return *living;
-    }
-
-    // The callback may destroy this call: false once it has.
-    bool tellResponded()
-    {
-        if (respondedTold || !events.responded)
-            return true;
-        respondedTold = true;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid() || status.toInt() <= 0)
-            return true;
-        Headers headers;
-        for (const auto &pair : reply->rawHeaderPairs())
-            headers.append(pair);
-        const auto living = alive;
-        const auto responded = events.responded;
-        responded(status.toInt(), headers);
-        return *living;
-    }
-
-    void onFinished()
-    {
-        if (!reply || done)
-            return;
-        if (const auto target = redirectToFollow()) {
-            --redirectsLeft;
-            detach();
-            attach(sendTo(*target));
-            return;
-        }
-        done = true;
-        if ((!cutShort(reply->error()) && !tellResponded()) || !deliverData())
-            return;
-        Reply out;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        out.statusCode = status.isValid() && status.toInt() > 0 && !cutShort(reply->error()) ? status.toInt() : 0;
-        out.url = reply->url();
-        for (const auto &pair : reply->rawHeaderPairs())
-            out.headers.append(pair);
-        if (!events.received)
-            out.body = reply->readAll();
-        out.error = int(reply->error());
-        out.failure = failureOf(reply->error());
-        // Qt ends a request whose transfer time-out has passed as if it had been cancelled.
-        if (out.failure == Failure::cancelled && !abortedByCaller)
-            out.failure = Failure::timedOut;
-        if (const auto finished = events.finished)
-            finished(out);
-    }
-
-    QPointer<QNetworkReply> reply;
-    Events events;
-    SendTo sendTo;
-    int redirectsLeft = redirectsFollowed;
-    QMetaObject::Connection connections[2];
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-    bool done = false;
-    bool abortedByCaller = false;
-    bool respondedTold = false;
-};
-
-// The session's manager and its calls live on a thread of their own. Qt pulls a request's body through the thread
-// that owns its manager before anything reaches the wire, so a manager on the window's thread held every post back
-// while that thread painted or built a screen (10-30 ms when a call was placed). The callbacks still run on the
-// thread that made the session, in the order the manager raised them.
-class Network final : public QObject {
-public:
-    Network()
-        : manager(new QNetworkAccessManager(this))
-    {
-        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    }
-
-    QNetworkAccessManager *const manager;
-    // The calls under way, by their link (network thread only).
-    std::map<const void *, std::unique_ptr<QtCall>> calls;
-};
-
-// The session's thread, shared by the session and its calls; the last of them to go stops it.
-struct Worker {
-    Worker()
-        : network(new Network)
-    {
-        thread.setObjectName(QStringLiteral("http"));
-        network->moveToThread(&thread);
-        thread.start();
-    }
-    ~Worker()
-    {
-        // The calls and the manager go on their own thread, and the thread with them.
-        QMetaObject::invokeMethod(
-            network, [network = network] { delete network; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
-
-    // Lives on the thread that made the session; the callbacks are run through it.
-    QObject caller;
-    QThread thread;
-    Network *const network;
-};
-
-// What the caller's call and the network thread share. `gone` is set on the caller's thread and read on both.
+// What the caller's call and the session's thread share. `gone` is set on the caller's thread and read on both.
 struct Link {
     std::atomic<bool> gone{false};
     Events events;
 };
 
-class ThreadCall final : public Call {
+// One request on the session's thread: what goes out, and what has come back so far. Its curl handle points back
+// at it.
+struct Transfer {
+    std::shared_ptr<Link> link;
+    // The session's object on the caller's thread.
+    QObject *home = nullptr;
+    Request request;
+    // Where the request goes now and how, after the redirects followed so far.
+    QUrl url;
+    QByteArray method;
+    std::optional<QByteArray> body;
+    // A request that may have changed something goes out once: when the connection closes before the answer, it
+    // fails instead of going again, as the server may have acted on it, and the caller checks what became of it.
+    bool oneShot = false;
+    qsizetype bodyRead = 0;
+    int sends = 0;
+    int redirectsLeft = redirectsFollowed;
+    int freshTries = 0;
+
+    CURL *easy = nullptr;
+    curl_slist *headers = nullptr;
+
+    int status = 0;
+    Headers answerHeaders;
+    bool headersDone = false;
+    // The answer is a redirect that is not passed on; its body is dropped.
+    bool redirecting = false;
+    bool respondedTold = false;
+    QByteArray answer;
+
+    Clock::time_point lastMoved = Clock::now();
+    curl_off_t uploaded = 0;
+    curl_off_t downloaded = 0;
+
+    std::optional<Clock::time_point> deadline() const
+    {
+        if (request.transferTimeoutMilliseconds <= 0)
+            return std::nullopt;
+        return lastMoved + std::chrono::milliseconds(request.transferTimeoutMilliseconds);
+    }
+};
+
+// One thread drives every transfer of a session through libcurl: a request goes onto the wire from the thread that
+// wakes for it, and its answer is read there, with no other thread in between. Posts held back while the caller's
+// thread paints or builds a screen would otherwise wait for it. The callbacks run on the thread that made the session,
+// in the order the transfer raised them.
+class Line {
 public:
-    ThreadCall(std::shared_ptr<Link> link, std::shared_ptr<Worker> worker)
-        : link(std::move(link))
-        , worker(std::move(worker))
+    Line()
+        : multi(curl_multi_init())
     {
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, connectionsPerServer);
+        thread = std::thread([this] { loop(); });
     }
 
-    // Dropped without a word: nothing more reaches the caller, and the request ends on the network thread.
-    ~ThreadCall() override
+    ~Line()
     {
-        link->gone = true;
-        Network *network = worker->network;
-        QMetaObject::invokeMethod(
-            network, [network, key = static_cast<const void *>(link.get())] { network->calls.erase(key); },
-            Qt::QueuedConnection);
+        {
+            std::lock_guard guard(lock);
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        thread.join();
     }
 
-    void abort() override
+    // Runs on the line's thread, after everything posted before it.
+    void post(std::function<void(Line &)> work)
     {
-        Network *network = worker->network;
+        {
+            std::lock_guard guard(lock);
+            inbox.push_back(std::move(work));
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    // The line's thread from here on.
+
+    void start(const std::shared_ptr<Transfer> &transfer)
+    {
+        transfers[transfer->link.get()] = transfer;
+        launch(*transfer);
+    }
+
+    // Ends the transfer as cancelled, unless it has ended.
+    void abort(const Link *key)
+    {
+        const auto found = transfers.find(key);
+        if (found == transfers.end())
+            return;
+        const std::shared_ptr<Transfer> transfer = found->second;
+        Reply out;
+        out.url = transfer->url;
+        out.failure = Failure::cancelled;
+        out.error = int(CURLE_ABORTED_BY_CALLBACK);
+        finish(*transfer, out);
+    }
+
+    // Ends the transfer without a word.
+    void drop(const Link *key)
+    {
+        const auto found = transfers.find(key);
+        if (found == transfers.end())
+            return;
+        release(*found->second);
+        transfers.erase(found);
+    }
+
+    // Lives on the thread that made the session; the callbacks are run through it.
+    QObject home;
+
+private:
+    void loop()
+    {
+        pthread_setname_np(pthread_self(), "http");
+        while (true) {
+            std::deque<std::function<void(Line &)>> work;
+            {
+                std::lock_guard guard(lock);
+                if (stopping)
+                    break;
+                work.swap(inbox);
+            }
+            for (auto &each : work)
+                each(*this);
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg *message = curl_multi_info_read(multi, &left))
+                if (message->msg == CURLMSG_DONE)
+                    done(message->easy_handle, message->data.result);
+            const auto now = Clock::now();
+            Clock::time_point wake = now + std::chrono::seconds(1);
+            std::vector<std::shared_ptr<Transfer>> quiet;
+            for (const auto &[key, transfer] : transfers)
+                if (const auto deadline = transfer->deadline()) {
+                    if (*deadline <= now)
+                        quiet.push_back(transfer);
+                    else
+                        wake = std::min(wake, *deadline);
+                }
+            for (const auto &transfer : quiet) {
+                Reply out;
+                out.url = transfer->url;
+                out.failure = Failure::timedOut;
+                out.error = int(CURLE_OPERATION_TIMEDOUT);
+                finish(*transfer, out);
+            }
+            {
+                std::lock_guard guard(lock);
+                if (!inbox.empty() || stopping || !quiet.empty())
+                    continue;
+            }
+            const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+            curl_multi_poll(multi, nullptr, 0, int(std::max<long long>(waitMs, 1)), nullptr);
+        }
+        // Whatever is still under way is cut.
+        for (auto &[key, transfer] : transfers)
+            release(*transfer);
+        transfers.clear();
+        curl_multi_cleanup(multi);
+    }
+
+    // Sends the transfer's request as it stands (again, after a redirect or over a fresh connection).
+    void launch(Transfer &t)
+    {
+        if (!t.easy)
+            t.easy = curl_easy_init();
+        else
+            curl_easy_reset(t.easy);
+        curl_slist_free_all(std::exchange(t.headers, nullptr));
+        t.status = 0;
+        t.answerHeaders.clear();
+        t.headersDone = false;
+        t.redirecting = false;
+        t.answer.clear();
+        t.bodyRead = 0;
+        t.sends = 0;
+        t.uploaded = 0;
+        t.downloaded = 0;
+        t.lastMoved = Clock::now();
+
+        CURL *easy = t.easy;
+        const QByteArray url = t.url.toEncoded();
+        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        // Requests go straight to the server, whatever the environment says about proxies.
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onSending);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, &t);
+        if (t.freshTries > 0)
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+
+        for (const auto &[name, value] : t.request.headers)
+            // "Name;" is curl's way to send a header with an empty value.
+            t.headers = curl_slist_append(t.headers, (value.isEmpty() ? name + ';' : name + ": " + value).constData());
+        // A large body goes at once instead of after a wait for the server's leave.
+        t.headers = curl_slist_append(t.headers, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
+
+        if (t.method == "GET") {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else if (t.method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else if (!t.body && !t.oneShot && t.method != "POST") {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.method.constData());
+        } else {
+            const QByteArray &data = *(t.body ? &*t.body : &emptyBody());
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            if (t.method != "POST")
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.method.constData());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(data.size()));
+            if (t.oneShot) {
+                // Read once and never rewound: a request curl would send again over a fresh connection fails.
+                curl_easy_setopt(easy, CURLOPT_READFUNCTION, onRead);
+                curl_easy_setopt(easy, CURLOPT_READDATA, &t);
+            } else {
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, data.constData());
+            }
+        }
+        curl_multi_add_handle(multi, easy);
+    }
+
+    static const QByteArray &emptyBody()
+    {
+        static const QByteArray empty("");
+        return empty;
+    }
+
+    static Transfer &of(void *data) { return *static_cast<Transfer *>(data); }
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *target)
+    {
+        Transfer &t = of(target);
+        const size_t bytes = size * count;
+        t.lastMoved = Clock::now();
+        const QByteArray line = QByteArray(data, qsizetype(bytes)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            t.status = line.split(' ').value(1).toInt();
+            t.answerHeaders.clear();
+            t.headersDone = false;
+            return bytes;
+        }
+        if (t.headersDone)
+            return bytes; // trailers
+        if (line.isEmpty()) {
+            // An interim answer (100 Continue) is followed by the real one.
+            if (t.status >= 100 && t.status < 200)
+                return bytes;
+            t.headersDone = true;
+            t.redirecting = isRedirect(t.status) && location(t);
+            if (!t.redirecting)
+                tellResponded(t);
+            return bytes;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            t.answerHeaders.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        return bytes;
+    }
+
+    static size_t onBody(char *data, size_t size, size_t count, void *target)
+    {
+        Transfer &t = of(target);
+        const size_t bytes = size * count;
+        t.lastMoved = Clock::now();
+        if (t.redirecting)
+            return bytes;
+        if (t.link->events.received)
+            toCaller(t, [chunk = QByteArray(data, qsizetype(bytes))](Events &events) { events.received(chunk); });
+        else
+            t.answer.append(data, qsizetype(bytes));
+        return bytes;
+    }
+
+    static size_t onRead(char *out, size_t size, size_t count, void *target)
+    {
+        Transfer &t = of(target);
+        const QByteArray &data = *t.body;
+        const size_t most = size * count;
+        const size_t bytes = std::min(most, size_t(data.size() - t.bodyRead));
+        std::memcpy(out, data.constData() + t.bodyRead, bytes);
+        t.bodyRead += qsizetype(bytes);
+        return bytes;
+    }
+
+    static int onProgress(void *target, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+    {
+        Transfer &t = of(target);
+        if (downloaded != t.downloaded || uploaded != t.uploaded) {
+            t.downloaded = downloaded;
+            t.uploaded = uploaded;
+            t.lastMoved = Clock::now();
+        }
+        return 0;
+    }
+
+    // Curl sends a request again by itself over a fresh connection when a kept-alive one closed before the answer;
+    // one that goes once is stopped before it goes a second time.
+    static int onSending(void *target, char *, char *, int, int)
+    {
+        Transfer &t = of(target);
+        return ++t.sends > 1 && t.oneShot ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
+    }
+
+    static std::optional<QUrl> location(const Transfer &t)
+    {
+        for (auto at = t.answerHeaders.crbegin(); at != t.answerHeaders.crend(); ++at)
+            if (at->first.compare("Location", Qt::CaseInsensitive) == 0) {
+                const QUrl target = QUrl::fromEncoded(at->second);
+                if (target.isValid() && !target.isEmpty())
+                    return t.url.resolved(target);
+            }
+        return std::nullopt;
+    }
+
+    // The session's rules for a redirect: never from https to http; for a request that carries credentials, never off
+    // its origin.
+    static bool mayFollow(const Transfer &t, const QUrl &target)
+    {
+        const QString scheme = target.scheme();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            return false;
+        if (t.request.sameOriginRedirectsOnly)
+            return scheme == t.url.scheme() && target.host().compare(t.url.host(), Qt::CaseInsensitive) == 0
+                   && portOf(target) == portOf(t.url);
+        return !(t.url.scheme() == QLatin1String("https") && scheme == QLatin1String("http"));
+    }
+
+    static void tellResponded(Transfer &t)
+    {
+        if (t.respondedTold || !t.link->events.responded)
+            return;
+        t.respondedTold = true;
+        toCaller(t,
+                 [status = t.status, headers = t.answerHeaders](Events &events) { events.responded(status, headers); });
+    }
+
+    // To the caller's thread, unless the caller dropped its call by then.
+    static void toCaller(Transfer &t, std::function<void(Events &)> work)
+    {
         QMetaObject::invokeMethod(
-            network,
-            [network, key = static_cast<const void *>(link.get())] {
-                if (const auto found = network->calls.find(key); found != network->calls.end())
-                    found->second->abort();
+            t.home,
+            [link = t.link, work = std::move(work)] {
+                if (!link->gone)
+                    work(link->events);
             },
             Qt::QueuedConnection);
     }
 
-private:
-    std::shared_ptr<Link> link;
-    std::shared_ptr<Worker> worker;
+    void done(CURL *easy, CURLcode result)
+    {
+        Transfer *found = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &found);
+        const auto at = transfers.find(found ? found->link.get() : nullptr);
+        if (at == transfers.end())
+            return;
+        const std::shared_ptr<Transfer> transfer = at->second;
+        Transfer &t = *transfer;
+        curl_multi_remove_handle(multi, easy);
+
+        if (result == CURLE_OK && t.redirecting) {
+            const std::optional<QUrl> target = location(t);
+            if (target && t.redirectsLeft > 0 && mayFollow(t, *target)) {
+                --t.redirectsLeft;
+                // A 303, and a 301 or 302 after a POST, asks for the answer with a GET elsewhere.
+                if ((t.status == 303 && t.method != "HEAD")
+                    || ((t.status == 301 || t.status == 302) && t.method == "POST")) {
+                    t.method = "GET";
+                    t.body.reset();
+                    t.oneShot = false;
+                }
+                t.url = *target;
+                t.freshTries = 0;
+                launch(t);
+                return;
+            }
+            // A redirect that may not be followed is no answer.
+            Reply out;
+            out.url = t.url;
+            out.failure = Failure::other;
+            out.error = int(CURLE_TOO_MANY_REDIRECTS);
+            finish(t, out);
+            return;
+        }
+        // A read whose connection closed before any answer goes again over a fresh one.
+        if (!t.oneShot && lostBeforeAnswer(result) && t.status == 0 && t.freshTries < 2) {
+            ++t.freshTries;
+            launch(t);
+            return;
+        }
+        Reply out;
+        out.url = t.url;
+        out.failure = failureOf(result);
+        out.error = int(result);
+        if (result == CURLE_OK && t.status >= 100) {
+            tellResponded(t);
+            out.statusCode = t.status;
+            out.headers = t.answerHeaders;
+            out.body = std::move(t.answer);
+        } else if (result == CURLE_OK) {
+            out.failure = Failure::other;
+            out.error = int(CURLE_WEIRD_SERVER_REPLY);
+        }
+        finish(t, out);
+    }
+
+    // The transfer ends with `out`, told to the caller.
+    void finish(Transfer &t, const Reply &out)
+    {
+        const std::shared_ptr<Transfer> keep = transfers[t.link.get()];
+        release(t);
+        transfers.erase(t.link.get());
+        if (t.link->events.finished)
+            toCaller(t, [out](Events &events) { events.finished(out); });
+    }
+
+    void release(Transfer &t)
+    {
+        if (t.easy) {
+            curl_multi_remove_handle(multi, t.easy);
+            curl_easy_cleanup(t.easy);
+        }
+        curl_slist_free_all(t.headers);
+        t.easy = nullptr;
+        t.headers = nullptr;
+    }
+
+    CURLM *const multi;
+    std::map<const Link *, std::shared_ptr<Transfer>> transfers;
+    std::mutex lock;
+    std::deque<std::function<void(Line &)>> inbox;
+    bool stopping = false;
+    std::thread thread;
 };
 
-class QtSession final : public Session {
+class CurlCall final : public Call {
+public:
+    CurlCall(std::shared_ptr<Link> link, std::shared_ptr<Line> line)
+        : link(std::move(link))
+        , line(std::move(line))
+    {
+    }
+
+    // Dropped without a word: nothing more reaches the caller, and the request ends on the session's thread.
+    ~CurlCall() override
+    {
+        link->gone = true;
+        line->post([key = static_cast<const Link *>(link.get())](Line &on) { on.drop(key); });
+    }
+
+    void abort() override
+    {
+        line->post([key = static_cast<const Link *>(link.get())](Line &on) { on.abort(key); });
+    }
+
+private:
+    std::shared_ptr<Link> link;
+    std::shared_ptr<Line> line;
+};
+
+class CurlSession final : public Session {
 public:
     std::unique_ptr<Call> send(const Request &request, Events events) override
     {
         auto link = std::make_shared<Link>();
         link->events = std::move(events);
-        // Each callback goes to the caller's thread; one that comes after the caller dropped its call is not run.
-        Events relayed;
-        QObject *home = &worker->caller;
-        if (link->events.responded)
-            relayed.responded = [home, link](int status, const Headers &headers) {
-                toCaller(home, [link, status, headers] {
-                    if (!link->gone)
-                        link->events.responded(status, headers);
-                });
-            };
-        if (link->events.received)
-            relayed.received = [home, link](const QByteArray &chunk) {
-                toCaller(home, [link, chunk] {
-                    if (!link->gone)
-                        link->events.received(chunk);
-                });
-            };
-        relayed.finished = [home, link](const Reply &reply) {
-            toCaller(home, [link, reply] {
-                if (!link->gone && link->events.finished)
-                    link->events.finished(reply);
-            });
-        };
-        Network *network = worker->network;
-        QMetaObject::invokeMethod(
-            network,
-            [network, key = static_cast<const void *>(link.get()), request, relayed = std::move(relayed)] {
-                network->calls[key] = start(*network->manager, request, relayed);
-            },
-            Qt::QueuedConnection);
-        return std::make_unique<ThreadCall>(std::move(link), worker);
+        auto transfer = std::make_shared<Transfer>();
+        transfer->link = link;
+        transfer->request = request;
+        transfer->home = &line->home;
+        transfer->url = request.url;
+        transfer->method = request.method;
+        transfer->body = request.body;
+        transfer->oneShot = !request.onlyReads && !mayGoAgain(request.method);
+        line->post([transfer](Line &on) { on.start(transfer); });
+        return std::make_unique<CurlCall>(std::move(link), line);
     }
 
 private:
-    // The relays run on the network thread while the worker is there, and with it its caller object.
-    static void toCaller(QObject *home, std::function<void()> work)
-    {
-        QMetaObject::invokeMethod(home, std::move(work), Qt::QueuedConnection);
-    }
-
-    // On the network thread.
-    static std::unique_ptr<QtCall> start(QNetworkAccessManager &manager, const Request &request, Events events)
-    {
-        QNetworkRequest outgoing(request.url);
-        for (const auto &[name, value] : request.headers)
-            outgoing.setRawHeader(name, value);
-        outgoing.setTransferTimeout(request.transferTimeoutMilliseconds);
-        if (request.alwaysNetwork)
-            outgoing.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        if (request.sameOriginRedirectsOnly)
-            outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-        if (!request.onlyReads && !mayGoAgain(request.method)) {
-            // Streamed as it is: a buffered copy is one Qt could rewind.
-            outgoing.setHeader(QNetworkRequest::ContentLengthHeader,
-                               qsizetype(request.body.value_or(QByteArray()).size()));
-            outgoing.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-            SendTo sendTo = [manager = &manager, outgoing, method = request.method,
-                             data = request.body.value_or(QByteArray())](const QUrl &url) {
-                QNetworkRequest to = outgoing;
-                to.setUrl(url);
-                auto *body = new OneShotBody(data);
-                QNetworkReply *reply = manager->sendCustomRequest(to, method, body);
-                body->setParent(reply);
-                return reply;
-            };
-            QNetworkReply *reply = sendTo(request.url);
-            return std::make_unique<QtCall>(reply, std::move(events), std::move(sendTo));
-        }
-        QNetworkReply *reply = nullptr;
-        if (request.body)
-            reply = manager.sendCustomRequest(outgoing, request.method, *request.body);
-        else if (request.method == "GET")
-            reply = manager.get(outgoing);
-        else
-            reply = manager.sendCustomRequest(outgoing, request.method);
-        return std::make_unique<QtCall>(reply, std::move(events));
-    }
-
-    const std::shared_ptr<Worker> worker = std::make_shared<Worker>();
+    // Shared with the calls: the last of them to go stops the thread.
+    const std::shared_ptr<Line> line = std::make_shared<Line>();
 };
 
 } // namespace
 
 // The module's object, made by Qt's plug-in loader.
-class QtFactory final : public QObject, public Factory {
+class CurlFactory final : public QObject, public Factory {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID PLATFORM_HTTP_FACTORY_IID)
     Q_INTERFACES(Platform::Http::Factory)
 public:
-    std::unique_ptr<Session> makeSession() override { return std::make_unique<QtSession>(); }
+    CurlFactory() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    std::unique_ptr<Session> makeSession() override { return std::make_unique<CurlSession>(); }
 };
 
 } // namespace Platform::Http

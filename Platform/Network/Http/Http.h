@@ -11,10 +11,10 @@
 #include <optional>
 #include <utility>
 
-// HTTP runs on Qt Network, which lives in a module of its own, loaded on the first request: Qt Network and the
-// libraries it brings (Kerberos, proxy discovery, the resolver) then cost nothing to a start that sends nothing
-// before its window has painted. The module is a Qt plug-in whose object offers Factory; everything here is inline
-// and reports through callbacks, so that the module needs no symbol of the program.
+// HTTP runs on libcurl, which lives in a module of its own, loaded on the first request: curl and the libraries it
+// brings (TLS, HTTP/2, the resolver) then cost nothing to a start that sends nothing before its window has painted.
+// The module is a Qt plug-in whose object offers Factory; everything here is inline and reports through callbacks, so
+// that the module needs no symbol of the program.
 namespace Platform::Http {
 
 using Headers = QList<std::pair<QByteArray, QByteArray>>;

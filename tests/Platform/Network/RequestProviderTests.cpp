@@ -310,7 +310,7 @@ TEST_F(RequestProviderTest, ARequestThatChangesSomethingGoesOutOnceWhenTheAnswer
         if (c.sentOnce) {
             EXPECT_EQ(hangUp.requests.size(), 1);
         } else {
-            EXPECT_GT(hangUp.requests.size(), 1) << "Qt sends a read again on a fresh connection";
+            EXPECT_GT(hangUp.requests.size(), 1) << "a read goes again on a fresh connection";
         }
     }
 }
@@ -366,12 +366,13 @@ TEST_F(RequestProviderTest, AReadGoesAgainWhenAKeptAliveConnectionWasClosedAsItW
 }
 
 // A 307 or 308 asks for the same request at another address; the backend has not acted on it, so the body goes
-// there, once.
+// there, once. A 301, 302 or 303 after a post asks for the answer with a GET.
 TEST_F(RequestProviderTest, APostRedirectedWithItsBodyArrivesOnceWhereItWasSent)
 {
     server.on("/echo", TestServer::Reply{201, R"({"ok":true})"});
-    for (const int status : {307, 308}) {
+    for (const int status : {307, 308, 301, 302, 303}) {
         SCOPED_TRACE(status);
+        const bool keepsThePost = status >= 307;
         server.clearRequests();
         server.on("/moved", TestServer::Reply{.status = status, .body = "", .headers = {{"Location", "/echo"}}});
         EchoTarget t = target();
@@ -388,8 +389,8 @@ TEST_F(RequestProviderTest, APostRedirectedWithItsBodyArrivesOnceWhereItWasSent)
         EXPECT_EQ(server.requests("/moved").size(), 1);
         const auto arrived = server.requests("/echo");
         ASSERT_EQ(arrived.size(), 1);
-        EXPECT_EQ(arrived[0].method, "POST");
-        EXPECT_EQ(arrived[0].field("text"), "Happy birthday!");
+        EXPECT_EQ(arrived[0].method, keepsThePost ? "POST" : "GET");
+        EXPECT_EQ(arrived[0].field("text"), keepsThePost ? "Happy birthday!" : "");
     }
 }
 

@@ -193,12 +193,14 @@ public:
                 return shown;
         return nullptr;
     }
-    void tap(UIAlertController &shown, const QString &title)
+    // `thenSettle` false looks at the screen before any reply can come in.
+    void tap(UIAlertController &shown, const QString &title, bool thenSettle = true)
     {
         for (const auto &action : shown.actions())
             if (action->title() == title) {
                 shown.tap(action);
-                settle();
+                if (thenSettle)
+                    settle();
                 return;
             }
         ADD_FAILURE() << "no action " << title.toStdString();
@@ -986,7 +988,7 @@ TEST_F(PlayTogether, OfferingAGame)
     backend.failNext(QStringLiteral("/game/chess/create_challenge"), 1, 200, 1002);
     screen->playTogetherButton->click();
     settle();
-    tap(*alert(), QStringLiteral("Play Chess"));
+    tap(*alert(), QStringLiteral("Play Chess"), false);
     EXPECT_EQ(screen->playTogetherLook(), PlayTogetherButtonState::Paused);
     EXPECT_FALSE(screen->playTogetherButton->isEnabled());
     EXPECT_TRUE(waitUntil([&] { return screen->playTogetherLook() == PlayTogetherButtonState::Ready; }));

@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,15 +21,54 @@ CallWindow::Texts &sharedTexts()
     return texts;
 }
 
+// A rounded button in one colour with white text, painted by hand: a style sheet's polish and paint would cost the
+// window several milliseconds on the window's thread each time a call starts, just as the call's media is set up.
+class RoundButton final : public QPushButton {
+public:
+    RoundButton(const QString &text, QColor colour, QWidget *parent)
+        : QPushButton(text, parent)
+        , colour(colour)
+    {
+        setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
+        setAccessibleName(text);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+        return {text.width() + 2 * paddingX, text.height() + 2 * paddingY};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isDown() ? colour.darker(120) : colour);
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        // The focus ring shows once the keyboard has moved the focus, as the platform's style does.
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Qt::white, 2));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+        }
+        painter.setPen(Qt::white);
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    }
+
+private:
+    static constexpr int paddingX = 18;
+    static constexpr int paddingY = 10;
+    static constexpr qreal radius = 8;
+    QColor colour;
+};
+
 QPushButton *roundButton(const QString &text, const char *colour, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px;"
-                                         " padding: 10px 18px; }")
-                              .arg(QLatin1String(colour)));
-    button->setAccessibleName(text);
-    return button;
+    return new RoundButton(text, QColor(QLatin1String(colour)), parent);
 }
 
 } // namespace
@@ -41,7 +81,11 @@ CallWindow::CallWindow(CallSystem &system, Texts texts, QWidget *parent)
 {
     setWindowTitle(configuration().windowTitle);
     setObjectName(QStringLiteral("CallWindow"));
-    setStyleSheet(QStringLiteral("#CallWindow { background: #1f1f24; } QLabel { color: white; }"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0x1f, 0x1f, 0x24));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
     setMinimumWidth(320);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);

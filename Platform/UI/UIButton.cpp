@@ -130,10 +130,14 @@ void UIButton::refresh()
     QColor fill = background;
     if (fill.isValid() && state == State::highlighted)
         fill = fill.darker(115);
-    setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: %3px; "
-                                 "padding: 6px 12px; }")
-                      .arg(titleColor(state).name(QColor::HexArgb),
-                           fill.isValid() ? fill.name(QColor::HexArgb) : QStringLiteral("transparent"))
-                      .arg(radius));
+    const QString sheet = QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: %3px; "
+                                         "padding: 6px 12px; }")
+                              .arg(titleColor(state).name(QColor::HexArgb),
+                                   fill.isValid() ? fill.name(QColor::HexArgb) : QStringLiteral("transparent"))
+                              .arg(radius);
+    // Setting a style sheet polishes the button again even when nothing in it changed, which is most of the work of
+    // a refresh.
+    if (sheet != styleSheet())
+        setStyleSheet(sheet);
     didRefresh();
 }

@@ -16,6 +16,13 @@
 
 namespace {
 
+// Setting a style sheet polishes the widget again even when nothing in it changed; the bar is rebuilt on every push.
+void restyle(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 // The items' titles, the back button's and the bar's symbols follow the person's text size, as its title does.
 constexpr int symbolSide = 24;
 
@@ -400,7 +407,7 @@ void UINavigationBar::rebuild()
     back->setFont(itemFont());
     back->setText(QStringLiteral("\u2039 ")
                   + (backText.isEmpty() ? UISystemTexts::text(UISystemTexts::Word::back) : backText));
-    back->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(tint.name()));
+    restyle(back, QStringLiteral("QToolButton { color: %1; border: none; }").arg(tint.name()));
     // Tab follows what the eye does: the bar's buttons from left to right, before the screen below (which was put in
     // the window earlier than these buttons).
     QWidget *previous = back;
@@ -418,7 +425,7 @@ void UINavigationBar::rebuild()
     fullTitle = current && !custom ? current->title() : QString();
     layout()->invalidate();
     fitTitle();
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(titleTextColor.name()));
+    restyle(title, QStringLiteral("color: %1;").arg(titleTextColor.name()));
 }
 
 void UINavigationBar::paintEvent(QPaintEvent *)

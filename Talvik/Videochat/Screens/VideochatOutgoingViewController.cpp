@@ -41,9 +41,11 @@
 #include "Talvik/Videochat/VideoCallable.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,6 +63,28 @@ const QByteArray &ringbackSound()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     return sound;
+}
+
+// The ringback player every outgoing screen shares, and the screen that rings back with it now: a screen on its way
+// out stops only its own ringing, never that of the next call's screen.
+struct Ringback {
+    QPointer<Platform::Ringtone> player;
+    const void *ringingFor = nullptr;
+};
+
+Ringback &ringback()
+{
+    static Ringback shared;
+    return shared;
+}
+
+void stopRingback(const void *screen)
+{
+    Ringback &shared = ringback();
+    if (shared.player && shared.ringingFor == screen) {
+        shared.ringingFor = nullptr;
+        shared.player->stop();
+    }
 }
 
 // A round control of the button strip with its caption under it; its picture sits in the middle.
@@ -212,10 +236,15 @@ void VideochatOutgoingViewController::viewDidLoad()
     const QByteArray sound = ringbackSound();
     if (!sound.startsWith("RIFF"))
         return;
-    ringbackPlayer = new Platform::Ringtone(sound, this);
-    // Its player is made while the call is being placed, behind the placing request and the first paint, so that
-    // ringing back is only a matter of asking it to play.
-    QMetaObject::invokeMethod(ringbackPlayer, &Platform::Ringtone::prepare, Qt::QueuedConnection);
+    // One player serves every call: made while the first call is being placed, behind the placing request and the
+    // first paint, it is then ready for every later one, so that ringing back is only a matter of asking it to play
+    // and no call's placing shares the machine with the making of a player.
+    Ringback &shared = ringback();
+    if (!shared.player) {
+        shared.player = new Platform::Ringtone(sound, qApp);
+        QMetaObject::invokeMethod(shared.player, &Platform::Ringtone::prepare, Qt::QueuedConnection);
+    }
+    ringbackPlayer = shared.player;
     if (Defaults::affiliate() == Affiliate::corvana) {
         endCallButton->setTopColor(UIColor::brandGradientTop());
         endCallButton->setBottomColor(UIColor::brandGradientBottom());
@@ -261,8 +290,7 @@ void VideochatOutgoingViewController::viewDidDisappear(bool animated)
 {
     UIViewController::viewDidDisappear(animated);
     unregisterObservers();
-    if (ringbackPlayer)
-        ringbackPlayer->stop();
+    stopRingback(this);
 }
 
 void VideochatOutgoingViewController::registerObservers()
@@ -305,8 +333,10 @@ void VideochatOutgoingViewController::sessionDidConnect(const std::any &object)
         const auto own = session();
         if (!connected || !*connected || !own || own->sessionId() != (*connected)->sessionId() || closing)
             return;
-        if (ringbackPlayer)
+        if (ringbackPlayer) {
+            ringback().ringingFor = this;
             ringbackPlayer->start();
+        }
         if (const auto made = call())
             delegate->publish(false, *made);
         // Ringing back: the window held back while the call was being placed appears.
@@ -391,8 +421,7 @@ void VideochatOutgoingViewController::videochatDeclined(const std::any &object)
     } else if (!user || data->declinedByUser->id() != user->id()) {
         return;
     }
-    if (ringbackPlayer)
-        ringbackPlayer->stop();
+    stopRingback(this);
     const std::optional<QString> name = data->declinedByUser->firstName();
     const QString title = data->reason == VideochatEndReason::busy
                               ? LocalizedString::Videochat::Outgoing::busy(name)
@@ -427,8 +456,7 @@ void VideochatOutgoingViewController::close(std::optional<std::optional<QString>
     if (closing)
         return;
     closing = true;
-    if (ringbackPlayer)
-        ringbackPlayer->stop();
+    stopRingback(this);
     // Feedback is asked only for a call that reached the in-call screen.
     if (!handedOver)
         delegate->showFeedbackPrompt = false;
@@ -476,8 +504,7 @@ void VideochatOutgoingViewController::confirmEndCall()
     if (closing && !callEndedBeforeInitiated)
         return;
     log(AnalyticsEvent::videochatEnd());
-    if (ringbackPlayer)
-        ringbackPlayer->stop();
+    stopRingback(this);
     endCall();
     VideochatStatusTimer::current().invalidateTimerIfValid();
 }

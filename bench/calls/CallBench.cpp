@@ -326,8 +326,7 @@ int serveBackend()
                  qPrintable(backend.mintSession(DevBackend::Demo::relativeId)));
     std::fflush(stdout);
     std::thread input([] {
-        while (std::getchar() != EOF) {
-        }
+        while (std::getchar() != EOF) { }
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     });
     QCoreApplication::exec();
@@ -1069,8 +1068,11 @@ int main(int argc, char **argv)
         say(QStringLiteral("the run's services did not start"));
         return 1;
     }
-    QLoggingCategory::setFilterRules(QStringLiteral("platform.video.peer.debug=true\ndevjanus.tablet.debug="
-                                                    "true\ntalvik.network.info=true\nplatform.video.debug=true"));
+    // The steps and the pictures' ages come from log lines that the app does not write in use. The CPU figure reads
+    // none of them, and writing one for every picture each end receives is work of this program, not of the app.
+    if (mode != QLatin1String("cpu"))
+        QLoggingCategory::setFilterRules(QStringLiteral("platform.video.peer.debug=true\ndevjanus.tablet.debug="
+                                                        "true\ntalvik.network.info=true\nplatform.video.debug=true"));
     qInstallMessageHandler(capture);
     int result = 1;
     if (mode == QLatin1String("answer"))

@@ -298,7 +298,7 @@ struct Reply {
 // left out), and stops when its input closes.
 int serveBackend()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("devjanus.tablet.debug=true"));
+    QLoggingCategory::setFilterRules(QStringLiteral("devjanus.tablet.debug=true\nplatform.video.peer.debug=true"));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
         if (text.contains(QLatin1String("picture age")))
             return;

@@ -298,7 +298,7 @@ struct Reply {
 // left out), and stops when its input closes.
 int serveBackend()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("devjanus.tablet.debug=true"));
+    QLoggingCategory::setFilterRules(QStringLiteral("devjanus.tablet.debug=true\nplatform.video.peer.debug=true"));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
         if (text.contains(QLatin1String("picture age")))
             return;
@@ -1068,8 +1068,11 @@ int main(int argc, char **argv)
         say(QStringLiteral("the run's services did not start"));
         return 1;
     }
-    QLoggingCategory::setFilterRules(QStringLiteral("platform.video.peer.debug=true\ndevjanus.tablet.debug="
-                                                    "true\ntalvik.network.info=true\nplatform.video.debug=true"));
+    // The steps and the pictures' ages come from log lines that the app does not write in use. The CPU figure reads
+    // none of them, and writing one for every picture each end receives is work of this program, not of the app.
+    if (mode != QLatin1String("cpu"))
+        QLoggingCategory::setFilterRules(QStringLiteral("platform.video.peer.debug=true\ndevjanus.tablet.debug="
+                                                        "true\ntalvik.network.info=true\nplatform.video.debug=true"));
     qInstallMessageHandler(capture);
     int result = 1;
     if (mode == QLatin1String("answer"))

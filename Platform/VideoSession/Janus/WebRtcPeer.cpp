@@ -111,8 +111,10 @@ using State = WebRtcPeer::State;
 // alone would wake the capture's thread for nothing, as the encoder waits for the next block anyway.
 constexpr std::size_t captureBatch = 44100 / 25;
 
-// The road of a call's first picture, step by step (debug level: the call benchmarks read it).
-Q_LOGGING_CATEGORY(lcPeer, "platform.video.peer")
+// The road of a call's first picture, step by step, and every received picture's age (debug level: the call
+// benchmarks read it). Off unless a rule asks for it: on, every picture is read for its stamp and written out as a line,
+// and every video packet is timed.
+Q_LOGGING_CATEGORY(lcPeer, "platform.video.peer", QtInfoMsg)
 
 const char *role(const State *state)
 {

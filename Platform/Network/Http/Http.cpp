@@ -44,7 +44,6 @@ Failure failureOf(CURLcode code)
     // The connection closed in the middle of the body.
     case CURLE_PARTIAL_FILE:
     // The connection closed before the answer, and the request may not go again (Transfer::oneShot).
-    case CURLE_SEND_FAIL_REWIND:
     case CURLE_ABORTED_BY_CALLBACK:
         return Failure::cannotConnect;
     case CURLE_OPERATION_TIMEDOUT:
@@ -90,7 +89,6 @@ struct Transfer {
     // A request that may have changed something goes out once: when the connection closes before the answer, it
     // fails instead of going again, as the server may have acted on it, and the caller checks what became of it.
     bool oneShot = false;
-    qsizetype bodyRead = 0;
     int sends = 0;
     int redirectsLeft = redirectsFollowed;
     int freshTries = 0;
@@ -251,7 +249,6 @@ private:
         t.headersDone = false;
         t.redirecting = false;
         t.answer.clear();
-        t.bodyRead = 0;
         t.sends = 0;
         t.uploaded = 0;
         t.downloaded = 0;
@@ -294,14 +291,9 @@ private:
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             if (t.method != "POST")
                 curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.method.constData());
+            // Given whole, a small body goes out with the headers in one piece.
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(data.size()));
-            if (t.oneShot) {
-                // Read once and never rewound: a request curl would send again over a fresh connection fails.
-                curl_easy_setopt(easy, CURLOPT_READFUNCTION, onRead);
-                curl_easy_setopt(easy, CURLOPT_READDATA, &t);
-            } else {
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, data.constData());
-            }
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, data.constData());
         }
         curl_multi_add_handle(multi, easy);
     }
@@ -355,17 +347,6 @@ private:
             toCaller(t, [chunk = QByteArray(data, qsizetype(bytes))](Events &events) { events.received(chunk); });
         else
             t.answer.append(data, qsizetype(bytes));
-        return bytes;
-    }
-
-    static size_t onRead(char *out, size_t size, size_t count, void *target)
-    {
-        Transfer &t = of(target);
-        const QByteArray &data = *t.body;
-        const size_t most = size * count;
-        const size_t bytes = std::min(most, size_t(data.size() - t.bodyRead));
-        std::memcpy(out, data.constData() + t.bodyRead, bytes);
-        t.bodyRead += qsizetype(bytes);
         return bytes;
     }
 

@@ -1,12 +1,11 @@
 // Calls through the media server beside the bare two-peer program (bench-calls-bare), alternating in one run: the
-// local backend with its scripted tablet in a process of its own (in this one over the CPU figure), the app's call
-// control, call window and in-call screen in this process, and a media server started for the run. Each figure line
-// carries the machine's load.
+// local backend with its scripted tablet in a process of its own, the app's call control, call window and in-call
+// screen in this process, and a media server started for the run. Each figure line carries the machine's load.
 //     build/release/bench/calls/bench-calls answer [calls=20] [glass-seconds=10]
 //         answer pressed to the tablet's first picture painted, in steps, and glass-to-glass both ways; resident
 //         memory after each call
-//     build/release/bench/calls/bench-calls cpu [seconds=60]
-//         the process's CPU over a call against gst-launch-1.0 doing the same encoding and decoding
+//     build/release/bench/calls/bench-calls cpu [seconds=60] [pairs=2]
+//         the app's CPU over a call against gst-launch-1.0 doing the same encoding and decoding
 //     build/release/bench/calls/bench-calls memory [minutes=10]
 //         resident memory over one long call
 //     build/release/bench/calls/bench-calls placed [calls=20]
@@ -337,8 +336,7 @@ int serveBackend()
 
 class Bench {
 public:
-    // `apart`: the backend and its tablet run in a process of their own; otherwise in this one.
-    bool start(bool apart)
+    bool start()
     {
         DevJanus::Options media;
         media.adminKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -354,7 +352,7 @@ public:
         qputenv("TALVIK_MEDIA_SERVER", media.serverName.toUtf8());
         qputenv("TALVIK_MEDIA_ICE_ADDRESS", janus->iceAddress().toUtf8());
 
-        if (apart ? !startApart(media) : !startHere(media))
+        if (!startBackend(media))
             return false;
         EnvConfig::setLocalPortOverride(backendPort);
         const QString token = session;
@@ -391,8 +389,6 @@ public:
         ProviderDelegate::setShared(nullptr);
         VideochatSessionControl::setCurrentSource({});
         OpenTokDelegate::setEnvironment({}, {});
-        if (backend)
-            backend->stop();
         if (backendProcess) {
             backendProcess->closeWriteChannel();
             if (!backendProcess->waitForFinished(10000))
@@ -469,7 +465,6 @@ public:
     }
 
     std::unique_ptr<DevJanus::Server> janus;
-    std::unique_ptr<DevBackend::Server> backend;
     std::unique_ptr<QProcess> backendProcess;
     int backendPort = 0;
     Platform::CallSystem system;
@@ -480,40 +475,14 @@ public:
     QString session;
 
 private:
-    DevBackend::Options backendOptions(const DevJanus::Options &media) const
+    bool startBackend(const DevJanus::Options &media)
     {
-        DevBackend::Options options;
-        options.dataDir = data.path();
-        options.testControl = true;
-        options.seedPhotoSize = 160;
-        options.ffmpeg = QStringLiteral("/nonexistent/ffmpeg");
-        options.mediaUrl = janus->url().toString();
-        options.mediaServerName = media.serverName;
-        options.mediaAdminKey = media.adminKey;
-        options.mediaIceAddress = janus->iceAddress();
-        return options;
-    }
-    bool startHere(const DevJanus::Options &media)
-    {
-        backend = std::make_unique<DevBackend::Server>(backendOptions(media));
-        QString error;
-        if (!backend->start(&error)) {
-            say(QStringLiteral("backend: ") + error);
-            return false;
-        }
-        backendPort = backend->port();
-        session = backend->mintSession(DevBackend::Demo::relativeId);
-        return true;
-    }
-    bool startApart(const DevJanus::Options &media)
-    {
-        const DevBackend::Options options = backendOptions(media);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("CALLBENCH_BACKEND_DATA"), options.dataDir);
-        environment.insert(QStringLiteral("CALLBENCH_MEDIA_URL"), options.mediaUrl);
-        environment.insert(QStringLiteral("CALLBENCH_MEDIA_SERVER"), options.mediaServerName);
-        environment.insert(QStringLiteral("CALLBENCH_MEDIA_KEY"), options.mediaAdminKey);
-        environment.insert(QStringLiteral("CALLBENCH_MEDIA_ICE"), options.mediaIceAddress);
+        environment.insert(QStringLiteral("CALLBENCH_BACKEND_DATA"), data.path());
+        environment.insert(QStringLiteral("CALLBENCH_MEDIA_URL"), janus->url().toString());
+        environment.insert(QStringLiteral("CALLBENCH_MEDIA_SERVER"), media.serverName);
+        environment.insert(QStringLiteral("CALLBENCH_MEDIA_KEY"), media.adminKey);
+        environment.insert(QStringLiteral("CALLBENCH_MEDIA_ICE"), janus->iceAddress());
         backendProcess = std::make_unique<QProcess>();
         backendProcess->setProcessEnvironment(environment);
         backendProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -721,10 +690,10 @@ int runAnswer(Bench &bench, int calls, int glassSeconds)
 
 int runCpu(Bench &bench, int seconds, int pairs)
 {
-    // This process plays both ends (the app and the tablet), so the reference encodes and decodes twice, each chain
-    // with what that end sends: the generated picture's colour with its name and clock written over it (the overlay
-    // blended into every frame, its text drawn again when the second changes, as the app's picture has), and the
-    // tablet's tone where the app sends silence.
+    // This process plays the app's end only (the tablet and the backend have one of their own), so the reference
+    // encodes and decodes once, what the app sends: the generated picture's colour with the clock written over it (the
+    // overlay blended into every frame, its text drawn again when the second changes, as the app's picture has), and
+    // silence.
     const auto chain = [](const QString &colour, const QString &label, const QString &tone) {
         return QStringLiteral(
                    "videotestsrc is-live=true pattern=solid-color foreground-color=%1 ! "
@@ -738,9 +707,8 @@ int runCpu(Bench &bench, int seconds, int pairs)
                    "audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! fakesink sync=true ")
             .arg(colour, label, tone);
     };
-    const QStringList arguments = QProcess::splitCommand(
-        chain(QStringLiteral("0xff2a7fff"), QString(), QStringLiteral("freq=440 volume=0"))
-        + chain(QStringLiteral("0xff20c040"), QStringLiteral("tablet"), QStringLiteral("freq=880 volume=0.4")));
+    const QStringList arguments =
+        QProcess::splitCommand(chain(QStringLiteral("0xff2a7fff"), QString(), QStringLiteral("freq=440 volume=0")));
     for (int pair = 0; pair < pairs; ++pair) {
         const QString loadBefore = load();
         if (!bench.tabletCalls())
@@ -777,7 +745,7 @@ int runCpu(Bench &bench, int seconds, int pairs)
         const double reference = (cpuSeconds(launch.processId()) - launchBefore) / seconds * 100;
         launch.kill();
         launch.waitForFinished();
-        say(QStringLiteral("pair %1 load %2: app and tablet %3 % of a core, gst-launch-1.0 twice %4 %: ratio %5 "
+        say(QStringLiteral("pair %1 load %2: app %3 % of a core, gst-launch-1.0 %4 %: ratio %5 "
                            "(goal 1.5)")
                 .arg(pair)
                 .arg(loadBefore)
@@ -1062,9 +1030,8 @@ int main(int argc, char **argv)
 
     if (mode == QLatin1String("backend"))
         return serveBackend();
-    // Over the CPU figure the process plays both ends against a reference that does both ends' work.
     Bench bench;
-    if (!bench.start(mode != QLatin1String("cpu"))) {
+    if (!bench.start()) {
         say(QStringLiteral("the run's services did not start"));
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "Platform/Network/Http/Http.h"
 
+#include "Platform/Network/CurlLoop.h"
+
 #include <curl/curl.h>
 
 #include <QObject>
@@ -8,10 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <deque>
 #include <map>
-#include <mutex>
-#include <thread>
 
 namespace Platform::Http {
 
@@ -122,31 +121,10 @@ struct Transfer {
 // in the order the transfer raised them.
 class Line {
 public:
-    Line()
-        : multi(curl_multi_init())
-    {
-        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, connectionsPerServer);
-        thread = std::thread([this] { loop(); });
-    }
-
-    ~Line()
-    {
-        {
-            std::lock_guard guard(lock);
-            stopping = true;
-        }
-        curl_multi_wakeup(multi);
-        thread.join();
-    }
-
     // Runs on the line's thread, after everything posted before it.
     void post(std::function<void(Line &)> work)
     {
-        {
-            std::lock_guard guard(lock);
-            inbox.push_back(std::move(work));
-        }
-        curl_multi_wakeup(multi);
+        thread.post([this, work = std::move(work)] { work(*this); });
     }
 
     // The line's thread from here on.
@@ -185,55 +163,35 @@ public:
     QObject home;
 
 private:
-    void loop()
+    // Ends the transfers that have been quiet for longer than they allow; returns how long until the next may.
+    std::chrono::milliseconds endQuietTransfers()
     {
-        pthread_setname_np(pthread_self(), "http");
-        while (true) {
-            std::deque<std::function<void(Line &)>> work;
-            {
-                std::lock_guard guard(lock);
-                if (stopping)
-                    break;
-                work.swap(inbox);
+        const auto now = Clock::now();
+        Clock::time_point wake = now + std::chrono::seconds(1);
+        std::vector<std::shared_ptr<Transfer>> quiet;
+        for (const auto &[key, transfer] : transfers)
+            if (const auto deadline = transfer->deadline()) {
+                if (*deadline <= now)
+                    quiet.push_back(transfer);
+                else
+                    wake = std::min(wake, *deadline);
             }
-            for (auto &each : work)
-                each(*this);
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int left = 0;
-            while (CURLMsg *message = curl_multi_info_read(multi, &left))
-                if (message->msg == CURLMSG_DONE)
-                    done(message->easy_handle, message->data.result);
-            const auto now = Clock::now();
-            Clock::time_point wake = now + std::chrono::seconds(1);
-            std::vector<std::shared_ptr<Transfer>> quiet;
-            for (const auto &[key, transfer] : transfers)
-                if (const auto deadline = transfer->deadline()) {
-                    if (*deadline <= now)
-                        quiet.push_back(transfer);
-                    else
-                        wake = std::min(wake, *deadline);
-                }
-            for (const auto &transfer : quiet) {
-                Reply out;
-                out.url = transfer->url;
-                out.failure = Failure::timedOut;
-                out.error = int(CURLE_OPERATION_TIMEDOUT);
-                finish(*transfer, out);
-            }
-            {
-                std::lock_guard guard(lock);
-                if (!inbox.empty() || stopping || !quiet.empty())
-                    continue;
-            }
-            const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
-            curl_multi_poll(multi, nullptr, 0, int(std::max<long long>(waitMs, 1)), nullptr);
+        for (const auto &transfer : quiet) {
+            Reply out;
+            out.url = transfer->url;
+            out.failure = Failure::timedOut;
+            out.error = int(CURLE_OPERATION_TIMEDOUT);
+            finish(*transfer, out);
         }
-        // Whatever is still under way is cut.
+        return std::max(std::chrono::ceil<std::chrono::milliseconds>(wake - now), std::chrono::milliseconds(1));
+    }
+
+    // Whatever is still under way is cut.
+    void releaseAll()
+    {
         for (auto &[key, transfer] : transfers)
             release(*transfer);
         transfers.clear();
-        curl_multi_cleanup(multi);
     }
 
     // Sends the transfer's request as it stands (again, after a redirect or over a fresh connection).
@@ -295,7 +253,7 @@ private:
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(data.size()));
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, data.constData());
         }
-        curl_multi_add_handle(multi, easy);
+        curl_multi_add_handle(thread.multi(), easy);
     }
 
     static const QByteArray &emptyBody()
@@ -423,7 +381,7 @@ private:
             return;
         const std::shared_ptr<Transfer> transfer = at->second;
         Transfer &t = *transfer;
-        curl_multi_remove_handle(multi, easy);
+        curl_multi_remove_handle(thread.multi(), easy);
 
         if (result == CURLE_OK && t.redirecting) {
             const std::optional<QUrl> target = location(t);
@@ -484,7 +442,7 @@ private:
     void release(Transfer &t)
     {
         if (t.easy) {
-            curl_multi_remove_handle(multi, t.easy);
+            curl_multi_remove_handle(thread.multi(), t.easy);
             curl_easy_cleanup(t.easy);
         }
         curl_slist_free_all(t.headers);
@@ -492,12 +450,13 @@ private:
         t.headers = nullptr;
     }
 
-    CURLM *const multi;
     std::map<const Link *, std::shared_ptr<Transfer>> transfers;
-    std::mutex lock;
-    std::deque<std::function<void(Line &)>> inbox;
-    bool stopping = false;
-    std::thread thread;
+    // Last, so that it stops before anything it works on goes.
+    CurlLoop thread{
+        "http",
+        {[](CURLM *multi) { curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, connectionsPerServer); },
+         [this](CURL *easy, CURLcode result) { done(easy, result); }, [this] { return endQuietTransfers(); },
+         [this] { releaseAll(); }}};
 };
 
 class CurlCall final : public Call {

@@ -1,12 +1,13 @@
 #include "Platform/VideoSession/Janus/JanusHttp.h"
 
+#include "Platform/Network/CurlLoop.h"
+
 #include <curl/curl.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 namespace Platform {
 
@@ -198,31 +199,10 @@ struct JanusHttp::Worker {
 // wakes for it, and its answer is read there, with no other thread in between.
 class JanusHttp::Line {
 public:
-    Line()
-        : multi(curl_multi_init())
-        , worker(std::make_unique<Worker>(multi))
-    {
-        thread = std::thread([this] { loop(); });
-    }
-
-    ~Line()
-    {
-        {
-            std::lock_guard guard(lock);
-            stopping = true;
-        }
-        curl_multi_wakeup(multi);
-        thread.join();
-    }
-
     // Runs on the line's thread, after everything posted before it.
     void post(std::function<void(Worker &)> work)
     {
-        {
-            std::lock_guard guard(lock);
-            inbox.push_back(std::move(work));
-        }
-        curl_multi_wakeup(multi);
+        thread.post([this, work = std::move(work)] { work(*worker); });
     }
 
     // As post(), and returns once the work has run.
@@ -242,43 +222,13 @@ public:
     }
 
 private:
-    void loop()
-    {
-        pthread_setname_np(pthread_self(), "media-http");
-        while (true) {
-            std::deque<std::function<void(Worker &)>> work;
-            {
-                std::lock_guard guard(lock);
-                if (stopping)
-                    break;
-                work.swap(inbox);
-            }
-            for (auto &each : work)
-                each(*worker);
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int left = 0;
-            while (CURLMsg *message = curl_multi_info_read(multi, &left))
-                if (message->msg == CURLMSG_DONE)
-                    worker->finished(message->easy_handle, message->data.result);
-            {
-                std::lock_guard guard(lock);
-                if (!inbox.empty() || stopping)
-                    continue;
-            }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        }
-        // Whatever is still under way is cut.
-        worker.reset();
-        curl_multi_cleanup(multi);
-    }
-
-    CURLM *const multi;
     std::unique_ptr<Worker> worker;
-    std::mutex lock;
-    std::deque<std::function<void(Worker &)>> inbox;
-    bool stopping = false;
-    std::thread thread;
+    // Last, so that it stops before the worker goes; whatever is still under way is cut as it stops.
+    CurlLoop thread{"media-http",
+                    {[this](CURLM *multi) { worker = std::make_unique<Worker>(multi); },
+                     [this](CURL *easy, CURLcode result) { worker->finished(easy, result); },
+                     {},
+                     [this] { worker.reset(); }}};
 };
 
 std::shared_ptr<JanusHttp::Line> JanusHttp::makeLine()

@@ -50,7 +50,7 @@ struct Reply {
     // The whole body, unless the request streams it (Events::received).
     QByteArray body;
     Failure failure = Failure::none;
-    // The transport's own error number (0 for none); an HTTP error status counts as one.
+    // The transport's own error number (0 for none); an HTTP error status is none.
     int error = 0;
 };
 

@@ -72,6 +72,9 @@ bool PickerTextField::eventFilter(QObject *watched, QEvent *event)
     if (watched == textField() && event->type() == QEvent::FocusIn) {
         editingDidBegin();
         showInputView();
+    } else if (watched == textField() && event->type() == QEvent::Hide) {
+        // The wheel sits in the window, over whatever shows there: it goes with the field's screen.
+        hideInputView();
     } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
                && isInputViewShown()) {
         hideInputView();

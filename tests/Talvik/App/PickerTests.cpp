@@ -199,6 +199,19 @@ TEST(PickerTextFieldTest, TheWheelTakesTheKeyboardsPlaceAndTheFieldTakesNoTyping
     EXPECT_FALSE(field->inputView()->geometry().intersects(fieldRect));
     QTest::keyClick(field->textField(), Qt::Key_Escape);
 
+    // The wheel lives in the window, beside the field's screen: a screen that goes away while its field is being
+    // edited takes the wheel with it, wherever the focus goes.
+    auto *screen = new QWidget(&window);
+    screen->setGeometry(window.rect());
+    field->setParent(screen);
+    field->move(16, 100);
+    screen->show();
+    field->show();
+    beginEditing(*field);
+    ASSERT_TRUE(field->isInputViewShown());
+    screen->hide();
+    EXPECT_FALSE(field->isInputViewShown());
+
     QPointer<QWidget> wheel = field->inputView();
     delete field;
     EXPECT_TRUE(wheel.isNull()) << "the wheel goes with its field";

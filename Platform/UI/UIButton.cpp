@@ -3,6 +3,8 @@
 #include "Platform/UI/UIFont.h"
 
 #include <QEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -127,17 +129,60 @@ void UIButton::refresh()
     setIcon(shown.isNull() ? QIcon() : shown.toIcon());
     if (!shown.isNull())
         setIconSize(adjustsImage ? shown.size() * std::max(1.0, UIFont::fontScale()) : shown.size());
+    update();
+    didRefresh();
+}
+
+QSize UIButton::sizeHint() const
+{
+    // The style's own button is larger, with a frame and a minimum width; this one is its image and title.
+    QSize contents;
+    if (!icon().isNull())
+        contents = QSize(iconSize().width() + 4, iconSize().height());
+    const QString shown = text().isEmpty() ? QStringLiteral("XXXX") : text();
+    const QSize words = fontMetrics().size(Qt::TextShowMnemonic, shown);
+    if (!text().isEmpty() || contents.isEmpty())
+        contents = QSize(contents.width() + words.width(), std::max(contents.height(), words.height()));
+    return contents + QSize(2 * sideMargin, 2 * endMargin);
+}
+
+void UIButton::paintEvent(QPaintEvent *)
+{
+    const State state = currentState();
+    QStylePainter painter(this);
     QColor fill = background;
     if (fill.isValid() && state == State::highlighted)
         fill = fill.darker(115);
-    const QString sheet = QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: %3px; "
-                                         "padding: 6px 12px; }")
-                              .arg(titleColor(state).name(QColor::HexArgb),
-                                   fill.isValid() ? fill.name(QColor::HexArgb) : QStringLiteral("transparent"))
-                              .arg(radius);
-    // Setting a style sheet polishes the button again even when nothing in it changed, which is most of the work of
-    // a refresh.
-    if (sheet != styleSheet())
-        setStyleSheet(sheet);
-    didRefresh();
+    if (fill.isValid() && fill.alpha() > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        const double corner = std::min(radius, std::min(width(), height()) / 2.0);
+        painter.drawRoundedRect(QRectF(rect()), corner, corner);
+    }
+    // The image and title inside the margins; in a button sized smaller than that (a symbol of a fixed size), in its
+    // middle. Drawn here rather than by the style, which would take the colours of any style sheet around the button.
+    const QSize margins(2 * sideMargin, 2 * endMargin);
+    const QSize room = (size() - margins).expandedTo(sizeHint() - margins);
+    const QRect label(QPoint((width() - room.width()) / 2, (height() - room.height()) / 2), room);
+    const QString words = text();
+    const QSize symbol = icon().isNull() ? QSize(0, 0) : iconSize();
+    const int wordsWidth = words.isEmpty() ? 0 : fontMetrics().size(Qt::TextShowMnemonic, words).width();
+    const int together = symbol.width() + (symbol.isEmpty() || words.isEmpty() ? 0 : 4) + wordsWidth;
+    int left = label.left() + (label.width() - together) / 2;
+    if (!symbol.isEmpty()) {
+        const QPixmap pixmap = icon().pixmap(symbol, devicePixelRatio(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        painter.drawPixmap(QRect(QPoint(left, label.top() + (label.height() - symbol.height()) / 2), symbol), pixmap);
+        left += symbol.width() + 4;
+    }
+    if (!words.isEmpty()) {
+        painter.setPen(titleColor(state));
+        painter.drawText(QRect(left, label.top(), label.right() + 1 - left, label.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, words);
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }

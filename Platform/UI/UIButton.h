@@ -48,8 +48,12 @@ public:
     // Runs the action on every tap.
     void addTarget(std::function<void()> action);
 
+    // Room for the image and title with a margin around them, as the platform's buttons take.
+    QSize sizeHint() const override;
+
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     // After the shown title, colour or image changed.
     virtual void didRefresh() { }
 
@@ -62,6 +66,8 @@ private:
     QColor background;
     QColor tint;
     double radius = 0;
+    static constexpr int sideMargin = 12; // left and right of the image and title
+    static constexpr int endMargin = 6;   // above and below them
     bool selected = false;
     bool adjustsImage = false;
 };

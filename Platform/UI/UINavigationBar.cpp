@@ -10,18 +10,63 @@
 #include <QLabel>
 #include <QPainter>
 #include <QShortcut>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 #include <algorithm>
 
 namespace {
 
-// Setting a style sheet polishes the widget again even when nothing in it changed; the bar is rebuilt on every push.
-void restyle(QWidget *widget, const QString &sheet)
+// Text in `color`, and in `disabled` while the widget is disabled. The palette is set only when it changes: the bar is
+// rebuilt on every push, and each setting tells the widget and its children again.
+void recolour(QWidget *widget, QPalette::ColorRole role, const QColor &color, const QColor &disabled)
 {
-    if (widget->styleSheet() != sheet)
-        widget->setStyleSheet(sheet);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Active, role, color);
+    palette.setColor(QPalette::Inactive, role, color);
+    palette.setColor(QPalette::Disabled, role, disabled);
+    if (palette != widget->palette())
+        widget->setPalette(palette);
 }
+
+// A bar item: its title or symbol alone, with no panel around it whether hovered, pressed or not, and no more room
+// than that takes.
+class BarButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics = fontMetrics();
+        QSize contents;
+        if (toolButtonStyle() != Qt::ToolButtonTextOnly)
+            contents = iconSize();
+        if (toolButtonStyle() != Qt::ToolButtonIconOnly) {
+            const QSize text = metrics.size(Qt::TextShowMnemonic, this->text());
+            contents = QSize(std::max(contents.width(), text.width() + 2 * metrics.horizontalAdvance(QLatin1Char(' '))),
+                             std::max(contents.height(), text.height()));
+        }
+        return contents + QSize(3, 3);
+    }
+
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        painter.drawControl(QStyle::CE_ToolButtonLabel, option);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
 
 // The items' titles, the back button's and the bar's symbols follow the person's text size, as its title does.
 constexpr int symbolSide = 24;
@@ -177,8 +222,7 @@ UINavigationBar::UINavigationBar(QWidget *parent)
     , tint(appearanceTint().isValid() ? appearanceTint() : QColor(0x00, 0x7a, 0xff))
     , background(appearanceBackground())
 {
-    back = new QToolButton(this);
-    back->setAutoRaise(true);
+    back = new BarButton(this);
     back->setToolButtonStyle(Qt::ToolButtonTextOnly);
     back->setObjectName(QStringLiteral("backButton"));
     connect(back, &QToolButton::clicked, this, [this]() {
@@ -334,8 +378,7 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
         custom->show();
         return custom;
     }
-    auto *button = new QToolButton(this);
-    button->setAutoRaise(true);
+    auto *button = new BarButton(this);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     button->setText(item->title());
     button->setIcon(item->image());
@@ -355,8 +398,7 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
     // A colour for every state would paint a disabled item as an enabled one: it gets its own, paler one.
     QColor paler = color;
     paler.setAlphaF(0.35f);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; } QToolButton:disabled { color: %2; }")
-                              .arg(color.name(), paler.name(QColor::HexArgb)));
+    recolour(button, QPalette::ButtonText, color, paler);
     if (item->width() > 0)
         button->setFixedWidth(item->width());
     std::weak_ptr<UIBarButtonItem> weak = item;
@@ -407,7 +449,7 @@ void UINavigationBar::rebuild()
     back->setFont(itemFont());
     back->setText(QStringLiteral("\u2039 ")
                   + (backText.isEmpty() ? UISystemTexts::text(UISystemTexts::Word::back) : backText));
-    restyle(back, QStringLiteral("QToolButton { color: %1; border: none; }").arg(tint.name()));
+    recolour(back, QPalette::ButtonText, tint, tint);
     // Tab follows what the eye does: the bar's buttons from left to right, before the screen below (which was put in
     // the window earlier than these buttons).
     QWidget *previous = back;
@@ -425,7 +467,7 @@ void UINavigationBar::rebuild()
     fullTitle = current && !custom ? current->title() : QString();
     layout()->invalidate();
     fitTitle();
-    restyle(title, QStringLiteral("color: %1;").arg(titleTextColor.name()));
+    recolour(title, QPalette::WindowText, titleTextColor, titleTextColor);
 }
 
 void UINavigationBar::paintEvent(QPaintEvent *)

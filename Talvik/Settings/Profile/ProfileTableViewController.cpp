@@ -114,7 +114,6 @@ void ProfileTableViewController::createEditProfileBarButtonItem()
     UILayer::of(editButton)->setBorderColor(UIColor::navBarTintGray());
     UILayer::of(editButton)->setBorderWidth(1);
     UILayer::of(editButton)->setCornerRadius(18);
-    editButton->setStyleSheet(QStringLiteral("padding: 7px 12px;"));
     connect(editButton, &UIButton::pressed, this,
             [this] { UILayer::of(editButton)->setBorderColor(UIColor::textGrayLightest()); });
     connect(editButton, &UIButton::released, this,

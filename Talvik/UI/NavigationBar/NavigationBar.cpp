@@ -96,7 +96,6 @@ std::shared_ptr<UIBarButtonItem> image(const UIImage &image, Action action, int 
     button->setImage(image);
     button->setIconSize(QSize(size, size));
     button->setFixedSize(size, size);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
     UIViewExt::roundCorners(button);
     if (!accessibleName.isEmpty()) {
         button->setAccessibleName(accessibleName);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,45 @@ TEST(ControlTest, ButtonShowsTheTitleOfItsState)
     // Disabled has no title of its own and falls back to normal.
     EXPECT_EQ(button.currentState(), UIButton::State::disabled);
     EXPECT_EQ(button.text(), "Call");
+}
+
+// The button paints its own background and title: a pressed one goes a shade darker, and the title keeps the colour
+// of its state whatever the style of the screen around it.
+TEST(ControlTest, ButtonPaintsItsBackgroundAndTheTitleColourOfItsState)
+{
+    QWidget screen;
+    screen.setStyleSheet(QStringLiteral("QWidget { color: green; }"));
+    auto *button = new UIButton(&screen);
+    button->setTitle(QStringLiteral("WWWWWW"));
+    button->setTitleColor(QColor(255, 0, 0));
+    button->setBackgroundColor(QColor(0, 0, 255));
+    button->setCornerRadius(8);
+    button->resize(button->sizeHint());
+    screen.resize(button->size());
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const auto painted = [&] {
+        const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int red = 0, green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                red += pixel.red() > 200 && pixel.blue() < 60;
+                green += pixel.green() > 100 && pixel.red() < 60 && pixel.blue() < 60;
+            }
+        return std::tuple{image.pixelColor(image.width() / 2, 2), image.pixelColor(0, 0), red, green};
+    };
+    const auto [fill, corner, red, green] = painted();
+    EXPECT_EQ(fill, QColor(0, 0, 255));
+    EXPECT_NE(corner, QColor(0, 0, 255)) << "the corners are round";
+    EXPECT_GT(red, 20) << "the title in its own colour";
+    EXPECT_EQ(green, 0) << "not in the screen's";
+
+    QTest::mousePress(button, Qt::LeftButton);
+    const auto [pressedFill, pressedCorner, pressedRed, pressedGreen] = painted();
+    EXPECT_EQ(pressedFill.rgb(), QColor(0, 0, 255).darker(115).rgb());
+    EXPECT_EQ(pressedRed, 0) << "a pressed title is paler";
+    QTest::mouseRelease(button, Qt::LeftButton);
 }
 
 // An alert's texts may carry a relative's name or words (a push shown while the app is open): markup in them is

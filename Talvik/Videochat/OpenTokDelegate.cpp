@@ -178,14 +178,13 @@ void OpenTokDelegate::initiate(std::optional<int> userID, std::function<void(con
             finally();
         return;
     }
-    // The connection to the media server is readied while the backend makes the call's room.
-    if (client)
-        client->prepareSession();
     // The completion holds this delegate until it has run.
+    const auto answered = std::make_shared<bool>(false);
     control.sendInitiate(
         userID.value_or(-1),
         [self = shared_from_this(), success = std::move(success), finally = std::move(finally),
-         failed = std::move(failed)](const VideochatInitiateResponse *reply, const RequestFailure *failure) {
+         failed = std::move(failed), answered](const VideochatInitiateResponse *reply, const RequestFailure *failure) {
+            *answered = true;
             auto done = [&finally] {
                 if (finally)
                     finally();
@@ -223,6 +222,10 @@ void OpenTokDelegate::initiate(std::optional<int> userID, std::function<void(con
                 success(videochat);
             done();
         });
+    // The connection to the media server is readied while the backend makes the call's room; the initiate, the
+    // longer of the two, goes out first.
+    if (client && !*answered)
+        client->prepareSession();
 }
 
 void OpenTokDelegate::disconnect(const Videochat &videochat)

@@ -62,7 +62,9 @@ std::optional<float> levelOf(const QDir &supply)
 
 QString systemVersion()
 {
-    return QSysInfo::productVersion();
+    // Read from the system's release file: once, since every request's user agent names it.
+    static const QString version = QSysInfo::productVersion();
+    return version;
 }
 
 QByteArray kernelMachineField()

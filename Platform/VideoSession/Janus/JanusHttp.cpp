@@ -28,6 +28,11 @@ size_t keep(char *data, size_t size, size_t count, void *target)
 
 } // namespace
 
+struct JanusHttp::Inbox {
+    std::mutex lock;
+    std::deque<std::pair<quint64, Answer>> answers;
+};
+
 // Everything here runs on the line's thread.
 struct JanusHttp::Worker {
     struct Request {
@@ -55,6 +60,7 @@ struct JanusHttp::Worker {
     struct Owner {
         JanusHttp *http = nullptr;
         QObject *home = nullptr;
+        std::shared_ptr<Inbox> inbox;
     };
 
     explicit Worker(CURLM *multi)
@@ -139,9 +145,12 @@ struct JanusHttp::Worker {
         const auto found = owners.find(owner);
         if (found == owners.end())
             return;
+        {
+            std::lock_guard guard(found->second.inbox->lock);
+            found->second.inbox->answers.emplace_back(number, out);
+        }
         QMetaObject::invokeMethod(
-            found->second.home, [http = found->second.http, number, out] { http->answered(number, out); },
-            Qt::QueuedConnection);
+            found->second.home, [http = found->second.http] { http->takeArrived(); }, Qt::QueuedConnection);
     }
 
     void abort(quint64 owner, quint64 number)
@@ -239,7 +248,8 @@ std::shared_ptr<JanusHttp::Line> JanusHttp::makeLine()
 }
 
 JanusHttp::JanusHttp(std::shared_ptr<Line> line)
-    : line(std::move(line))
+    : inbox(std::make_shared<Inbox>())
+    , line(std::move(line))
 {
     static std::atomic<quint64> owners{0};
     id = ++owners;
@@ -265,7 +275,7 @@ std::pair<quint64, quint64> JanusHttp::sendThen(const QString &lane, const QUrl 
         waiting[number] = std::move(done);
     if (followDone && follow)
         waiting[followNumber] = std::move(followDone);
-    line->post([owner = id, where = Worker::Owner{this, &home}, lane,
+    line->post([owner = id, where = Worker::Owner{this, &home, inbox}, lane,
                 request = Worker::Request{number, url, body, std::move(follow), followNumber}](Worker &worker) mutable {
         worker.add(owner, where, lane, std::move(request));
     });
@@ -287,6 +297,26 @@ void JanusHttp::abortAll()
 {
     waiting.clear();
     line->post([owner = id](Worker &worker) { worker.abortAll(owner); });
+}
+
+void JanusHttp::takeArrived()
+{
+    // One at a time: an answer's work may end this object.
+    const std::weak_ptr<Inbox> alive = inbox;
+    while (true) {
+        std::pair<quint64, Answer> next;
+        {
+            const auto in = alive.lock();
+            if (!in)
+                return;
+            std::lock_guard guard(in->lock);
+            if (in->answers.empty())
+                return;
+            next = std::move(in->answers.front());
+            in->answers.pop_front();
+        }
+        answered(next.first, next.second);
+    }
 }
 
 void JanusHttp::answered(quint64 request, const Answer &answer)

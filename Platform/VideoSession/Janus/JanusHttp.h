@@ -56,13 +56,19 @@ public:
     void forget();
     // Cuts every request made so far; none is answered.
     void abortAll();
+    // Answers that have come but still wait behind other work on this object's thread are handed over now, in order,
+    // as they would have been later.
+    void takeArrived();
 
     struct Worker;
 
 private:
+    // Answers come in here on the line's thread and leave on this object's.
+    struct Inbox;
     void answered(quint64 request, const Answer &answer);
 
     QObject home; // lives on the thread that made this object
+    std::shared_ptr<Inbox> inbox;
     std::shared_ptr<Line> line;
     quint64 id = 0;
     quint64 nextRequest = 1;

@@ -427,10 +427,13 @@ public:
         }
         token = value;
         status = VideoConnectionStatus::connecting;
-        // A readied connection only joins, as soon as its handle is there.
-        if (opening == Opening::open)
+        // A readied connection only joins, as soon as its handle is there. The handle may have come already and
+        // wait behind the work this thread has queued (the call's screens): it is taken now, and joins now.
+        if (opening == Opening::opening)
+            http->takeArrived();
+        else if (opening == Opening::open)
             join();
-        else if (opening != Opening::opening)
+        else
             open();
         return true;
     }

@@ -65,6 +65,36 @@ TEST_F(JanusHttpTest, AnAnswerMadeIntoTheNextPostSendsItWithoutTheCallersThread)
     EXPECT_TRUE(answers.at(1).contains("7"));
 }
 
+// Answers wait for this thread's turn; one that has come may be taken at once instead, and is then not handed over a
+// second time when the turn comes.
+TEST_F(JanusHttpTest, AnswersThatHaveComeAreTakenInOrderWhenAskedAndOnlyOnce)
+{
+    server.on(QStringLiteral("/janus"), TestServer::Reply{200, R"({"janus":"success","data":{"id":42}})"});
+    server.on(QStringLiteral("/janus/42"), TestServer::Reply{200, R"({"janus":"success","data":{"id":7}})"});
+    JanusHttp http(line);
+    QList<QByteArray> answers;
+    http.sendThen(
+        QStringLiteral("session"), at(QStringLiteral("/janus")), R"({"janus":"create"})",
+        [&](const JanusHttp::Answer &answer) { answers.append(answer.body); },
+        [this](const QByteArray &) -> std::optional<JanusHttp::Next> {
+            return JanusHttp::Next{at(QStringLiteral("/janus/42")), R"({"janus":"attach"})"};
+        },
+        [&](const JanusHttp::Answer &answer) { answers.append(answer.body); });
+
+    QElapsedTimer timer;
+    timer.start();
+    while (answers.size() < 2 && timer.elapsed() < 10000) {
+        http.takeArrived();
+        QThread::msleep(2);
+    }
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_TRUE(answers.at(0).contains("42"));
+    EXPECT_TRUE(answers.at(1).contains("7"));
+
+    settle();
+    EXPECT_EQ(answers.size(), 2);
+}
+
 TEST_F(JanusHttpTest, NothingFollowsAFailedRequestNorAnAnswerThatMakesNoPost)
 {
     server.on(QStringLiteral("/janus"), TestServer::Reply{200, R"({"janus":"error"})"});

@@ -12,7 +12,9 @@
 
 #include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSet>
+#include <QThread>
 #include <QUuid>
 
 #include <gst/gst.h>
@@ -510,6 +512,36 @@ TEST_F(JanusVideoClientTest, AReceiverLeavesTheDtlsHandshakeToTheOfferer)
     sender.reset();
     receiver.reset();
     queue->close();
+}
+
+// A session readied ahead joins the moment it is connected, even when the server's handle came while this thread was
+// busy: the join does not wait for the thread to get round to the handle first.
+TEST_F(JanusVideoClientTest, AReadiedSessionJoinsAtOnceThoughItsHandleCameWhileTheThreadWasBusy)
+{
+    const QString room = makeRoom({QStringLiteral("token-a")});
+    auto participant = std::make_shared<Participant>();
+    JanusSettings settings = tabletSettings();
+    settings.label = QStringLiteral("readied");
+    participant->client = std::make_unique<JanusVideoClient>(settings);
+    participant->client->prepareSession();
+    // Busy, with no turn of the event loop, while the server makes the session and its handle.
+    QThread::msleep(1000);
+    participant->session = participant->client->makeSession(serverName(), room, participant);
+    ASSERT_TRUE(participant->session->connect(QStringLiteral("token-a"), nullptr));
+
+    const DevJanus::Rooms rooms(server->url(), adminKey());
+    QElapsedTimer timer;
+    timer.start();
+    bool inRoom = false;
+    while (!inRoom && timer.elapsed() < 10000) {
+        inRoom = rooms.participants(room).value_or(QStringList()).contains(QStringLiteral("readied"));
+        if (!inRoom)
+            QThread::msleep(20);
+    }
+    EXPECT_TRUE(inRoom);
+    ASSERT_TRUE(waitUntil([&] { return participant->events.contains(QStringLiteral("connected")); }));
+    participant->session->disconnect(nullptr);
+    ASSERT_TRUE(waitUntil([&] { return participant->events.contains(QStringLiteral("disconnected")); }));
 }
 
 TEST_F(JanusVideoClientTest, AVideochatRoomAdmitsItsParticipantsUntilTheChatEnds)

@@ -35,23 +35,29 @@ protected:
             QThread::msleep(5);
         return server.requests().size() >= count;
     }
+
+    // A session's create, whose answer is made into its handle's attach; both answers are kept in `answers`.
+    void createThenAttach(JanusHttp &http, QList<QByteArray> &answers)
+    {
+        server.on(QStringLiteral("/janus"), TestServer::Reply{200, R"({"janus":"success","data":{"id":42}})"});
+        server.on(QStringLiteral("/janus/42"), TestServer::Reply{200, R"({"janus":"success","data":{"id":7}})"});
+        http.sendThen(
+            QStringLiteral("session"), at(QStringLiteral("/janus")), R"({"janus":"create"})",
+            [&answers](const JanusHttp::Answer &answer) { answers.append(answer.body); },
+            [this](const QByteArray &answer) -> std::optional<JanusHttp::Next> {
+                if (!answer.contains("42"))
+                    return std::nullopt;
+                return JanusHttp::Next{at(QStringLiteral("/janus/42")), R"({"janus":"attach"})"};
+            },
+            [&answers](const JanusHttp::Answer &answer) { answers.append(answer.body); });
+    }
 };
 
 TEST_F(JanusHttpTest, AnAnswerMadeIntoTheNextPostSendsItWithoutTheCallersThread)
 {
-    server.on(QStringLiteral("/janus"), TestServer::Reply{200, R"({"janus":"success","data":{"id":42}})"});
-    server.on(QStringLiteral("/janus/42"), TestServer::Reply{200, R"({"janus":"success","data":{"id":7}})"});
     JanusHttp http(line);
     QList<QByteArray> answers;
-    http.sendThen(
-        QStringLiteral("session"), at(QStringLiteral("/janus")), R"({"janus":"create"})",
-        [&](const JanusHttp::Answer &answer) { answers.append(answer.body); },
-        [this](const QByteArray &answer) -> std::optional<JanusHttp::Next> {
-            if (!answer.contains("42"))
-                return std::nullopt;
-            return JanusHttp::Next{at(QStringLiteral("/janus/42")), R"({"janus":"attach"})"};
-        },
-        [&](const JanusHttp::Answer &answer) { answers.append(answer.body); });
+    createThenAttach(http, answers);
 
     // This thread is busy: the second post goes out all the same.
     ASSERT_TRUE(serverSeesWithoutEventLoop(2));
@@ -69,17 +75,9 @@ TEST_F(JanusHttpTest, AnAnswerMadeIntoTheNextPostSendsItWithoutTheCallersThread)
 // second time when the turn comes.
 TEST_F(JanusHttpTest, AnswersThatHaveComeAreTakenInOrderWhenAskedAndOnlyOnce)
 {
-    server.on(QStringLiteral("/janus"), TestServer::Reply{200, R"({"janus":"success","data":{"id":42}})"});
-    server.on(QStringLiteral("/janus/42"), TestServer::Reply{200, R"({"janus":"success","data":{"id":7}})"});
     JanusHttp http(line);
     QList<QByteArray> answers;
-    http.sendThen(
-        QStringLiteral("session"), at(QStringLiteral("/janus")), R"({"janus":"create"})",
-        [&](const JanusHttp::Answer &answer) { answers.append(answer.body); },
-        [this](const QByteArray &) -> std::optional<JanusHttp::Next> {
-            return JanusHttp::Next{at(QStringLiteral("/janus/42")), R"({"janus":"attach"})"};
-        },
-        [&](const JanusHttp::Answer &answer) { answers.append(answer.body); });
+    createThenAttach(http, answers);
 
     QElapsedTimer timer;
     timer.start();

@@ -8,6 +8,7 @@
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
@@ -500,6 +501,14 @@ void UITransition::run(UIViewController *from, UIViewController *to, bool animat
         place();
 
     auto finish = [keepFrom, keepTo, from, to, finishViews, completion](bool) {
+        // Focus left in the leaving screen would pass to the next field in line as that screen hides, and a field
+        // given focus begins editing (a picker opens its wheel): the arriving screen takes it as a whole instead, and
+        // none of its fields is edited until someone picks one.
+        QWidget *leaving = from ? from->viewIfLoaded() : nullptr;
+        QWidget *arriving = to ? to->viewIfLoaded() : nullptr;
+        QWidget *focused = QApplication::focusWidget();
+        if (leaving && arriving && focused && leaving->isAncestorOf(focused) && !arriving->isAncestorOf(focused))
+            arriving->setFocus(Qt::OtherFocusReason);
         if (finishViews)
             finishViews();
         if (from)

@@ -31,7 +31,14 @@ protected:
         connect(new QShortcut(QKeySequence(Qt::Key_Escape), root), &QShortcut::activated, this, [this] { ++escapes; });
         setView(root);
     }
-    void viewDidAppear(bool) override { field->setFocus(); }
+    void viewDidAppear(bool) override
+    {
+        if (focusesField)
+            field->setFocus();
+    }
+
+public:
+    bool focusesField = true;
 };
 
 // A key as a person presses it: to whatever has the focus on the screen.
@@ -200,6 +207,43 @@ TEST_F(Keyboard, TabFollowsTheBarThenTheScreen)
     second->navigationItem().setRightBarButtonItem(std::make_shared<UIBarButtonItem>(QStringLiteral("Done")));
     settle();
     EXPECT_EQ(tabOrder(navigation->view()), "\u2039 Home, Done, field");
+}
+
+// A screen that arrives starts with none of its fields being edited, pushed or shown again by a pop: the focus the
+// leaving screen had goes to the arriving screen as a whole, not on to its first field. A screen that focuses a field
+// of its own as it appears keeps that.
+TEST_F(Keyboard, AnArrivingScreenTakesTheFocusAsAWholeUnlessItFocusesAFieldItself)
+{
+    auto first = std::make_shared<FormScreen>();
+    auto navigation = std::make_shared<UINavigationController>(first);
+    navigation->setNavigationBarHidden(true, false);
+    show(navigation);
+    settle();
+    ASSERT_TRUE(first->field->hasFocus());
+
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        auto plain = std::make_shared<FormScreen>();
+        plain->focusesField = false;
+        navigation->pushViewController(plain, animated);
+        ASSERT_TRUE(waitUntil([&] { return !first->view()->isVisible(); }));
+        settle();
+        EXPECT_FALSE(plain->field->hasFocus());
+        EXPECT_EQ(QApplication::focusWidget(), plain->view());
+
+        navigation->popViewController(animated);
+        ASSERT_TRUE(waitUntil([&] { return first->field->hasFocus(); }));
+    }
+
+    first->focusesField = false;
+    auto second = std::make_shared<FormScreen>();
+    navigation->pushViewController(second, false);
+    settle();
+    EXPECT_TRUE(second->field->hasFocus());
+    navigation->popViewController(false);
+    settle();
+    EXPECT_FALSE(first->field->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), first->view());
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
@@ -506,7 +505,8 @@ void UITransition::run(UIViewController *from, UIViewController *to, bool animat
         // none of its fields is edited until someone picks one.
         QWidget *leaving = from ? from->viewIfLoaded() : nullptr;
         QWidget *arriving = to ? to->viewIfLoaded() : nullptr;
-        QWidget *focused = QApplication::focusWidget();
+        // The window's own focus, kept for when it is activated if it is not active yet.
+        QWidget *focused = leaving ? leaving->window()->focusWidget() : nullptr;
         if (leaving && arriving && focused && leaving->isAncestorOf(focused) && !arriving->isAncestorOf(focused))
             arriving->setFocus(Qt::OtherFocusReason);
         if (finishViews)

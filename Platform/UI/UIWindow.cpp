@@ -237,9 +237,19 @@ std::vector<UIViewController *> shownChain(UIViewController *root)
 
 } // namespace
 
+// A window opens with none of its controls focused, as a screen arrives in one (see UITransition): on activation the
+// first control in line would take the focus (and show its focus ring, or open a field's wheel).
+void UIWindow::focusRootIfNothingIs()
+{
+    QWidget *view = root ? root->viewIfLoaded() : nullptr;
+    if (host && view && host->isAncestorOf(view) && !host->window()->focusWidget())
+        view->setFocus(Qt::OtherFocusReason);
+}
+
 void UIWindow::makeKeyAndVisible()
 {
     order = nextOrder++;
+    focusRootIfNothingIs();
     if (desktop) {
         if (host && !held) {
             host->show();
@@ -258,6 +268,7 @@ void UIWindow::makeKeyAndVisible()
     if (host && !held)
         host->show();
     layoutRoot();
+    focusRootIfNothingIs();
     if (root)
         for (UIViewController *controller : shownChain(root.get())) {
             controller->beginAppearanceTransition(true, false);

@@ -76,6 +76,7 @@ public:
 
 private:
     void layoutRoot();
+    void focusRootIfNothingIs();
 
     QPointer<QWidget> host;
     std::shared_ptr<UIViewController> root;

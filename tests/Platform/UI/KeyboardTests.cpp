@@ -5,6 +5,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -244,6 +245,41 @@ TEST_F(Keyboard, AnArrivingScreenTakesTheFocusAsAWholeUnlessItFocusesAFieldItsel
     settle();
     EXPECT_FALSE(first->field->hasFocus());
     EXPECT_EQ(QApplication::focusWidget(), first->view());
+}
+
+// A desktop window opens with none of its controls focused, unless its screen focuses one of its own as it appears:
+// activation does not hand the focus to the first control in line.
+TEST_F(Keyboard, ADesktopWindowOpensWithNoneOfItsControlsFocused)
+{
+    for (const bool focusesField : {false, true}) {
+        SCOPED_TRACE(focusesField ? "the screen focuses its field" : "nothing focused");
+        auto screen = std::make_shared<FormScreen>();
+        screen->focusesField = focusesField;
+        auto window = std::make_shared<UIWindow>(UIWindow::Desktop{QSize(300, 200), QStringLiteral("Form")});
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window->widget()->window(); }));
+        settle();
+        EXPECT_EQ(screen->field->hasFocus(), focusesField);
+        window->setHidden(true);
+        settle();
+    }
+
+    // A screen presented over the window's root before the window is first active takes the root's place.
+    auto root = std::make_shared<UIViewController>();
+    auto window = std::make_shared<UIWindow>(UIWindow::Desktop{QSize(300, 200), QStringLiteral("Form")});
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    auto presented = std::make_shared<FormScreen>();
+    presented->focusesField = false;
+    presented->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
+    root->present(presented, false);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window->widget()->window(); }));
+    settle();
+    EXPECT_FALSE(presented->field->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), presented->view());
+    window->setHidden(true);
+    settle();
 }
 
 } // namespace

@@ -268,7 +268,6 @@ void UIWindow::makeKeyAndVisible()
     if (host && !held)
         host->show();
     layoutRoot();
-    focusRootIfNothingIs();
     if (root)
         for (UIViewController *controller : shownChain(root.get())) {
             controller->beginAppearanceTransition(true, false);

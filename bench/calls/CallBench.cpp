@@ -80,6 +80,7 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using Platform::FrameStamp::nowExact;
 using Platform::FrameStamp::nowMs;
 
 namespace {
@@ -802,7 +803,7 @@ double janusJoinAlone(Bench &bench)
     auto id = [](const QJsonObject &reply) {
         return QString::number(qint64(reply["data"].toObject()["id"].toDouble())).toStdString();
     };
-    const std::uint32_t start = nowMs();
+    const double start = nowExact();
     const std::string sessionId = id(post("", {{"janus", "create"}}));
     const std::string handle = id(post("/" + sessionId, {{"janus", "attach"}, {"plugin", "janus.plugin.videoroom"}}));
     post("/" + sessionId + "/" + handle,
@@ -816,7 +817,7 @@ double janusJoinAlone(Bench &bench)
         const QJsonDocument events = QJsonDocument::fromJson(QByteArray::fromStdString(result->body));
         for (const QJsonValue &event : events.isArray() ? events.array() : QJsonArray{events.object()})
             if (event["plugindata"].toObject()["data"].toObject()["videoroom"].toString() == "joined")
-                took = nowMs() - start;
+                took = nowExact() - start;
     }
     post("/" + sessionId, {{"janus", "destroy"}});
     rooms.destroy(room, QStringLiteral("bench-secret"), &error);
@@ -826,11 +827,11 @@ double janusJoinAlone(Bench &bench)
 // The initiate request alone (the call it makes is ended at once).
 double initiateAlone(Bench &bench)
 {
-    const std::uint32_t start = nowMs();
+    const double start = nowExact();
     const Reply reply = bench.post(
         "/videochat/initiate",
         {{"client", "talvik"}, {"target_user", QString::number(DevBackend::Demo::tabletUserId)}, {"mode", "full"}});
-    const double took = nowMs() - start;
+    const double took = nowExact() - start;
     bench.post("/videochat/end", {{"chat_id", reply.json.value("chat_id").toString()}});
     return reply.json.value("result").toInt() == 1000 ? took : -1;
 }
@@ -856,11 +857,11 @@ int runPlaced(Bench &bench, int calls)
         });
     const auto removeStreamObserver =
         qScopeGuard([&] { Platform::NotificationCenter::defaultCenter().removeObserver(streamObserver); });
-    std::optional<std::uint32_t> joined;
+    std::optional<double> joined;
     const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
         NotificationNameExt::openTokSessionDidConnect(), [&](const Platform::Notification &) {
             if (!joined)
-                joined = nowMs();
+                joined = nowExact();
         });
     const auto removeObserver =
         qScopeGuard([&] { Platform::NotificationCenter::defaultCenter().removeObserver(observer); });
@@ -890,21 +891,22 @@ int runPlaced(Bench &bench, int calls)
         steps.reset();
         joined.reset();
         streamCreated.reset();
-        const std::uint32_t start = nowMs();
+        // To the microsecond: the figures are a few milliseconds long, and whole ones would move their ratio by a tenth.
+        const double start = nowExact();
         VideochatCalls().startVideochat(*tablet, host);
         // The moment the ringback is asked to play, not when the event loop next looks: the call's publishing
         // follows it in the same turn.
-        std::optional<std::uint32_t> ringing;
+        std::optional<double> ringing;
         QMetaObject::Connection rang;
         if (!waitUntil([&] {
                 auto *screen = shown<VideochatOutgoingViewController>();
                 if (screen && screen->ringbackPlayer && !rang)
                     rang = QObject::connect(screen->ringbackPlayer, &Platform::Ringtone::started, [&] {
                         if (!ringing)
-                            ringing = nowMs();
+                            ringing = nowExact();
                     });
                 if (screen && screen->ringbackPlayer && screen->ringbackPlayer->isRinging() && !ringing)
-                    ringing = nowMs();
+                    ringing = nowExact();
                 return ringing.has_value();
             }))
             return 1;
@@ -957,10 +959,10 @@ int runPlaced(Bench &bench, int calls)
         say(QStringLiteral("%1  %2  app: %3 (%4 %5)  |  %6  |  app: %7  |  bare: %8")
                 .arg(call, 2)
                 .arg(loadNow)
-                .arg(ring.last())
+                .arg(ring.last(), 0, 'f', 1)
                 .arg(initiate.last())
-                .arg(join.last())
-                .arg(alone)
+                .arg(join.last(), 0, 'f', 1)
+                .arg(alone, 0, 'f', 1)
                 .arg(handOver.last())
                 .arg(bareSubscribe.last()));
     }
@@ -970,12 +972,12 @@ int runPlaced(Bench &bench, int calls)
     say(QStringLiteral("  ratio of medians %1 (goal 1.5)")
             .arg(percentile(ring, 0.5) / percentile(floorRing, 0.5), 0, 'f', 2));
     say(QStringLiteral("  app: initiate sent %1, its reply in %2, joined %3 later (medians, ms from call pressed)")
-            .arg(percentile(sentAfter, 0.5))
-            .arg(percentile(initiate, 0.5))
-            .arg(percentile(join, 0.5)));
+            .arg(percentile(sentAfter, 0.5), 0, 'f', 1)
+            .arg(percentile(initiate, 0.5), 0, 'f', 1)
+            .arg(percentile(join, 0.5), 0, 'f', 1));
     say(QStringLiteral("  alone: initiate %1, join %2 (medians, ms)")
-            .arg(percentile(initiateFloor, 0.5))
-            .arg(percentile(joinFloor, 0.5)));
+            .arg(percentile(initiateFloor, 0.5), 0, 'f', 1)
+            .arg(percentile(joinFloor, 0.5), 0, 'f', 1));
     say(QStringLiteral("tablet answers to picture painted, app: ") + summary(handOver));
     for (const QString &marker :
          QStringList{QStringLiteral("stream created")} + handOverMarkers + QStringList{QStringLiteral("painted")})

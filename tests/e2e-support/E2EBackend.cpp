@@ -177,9 +177,9 @@ QJsonObject E2EBackend::control(const QString &name, const QJsonObject &body)
         .json;
 }
 
-void E2EBackend::failNext(const QString &path, int count, int status, std::optional<int> result)
+void E2EBackend::failNext(const QString &path, int count, int status, std::optional<int> result, int afterMs)
 {
-    QJsonObject body{{"path", path}, {"count", count}, {"status", status}};
+    QJsonObject body{{"path", path}, {"count", count}, {"status", status}, {"ms", afterMs}};
     if (result)
         body.insert(QStringLiteral("result"), *result);
     control(QStringLiteral("fail"), body);

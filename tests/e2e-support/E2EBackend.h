@@ -91,7 +91,9 @@ public:
 
     // The control interface (see tools/devbackend/ControlRoutes.cpp); each returns the reply's JSON.
     QJsonObject control(const QString &name, const QJsonObject &body = {});
-    void failNext(const QString &path, int count, int status, std::optional<int> result = std::nullopt);
+    // The failures come `afterMs` after each call arrives.
+    void failNext(const QString &path, int count, int status, std::optional<int> result = std::nullopt,
+                  int afterMs = 0);
     void delayNext(const QString &path, int count, int milliseconds);
     void cutNextUpload(qint64 afterBytes, int count = 1);
     void setPlanPaused(bool paused, const QString &plan = QStringLiteral("standard"));

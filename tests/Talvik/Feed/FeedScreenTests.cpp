@@ -424,7 +424,8 @@ TEST_P(FeedScreen, UploadHeaderFollowsTheUploadRun)
     ASSERT_TRUE(waitForLoad());
     ASSERT_TRUE(showsGreeting(*feed));
 
-    backend.failNext(QStringLiteral("/media/upload"), 1, 200, 7301);
+    // The failure comes a while after the upload arrives, so that the uploading header is what the screenshot shows.
+    backend.failNext(QStringLiteral("/media/upload"), 1, 200, 7301, 2000);
     MediaUploadRequest request(APIUserContext::current(), MediaUpload(containerPhoto(), MediaType::image),
                                UploadMediaMode::silent, QStringLiteral("From the upload header"));
     // As the composer hands over its items: each task's end counts one up, then the run is announced.

@@ -60,6 +60,19 @@ public:
     // The time slice the loop's thread asks for, in nanoseconds (see askForShortTurns()).
     static constexpr std::uint64_t turnNs = 100'000;
 
+    // The kernel's scheduling attributes of a thread (sched_setattr and sched_getattr), which the C library does not
+    // declare.
+    struct SchedulingAttributes {
+        std::uint32_t size = sizeof(SchedulingAttributes);
+        std::uint32_t policy = 0;
+        std::uint64_t flags = 0;
+        std::int32_t nice = 0;
+        std::uint32_t priority = 0;
+        std::uint64_t runtime = 0; // for threads of the normal policy: the time slice asked for, in nanoseconds
+        std::uint64_t deadline = 0;
+        std::uint64_t period = 0;
+    };
+
     // For the loop's thread only, as are the easy handles added to it.
     CURLM *multi() const { return multiHandle; }
 
@@ -81,17 +94,7 @@ private:
     // slices of a thread's own ignore the request; the thread's niceness stays as it was.
     static void askForShortTurns()
     {
-        struct {
-            std::uint32_t size;
-            std::uint32_t policy;
-            std::uint64_t flags;
-            std::int32_t nice;
-            std::uint32_t priority;
-            std::uint64_t runtime;
-            std::uint64_t deadline;
-            std::uint64_t period;
-        } attributes{};
-        attributes.size = sizeof attributes;
+        SchedulingAttributes attributes{};
         attributes.policy = SCHED_OTHER;
         attributes.nice = getpriority(PRIO_PROCESS, 0);
         attributes.runtime = turnNs;

@@ -21,16 +21,7 @@ struct Scheduling {
 
 Scheduling schedulingHere()
 {
-    struct {
-        std::uint32_t size;
-        std::uint32_t policy;
-        std::uint64_t flags;
-        std::int32_t nice;
-        std::uint32_t priority;
-        std::uint64_t runtime;
-        std::uint64_t deadline;
-        std::uint64_t period;
-    } attributes{};
+    CurlLoop::SchedulingAttributes attributes;
     if (syscall(SYS_sched_getattr, 0, &attributes, unsigned(sizeof attributes), 0) != 0)
         return {};
     return {attributes.runtime, attributes.nice};

@@ -3,13 +3,8 @@
 #include <curl/curl.h>
 
 #include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -57,22 +52,6 @@ public:
     CurlLoop(const CurlLoop &) = delete;
     CurlLoop &operator=(const CurlLoop &) = delete;
 
-    // The time slice the loop's thread asks for, in nanoseconds (see askForShortTurns()).
-    static constexpr std::uint64_t turnNs = 100'000;
-
-    // The kernel's scheduling attributes of a thread (sched_setattr and sched_getattr), which the C library does not
-    // declare.
-    struct SchedulingAttributes {
-        std::uint32_t size = sizeof(SchedulingAttributes);
-        std::uint32_t policy = 0;
-        std::uint64_t flags = 0;
-        std::int32_t nice = 0;
-        std::uint32_t priority = 0;
-        std::uint64_t runtime = 0; // for threads of the normal policy: the time slice asked for, in nanoseconds
-        std::uint64_t deadline = 0;
-        std::uint64_t period = 0;
-    };
-
     // For the loop's thread only, as are the easy handles added to it.
     CURLM *multi() const { return multiHandle; }
 
@@ -87,24 +66,9 @@ public:
     }
 
 private:
-    // The thread wakes for a few tens of microseconds at a time, to put a request on the wire or hand an answer on,
-    // mostly woken by the main thread, which goes on building a screen meanwhile. The scheduler tends to run a woken
-    // thread where its waker runs and, by default, lets the waker finish its time slice first: a request waited half a
-    // millisecond or more before it went out. A short slice of its own lets this thread run at once. Kernels without
-    // slices of a thread's own ignore the request; the thread's niceness stays as it was.
-    static void askForShortTurns()
-    {
-        SchedulingAttributes attributes{};
-        attributes.policy = SCHED_OTHER;
-        attributes.nice = getpriority(PRIO_PROCESS, 0);
-        attributes.runtime = turnNs;
-        syscall(SYS_sched_setattr, 0, &attributes, 0);
-    }
-
     void loop()
     {
         pthread_setname_np(pthread_self(), name);
-        askForShortTurns();
         while (true) {
             std::deque<std::function<void()>> work;
             {

@@ -922,6 +922,8 @@ int runPlaced(Bench &bench, int calls)
             return 1;
         }
         const auto answered = steps.at(answers);
+        // The steps are log lines, stamped in whole milliseconds: the reply and the join after it are read to about half
+        // a millisecond, where the ringback and the figures alone are exact.
         const auto initiated = steps.at(QStringLiteral("videochat/initiate"));
         const auto sent = steps.at(QStringLiteral("Request: videochat/initiate"));
         sentAfter.append(sent ? double(*sent - start) : -1);
@@ -960,7 +962,7 @@ int runPlaced(Bench &bench, int calls)
                 .arg(call, 2)
                 .arg(loadNow)
                 .arg(ring.last(), 0, 'f', 1)
-                .arg(initiate.last())
+                .arg(initiate.last(), 0, 'f', 1)
                 .arg(join.last(), 0, 'f', 1)
                 .arg(alone, 0, 'f', 1)
                 .arg(handOver.last())

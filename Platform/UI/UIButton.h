@@ -30,7 +30,8 @@ public:
     // Draws the button's images as templates in this colour; invalid keeps their own colours.
     QColor tintColor() const { return tint; }
     void setTintColor(const QColor &color);
-    void setCornerRadius(double radius);
+    // Virtual: a button with a shape of its own keeps a radius set here over its own.
+    virtual void setCornerRadius(double radius);
     void setTitleFont(const QFont &font);
     // What the button does, in words: its tooltip and accessible name, for a button that shows a picture alone.
     void setAccessibilityLabel(const QString &label);

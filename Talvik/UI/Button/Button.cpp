@@ -48,7 +48,7 @@ Button::Button(QWidget *parent)
     setFont(UIFont::calloutSemibold());
     setBackgroundColor(background());
     setTitleText(titleTextColor);
-    UILayer::of(this)->setCornerRadius(pillRadius());
+    applyCornerRadius();
 }
 
 QColor Button::background() const
@@ -333,6 +333,17 @@ double Button::pillRadius() const
     return std::min(height(), oneLineHeight) / 2.0;
 }
 
+void Button::setCornerRadius(double radius)
+{
+    chosenRadius = radius;
+    applyCornerRadius();
+}
+
+void Button::applyCornerRadius()
+{
+    UILayer::of(this)->setCornerRadius(chosenRadius.value_or(pillRadius()));
+}
+
 QRect Button::titleRect() const
 {
     const int horizontalInsets = std::abs(titleInsets.left()) + std::abs(titleInsets.right());
@@ -401,7 +412,7 @@ void Button::resizeEvent(QResizeEvent *event)
 {
     UIButton::resizeEvent(event);
     fitHeight();
-    UILayer::of(this)->setCornerRadius(pillRadius());
+    applyCornerRadius();
     layoutIcons();
 }
 
@@ -416,7 +427,7 @@ void Button::changeEvent(QEvent *event)
 {
     UIButton::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        UILayer::of(this)->setCornerRadius(pillRadius());
+        applyCornerRadius();
         fitHeight();
         updateGeometry();
         layoutIcons();

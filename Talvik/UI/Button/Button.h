@@ -46,6 +46,8 @@ public:
     void setBackground(const QColor &color);
     void setBackgroundColor(const QColor &color) override;
     QColor backgroundColor() const override;
+    // A radius set here holds at every size, in place of the pill's round ends (a round control of a fixed size).
+    void setCornerRadius(double radius) override;
     // The title colour of the normal state.
     QColor titleText() const { return titleTextColor; }
     void setTitleText(const QColor &color);
@@ -104,6 +106,8 @@ private:
     UIImageView *&slot(Place place);
     QRect titleRect() const;
     double pillRadius() const;
+    // The chosen radius, else the pill's, given to the layer that paints the background.
+    void applyCornerRadius();
     QSize titleSize(int width) const;
     int verticalExtra() const;
     void layoutIcons();
@@ -118,6 +122,7 @@ private:
     bool hasGradient = false;
     bool primary = true;
     QMargins titleInsets;
+    std::optional<double> chosenRadius;
     struct Shadow {
         double radius = 3;
         QColor color = Qt::black;

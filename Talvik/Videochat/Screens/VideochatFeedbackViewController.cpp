@@ -104,7 +104,7 @@ void VideochatFeedbackViewController::viewDidLoad()
     qualitySegmentedControl->setSelectedSegmentIndex(-1);
     whatNeedsImprovementLabel->setTextColor(UIColor::cellStateDisabled());
     UIButtonExt::setInactive(sendFeedbackButton);
-    UILayer::of(sendFeedbackButton)->setCornerRadius(8);
+    sendFeedbackButton->setCornerRadius(8);
     UILayer::of(sendFeedbackButton)->setMasksToBounds(true);
     sendFeedbackButton->setTitleColor(Qt::white);
     // Cancel closes the form on a later turn, out of the click or key press that asked for it.

@@ -41,6 +41,26 @@ TEST_F(ButtonTest, StartsAsABrandPillWithWhiteTitle)
     EXPECT_FLOAT_EQ(button->gradientAlpha(), 0.6f);
 }
 
+TEST_F(ButtonTest, ChosenRadiusHoldsOverThePillAtEverySizeAndTextSize)
+{
+    // A round control: larger than a one-line pill is high, so the pill's radius would leave it a rounded square.
+    Button round;
+    round.setFixedSize(72, 72);
+    round.setCornerRadius(36);
+    round.show();
+    turn();
+    EXPECT_DOUBLE_EQ(UILayer::of(&round)->cornerRadius(), 36);
+    UIFont::setFontScale(2.0);
+    round.setFont(UIFont::calloutSemibold());
+    round.setFixedSize(80, 80);
+    turn();
+    EXPECT_DOUBLE_EQ(UILayer::of(&round)->cornerRadius(), 36);
+    // Without a chosen radius the pill follows the height.
+    button->resize(200, 40);
+    turn();
+    EXPECT_DOUBLE_EQ(UILayer::of(button.get())->cornerRadius(), 20);
+}
+
 TEST_F(ButtonTest, ColourGradientNeedsBothColours)
 {
     button->setTopColor(QColor(Qt::red));

@@ -6,6 +6,7 @@
 //     bench-calls-bare --url http://127.0.0.1:<port>/janus --ice 127.0.0.1 --room <room> --tokens <a>,<b>
 //                      [--latency 100] [--glass-seconds 10]
 // The room and its tokens come from the caller (bench-calls makes them); see bench/calls/CallBench.cpp.
+#include "Platform/VideoSession/Janus/FrameMark.h"
 #include "Platform/VideoSession/Janus/FrameStamp.h"
 
 #define GST_USE_UNSTABLE_API
@@ -17,6 +18,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,7 +56,7 @@ void onMain(std::function<void()> work)
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
-// One webrtcbin: a sender of the generated picture (stamped) and a silent tone, or a receiver that decodes.
+// One webrtcbin: a sender of the generated picture (stamped and numbered, as the app's) and a silent tone, or a receiver that decodes.
 class Peer {
 public:
     struct Times {
@@ -75,7 +77,7 @@ public:
         if (sender)
             description += QStringLiteral(
                 "videotestsrc name=camera is-live=true pattern=solid-color foreground-color=0xff2a7fff ! "
-                "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! queue ! "
+                "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! framemark ! queue ! "
                 "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! rtpvp8pay pt=96 ! queue ! "
                 "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. "
                 "audiotestsrc is-live=true wave=sine freq=440 volume=0 ! audioconvert ! audioresample ! "
@@ -122,11 +124,6 @@ public:
                                                        gst_promise_new_with_change_func(described, p, nullptr));
                              }),
                              this);
-            GstElement *camera = gst_bin_get_by_name(GST_BIN(pipeline), "camera");
-            GstPad *pad = gst_element_get_static_pad(camera, "src");
-            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, stamp, nullptr, nullptr);
-            gst_object_unref(pad);
-            gst_object_unref(camera);
         } else {
             g_signal_connect(webrtc, "pad-added", G_CALLBACK(padAdded), this);
         }
@@ -177,25 +174,6 @@ private:
         onMain([p, type = QString::fromLatin1(field), sdp = QString::fromUtf8(text)] { p->onDescription(type, sdp); });
         g_free(text);
         gst_webrtc_session_description_free(description);
-    }
-    static GstPadProbeReturn stamp(GstPad *pad, GstPadProbeInfo *info, gpointer)
-    {
-        GstCaps *caps = gst_pad_get_current_caps(pad);
-        GstVideoInfo video;
-        gst_video_info_from_caps(&video, caps);
-        gst_caps_unref(caps);
-        GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
-        GST_PAD_PROBE_INFO_DATA(info) = buffer;
-        GstVideoFrame frame;
-        if (gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE)) {
-            Platform::FrameStamp::write(static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                                        GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
-                                        static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
-                                        static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 2)),
-                                        GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1), nowMs());
-            gst_video_frame_unmap(&frame);
-        }
-        return GST_PAD_PROBE_OK;
     }
     static GstPadProbeReturn firstPacket(GstPad *, GstPadProbeInfo *, gpointer data)
     {
@@ -424,6 +402,7 @@ int since(std::optional<std::uint32_t> at, std::uint32_t start)
 int main(int argc, char **argv)
 {
     gst_init(&argc, &argv);
+    Platform::FrameMark::registerElement();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOptions({{"url", "media server API", "url"},

@@ -4,8 +4,9 @@
 //     build/release/bench/calls/bench-calls answer [calls=20] [glass-seconds=10]
 //         answer pressed to the tablet's first picture painted, in steps, and glass-to-glass both ways; resident
 //         memory after each call
-//     build/release/bench/calls/bench-calls cpu [seconds=60] [pairs=2]
-//         the app's CPU over a call against gst-launch-1.0 doing the same encoding and decoding
+//     build/release/bench/calls/bench-calls cpu [seconds=60] [pairs=5]
+//         the app's CPU over a call against gst-launch-1.0 doing the same encoding and decoding of the same
+//         pictures (the app's picture mark is a plugin built beside this program, in gst-plugins/)
 //     build/release/bench/calls/bench-calls memory [minutes=10]
 //         resident memory over one long call
 //     build/release/bench/calls/bench-calls placed [calls=20]
@@ -692,24 +693,44 @@ int runAnswer(Bench &bench, int calls, int glassSeconds)
 int runCpu(Bench &bench, int seconds, int pairs)
 {
     // This process plays the app's end only (the tablet and the backend have one of their own), so the reference
-    // encodes and decodes once, what the app sends: the generated picture's colour with the clock written over it (the
-    // overlay blended into every frame, its text drawn again when the second changes, as the app's picture has), and
-    // silence.
+    // encodes and decodes once, what the app sends: the generated picture's colour with its time stamp and number
+    // written into every frame by the app's own mark (a plugin built beside this bench), the clock written over it
+    // (the overlay blended into every frame, its text drawn again when the second changes, as the app's picture has),
+    // and silence at the call audio device's rate, 44.1 kHz, resampled for the encoder as the app's microphone is and
+    // as the decoded sound is resampled back for the device. Without the mark the reference's picture would change once a second where the app's changes with
+    // every frame, and the encoder skips what did not change.
     const auto chain = [](const QString &colour, const QString &label, const QString &tone) {
         return QStringLiteral(
                    "videotestsrc is-live=true pattern=solid-color foreground-color=%1 ! "
-                   "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! "
+                   "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! framemark ! "
                    "clockoverlay text=\"%2\" time-format=%H:%M:%S valignment=top halignment=left "
                    "font-desc=\"Sans 18\" ! queue ! "
                    "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! queue ! vp8dec ! videoconvert ! "
                    "video/x-raw,format=RGBx ! fakesink sync=false "
-                   "audiotestsrc is-live=true wave=sine %3 ! audioconvert ! audioresample ! "
+                   "audiotestsrc is-live=true wave=sine %3 ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! "
+                   "audioresample ! "
                    "audio/x-raw,rate=48000,channels=1 ! queue ! opusenc frame-size=40 ! opusdec ! audioconvert ! "
                    "audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! fakesink sync=true ")
             .arg(colour, label, tone);
     };
     const QStringList arguments =
         QProcess::splitCommand(chain(QStringLiteral("0xff2a7fff"), QString(), QStringLiteral("freq=440 volume=0")));
+    // The mark's plugin, in a plugin registry of the bench's own so that the desktop's stays as it was; made now,
+    // before anything is timed, and checked: a reference without the mark would measure another picture.
+    QTemporaryDir registry;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GST_PLUGIN_PATH"), QStringLiteral(FRAME_MARK_PLUGIN_DIR));
+    environment.insert(QStringLiteral("GST_REGISTRY"), registry.filePath(QStringLiteral("registry.bin")));
+    {
+        QProcess inspect;
+        inspect.setProcessEnvironment(environment);
+        inspect.start(QStringLiteral("gst-inspect-1.0"), {QStringLiteral("framemark")});
+        if (!inspect.waitForFinished(120000) || inspect.exitCode() != 0) {
+            say(QStringLiteral("gst-launch-1.0 cannot load the picture mark from %1").arg(FRAME_MARK_PLUGIN_DIR));
+            return 1;
+        }
+    }
+    QList<double> apps, references, ratios;
     for (int pair = 0; pair < pairs; ++pair) {
         const QString loadBefore = load();
         if (!bench.tabletCalls())
@@ -738,12 +759,17 @@ int runCpu(Bench &bench, int seconds, int pairs)
         bench.hangUp();
 
         QProcess launch;
+        launch.setProcessEnvironment(environment);
         launch.start(QStringLiteral("gst-launch-1.0"), QStringList{QStringLiteral("-q")} + arguments);
         launch.waitForStarted();
         pause(2000);
         const double launchBefore = cpuSeconds(launch.processId());
         pause(seconds * 1000);
         const double reference = (cpuSeconds(launch.processId()) - launchBefore) / seconds * 100;
+        if (launch.state() != QProcess::Running) {
+            say(QStringLiteral("gst-launch-1.0 stopped: %1").arg(QString::fromUtf8(launch.readAllStandardError())));
+            return 1;
+        }
         launch.kill();
         launch.waitForFinished();
         say(QStringLiteral("pair %1 load %2: app %3 % of a core, gst-launch-1.0 %4 %: ratio %5 "
@@ -753,7 +779,18 @@ int runCpu(Bench &bench, int seconds, int pairs)
                 .arg(app, 0, 'f', 1)
                 .arg(reference, 0, 'f', 1)
                 .arg(app / reference, 0, 'f', 2));
+        apps.append(app);
+        references.append(reference);
+        ratios.append(app / reference);
     }
+    // Both sides wander by a tenth from minute to minute on a virtual machine, so the figure is taken over the pairs.
+    say(QStringLiteral("over %1 pairs: app median %2 %, gst-launch-1.0 median %3 %: ratio of the medians %4, median "
+                       "of the ratios %5 (goal 1.5)")
+            .arg(pairs)
+            .arg(percentile(apps, 0.5), 0, 'f', 1)
+            .arg(percentile(references, 0.5), 0, 'f', 1)
+            .arg(percentile(apps, 0.5) / percentile(references, 0.5), 0, 'f', 2)
+            .arg(percentile(ratios, 0.5), 0, 'f', 2));
     return 0;
 }
 
@@ -1049,7 +1086,7 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("answer"))
         result = runAnswer(bench, count ? count : 20, extra ? extra : 10);
     else if (mode == QLatin1String("cpu"))
-        result = runCpu(bench, count ? count : 60, extra ? extra : 2);
+        result = runCpu(bench, count ? count : 60, extra ? extra : 5);
     else if (mode == QLatin1String("placed"))
         result = runPlaced(bench, count ? count : 20);
     else if (mode == QLatin1String("memory"))

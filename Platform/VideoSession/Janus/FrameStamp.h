@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QImage>
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+
+class QImage;
 
 namespace Platform {
 
@@ -16,6 +16,7 @@ namespace FrameStamp {
 
 constexpr int block = 16;
 constexpr int guardBits = 4;
+constexpr std::uint32_t guard = 0b1010; // the guard's bits, highest first
 constexpr int valueBits = 32;
 constexpr int left = 32;
 constexpr int top = 304;          // below the picture's centre, clear of the overlaid texts at the top and bottom

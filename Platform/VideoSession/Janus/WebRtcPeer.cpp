@@ -1,5 +1,6 @@
 #include "Platform/VideoSession/Janus/WebRtcPeer.h"
 
+#include "Platform/VideoSession/Janus/FrameMark.h"
 #include "Platform/VideoSession/Janus/FrameStamp.h"
 #include "Platform/VideoSession/Janus/MainThreadQueue.h"
 
@@ -80,7 +81,6 @@ struct WebRtcPeer::State {
     std::string labelText;
     GstElement *label = nullptr; // the generated picture's text
     std::time_t labelTime = 0;
-    std::uint64_t frames = 0;
     std::atomic<std::uint32_t> lastPacketMs{0}; // debug only: when the last video packet left the jitter buffer
 
     // The microphone's blocks not yet handed on (the sound layer's thread, under the client's bus lock).
@@ -669,74 +669,9 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
     return GST_BUS_DROP;
 }
 
-// The time the picture was taken, written into it (see FrameStamp).
-// The frame number in block digits, 3x5 cells of 4 pixels each, white on a black box: drawn straight into the picture,
-// where text would cost a layout and a rendering with every frame.
-void writeNumber(std::uint8_t *luma, int lumaStride, std::uint8_t *cb, std::uint8_t *cr, int chromaStride,
-                 std::uint64_t number)
-{
-    static constexpr std::uint16_t digits[10] = {0x7b6f, 0x2c97, 0x73e7, 0x73cf, 0x5bc9,
-                                                 0x79cf, 0x79ef, 0x7249, 0x7bef, 0x7bcf};
-    constexpr int cell = 4;
-    constexpr int left = 24; // under the name, which the overlay sets 25 pixels in
-    constexpr int top = 72;
-    constexpr int margin = 4;
-    const std::string text = std::to_string(number);
-    const int width = int(text.size()) * 4 * cell - cell + 2 * margin;
-    const int height = 5 * cell + 2 * margin;
-    for (int y = top; y < top + height; ++y)
-        std::fill_n(luma + std::size_t(y) * std::size_t(lumaStride) + left, width, std::uint8_t(16));
-    for (int y = top / 2; y < (top + height) / 2; ++y) {
-        std::fill_n(cb + std::size_t(y) * std::size_t(chromaStride) + left / 2, width / 2, std::uint8_t(128));
-        std::fill_n(cr + std::size_t(y) * std::size_t(chromaStride) + left / 2, width / 2, std::uint8_t(128));
-    }
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const std::uint16_t glyph = digits[text[at] - '0'];
-        for (int row = 0; row < 5; ++row)
-            for (int column = 0; column < 3; ++column) {
-                if (!((glyph >> (14 - row * 3 - column)) & 1u))
-                    continue;
-                const int x = left + margin + int(at) * 4 * cell + column * cell;
-                for (int y = top + margin + row * cell; y < top + margin + (row + 1) * cell; ++y)
-                    std::fill_n(luma + std::size_t(y) * std::size_t(lumaStride) + x, cell, std::uint8_t(235));
-            }
-    }
-}
-
-// The time the picture was taken (see FrameStamp) and its number, written into it.
-void markPicture(State *state, GstPad *pad, GstPadProbeInfo *info)
-{
-    GstCaps *caps = gst_pad_get_current_caps(pad);
-    if (!caps)
-        return;
-    GstVideoInfo video;
-    const bool known = gst_video_info_from_caps(&video, caps);
-    gst_caps_unref(caps);
-    if (!known || GST_VIDEO_INFO_FORMAT(&video) != GST_VIDEO_FORMAT_I420
-        || GST_VIDEO_INFO_WIDTH(&video)
-               < FrameStamp::left + (FrameStamp::guardBits + FrameStamp::valueBits) * FrameStamp::block
-        || GST_VIDEO_INFO_HEIGHT(&video) < FrameStamp::top + FrameStamp::block)
-        return;
-    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
-    GST_PAD_PROBE_INFO_DATA(info) = buffer;
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE))
-        return;
-    auto *luma = static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    auto *cb = static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1));
-    auto *cr = static_cast<std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 2));
-    const int lumaStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
-    const int chromaStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1);
-    FrameStamp::write(luma, lumaStride, cb, cr, chromaStride, FrameStamp::nowMs());
-    writeNumber(luma, lumaStride, cb, cr, chromaStride, state->frames);
-    gst_video_frame_unmap(&frame);
-}
-
-GstPadProbeReturn onCameraFrame(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+GstPadProbeReturn onCameraFrame(GstPad *, GstPadProbeInfo *, gpointer data)
 {
     auto *state = static_cast<State *>(data);
-    ++state->frames;
-    markPicture(state, pad, info);
     // The name and the time of day, rendered again only when the second changes.
     const std::time_t now = std::time(nullptr);
     if (state->label && now != state->labelTime) {
@@ -763,7 +698,7 @@ QString senderDescription(const WebRtcPeer::Options &options)
     const QString video =
         QStringLiteral(
             "videotestsrc name=camera is-live=true pattern=solid-color foreground-color=%1 ! "
-            "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! "
+            "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! framemark ! "
             "textoverlay name=label text=\"%2\" valignment=top halignment=left font-desc=\"Sans 18\" ! "
             "tee name=split ! appsink name=preview max-buffers=1 drop=true sync=false async=false "
             "split. ! queue name=videoencoding leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
@@ -841,6 +776,7 @@ bool WebRtcPeer::start(QString *error)
     const QString description =
         QStringLiteral("webrtcbin name=webrtc bundle-policy=max-bundle latency=%1 ").arg(state->options.latencyMs)
         + (state->options.sender ? senderDescription(state->options) : QString());
+    FrameMark::registerElement();
     GError *parseError = nullptr;
     state->pipeline =
         gst_parse_launch_full(description.toUtf8().constData(), nullptr, GST_PARSE_FLAG_FATAL_ERRORS, &parseError);
@@ -896,7 +832,7 @@ bool WebRtcPeer::start(QString *error)
         GstElement *preview = gst_bin_get_by_name(GST_BIN(state->pipeline), "preview");
         attachSink(preview, raw, true);
         gst_object_unref(preview);
-        // The generated picture carries its name and a frame counter.
+        // The generated picture carries its name and the time of day (its stamp and number come from the mark).
         state->label = gst_bin_get_by_name(GST_BIN(state->pipeline), "label");
         GstElement *camera = gst_bin_get_by_name(GST_BIN(state->pipeline), "camera");
         GstPad *pad = gst_element_get_static_pad(camera, "src");

@@ -105,7 +105,7 @@ GType type()
 void registerElement()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gst_element_register(nullptr, "framemark", GST_RANK_NONE, type()); });
+    std::call_once(once, [] { registerWith(nullptr); });
 }
 
 gboolean registerWith(GstPlugin *plugin)

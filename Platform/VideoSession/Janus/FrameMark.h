@@ -12,7 +12,7 @@ GType type();
 // Makes the element known to this process; once, on any thread, after GStreamer is initialised.
 void registerElement();
 
-// Adds the element to `plugin`: for a plugin library that gst-launch-1.0 loads.
+// Adds the element to `plugin` (a plugin library that gst-launch-1.0 loads), or to this process alone without one.
 gboolean registerWith(GstPlugin *plugin);
 
 } // namespace Platform::FrameMark

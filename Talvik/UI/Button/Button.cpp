@@ -403,6 +403,8 @@ void Button::paintEvent(QPaintEvent *)
 
 void Button::fitHeight()
 {
+    if (hasFixedHeight())
+        return;
     const int needed = heightForWidth(width());
     if (maximumHeight() != needed)
         setMaximumHeight(needed);

@@ -88,7 +88,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
+    // A button given a fixed height (a round control) keeps it, whatever its title would need.
+    bool hasHeightForWidth() const override { return !hasFixedHeight(); }
     int heightForWidth(int width) const override;
 
 protected:
@@ -113,6 +114,7 @@ private:
     void layoutIcons();
     void applyShadow();
     void fitHeight();
+    bool hasFixedHeight() const { return minimumHeight() == maximumHeight(); }
 
     QString styleName;
     QColor titleTextColor = Qt::white;

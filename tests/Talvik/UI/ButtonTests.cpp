@@ -61,6 +61,27 @@ TEST_F(ButtonTest, ChosenRadiusHoldsOverThePillAtEverySizeAndTextSize)
     EXPECT_DOUBLE_EQ(UILayer::of(button.get())->cornerRadius(), 20);
 }
 
+TEST_F(ButtonTest, AFixedSizeButtonSitsInItsColumnAsAPlainOneDoes)
+{
+    // A round control over its caption: the column gives it its own height, not what a title would need.
+    UIFont::setFontScale(2.0);
+    for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain ? "plain button" : "Button");
+        QWidget column;
+        auto *layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QPushButton *round = plain ? new UIButton : new Button;
+        round->setFont(UIFont::calloutSemibold());
+        round->setFixedSize(56, 56);
+        layout->addWidget(round, 0, Qt::AlignHCenter);
+        layout->addWidget(new QWidget);
+        column.resize(120, 200);
+        column.show();
+        turn();
+        EXPECT_EQ(round->geometry(), QRect(32, 0, 56, 56));
+    }
+}
+
 TEST_F(ButtonTest, ColourGradientNeedsBothColours)
 {
     button->setTopColor(QColor(Qt::red));

@@ -56,7 +56,8 @@ void onMain(std::function<void()> work)
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
-// One webrtcbin: a sender of the generated picture (stamped and numbered, as the app's) and a silent tone, or a receiver that decodes.
+// One webrtcbin: a sender of the generated picture (stamped and numbered, as the app's) and a silent tone, or a
+// receiver that decodes.
 class Peer {
 public:
     struct Times {

@@ -697,8 +697,8 @@ int runCpu(Bench &bench, int seconds, int pairs)
     // written into every frame by the app's own mark (a plugin built beside this bench), the clock written over it
     // (the overlay blended into every frame, its text drawn again when the second changes, as the app's picture has),
     // and silence at the call audio device's rate, 44.1 kHz, resampled for the encoder as the app's microphone is and
-    // as the decoded sound is resampled back for the device. Without the mark the reference's picture would change once a second where the app's changes with
-    // every frame, and the encoder skips what did not change.
+    // as the decoded sound is resampled back for the device. Without the mark the reference's picture would change
+    // once a second where the app's changes with every frame, and the encoder skips what did not change.
     const auto chain = [](const QString &colour, const QString &label, const QString &tone) {
         return QStringLiteral(
                    "videotestsrc is-live=true pattern=solid-color foreground-color=%1 ! "
@@ -928,7 +928,8 @@ int runPlaced(Bench &bench, int calls)
         steps.reset();
         joined.reset();
         streamCreated.reset();
-        // To the microsecond: the figures are a few milliseconds long, and whole ones would move their ratio by a tenth.
+        // To the microsecond: the figures are a few milliseconds long, and whole ones would move their ratio by a
+        // tenth.
         const double start = nowExact();
         VideochatCalls().startVideochat(*tablet, host);
         // The moment the ringback is asked to play, not when the event loop next looks: the call's publishing
@@ -959,8 +960,8 @@ int runPlaced(Bench &bench, int calls)
             return 1;
         }
         const auto answered = steps.at(answers);
-        // The steps are log lines, stamped in whole milliseconds: the reply and the join after it are read to about half
-        // a millisecond, where the ringback and the figures alone are exact.
+        // The steps are log lines, stamped in whole milliseconds: the reply and the join after it are read to about
+        // half a millisecond, where the ringback and the figures alone are exact.
         const auto initiated = steps.at(QStringLiteral("videochat/initiate"));
         const auto sent = steps.at(QStringLiteral("Request: videochat/initiate"));
         sentAfter.append(sent ? double(*sent - start) : -1);

@@ -97,11 +97,6 @@ void platform_frame_mark_init(PlatformFrameMark *self)
 
 namespace Platform::FrameMark {
 
-GType type()
-{
-    return platform_frame_mark_get_type();
-}
-
 void registerElement()
 {
     static std::once_flag once;
@@ -110,7 +105,7 @@ void registerElement()
 
 gboolean registerWith(GstPlugin *plugin)
 {
-    return gst_element_register(plugin, "framemark", GST_RANK_NONE, type());
+    return gst_element_register(plugin, "framemark", GST_RANK_NONE, platform_frame_mark_get_type());
 }
 
 } // namespace Platform::FrameMark

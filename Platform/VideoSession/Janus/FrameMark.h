@@ -7,7 +7,6 @@ namespace Platform::FrameMark {
 // "framemark": an element that writes into every planar 4:2:0 picture passing it the time it passed (see
 // FrameStamp) and its number, counted from 1, in block digits under the picture's name. The generated camera
 // picture carries both, so a picture seen at the other end tells when it was taken and which one it was.
-GType type();
 
 // Makes the element known to this process; once, on any thread, after GStreamer is initialised.
 void registerElement();

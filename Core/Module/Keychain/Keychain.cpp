@@ -595,10 +595,24 @@ void Keychain::Migration::setLegacyKeychain(LegacyKeychain keychain)
     identifierReading.forget();
 }
 
-void Keychain::runAsync(std::function<void()> work, std::function<void()> then)
+namespace {
+
+const Platform::SerialDispatchQueue &keychainQueue()
 {
     static const Platform::SerialDispatchQueue queue(QStringLiteral("keychain"), Platform::DispatchQoS::userInitiated);
-    queue.async([work = std::move(work), then = std::move(then)]() mutable {
+    return queue;
+}
+
+} // namespace
+
+void Keychain::waitForPendingWork()
+{
+    keychainQueue().sync([] {});
+}
+
+void Keychain::runAsync(std::function<void()> work, std::function<void()> then)
+{
+    keychainQueue().async([work = std::move(work), then = std::move(then)]() mutable {
         work();
         Platform::MainDispatch::async(std::move(then));
     });

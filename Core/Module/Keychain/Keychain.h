@@ -96,6 +96,10 @@ public:
                  [then = std::move(then), outcome] { then(std::move(**outcome)); });
     }
 
+    // Returns once the work handed to `async` so far has run, its outcomes still to be told on the main thread. A
+    // quit waits here: the keyring may still be keeping a login whose link the backend has used up.
+    static void waitForPendingWork();
+
 private:
     static void runAsync(std::function<void()> work, std::function<void()> then);
 };

@@ -172,6 +172,7 @@ void AppDelegate::applicationWillTerminate()
 {
     unregisterFrom(NotificationNameExt::loginSuccess());
     unregisterFrom(NotificationNameExt::affiliateChange());
+    Keychain::waitForPendingWork();
     // A program quitting before its window painted made no files: the clean-up waits for the next run's end.
     if (Platform::FirstPaint::isHeld())
         return;

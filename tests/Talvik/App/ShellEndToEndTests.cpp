@@ -21,6 +21,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ShellFixture.h"
+#include "tests/support/SlowKeychain.h"
 
 #include <QDir>
 #include <QTest>
@@ -193,6 +194,9 @@ TEST_F(FreshInstall, ALoginLinkTheBackendAcceptedSurvivesAQuitBeforeTheLoginScre
 {
     E2EBackend backend;
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    // The keyring takes its time to keep the session, so the quit comes while it is still writing.
+    Platform::Keychain::setShared(
+        std::make_shared<SlowKeychain>(QStringLiteral("session"), 400ms, 1, SlowKeychain::Slow::writes));
     start();
     ASSERT_TRUE(waitForScreen<LoginEmailViewController>());
 

@@ -34,7 +34,6 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTimer>
 #include <QUuid>
 
 #include <atomic>
@@ -512,8 +511,8 @@ void MediaUploadManager::recoverLostSubmit(const QString &taskID)
     checking.insert(taskID);
     const qint64 wait = std::max<qint64>(0, item->sentAt + lostSubmitSettleMs
                                                 - Platform::DateFormatEnvironment::now().toMSecsSinceEpoch());
-    QTimer::singleShot(std::chrono::milliseconds(std::min<qint64>(wait, lostSubmitSettleMs)), this,
-                       [item] { checkLostSubmit(*item); });
+    Platform::DateFormatEnvironment::singleShot(std::chrono::milliseconds(std::min<qint64>(wait, lostSubmitSettleMs)),
+                                                this, [item] { checkLostSubmit(*item); });
 }
 
 void MediaUploadManager::checkLostSubmit(const MediaUploadContext::SubmitPostsItem &lost)

@@ -24,6 +24,7 @@
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/Store.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/Network/TransferQueue.h"
 #include "Shared/EnvConfig.h"
@@ -408,6 +409,22 @@ protected:
                                   UploadMediaMode::silent, caption.isEmpty() ? std::nullopt : std::optional(caption));
     }
 
+    // Waits as waitUntil does, moving the clock on by a tenth of a second at every turn that finds the condition
+    // false: the settle before a lost submission is checked, and the clean-up after a submission, pass at once.
+    static bool waitMovingClock(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
+    {
+        return waitUntil(
+            [&] {
+                if (condition())
+                    return true;
+                Platform::DateFormatEnvironment::setNow(Platform::DateFormatEnvironment::now());
+                Platform::DateFormatEnvironment::advance(100ms);
+                Platform::DateFormatEnvironment::setNow(std::nullopt);
+                return false;
+            },
+            timeout);
+    }
+
     // Runs the task to its end; the outcome is recorded by the callbacks `make` was given.
     static void run(const std::shared_ptr<UploadTask> &task, const std::shared_ptr<Outcome> &outcome)
     {
@@ -656,16 +673,16 @@ TEST_F(SingleUploadTaskTest, aSubmissionWhoseReplyIsCutIsCheckedSoThatARetryPost
             MediaUploadTaskManager::post()->enqueueForBatch(uploads);
         }
         // Sent, reply lost: the record is kept as a process death leaves it.
-        EXPECT_TRUE(waitUntil(
+        EXPECT_TRUE(waitMovingClock(
             [&] { return MediaUploadManager::shared().count() == 0 && !MediaUploadContext::batchTaskIDs().isEmpty(); },
             20s));
         if (c.checkFailsOnce) {
-            ASSERT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 20s));
+            ASSERT_TRUE(waitMovingClock([] { return !MediaUploadManager::shared().isBusy(); }, 20s));
             EXPECT_FALSE(MediaUploadContext::batchTaskIDs().isEmpty()) << "undecided, so kept";
         }
 
         PendingPost::requeueAll();
-        ASSERT_TRUE(waitUntil([&] { return drained() && !MediaUploadManager::shared().isBusy(); }, 30s));
+        ASSERT_TRUE(waitMovingClock([&] { return drained() && !MediaUploadManager::shared().isBusy(); }, 30s));
         QStringList expected = previous + c.captions;
         expected.sort();
         EXPECT_EQ(postTexts(backend), expected) << "each posted once, with its caption";
@@ -704,7 +721,7 @@ TEST_F(SingleUploadTaskTest, aSubmissionAnsweredWithAnEmptyBodyPostsEachPhotoOnc
             postTask(outcome, caption)->resume();
         else
             MediaUploadTaskManager::post()->enqueueForBatch({uploadOf(photo(), caption)});
-        ASSERT_TRUE(waitUntil(
+        ASSERT_TRUE(waitMovingClock(
             [&] {
                 return backend.postsWith(caption) == 1 && MediaUploadContext::batchTaskIDs().isEmpty()
                        && !MediaUploadManager::shared().isBusy() && MediaUploadManager::shared().count() == 0;
@@ -712,7 +729,7 @@ TEST_F(SingleUploadTaskTest, aSubmissionAnsweredWithAnEmptyBodyPostsEachPhotoOnc
             30s));
         // Whatever the run still had to do with it has been done.
         PendingPost::requeueAll();
-        ASSERT_TRUE(waitUntil(
+        ASSERT_TRUE(waitMovingClock(
             [&] { return !MediaUploadManager::shared().isBusy() && !MediaUploadTaskManager::isRunning(); }, 30s));
         EXPECT_EQ(backend.postsWith(caption), 1);
         EXPECT_EQ(calls(QStringLiteral("/feed/submit_posts")) + calls(QStringLiteral("/feed/submit_post")),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/VideoSession/VideoPicture.h"
+
 #include <QImage>
 #include <QString>
 
@@ -100,6 +102,9 @@ public:
     virtual VideoStreamRef stream() const = 0;
     // The newest decoded picture; views take this one and skip any they missed. Null before the first.
     virtual QImage latestFrame() const = 0;
+    // The same picture not yet in colours, where the client keeps it so while a frame listener is set: a view turns
+    // it into colours as it paints it. None: the client offers latestFrame() alone.
+    virtual std::shared_ptr<const VideoPicture> latestPicture() const { return nullptr; }
     // As the publisher's: called on the main thread when a newer picture is there.
     virtual void setFrameListener(std::function<void()> listener) = 0;
     // As the publisher's.

@@ -259,14 +259,15 @@ protected:
         inside = false;
         const double exactly = Platform::FrameStamp::nowExact();
         const auto now = std::uint32_t(exactly);
-        const QImage frame = view->currentFrame();
-        if (frame.isNull() || frame.cacheKey() == lastKey)
+        // The picture as the client hands it on, read without turning all of it into colours.
+        const auto picture = view->currentPicture();
+        if (!picture || picture.get() == lastPicture)
             return true;
-        lastKey = frame.cacheKey();
+        lastPicture = picture.get();
         if (!firstPaint)
             firstPaint = now;
         if (collecting)
-            if (const auto stamp = Platform::FrameStamp::read(frame))
+            if (const auto stamp = Platform::FrameStamp::read(*picture))
                 ages.append(Platform::FrameStamp::exactAge(*stamp, exactly));
         return true;
     }
@@ -274,7 +275,7 @@ protected:
 private:
     VideoFrameView *view;
     bool inside = false;
-    qint64 lastKey = 0;
+    const Platform::VideoPicture *lastPicture = nullptr;
 };
 
 // --- the run's services ----------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 //     build/test/bench/incall/bench-incall-paint [seconds]
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Platform/VideoSession/Janus/PlanarPicture.h"
 #include "Shared/PlatformConfig.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
@@ -43,11 +44,63 @@ std::vector<QImage> makeFrames(const QSize &size, const QColor &base)
     return frames;
 }
 
+// A picture in planes made from an image (studio-range BT.601), as a decoder hands it on.
+std::shared_ptr<const VideoPicture> planesOf(const QImage &image)
+{
+    auto picture = std::make_shared<PlanarPicture>(image.size());
+    const auto rgb = [&](int x, int y) {
+        return image.pixel(std::min(x, image.width() - 1), std::min(y, image.height() - 1));
+    };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = rgb(x, y);
+            picture->plane(0)[y * picture->stride(0) + x] =
+                std::uint8_t(16 + ((66 * qRed(c) + 129 * qGreen(c) + 25 * qBlue(c) + 128) >> 8));
+        }
+    for (int y = 0; y < (image.height() + 1) / 2; ++y)
+        for (int x = 0; x < (image.width() + 1) / 2; ++x) {
+            int r = 0, g = 0, b = 0;
+            for (const QRgb c :
+                 {rgb(2 * x, 2 * y), rgb(2 * x + 1, 2 * y), rgb(2 * x, 2 * y + 1), rgb(2 * x + 1, 2 * y + 1)}) {
+                r += qRed(c);
+                g += qGreen(c);
+                b += qBlue(c);
+            }
+            r /= 4, g /= 4, b /= 4;
+            picture->plane(1)[y * picture->stride(1) + x] =
+                std::uint8_t(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
+            picture->plane(2)[y * picture->stride(2) + x] =
+                std::uint8_t(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
+        }
+    return picture;
+}
+
 struct Source {
     std::vector<QImage> frames;
+    QColor base;
+    // The remote stream's pictures come in planes, fitted into the box its view asks for, as the video client's do;
+    // `frames` are then the same pictures in colours, for the bare widget.
+    bool planar = false;
+    std::vector<std::shared_ptr<const VideoPicture>> pictures;
     int at = 0;
     std::function<void()> listener; // told of each new frame, as a client tells its views
     QImage current() const { return frames[size_t(at) % frames.size()]; }
+    std::shared_ptr<const VideoPicture> currentPicture() const
+    {
+        return pictures.empty() ? nullptr : pictures[size_t(at) % pictures.size()];
+    }
+    void fit(QSize box)
+    {
+        const QSize size = frames.front().size().scaled(box, Qt::KeepAspectRatio);
+        if (!planar || box.isEmpty() || (!pictures.empty() && pictures.front()->size() == size))
+            return;
+        pictures.clear();
+        for (const QImage &frame : makeFrames(size, base))
+            pictures.push_back(planesOf(frame));
+        frames.clear();
+        for (const auto &picture : pictures)
+            frames.push_back(picture->toImage());
+    }
     void advance()
     {
         ++at;
@@ -74,7 +127,9 @@ struct BenchSubscriber : VideoSubscriber {
     VideoStreamRef playing;
     VideoStreamRef stream() const override { return playing; }
     QImage latestFrame() const override { return source->current(); }
+    std::shared_ptr<const VideoPicture> latestPicture() const override { return source->currentPicture(); }
     void setFrameListener(std::function<void()> listener) override { source->listener = std::move(listener); }
+    void setFrameBox(QSize box) override { source->fit(box); }
 };
 
 struct BenchSession : VideoSession {
@@ -157,8 +212,8 @@ int main(int argc, char **argv)
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     UIViewAnimation::setAnimationsEnabled(false);
 
-    Source remote{makeFrames(QSize(640, 480), QColor(0x2e, 0x7d, 0x32))};
-    Source own{makeFrames(QSize(480, 640), QColor(0xc6, 0x6a, 0x1c))};
+    Source remote{makeFrames(QSize(640, 480), QColor(0x2e, 0x7d, 0x32)), QColor(0x2e, 0x7d, 0x32), true};
+    Source own{makeFrames(QSize(480, 640), QColor(0xc6, 0x6a, 0x1c)), QColor(0xc6, 0x6a, 0x1c)};
     auto client = std::make_shared<BenchClient>();
     client->remote = &remote;
     client->own = &own;
@@ -194,14 +249,18 @@ int main(int argc, char **argv)
     auto window = std::make_shared<UIWindow>(UIWindow::Desktop{windowSize, QStringLiteral("bench")});
     window->setRootViewController(flow);
     auto screen = std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController());
-    const auto painted = [&] {
-        return screen->remoteVideoView->currentFrame().cacheKey() == remote.current().cacheKey();
-    };
+    const auto painted = [&] { return screen->remoteVideoView->currentPicture() == remote.currentPicture(); };
     const auto pause = [](int ms) {
         QEventLoop wait;
         QTimer::singleShot(ms, &wait, &QEventLoop::quit);
         wait.exec();
     };
+    // The screen's remote view asks for its box once shown: from then on the remote pictures come fitted into it,
+    // and the bare widget paints them at that size too.
+    window->makeKeyAndVisible();
+    pause(300);
+    remote.fit(screen->remoteVideoView->frameBox());
+    bareRemote->setGeometry(screen->remoteVideoView->geometry());
     // One second of each in turn, round after round, so that the machine's other work falls on all three alike.
     double bareMs = 0, shownMs = 0, hiddenMs = 0;
     int bareMissed = 0, shownMissed = 0, hiddenMissed = 0;
@@ -228,7 +287,8 @@ int main(int argc, char **argv)
     const double screenMs = shownMs;
     const int screenMissed = shownMissed;
 
-    std::printf("frames: %d fps, %d rounds of 1 s each, remote 640x480 in %dx%d, own 480x640 in 130x90\n", fps, seconds,
+    std::printf("frames: %d fps, %d rounds of 1 s each, remote %dx%d in planes in %dx%d, own 480x640 in 130x90\n", fps,
+                seconds, remote.frames.front().width(), remote.frames.front().height(),
                 screen->remoteVideoView->width(), screen->remoteVideoView->height());
     std::printf("bare widget main-thread CPU: %.1f ms (missed %d)\n", bareMs, bareMissed);
     std::printf("in-call screen, controls shown: %.1f ms (missed %d), ratio %.2f\n", screenMs, screenMissed,

@@ -7,6 +7,10 @@
 class QImage;
 
 namespace Platform {
+class VideoPicture;
+}
+
+namespace Platform {
 
 // The generated picture's time stamp: the monotonic clock's milliseconds (modulo 2^32) as a row of black and white
 // 16x16 blocks, aligned to the encoder's macroblocks so that it survives encoding, behind a fixed guard pattern so
@@ -31,6 +35,7 @@ void write(std::uint8_t *luma, int lumaStride, std::uint8_t *cb, std::uint8_t *c
 
 // The stamp of a decoded picture, also one scaled from the generated picture's size; none when it carries none.
 std::optional<std::uint32_t> read(const QImage &picture);
+std::optional<std::uint32_t> read(const VideoPicture &picture);
 
 // Milliseconds from `stamp` to `now`, through the clock's wrap.
 inline std::uint32_t age(std::uint32_t stamp, std::uint32_t now)

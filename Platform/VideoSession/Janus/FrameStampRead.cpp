@@ -1,5 +1,7 @@
 #include "Platform/VideoSession/Janus/FrameStamp.h"
 
+#include "Platform/VideoSession/VideoPicture.h"
+
 #include <QImage>
 
 // Reading a stamp takes the pictures of the views; writing one (FrameStamp.cpp) needs nothing but the planes, so that
@@ -33,6 +35,21 @@ std::optional<std::uint32_t> read(const QImage &picture)
     if (guardSeen != guard)
         return std::nullopt;
     return value;
+}
+
+std::optional<std::uint32_t> read(const VideoPicture &picture)
+{
+    // Only the stamp's rows are turned into colours; the rest of the picture stays black.
+    const QSize size = picture.size();
+    QImage colours(size, QImage::Format_RGB32);
+    if (colours.isNull())
+        return std::nullopt;
+    colours.fill(Qt::black);
+    const double scale = double(size.width()) / pictureWidth;
+    const QRect band = QRect(0, int(top * scale) - 1, size.width(), int(block * scale) + 3) & colours.rect();
+    if (!band.isEmpty())
+        picture.writeColours(band, colours.scanLine(band.top()), colours.bytesPerLine());
+    return read(colours);
 }
 
 } // namespace Platform::FrameStamp

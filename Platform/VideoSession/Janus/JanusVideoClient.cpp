@@ -347,6 +347,10 @@ public:
     }
     VideoStreamRef stream() const override { return subscribed; }
     QImage latestFrame() const override { return peer ? peer->latestFrame() : QImage(); }
+    std::shared_ptr<const VideoPicture> latestPicture() const override
+    {
+        return peer ? peer->latestPicture() : nullptr;
+    }
     void setFrameListener(std::function<void()> listener) override
     {
         frameListener = std::move(listener);

@@ -3,6 +3,7 @@
 #include "Platform/VideoSession/Janus/FrameMark.h"
 #include "Platform/VideoSession/Janus/FrameStamp.h"
 #include "Platform/VideoSession/Janus/MainThreadQueue.h"
+#include "Platform/VideoSession/Janus/PlanarPicture.h"
 
 #define GST_USE_UNSTABLE_API
 #include <gst/app/gstappsink.h>
@@ -15,10 +16,10 @@
 #include <QLoggingCategory>
 
 extern "C" {
-#include <libavutil/imgutils.h>
-#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
+
+#include <libyuv/planar_functions.h>
 
 #include <algorithm>
 #include <array>
@@ -43,34 +44,29 @@ struct WebRtcPeer::State {
     GstWebRTCDataChannel *channel = nullptr;
     std::mutex channelLock;
 
-    // The newest picture, 32-bit xRGB (BGRA in memory), the form Qt paints without converting first, and already at
-    // the size its view shows it (the box), so that painting scales nothing. A receiver whose view waits for each
-    // picture converts it on its decoding thread, into one of a few images it reuses; any other peer keeps its newest
-    // picture as it came and converts it only when asked (the scripted tablet's own picture never is).
+    // The newest picture, already at the size its view shows it (the box), so that painting scales nothing. A
+    // receiver whose view waits for each picture scales it on its decoding thread into one of a few pictures it
+    // reuses, and leaves it in planes: the view turns it into colours as it paints it. Any other peer keeps its
+    // newest picture as it came and converts it only when asked (the scripted tablet's own picture never is).
     mutable std::mutex frameLock;
-    mutable QImage latest;
+    mutable QImage latest; // 32-bit xRGB (BGRA in memory), the form Qt paints without converting first
     mutable GstSample *unconverted = nullptr;
-    std::atomic<std::uint64_t> box{0}; // width << 32 | height; 0: none
+    std::shared_ptr<const PlanarPicture> latestPicture;           // a waiting view's, under frameLock
+    mutable std::shared_ptr<const PlanarPicture> latestConverted; // the picture `latest` was made of
+    std::atomic<std::uint64_t> box{0};                            // width << 32 | height; 0: none
     struct Converter {
-        SwsContext *scaler = nullptr;  // the planes to the made size
-        SwsContext *colours = nullptr; // to xRGB at the made size
-        std::uint8_t *planes[4] = {};  // the scaled picture, planar
-        int strides[4] = {};
-        QSize planesSize;
+        SwsContext *scaler = nullptr;          // the planes to the made size
+        std::unique_ptr<PlanarPicture> planes; // the scaled picture on its way to colours
         Converter() = default;
         Converter(const Converter &) = delete;
         Converter &operator=(const Converter &) = delete;
-        ~Converter()
-        {
-            sws_freeContext(scaler);
-            sws_freeContext(colours);
-            av_freep(&planes[0]);
-        }
+        ~Converter() { sws_freeContext(scaler); }
     };
     mutable std::mutex convertLock;
-    mutable Converter asked;    // main thread, under convertLock
-    Converter received;         // the decoding thread
-    std::array<QImage, 3> made; // the decoding thread's images; one is free whenever a view holds the others
+    mutable Converter asked; // main thread, under convertLock
+    Converter received;      // the decoding thread
+    // The decoding thread's pictures; one is free whenever a view holds another and `latestPicture` a third.
+    std::array<std::shared_ptr<PlanarPicture>, 3> made;
     // A new picture is announced, only while someone listens, and once until the main thread has taken the news.
     std::function<void()> frameListener; // main thread
     std::atomic<bool> frameWanted{false};
@@ -148,73 +144,54 @@ QSize madeSize(const GstVideoInfo &from, QSize box, QSize otherwise)
     return QSize(std::max(fitted.width(), 1), std::max(fitted.height(), 1));
 }
 
-// Converts a planar 4:2:0 picture into `into` (opaque 32-bit xRGB, at the size of `into`), scaling it with a bilinear
-// filter on the way; false when it cannot be read. A picture of another size is scaled as it is, plane by plane, and
-// only then turned into colours: the scaling library scales planes with its vector code, and turns planes of the same
-// size into colours with it too, where scaling and turning into colours in one pass goes a row at a time in plain
-// code and cost two to three times as much. An enlarged picture takes the bilinear filter, which on planes costs less
-// than the fast one; a shrunk one (the own picture) the area filter, which averages what it leaves out rather than
-// skipping it, at half the bilinear filter's cost there.
-bool convert(State::Converter &with, const GstVideoInfo &from, GstBuffer *buffer, QImage &into)
+// Scales a planar 4:2:0 picture into `into` with a bilinear filter, or copies it when it has the size of `into`;
+// false when it cannot be read. The scaling library scales planes with its vector code; scaling and turning into
+// colours in one pass goes a row at a time in plain code and costs two to three times as much. An enlarged picture
+// takes the bilinear filter, which on planes costs less than the fast one; a shrunk one (the own picture) the area
+// filter, which averages what it leaves out rather than skipping it, at half the bilinear filter's cost there.
+bool scale(State::Converter &with, const GstVideoInfo &from, GstBuffer *buffer, PlanarPicture &into)
 {
     if (GST_VIDEO_INFO_FORMAT(&from) != GST_VIDEO_FORMAT_I420)
         return false;
     const QSize own(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from));
-    const bool scaled = into.size() != own;
+    const QSize size = into.size();
+    const bool scaled = size != own;
     if (scaled) {
-        if (with.planesSize != into.size()) {
-            av_freep(&with.planes[0]);
-            with.planesSize = {};
-            if (av_image_alloc(with.planes, with.strides, into.width(), into.height(), AV_PIX_FMT_YUV420P, 64) < 0)
-                return false;
-            with.planesSize = into.size();
-        }
-        const bool shrunk = into.width() <= own.width() && into.height() <= own.height();
-        with.scaler = sws_getCachedContext(with.scaler, own.width(), own.height(), AV_PIX_FMT_YUV420P, into.width(),
-                                           into.height(), AV_PIX_FMT_YUV420P, shrunk ? SWS_AREA : SWS_BILINEAR, nullptr,
+        const bool shrunk = size.width() <= own.width() && size.height() <= own.height();
+        with.scaler = sws_getCachedContext(with.scaler, own.width(), own.height(), AV_PIX_FMT_YUV420P, size.width(),
+                                           size.height(), AV_PIX_FMT_YUV420P, shrunk ? SWS_AREA : SWS_BILINEAR, nullptr,
                                            nullptr, nullptr);
         if (!with.scaler)
             return false;
     }
-    with.colours = sws_getCachedContext(with.colours, into.width(), into.height(), AV_PIX_FMT_YUV420P, into.width(),
-                                        into.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!with.colours)
-        return false;
     GstVideoFrame in;
     if (!gst_video_frame_map(&in, &from, buffer, GST_MAP_READ))
         return false;
     const std::uint8_t *planes[3] = {static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&in, 0)),
                                      static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&in, 1)),
                                      static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&in, 2))};
-    int strides[3] = {GST_VIDEO_FRAME_PLANE_STRIDE(&in, 0), GST_VIDEO_FRAME_PLANE_STRIDE(&in, 1),
-                      GST_VIDEO_FRAME_PLANE_STRIDE(&in, 2)};
-    bool done = true;
-    if (scaled) {
-        done = sws_scale(with.scaler, planes, strides, 0, own.height(), with.planes, with.strides) > 0;
-        for (int plane = 0; plane < 3; ++plane) {
-            planes[plane] = with.planes[plane];
-            strides[plane] = with.strides[plane];
-        }
-    }
-    std::uint8_t *const target[1] = {into.bits()};
-    const int targetStride[1] = {int(into.bytesPerLine())};
-    done = done && sws_scale(with.colours, planes, strides, 0, into.height(), target, targetStride) > 0;
+    const int strides[3] = {GST_VIDEO_FRAME_PLANE_STRIDE(&in, 0), GST_VIDEO_FRAME_PLANE_STRIDE(&in, 1),
+                            GST_VIDEO_FRAME_PLANE_STRIDE(&in, 2)};
+    std::uint8_t *const target[3] = {into.plane(0), into.plane(1), into.plane(2)};
+    const int targetStrides[3] = {into.stride(0), into.stride(1), into.stride(2)};
+    const bool done = scaled ? sws_scale(with.scaler, planes, strides, 0, own.height(), target, targetStrides) > 0
+                             : libyuv::I420Copy(planes[0], strides[0], planes[1], strides[1], planes[2], strides[2],
+                                                target[0], targetStrides[0], target[1], targetStrides[1], target[2],
+                                                targetStrides[2], size.width(), size.height())
+                                   == 0;
     gst_video_frame_unmap(&in);
     return done;
 }
 
-// An image for the converter to write into, its rows padded to whole blocks of 32 pixels: the scaling library's vector
-// code turns planes into colours a block at a time and writes past the end of a row of any other width, which on the
-// last row is past the image.
-QImage pictureOf(QSize size)
+// Converts a planar 4:2:0 picture into `into` (opaque 32-bit xRGB, at the size of `into`), scaled on the way.
+bool convert(State::Converter &with, const GstVideoInfo &from, GstBuffer *buffer, QImage &into)
 {
-    const int stride = (size.width() + 31) / 32 * 32 * 4;
-    void *pixels = std::aligned_alloc(64, std::size_t(stride) * std::size_t(size.height()));
-    if (!pixels)
-        return {};
-    return QImage(
-        static_cast<uchar *>(pixels), size.width(), size.height(), stride, QImage::Format_RGB32,
-        [](void *data) { std::free(data); }, pixels);
+    if (!with.planes || with.planes->size() != into.size())
+        with.planes = std::make_unique<PlanarPicture>(into.size());
+    if (!scale(with, from, buffer, *with.planes))
+        return false;
+    with.planes->writeColours(into.rect(), into.bits(), into.bytesPerLine());
+    return true;
 }
 
 bool infoOf(GstSample *sample, GstVideoInfo &info)
@@ -233,39 +210,41 @@ QImage converted(const State *state, GstSample *sample)
     const QSize own(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from));
     const QSize size =
         madeSize(from, boxOf(state), state->options.sender ? QSize(own.width() / 4 * 2, own.height() / 4 * 2) : own);
-    QImage picture = pictureOf(size);
+    QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull())
         return {};
     std::lock_guard guard(state->convertLock);
     return convert(state->asked, from, gst_sample_get_buffer(sample), picture) ? picture : QImage();
 }
 
-// A received picture as its view paints it, in one of the receiver's own images that no view holds any more.
-QImage received(State *state, GstSample *sample)
+// A received picture at the size its view paints it, in one of the receiver's own pictures that no view holds any
+// more, still in planes.
+std::shared_ptr<const PlanarPicture> received(State *state, GstSample *sample)
 {
     GstVideoInfo from;
     if (!infoOf(sample, from))
-        return {};
+        return nullptr;
     const QSize size = madeSize(from, boxOf(state), QSize(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from)));
-    QImage *into = nullptr;
+    std::shared_ptr<PlanarPicture> into;
     {
-        // The newest picture is held by `latest` as well, so it is never the one written over.
+        // The newest picture is held by `latestPicture` as well, so it is never the one written over.
         std::lock_guard guard(state->frameLock);
-        for (QImage &each : state->made)
-            if (each.isNull() || each.isDetached()) {
-                into = &each;
+        for (std::shared_ptr<PlanarPicture> &each : state->made)
+            if (!each || each.use_count() == 1) {
+                // What the view did with it is done before it is written again.
+                std::atomic_thread_fence(std::memory_order_acquire);
+                if (!each || each->size() != size)
+                    each = std::make_shared<PlanarPicture>(size);
+                into = each;
                 break;
             }
     }
-    // All of them still held (a view and someone else keep a picture each): this one gets an image of its own.
-    QImage spare;
+    // All of them still held (a view and someone else keep a picture each): this one gets a picture of its own.
     if (!into)
-        into = &spare;
-    if (into->size() != size)
-        *into = pictureOf(size);
-    if (into->isNull() || !convert(state->received, from, gst_sample_get_buffer(sample), *into))
-        return {};
-    return *into;
+        into = std::make_shared<PlanarPicture>(size);
+    if (!scale(state->received, from, gst_sample_get_buffer(sample), *into))
+        return nullptr;
+    return into;
 }
 
 GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
@@ -274,19 +253,19 @@ GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
     GstSample *sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_OK;
-    // A received picture that a view waits for is converted here, off the main thread; any other is kept as it came
-    // and converted only if someone asks for it (see latestFrame()).
+    // A received picture that a view waits for is scaled for it here, off the main thread; any other is kept as it
+    // came and converted only if someone asks for it (see latestFrame()).
     const bool now = !state->options.sender && state->frameWanted;
-    QImage picture;
+    std::shared_ptr<const PlanarPicture> picture;
     if (now) {
         picture = received(state, sample);
         gst_sample_unref(std::exchange(sample, nullptr));
-        if (picture.isNull())
+        if (!picture)
             return GST_FLOW_OK;
         if (lcPeer().isDebugEnabled()) {
             const double atExact = FrameStamp::nowExact();
             const auto at = std::uint32_t(atExact);
-            if (const auto stamp = FrameStamp::read(picture))
+            if (const auto stamp = FrameStamp::read(*picture))
                 qCDebug(lcPeer).noquote() << role(state) << state->options.label << "picture age"
                                           << QString::number(FrameStamp::exactAge(*stamp, atExact), 'f', 3) << "ms,"
                                           << (at - state->lastPacketMs.load()) << "ms after its last packet";
@@ -296,14 +275,14 @@ GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
     GstSample *before = nullptr;
     {
         std::lock_guard guard(state->frameLock);
-        if (now)
-            std::swap(state->latest, picture);
+        // A picture kept as it came is newer than a view's last.
+        std::swap(state->latestPicture, picture);
         before = std::exchange(state->unconverted, sample);
         first = !state->options.sender && !state->sawVideo;
         state->sawVideo = true;
     }
     // What was there before, released outside the lock.
-    picture = QImage();
+    picture.reset();
     if (before)
         gst_sample_unref(before);
     announce(state);
@@ -945,18 +924,37 @@ void WebRtcPeer::setColour(std::uint32_t argb)
 QImage WebRtcPeer::latestFrame() const
 {
     GstSample *sample = nullptr;
+    std::shared_ptr<const PlanarPicture> picture;
     {
         std::lock_guard guard(state->frameLock);
-        sample = std::exchange(state->unconverted, nullptr);
-        if (!sample)
+        // A waiting view's picture is turned into colours once for whoever asks.
+        picture = state->latestPicture;
+        if (picture && picture == state->latestConverted)
+            return state->latest;
+        if (!picture)
+            sample = std::exchange(state->unconverted, nullptr);
+        if (!picture && !sample)
             return state->latest;
     }
-    QImage picture = converted(state.get(), sample);
+    if (picture) {
+        const QImage image = picture->toImage();
+        std::lock_guard guard(state->frameLock);
+        state->latest = image;
+        state->latestConverted = std::move(picture);
+        return image;
+    }
+    const QImage image = converted(state.get(), sample);
     gst_sample_unref(sample);
     std::lock_guard guard(state->frameLock);
-    if (!picture.isNull())
-        state->latest = picture;
+    if (!image.isNull())
+        state->latest = image;
     return state->latest;
+}
+
+std::shared_ptr<const VideoPicture> WebRtcPeer::latestPicture() const
+{
+    std::lock_guard guard(state->frameLock);
+    return state->latestPicture;
 }
 
 void WebRtcPeer::setFrameBox(QSize box)

@@ -567,9 +567,13 @@ void VideochatViewController::refreshFrames()
     // Only a new picture is painted. The pictures are made at the views' sizes, so that painting scales nothing.
     if (const auto subscriber = delegate->subscriber) {
         subscriber->setFrameBox(remoteVideoView->frameBox());
-        const QImage frame = subscriber->latestFrame();
-        if (!frame.isNull() && frame.cacheKey() != remoteVideoView->currentFrame().cacheKey())
+        if (const auto picture = subscriber->latestPicture()) {
+            if (picture != remoteVideoView->currentPicture())
+                remoteVideoView->showPicture(picture);
+        } else if (const QImage frame = subscriber->latestFrame();
+                   !frame.isNull() && frame.cacheKey() != remoteVideoView->currentFrame().cacheKey()) {
             remoteVideoView->showFrame(frame);
+        }
     }
     if (const auto own = delegate->publisher(); own && publisherView->isVisible()) {
         own->setFrameBox(ownVideoView->frameBox());

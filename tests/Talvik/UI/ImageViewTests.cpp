@@ -12,8 +12,11 @@
 #include "tests/support/Waiting.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+
+#include <cstring>
 
 namespace {
 
@@ -335,33 +338,70 @@ TEST_F(ComponentTest, VideoFramesFitTheirViewOnBlack)
     }
 }
 
+// A picture a video client keeps uncoverted, here an image it copies from, with the parts it was asked to write.
+class ImagePicture : public Platform::VideoPicture {
+public:
+    explicit ImagePicture(QImage image)
+        : image(std::move(image))
+    {
+    }
+    QSize size() const override { return image.size(); }
+    void writeColours(QRect part, std::uint8_t *into, qsizetype bytesPerLine) const override
+    {
+        written.append(part);
+        const QRect cut = part & image.rect();
+        into += qsizetype(cut.top() - part.top()) * bytesPerLine + qsizetype(cut.left() - part.left()) * 4;
+        for (int y = cut.top(); y <= cut.bottom(); ++y)
+            std::memcpy(into + qsizetype(y - cut.top()) * bytesPerLine, image.constScanLine(y) + cut.left() * 4,
+                        std::size_t(cut.width()) * 4);
+    }
+
+    QImage image;
+    mutable QList<QRect> written;
+};
+
 // The own picture sits on top of the other's, which is then painted around it: the frame is still whole and in its
-// place on every side of that hole, and what sits on top is not painted over.
+// place on every side of that hole, and what sits on top is not painted over, whether the frame came in colours or
+// as a picture turned into colours where it is painted (never under the view on top).
 TEST_F(ComponentTest, VideoFrameIsWholeAroundAViewOnTop)
 {
-    QWidget screen;
-    screen.resize(200, 100);
-    auto *view = new VideoFrameView(&screen);
-    view->setGeometry(screen.rect());
-    auto *onTop = new QWidget(&screen);
-    onTop->setAutoFillBackground(true);
-    QPalette palette = onTop->palette();
-    palette.setColor(QPalette::Window, Qt::blue);
-    onTop->setPalette(palette);
-    onTop->setGeometry(80, 30, 40, 40);
-    // Drawn 25 pixels in, green with a red pixel in each corner.
-    QImage frame(150, 100, QImage::Format_RGB32);
-    frame.fill(Qt::green);
-    for (const QPoint corner : {QPoint(0, 0), QPoint(149, 0), QPoint(0, 99), QPoint(149, 99)})
-        frame.setPixelColor(corner, Qt::red);
-    view->showFrame(frame);
-    const QImage shot = screen.grab().toImage();
-    for (const QPoint corner : {QPoint(25, 0), QPoint(174, 0), QPoint(25, 99), QPoint(174, 99)})
-        EXPECT_EQ(shot.pixelColor(corner), QColor(Qt::red)) << corner.x() << ',' << corner.y();
-    for (const QPoint around : {QPoint(79, 50), QPoint(120, 50), QPoint(100, 29), QPoint(100, 70)})
-        EXPECT_EQ(shot.pixelColor(around), QColor(Qt::green)) << around.x() << ',' << around.y();
-    EXPECT_EQ(shot.pixelColor(100, 50), QColor(Qt::blue));
-    EXPECT_EQ(shot.pixelColor(24, 50), QColor(Qt::black));
+    for (const bool asPicture : {false, true}) {
+        SCOPED_TRACE(asPicture ? "picture" : "frame");
+        QWidget screen;
+        screen.resize(200, 100);
+        auto *view = new VideoFrameView(&screen);
+        view->setGeometry(screen.rect());
+        auto *onTop = new QWidget(&screen);
+        onTop->setAutoFillBackground(true);
+        QPalette palette = onTop->palette();
+        palette.setColor(QPalette::Window, Qt::blue);
+        onTop->setPalette(palette);
+        onTop->setGeometry(80, 30, 40, 40);
+        // Drawn 25 pixels in, green with a red pixel in each corner.
+        QImage frame(150, 100, QImage::Format_RGB32);
+        frame.fill(Qt::green);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(149, 0), QPoint(0, 99), QPoint(149, 99)})
+            frame.setPixelColor(corner, Qt::red);
+        const auto picture = std::make_shared<ImagePicture>(frame);
+        if (asPicture)
+            view->showPicture(picture);
+        else
+            view->showFrame(frame);
+        const QImage shot = screen.grab().toImage();
+        for (const QPoint corner : {QPoint(25, 0), QPoint(174, 0), QPoint(25, 99), QPoint(174, 99)})
+            EXPECT_EQ(shot.pixelColor(corner), QColor(Qt::red)) << corner.x() << ',' << corner.y();
+        for (const QPoint around : {QPoint(79, 50), QPoint(120, 50), QPoint(100, 29), QPoint(100, 70)})
+            EXPECT_EQ(shot.pixelColor(around), QColor(Qt::green)) << around.x() << ',' << around.y();
+        EXPECT_EQ(shot.pixelColor(100, 50), QColor(Qt::blue));
+        EXPECT_EQ(shot.pixelColor(24, 50), QColor(Qt::black));
+        if (asPicture) {
+            ASSERT_FALSE(picture->written.isEmpty());
+            for (const QRect &part : std::as_const(picture->written))
+                EXPECT_FALSE(part.intersects(onTop->geometry().translated(-25, 0)))
+                    << part.x() << ',' << part.y() << ' ' << part.width() << 'x' << part.height();
+            EXPECT_EQ(view->currentFrame().pixelColor(0, 0), QColor(Qt::red)) << "the frame in colours on request";
+        }
+    }
 }
 
 } // namespace

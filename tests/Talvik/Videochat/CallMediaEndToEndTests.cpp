@@ -26,6 +26,7 @@
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Text/StyledLabel.h"
+#include "Talvik/UI/Video/VideoFrameView.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/Screens/VideochatNavigationController.h"
@@ -37,6 +38,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
 #include "tools/janus/JanusRooms.h"
 #include "tools/janus/JanusServer.h"
@@ -552,6 +554,13 @@ TEST_F(PlayTogetherEndToEnd, TheTabletOffersChessAndTheRelativePlaysWhileTheCall
 {
     const auto screen = callWithGames();
     ASSERT_TRUE(screen);
+    // The in-call screen paints the tablet's pictures as the client keeps them, turned into colours as they are
+    // painted.
+    ASSERT_TRUE(waitUntil([&] { return screen->remoteVideoView->currentPicture() != nullptr; }));
+    const QImage shot = screen->view()->grab().toImage();
+    const QPoint middle = screen->remoteVideoView->mapTo(screen->view(), screen->remoteVideoView->rect().center());
+    EXPECT_TRUE(near(shot.pixelColor(middle), tabletColour)) << qPrintable(shot.pixelColor(middle).name());
+    EXPECT_TRUE(shot.save(QDir(TestScreenshots::folder()).filePath(QStringLiteral("call-media-in-call-1.0.png"))));
     const QString room = backend->control("tablet_play_offer", {{"game", "chess"}}).value("room").toString();
     ASSERT_FALSE(room.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return alertOver(screen) != nullptr; }));

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <libyuv/convert.h>
+
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -44,34 +46,14 @@ std::vector<QImage> makeFrames(const QSize &size, const QColor &base)
     return frames;
 }
 
-// A picture in planes made from an image (studio-range BT.601), as a decoder hands it on.
+// A picture in planes made from an image, as a decoder hands it on.
 std::shared_ptr<const VideoPicture> planesOf(const QImage &image)
 {
     auto picture = std::make_shared<PlanarPicture>(image.size());
-    const auto rgb = [&](int x, int y) {
-        return image.pixel(std::min(x, image.width() - 1), std::min(y, image.height() - 1));
-    };
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = rgb(x, y);
-            picture->plane(0)[y * picture->stride(0) + x] =
-                std::uint8_t(16 + ((66 * qRed(c) + 129 * qGreen(c) + 25 * qBlue(c) + 128) >> 8));
-        }
-    for (int y = 0; y < (image.height() + 1) / 2; ++y)
-        for (int x = 0; x < (image.width() + 1) / 2; ++x) {
-            int r = 0, g = 0, b = 0;
-            for (const QRgb c :
-                 {rgb(2 * x, 2 * y), rgb(2 * x + 1, 2 * y), rgb(2 * x, 2 * y + 1), rgb(2 * x + 1, 2 * y + 1)}) {
-                r += qRed(c);
-                g += qGreen(c);
-                b += qBlue(c);
-            }
-            r /= 4, g /= 4, b /= 4;
-            picture->plane(1)[y * picture->stride(1) + x] =
-                std::uint8_t(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
-            picture->plane(2)[y * picture->stride(2) + x] =
-                std::uint8_t(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
-        }
+    const QImage colours = image.convertToFormat(QImage::Format_RGB32);
+    libyuv::ARGBToI420(colours.constBits(), int(colours.bytesPerLine()), picture->plane(0), picture->stride(0),
+                       picture->plane(1), picture->stride(1), picture->plane(2), picture->stride(2), colours.width(),
+                       colours.height());
     return picture;
 }
 

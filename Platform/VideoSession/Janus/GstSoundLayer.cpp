@@ -9,6 +9,14 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <pthread.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace Platform {
 
 namespace {
@@ -30,8 +38,23 @@ struct GstSoundLayer::Stream {
     guint64 blocks = 0;
     QPointer<QObject> context;
 
+    // Without a device, a thread of its own hands the client a block of silence or takes one from it every 40 ms:
+    // a pipeline doing that woke its clock and every element on the way for each block, for nothing.
+    std::thread standInThread;
+    std::mutex standInLock;
+    std::condition_variable standInWake;
+    bool stopping = false; // under standInLock
+
     ~Stream()
     {
+        if (standInThread.joinable()) {
+            {
+                std::lock_guard guard(standInLock);
+                stopping = true;
+            }
+            standInWake.notify_all();
+            standInThread.join();
+        }
         if (pipeline) {
             gst_element_set_state(pipeline, GST_STATE_NULL);
             GstBus *bus = gst_element_get_bus(pipeline);
@@ -138,6 +161,29 @@ GstElement *play(const QString &description)
     return startPlaying(parse(description));
 }
 
+// The device's stand-in: the client's real-time path on a block's beat, on the stream's own thread, until it stops.
+void runStandIn(Stream *stream, SoundLayer::Direction direction)
+{
+    pthread_setname_np(pthread_self(), direction == SoundLayer::Direction::capture ? "sound-in" : "sound-out");
+    std::vector<qint16> block(blockFrames, 0);
+    const auto beat = std::chrono::microseconds(std::int64_t(blockFrames) * 1000000 / rate);
+    auto next = std::chrono::steady_clock::now();
+    std::unique_lock lock(stream->standInLock);
+    while (!stream->stopping) {
+        // A thread held up for long (a suspended machine) takes up the beat from now rather than catching up.
+        const auto now = std::chrono::steady_clock::now();
+        next = now - next > std::chrono::seconds(1) ? now + beat : next + beat;
+        if (stream->standInWake.wait_until(lock, next, [stream] { return stream->stopping; }))
+            break;
+        lock.unlock();
+        if (direction == SoundLayer::Direction::capture)
+            stream->client->captured(block.data(), blockFrames);
+        else
+            stream->client->render(block.data(), blockFrames);
+        lock.lock();
+    }
+}
+
 // Whether the sound server answers, asked through an output that connects and nothing more. The input element
 // leaves a thread of its own behind each time it fails to reach the server, so it is tried only once the server is
 // known to be there.
@@ -170,16 +216,11 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
     stream->context = &context;
     const QString caps = QString::fromLatin1(format);
     if (direction == Direction::capture) {
-        const QString tail = QStringLiteral(" ! audioconvert ! audioresample ! %1 ! "
-                                            "appsink name=sink sync=false max-buffers=8 drop=true")
-                                 .arg(caps);
+        const QString tail = QStringLiteral(" ! %1 ! appsink name=sink sync=false max-buffers=8 drop=true").arg(caps);
         if (soundServerAnswers())
-            stream->pipeline = play(QStringLiteral("pulsesrc latency-time=40000 buffer-time=80000") + tail);
-        if (!stream->pipeline) {
-            stream->standIn = true;
             stream->pipeline = play(
-                QStringLiteral("audiotestsrc is-live=true wave=silence samplesperbuffer=%1").arg(blockFrames) + tail);
-        }
+                QStringLiteral("pulsesrc latency-time=40000 buffer-time=80000 ! audioconvert ! audioresample") + tail);
+
     } else {
         stream->pool = gst_buffer_pool_new();
         GstStructure *config = gst_buffer_pool_get_config(stream->pool);
@@ -188,8 +229,7 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
         gst_caps_unref(poolCaps);
         gst_buffer_pool_set_config(stream->pool, config);
         gst_buffer_pool_set_active(stream->pool, TRUE);
-        const QString head = QStringLiteral("appsrc name=source is-live=true format=time caps=%1 max-bytes=%2 ! "
-                                            "audioconvert ! audioresample ! ")
+        const QString head = QStringLiteral("appsrc name=source is-live=true format=time caps=%1 max-bytes=%2 ! ")
                                  .arg(caps)
                                  .arg(2 * blockFrames * int(sizeof(qint16)));
         // The source's callbacks are set before the pipeline plays: parsed here, wired, then played.
@@ -204,16 +244,15 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
             gst_object_unref(source);
             return startPlaying(pipeline);
         };
-        stream->pipeline = wired(QStringLiteral("pulsesink latency-time=20000 buffer-time=40000"));
-        if (!stream->pipeline) {
-            stream->standIn = true;
-            stream->blocks = 0;
-            stream->pipeline = wired(QStringLiteral("fakesink sync=true"));
-        }
+        stream->pipeline =
+            wired(QStringLiteral("audioconvert ! audioresample ! pulsesink latency-time=20000 buffer-time=40000"));
     }
     if (!stream->pipeline) {
-        qCWarning(lcSound) << "The call's sound could not start";
-        return false;
+        // No device that way: silence is recorded, and what is played is taken in real time and dropped.
+        stream->standIn = true;
+        stream->standInThread = std::thread(runStandIn, stream.get(), direction);
+        slot = std::move(stream);
+        return true;
     }
     if (direction == Direction::capture) {
         GstElement *sink = gst_bin_get_by_name(GST_BIN(stream->pipeline), "sink");

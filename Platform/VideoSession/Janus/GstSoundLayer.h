@@ -10,9 +10,9 @@
 namespace Platform {
 
 // The machine's sound for a call on GStreamer: the default input and output of the desktop's sound server, 16-bit
-// mono at 44.1 kHz in blocks of 20 ms, on GStreamer's streaming threads (the layer's audio threads). Without an input
-// it records silence; without an output a null sink takes the sound in real time. A device that fails while it runs
-// is told to the client on the main thread.
+// mono at 44.1 kHz in blocks of 40 ms, on GStreamer's streaming threads (the layer's audio threads). Without an input
+// it records silence, and without an output it takes the sound in real time and drops it, each on a thread of its
+// own at the same beat. A device that fails while it runs is told to the client on the main thread.
 class GstSoundLayer : public SoundLayer {
 public:
     GstSoundLayer();

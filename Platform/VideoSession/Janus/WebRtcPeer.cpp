@@ -75,7 +75,8 @@ struct WebRtcPeer::State {
     bool sawAudio = false;
 
     std::string labelText;
-    GstElement *label = nullptr; // the generated picture's text
+    GstElement *label = nullptr;   // the generated picture's text
+    GstElement *capture = nullptr; // where the call audio device's microphone blocks go in, when they do
     std::time_t labelTime = 0;
     std::atomic<std::uint32_t> lastPacketMs{0}; // debug only: when the last video packet left the jitter buffer
 
@@ -740,6 +741,8 @@ WebRtcPeer::~WebRtcPeer()
         gst_object_unref(state->webrtc);
         if (state->label)
             gst_object_unref(state->label);
+        if (state->capture)
+            gst_object_unref(state->capture);
         gst_object_unref(state->pipeline);
         if (state->unconverted)
             gst_sample_unref(state->unconverted);
@@ -813,6 +816,8 @@ bool WebRtcPeer::start(QString *error)
         gst_object_unref(preview);
         // The generated picture carries its name and the time of day (its stamp and number come from the mark).
         state->label = gst_bin_get_by_name(GST_BIN(state->pipeline), "label");
+        // Looked up once: a lookup walks every element of the pipeline, webrtcbin's own included.
+        state->capture = gst_bin_get_by_name(GST_BIN(state->pipeline), "capture");
         GstElement *camera = gst_bin_get_by_name(GST_BIN(state->pipeline), "camera");
         GstPad *pad = gst_element_get_static_pad(camera, "src");
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onCameraFrame, raw, nullptr);
@@ -983,11 +988,9 @@ void WebRtcPeer::pushCapture(const std::int16_t *samples, std::size_t count)
     batch.insert(batch.end(), samples, samples + count);
     if (batch.size() < captureBatch)
         return;
-    GstElement *capture = gst_bin_get_by_name(GST_BIN(state->pipeline), "capture");
-    if (capture) {
+    if (state->capture) {
         GstBuffer *buffer = gst_buffer_new_memdup(batch.data(), batch.size() * sizeof(std::int16_t));
-        gst_app_src_push_buffer(GST_APP_SRC(capture), buffer);
-        gst_object_unref(capture);
+        gst_app_src_push_buffer(GST_APP_SRC(state->capture), buffer);
     }
     batch.clear();
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using namespace Platform;
@@ -599,6 +600,24 @@ struct SilentClient : SoundLayerClient {
     void deviceFailed() override { }
 };
 
+// Counts the blocks each way, and what was recorded that was not silence.
+struct CountingClient : SoundLayerClient {
+    std::atomic<int> capturedBlocks{0};
+    std::atomic<int> renderedBlocks{0};
+    std::atomic<int> loudSamples{0};
+    void captured(const qint16 *samples, int frames) override
+    {
+        loudSamples += int(std::count_if(samples, samples + frames, [](qint16 sample) { return sample != 0; }));
+        ++capturedBlocks;
+    }
+    void render(qint16 *samples, int frames) override
+    {
+        std::fill(samples, samples + frames, qint16(1000));
+        ++renderedBlocks;
+    }
+    void deviceFailed() override { }
+};
+
 int threadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
@@ -623,6 +642,28 @@ TEST(GstSoundLayerTest, CallAfterCallLeavesNoThreadBehind)
         oneCall();
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= before; }, std::chrono::seconds(2)))
         << threadCount() << " threads, " << before << " before";
+}
+
+// Without a sound server the device records silence and takes what is played, in blocks, until it is stopped; with
+// one, its input and output do the same.
+TEST(GstSoundLayerTest, BothWaysRunInBlocksUntilStopped)
+{
+    GstSoundLayer layer;
+    CountingClient client;
+    ASSERT_TRUE(layer.start(SoundLayer::Direction::capture, client));
+    ASSERT_TRUE(layer.start(SoundLayer::Direction::playout, client));
+    EXPECT_TRUE(
+        waitUntil([&] { return client.capturedBlocks >= 3 && client.renderedBlocks >= 3; }, std::chrono::seconds(5)))
+        << client.capturedBlocks << " recorded, " << client.renderedBlocks << " played";
+    layer.stop(SoundLayer::Direction::capture);
+    layer.stop(SoundLayer::Direction::playout);
+    const int recorded = client.capturedBlocks;
+    const int played = client.renderedBlocks;
+    QThread::msleep(200);
+    EXPECT_EQ(client.capturedBlocks, recorded);
+    EXPECT_EQ(client.renderedBlocks, played);
+    if (layer.latency(SoundLayer::Direction::capture) == 0.0)
+        EXPECT_EQ(client.loudSamples, 0);
 }
 
 // Delays of a few milliseconds are compared to the microsecond, also across the clock's wrap.

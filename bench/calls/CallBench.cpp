@@ -6,7 +6,8 @@
 //         memory after each call
 //     build/release/bench/calls/bench-calls cpu [seconds=60] [pairs=5]
 //         the app's CPU over a call against gst-launch-1.0 doing the same encoding and decoding of the same
-//         pictures (the app's picture mark is a plugin built beside this program, in gst-plugins/)
+//         pictures beside it, timed over the same window (the app's picture mark is a plugin built beside this
+//         program, in gst-plugins/)
 //     build/release/bench/calls/bench-calls memory [minutes=10]
 //         resident memory over one long call
 //     build/release/bench/calls/bench-calls placed [calls=20]
@@ -743,10 +744,26 @@ int runCpu(Bench &bench, int seconds, int pairs)
                 return screen && screen->remoteVideoView && !screen->remoteVideoView->currentFrame().isNull();
             }))
             return 1;
+        // The reference runs beside the call and both are timed over the same window: the speed of this kind of
+        // machine wanders by a tenth from one minute to the next, and a reference timed after the call measured
+        // another machine.
+        QProcess launch;
+        launch.setProcessEnvironment(environment);
+        launch.start(QStringLiteral("gst-launch-1.0"), QStringList{QStringLiteral("-q")} + arguments);
+        launch.waitForStarted();
         pause(2000);
         const double before = cpuSeconds(getpid());
+        const double launchBefore = cpuSeconds(launch.processId());
         pause(seconds * 1000);
         const double app = (cpuSeconds(getpid()) - before) / seconds * 100;
+        const double reference = (cpuSeconds(launch.processId()) - launchBefore) / seconds * 100;
+        const bool launchRan = launch.state() == QProcess::Running;
+        launch.kill();
+        launch.waitForFinished();
+        if (!launchRan) {
+            say(QStringLiteral("gst-launch-1.0 stopped: %1").arg(QString::fromUtf8(launch.readAllStandardError())));
+            return 1;
+        }
         const auto screen = bench.inCallScreen();
         const auto sizes = [](const VideoFrameView *view) {
             return QStringLiteral("%1x%2 (picture %3x%4)")
@@ -758,22 +775,7 @@ int runCpu(Bench &bench, int seconds, int pairs)
         say(QStringLiteral("views: remote %1, own %2")
                 .arg(sizes(screen->remoteVideoView), sizes(screen->ownVideoView)));
         bench.hangUp();
-
-        QProcess launch;
-        launch.setProcessEnvironment(environment);
-        launch.start(QStringLiteral("gst-launch-1.0"), QStringList{QStringLiteral("-q")} + arguments);
-        launch.waitForStarted();
-        pause(2000);
-        const double launchBefore = cpuSeconds(launch.processId());
-        pause(seconds * 1000);
-        const double reference = (cpuSeconds(launch.processId()) - launchBefore) / seconds * 100;
-        if (launch.state() != QProcess::Running) {
-            say(QStringLiteral("gst-launch-1.0 stopped: %1").arg(QString::fromUtf8(launch.readAllStandardError())));
-            return 1;
-        }
-        launch.kill();
-        launch.waitForFinished();
-        say(QStringLiteral("pair %1 load %2: app %3 % of a core, gst-launch-1.0 %4 %: ratio %5 "
+        say(QStringLiteral("pair %1 load %2: app %3 % of a core, gst-launch-1.0 beside it %4 %: ratio %5 "
                            "(goal 1.5)")
                 .arg(pair)
                 .arg(loadBefore)
@@ -784,7 +786,7 @@ int runCpu(Bench &bench, int seconds, int pairs)
         references.append(reference);
         ratios.append(app / reference);
     }
-    // Both sides wander by a tenth from minute to minute on a virtual machine, so the figure is taken over the pairs.
+    // Several pairs: what else the host runs still moves both a little from one window to the next.
     say(QStringLiteral("over %1 pairs: app median %2 %, gst-launch-1.0 median %3 %: ratio of the medians %4, median "
                        "of the ratios %5 (goal 1.5)")
             .arg(pairs)

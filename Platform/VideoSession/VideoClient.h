@@ -88,6 +88,8 @@ public:
     virtual void setCameraPosition(VideoCameraPosition position) = 0;
     // The last picture sent, for the local preview (it may be smaller than what is sent); null before the first.
     virtual QImage latestFrame() const = 0;
+    // As the subscriber's: the same picture not yet in colours, while a frame listener is set.
+    virtual std::shared_ptr<const VideoPicture> latestPicture() const { return nullptr; }
     // Called on the main thread when a newer picture is there, so that a view paints it at once instead of looking
     // on a timer; it replaces the one before (none stops the calls).
     virtual void setFrameListener(std::function<void()> listener) = 0;

@@ -206,6 +206,10 @@ public:
     VideoCameraPosition cameraPosition() const override { return position; }
     void setCameraPosition(VideoCameraPosition value) override { position = value; }
     QImage latestFrame() const override { return peer && !starting ? peer->latestFrame() : QImage(); }
+    std::shared_ptr<const VideoPicture> latestPicture() const override
+    {
+        return peer && !starting ? peer->latestPicture() : nullptr;
+    }
     void setFrameListener(std::function<void()> listener) override
     {
         frameListener = std::move(listener);

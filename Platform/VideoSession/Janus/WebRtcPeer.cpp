@@ -20,6 +20,7 @@ extern "C" {
 }
 
 #include <libyuv/planar_functions.h>
+#include <libyuv/scale.h>
 
 #include <algorithm>
 #include <array>
@@ -44,10 +45,11 @@ struct WebRtcPeer::State {
     GstWebRTCDataChannel *channel = nullptr;
     std::mutex channelLock;
 
-    // The newest picture, already at the size its view shows it (the box), so that painting scales nothing. A
-    // receiver whose view waits for each picture scales it on its decoding thread into one of a few pictures it
-    // reuses, and leaves it in planes: the view turns it into colours as it paints it. Any other peer keeps its
-    // newest picture as it came and converts it only when asked (the scripted tablet's own picture never is).
+    // The newest picture, already at the size its view shows it (the box), so that painting scales nothing. A peer
+    // whose view waits for each picture scales it on the thread that made it (decoding, or the camera's) into one of
+    // a few pictures it reuses, and leaves it in planes: the view turns it into colours as it paints it. Any other
+    // peer keeps its newest picture as it came and converts it only when asked (the scripted tablet's own picture
+    // never is).
     mutable std::mutex frameLock;
     mutable QImage latest; // 32-bit xRGB (BGRA in memory), the form Qt paints without converting first
     mutable GstSample *unconverted = nullptr;
@@ -64,8 +66,8 @@ struct WebRtcPeer::State {
     };
     mutable std::mutex convertLock;
     mutable Converter asked; // main thread, under convertLock
-    Converter received;      // the decoding thread
-    // The decoding thread's pictures; one is free whenever a view holds another and `latestPicture` a third.
+    Converter received;      // the decoding or camera thread
+    // That thread's pictures; one is free whenever a view holds another and `latestPicture` a third.
     std::array<std::shared_ptr<PlanarPicture>, 3> made;
     // A new picture is announced, only while someone listens, and once until the main thread has taken the news.
     std::function<void()> frameListener; // main thread
@@ -145,11 +147,12 @@ QSize madeSize(const GstVideoInfo &from, QSize box, QSize otherwise)
     return QSize(std::max(fitted.width(), 1), std::max(fitted.height(), 1));
 }
 
-// Scales a planar 4:2:0 picture into `into` with a bilinear filter, or copies it when it has the size of `into`;
-// false when it cannot be read. The scaling library scales planes with its vector code; scaling and turning into
-// colours in one pass goes a row at a time in plain code and costs two to three times as much. An enlarged picture
-// takes the bilinear filter, which on planes costs less than the fast one; a shrunk one (the own picture) the area
-// filter, which averages what it leaves out rather than skipping it, at half the bilinear filter's cost there.
+// Scales a planar 4:2:0 picture into `into`, or copies it when it has the size of `into`; false when it cannot be
+// read. The scaling library scales planes with its vector code; scaling and turning into colours in one pass goes a
+// row at a time in plain code and costs two to three times as much. An enlarged picture takes the bilinear filter,
+// which on planes costs less than the fast one. A shrunk one (the own picture) is averaged over the pixels each one
+// covers rather than sampled, so that nothing is skipped: the converter's box filter does that at half the scaling
+// library's cost for the same filter.
 bool scale(State::Converter &with, const GstVideoInfo &from, GstBuffer *buffer, PlanarPicture &into)
 {
     if (GST_VIDEO_INFO_FORMAT(&from) != GST_VIDEO_FORMAT_I420)
@@ -157,11 +160,10 @@ bool scale(State::Converter &with, const GstVideoInfo &from, GstBuffer *buffer, 
     const QSize own(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from));
     const QSize size = into.size();
     const bool scaled = size != own;
-    if (scaled) {
-        const bool shrunk = size.width() <= own.width() && size.height() <= own.height();
+    const bool shrunk = scaled && size.width() <= own.width() && size.height() <= own.height();
+    if (scaled && !shrunk) {
         with.scaler = sws_getCachedContext(with.scaler, own.width(), own.height(), AV_PIX_FMT_YUV420P, size.width(),
-                                           size.height(), AV_PIX_FMT_YUV420P, shrunk ? SWS_AREA : SWS_BILINEAR, nullptr,
-                                           nullptr, nullptr);
+                                           size.height(), AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!with.scaler)
             return false;
     }
@@ -175,11 +177,19 @@ bool scale(State::Converter &with, const GstVideoInfo &from, GstBuffer *buffer, 
                             GST_VIDEO_FRAME_PLANE_STRIDE(&in, 2)};
     std::uint8_t *const target[3] = {into.plane(0), into.plane(1), into.plane(2)};
     const int targetStrides[3] = {into.stride(0), into.stride(1), into.stride(2)};
-    const bool done = scaled ? sws_scale(with.scaler, planes, strides, 0, own.height(), target, targetStrides) > 0
-                             : libyuv::I420Copy(planes[0], strides[0], planes[1], strides[1], planes[2], strides[2],
-                                                target[0], targetStrides[0], target[1], targetStrides[1], target[2],
-                                                targetStrides[2], size.width(), size.height())
-                                   == 0;
+    bool done = false;
+    if (shrunk)
+        done = libyuv::I420Scale(planes[0], strides[0], planes[1], strides[1], planes[2], strides[2], own.width(),
+                                 own.height(), target[0], targetStrides[0], target[1], targetStrides[1], target[2],
+                                 targetStrides[2], size.width(), size.height(), libyuv::kFilterBox)
+               == 0;
+    else if (scaled)
+        done = sws_scale(with.scaler, planes, strides, 0, own.height(), target, targetStrides) > 0;
+    else
+        done = libyuv::I420Copy(planes[0], strides[0], planes[1], strides[1], planes[2], strides[2], target[0],
+                                targetStrides[0], target[1], targetStrides[1], target[2], targetStrides[2],
+                                size.width(), size.height())
+               == 0;
     gst_video_frame_unmap(&in);
     return done;
 }
@@ -201,16 +211,21 @@ bool infoOf(GstSample *sample, GstVideoInfo &info)
     return caps && gst_sample_get_buffer(sample) && gst_video_info_from_caps(&info, caps);
 }
 
-// A picture kept as it came, as a view paints it: in its box, else a sender's at half its size (views show their own
-// picture small) and a receiver's at its own. On the main thread, the one that asks.
+// The size a view is shown a picture at: in its box, else a sender's at half its size (views show their own picture
+// small) and a receiver's at its own.
+QSize shownSize(const State *state, const GstVideoInfo &from)
+{
+    const QSize own(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from));
+    return madeSize(from, boxOf(state), state->options.sender ? QSize(own.width() / 4 * 2, own.height() / 4 * 2) : own);
+}
+
+// A picture kept as it came, as a view paints it. On the main thread, the one that asks.
 QImage converted(const State *state, GstSample *sample)
 {
     GstVideoInfo from;
     if (!infoOf(sample, from))
         return {};
-    const QSize own(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from));
-    const QSize size =
-        madeSize(from, boxOf(state), state->options.sender ? QSize(own.width() / 4 * 2, own.height() / 4 * 2) : own);
+    const QSize size = shownSize(state, from);
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull())
         return {};
@@ -218,14 +233,14 @@ QImage converted(const State *state, GstSample *sample)
     return convert(state->asked, from, gst_sample_get_buffer(sample), picture) ? picture : QImage();
 }
 
-// A received picture at the size its view paints it, in one of the receiver's own pictures that no view holds any
-// more, still in planes.
-std::shared_ptr<const PlanarPicture> received(State *state, GstSample *sample)
+// A picture at the size its view paints it, in one of the peer's own pictures that no view holds any more, still in
+// planes.
+std::shared_ptr<const PlanarPicture> forView(State *state, GstSample *sample)
 {
     GstVideoInfo from;
     if (!infoOf(sample, from))
         return nullptr;
-    const QSize size = madeSize(from, boxOf(state), QSize(GST_VIDEO_INFO_WIDTH(&from), GST_VIDEO_INFO_HEIGHT(&from)));
+    const QSize size = shownSize(state, from);
     std::shared_ptr<PlanarPicture> into;
     {
         // The newest picture is held by `latestPicture` as well, so it is never the one written over.
@@ -254,16 +269,16 @@ GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
     GstSample *sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_OK;
-    // A received picture that a view waits for is scaled for it here, off the main thread; any other is kept as it
-    // came and converted only if someone asks for it (see latestFrame()).
-    const bool now = !state->options.sender && state->frameWanted;
+    // A picture that a view waits for is scaled for it here, off the main thread, where it was just made; any other
+    // is kept as it came and converted only if someone asks for it (see latestFrame()).
+    const bool now = state->frameWanted;
     std::shared_ptr<const PlanarPicture> picture;
     if (now) {
-        picture = received(state, sample);
+        picture = forView(state, sample);
         gst_sample_unref(std::exchange(sample, nullptr));
         if (!picture)
             return GST_FLOW_OK;
-        if (lcPeer().isDebugEnabled()) {
+        if (!state->options.sender && lcPeer().isDebugEnabled()) {
             const double atExact = FrameStamp::nowExact();
             const auto at = std::uint32_t(atExact);
             if (const auto stamp = FrameStamp::read(*picture))
@@ -675,15 +690,18 @@ QString senderDescription(const WebRtcPeer::Options &options)
     // labelled and kept for the preview on the source's thread, and encoded and sent on one more; the sound likewise.
     // The queues before the encoders drop the oldest rather than hold up the sources, and what they drop is never
     // sent late: until the connection is up, nothing can go.
+    // The picture goes to the encoder first: the preview's branch then makes the view's picture of it on this
+    // thread without holding it up.
     const QString video =
         QStringLiteral(
             "videotestsrc name=camera is-live=true pattern=solid-color foreground-color=%1 ! "
             "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! framemark ! "
             "textoverlay name=label text=\"%2\" valignment=top halignment=left font-desc=\"Sans 18\" ! "
-            "tee name=split ! appsink name=preview max-buffers=1 drop=true sync=false async=false "
-            "split. ! queue name=videoencoding leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
+            "tee name=split ! "
+            "queue name=videoencoding leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
             "valve name=videovalve drop=false ! vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! "
-            "rtpvp8pay pt=96 ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. ")
+            "rtpvp8pay pt=96 ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. "
+            "split. ! appsink name=preview max-buffers=1 drop=true sync=false async=false ")
             .arg(colour, label);
     // Sound from the call's audio device comes through the source's own queue, which drops the oldest as the
     // encoding queue does, and is encoded on the source's thread: one hop fewer for every block.

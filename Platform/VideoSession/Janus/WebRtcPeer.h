@@ -55,7 +55,8 @@ public:
     void setColour(std::uint32_t argb);
 
     QImage latestFrame() const; // the newest picture received (receiver) or sent (sender, at half size)
-    // The newest picture received while a view waits for each, in planes for the view to paint; none otherwise.
+    // The newest picture received or sent while a view waits for each, in planes for the view to paint; none
+    // otherwise.
     std::shared_ptr<const VideoPicture> latestPicture() const;
     // The box, in pixels, that a view shows the pictures in: later ones are made fitted into it, aspect ratio kept,
     // so that the view paints them as they are. Empty: a receiver's pictures at their own size.

@@ -559,28 +559,29 @@ void VideochatViewController::watchFrames()
     watch(watchedPublisher, own);
 }
 
+template <class Stream>
+void VideochatViewController::showNewest(Stream &stream, VideoFrameView &view)
+{
+    stream.setFrameBox(view.frameBox());
+    if (const auto picture = stream.latestPicture()) {
+        if (picture != view.currentPicture())
+            view.showPicture(picture);
+    } else if (const QImage frame = stream.latestFrame();
+               !frame.isNull() && frame.cacheKey() != view.currentFrame().cacheKey()) {
+        view.showFrame(frame);
+    }
+}
+
 void VideochatViewController::refreshFrames()
 {
     if (!isViewLoaded())
         return;
     watchFrames();
     // Only a new picture is painted. The pictures are made at the views' sizes, so that painting scales nothing.
-    if (const auto subscriber = delegate->subscriber) {
-        subscriber->setFrameBox(remoteVideoView->frameBox());
-        if (const auto picture = subscriber->latestPicture()) {
-            if (picture != remoteVideoView->currentPicture())
-                remoteVideoView->showPicture(picture);
-        } else if (const QImage frame = subscriber->latestFrame();
-                   !frame.isNull() && frame.cacheKey() != remoteVideoView->currentFrame().cacheKey()) {
-            remoteVideoView->showFrame(frame);
-        }
-    }
-    if (const auto own = delegate->publisher(); own && publisherView->isVisible()) {
-        own->setFrameBox(ownVideoView->frameBox());
-        const QImage frame = own->latestFrame();
-        if (!frame.isNull() && frame.cacheKey() != ownVideoView->currentFrame().cacheKey())
-            ownVideoView->showFrame(frame);
-    }
+    if (const auto subscriber = delegate->subscriber)
+        showNewest(*subscriber, *remoteVideoView);
+    if (const auto own = delegate->publisher(); own && publisherView->isVisible())
+        showNewest(*own, *ownVideoView);
 }
 
 bool VideochatViewController::eventFilter(QObject *watched, QEvent *event)

@@ -180,6 +180,9 @@ private:
     void slideButtonBar(double seconds);
     void flowControls(int width);
     void refreshFrames();
+    // Hands the view the stream's newest picture, when it has not got it yet.
+    template <class Stream>
+    void showNewest(Stream &stream, VideoFrameView &view);
     void watchFrames();
     void dragPublisherView(const QPointF &by);
     void closeCallFlow(bool animated);

@@ -299,22 +299,35 @@ TEST_F(JanusVideoClientTest, PictureToneAndSignalsCrossTheRoomBothWays)
     };
     for (const Boxed &each : {Boxed{b->subscriber.get(), nullptr, true, QSize(800, 800), QSize(800, 600)},
                               Boxed{b->subscriber.get(), nullptr, false, QSize(480, 240), QSize(320, 240)},
-                              Boxed{nullptr, a->publisher.get(), false, QSize(130, 90), QSize(120, 90)}}) {
+                              Boxed{nullptr, a->publisher.get(), false, QSize(130, 90), QSize(120, 90)},
+                              Boxed{nullptr, a->publisher.get(), true, QSize(200, 200), QSize(200, 150)}}) {
         const auto picture = [&] {
             return each.subscriber ? each.subscriber->latestFrame() : each.publisher->latestFrame();
         };
+        const auto planes = [&] {
+            return each.subscriber ? each.subscriber->latestPicture() : each.publisher->latestPicture();
+        };
+        const std::function<void()> listener = each.listening ? std::function<void()>([] {}) : nullptr;
         if (each.subscriber) {
             each.subscriber->setFrameBox(each.box);
-            each.subscriber->setFrameListener(each.listening ? std::function<void()>([] {}) : nullptr);
+            each.subscriber->setFrameListener(listener);
         } else {
             each.publisher->setFrameBox(each.box);
+            each.publisher->setFrameListener(listener);
         }
         EXPECT_TRUE(waitUntil([&] { return picture().size() == each.made; }))
             << each.box.width() << 'x' << each.box.height();
         if (each.made.width() >= 320)
             EXPECT_TRUE(FrameStamp::read(picture())) << each.box.width() << 'x' << each.box.height();
+        // A view that listens is handed the picture in planes, at the size it paints it.
+        if (each.listening)
+            EXPECT_TRUE(waitUntil([&] { return planes() && planes()->size() == each.made; }))
+                << each.box.width() << 'x' << each.box.height();
+        else
+            EXPECT_FALSE(planes()) << each.box.width() << 'x' << each.box.height();
     }
     b->subscriber->setFrameListener({});
+    a->publisher->setFrameListener({});
     b->subscriber->setFrameBox({});
     a->publisher->setFrameBox({});
     EXPECT_TRUE(waitUntil([&] { return b->subscriber->latestFrame().size() == QSize(640, 480); }));

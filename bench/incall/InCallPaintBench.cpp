@@ -60,8 +60,8 @@ std::shared_ptr<const VideoPicture> planesOf(const QImage &image)
 struct Source {
     std::vector<QImage> frames;
     QColor base;
-    // The remote stream's pictures come in planes, fitted into the box its view asks for, as the video client's do;
-    // `frames` are then the same pictures in colours, for the bare widget.
+    // The pictures come in planes, fitted into the box their view asks for, as the video client's do; `frames` are
+    // then the same pictures in colours, for the bare widget.
     bool planar = false;
     std::vector<std::shared_ptr<const VideoPicture>> pictures;
     int at = 0;
@@ -101,7 +101,9 @@ struct BenchPublisher : VideoPublisher {
     VideoCameraPosition cameraPosition() const override { return VideoCameraPosition::front; }
     void setCameraPosition(VideoCameraPosition) override { }
     QImage latestFrame() const override { return source->current(); }
+    std::shared_ptr<const VideoPicture> latestPicture() const override { return source->currentPicture(); }
     void setFrameListener(std::function<void()> listener) override { source->listener = std::move(listener); }
+    void setFrameBox(QSize box) override { source->fit(box); }
 };
 
 struct BenchSubscriber : VideoSubscriber {
@@ -195,7 +197,7 @@ int main(int argc, char **argv)
     UIViewAnimation::setAnimationsEnabled(false);
 
     Source remote{makeFrames(QSize(640, 480), QColor(0x2e, 0x7d, 0x32)), QColor(0x2e, 0x7d, 0x32), true};
-    Source own{makeFrames(QSize(480, 640), QColor(0xc6, 0x6a, 0x1c)), QColor(0xc6, 0x6a, 0x1c)};
+    Source own{makeFrames(QSize(480, 640), QColor(0xc6, 0x6a, 0x1c)), QColor(0xc6, 0x6a, 0x1c), true};
     auto client = std::make_shared<BenchClient>();
     client->remote = &remote;
     client->own = &own;
@@ -242,6 +244,7 @@ int main(int argc, char **argv)
     window->makeKeyAndVisible();
     pause(300);
     remote.fit(screen->remoteVideoView->frameBox());
+    own.fit(screen->ownVideoView->frameBox());
     bareRemote->setGeometry(screen->remoteVideoView->geometry());
     // One second of each in turn, round after round, so that the machine's other work falls on all three alike.
     double bareMs = 0, shownMs = 0, hiddenMs = 0;
@@ -269,9 +272,11 @@ int main(int argc, char **argv)
     const double screenMs = shownMs;
     const int screenMissed = shownMissed;
 
-    std::printf("frames: %d fps, %d rounds of 1 s each, remote %dx%d in planes in %dx%d, own 480x640 in 130x90\n", fps,
-                seconds, remote.frames.front().width(), remote.frames.front().height(),
-                screen->remoteVideoView->width(), screen->remoteVideoView->height());
+    std::printf("frames: %d fps, %d rounds of 1 s each, remote %dx%d in planes in %dx%d, own %dx%d in planes in "
+                "%dx%d\n",
+                fps, seconds, remote.frames.front().width(), remote.frames.front().height(),
+                screen->remoteVideoView->width(), screen->remoteVideoView->height(), own.frames.front().width(),
+                own.frames.front().height(), screen->ownVideoView->width(), screen->ownVideoView->height());
     std::printf("bare widget main-thread CPU: %.1f ms (missed %d)\n", bareMs, bareMissed);
     std::printf("in-call screen, controls shown: %.1f ms (missed %d), ratio %.2f\n", screenMs, screenMissed,
                 bareMs > 0 ? screenMs / bareMs : 0.0);

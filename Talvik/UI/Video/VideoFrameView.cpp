@@ -28,7 +28,7 @@ void VideoFrameView::showPicture(std::shared_ptr<const Platform::VideoPicture> n
         return;
     picture = std::move(next);
     frame = QImage();
-    update();
+    repaint();
 }
 
 QImage VideoFrameView::currentFrame() const

@@ -17,7 +17,8 @@ public:
     // Shows the next frame; a null one keeps the last picture, as a stopped player does.
     void showFrame(const QImage &next);
     // Shows the next picture of a video client that keeps it in planes: a picture that fits is turned into colours
-    // straight into what the window paints on, without a converted copy first. None keeps the last picture.
+    // straight into what the window paints on, without a converted copy first. It is painted there and then, not on
+    // a later turn of the event loop: a call's picture is shown as soon as it comes. None keeps the last picture.
     void showPicture(std::shared_ptr<const Platform::VideoPicture> next);
     // The last frame shown, in colours; null before the first.
     QImage currentFrame() const;

@@ -220,7 +220,6 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
         if (soundServerAnswers())
             stream->pipeline = play(
                 QStringLiteral("pulsesrc latency-time=40000 buffer-time=80000 ! audioconvert ! audioresample") + tail);
-
     } else {
         stream->pool = gst_buffer_pool_new();
         GstStructure *config = gst_buffer_pool_get_config(stream->pool);

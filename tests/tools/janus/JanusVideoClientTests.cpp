@@ -668,6 +668,8 @@ TEST(GstSoundLayerTest, BothWaysRunInBlocksUntilStopped)
     EXPECT_TRUE(
         waitUntil([&] { return client.capturedBlocks >= 3 && client.renderedBlocks >= 3; }, std::chrono::seconds(5)))
         << client.capturedBlocks << " recorded, " << client.renderedBlocks << " played";
+    // Asked while it runs: a stopped direction has no latency either.
+    const bool standIn = layer.latency(SoundLayer::Direction::capture) == 0.0;
     layer.stop(SoundLayer::Direction::capture);
     layer.stop(SoundLayer::Direction::playout);
     const int recorded = client.capturedBlocks;
@@ -675,7 +677,7 @@ TEST(GstSoundLayerTest, BothWaysRunInBlocksUntilStopped)
     QThread::msleep(200);
     EXPECT_EQ(client.capturedBlocks, recorded);
     EXPECT_EQ(client.renderedBlocks, played);
-    if (layer.latency(SoundLayer::Direction::capture) == 0.0)
+    if (standIn)
         EXPECT_EQ(client.loudSamples, 0);
 }
 

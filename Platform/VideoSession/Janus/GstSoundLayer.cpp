@@ -11,10 +11,13 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -38,23 +41,8 @@ struct GstSoundLayer::Stream {
     guint64 blocks = 0;
     QPointer<QObject> context;
 
-    // Without a device, a thread of its own hands the client a block of silence or takes one from it every 40 ms:
-    // a pipeline doing that woke its clock and every element on the way for each block, for nothing.
-    std::thread standInThread;
-    std::mutex standInLock;
-    std::condition_variable standInWake;
-    bool stopping = false; // under standInLock
-
     ~Stream()
     {
-        if (standInThread.joinable()) {
-            {
-                std::lock_guard guard(standInLock);
-                stopping = true;
-            }
-            standInWake.notify_all();
-            standInThread.join();
-        }
         if (pipeline) {
             gst_element_set_state(pipeline, GST_STATE_NULL);
             GstBus *bus = gst_element_get_bus(pipeline);
@@ -66,6 +54,25 @@ struct GstSoundLayer::Stream {
             gst_buffer_pool_set_active(pool, FALSE);
             gst_object_unref(pool);
         }
+    }
+};
+
+// Without a device, one thread hands the client a block of silence and takes one from it every 40 ms, for either
+// direction that has no device: a pipeline doing that woke its clock and every element on the way for each block,
+// and a thread each way woke twice as often as one for both.
+struct GstSoundLayer::StandIn {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::array<SoundLayerClient *, 2> clients{}; // capture, playout; under lock
+    bool running = false;                        // a client's real-time path runs, under lock
+
+    ~StandIn() { join(); }
+
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
     }
 };
 
@@ -161,26 +168,38 @@ GstElement *play(const QString &description)
     return startPlaying(parse(description));
 }
 
-// The device's stand-in: the client's real-time path on a block's beat, on the stream's own thread, until it stops.
-void runStandIn(Stream *stream, SoundLayer::Direction direction)
+// The device's stand-in: the clients' real-time paths on a block's beat, until neither direction has one.
+void runStandIn(GstSoundLayer::StandIn *standIn)
 {
-    pthread_setname_np(pthread_self(), direction == SoundLayer::Direction::capture ? "sound-in" : "sound-out");
+    pthread_setname_np(pthread_self(), "sound");
     std::vector<qint16> block(blockFrames, 0);
     const auto beat = std::chrono::microseconds(std::int64_t(blockFrames) * 1000000 / rate);
+    const auto none = [standIn] { return !standIn->clients[0] && !standIn->clients[1]; };
     auto next = std::chrono::steady_clock::now();
-    std::unique_lock lock(stream->standInLock);
-    while (!stream->stopping) {
+    std::unique_lock lock(standIn->lock);
+    while (!none()) {
         // A thread held up for long (a suspended machine) takes up the beat from now rather than catching up.
         const auto now = std::chrono::steady_clock::now();
         next = now - next > std::chrono::seconds(1) ? now + beat : next + beat;
-        if (stream->standInWake.wait_until(lock, next, [stream] { return stream->stopping; }))
+        if (standIn->wake.wait_until(lock, next, none))
             break;
-        lock.unlock();
-        if (direction == SoundLayer::Direction::capture)
-            stream->client->captured(block.data(), blockFrames);
-        else
-            stream->client->render(block.data(), blockFrames);
-        lock.lock();
+        // A direction stopped while the other's path ran is skipped: stop() waits for what runs, then nothing comes.
+        for (const int direction : {0, 1}) {
+            SoundLayerClient *client = standIn->clients[direction];
+            if (!client)
+                continue;
+            standIn->running = true;
+            lock.unlock();
+            if (direction == 0) {
+                std::fill(block.begin(), block.end(), qint16(0));
+                client->captured(block.data(), blockFrames);
+            } else {
+                client->render(block.data(), blockFrames);
+            }
+            lock.lock();
+            standIn->running = false;
+            standIn->wake.notify_all();
+        }
     }
 }
 
@@ -201,16 +220,21 @@ bool soundServerAnswers()
 } // namespace
 
 GstSoundLayer::GstSoundLayer()
+    : standIn(std::make_unique<StandIn>())
 {
     gst_init_check(nullptr, nullptr, nullptr);
 }
 
-GstSoundLayer::~GstSoundLayer() = default;
+GstSoundLayer::~GstSoundLayer()
+{
+    stop(Direction::capture);
+    stop(Direction::playout);
+}
 
 bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
 {
+    stop(direction);
     auto &slot = streams[direction == Direction::capture ? 0 : 1];
-    slot.reset();
     auto stream = std::make_unique<Stream>();
     stream->client = &client;
     stream->context = &context;
@@ -249,8 +273,16 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
     if (!stream->pipeline) {
         // No device that way: silence is recorded, and what is played is taken in real time and dropped.
         stream->standIn = true;
-        stream->standInThread = std::thread(runStandIn, stream.get(), direction);
+        if (stream->pool) {
+            gst_buffer_pool_set_active(stream->pool, FALSE);
+            gst_object_unref(std::exchange(stream->pool, nullptr));
+        }
         slot = std::move(stream);
+        std::lock_guard guard(standIn->lock);
+        const bool idle = !standIn->clients[0] && !standIn->clients[1];
+        standIn->clients[direction == Direction::capture ? 0 : 1] = &client;
+        if (idle)
+            standIn->thread = std::thread(runStandIn, standIn.get());
         return true;
     }
     if (direction == Direction::capture) {
@@ -269,7 +301,20 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
 
 void GstSoundLayer::stop(Direction direction)
 {
-    streams[direction == Direction::capture ? 0 : 1].reset();
+    const int index = direction == Direction::capture ? 0 : 1;
+    if (streams[index] && streams[index]->standIn) {
+        std::unique_lock lock(standIn->lock);
+        standIn->clients[index] = nullptr;
+        standIn->wake.notify_all();
+        // The path that runs may be this direction's: once it is done, none comes any more.
+        standIn->wake.wait(lock, [this] { return !standIn->running; });
+        const bool idle = !standIn->clients[0] && !standIn->clients[1];
+        lock.unlock();
+        // With neither direction left the thread ends by itself.
+        if (idle)
+            standIn->join();
+    }
+    streams[index].reset();
 }
 
 double GstSoundLayer::latency(Direction direction) const

@@ -11,8 +11,8 @@ namespace Platform {
 
 // The machine's sound for a call on GStreamer: the default input and output of the desktop's sound server, 16-bit
 // mono at 44.1 kHz in blocks of 40 ms, on GStreamer's streaming threads (the layer's audio threads). Without an input
-// it records silence, and without an output it takes the sound in real time and drops it, each on a thread of its
-// own at the same beat. A device that fails while it runs is told to the client on the main thread.
+// it records silence, and without an output it takes the sound in real time and drops it, both on one thread of the
+// layer's at the same beat. A device that fails while it runs is told to the client on the main thread.
 class GstSoundLayer : public SoundLayer {
 public:
     GstSoundLayer();
@@ -26,9 +26,11 @@ public:
     double bufferDuration(Direction direction) const override;
 
     struct Stream;
+    struct StandIn;
 
 private:
     std::array<std::unique_ptr<Stream>, 2> streams;
+    std::unique_ptr<StandIn> standIn;
     QObject context; // the main thread's side of failure reports
 };
 

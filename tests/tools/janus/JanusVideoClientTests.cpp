@@ -657,8 +657,8 @@ TEST(GstSoundLayerTest, CallAfterCallLeavesNoThreadBehind)
         << threadCount() << " threads, " << before << " before";
 }
 
-// Without a sound server the device records silence and takes what is played, in blocks, until it is stopped; with
-// one, its input and output do the same.
+// Without a sound server the device records silence and takes what is played, in blocks, each way until that way
+// is stopped; with one, its input and output do the same.
 TEST(GstSoundLayerTest, BothWaysRunInBlocksUntilStopped)
 {
     GstSoundLayer layer;
@@ -670,15 +670,20 @@ TEST(GstSoundLayerTest, BothWaysRunInBlocksUntilStopped)
         << client.capturedBlocks << " recorded, " << client.renderedBlocks << " played";
     // Asked while it runs: a stopped direction has no latency either.
     const bool standIn = layer.latency(SoundLayer::Direction::capture) == 0.0;
+    // One direction stops, the other goes on.
     layer.stop(SoundLayer::Direction::capture);
-    layer.stop(SoundLayer::Direction::playout);
     const int recorded = client.capturedBlocks;
+    const int playedBefore = client.renderedBlocks;
+    EXPECT_TRUE(waitUntil([&] { return client.renderedBlocks >= playedBefore + 3; }, std::chrono::seconds(5)))
+        << client.renderedBlocks - playedBefore << " played after the microphone stopped";
+    layer.stop(SoundLayer::Direction::playout);
     const int played = client.renderedBlocks;
     QThread::msleep(200);
     EXPECT_EQ(client.capturedBlocks, recorded);
     EXPECT_EQ(client.renderedBlocks, played);
-    if (standIn)
+    if (standIn) {
         EXPECT_EQ(client.loudSamples, 0);
+    }
 }
 
 // Delays of a few milliseconds are compared to the microsecond, also across the clock's wrap.

@@ -72,7 +72,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <map>
@@ -141,6 +143,43 @@ double cpuSeconds(qint64 pid)
     const QByteArray text = file.readAll();
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// How often the threads of a process went to sleep to wait, over all of them (those that ended are not counted).
+double sleeps(qint64 pid)
+{
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + QStringLiteral("/status")));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                total += line.mid(int(qstrlen("voluntary_ctxt_switches:"))).trimmed().toDouble();
+    }
+    return total;
+}
+
+// The CPU time one sleep of a thread and its wake-up cost this machine, in microseconds: a thread waits on a 40 ms
+// beat for two seconds. On a virtual machine it is tens of microseconds, so a design with more threads and hops
+// pays for each of them beyond the work it does.
+double wakeUpCostMicroseconds()
+{
+    double cost = 0;
+    std::thread([&cost] {
+        const auto cpu = [] {
+            timespec now{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+        };
+        constexpr int beats = 50;
+        const double before = cpu();
+        for (int beat = 0; beat < beats; ++beat)
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        cost = (cpu() - before) / beats;
+    }).join();
+    return cost;
 }
 
 double percentile(QList<double> values, double p)
@@ -732,6 +771,8 @@ int runCpu(Bench &bench, int seconds, int pairs)
             return 1;
         }
     }
+    say(QStringLiteral("a sleep and wake-up of a thread costs this machine %1 us of CPU")
+            .arg(wakeUpCostMicroseconds(), 0, 'f', 0));
     QList<double> apps, references, ratios;
     for (int pair = 0; pair < pairs; ++pair) {
         const QString loadBefore = load();
@@ -754,9 +795,13 @@ int runCpu(Bench &bench, int seconds, int pairs)
         pause(2000);
         const double before = cpuSeconds(getpid());
         const double launchBefore = cpuSeconds(launch.processId());
+        const double sleepsBefore = sleeps(getpid());
+        const double launchSleepsBefore = sleeps(launch.processId());
         pause(seconds * 1000);
         const double app = (cpuSeconds(getpid()) - before) / seconds * 100;
         const double reference = (cpuSeconds(launch.processId()) - launchBefore) / seconds * 100;
+        const double appSleeps = (sleeps(getpid()) - sleepsBefore) / seconds;
+        const double referenceSleeps = (sleeps(launch.processId()) - launchSleepsBefore) / seconds;
         const bool launchRan = launch.state() == QProcess::Running;
         launch.kill();
         launch.waitForFinished();
@@ -772,8 +817,10 @@ int runCpu(Bench &bench, int seconds, int pairs)
                 .arg(view->currentFrame().width())
                 .arg(view->currentFrame().height());
         };
-        say(QStringLiteral("views: remote %1, own %2")
-                .arg(sizes(screen->remoteVideoView), sizes(screen->ownVideoView)));
+        say(QStringLiteral("views: remote %1, own %2; threads went to sleep %3 times a second, gst-launch-1.0's %4")
+                .arg(sizes(screen->remoteVideoView), sizes(screen->ownVideoView))
+                .arg(appSleeps, 0, 'f', 0)
+                .arg(referenceSleeps, 0, 'f', 0));
         bench.hangUp();
         say(QStringLiteral("pair %1 load %2: app %3 % of a core, gst-launch-1.0 beside it %4 %: ratio %5 "
                            "(goal 1.5)")

@@ -7,10 +7,8 @@
 class QImage;
 
 namespace Platform {
-class VideoPicture;
-}
 
-namespace Platform {
+class VideoPicture;
 
 // The generated picture's time stamp: the monotonic clock's milliseconds (modulo 2^32) as a row of black and white
 // 16x16 blocks, aligned to the encoder's macroblocks so that it survives encoding, behind a fixed guard pattern so

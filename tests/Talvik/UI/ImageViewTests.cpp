@@ -338,7 +338,7 @@ TEST_F(ComponentTest, VideoFramesFitTheirViewOnBlack)
     }
 }
 
-// A picture a video client keeps uncoverted, here an image it copies from, with the parts it was asked to write.
+// A picture a video client keeps unconverted, here an image it copies from, with the parts it was asked to write.
 class ImagePicture : public Platform::VideoPicture {
 public:
     explicit ImagePicture(QImage image)

@@ -333,6 +333,10 @@ void VideochatOutgoingViewController::sessionDidConnect(const std::any &object)
         const auto own = session();
         if (!connected || !*connected || !own || own->sessionId() != (*connected)->sessionId() || closing)
             return;
+        // A session that dropped before this turn came (a callee who declined at once takes the room with them)
+        // has nothing to publish into: the decline or the disconnect that follows closes the screen.
+        if (own->connectionStatus() != Platform::VideoConnectionStatus::connected)
+            return;
         if (ringbackPlayer) {
             ringback().ringingFor = this;
             ringbackPlayer->start();

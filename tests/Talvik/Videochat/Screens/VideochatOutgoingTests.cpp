@@ -36,6 +36,7 @@ protected:
     {
         place(callee);
         ASSERT_TRUE(screen() && screen()->videochat);
+        client->lastSession->status = Platform::VideoConnectionStatus::connected;
         delegate()->sessionDidConnect(*client->lastSession);
         ASSERT_TRUE(waitUntil([&] { return screen()->ringbackPlayer && screen()->ringbackPlayer->isRinging(); }));
     }
@@ -288,6 +289,39 @@ TEST_P(OutgoingCall, EndWhileInitiatingEndsTheCallOnceTheReplyArrives)
     EXPECT_TRUE(system.calls().isEmpty());
 }
 
+// A callee who declines at once takes the room with them, and on a busy machine the session can drop before its
+// connect is handled: the screen then publishes nothing and ends nothing itself, and the decline that follows still
+// offers the reply sheet.
+TEST_P(OutgoingCall, ASessionGoneBeforeItsConnectIsHandledLeavesTheCallToTheDecline)
+{
+    if (GetParam() != 1.0)
+        GTEST_SKIP() << "behaviour, not looks";
+    const UserPtr callee = tabletUser(backend);
+    place(callee);
+    ASSERT_TRUE(screen() && screen()->videochat);
+    const QString chatID = screen()->videochat->chatID;
+    client->lastSession->status = Platform::VideoConnectionStatus::connected;
+    delegate()->sessionDidConnect(*client->lastSession);
+    client->lastSession->status = Platform::VideoConnectionStatus::notConnected;
+    settle();
+    EXPECT_FALSE(client->log.contains(QStringLiteral("publish ") + client->lastSession->room));
+    ASSERT_TRUE(screen());
+    EXPECT_FALSE(screen()->isClosing());
+    EXPECT_TRUE(sent("/videochat/end").isEmpty());
+
+    NotificationCenterExt::post(NotificationNameExt::videochatDeclined(),
+                                VideochatDeclinedData{callee, VideochatEndReason::busy, chatID});
+    waitClosed();
+    UIAlertController *sheet = shownAlert();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->alertTitle(), callee->firstName().value_or(QString()) + QStringLiteral(" is busy right now."));
+    closeAlerts();
+    VideochatStatusTimer::current().invalidateTimerIfValid();
+    for (const auto &call : system.calls())
+        system.requestEnd(call.uuid);
+    settle();
+}
+
 // The call's window stays off the desktop while the call is being placed, so that its first paint does not hold up
 // the replies that make the call ring: it appears as the call rings back, or after a brief while if the call is slow
 // to ring.
@@ -299,6 +333,7 @@ TEST_P(OutgoingCall, TheWindowAppearsWithTheRingBackOrABriefWhileAfter)
     ASSERT_TRUE(screen());
     EXPECT_FALSE(screen()->view()->window()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return screen()->videochat.has_value(); }));
+    client->lastSession->status = Platform::VideoConnectionStatus::connected;
     delegate()->sessionDidConnect(*client->lastSession);
     ASSERT_TRUE(waitUntil([&] { return screen()->ringbackPlayer && screen()->ringbackPlayer->isRinging(); }));
     EXPECT_TRUE(screen()->view()->window()->isVisible());

@@ -124,6 +124,9 @@ QString random(const std::optional<QList<RandomStringAllow>> &allow, int length)
 
 std::optional<QDateTime> apiDate(const QString &text, const std::optional<QTimeZone> &inTimeZone)
 {
+    // "Z" names UTC as "+00:00" does, after whole seconds or six fraction digits; servers write either.
+    if ((text.size() == 20 || text.size() == 27) && text.endsWith(QLatin1Char('Z')))
+        return apiDate(text.chopped(1) + QStringLiteral("+00:00"), inTimeZone);
     Platform::DateFormatter formatter;
     formatter.setLocale(QStringLiteral("en_US_POSIX"));
     formatter.setTimeZone(inTimeZone ? *inTimeZone : TimeZoneExt::utc());

@@ -51,7 +51,7 @@ QString fromTime(F seconds) requires(!std::same_as<F, float>)
 QString random(const std::optional<QList<RandomStringAllow>> &allow, int length);
 
 // The date a backend text names: a day ("yyyy-MM-dd") or a timestamp with six fraction digits and an offset; as a
-// fallback a timestamp to whole seconds, "+00:00" or no offset. No zone means UTC.
+// fallback a timestamp to whole seconds, "+00:00" or no offset. "Z" may stand for "+00:00". No zone means UTC.
 std::optional<QDateTime> apiDate(const QString &text, const std::optional<QTimeZone> &inTimeZone = std::nullopt);
 
 using CharacterSet = std::function<bool(char32_t)>;

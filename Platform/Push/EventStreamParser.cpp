@@ -28,10 +28,9 @@ QList<EventStreamParser::Item> EventStreamParser::feed(QByteArrayView piece)
     const char *const end = at + piece.size();
     if (at == end)
         return items;
-    if (afterCR && *at == '\n') {
+    // The LF of a CR LF that the connection cut apart: the CR has ended its line and been counted.
+    if (afterCR && *at == '\n')
         ++at;
-        ++eventBytes;
-    }
     afterCR = false;
     while (at != end) {
         const char *const lineEnd = std::find_if(at, end, [](char c) { return c == '\r' || c == '\n'; });
@@ -39,14 +38,14 @@ QList<EventStreamParser::Item> EventStreamParser::feed(QByteArrayView piece)
         if (lineEnd == end)
             break;
         at = lineEnd + 1;
+        // A line end counts one byte whatever its form, so that a cut inside a CR LF cannot move a byte from one
+        // event to the next or past the check below.
         ++eventBytes;
         if (*lineEnd == '\r') {
             if (at == end)
                 afterCR = true;
-            else if (*at == '\n') {
+            else if (*at == '\n')
                 ++at;
-                ++eventBytes;
-            }
         }
         endLine(items);
     }

@@ -25,7 +25,7 @@ public:
         QByteArray data;
     };
 
-    // One event's bytes, line ends included, past which it is dropped.
+    // One event's bytes, each line end counted as one (CR LF included), past which it is dropped.
     static constexpr qsizetype defaultMaxEventBytes = 1024 * 1024;
 
     explicit EventStreamParser(qsizetype maxEventBytes = defaultMaxEventBytes);

@@ -7,8 +7,10 @@
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/PhoneNumber/PhoneNumberFormatter.h"
 #include "Core/Queue/MainQueue.h"
+#include "Core/Queue/StandardQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Foundation/Guarded.h"
+#include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
@@ -85,6 +87,7 @@ void InviteContactViewController::viewDidLoad()
     selectContactButton = new Button;
     selectContactButton->setTitle(LocalizedString::Invite::selectContact());
     selectContactButton->setTrailingIcon(UIImage::named(QStringLiteral("ic_profile")));
+    readingIndicator = new UIActivityIndicatorView;
     informationLabel = new StyledLabel(LocalizedString::Invite::typeInviteInfo());
     static_cast<StyledLabel *>(informationLabel)->setTextStyle(QStringLiteral("Body"));
     informationLabel->setWordWrap(true);
@@ -97,6 +100,7 @@ void InviteContactViewController::viewDidLoad()
     column->addWidget(inviteLabel);
     column->addWidget(messageLabel);
     column->addWidget(selectContactButton);
+    column->addWidget(readingIndicator, 0, Qt::AlignHCenter);
     column->addWidget(informationLabel);
     column->addWidget(firstNameTextField);
     column->addWidget(lastNameTextField);
@@ -174,6 +178,8 @@ void InviteContactViewController::disableSendInviteButton()
 
 void InviteContactViewController::onTapSelectContact()
 {
+    if (readingContactFile)
+        return;
     const std::optional<QString> path = contactFileChooser()(view());
     if (path)
         readContactFile(*path);
@@ -181,23 +187,42 @@ void InviteContactViewController::onTapSelectContact()
 
 void InviteContactViewController::readContactFile(const QString &path)
 {
-    const VCardReader::Outcome outcome = VCardReader::readFile(path);
-    if (outcome.failure == VCardReader::Failure::tooLarge) {
-        redBanner(LocalizedString::Invite::Error::contactFileTooLarge());
-        return;
-    }
-    if (outcome.failure) {
-        redBanner(LocalizedString::Invite::Error::contactFileUnreadable());
-        return;
-    }
-    if (outcome.contacts.isEmpty()) {
-        redBanner(LocalizedString::Invite::Error::contactFileEmpty());
-        return;
-    }
-    if (outcome.contacts.size() == 1)
-        contactPicked(outcome.contacts.first());
+    // An address book's export may be large: it is read on a worker so that the window stays free, and Select
+    // Contact waits until it has been read.
+    setReadingContactFile(true);
+    auto read = Platform::guarded(weak_from_this(), [this](const VCardReader::Outcome &outcome) {
+        setReadingContactFile(false);
+        if (outcome.failure == VCardReader::Failure::tooLarge)
+            redBanner(LocalizedString::Invite::Error::contactFileTooLarge());
+        else if (outcome.failure)
+            redBanner(LocalizedString::Invite::Error::contactFileUnreadable());
+        else
+            showContactFile(outcome.contacts);
+    });
+    StandardQueue::async([path, read = std::move(read)]() mutable {
+        VCardReader::Outcome outcome = VCardReader::readFile(path);
+        MainQueue::async([outcome = std::move(outcome), read = std::move(read)]() mutable { read(outcome); });
+    });
+}
+
+void InviteContactViewController::setReadingContactFile(bool reading)
+{
+    readingContactFile = reading;
+    selectContactButton->setEnabled(!reading);
+    if (reading)
+        readingIndicator->startAnimating();
     else
-        showContactChoice(outcome.contacts);
+        readingIndicator->stopAnimating();
+}
+
+void InviteContactViewController::showContactFile(const QList<VCardContact> &contacts)
+{
+    if (contacts.isEmpty())
+        redBanner(LocalizedString::Invite::Error::contactFileEmpty());
+    else if (contacts.size() == 1)
+        contactPicked(contacts.first());
+    else
+        showContactChoice(contacts);
 }
 
 void InviteContactViewController::showContactChoice(const QList<VCardContact> &contacts)

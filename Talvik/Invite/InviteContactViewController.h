@@ -14,6 +14,7 @@ class LabeledTextField;
 class QLabel;
 class QScrollArea;
 class StyledLabel;
+class UIActivityIndicatorView;
 struct VCardContact;
 
 // Invites a new family member by e-mail: the relative types the person's names and address, or reads them from a
@@ -37,6 +38,8 @@ public:
     LabeledTextField *emailTextField = nullptr;
     QScrollArea *scrollView = nullptr;
     Button *selectContactButton = nullptr;
+    // Turns under Select Contact while a contact file is read.
+    UIActivityIndicatorView *readingIndicator = nullptr;
     Button *sendInviteButton = nullptr;
     QLabel *informationLabel = nullptr;
     // From the last contact read, never typed: the birthday as "yyyy-MM-dd" and the first number in international
@@ -50,6 +53,7 @@ public:
     QString email() const;
     bool allInviteFieldsValidated() const;
     bool isInviteLocked() const { return inviteLock; }
+    bool isReadingContactFile() const { return readingContactFile; }
 
     // A contact chosen from a file fills all five values, clearing a number or birthday it does not have.
     void contactPicked(const VCardContact &contact);
@@ -72,10 +76,13 @@ protected:
 private:
     void setupTextFields();
     void readContactFile(const QString &path);
+    void setReadingContactFile(bool reading);
+    void showContactFile(const QList<VCardContact> &contacts);
     void showContactChoice(const QList<VCardContact> &contacts);
     void leaveAfterSending();
 
     bool inviteLock = false;
+    bool readingContactFile = false;
 };
 
 // The flow of its own that a link opens: the screen with a Done button that closes it without sending.

@@ -64,6 +64,32 @@ bool isQuotedPrintable(const QByteArray &parameters)
     return parameters.contains("QUOTED-PRINTABLE");
 }
 
+// The head of a logical line that grows line by line: its value starts at the first colon outside a quoted parameter
+// value, as split() reads it. Only the bytes added since the last scan are looked at.
+struct Head {
+    qsizetype colon = -1;
+    bool quotedPrintable = false;
+
+    void scan(const QByteArray &logical)
+    {
+        if (colon >= 0)
+            return;
+        for (; scanned < logical.size(); ++scanned) {
+            if (logical[scanned] == '"') {
+                quoted = !quoted;
+            } else if (logical[scanned] == ':' && !quoted) {
+                colon = scanned;
+                quotedPrintable = isQuotedPrintable(logical.left(colon).toUpper());
+                return;
+            }
+        }
+    }
+
+private:
+    qsizetype scanned = 0;
+    bool quoted = false;
+};
+
 QByteArray decodeQuotedPrintable(const QByteArray &value)
 {
     QByteArray out;
@@ -201,6 +227,9 @@ QList<VCardContact> VCardReader::read(const QByteArray &text)
     QByteArray logical;
     bool keeping = false;
     bool softBreak = false;
+    // Where the logical line's value starts, found once: each physical line is looked at only for what it adds, so
+    // that a value of many soft breaks behind a long head costs no more than its bytes.
+    Head head;
 
     const auto finishLine = [&] {
         if (!keeping || logical.isEmpty())
@@ -238,13 +267,15 @@ QList<VCardContact> VCardReader::read(const QByteArray &text)
         } else {
             finishLine();
             logical.clear();
+            head = Head();
             keeping = isKept(nameOf(line));
             if (keeping)
                 logical = line;
         }
+        if (keeping)
+            head.scan(logical);
         // A quoted-printable value of version 2.1 goes on after a line that ends in "=".
-        const qsizetype colon = logical.indexOf(':');
-        softBreak = keeping && colon > 0 && line.endsWith('=') && isQuotedPrintable(logical.left(colon).toUpper());
+        softBreak = keeping && head.colon > 0 && line.endsWith('=') && head.quotedPrintable;
         if (softBreak)
             logical.chop(1);
     }

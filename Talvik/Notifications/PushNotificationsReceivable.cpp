@@ -57,6 +57,26 @@ HandledTags &handledTags()
     return tags;
 }
 
+// A push that only brings what the app shows up to date (a relative who joined, changed linked accounts, the nightly
+// media) acts on receipt also while the app is not in use: nothing of it waits for the person, and its notice, if it
+// has one, may never be opened.
+bool actsOnReceipt(const Notification &notification)
+{
+    const std::optional<PushSubject> subject = notification.pushSubject();
+    if (!subject)
+        return false;
+    switch (subject->value) {
+    case PushSubject::appCrash:
+    case PushSubject::newMediaNightly:
+    case PushSubject::inviteRegisterCompleted:
+    case PushSubject::feedUpdated:
+    case PushSubject::integrationUpdated:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString subjectForLog(const std::optional<QString> &subject)
 {
     return subject ? QStringLiteral("Optional(\"%1\")").arg(*subject) : QStringLiteral("nil");
@@ -137,7 +157,7 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
         return;
     }
     tags.insert(tag);
-    const bool routeNow = entry != Entry::deliveredInBackground;
+    const bool routeNow = entry != Entry::deliveredInBackground || actsOnReceipt(notification);
     if (routeNow)
         tags.routed.insert(tag);
 

@@ -45,6 +45,8 @@ const char *const schema[] = {
     // Crash and log reports, push receipts and the mailed links, kept for tests to read back.
     "CREATE TABLE IF NOT EXISTS reports (id INTEGER PRIMARY KEY, kind TEXT, fields TEXT, received INTEGER)",
     "CREATE TABLE IF NOT EXISTS push_events (id INTEGER PRIMARY KEY, fields TEXT, received INTEGER)",
+    // The contents of each alert push sent with a tag, which /push/item gives back to the device it went to.
+    "CREATE TABLE IF NOT EXISTS push_items (tag TEXT, user_id INTEGER, data TEXT, PRIMARY KEY (tag, user_id))",
     // Video calls. The participants' tokens are never stored; the call link's token only as its SHA-256.
     "CREATE TABLE IF NOT EXISTS videochats (chat_id TEXT PRIMARY KEY, caller_id INTEGER, callee_id INTEGER,"
     " status TEXT, end_reason TEXT, created INTEGER, ended INTEGER, media_key TEXT, room TEXT, link_hash TEXT,"

@@ -107,8 +107,11 @@ void Server::Impl::addNotificationRoutes()
         return Reply::ok();
     });
     route(QStringLiteral("/push/item"), Auth::user, [this](Call &c) {
-        const QVariant data = db.value(QStringLiteral("SELECT data FROM notifications WHERE tag = ? AND user_id = ?"),
-                                       {c.text(QStringLiteral("tag")), c.userId});
+        // Any push sent to this user with the tag, or a stored notification (the seed's were never pushed).
+        const QVariantList key{c.text(QStringLiteral("tag")), c.userId};
+        QVariant data = db.value(QStringLiteral("SELECT data FROM push_items WHERE tag = ? AND user_id = ?"), key);
+        if (!data.isValid())
+            data = db.value(QStringLiteral("SELECT data FROM notifications WHERE tag = ? AND user_id = ?"), key);
         if (!data.isValid())
             return Reply::code(8101);
         return Reply::ok({{"data", data.toString()}});

@@ -159,6 +159,13 @@ int Server::Impl::pushToUser(qint64 userId, const QString &channel, const QJsonO
 {
     const QString column =
         channel == QLatin1String("voip") ? QStringLiteral("push_apn_voip") : QStringLiteral("push_apn");
+    // A device may get the push without its contents and ask /push/item for them by the tag. Call pushes carry a
+    // participant's token, which is never stored; they always travel whole.
+    const QJsonValue tag = payload.value(QStringLiteral("tag"));
+    const QJsonValue data = payload.value(QStringLiteral("data"));
+    if (channel == QLatin1String("alert") && tag.isString() && data.isObject())
+        db.exec(QStringLiteral("INSERT OR REPLACE INTO push_items (tag, user_id, data) VALUES (?, ?, ?)"),
+                {tag.toString(), userId, QString::fromUtf8(Wire::json(data.toObject()))});
     int count = 0;
     for (const QVariantMap &device :
          db.rows(QStringLiteral("SELECT %1 AS token FROM devices WHERE user_id = ? AND %1 IS NOT NULL AND %1 != ''")
@@ -233,6 +240,7 @@ void Server::Impl::announceNewRelative(qint64 userId)
                    {{"subject", "invite_register_completed"},
                     {"tag", Wire::randomToken(20)},
                     {"text", text},
+                    {"data", invite},
                     {"aps", QJsonObject{{"alert", QJsonObject{{"body", text}}}, {"sound", "default"}}}});
         notify(member, QStringLiteral("notify__contacts_new_invite"), text, {{"invite", invite}});
     }

@@ -155,10 +155,17 @@ std::optional<QDateTime> dayAndTime(QStringView text, int msec, int offsetSecond
 }
 
 // The canonical API date texts read directly: "yyyy-MM-dd", "yyyy-MM-dd'T'HH:mm:ss.SSSSSS+hh:mm" and
-// "yyyy-MM-dd'T'HH:mm:ss" (optionally "+00:00"), all in UTC. A feed page holds thousands of dates and a date
-// formatter per text costs more than the rest of the decoding; every other text goes to StringExt::apiDate.
+// "yyyy-MM-dd'T'HH:mm:ss" (optionally "+00:00"), all in UTC, with "Z" wherever "+00:00" may stand. A feed page holds
+// thousands of dates and a date formatter per text costs more than the rest of the decoding; every other text goes
+// to StringExt::apiDate.
 std::optional<QDateTime> canonicalAPIDate(const QString &text)
 {
+    if (text.size() == 27 && text.at(19) == u'.' && text.at(26) == u'Z') {
+        const int fraction = digits(text, 20, 6);
+        return fraction >= 0 ? dayAndTime(text, fraction / 1000) : std::nullopt;
+    }
+    if (text.size() == 20 && text.at(19) == u'Z')
+        return dayAndTime(text, 0);
     if (text.size() == 10) {
         const std::optional<QDate> date = dayPart(text);
         if (!date)

@@ -123,6 +123,11 @@ TEST(JSONDecoder, ReadsTheAPIDateForms)
         {"2019-03-14T09:26:53.000000+00:00", utc(2019, 3, 14, 9, 26, 53)},
         {"2019-03-14T09:26:53+00:00", utc(2019, 3, 14, 9, 26, 53)},
         {"2019-03-14T09:26:53", utc(2019, 3, 14, 9, 26, 53)},
+        // "Z" stands wherever "+00:00" may.
+        {"2019-03-14T09:26:53.000000Z", utc(2019, 3, 14, 9, 26, 53)},
+        {"2019-03-14T09:26:53Z", utc(2019, 3, 14, 9, 26, 53)},
+        {"2019-03-14T09:26:53.123Z", std::nullopt},
+        {"2019-03-14T09:26:53+00:00Z", std::nullopt},
         {"2019/03/14", std::nullopt},
         {"05/01/2019", std::nullopt},
         {"2019-02-30", std::nullopt},
@@ -139,10 +144,12 @@ TEST(JSONDecoder, ReadsTheAPIDateForms)
             EXPECT_EQ(r.error().kind, DecodingError::Kind::invalidDate) << text;
         }
     }
-    // 2019-03-14T09:26:53.123456Z keeps its milliseconds.
-    const auto ms = JSONDecoder::apiDecoder().decode<QDateTime>(QJsonValue("2019-03-14T09:26:53.123456+00:00"));
-    ASSERT_TRUE(ms);
-    EXPECT_EQ(ms.value().time().msec(), 123);
+    // 2019-03-14T09:26:53.123456Z keeps its milliseconds, in both forms of UTC.
+    for (const char *text : {"2019-03-14T09:26:53.123456+00:00", "2019-03-14T09:26:53.123456Z"}) {
+        const auto ms = JSONDecoder::apiDecoder().decode<QDateTime>(QJsonValue(text));
+        ASSERT_TRUE(ms) << text;
+        EXPECT_EQ(ms.value().time().msec(), 123) << text;
+    }
 }
 
 // The decoder reads canonical texts itself for speed; it must agree with the string utilities on every text.
@@ -156,6 +163,11 @@ TEST(JSONDecoder, DatesAgreeWithTheStringUtilities)
                       "2019-03-14T09:26:53+00:00",
                       "2019-03-14T09:26:53",
                       "2019-03-14T09:26:53Z",
+                      "2019-03-14T09:26:53.999999Z",
+                      "2019-03-14T09:26:53.12345xZ",
+                      "2019-03-14T09:26:53+00:00Z",
+                      "2019-03-14T09:26:53.123Z",
+                      "2019-03-14 09:26:53Z",
                       "2019-03-14 09:26:53",
                       "2019-03-14T09:26:53.123+00:00",
                       "2019-03-14T09:26:53.000000+0100",

@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         ApiDateCase{"utcSuffixInZone", "2019-03-14T09:26:53+00:00", "Europe/Berlin", "2019-03-14T09:26:53.000Z"},
         ApiDateCase{"noOffset", "2019-03-14T09:26:53", nullptr, "2019-03-14T09:26:53.000Z"},
         ApiDateCase{"noOffsetInZone", "2019-03-14T09:26:53", "Europe/Berlin", "2019-03-14T08:26:53.000Z"},
+        ApiDateCase{"zuluInZone", "2019-03-14T09:26:53Z", "Europe/Berlin", "2019-03-14T09:26:53.000Z"},
+        ApiDateCase{"zuluWithFraction", "2019-03-14T09:26:53.250000Z", "Asia/Tokyo", "2019-03-14T09:26:53.250Z"},
         ApiDateCase{"slashes", "2019/03/14", nullptr, nullptr},
         ApiDateCase{"otherOffsetNoFraction", "2019-03-14T09:26:53+01:00", nullptr, nullptr},
         ApiDateCase{"invalidDay", "2019-02-29", nullptr, nullptr},

@@ -106,3 +106,49 @@ TEST(EventStreamParserTest, AnEventPastTheLimitIsDroppedAndTheNextIsRead)
         }
     }
 }
+
+// Whatever single place the connection cuts the stream at, and when it hands the stream over byte by byte, the same
+// events are read: the LF of a CR LF that arrives in the next piece neither counts towards the next event nor
+// escapes the check of the line it ends.
+TEST(EventStreamParserTest, WhereTheStreamIsCutNeverChangesWhatIsRead)
+{
+    const QByteArray atLimit(25, 'x'); // "data: " and a line end make the event exactly 32 bytes
+    const QList<Case> cases = {
+        {"an event of exactly the limit after an event ended by CR LF",
+         "data: a\r\n\r\ndata: " + atLimit + "\r\n\r\n",
+         {"message: a", "message: " + QString(atLimit)}},
+        {"one byte past the limit, between two events",
+         "data: a\r\n\r\ndata: " + atLimit + "y\r\n\r\ndata: b\r\n\r\n",
+         {"message: a", "dropped", "message: b"}},
+        {"a CR LF that ends the line at the limit",
+         "event: e\r\ndata: " + QByteArray(16, 'x') + "\r\n\r\n",
+         {"e: " + QString(16, 'x')}},
+        {"a CR LF that takes the event past the limit",
+         "event: e\r\ndata: " + QByteArray(17, 'x') + "\r\n\r\ndata: b\r\n\r\n",
+         {"dropped", "message: b"}},
+        {"a comment counts towards its event",
+         ": hi\r\ndata: " + atLimit + "\r\rdata: ok\n\n",
+         {"comment: hi", "dropped", "message: ok"}},
+        {"every kind of line end, near the limit",
+         "data: 12345\rdata: 12345\ndata: 1\r\n\r\n\r\ndata: 2\r\r",
+         {"message: 12345\n12345\n1", "message: 2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            EventStreamParser parser(32);
+            EXPECT_EQ(read(parser, c.stream, Pieces::whole), c.read);
+        }
+        {
+            EventStreamParser parser(32);
+            EXPECT_EQ(read(parser, c.stream, Pieces::byteByByte), c.read) << "byte by byte";
+        }
+        for (qsizetype at = 1; at < c.stream.size(); ++at) {
+            EventStreamParser parser(32);
+            QStringList got;
+            for (const QByteArray &piece : {c.stream.left(at), c.stream.mid(at)})
+                got << read(parser, piece, Pieces::whole);
+            EXPECT_EQ(got, c.read) << "cut after byte " << at;
+        }
+    }
+}

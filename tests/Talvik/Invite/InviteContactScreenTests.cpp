@@ -1,6 +1,7 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
+#include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
@@ -16,6 +17,7 @@
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/support/Banners.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/ShellFixture.h"
 
 #include <QFile>
@@ -72,6 +74,13 @@ protected:
     void chooseFile(const QString &path)
     {
         InviteContactViewController::contactFileChooser() = [path](QWidget *) { return std::optional<QString>(path); };
+    }
+
+    // Select Contact clicked as a person does, and the file read.
+    static void selectContact(InviteContactViewController &screen)
+    {
+        QTest::mouseClick(screen.selectContactButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !screen.isReadingContactFile(); }));
     }
 
     static void type(InviteContactViewController &screen, const QString &first, const QString &last,
@@ -171,7 +180,7 @@ TEST_F(InviteScreen, SelectContactReadsAContactFile)
         ASSERT_TRUE(screen);
         screenshot(QStringLiteral("invite-empty"));
         chooseFile(corpus("one-card.vcf"));
-        screen->onTapSelectContact();
+        selectContact(*screen);
         EXPECT_EQ(screen->firstName(), QStringLiteral("Ola"));
         EXPECT_EQ(screen->lastName(), QStringLiteral("Lind"));
         EXPECT_EQ(screen->email(), QStringLiteral("ola@family.example"));
@@ -182,7 +191,7 @@ TEST_F(InviteScreen, SelectContactReadsAContactFile)
         screenshot(QStringLiteral("invite-after-import"));
 
         chooseFile(corpus("several-cards.vcf"));
-        screen->onTapSelectContact();
+        selectContact(*screen);
         QTest::qWait(20);
         auto *choice = dynamic_cast<VCardChoiceViewController *>(stack->topViewController().get());
         ASSERT_TRUE(choice);
@@ -221,14 +230,66 @@ TEST_F(InviteScreen, SelectContactReadsAContactFile)
     for (const auto &r : refusals) {
         TestBanners::drop();
         chooseFile(r.path);
-        screen->onTapSelectContact();
+        selectContact(*screen);
         EXPECT_EQ(TestBanners::texts(), QStringList{r.banner});
         EXPECT_EQ(screen->firstName(), QStringLiteral("Kept"));
     }
     // A cancelled chooser changes nothing.
     InviteContactViewController::contactFileChooser() = [](QWidget *) { return std::optional<QString>(); };
-    screen->onTapSelectContact();
+    selectContact(*screen);
     EXPECT_EQ(screen->email(), QStringLiteral("kept@family.example"));
+}
+
+// A contact file is read on a worker: right after the click the form is as it was and Select Contact waits, with
+// a turning indicator, so that a second click starts no second read; the contact fills the form once read. A screen
+// closed meanwhile is left alone.
+TEST_F(InviteScreen, AContactFileIsReadWhileTheWindowStaysFree)
+{
+    int chosen = 0;
+    const auto chooseOneCard = [&] {
+        InviteContactViewController::contactFileChooser() = [&](QWidget *) {
+            ++chosen;
+            return std::optional<QString>(corpus("one-card.vcf"));
+        };
+    };
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        auto screen = showOnTab();
+        ASSERT_TRUE(screen);
+        chooseOneCard();
+        chosen = 0;
+        QTest::mouseClick(screen->selectContactButton, Qt::LeftButton);
+        EXPECT_EQ(chosen, 1);
+        EXPECT_TRUE(screen->isReadingContactFile());
+        EXPECT_EQ(screen->firstName(), QString()) << "read on the main thread";
+        EXPECT_FALSE(screen->selectContactButton->isEnabled());
+        EXPECT_TRUE(screen->readingIndicator->isVisible() && screen->readingIndicator->isAnimating());
+        // The picture is taken before the read can come back: only the layout is brought up to date.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        TestScreenshots::save(QStringLiteral("shell-invite-reading-%1").arg(scale, 0, 'f', 1));
+        QTest::mouseClick(screen->selectContactButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !screen->isReadingContactFile(); }));
+        EXPECT_EQ(chosen, 1) << "a second chooser while the first file is read";
+        EXPECT_EQ(screen->firstName(), QStringLiteral("Ola"));
+        EXPECT_EQ(screen->email(), QStringLiteral("ola@family.example"));
+        EXPECT_TRUE(screen->selectContactButton->isEnabled());
+        EXPECT_FALSE(screen->readingIndicator->isVisible());
+        TearDown();
+        SetUp();
+    }
+
+    auto screen = showOnTab();
+    ASSERT_TRUE(screen);
+    chooseOneCard();
+    QTest::mouseClick(screen->selectContactButton, Qt::LeftButton);
+    ASSERT_TRUE(screen->isReadingContactFile());
+    std::weak_ptr<InviteContactViewController> closed = screen;
+    stack->popViewController(false);
+    screen.reset();
+    ASSERT_TRUE(waitUntil([&] { return closed.expired(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(stack->topViewController(), tab);
+    EXPECT_TRUE(TestBanners::texts().isEmpty());
 }
 
 // Opened by a link, the screen is a flow of its own: Done closes it without sending; a sent invitation closes it

@@ -46,6 +46,10 @@ TEST(VCardReader, KeepsTheFiveFieldsOfEachCard)
          "BEGIN:VCARD\r\nN:Nord\r\n mann;Kari\\, Anne\r\nX-ABLabel:EMAIL:not@this.one\r\n"
          "ITEM2.EMAIL;TYPE=pref:mailto:kari@\r\n\tfamily.example\r\nBDAY:1971-11-30T00:00:00Z\r\nEND:VCARD\r\n",
          {contact("Kari, Anne", "Nordmann", "kari@family.example", std::nullopt, QDate(1971, 11, 30))}},
+        {"soft breaks after a head folded over two lines, with a colon inside a quoted parameter",
+         "BEGIN:VCARD\r\nFN;X-NOTE=\"a:b\";\r\n ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Bj=C3=\r\n=B8rn=\r\n=\r\n"
+         "=20Dahl\r\nEND:VCARD\r\n",
+         {contact("Bjørn", "Dahl", std::nullopt, std::nullopt, std::nullopt)}},
         {"a card with neither a name nor an address", "BEGIN:VCARD\nTEL:123\nEND:VCARD\n", {}},
         {"a card named only by its address",
          "BEGIN:VCARD\nEMAIL:x@y.z\nBDAY:not a day\nEND:VCARD",

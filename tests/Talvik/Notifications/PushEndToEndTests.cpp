@@ -1,3 +1,4 @@
+#include "Core/API/Context/APIDeviceContext.h"
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/NotificationName.h"
@@ -5,12 +6,18 @@
 #include "Platform/Push/DesktopNotifications.h"
 #include "Platform/Push/PushChannel.h"
 #include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UIWindow.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/Main/TabRootControllers.h"
+#include "Talvik/Contacts/ContactsTableViewController.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/e2e-support/DesktopNotices.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Banners.h"
 #include "tests/support/NetworkLog.h"
+#include "tests/support/SignedInPushService.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +41,19 @@ protected:
     bool isApplicationActive() const override { return false; }
     void openPost(const PostDetailData &data) override { opened << QStringLiteral("PostDetail %1").arg(data.postID); }
     void openContactPage(qint64 id) override { opened << QStringLiteral("ContactDetail %1").arg(id); }
+};
+
+// The app's push road with the window in use and the in-app alerts recorded instead of shown.
+class InUseService : public SignedInPushService {
+public:
+    using SignedInPushService::SignedInPushService;
+    QStringList alerts;
+
+protected:
+    void presentAlert(const std::optional<QString> &title, const QString &, std::function<void()>) override
+    {
+        alerts << title.value_or(QString());
+    }
 };
 
 // The desktop's notification service on a private bus, and the local backend with the app logged in.
@@ -355,4 +375,80 @@ TEST(PushOffline, ATokenThatCouldNotBeReportedGoesWhenTheStreamConnects)
     backend->push(DevBackend::Demo::relativeId, QJsonObject{{"subject", "notify__feed_post_added"}, {"tag", "back"}});
     EXPECT_TRUE(waitUntil([&] { return tags.contains("back"); }, std::chrono::seconds(10)));
     APIEnvironment::setDeviceIdentifierSource({});
+}
+
+// A person the relative invited finishes signing up while the relative uses the app: the push says so, the blue
+// banner tells that their posts are on the way, and the contacts tab lists them without a pull.
+TEST(PushSignUp, AnInviteesSignUpShowsTheBannerAndReloadsTheContacts)
+{
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    backend.logInApp();
+    (void)Store::current().removeAllObjects();
+    Store::Notification::clearMemory();
+    Store::User::clearMemory();
+    TestBanners::drop();
+
+    auto stack = std::make_shared<ContactsNavigationController>();
+    auto window = std::make_shared<UIWindow>();
+    window->setRootViewController(stack);
+    window->makeKeyAndVisible();
+    auto *tab = dynamic_cast<ContactsTableViewController *>(stack->topViewController().get());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(waitUntil([&] { return tab->tableView()->numberOfRows(1) > 0; }));
+    const int listed = tab->tableView()->numberOfRows(1);
+
+    // The relative's app, in use, listens for pushes.
+    Platform::DesktopNotifications notices{QDBusConnection(QStringLiteral("unconnected"))};
+    InUseService service(&notices);
+    const QString session = backend.session();
+    ASSERT_EQ(
+        backend.post("/device/register", {{"client", "talvik"}, {"identifier", "sign-up-device"}}, session).result(),
+        1000);
+    ASSERT_EQ(
+        backend.post("/device/update", {{"identifier", "sign-up-device"}, {"push_apn", service.tokenText()}}, session)
+            .result(),
+        1000);
+    service.channel().start(QUrl(backend.origin()), service.tokenText());
+    ASSERT_TRUE(waitUntil([&] { return service.channel().isConnected(); }));
+
+    // The invitation, and the invited person's sign-up on their own device.
+    ASSERT_EQ(backend
+                  .post("/invite/send",
+                        {{"client", "talvik"},
+                         {"email", "sofie@family.example"},
+                         {"connect_mode", "all_contacts"},
+                         {"firstname", "Sofie"},
+                         {"lastname", "Lund"}},
+                        session)
+                  .result(),
+              1000);
+    QString key;
+    for (const QJsonValue &mail : backend.stored(QStringLiteral("outbox")))
+        if (mail.toObject().value("recipient").toString() == QLatin1String("sofie@family.example"))
+            key = mail.toObject().value("token").toString();
+    ASSERT_FALSE(key.isEmpty());
+    const E2EBackend::Reply registered = backend.post("/invite/register",
+                                                      {{"client", "talvik"},
+                                                       {"key", key},
+                                                       {"firstname", "Sofie"},
+                                                       {"lastname", "Lund"},
+                                                       {"gender", "female"},
+                                                       {"language", "en-US"},
+                                                       {"email", "sofie@family.example"}},
+                                                      APIDeviceContext::current()->token());
+    ASSERT_EQ(registered.result(), 1000);
+    const qint64 sofie = registered.json.value("user").toObject().value("id").toInteger();
+
+    const QString loading =
+        QStringLiteral("We're still loading in posts from all of your contacts. This may take a moment");
+    EXPECT_TRUE(waitUntil([&] { return TestBanners::texts().contains(loading); }));
+    ASSERT_TRUE(waitUntil([&] { return tab->tableView()->numberOfRows(1) == listed + 1; }));
+    EXPECT_TRUE(Store::User::from(sofie));
+    // The notice of the new contact that came with it is offered too.
+    EXPECT_TRUE(waitUntil([&] { return service.alerts.contains(QStringLiteral("New Contact!")); }));
+    EXPECT_FALSE(TestBanners::texts().contains(QStringLiteral("Unable to load push notification")))
+        << qPrintable(TestBanners::texts().join('|'));
+    window->setHidden(true);
+    TestBanners::drop();
 }

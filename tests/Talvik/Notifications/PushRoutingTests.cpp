@@ -341,7 +341,8 @@ TEST_F(PushRouting, NewContactOpensOnceTheReloadKnowsThem)
 }
 
 // An invitee finished signing up: the feed refreshes at once, the contacts are reloaded and stored, and the
-// contacts screens refresh after the reload, also when it failed.
+// contacts screens refresh after the reload, also when it failed; also when the push came while the app was not in
+// use, without waiting for its notice to be opened.
 TEST_F(PushRouting, InviteRegisteredReloadsContactsThenRefreshes)
 {
     QStringList posted;
@@ -349,17 +350,22 @@ TEST_F(PushRouting, InviteRegisteredReloadsContactsThenRefreshes)
     const auto t1 = center.addObserver(NotificationNameExt::contactsLoaded(), [&](auto &) { posted << "loaded"; });
     const auto t2 = center.addObserver(NotificationNameExt::refreshContacts(), [&](auto &) { posted << "refresh"; });
     const auto t3 = center.addObserver(NotificationNameExt::refreshFeed(), [&](auto &) { posted << "feed"; });
-    for (const bool succeeds : {true, false}) {
-        Store::User::setList({});
-        posted.clear();
-        server.on("/user/contacts_with_weather",
-                  succeeds ? TestServer::Reply{200, R"({"result":1000,"contacts":[{"id":8,"firstname":"Ola"}]})"}
-                           : TestServer::Reply{500, "{}"});
-        receiver.handle(push("invite_register_completed", QStringLiteral("r-%1").arg(succeeds)));
-        EXPECT_EQ(posted, QStringList{"feed"}) << "the contacts screens wait for the reload";
-        ASSERT_TRUE(waitUntil([&] { return posted.contains("refresh"); }));
-        EXPECT_EQ(posted, succeeds ? QStringList({"feed", "loaded", "refresh"}) : QStringList({"feed", "refresh"}));
-        EXPECT_EQ(Store::User::list().size(), succeeds ? 1 : 0);
+    using Entry = PushNotificationsReceivable::Entry;
+    for (const Entry entry : {Entry::received, Entry::deliveredInBackground}) {
+        for (const bool succeeds : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "entry " << int(entry) << ", reload succeeds " << succeeds);
+            Store::User::setList({});
+            posted.clear();
+            server.on("/user/contacts_with_weather",
+                      succeeds ? TestServer::Reply{200, R"({"result":1000,"contacts":[{"id":8,"firstname":"Ola"}]})"}
+                               : TestServer::Reply{500, "{}"});
+            receiver.handle(push("invite_register_completed", QStringLiteral("r-%1-%2").arg(int(entry)).arg(succeeds)),
+                            entry);
+            EXPECT_EQ(posted, QStringList{"feed"}) << "the contacts screens wait for the reload";
+            ASSERT_TRUE(waitUntil([&] { return posted.contains("refresh"); }));
+            EXPECT_EQ(posted, succeeds ? QStringList({"feed", "loaded", "refresh"}) : QStringList({"feed", "refresh"}));
+            EXPECT_EQ(Store::User::list().size(), succeeds ? 1 : 0);
+        }
     }
     center.removeObserver(t1);
     center.removeObserver(t2);

@@ -435,6 +435,15 @@ TEST_F(Family, AnInviteTakesANewRelativeFromSendToSignUp)
     for (const E2EPushListener::Event &event : inviterDevice.events())
         subjects << event.payload.value("subject").toString();
     EXPECT_EQ(subjects, (QStringList{"invite_register_completed", "notify__contacts_new_invite"}));
+    // The sign-up push names the new relative, and /push/item gives the same contents for its tag, as for any push.
+    const QJsonObject completed = inviterDevice.events().first().payload;
+    const QJsonObject invitee = completed.value("data").toObject().value("invitee").toObject();
+    EXPECT_EQ(invitee.value("id").toInteger(), registered.json.value("user").toObject().value("id").toInteger());
+    EXPECT_EQ(invitee.value("firstname").toString(), QStringLiteral("Sofie"));
+    const E2EBackend::Reply item = call(QStringLiteral("/push/item"), {{"tag", completed.value("tag").toString()}});
+    ASSERT_EQ(item.result(), 1000);
+    EXPECT_EQ(QJsonDocument::fromJson(item.json.value("data").toString().toUtf8()).object(),
+              completed.value("data").toObject());
     bool noticeStored = false;
     for (const QJsonValue &row : backend.stored(QStringLiteral("notifications"))) {
         const QJsonObject notice = row.toObject();

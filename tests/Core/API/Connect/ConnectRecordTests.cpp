@@ -36,6 +36,13 @@ TEST(ConnectRecords, DaySummaryDecodesItsRequiredAndOptionalMembers)
     const auto full = JSONDecoder::apiDecoder().decode<DateSummaryResponse>(
         summaryReply(R"({"hours":6,"first_started":"2024-03-30T22:10:00.000000+00:00","last_ended":null,
                          "interruptions":1})"));
+    // A server may write UTC as "Z".
+    const auto zulu = JSONDecoder::apiDecoder().decode<DateSummaryResponse>(summaryReply(
+        R"({"hours":6,"first_started":"2024-03-30T22:10:00.000000Z","last_ended":"2024-03-31T07:00:00Z",
+            "interruptions":1})"));
+    ASSERT_TRUE(zulu.isSuccess()) << qPrintable(zulu.error().description());
+    EXPECT_EQ(zulu.value().summary.sleep.firstStarted, QDateTime(QDate(2024, 3, 30), QTime(22, 10), Qt::UTC));
+    EXPECT_EQ(zulu.value().summary.sleep.lastEnded, QDateTime(QDate(2024, 3, 31), QTime(7, 0), Qt::UTC));
     ASSERT_TRUE(full.isSuccess());
     const DateSummary &s = full.value().summary;
     EXPECT_EQ(s.steps.count, 4200);
@@ -54,7 +61,7 @@ TEST(ConnectRecords, DaySummaryDecodesItsRequiredAndOptionalMembers)
         {"fractional count", summaryReply(nullptr, R"({"count":3.5,"active_hours":1})"), "summary.steps.count"},
         {"no interruptions", summaryReply(R"({"hours":1})"), "summary.sleep.interruptions"},
         {"null hours", summaryReply(R"({"hours":null,"interruptions":0})"), "summary.sleep.hours"},
-        {"bad date", summaryReply(R"({"hours":1,"interruptions":0,"last_ended":"2024-03-31T07:00:00Z"})"),
+        {"bad date", summaryReply(R"({"hours":1,"interruptions":0,"last_ended":"2024-03-31T07:00:00+01:00"})"),
          "summary.sleep.lastEnded"},
         {"no responses", R"({"result":1000,"summary":{"sleep":{"hours":1,"interruptions":0},
                               "steps":{"count":1,"active_hours":1}}})",

@@ -17,6 +17,9 @@ namespace Platform {
 // caused it. A client holds no process-wide state, so two clients (the app and a scripted peer) share a process.
 
 struct VideoError {
+    // A connected session whose media server went away or forgot it: the call cannot go on.
+    static constexpr int connectionDropped = 1022;
+
     int code = 0;
     QString description;
 };

@@ -409,9 +409,19 @@ void OpenTokDelegate::sessionDidFail(VideoSession &session, const VideoError &er
         return;
     Log::error(QStringLiteral("session did fail with error: ") + describe(error));
     post(NotificationNameExt::openTokSessionDidFailWithError(), error);
+    const auto chatID = chatIDOf(session);
+    if (!chatID)
+        return;
+    // The media server went away under a call that was up: it ends, saying so.
+    if (error.code == VideoError::connectionDropped) {
+        const bool held = control.recordFor && control.recordFor(*chatID);
+        endFailedCall(*chatID, false);
+        if (held && control.connectionLost)
+            control.connectionLost();
+        return;
+    }
     // A refused token or a server that cannot be reached: the call ends with its banner.
-    if (const auto chatID = chatIDOf(session))
-        endFailedCall(*chatID, true);
+    endFailedCall(*chatID, true);
 }
 
 void OpenTokDelegate::sessionConnectionCreated(VideoSession &session, const VideoConnectionRef &connection)

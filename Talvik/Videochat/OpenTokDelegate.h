@@ -72,6 +72,8 @@ public:
         std::function<void(int code)> archiveStartFailed;
         // A call whose session could not connect, or failed: its banner (answer or initiate by direction).
         std::function<void(CallDirection direction)> connectFailed;
+        // A call under way whose media server went away: it has ended, and the person is told why.
+        std::function<void()> connectionLost;
         std::function<bool()> playTogetherEnabled;
         std::function<QString()> locallyAvailableGames;
     };

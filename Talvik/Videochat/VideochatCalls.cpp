@@ -18,6 +18,7 @@
 #include "Talvik/Videochat/Screens/VideochatOutgoingStoryboard.h"
 #include "Talvik/Videochat/Screens/VideochatStoryboard.h"
 #include "Talvik/Videochat/VideochatMedia.h"
+#include "Talvik/Videochat/VideochatSessionControl.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 
 #include <QCoreApplication>
@@ -68,28 +69,44 @@ void VideochatCalls::install()
 
 void VideochatCalls::route(const Notification &push, PushSubject subject, bool hasSession)
 {
+    ProviderDelegate &provider = ProviderDelegate::shared();
+    // An answer or hang-up of a call this app does not hold (never rang here, or gone already) has nothing to act on:
+    // it must not stop the poll or tear down the video of the call that is up.
+    const auto held = [&provider](const QString &chatID) {
+        return provider.incomingChatAlreadyExists(chatID)
+               || VideochatSessionControl::current()->hasSessionEntry(chatID);
+    };
     switch (subject.value) {
     case PushSubject::videochatNew:
         if (const auto videochat = Videochat::fromPushData(push.data)) {
+            // A call that has ended here (declined, cancelled, rung out) is over for good: a repeated push of it
+            // rings nothing and polls nothing, as a link to it does.
+            if (provider.chatHasEnded(videochat->chatID)) {
+                Log::info(QStringLiteral("A new-call push for a call that has ended is ignored"));
+                break;
+            }
             // Without a session the call is shown as failed and vanishes: nothing is asked of the server for it.
             subjectVideochatNew(*videochat, push.user(), !hasSession);
             if (hasSession)
                 VideochatStatusTimer::current().startTimer(videochat, nullptr);
         }
         break;
-    case PushSubject::videochatCancelled:
-        subjectVideochatCancelled(textIn(push, "chat_id"));
+    case PushSubject::videochatCancelled: {
+        // Without a chat id it is the newest call that was cancelled.
+        const std::optional<QString> chatID = textIn(push, "chat_id");
+        subjectVideochatCancelled(chatID && !chatID->isEmpty() ? chatID : std::nullopt);
         break;
+    }
     case PushSubject::videochatDeclined:
         if (const auto declined = VideochatDeclinedData::fromPushData(push.data))
             subjectVideochatDeclined(*declined);
         break;
     case PushSubject::videochatAnswered:
-        if (const auto chatID = textIn(push, "chat_id"))
+        if (const auto chatID = textIn(push, "chat_id"); chatID && held(*chatID))
             subjectVideochatAnswered(*chatID);
         break;
     case PushSubject::videochatHungup:
-        if (const auto videochat = Videochat::fromPushData(push.data))
+        if (const auto videochat = Videochat::fromPushData(push.data); videochat && held(videochat->chatID))
             subjectVideochatHungup(*videochat);
         break;
     default:

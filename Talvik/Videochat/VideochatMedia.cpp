@@ -1,10 +1,14 @@
 #include "Talvik/Videochat/VideochatMedia.h"
 
 #include "Core/API/Response/ResponseExt.h"
+#include "Core/Localization/Categories/Videochat.h"
+#include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
 #include "Core/Model/User.h"
+#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Calls/CallAudioClientDevice.h"
 #include "Platform/Foundation/Module.h"
 #include "Platform/Network/URLRequest.h"
@@ -186,6 +190,9 @@ OpenTokDelegate::CallControl callControl()
             VideochatAnswerError(VideochatInitiateError::problemWithVideochatService().code()).handle();
         else
             VideochatInitiateError::problemWithVideochatService().handle();
+    };
+    control.connectionLost = [] {
+        (new Banner(LocalizedString::Videochat::Error::connectionLost(), UIColor::bannerRed()))->present(nullptr);
     };
     control.playTogetherEnabled = [] { return Defaults::videoCallPlayTogetherEnabled(); };
     control.locallyAvailableGames = [] { return Defaults::locallyAvailableGames(); };

@@ -454,7 +454,8 @@ struct VideochatRoutes {
         tabletSeen = seen;
     }
 
-    // The tablet left a connected call's room, or the room went with the server: its hang-up.
+    // The tablet left a connected call's room, or the room went (a restarted server): its hang-up. A server that
+    // cannot be reached says nothing of the tablet: the app, which loses the server too, ends the call itself.
     void watchRooms()
     {
         QSet<QString> tabletSeenIn;
@@ -477,7 +478,10 @@ struct VideochatRoutes {
                 if (!isTablet(caller) && !isTablet(callee))
                     continue;
                 live.insert(chatId);
-                const auto names = rooms->participants(c.value("room").toString());
+                bool reached = false;
+                const auto names = rooms->participants(c.value("room").toString(), &reached);
+                if (!reached)
+                    continue;
                 if (names && names->contains(tabletName)) {
                     tabletSeenIn.insert(chatId);
                     continue;

@@ -41,7 +41,12 @@ int main(int argc, char **argv)
         QStringLiteral("media-server"),
         QStringLiteral("Start a media server for calls (from a configuration in a temporary folder) and write its "
                        "address, name and ICE address to <data>/media-server."));
-    parser.addOptions({port, data, reset, control, mediaServer});
+    // The local builds look for the media server at 127.0.0.1:8188: a backend started again keeps that address, so an
+    // app that is still running goes on placing calls.
+    const QCommandLineOption mediaPort(QStringLiteral("media-port"),
+                                       QStringLiteral("Port of the media server on 127.0.0.1 (default 8188)."),
+                                       QStringLiteral("port"), QStringLiteral("8188"));
+    parser.addOptions({port, data, reset, control, mediaServer, mediaPort});
     parser.process(app);
 
     DevBackend::Options options;
@@ -59,11 +64,23 @@ int main(int argc, char **argv)
 
     // The media server lives as long as the backend; its admin key is made here and never leaves this process.
     std::unique_ptr<DevJanus::Server> janus;
-    if (parser.isSet(mediaServer)) {
+    // A machine offline, with loopback alone, still serves everything but the media of calls.
+    const bool mediaPossible = !DevJanus::hostAddress().isEmpty();
+    if (parser.isSet(mediaServer) && !mediaPossible)
+        std::fprintf(stderr,
+                     "talvik-devbackend: no media server, so calls carry no picture or sound: this machine has no "
+                     "network address but loopback, and the media server never carries media over loopback\n");
+    if (parser.isSet(mediaServer) && mediaPossible) {
         DevJanus::Options media;
         media.adminKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
         media.serverName = QStringLiteral("local-media");
         media.sessionTimeout = std::chrono::seconds(15);
+        bool mediaPortOk = false;
+        media.port = parser.value(mediaPort).toInt(&mediaPortOk);
+        if (!mediaPortOk || media.port <= 0 || media.port > 65535) {
+            std::fprintf(stderr, "talvik-devbackend: --media-port takes a number from 1 to 65535\n");
+            return 2;
+        }
         janus = std::make_unique<DevJanus::Server>(media);
         QString why;
         if (!janus->start(&why)) {

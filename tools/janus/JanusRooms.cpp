@@ -229,10 +229,12 @@ bool Rooms::exists(const QString &room) const
     return answer && answer->value(QStringLiteral("exists")).toBool();
 }
 
-std::optional<QStringList> Rooms::participants(const QString &room) const
+std::optional<QStringList> Rooms::participants(const QString &room, bool *reached) const
 {
     const auto answer =
         lines->ask({{QStringLiteral("request"), QStringLiteral("listparticipants")}, {QStringLiteral("room"), room}});
+    if (reached)
+        *reached = answer.has_value();
     if (!answer || answer->contains(QStringLiteral("error_code")))
         return std::nullopt;
     QStringList names;

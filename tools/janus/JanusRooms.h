@@ -27,8 +27,9 @@ public:
     // Starts or stops recording every publisher of the room; only the room's secret may.
     bool record(const QString &room, const QString &secret, bool on, QString *error) const;
     bool exists(const QString &room) const;
-    // The names of the participants in the room; none when the room is gone or the server cannot be reached.
-    std::optional<QStringList> participants(const QString &room) const;
+    // The names of the participants in the room; none when the room is gone or the server cannot be reached, which
+    // `reached` tells apart.
+    std::optional<QStringList> participants(const QString &room, bool *reached = nullptr) const;
 
     struct Lines;
 

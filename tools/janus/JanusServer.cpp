@@ -104,7 +104,8 @@ bool Server::start(QString *error)
     if (settings.iceAddress.isEmpty())
         settings.iceAddress = hostAddress();
     if (settings.iceAddress.isEmpty())
-        return fail(QStringLiteral("no address of this machine for the media server's candidates"));
+        return fail(QStringLiteral("this machine has no network address but loopback, and the media server never "
+                                   "carries a call's media over loopback"));
     if (settings.adminKey.isEmpty())
         return fail(QStringLiteral("the media server needs an admin key for its rooms"));
     folder = std::make_unique<QTemporaryDir>();
@@ -124,6 +125,13 @@ bool Server::start(QString *error)
         return fail(QStringLiteral("the media server's plug-ins cannot be linked"));
 
     // A restarted server keeps its address.
+    if (port == 0 && settings.port != 0) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, quint16(settings.port)))
+            return fail(
+                QStringLiteral("port %1 on 127.0.0.1 is in use (is another media server running?)").arg(settings.port));
+        port = settings.port;
+    }
     if (port == 0)
         port = freeTcpPort();
     const int rtp = freeUdpRange(100);

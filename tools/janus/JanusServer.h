@@ -20,6 +20,9 @@ struct Options {
     // The one address ICE runs on, of this machine; the first IPv4 address of a running interface that is not
     // loopback when empty.
     QString iceAddress;
+    // The API's port on 127.0.0.1: a fixed one keeps the address the app was given across restarts; 0 takes a free
+    // one.
+    int port = 0;
 };
 
 // The first IPv4 address of this machine outside loopback, or empty.

@@ -34,7 +34,10 @@ public:
     // Destroys the chat's room, and with it any recording; a chat without a room is fine.
     void close(const QString &chatID);
     // Who is in the room by name; none when it is gone or the server cannot be reached.
-    std::optional<QStringList> participants(const QString &session) const { return rooms.participants(session); }
+    std::optional<QStringList> participants(const QString &session, bool *reached = nullptr) const
+    {
+        return rooms.participants(session, reached);
+    }
 
 private:
     Rooms rooms;

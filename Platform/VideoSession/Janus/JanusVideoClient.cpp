@@ -866,7 +866,7 @@ private:
                 }
             }
         } else if (what == QLatin1String("destroyed")) {
-            lost();
+            lost(false);
         }
     }
 
@@ -1117,8 +1117,8 @@ private:
         });
     }
 
-    // The server went away, timed the session out or destroyed the room.
-    void lost()
+    // The server went away or timed the session out (dropped), or destroyed the room (the call's end).
+    void lost(bool dropped = true)
     {
         if (isSpare())
             return cut();
@@ -1126,6 +1126,8 @@ private:
             return;
         if (status == VideoConnectionStatus::connecting)
             return connectFailed(1006, QStringLiteral("the media server cannot be reached"));
+        if (dropped && status == VideoConnectionStatus::connected)
+            return connectFailed(VideoError::connectionDropped, QStringLiteral("the media server went away"));
         finish();
     }
 

@@ -389,6 +389,16 @@ void Button::paintEvent(QPaintEvent *)
         painter.setBrush(QColor(0, 0, 0, 30));
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
     }
+    // The state's image (a round control's symbol): in the middle, or ahead of a title.
+    if (!icon().isNull()) {
+        const QSize symbol = iconSize();
+        const QRect title = titleRect();
+        const QPoint at = currentTitle().isEmpty()
+                              ? QPoint((width() - symbol.width()) / 2, (height() - symbol.height()) / 2)
+                              : QPoint(title.left() - 4 - symbol.width(), title.center().y() - symbol.height() / 2);
+        painter.drawPixmap(QRect(at, symbol),
+                           icon().pixmap(symbol, devicePixelRatio(), isEnabled() ? QIcon::Normal : QIcon::Disabled));
+    }
     painter.setFont(font());
     painter.setPen(titleColor(currentState()));
     painter.drawText(titleRect(), textFlags, currentTitle());

@@ -195,6 +195,13 @@ void VideochatOutgoingViewController::placeCall()
                        Platform::guarded(weak_from_this(),
                                          [this](const Videochat &made) {
                                              videochat = made;
+                                             // Its session could not even be made (a room of another media
+                                             // server): the call ended with its banner before this screen knew
+                                             // it, and the screen goes with it.
+                                             if (ProviderDelegate::shared().chatHasEnded(made.chatID)) {
+                                                 close();
+                                                 return;
+                                             }
                                              VideochatStatusTimer::current().startTimer(
                                                  videochat, user, VideochatStatusTimer::intervalRinging);
                                          }),

@@ -41,7 +41,9 @@
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -283,11 +285,9 @@ void VideochatViewController::viewDidLoad()
     if (auto *navigation = navigationController())
         navigation->setNavigationBarHidden(true);
 
-    if (transfer->isIncoming && !enabledMicrophonePermission()) {
-        // An incoming call answered without the microphone starts muted.
-        setAudioButtonImage(false);
-        delegate->setAudioEnabled(false);
-    }
+    // An incoming call answered without the microphone starts muted.
+    if (transfer->isIncoming && !enabledMicrophonePermission())
+        muteForMissingMicrophone();
     if (delegate->publisher()) {
         if (transfer->isIncoming)
             disablePublisherVideoViews();
@@ -610,6 +610,9 @@ bool VideochatViewController::eventFilter(QObject *watched, QEvent *event)
             auto *widget = qobject_cast<QWidget *>(watched);
             QWidget *root = viewIfLoaded();
             const bool inScreen = widget && (widget == root || root->isAncestorOf(widget));
+            // A click where a hidden control sits acts on it as it brings the bar back: the person aimed at it.
+            if (inScreen && type == QEvent::MouseButtonPress && clickHiddenControl(*widget, *event))
+                return true;
             // Tabbing into the hidden bar brings it back too.
             if (inScreen && (type != QEvent::FocusIn || buttonContainer->isAncestorOf(widget)))
                 onTapScreen();
@@ -694,6 +697,32 @@ void VideochatViewController::onTapSwitchCamera()
         presentPermissionAlert(CaptureMediaType::video, CallDirection::inbound, weak_from_this());
 }
 
+bool VideochatViewController::clickHiddenControl(QWidget &pressed, QEvent &event)
+{
+    auto *mouse = dynamic_cast<QMouseEvent *>(&event);
+    QWidget *root = viewIfLoaded();
+    // A press on the bar itself (still sliding away) reaches its control as it is.
+    if (!buttonsHidden || !mouse || mouse->button() != Qt::LeftButton || !root || &pressed == buttonViewForAnimation
+        || buttonViewForAnimation->isAncestorOf(&pressed))
+        return false;
+    // Where the press would be on the bar in its shown place: the controls sit at the same place within it.
+    const QPoint inRoot = root->mapFromGlobal(mouse->globalPosition().toPoint());
+    const QPoint inBar(inRoot.x(), inRoot.y() - (root->height() - buttonViewForAnimation->height()));
+    if (!buttonViewForAnimation->rect().contains(inBar))
+        return false;
+    QWidget *hit = buttonViewForAnimation->childAt(inBar);
+    auto *control = qobject_cast<QAbstractButton *>(hit);
+    while (hit && !control && hit != buttonViewForAnimation) {
+        hit = hit->parentWidget();
+        control = qobject_cast<QAbstractButton *>(hit);
+    }
+    if (!control || !control->isVisibleTo(buttonViewForAnimation) || !control->isEnabled())
+        return false;
+    animateButtons();
+    control->click();
+    return true;
+}
+
 void VideochatViewController::onTapScreen()
 {
     animateButtons();
@@ -729,8 +758,13 @@ void VideochatViewController::hideButtons(int afterMilliseconds)
     Platform::DateFormatEnvironment::singleShot(std::chrono::milliseconds(afterMilliseconds), this, [this] {
         if (buttonsHidden || !isViewLoaded())
             return;
-        // The bar stays while the keyboard is on one of its controls.
-        if (QWidget *focused = QApplication::focusWidget(); focused && buttonContainer->isAncestorOf(focused)) {
+        // The bar stays while the keyboard is on one of its controls, or the pointer over it.
+        const QWidget *focused = QApplication::focusWidget();
+        const bool pointerOnBar =
+            buttonViewForAnimation->underMouse()
+            || buttonViewForAnimation->rect().contains(buttonViewForAnimation->mapFromGlobal(QCursor::pos()));
+        if ((focused && buttonContainer->isAncestorOf(focused))
+            || (pointerOnBar && buttonViewForAnimation->isVisible())) {
             hideButtons(5000);
             return;
         }
@@ -866,19 +900,37 @@ void VideochatViewController::subscriberVideoEnabled()
         if (!transfer->isIncoming)
             return;
         setupPublisherVideoViews();
-        if (!enabledMicrophonePermission()) {
-            setAudioButtonImage(false);
-            delegate->setAudioEnabled(false);
-            return;
-        }
-        // A microphone that became usable during the call is switched on once, unless the person chose already.
-        if (initialMicStatus == Platform::CaptureAuthorizationStatus::notDetermined && !personToggledAudio
-            && !micSwitchedOnAfterGrant) {
-            micSwitchedOnAfterGrant = true;
-            setAudioButtonImage(true);
-            delegate->setAudioEnabled(true);
-        }
+        if (!enabledMicrophonePermission())
+            muteForMissingMicrophone();
+        else
+            switchOnMicrophoneIfUsable();
     }));
+}
+
+void VideochatViewController::muteForMissingMicrophone()
+{
+    setAudioButtonImage(false);
+    delegate->setAudioEnabled(false);
+    if (microphoneCheck)
+        return;
+    // A microphone can become usable during the call (another program lets it go, one is plugged in, access is
+    // granted): the call hears it from then on, unless the person has chosen by then.
+    microphoneCheck = Platform::DateFormatEnvironment::repeating(std::chrono::seconds(2), this,
+                                                                 [this] { switchOnMicrophoneIfUsable(); });
+}
+
+void VideochatViewController::switchOnMicrophoneIfUsable()
+{
+    if (!microphoneCheck)
+        return;
+    if (!personToggledAudio && !callEnded) {
+        if (!enabledMicrophonePermission())
+            return;
+        setAudioButtonImage(true);
+        delegate->setAudioEnabled(true);
+    }
+    microphoneCheck->cancel();
+    microphoneCheck.reset();
 }
 
 void VideochatViewController::subscriberVideoDisabled()

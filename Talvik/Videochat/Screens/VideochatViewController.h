@@ -123,6 +123,11 @@ public:
     void onTapSwitchCamera();
     void onTapStartRecording();
     void onTapScreen();
+    // Muted while no microphone can be used; switched on once one can, unless the person chose meanwhile.
+    void muteForMissingMicrophone();
+    void switchOnMicrophoneIfUsable();
+    // A press over the hidden bar where a control sits: the bar comes back and the control acts.
+    bool clickHiddenControl(QWidget &pressed, QEvent &event);
 
     // The control bar: shown again at once, and hidden the given milliseconds later.
     void animateButtons();
@@ -235,7 +240,8 @@ private:
     // The person's own choices, which the other side's events never undo.
     bool personSwitchedVideoOff = false;
     bool personToggledAudio = false;
-    bool micSwitchedOnAfterGrant = false;
+    // Runs while the call is muted for want of a usable microphone.
+    std::optional<Platform::DateFormatEnvironment::Timer> microphoneCheck;
     bool idleTimerHeld = false;
     bool watchingWindow = false;
     std::function<bool()> windowCloseBefore;

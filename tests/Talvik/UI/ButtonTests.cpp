@@ -131,6 +131,30 @@ TEST_F(ButtonTest, IconsAroundTheTitle)
     EXPECT_TRUE(button->topIcon().isNull());
 }
 
+// A round control shows its symbol: the image is drawn in its middle, over the background, at each text size.
+TEST_F(ButtonTest, AnImageOnlyButtonDrawsItsSymbolInItsMiddle)
+{
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        UIFont::setFontScale(scale);
+        Button round;
+        round.setFixedSize(56, 56);
+        round.setCornerRadius(28);
+        round.setBackground(QColor(Qt::green));
+        QImage symbol(24, 24, QImage::Format_ARGB32);
+        symbol.fill(Qt::transparent);
+        for (int y = 8; y < 16; ++y)
+            for (int x = 8; x < 16; ++x)
+                symbol.setPixelColor(x, y, Qt::white);
+        round.setImage(UIImage(symbol));
+        round.show();
+        turn();
+        const QImage drawn = round.grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::white));
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, 6), QColor(Qt::green));
+    }
+}
+
 TEST_F(ButtonTest, SecondaryLookIsOutlinedInTheColour)
 {
     button->setLeadingIcon(square(24));

@@ -3,9 +3,11 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Talvik/Notifications/Notification.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/Videochat/CallNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/VideochatCalls.h"
 #include "Talvik/Videochat/VideochatSessionControl.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "Talvik/Videochat/VideochatSubjectHandeleable.h"
@@ -34,6 +36,26 @@ Videochat call(const QString &chatID)
     return Videochat{chatID, "key", "secret-token-" + chatID, "room-" + chatID, false, false};
 }
 
+// A call push as the push road hands it on: its subject and its data, as sent.
+Notification push(const char *subject, std::optional<QVariantMap> data)
+{
+    Notification n;
+    n.subject = QString::fromLatin1(subject);
+    n.data = std::move(data);
+    return n;
+}
+
+QVariantMap identity(const QString &chatID)
+{
+    return {{"chat_id", chatID},
+            {"opentok_key", "key"},
+            {"opentok_token", "secret-token-" + chatID},
+            {"opentok_session", "room-" + chatID},
+            {"chat_archiving", false},
+            {"chat_exportable", false},
+            {"chat_from", QVariantMap{{"id", 1}, {"firstname", "ingrid"}}}};
+}
+
 // Call control over the fake call system, against the loopback server, on a pinned clock. Status checks answer
 // "ringing" unless a test says otherwise.
 class CallControl : public APITest {
@@ -42,6 +64,8 @@ public:
     {
         APITest::SetUp();
         Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        // A fresh call control each time; the one going lets go of the call system first.
+        ProviderDelegate::setShared(nullptr);
         ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
         statusReply("ringing");
         ended = Platform::NotificationCenter::defaultCenter().addObserver(
@@ -340,4 +364,91 @@ TEST_F(CallControl, StatusPoller)
     ASSERT_TRUE(log.waitForReplies("/videochat/status", polled + 1));
     settle();
     EXPECT_EQ(provider().chats.size(), 2);
+}
+
+// A new-call push for a call that has ended here, whichever way it ended, rings nothing and asks nothing: the call is
+// over for good, as a link to it already says.
+TEST_F(CallControl, ANewCallPushForAnEndedCallRingsNoMore)
+{
+    VideochatCalls calls;
+    const std::pair<const char *, std::function<void(CallControl &, const QUuid &)>> ways[] = {
+        {"declined", [](CallControl &t, const QUuid &u) { t.system.end(u); }},
+        {"cancelled by the tablet", [](CallControl &t, const QUuid &) { t.provider().endRemoteCall("E"); }},
+        {"rang out", [](CallControl &, const QUuid &) { Platform::DateFormatEnvironment::advance(90s); }},
+    };
+    for (const auto &[how, end] : ways) {
+        // A fresh call control each time; the one going lets go of the call system first.
+        ProviderDelegate::setShared(nullptr);
+        ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+        const QUuid uuid = ring("E");
+        end(*this, uuid);
+        ASSERT_TRUE(waitUntil([&] { return system.calls().isEmpty(); })) << how;
+        ends(1);
+        settle();
+        server.clearRequests();
+        calls.route(push("videochat_new", identity("E")), PushSubject(PushSubject::videochatNew), true);
+        settle();
+        EXPECT_TRUE(system.calls().isEmpty()) << how;
+        EXPECT_TRUE(provider().chats.isEmpty()) << how;
+        EXPECT_FALSE(VideochatStatusTimer::current().isPolling()) << how;
+        Platform::DateFormatEnvironment::advance(20s);
+        settle();
+        EXPECT_TRUE(server.requests().isEmpty()) << how;
+    }
+}
+
+// An answer or hang-up of a call this app does not hold, and a decline that names no decliner, change nothing: the
+// call that is up stays, with its video session and its poll, and nothing is sent.
+TEST_F(CallControl, CallPushesAboutNoHeldCallChangeNothing)
+{
+    VideochatCalls calls;
+    const QUuid held = ring("H");
+    ASSERT_TRUE(system.answer(held));
+    ASSERT_TRUE(waitUntil([&] { return !server.requests("/videochat/answer").isEmpty(); }));
+    VideochatStatusTimer::current().startTimer(call("H"), nullptr);
+    settle();
+    const std::pair<const char *, Notification> pushes[] = {
+        {"answered elsewhere, another call", push("videochat_answered", QVariantMap{{"chat_id", "U"}})},
+        {"hung up, another call", push("videochat_hungup", identity("U"))},
+        {"declined without a decliner", push("videochat_declined", QVariantMap{{"chat_id", "H"}})},
+        {"declined, a decliner that is no user",
+         push("videochat_declined", QVariantMap{{"chat_id", "H"}, {"chat_declined_by", "ingrid"}})},
+    };
+    for (const auto &[what, pushed] : pushes) {
+        server.clearRequests();
+        calls.route(pushed, *fromRawValue<PushSubject>(pushed.subject), true);
+        settle();
+        EXPECT_TRUE(system.call(held)) << what;
+        EXPECT_TRUE(VideochatSessionControl::current()->hasSessionEntry("H")) << what;
+        EXPECT_TRUE(VideochatStatusTimer::current().isPolling()) << what;
+        EXPECT_TRUE(server.requests().isEmpty()) << what;
+    }
+    // The call's own hang-up still ends it, once.
+    calls.route(push("videochat_hungup", identity("H")), PushSubject(PushSubject::videochatHungup), true);
+    EXPECT_FALSE(system.call(held));
+    EXPECT_EQ(ends(1), QStringList{"H hangup"});
+}
+
+// A cancel whose data names no call ends the newest ringing call, whatever form the missing id takes.
+TEST_F(CallControl, ACancelWithoutAChatIDEndsTheRingingCall)
+{
+    VideochatCalls calls;
+    const std::pair<const char *, std::optional<QVariantMap>> forms[] = {
+        {"no data", std::nullopt},
+        {"empty data", QVariantMap{}},
+        {"an empty chat id", QVariantMap{{"chat_id", ""}}},
+        {"a chat id that is no text", QVariantMap{{"chat_id", 5}}},
+    };
+    for (const auto &[what, data] : forms) {
+        // A fresh call control each time; the one going lets go of the call system first.
+        ProviderDelegate::setShared(nullptr);
+        ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+        server.clearRequests();
+        const QUuid ringing = ring("R");
+        calls.route(push("videochat_cancelled", data), PushSubject(PushSubject::videochatCancelled), true);
+        settle();
+        EXPECT_FALSE(system.call(ringing)) << what;
+        EXPECT_FALSE(provider().isRinging(ringing)) << what;
+        EXPECT_EQ(ends(1), QStringList{"R -"}) << what;
+    }
 }

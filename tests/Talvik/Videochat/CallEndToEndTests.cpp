@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QUuid>
 
 using namespace std::chrono_literals;
 
@@ -320,4 +321,25 @@ TEST_F(CallEndToEnd, ALateSecondAnswerToADeclinedCallLinkSaysTheCallIsOver)
     EXPECT_EQ(TestBanners::texts(), QStringList{"Call no longer active"});
     TestBanners::drop();
     screen->setHidden(true);
+}
+
+// A cancel pushed without the call's id, in whatever form the data comes, ends the call that rings, without a reason.
+TEST_F(CallEndToEnd, ACancelWithoutTheCallsIdEndsTheRingingCall)
+{
+    const std::pair<const char *, QJsonObject> forms[] = {
+        {"empty data", QJsonObject{}},
+        {"an empty chat id", QJsonObject{{"chat_id", ""}}},
+    };
+    for (const auto &[what, data] : forms) {
+        SCOPED_TRACE(what);
+        backend.control("clear_requests");
+        const QString chatId = tabletCalls();
+        const QJsonObject payload{{"subject", "videochat_cancelled"},
+                                  {"tag", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                  {"notify_id", "0"},
+                                  {"data", data}};
+        backend.push(DevBackend::Demo::relativeId, payload, "voip");
+        waitForEnd(chatId);
+        EXPECT_EQ(endReason(), "-");
+    }
 }

@@ -191,15 +191,24 @@ TEST_F(CallMediaEndToEnd, TheTabletVanishingMidCallEndsTheCallWithOneHangUp)
     EXPECT_EQ(status(chatId), "disconnected");
 }
 
-TEST_F(CallMediaEndToEnd, AMediaServerRestartEndsTheCallAndTheNextCallWorks)
+// The media server going away ends the call that was up, saying why; once it is back, the next call works.
+TEST_F(CallMediaEndToEnd, AMediaServerGoingAwayEndsTheCallSayingWhyAndTheNextCallWorks)
 {
+    auto screen = std::make_shared<UIWindow>();
+    screen->setRootViewController(std::make_shared<UIViewController>());
+    screen->makeKeyAndVisible();
+    TestBanners::drop();
     const QString first = tabletCalls();
     press("answer");
     ASSERT_TRUE(mediaFlowsBothWays());
     janus->stop();
+    endsOnceWith(first, "hangup");
+    EXPECT_TRUE(waitUntil([] {
+        return TestBanners::texts().contains("The call ended: the connection to the video service was lost.");
+    })) << qPrintable(TestBanners::texts().join("|"));
+    TestBanners::drop();
     QString error;
     ASSERT_TRUE(janus->start(&error)) << qPrintable(error);
-    endsOnceWith(first, "hangup");
 
     const int ends = sent("/videochat/end").size();
     const QString second = tabletCalls();
@@ -208,6 +217,10 @@ TEST_F(CallMediaEndToEnd, AMediaServerRestartEndsTheCallAndTheNextCallWorks)
     press("end");
     EXPECT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == ends + 1; }));
     EXPECT_EQ(sent("/videochat/end").last().value("fields").toObject().value("chat_id").toString(), second);
+    // An end the person chose says nothing of a lost connection.
+    QTest::qWait(300);
+    EXPECT_TRUE(TestBanners::texts().isEmpty()) << qPrintable(TestBanners::texts().join("|"));
+    screen->setHidden(true);
 }
 
 // A call whose token its room does not admit: the connect is refused and the call ends with its banner.

@@ -276,22 +276,31 @@ TEST_F(Transport, ASecondBackendOnAPortInUseStopsAndTheFirstKeepsIt)
 }
 
 // The media server the backend program starts goes with it, also when the program is killed: one left behind keeps
-// its ports and holds the output of whatever ran the program.
-TEST(DevBackendMedia, TheMediaServerEndsWithAKilledBackend)
+// its ports and holds the output of whatever ran the program. Started again, it is at the same address, which the
+// running app still holds.
+TEST(DevBackendMedia, TheMediaServerEndsWithAKilledBackendAndComesBackAtItsAddress)
 {
     using namespace std::chrono_literals;
     if (QStandardPaths::findExecutable(QStringLiteral("janus")).isEmpty())
         GTEST_SKIP() << "no media server on this machine";
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const auto freePort = [] {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : quint16(0);
+    };
+    const quint16 port = freePort();
+    const quint16 mediaPort = freePort();
+    ASSERT_TRUE(port && mediaPort && port != mediaPort);
+    const QStringList arguments{
+        QStringLiteral("--port"),         QString::number(port),          QStringLiteral("--data"),  data.path(),
+        QStringLiteral("--media-server"), QStringLiteral("--media-port"), QString::number(mediaPort)};
+    const auto mediaAddress = [&] {
+        QFile file(QDir(data.path()).filePath(QStringLiteral("media-server")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readLine()).trimmed() : QString();
+    };
     QProcess program;
-    program.start(QStringLiteral(TALVIK_DEVBACKEND_PROGRAM),
-                  {QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"), data.path(),
-                   QStringLiteral("--media-server")});
+    program.start(QStringLiteral(TALVIK_DEVBACKEND_PROGRAM), arguments);
     ASSERT_TRUE(program.waitForStarted(10000));
     QByteArray out;
     ASSERT_TRUE(waitUntil(
@@ -326,11 +335,77 @@ TEST(DevBackendMedia, TheMediaServerEndsWithAKilledBackend)
         return end > 0 && line.size() > end + 2 && line.at(end + 2) != 'Z';
     };
     ASSERT_TRUE(alive(server));
+    const QString address = mediaAddress();
+    EXPECT_EQ(address, QStringLiteral("http://127.0.0.1:%1/janus").arg(mediaPort));
     ::kill(pid_t(program.processId()), SIGKILL);
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_TRUE(waitUntil([&] { return !alive(server); }, 10s)) << "the media server outlived its backend";
     if (alive(server))
         ::kill(pid_t(server), SIGKILL);
+
+    QFile::remove(QDir(data.path()).filePath(QStringLiteral("media-server")));
+    QProcess again;
+    again.start(QStringLiteral(TALVIK_DEVBACKEND_PROGRAM), arguments);
+    ASSERT_TRUE(again.waitForStarted(10000));
+    out.clear();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            out += again.readAllStandardOutput();
+            return out.contains("media server:");
+        },
+        90s))
+        << out.constData() << again.readAllStandardError().constData();
+    EXPECT_EQ(mediaAddress(), address);
+
+    // A media port someone else holds is named as the cause, and nothing is left running.
+    QProcess second;
+    second.start(QStringLiteral(TALVIK_DEVBACKEND_PROGRAM),
+                 {QStringLiteral("--port"), QString::number(freePort()), QStringLiteral("--data"),
+                  data.filePath(QStringLiteral("second")), QStringLiteral("--media-server"),
+                  QStringLiteral("--media-port"), QString::number(mediaPort)});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains(QByteArray::number(mediaPort) + " on 127.0.0.1 is in use"));
+
+    again.terminate();
+    ASSERT_TRUE(again.waitForFinished(10000));
+}
+
+// Offline, with loopback alone, the backend serves all the same and says why calls carry no media.
+TEST(DevBackendMedia, ALoopbackOnlyMachineServesWithoutAMediaServerAndSaysWhy)
+{
+    using namespace std::chrono_literals;
+    if (QStandardPaths::findExecutable(QStringLiteral("janus")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty())
+        GTEST_SKIP() << "no media server or no way to take the network away here";
+    // A network of its own with loopback up and nothing else; a machine that cannot make one skips.
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {QStringLiteral("-rn"), QStringLiteral("ip"), QStringLiteral("link"),
+                                            QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")});
+    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "no network of its own for the program here";
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QProcess program;
+    program.start(QStringLiteral("unshare"),
+                  {QStringLiteral("-rn"), QStringLiteral("sh"), QStringLiteral("-c"),
+                   QStringLiteral("ip link set lo up && exec \"$0\" --port 8480 --data \"$1\" --media-server"),
+                   QStringLiteral(TALVIK_DEVBACKEND_PROGRAM), data.path()});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QByteArray out;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            out += program.readAllStandardOutput();
+            return out.contains("serving");
+        },
+        90s))
+        << out.constData() << program.readAllStandardError().constData();
+    EXPECT_FALSE(out.contains("media server:"));
+    EXPECT_TRUE(program.readAllStandardError().contains("calls carry no picture or sound"));
+    EXPECT_FALSE(QFile::exists(QDir(data.path()).filePath(QStringLiteral("media-server"))));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
 }
 
 TEST(DevBackendControl, IsOffUnlessAskedFor)

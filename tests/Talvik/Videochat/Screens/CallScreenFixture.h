@@ -111,6 +111,10 @@ protected:
                 send();
         };
         wired.initiateFailed = [](int code) { VideochatInitiateError(code).handle(); };
+        wired.connectFailed = [](CallDirection direction) {
+            if (direction == CallDirection::outbound)
+                VideochatInitiateError::problemWithVideochatService().handle();
+        };
         return wired;
     }
 

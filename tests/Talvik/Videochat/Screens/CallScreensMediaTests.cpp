@@ -143,6 +143,13 @@ TEST_F(CallScreensThroughMedia, APlacedCallRingsBackTheTabletAnswersItsPictureSh
     tap(*alert(), QStringLiteral("End Call"));
     closesWith(QStringLiteral("hangup"));
     EXPECT_TRUE(waitUntil([&] { return !tabletSees().value("in_call").toBool(); }));
+    // The call's status is asked no more once it has ended.
+    const qsizetype polled = sent("/videochat/status").size();
+    EXPECT_FALSE(VideochatStatusTimer::current().isPolling());
+    Platform::DateFormatEnvironment::advance(130s);
+    QTest::qWait(300);
+    EXPECT_EQ(sent("/videochat/status").size(), polled);
+    EXPECT_EQ(sent("/videochat/end").size(), 1);
 }
 
 // A busy tablet and one that does not answer close the ringing screen with the reply sheet, whose choice reaches

@@ -371,6 +371,10 @@ TEST_P(OutgoingCall, FailedInitiateClosesTheScreenWithItsBanner)
              "There was an error initiating the call. Please try again later or call support for assistance.")},
         {"the backend cannot be reached", [this] { unreachable = true; },
          QStringLiteral("There was an unexpected error.")},
+        // The reply names a room this app's media server does not hold: no session can be made for it.
+        {"the reply names another media server", [this] { client->refuseSessions = true; },
+         QStringLiteral(
+             "There was an error initiating the call. Please try again later or call support for assistance.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -381,8 +385,10 @@ TEST_P(OutgoingCall, FailedInitiateClosesTheScreenWithItsBanner)
             << qPrintable(TestBanners::texts().join("|"));
         waitClosed();
         EXPECT_FALSE(VideochatStatusTimer::current().isPolling());
+        EXPECT_TRUE(ProviderDelegate::shared().chats.isEmpty());
         backend.control("videochat_service", {{"down", false}});
         unreachable = false;
+        client->refuseSessions = false;
     }
 }
 

@@ -1,9 +1,12 @@
 #include "Core/API/Coding/JSONCoding.h"
+#include "Core/Localization/Categories/Videochat.h"
+#include "Core/Localization/LocalizedString.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Calls/CaptureAuthorization.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
@@ -34,6 +37,7 @@
 #include "tests/support/UITest.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDBusConnection>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -108,6 +112,10 @@ public:
             return std::nullopt;
         };
         control.endCall = [this](const QString &chatID) { endedCalls << chatID; };
+        // As the app says it.
+        control.connectionLost = [] {
+            (new Banner(LocalizedString::Videochat::Error::connectionLost(), UIColor::bannerRed()))->present(nullptr);
+        };
         control.sendArchiveStart = [this](const QString &chatID,
                                           std::function<void(const OpenTokDelegate::RequestFailure *)> done) {
             archiveRequests << chatID;
@@ -595,6 +603,33 @@ TEST_F(VideochatScreen, TogglesAndThePersonsChoices)
     EXPECT_TRUE(delegate->isAudioEnabled());
 }
 
+// A call answered while no microphone could be used starts muted, and the microphone comes on by itself once it can
+// be used, whenever that is: the other side hears the person from then on.
+TEST_F(VideochatScreen, AMicrophoneThatBecomesUsableMidCallComesOn)
+{
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+    microphone = CaptureAuthorizationStatus::denied;
+    open(transferFor(true));
+    subscribeTablet();
+    EXPECT_FALSE(delegate->isAudioEnabled());
+    EXPECT_EQ(screen->toggleAudioLabel->text(), QStringLiteral("Unmute Audio"));
+    Platform::DateFormatEnvironment::advance(30s);
+    settle();
+    EXPECT_FALSE(delegate->isAudioEnabled()) << "still no microphone";
+
+    microphone = CaptureAuthorizationStatus::authorized;
+    Platform::DateFormatEnvironment::advance(3s);
+    settle();
+    EXPECT_TRUE(delegate->isAudioEnabled());
+    EXPECT_EQ(screen->toggleAudioLabel->text(), QStringLiteral("Mute Audio"));
+
+    // Once on, the person's own choice holds.
+    screen->toggleAudioButton->click();
+    Platform::DateFormatEnvironment::advance(10s);
+    settle();
+    EXPECT_FALSE(delegate->isAudioEnabled());
+}
+
 // A call whose session failed before the screen came closes at once.
 TEST_F(VideochatScreen, FailedSessionClosesOnArrival)
 {
@@ -691,6 +726,51 @@ TEST_F(VideochatScreen, ControlBarHidesAndComesBack)
     Platform::DateFormatEnvironment::advance(5000ms);
     settle();
     EXPECT_TRUE(screen->areButtonsHidden());
+}
+
+// The bar stays while the pointer rests on it; once hidden, a click where a control sits acts on that control as
+// it brings the bar back, and a click elsewhere only brings the bar back.
+TEST_F(VideochatScreen, ControlBarStaysUnderThePointerAndAHiddenControlStillActs)
+{
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+    open(transferFor(false));
+    QWidget *root = screen->view();
+    const QPoint mute = screen->toggleAudioButton->mapTo(root, screen->toggleAudioButton->rect().center());
+    const auto pointAt = [root](const QPoint &at) {
+        QCursor::setPos(root->mapToGlobal(at));
+        QWidget *under = root->childAt(at);
+        QTest::mouseMove(under ? under : root, (under ? under : root)->mapFrom(root, at));
+    };
+    pointAt(mute);
+    Platform::DateFormatEnvironment::advance(5000ms);
+    settle();
+    EXPECT_FALSE(screen->areButtonsHidden()) << "the pointer rests on the bar";
+    pointAt(QPoint(20, 20));
+    Platform::DateFormatEnvironment::advance(5000ms);
+    settle();
+    ASSERT_TRUE(screen->areButtonsHidden());
+
+    // Clicked where Mute is drawn when the bar is up: what is under the pointer now is the call's picture.
+    const bool audio = delegate->isAudioEnabled();
+    QWidget *under = root->childAt(mute);
+    ASSERT_TRUE(under);
+    ASSERT_FALSE(screen->buttonViewForAnimation->isAncestorOf(under));
+    QCursor::setPos(root->mapToGlobal(mute));
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(root, mute));
+    settle();
+    EXPECT_NE(delegate->isAudioEnabled(), audio) << "the click acted on Mute";
+    EXPECT_FALSE(screen->areButtonsHidden());
+
+    pointAt(QPoint(20, 20));
+    Platform::DateFormatEnvironment::advance(5000ms);
+    settle();
+    ASSERT_TRUE(screen->areButtonsHidden());
+    QWidget *picture = root->childAt(QPoint(20, 20)) ? root->childAt(QPoint(20, 20)) : root;
+    QTest::mouseClick(picture, Qt::LeftButton, {}, picture->mapFrom(root, QPoint(20, 20)));
+    settle();
+    EXPECT_NE(delegate->isAudioEnabled(), audio) << "a click away from the controls changes nothing";
+    EXPECT_FALSE(screen->areButtonsHidden());
+    QCursor::setPos(QPoint(0, 0));
 }
 
 // An answered call opens in a desktop window of its own: closing it asks to end the call, Esc keeps the call,
@@ -1377,6 +1457,24 @@ TEST_P(VideochatScreenshots, Screens)
         SetUp();
         Store::User::setCurrent(me);
     }
+}
+
+// A call whose media server went away: the call's screens have gone and the screen beneath says why.
+TEST_P(VideochatScreenshots, CallLost)
+{
+    open(transferFor(true));
+    withBothVideos();
+    screen->onCallEnded();
+    settle();
+    ASSERT_TRUE(flowClosed());
+    TestBanners::drop();
+    delegate->sessionDidFail(*session, {Platform::VideoError::connectionDropped, QStringLiteral("gone")});
+    settle();
+    EXPECT_EQ(endedCalls, QStringList{QStringLiteral("chat-1")});
+    EXPECT_EQ(TestBanners::texts(),
+              QStringList{QStringLiteral("The call ended: the connection to the video service was lost.")});
+    QTest::qWait(400); // the banner's slide
+    save(QStringLiteral("call_lost"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, VideochatScreenshots, ::testing::Values(1.0, 2.0));

@@ -195,7 +195,8 @@ ContactDetailHeaderView::ContactDetailHeaderView()
 
 ContactDetailHeaderView::~ContactDetailHeaderView() = default;
 
-void ContactDetailHeaderView::initialize(std::shared_ptr<User> person, ContactDetailHeaderViewDelegate *newDelegate)
+void ContactDetailHeaderView::initialize(std::shared_ptr<User> person, ContactDetailHeaderViewDelegate *newDelegate,
+                                         bool fresh)
 {
     if (!person)
         return;
@@ -212,6 +213,8 @@ void ContactDetailHeaderView::initialize(std::shared_ptr<User> person, ContactDe
     // The signed-in user's own header shows no clock, and asks for the profile with the weather at their place.
     localTimeLabel->hide();
     timer->stop();
+    if (fresh)
+        return;
     const auto session = APIEnvironment::sessionWhenSent();
     QPointer<ContactDetailHeaderView> guard(this);
     userApiProvider().request<UserProfileWithWeatherResponse>(

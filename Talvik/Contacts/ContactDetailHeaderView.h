@@ -40,8 +40,9 @@ public:
 
     QWidget *gradableView() override { return this; }
 
-    // The delegate is not owned: it is the screen that shows this header.
-    void initialize(std::shared_ptr<User> user, ContactDetailHeaderViewDelegate *delegate);
+    // The delegate is not owned: it is the screen that shows this header. The signed-in user's own header asks the
+    // server for their profile, unless the user given has just come from there (`fresh`).
+    void initialize(std::shared_ptr<User> user, ContactDetailHeaderViewDelegate *delegate, bool fresh = false);
     // Stops the local-time clock; only a new initialize() starts it again.
     void cleanUp();
     void onTap();

@@ -148,7 +148,7 @@ void UserPostsTableViewController::scrollViewDidScroll(UIScrollView &scrollView)
     UIViewExt::setAlpha(first, std::clamp(std::pow(r, 3 * r + 1), 0.0, 1.0));
 }
 
-void UserPostsTableViewController::initalizeHeaderView(const std::shared_ptr<User> &person)
+void UserPostsTableViewController::initalizeHeaderView(const std::shared_ptr<User> &person, bool fresh)
 {
     if (!person)
         return;
@@ -159,7 +159,7 @@ void UserPostsTableViewController::initalizeHeaderView(const std::shared_ptr<Use
         std::make_shared<Paging>(loader->posts.isEmpty() ? std::nullopt : std::optional(loader->posts.last().posted));
     auto *shown = ContactDetailHeaderView::root();
     connect(shown, &ContactDetailHeaderView::redrawn, this, [this] { keepHeaderInView(); });
-    shown->initialize(person, this);
+    shown->initialize(person, this, fresh);
     tableView()->setBackgroundView(shown);
     addRefreshControl();
     reload(std::nullopt);

@@ -42,8 +42,9 @@ public:
     // The person's header, once there is one.
     ContactDetailHeaderView *header();
 
-    // Shows the person, installs pull to refresh and loads the first page.
-    void initalizeHeaderView(const std::shared_ptr<User> &user);
+    // Shows the person, installs pull to refresh and loads the first page. `fresh`: the person has just come from the
+    // server, so the header need not ask for them again.
+    void initalizeHeaderView(const std::shared_ptr<User> &user, bool fresh = false);
     // No person known for `userID`: the subclasses fetch one.
     virtual void handleNilUser() { }
     void refresh() override;

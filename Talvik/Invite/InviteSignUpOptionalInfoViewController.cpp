@@ -37,6 +37,15 @@ QDateTime dayInUTC(const QDate &day)
     return QDateTime(day, QTime(12, 0), QTimeZone::utc());
 }
 
+// The device's present as its wall clock reads it, in the calendar's terms: the calendar works in days of its own,
+// which must be the device's days also when the desktop's zone is another.
+QDateTime deviceWallClock()
+{
+    const QDateTime here =
+        Platform::DateFormatEnvironment::now().toTimeZone(Platform::DateFormatEnvironment::currentTimeZone());
+    return QDateTime(here.date(), here.time());
+}
+
 // The invitation's birthday as the day it writes, whatever the desktop's zone; none when unreadable.
 std::optional<QDate> invitedBirthday(const std::optional<QString> &text)
 {
@@ -95,7 +104,7 @@ void InviteSignUpOptionalInfoViewController::viewDidLoad()
 void InviteSignUpOptionalInfoViewController::setupBirthdayPicker()
 {
     birthdayPicker->setDatePickerMode(UIDatePicker::Mode::date);
-    birthdayPicker->setMaximumDate(Platform::DateFormatEnvironment::now());
+    birthdayPicker->setMaximumDate(deviceWallClock());
     // Shown in place of the phone's keyboard while the birthday is edited.
     birthdayPicker->setHidden(true);
 }
@@ -147,9 +156,11 @@ void InviteSignUpOptionalInfoViewController::textFieldDidBeginEditing(UITextFiel
 
 void InviteSignUpOptionalInfoViewController::onTapBirthdayTextField()
 {
-    // The calendar opens on the day that will be sent, today when there is none; the field keeps showing that day.
-    const QDate today = Platform::DateFormatEnvironment::now().toLocalTime().date();
-    birthdayPicker->setDate(QDateTime(birthdayDate.value_or(today), QTime(12, 0)));
+    // The calendar opens on the day that will be sent, today when there is none; what it shows is what is sent, so
+    // opening it on today takes today.
+    birthdayPicker->setDate(QDateTime(birthdayDate.value_or(deviceWallClock().date()), QTime(12, 0)));
+    birthdayDate = birthdayPicker->date().date();
+    showBirthday();
     birthdayPicker->setHidden(false);
 }
 

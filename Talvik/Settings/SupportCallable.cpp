@@ -1,12 +1,15 @@
 #include "Talvik/Settings/SupportCallable.h"
 
+#include "Core/Localization/Categories/Error.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Platform/Foundation/DeviceInfo.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Utility/PhoneLink.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,6 +21,13 @@ void SupportCallable::callSupport(const AnalyticsEvent &event)
         return;
     log(event);
     const QString number = Defaults::supportPhone();
+    // The stored number goes into the dial link as it stands: one a phone number cannot be, or one the link would
+    // change, is no number to dial or show.
+    if (!PhoneLink::dialable(number)
+        || std::any_of(number.cbegin(), number.cend(), [](QChar c) { return c.isSpace(); })) {
+        (new Banner(LocalizedString::Error::phoneCall()))->present(nullptr);
+        return;
+    }
     if (Platform::DeviceInfo::hasUrlSchemeHandler(QStringLiteral("tel"))) {
         UIApplication::shared().open(QUrl(QStringLiteral("tel:") + number));
         return;

@@ -6,7 +6,8 @@ struct AnalyticsEvent;
 class UIAlertController;
 
 // Calling the support line: logs the event, then dials through the desktop's handler of "tel:" links; a desktop
-// without one shows the number, selectable, with a copy action.
+// without one shows the number, selectable, with a copy action. A stored number that is no phone number is neither
+// dialled nor shown: a banner says the call cannot be made.
 class SupportCallable {
 public:
     virtual ~SupportCallable() = default;

@@ -95,7 +95,8 @@ void ProfileTableViewController::handleNilUser()
                               setUser(person);
                               userID = person->id();
                               MainQueue::async(Platform::guarded(weak_from_this(), [this, person] {
-                                  initalizeHeaderView(person);
+                                  // The profile has just come from the server: the header need not ask again.
+                                  initalizeHeaderView(person, true);
                                   if (posts().isEmpty())
                                       posts() = Store::Post::fromAuthorID(person->id());
                                   tableView()->reloadData();

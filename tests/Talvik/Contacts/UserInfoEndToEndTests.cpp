@@ -224,6 +224,33 @@ TEST_P(UserInfoEndToEnd, TheOwnProfileRoundTrip)
     EXPECT_TRUE(QJsonDocument(stored(relativeId)).toJson().contains("ingrid.tablet@lorvane.example"));
 }
 
+// A profile update that arrives while the relative types a new first name keeps what they typed, and Save sends it.
+TEST_P(UserInfoEndToEnd, AProfileUpdateKeepsTheNameBeingTyped)
+{
+    auto info = show(Store::User::current());
+    ASSERT_TRUE(info->isInEditMode());
+    UITextField *first = info->headerView->firstNameTextField->textField();
+    QTest::mouseClick(first, Qt::LeftButton);
+    first->selectAll();
+    QTest::keyClicks(first, QStringLiteral("Marit"));
+    ASSERT_EQ(first->text(), QStringLiteral("Marit"));
+
+    // The stored profile comes again from the server, as after a photo or an editor.
+    const UserPtr before = Store::User::current();
+    info->fetchProfile();
+    ASSERT_TRUE(waitUntil([&] { return Store::User::current() != before; }, 10s));
+    settle();
+    EXPECT_EQ(first->text(), QStringLiteral("Marit"));
+    EXPECT_TRUE(info->changesMade());
+
+    ASSERT_FALSE(info->navigationItem().rightBarButtonItems().empty());
+    QWidget *save = info->navigationItem().rightBarButtonItems().front()->view();
+    ASSERT_TRUE(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return TestBanners::texts(true).contains("Successfully saved information."); }, 10s));
+    EXPECT_EQ(stored(relativeId).value("firstname").toString(), QStringLiteral("Marit"));
+}
+
 // Another person's information is read-only: no Save, no editors, and only the sections that have rows.
 TEST_P(UserInfoEndToEnd, AnotherPersonIsReadOnly)
 {

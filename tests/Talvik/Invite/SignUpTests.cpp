@@ -23,6 +23,7 @@
 #include "Talvik/Invite/InviteSignUpRequiredInfoViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Image/ProfilePhotoFile.h"
+#include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/support/Banners.h"
 #include "tests/support/NetworkLog.h"
@@ -72,6 +73,7 @@ protected:
     void TearDown() override
     {
         Platform::DateFormatEnvironment::setTimeZone(std::nullopt);
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
         ShellScreenTest::TearDown();
     }
 
@@ -184,6 +186,49 @@ TEST_F(SignUp, OptionalInfoPrefillsAndKeepsTheBirthdaysDay)
         second->textFieldDidBeginEditing(*second->birthdayTextField->textField());
         EXPECT_EQ(second->birthdayPicker->date().date(), QDate(1990, 4, 5)) << zone;
         EXPECT_EQ(second->birthdayDate, QDate(1990, 4, 5)) << "opening the calendar changes nothing";
+        TearDown();
+        SetUp();
+    }
+}
+
+// Without a birthday in the invitation, opening the calendar and closing it again shows the calendar's day, the
+// device's today, and sends it: also where the device's day is not the desktop's.
+TEST_F(SignUp, OpeningTheCalendarTakesTheDevicesToday)
+{
+    const struct {
+        const char *zone;
+        QString shown;
+        QString sent;
+        double scale;
+    } cases[] = {
+        {"Pacific/Kiritimati", "March 11, 2026", "2026-03-11", 1.0},
+        {"Pacific/Pago_Pago", "March 10, 2026", "2026-03-10", 2.0},
+    };
+    for (const auto &c : cases) {
+        UIFont::setFontScale(c.scale);
+        Platform::DateFormatEnvironment::setTimeZone(QTimeZone(c.zone));
+        Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 10), QTime(20, 0), QTimeZone::utc()));
+        auto invite = invitation();
+        invite->birthday = std::nullopt;
+        auto *second = secondStep(invite);
+        ASSERT_TRUE(second) << c.zone;
+        EXPECT_TRUE(second->birthdayTextField->text().isEmpty()) << c.zone;
+        QTest::mouseClick(second->birthdayTextField->textField(), Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(second->birthdayPicker->isVisible()) << c.zone;
+        QTest::mouseClick(second->welcomeLabel, Qt::LeftButton);
+        settle();
+        EXPECT_FALSE(second->birthdayPicker->isVisible()) << c.zone;
+        EXPECT_EQ(second->birthdayTextField->text(), c.shown) << c.zone;
+        screenshot(QStringLiteral("signup-birthday-today"));
+
+        server.clearRequests();
+        server.on(QStringLiteral("/invite/register"), TestServer::Reply{200, registered(QStringLiteral("S-1"))});
+        QTest::mouseClick(second->continueButton, Qt::LeftButton);
+        ASSERT_TRUE(server.waitForRequests(1)) << c.zone;
+        const auto sent = server.requests(QStringLiteral("/invite/register"));
+        ASSERT_EQ(sent.size(), 1) << c.zone;
+        EXPECT_EQ(sent.first().field(QStringLiteral("birthday")), c.sent) << c.zone;
         TearDown();
         SetUp();
     }

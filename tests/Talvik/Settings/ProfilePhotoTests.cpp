@@ -189,12 +189,22 @@ ProfileNavigationController *presentedProfile()
 
 } // namespace
 
-// The profile link shows the own page in a window of its own, which loads the relative itself and has Done on the
-// left and Edit Profile on the right; Done closes it, and so does a logout.
+// The profile link shows the own page in a window of its own, which loads the relative itself, with no stored
+// relative asking for the profile twice, and has Done on the left and Edit Profile on the right; Done closes it, and
+// so does a logout.
 TEST_P(OwnProfile, TheProfileLinkOpensItsOwnWindowThatDoneAndALogoutClose)
 {
     const UserPtr relative = Store::User::current();
     ASSERT_TRUE(relative);
+    const auto profileRequests = [this] {
+        int count = 0;
+        for (const QJsonValue &request : backend->requests())
+            if (request[QStringLiteral("path")].toString() == QLatin1String("/user/profile_with_weather"))
+                ++count;
+        return count;
+    };
+    const int before = profileRequests();
+    Store::User::setCurrent(nullptr);
     AppFeatures::shared().profile->presentProfile();
     settle();
     ProfileNavigationController *flow = presentedProfile();
@@ -205,8 +215,9 @@ TEST_P(OwnProfile, TheProfileLinkOpensItsOwnWindowThatDoneAndALogoutClose)
     const auto done = profile->navigationItem().leftBarButtonItem();
     ASSERT_TRUE(done);
     EXPECT_EQ(done->title(), QStringLiteral("Done"));
-    ASSERT_TRUE(waitUntil([&] { return !profile->isRefreshing(); }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return !profile->isRefreshing() && profileRequests() - before >= 2; }, 20s));
     settle();
+    EXPECT_EQ(profileRequests() - before, 2);
     TestScreenshots::save(shot("own-profile-window"));
     done->trigger();
     settle();

@@ -13,6 +13,7 @@
 #include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
 #include "Talvik/Settings/HelpfulResourcesTableViewController.h"
+#include "Talvik/Settings/SettingsCells.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/Talvik/Settings/SettingsFixture.h"
@@ -20,7 +21,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 using namespace std::chrono_literals;
 
@@ -35,6 +38,17 @@ void declareHandlers()
     QFile list(QDir(config).filePath(QStringLiteral("mimeapps.list")));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
     list.write("[Default Applications]\nx-scheme-handler/tel=dialer.desktop\nx-scheme-handler/mailto=mail.desktop\n");
+}
+
+// The darkest grey the widget draws: text drawn dimmed is lighter than text drawn usable.
+int darkestGray(QWidget *widget)
+{
+    const QImage drawn = widget->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+    return darkest;
 }
 
 QList<QJsonObject> feedbackReports(E2EBackend &backend)
@@ -98,6 +112,85 @@ TEST_P(SettingsEndToEnd, SupportBillingAndResourceLinksReachTheHandler)
     resources->didSelectRowAt(*resources->tableView(), {0, 0});
     ASSERT_TRUE(waitUntil([&] { return opened.urls.size() == 4; }));
     EXPECT_EQ(opened.urls.at(3), QUrl(backend->origin() + QStringLiteral("/resources/caregiving")));
+}
+
+// Without a program for "tel:" or "mailto:" links the two support rows are drawn dimmed and a click on them opens
+// nothing; a stored support number that is no phone number is never dialled, and says so.
+TEST_P(SettingsEndToEnd, SupportRowsFollowWhatTheDesktopCanOpen)
+{
+    // No program for either link: neither this person's nor the system's.
+    QTemporaryDir empty;
+    const QByteArray systemDirs[] = {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS"};
+    std::map<QByteArray, QByteArray> saved;
+    for (const QByteArray &name : systemDirs) {
+        saved[name] = qgetenv(name.constData());
+        qputenv(name.constData(), empty.path().toUtf8());
+    }
+    QFile::remove(QDir(QString::fromUtf8(qgetenv("XDG_CONFIG_HOME"))).filePath(QStringLiteral("mimeapps.list")));
+    OpenedLinks opened;
+    AppFeatures::shared().settings->openSettings();
+    settle();
+    SettingsTableViewController *settings = screen();
+    ASSERT_TRUE(settings);
+    UITableView &table = *settings->tableView();
+    table.scrollToRow({SettingsTableViewController::Section::support, 1}, UITableView::ScrollPosition::middle, false);
+    settle();
+    auto *call = dynamic_cast<CallSupportCell *>(table.cellForRow({SettingsTableViewController::Section::support, 0}));
+    auto *email =
+        dynamic_cast<EmailSupportCell *>(table.cellForRow({SettingsTableViewController::Section::support, 1}));
+    ASSERT_TRUE(call && email);
+    TestScreenshots::save(shot("support-without-programs"));
+    table.scrollToRow({SettingsTableViewController::Section::other, 0}, UITableView::ScrollPosition::middle, false);
+    settle();
+    auto *logout = dynamic_cast<LogoutCell *>(table.cellForRow({SettingsTableViewController::Section::other, 0}));
+    ASSERT_TRUE(logout);
+    const int usable = darkestGray(logout->title);
+    table.scrollToRow({SettingsTableViewController::Section::support, 1}, UITableView::ScrollPosition::middle, false);
+    settle();
+    for (SettingsTitleCell *row : {static_cast<SettingsTitleCell *>(call), static_cast<SettingsTitleCell *>(email)}) {
+        SCOPED_TRACE(row->title->text().toStdString());
+        EXPECT_GT(darkestGray(row->title), usable + 40) << "drawn dimmed";
+        QTest::mouseClick(row->title, Qt::LeftButton);
+        settle();
+    }
+    EXPECT_TRUE(opened.urls.isEmpty());
+    EXPECT_FALSE(shownAlert());
+
+    // With the programs, a number that a dial link would not carry as it stands is not dialled.
+    declareHandlers();
+    settings->tableView()->reloadData();
+    table.scrollToRow({SettingsTableViewController::Section::support, 0}, UITableView::ScrollPosition::middle, false);
+    settle();
+    const struct {
+        const char *stored;
+        const char *dialled;
+    } numbers[] = {{"+15555550100", "tel:+15555550100"},
+                   {"+1 555 555 0100", nullptr},
+                   {"1-800-FLOWERS", nullptr},
+                   {"5555550100?call=1", nullptr}};
+    for (const auto &n : numbers) {
+        SCOPED_TRACE(n.stored);
+        opened.urls.clear();
+        TestBanners::drop();
+        Defaults::setSupportPhone(QString::fromLatin1(n.stored));
+        auto *row =
+            dynamic_cast<CallSupportCell *>(table.cellForRow({SettingsTableViewController::Section::support, 0}));
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(row->isEnabled());
+        QTest::mouseClick(row->title, Qt::LeftButton);
+        settle();
+        if (n.dialled) {
+            ASSERT_TRUE(waitUntil([&] { return !opened.urls.isEmpty(); }));
+            EXPECT_EQ(opened.urls.first(), QUrl(QString::fromLatin1(n.dialled)));
+            EXPECT_TRUE(TestBanners::texts().isEmpty());
+        } else {
+            EXPECT_TRUE(opened.urls.isEmpty());
+            EXPECT_EQ(TestBanners::texts(), QStringList{QStringLiteral("Unable to make phone call")});
+            EXPECT_FALSE(shownAlert());
+        }
+    }
+    for (const auto &[name, value] : saved)
+        value.isNull() ? qunsetenv(name.constData()) : qputenv(name.constData(), value);
 }
 
 // Only web pages open from the resources list.

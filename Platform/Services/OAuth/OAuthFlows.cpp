@@ -4,181 +4,84 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QOAuth2AuthorizationCodeFlow>
 #include <QOAuthHttpServerReplyHandler>
-#include <QRandomGenerator>
-#include <QRegularExpression>
+#include <QPointer>
 #include <QtPlugin>
 
 namespace Platform::OAuth {
 
 namespace {
 
-// Form fields as application/x-www-form-urlencoded, each value encoded once: a code holding "/", "+" or "=" reaches
-// the network as it gave it.
-QByteArray formEncoded(const QList<std::pair<QString, QString>> &fields)
-{
-    QByteArray out;
-    for (const auto &[name, value] : fields) {
-        if (!out.isEmpty())
-            out += '&';
-        out += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
-    }
-    return out;
-}
+// A token endpoint that never answers still ends the login.
+constexpr int tokenTimeoutMilliseconds = 30000;
 
-// A token reply that names its error by one of the standard codes; other text from the network stays out of the
-// logs.
-QString refusalOf(const QJsonObject &reply)
-{
-    static const QRegularExpression code(QStringLiteral("^[a-z_]{1,40}$"));
-    const QString error = reply.value(QStringLiteral("error")).toString();
-    return code.match(error).hasMatch() ? error : QString();
-}
-
-// One grant's work: the loopback listener for the network's redirect and then the token request. Everything it
-// starts is its own, so that abandoning it stops all of it and nothing answers afterwards.
-class Flow final : public QObject {
+// The loopback listener for the network's redirect, which also reads the token reply. The flow it serves reports
+// only a token reply that holds a token: a refusal (400 with invalid_grant), a server error, a body that is no token
+// reply or a network that cannot be reached would leave the login waiting for good, so those end it here.
+class ReplyHandler final : public QOAuthHttpServerReplyHandler {
 public:
-    Flow(QNetworkAccessManager &network, const GrantRequest &request, std::function<void(const Answer &)> done)
-        : network(network)
-        , request(request)
-        , done(std::move(done))
-        , listener(new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, 0, this))
+    explicit ReplyHandler(QObject *flow)
+        : QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, 0, flow)
     {
-        QByteArray random(24, Qt::Uninitialized);
-        QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(random.data()),
-                                             reinterpret_cast<quint32 *>(random.data() + random.size()));
-        state = QString::fromLatin1(random.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-        connect(listener, &QAbstractOAuthReplyHandler::callbackReceived, this, &Flow::redirected);
     }
 
-    // The answer is no longer wanted: a token request on its way is stopped before its reply can come. The flow goes
-    // later, as this may run from inside its own listener or reply.
-    void abandon()
-    {
-        done = nullptr;
-        if (QNetworkReply *running = std::exchange(reply, nullptr)) {
-            running->disconnect(this);
-            running->abort();
-            running->deleteLater();
-        }
-        deleteLater();
-    }
+    std::function<void(const QString &)> failed;
+    // Between the token request going out and its reply: the flow must live until the reply is read.
+    bool awaitingToken = false;
+    bool abandoned = false;
 
-    bool isListening() const { return listener->isListening(); }
-
-    QUrl authorizationUrl() const
+    void networkReplyFinished(QNetworkReply *reply) override
     {
-        QList<std::pair<QString, QString>> fields{
-            {QStringLiteral("response_type"), QStringLiteral("code")},
-            {QStringLiteral("client_id"), request.clientId},
-            {QStringLiteral("redirect_uri"), listener->callback()},
-            {QStringLiteral("scope"), request.scope.join(QLatin1Char(' '))},
-            {QStringLiteral("state"), state},
-            {QStringLiteral("code_challenge"), QString::fromLatin1(request.challenge)},
-            {QStringLiteral("code_challenge_method"), QStringLiteral("S256")}};
-        if (request.rerequest)
-            fields.append({QStringLiteral("auth_type"), QStringLiteral("rerequest")});
-        QUrl url = request.authorizeUrl;
-        const QString query = url.query(QUrl::FullyEncoded);
-        url.setQuery((query.isEmpty() ? QString() : query + QLatin1Char('&'))
-                         + QString::fromLatin1(formEncoded(fields)),
-                     QUrl::StrictMode);
-        return url;
-    }
-
-private:
-    void answer(const Answer &a)
-    {
-        if (auto then = std::exchange(done, nullptr))
-            then(a);
-    }
-
-    void redirected(const QVariantMap &values)
-    {
-        // The listener hands the values over with the delimiters still encoded; decoded here, once.
-        const auto value = [&values](const char *name) {
-            return QUrl::fromPercentEncoding(values.value(QLatin1String(name)).toString().toUtf8());
-        };
-        // Only the redirect of this grant counts, once; anything else that reaches the port is not the network.
-        if (reply || !done || value("state") != state)
-            return;
-        const QString error = value("error");
-        if (!error.isEmpty()) {
-            Answer a;
-            // The person said no in the network's page.
-            a.kind = error == QLatin1String("access_denied") ? Answer::Kind::denied : Answer::Kind::failed;
-            a.error = QStringLiteral("The network refused the login: ") + error;
-            answer(a);
+        awaitingToken = false;
+        if (abandoned) {
+            // The grant was dropped while its token request was on its way; its flow goes now that nothing of it runs.
+            parent()->deleteLater();
             return;
         }
-        const QString code = value("code");
-        if (code.isEmpty())
-            return;
-        QNetworkRequest post(request.tokenUrl);
-        post.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        post.setRawHeader("Accept", "application/json");
-        // A network that never answers still ends the login.
-        post.setTransferTimeout(tokenTimeoutMilliseconds);
-        reply =
-            network.post(post, formEncoded({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
-                                            {QStringLiteral("code"), code},
-                                            {QStringLiteral("redirect_uri"), listener->callback()},
-                                            {QStringLiteral("client_id"), request.clientId},
-                                            {QStringLiteral("code_verifier"), QString::fromLatin1(request.verifier)}}));
-        connect(reply, &QNetworkReply::finished, this, &Flow::tokenReplied);
-    }
-
-    void tokenReplied()
-    {
-        QNetworkReply *finished = std::exchange(reply, nullptr);
-        finished->deleteLater();
-        const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QJsonObject json = QJsonDocument::fromJson(finished->readAll()).object();
-        const QString token = json.value(QStringLiteral("access_token")).toString();
-        if (finished->error() == QNetworkReply::NoError && status / 100 == 2 && !token.isEmpty()) {
-            Answer a;
-            a.kind = Answer::Kind::granted;
-            a.token = token;
-            a.scope = json.value(QStringLiteral("scope")).toString();
-            a.extra = json.toVariantMap();
-            a.extra.remove(QStringLiteral("access_token"));
-            answer(a);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonObject json = QJsonDocument::fromJson(reply->peek(reply->bytesAvailable())).object();
+        const bool token = json.value(QStringLiteral("access_token")).isString()
+                           && !json.value(QStringLiteral("access_token")).toString().isEmpty();
+        if (reply->error() == QNetworkReply::NoError && status / 100 == 2 && token
+            && !json.contains(QStringLiteral("error"))) {
+            QOAuthHttpServerReplyHandler::networkReplyFinished(reply);
             return;
         }
-        Answer a;
-        a.error = QStringLiteral("The login's token request failed");
+        QString why = QStringLiteral("The login's token request failed");
         if (status)
-            a.error += QStringLiteral(" with HTTP status %1").arg(status);
-        else if (finished->error() != QNetworkReply::NoError)
-            a.error += QStringLiteral(": ") + finished->errorString();
-        if (const QString refusal = refusalOf(json); !refusal.isEmpty())
-            a.error += QStringLiteral(" (") + refusal + QLatin1Char(')');
-        else if (finished->error() == QNetworkReply::NoError && status / 100 == 2)
-            a.error += QStringLiteral(": the reply holds no token");
-        answer(a);
+            why += QStringLiteral(" with HTTP status %1").arg(status);
+        else if (reply->error() != QNetworkReply::NoError)
+            why += QStringLiteral(": ") + reply->errorString();
+        else
+            why += QStringLiteral(": the reply holds no token");
+        if (failed)
+            failed(why);
     }
-
-    static constexpr int tokenTimeoutMilliseconds = 30000;
-
-    QNetworkAccessManager &network;
-    const GrantRequest request;
-    std::function<void(const Answer &)> done;
-    QOAuthHttpServerReplyHandler *listener;
-    QString state;
-    QNetworkReply *reply = nullptr;
 };
 
 class FlowGrant final : public Grant {
 public:
-    explicit FlowGrant(Flow *flow)
+    FlowGrant(QOAuth2AuthorizationCodeFlow *flow, ReplyHandler *replies)
         : flow(flow)
+        , replies(replies)
     {
     }
-    ~FlowGrant() override { flow->abandon(); }
+    ~FlowGrant() override
+    {
+        // Its signals go with it: an abandoned grant answers nothing, and no later redirect reaches it.
+        flow->disconnect();
+        replies->failed = nullptr;
+        replies->abandoned = true;
+        replies->close();
+        // A token request on its way answers into the flow's reply handler, so the flow stays until that reply came.
+        if (!replies->awaitingToken)
+            flow->deleteLater();
+    }
 
 private:
-    Flow *flow;
+    QOAuth2AuthorizationCodeFlow *flow;
+    ReplyHandler *replies;
 };
 
 class QtOAuthFlows final : public QObject, public Flows {
@@ -187,20 +90,84 @@ class QtOAuthFlows final : public QObject, public Flows {
     Q_INTERFACES(Platform::OAuth::Flows)
 
 public:
+    QtOAuthFlows() { network.setTransferTimeout(tokenTimeoutMilliseconds); }
+
     std::unique_ptr<Grant> grant(const GrantRequest &request, std::function<void(const QUrl &)> openBrowser,
                                  std::function<void(const Answer &)> done, QString *error) override
     {
-        auto *flow = new Flow(network, request, std::move(done));
-        if (!flow->isListening()) {
+        auto *flow = new QOAuth2AuthorizationCodeFlow(&network);
+        flow->setAuthorizationUrl(request.authorizeUrl);
+        flow->setAccessTokenUrl(request.tokenUrl);
+        flow->setClientIdentifier(request.clientId);
+        flow->setScope(request.scope.join(QLatin1Char(' ')));
+        auto *replies = new ReplyHandler(flow);
+        if (!replies->isListening()) {
             delete flow;
             if (error)
                 *error = QStringLiteral("No loopback port for the login's answer");
             return nullptr;
         }
-        auto grant = std::make_unique<FlowGrant>(flow);
-        if (openBrowser)
-            openBrowser(flow->authorizationUrl());
-        return grant;
+        flow->setReplyHandler(replies);
+        flow->setModifyParametersFunction([verifier = request.verifier, challenge = request.challenge,
+                                           rerequest = request.rerequest, replies = QPointer<ReplyHandler>(replies)](
+                                              QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant> *parameters) {
+            if (stage == QAbstractOAuth::Stage::RequestingAuthorization) {
+                parameters->replace(QStringLiteral("code_challenge"), QString::fromLatin1(challenge));
+                parameters->replace(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+                if (rerequest)
+                    parameters->replace(QStringLiteral("auth_type"), QStringLiteral("rerequest"));
+            } else if (stage == QAbstractOAuth::Stage::RequestingAccessToken) {
+                parameters->replace(QStringLiteral("code_verifier"), QString::fromLatin1(verifier));
+                // The redirect hands the code over with its delimiters still percent-encoded, and the flow encodes
+                // it again: a code holding "/", "+" or "=" would reach the network changed. It goes out as the
+                // network gave it, encoded once.
+                const QByteArray asGiven =
+                    QUrl::fromPercentEncoding(parameters->value(QStringLiteral("code")).toByteArray()).toUtf8();
+                parameters->replace(QStringLiteral("code"),
+                                    QUrl::toPercentEncoding(QUrl::fromPercentEncoding(asGiven)));
+                if (replies)
+                    replies->awaitingToken = true;
+            }
+        });
+        // One answer per grant, whichever comes first.
+        auto answer = std::make_shared<std::function<void(const Answer &)>>(std::move(done));
+        auto once = [answer](const Answer &a) {
+            if (auto then = std::exchange(*answer, nullptr))
+                then(a);
+        };
+        replies->failed = [once](const QString &why) {
+            Answer a;
+            a.error = why;
+            once(a);
+        };
+        QObject::connect(flow, &QAbstractOAuth::authorizeWithBrowser, flow,
+                         [openBrowser = std::move(openBrowser)](const QUrl &url) {
+                             if (openBrowser)
+                                 openBrowser(url);
+                         });
+        QObject::connect(flow, &QAbstractOAuth::granted, flow, [flow, once] {
+            Answer a;
+            a.kind = Answer::Kind::granted;
+            a.token = flow->token();
+            a.scope = flow->scope();
+            a.extra = flow->extraTokens();
+            once(a);
+        });
+        QObject::connect(
+            flow, &QAbstractOAuth2::error, flow, [once](const QString &error, const QString &, const QUrl &) {
+                Answer a;
+                // The person said no in the network's page.
+                a.kind = error == QLatin1String("access_denied") ? Answer::Kind::denied : Answer::Kind::failed;
+                a.error = QStringLiteral("The network refused the login: ") + error;
+                once(a);
+            });
+        QObject::connect(flow, &QAbstractOAuth::requestFailed, flow, [once](QAbstractOAuth::Error) {
+            Answer a;
+            a.error = QStringLiteral("The login's token request failed");
+            once(a);
+        });
+        flow->grant();
+        return std::make_unique<FlowGrant>(flow, replies);
     }
 
     void send(const QUrl &url, const QByteArray &method, const QByteArray &bearer, std::function<void()> done) override

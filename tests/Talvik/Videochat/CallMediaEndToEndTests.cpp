@@ -583,6 +583,9 @@ TEST_F(PlayTogetherEndToEnd, TheTabletOffersChessAndTheRelativePlaysWhileTheCall
     backend->control("tablet_play_end");
     EXPECT_TRUE(waitUntil([&] { return screen->playTogetherLook() == PlayTogetherButtonState::Ready; }));
     EXPECT_TRUE(waitUntil([&] { return gamePage().contains(QStringLiteral("Game over")); }));
+    // The engine draws the changed page on its own time.
+    QTest::qWait(300);
+    settle();
     TestScreenshots::save(QStringLiteral("games-room-ended-1.0"));
 }
 

@@ -557,6 +557,7 @@ TEST_F(GamePushEndToEnd, AnUndecodablePushLeavesItsDataOutOfTheLog)
 // whether to look at the results.
 TEST_F(GamePushEndToEnd, AGameEndedWhileItsRoomIsOnScreen)
 {
+    UIFont::setFontScale(2.0);
     const QString room = gameRoom();
     GamesStoryboard::present(GamesObject(Room{room, "chess", "2", std::nullopt, {}}));
     EXPECT_TRUE(pageText().contains(QStringLiteral("Your move")));
@@ -573,7 +574,11 @@ TEST_F(GamePushEndToEnd, AGameEndedWhileItsRoomIsOnScreen)
     EXPECT_EQ(alert->message(), QStringLiteral("Game over! Tap this notification to view the results."));
     EXPECT_TRUE(waitUntil([&] { return pageText().contains(QStringLiteral("Game over")); }))
         << "the page still says: " << pageText().toStdString();
+    TestScreenshots::save(QStringLiteral("games-room-ended-alert-2.0"));
     alert->tap(alert->actions().at(1));
+    settle();
+    waitForPaint();
+    TestScreenshots::save(QStringLiteral("games-room-ended-2.0"));
 }
 
 } // namespace

@@ -249,9 +249,13 @@ void GameDashboardViewController::showFailure(std::function<void()> retry)
 {
     auto failure = std::make_shared<UIAlertController>(LocalizedString::Games::Error::unableOpenGames(), QString(),
                                                        UIAlertController::Style::alert);
-    failure->addAction(
-        UIAlertAction::make(LocalizedString::cancel(), UIAlertAction::Style::destructive,
-                            Platform::guarded(weak_from_this(), [this](UIAlertAction &) { close(false); })));
+    // The game never opened: Cancel closes the screen without the close's analytics, and the caller is not told, so
+    // that a call keeps its game to go back to and checks no rooms for it.
+    failure->addAction(UIAlertAction::make(LocalizedString::cancel(), UIAlertAction::Style::destructive,
+                                           Platform::guarded(weak_from_this(), [this](UIAlertAction &) {
+                                               delegateTold = true;
+                                               close(false);
+                                           })));
     auto again = UIAlertAction::make(LocalizedString::retry(), UIAlertAction::Style::defaultStyle,
                                      [retry](UIAlertAction &) { retry(); });
     failure->addAction(again);

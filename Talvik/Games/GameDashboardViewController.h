@@ -61,5 +61,6 @@ private:
     QPointer<QObject> webHolder;
     Platform::WebView *web = nullptr;
     std::weak_ptr<UIAlertController> alert;
+    // Set once the delegate has been told of the close, or when it is not to be.
     bool delegateTold = false;
 };

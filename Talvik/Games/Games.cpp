@@ -10,6 +10,7 @@
 #include "Talvik/Games/StoreGames.h"
 #include "Talvik/Notifications/PushRouting.h"
 
+#include <QApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -30,6 +31,10 @@ void GameInviteQueue::offer(const GameInviteModel &invite, const std::shared_ptr
 bool GameInviteQueue::somethingElseIsUp(UIViewController &over) const
 {
     if (over.presentedViewController())
+        return true;
+    // The person is busy with a menu (the share menu) or a dialog of the desktop's (saving a photo): the card would
+    // come beneath it, where the first click only closes the menu or cannot reach the card at all.
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
         return true;
     // A screen or alert in a window of its own above the app (the games screen, a push's alert).
     UIWindow *own = UIWindow::windowWithRoot(&over);

@@ -12,8 +12,8 @@
 
 class GameInviteViewController;
 
-// The invitation cards, one at a time: an invitation that comes while a card or another presentation is up waits
-// until they have gone, and is dropped when it has been withdrawn, dismissed or has expired by then.
+// The invitation cards, one at a time: an invitation that comes while a card, another presentation, a menu or a
+// dialog is up waits until they have gone, and is dropped when it has been withdrawn, dismissed or has expired by then.
 class GameInviteQueue : public QObject {
     Q_OBJECT
 public:

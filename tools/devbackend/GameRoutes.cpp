@@ -214,21 +214,35 @@ void Server::Impl::addGameRoutes()
         }
         return reply;
     });
+    const auto roomState = [this](const QString &key) {
+        const std::optional<QVariantMap> room = db.row(QStringLiteral("SELECT * FROM game_rooms WHERE key = ?"), {key});
+        return !room                          ? QStringLiteral("No such room")
+               : room->value("ended").toInt() ? QStringLiteral("Game over")
+                                              : QStringLiteral("Your move");
+    };
+    // What a room's page shows now: the page asks every second, as a live game follows the other player.
+    route(QStringLiteral("/games/state"), Auth::none, [roomState](Call &c) {
+        return Reply::ok({{"state", roomState(c.text(QStringLiteral("room")))}});
+    });
     for (const QString &game : knownGames) {
-        route(QStringLiteral("/play/") + game, Auth::none, [this, render, game](Call &c) {
+        route(QStringLiteral("/play/") + game, Auth::none, [render, roomState, game](Call &c) {
             const QString key = c.text(QStringLiteral("room"));
-            const std::optional<QVariantMap> room =
-                db.row(QStringLiteral("SELECT * FROM game_rooms WHERE key = ?"), {key});
-            QString state = !room                          ? QStringLiteral("No such room")
-                            : room->value("ended").toInt() ? QStringLiteral("Game over")
-                                                           : QStringLiteral("Your move");
+            const QString follow =
+                QStringLiteral("<script>setInterval(function () { fetch('/games/state?room=' + "
+                               "encodeURIComponent(%1)).then(function (r) { return r.json(); }).then(function (j) "
+                               "{ if (j.state) document.getElementById('state').textContent = j.state; }); }, 1000);"
+                               "</script>")
+                    .arg(QString::fromUtf8(QJsonDocument(QJsonArray{key}).toJson(QJsonDocument::Compact))
+                             .mid(1)
+                             .chopped(1)
+                             .replace(QLatin1String("<"), QLatin1String("\\u003c")));
             auto [reply, user] =
                 render(c, game.left(1).toUpper() + game.mid(1),
-                       QStringLiteral("<p id=\"room\">Room %1, player %2%3</p><p id=\"state\">%4</p>")
+                       QStringLiteral("<p id=\"room\">Room %1, player %2%3</p><p id=\"state\">%4</p>%5")
                            .arg(key.toHtmlEscaped(), c.text(QStringLiteral("player")).toHtmlEscaped(),
                                 c.flag(QStringLiteral("videocall")).value_or(false) ? QStringLiteral(", in a call")
                                                                                     : QString(),
-                                state));
+                                roomState(key), follow));
             (void)user;
             return reply;
         });

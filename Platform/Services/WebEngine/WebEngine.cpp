@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QNativeGestureEvent>
 #include <QPointer>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
@@ -57,7 +59,8 @@ protected:
     }
 };
 
-// Calls `made` once a widget the view draws into has been built (the engine makes one when a page is first shown).
+// Calls `made` once a widget the view draws into has been built (the engine makes one when a page is first shown),
+// and has the view repainted with every frame drawn into it.
 class DrawingWidgetWatch final : public QObject {
 public:
     DrawingWidgetWatch(QWidget *view, std::function<void()> made)
@@ -71,12 +74,31 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // Told while the widget is still being built: what it registers is there once the event loop comes back.
-        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType()) {
             QMetaObject::invokeMethod(this, made, Qt::QueuedConnection);
+            QPointer<QWidget> child = static_cast<QWidget *>(static_cast<QChildEvent *>(event)->child());
+            QMetaObject::invokeMethod(
+                this, [this, child] { repaintViewOnEveryFrame(child); }, Qt::QueuedConnection);
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The engine draws into a Qt Quick widget whose frames reach the screen through the window's composition. Where
+    // the desktop scales the window, a frame marks only that widget for repainting and is not composed onto the
+    // screen: the page stayed blank (but for a patch some other widget happened to repaint) until the window was
+    // resized. Repainting the view, which lies under the page, with every frame brings each one to the screen.
+    void repaintViewOnEveryFrame(QWidget *drawing)
+    {
+        auto *quick = qobject_cast<QQuickWidget *>(drawing);
+        auto *view = qobject_cast<QWidget *>(parent());
+        if (!quick || !view || !quick->quickWindow())
+            return;
+        connect(
+            quick->quickWindow(), &QQuickWindow::afterRendering, view, [view] { view->update(); },
+            Qt::QueuedConnection);
+    }
+
     std::function<void()> made;
 };
 

@@ -2,7 +2,9 @@
 
 #include "Core/Localization/Categories/Dashboard.h"
 #include "Core/Localization/LocalizedString.h"
+#include "Core/Log/Log.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
+#include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Feedback/Feedback.h"
 #include "Core/Module/Keychain/Keychain.h"
@@ -23,8 +25,8 @@
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 
+#include <QGridLayout>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
@@ -119,16 +121,18 @@ void DashboardViewController::viewDidLoad()
     grandmaSelector->setContentsMargins(16, 8, 16, 8);
     grandmaSelector->hide();
     webViewContainerView = new QWidget(view());
-    auto *stack = new QStackedLayout(webViewContainerView);
-    stack->setStackingMode(QStackedLayout::StackAll);
+    // The page fills the area; the spinner keeps its own size in the middle of it, above the page.
+    auto *area = new QGridLayout(webViewContainerView);
+    area->setContentsMargins(0, 0, 0, 0);
     activityIndicator = new UIActivityIndicatorView(webViewContainerView);
     column->addWidget(grandmaSelector);
     column->addWidget(webViewContainerView, 1);
     grandmaSelector->delegate = this;
     setupWebView();
-    stack->addWidget(activityIndicator);
     if (web)
-        stack->addWidget(web->widget());
+        area->addWidget(web->widget(), 0, 0);
+    area->addWidget(activityIndicator, 0, 0, Qt::AlignCenter);
+    activityIndicator->raise();
     grandmaSelector->loadUsers();
 }
 
@@ -140,9 +144,7 @@ void DashboardViewController::setupWebView()
         return screen && screen->decidePolicy(url);
     };
     events.started = Platform::guarded(this, [this](const QUrl &) { activityIndicator->startAnimating(); });
-    events.ended = Platform::guarded(this, [this](const Platform::WebView::Load &load) {
-        pageEnded(load.end == Platform::WebView::LoadEnd::finished);
-    });
+    events.ended = Platform::guarded(this, [this](const Platform::WebView::Load &load) { pageEnded(load); });
     // A new window's link opens outside, web pages only.
     events.newWindow = [](const QUrl &url) {
         if (isWebPage(url))
@@ -188,11 +190,25 @@ bool DashboardViewController::decidePolicy(const QUrl &url)
     return true;
 }
 
-void DashboardViewController::pageEnded(bool shown)
+void DashboardViewController::pageEnded(const Platform::WebView::Load &load)
 {
+    switch (load.end) {
+    case Platform::WebView::LoadEnd::stopped:
+        // Replaced by another load or stopped by Back: that one tells how it went.
+        return;
+    case Platform::WebView::LoadEnd::failed:
+        // Nothing is retried: the relative chooses the tablet user again or goes Back. The page stays as it was.
+        Log::error((load.beforeArrival ? QStringLiteral("Error during loading content: ")
+                                       : QStringLiteral("Error during navigation: "))
+                   + load.errorText);
+        activityIndicator->stopAnimating();
+        (new Banner(LocalizedString::Dashboard::Error::unableToLoadPage()))->present(nullptr);
+        return;
+    case Platform::WebView::LoadEnd::finished:
+        break;
+    }
     activityIndicator->stopAnimating();
-    // A stopped or failed load shows nothing.
-    if (!web || !shown)
+    if (!web)
         return;
     web->widget()->show();
     const bool main = dashboardPage(web->url()) == pathDashboard;

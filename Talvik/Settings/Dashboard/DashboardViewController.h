@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/UI/Generic/View/SeguePerformable.h"
+#include "Platform/Services/WebView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/App/Main/DashboardNavigationController.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
@@ -14,10 +15,6 @@
 class UIActivityIndicatorView;
 class UIAlertController;
 class UIBarButtonItem;
-
-namespace Platform {
-class WebView;
-}
 
 // The admin tools: the maker's admin web pages for one tablet user, signed in with the relative's session in the
 // first request's form, chosen with the selector above the main page. Only the admin host is shown at top level;
@@ -65,7 +62,7 @@ protected:
 private:
     void setupWebView();
     bool decidePolicy(const QUrl &url);
-    void pageEnded(bool shown);
+    void pageEnded(const Platform::WebView::Load &load);
     void confirm(const QUrl &frameOrigin, const QString &message, std::function<void(bool)> answer);
 
     QUrl pelloranEnvironment;

@@ -10,6 +10,7 @@
 #include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
 #include "tests/Talvik/Settings/SettingsFixture.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/OpenedLinks.h"
 
 #include <QTest>
@@ -210,4 +211,36 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
     (void)loaded;
     EXPECT_TRUE(evaluate(*fresh, QStringLiteral("localStorage.getItem('seen')")).isNull()) << "gone with the logout";
     AppFeatures::shared().usage = realUsage;
+}
+
+// While the first page loads, the spinner keeps its own size in the middle of the page's area. A page that fails
+// stops it, leaves one log line and shows the red "Unable to load this page"; the page that was not signed in stays
+// hidden.
+TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
+{
+    AppFeatures::shared().contacts->loadContacts();
+    ASSERT_TRUE(waitUntil([] { return !Store::User::editableGrandmas().isEmpty(); }, 10s));
+    backend->failNext(QStringLiteral("/embed"), 1, 500, std::nullopt, 1500);
+    CapturedOutput output;
+    DashboardStoryboard::present();
+    ASSERT_TRUE(waitUntil([] { return dashboardFlow() != nullptr; }));
+    auto *dashboard = dynamic_cast<DashboardViewController *>(dashboardFlow()->topViewController().get());
+    ASSERT_TRUE(dashboard && dashboard->webView());
+    UIActivityIndicatorView *spinner = dashboard->activityIndicator;
+    ASSERT_TRUE(waitUntil([&] { return spinner->isVisible(); }));
+    settle();
+    EXPECT_EQ(spinner->size(), spinner->sizeHint());
+    EXPECT_LE((spinner->geometry().center() - dashboard->webViewContainerView->rect().center()).manhattanLength(), 2);
+    TestScreenshots::save(shot("dashboard-3-loading"));
+
+    const bool told =
+        waitUntil([] { return TestBanners::texts().contains(QStringLiteral("Unable to load this page")); }, 30s);
+    settle();
+    const QString log = QString::fromUtf8(output.text());
+    ASSERT_TRUE(told);
+    EXPECT_EQ(log.count(QStringLiteral("Error during")), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("session="))) << log.toStdString();
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_FALSE(dashboard->webView()->widget()->isVisible());
+    TestScreenshots::save(shot("dashboard-4-failed"));
 }

@@ -48,6 +48,7 @@
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 #include <array>
@@ -591,9 +592,14 @@ TEST_F(PlayTogetherEndToEnd, TheTabletOffersChessAndTheRelativePlaysWhileTheCall
     EXPECT_FALSE(system.calls().isEmpty());
     EXPECT_TRUE(screen->isViewLoaded() && screen->view()->isVisible());
 
-    // The tablet ends the game: the button is ready for the next one.
+    // The tablet ends the game: the button is ready for the next one, and the page still on screen follows.
     backend->control("tablet_play_end");
     EXPECT_TRUE(waitUntil([&] { return screen->playTogetherLook() == PlayTogetherButtonState::Ready; }));
+    EXPECT_TRUE(waitUntil([&] { return gamePage().contains(QStringLiteral("Game over")); }));
+    // The engine draws the changed page on its own time.
+    QTest::qWait(300);
+    settle();
+    TestScreenshots::save(QStringLiteral("games-room-ended-1.0"));
 }
 
 TEST_F(PlayTogetherEndToEnd, TheRelativeOffersCheckersTheTabletAcceptsAndTheEndedRoomMakesTheButtonReady)
@@ -636,4 +642,37 @@ TEST_F(PlayTogetherEndToEnd, TheTabletDeclinesAndTheRedBannerShows)
     EXPECT_FALSE(gamesScreen());
     // The backend recorded the tablet's decline.
     EXPECT_EQ(backend->stored("game_declines").size(), 1);
+}
+
+// The games session is refused when the relative accepts the tablet's game: Cancel closes the games screen without
+// telling the call, which keeps the game to go back to and checks no rooms; "Back to Game" then opens the room.
+TEST_F(PlayTogetherEndToEnd, ARefusedGamesSessionLeavesTheWayBackToTheGame)
+{
+    const auto screen = callWithGames();
+    ASSERT_TRUE(screen);
+    const auto roomChecks = [&] {
+        int count = 0;
+        for (const QJsonValue &request : backend->requests())
+            count += request[QStringLiteral("path")].toString() == QLatin1String("/game/list_active_rooms") ? 1 : 0;
+        return count;
+    };
+    backend->failNext(QStringLiteral("/session/create_for_client"), 1, 403);
+    const QString room = backend->control("tablet_play_offer", {{"game", "chess"}}).value("room").toString();
+    ASSERT_TRUE(waitUntil([&] { return alertOver(screen) != nullptr; }));
+    tap(*alertOver(screen), QStringLiteral("Accept"));
+    std::shared_ptr<UIAlertController> refused;
+    ASSERT_TRUE(waitUntil([&] { return gamesScreen() && (refused = gamesScreen()->failureAlert()); }));
+    EXPECT_EQ(refused->alertTitle(), QStringLiteral("Unable to open Games."));
+    const int checksBefore = roomChecks();
+    refused->tap(refused->actions().at(0));
+    ASSERT_TRUE(waitUntil([&] { return !gamesScreen(); }));
+    settle();
+    EXPECT_EQ(screen->playTogetherLook(), PlayTogetherButtonState::Active);
+
+    QTest::mouseClick(screen->playTogetherButton, Qt::LeftButton);
+    const QString page = gamePage();
+    EXPECT_TRUE(page.contains(QStringLiteral("Room %1, player 2, in a call").arg(room))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Games session: valid (header)"))) << page.toStdString();
+    EXPECT_EQ(roomChecks(), checksBefore) << "a game that never opened is not checked on its close";
+    EXPECT_FALSE(screen->isRoomCheckRunning());
 }

@@ -4,6 +4,7 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/Push/DesktopNotifications.h"
 #include "Platform/Push/PushChannel.h"
@@ -14,6 +15,7 @@
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Games/GameDashboardViewController.h"
 #include "Talvik/Games/GameInviteViewController.h"
 #include "Talvik/Games/GameNotificationNames.h"
@@ -26,6 +28,7 @@
 #include "Talvik/UI/Button/Button.h"
 #include "tests/e2e-support/DesktopNotices.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/OpenedLinks.h"
 #include "tests/support/Screenshots.h"
@@ -219,10 +222,12 @@ TEST_F(GamesScreenTest, LinksElsewhereNeverCarryTheGamesSession)
     EXPECT_EQ(sessionsSentTo("/dashboard"), (QList<bool>{true, false}));
 }
 
-// The games session cannot be made: "Unable to open Games." with Cancel, which closes the screen and tells its caller,
-// and Retry, which asks again and then opens the page.
+// The games session cannot be made: "Unable to open Games." with Retry, which asks again, and Cancel, which closes the
+// screen without the close's analytics and without telling its caller (the call keeps its game to go back to); the
+// next opening makes the session and opens the page.
 TEST_F(GamesScreenTest, ASessionThatCannotBeMadeOffersRetryAndCancel)
 {
+    LoggedEvents events;
     UIFont::setFontScale(2.0);
     backend.failNext("/session/create_for_client", 2, 500);
     auto told = std::make_shared<Told>();
@@ -241,7 +246,10 @@ TEST_F(GamesScreenTest, ASessionThatCannotBeMadeOffersRetryAndCancel)
     alert = gamesScreen()->failureAlert();
     alert->tap(alert->actions().at(0)); // Cancel
     ASSERT_TRUE(waitUntil([&] { return !gamesScreen(); }));
-    EXPECT_EQ(told->count, 1);
+    settle();
+    EXPECT_EQ(told->count, 0);
+    EXPECT_TRUE(events.all().filter("game_center_close").isEmpty());
+    EXPECT_TRUE(events.all().filter("videochat_play_together_back_to_video").isEmpty());
 
     games->openGameCenter();
     EXPECT_TRUE(pageText().contains("Games session: valid (header)"));
@@ -485,6 +493,92 @@ TEST_F(GamePushEndToEnd, ATurnPushToAnActiveWindowAsksFirst)
         EXPECT_TRUE(pageText().contains("Room " + room));
         closeEverything();
     }
+}
+
+// The invitations over the push stream: a second one waits for the card that is up; one withdrawn and one run out
+// meanwhile never show; one that comes while the share menu is open shows once the menu has gone.
+TEST_F(GamePushEndToEnd, InvitationsWaitTheirTurnAndThoseGoneMeanwhileNeverShow)
+{
+    Platform::DateFormatEnvironment::setNow(Platform::DateFormatEnvironment::now());
+    const QString first = gameRoom();
+    const QString withdrawn = gameRoom(QStringLiteral("checkers"));
+    const QString expiring =
+        backend.control("game_room", {{"game", "yahtzy"}, {"invite_expires_in", 30}}).value("room").toString();
+    const QString last = gameRoom();
+    gamePush("game_room_invite", first);
+    ASSERT_TRUE(waitUntil([&] { return shownCardRoom() == first; }));
+    for (const QString &room : {withdrawn, expiring, last})
+        gamePush("game_room_invite", room);
+    ASSERT_TRUE(waitUntil([&] { return games->inviteQueue().waiting().size() == 3; }));
+    gamePush("game_room_invite_dismiss", withdrawn);
+    ASSERT_TRUE(waitUntil([&] { return !Store::Games::doesGameInviteExist(withdrawn); }));
+    Platform::DateFormatEnvironment::advance(std::chrono::seconds(60));
+    games->inviteQueue().shownCard()->modal->dismissButton->click();
+    ASSERT_TRUE(waitUntil([&] { return shownCardRoom() == last; }));
+    EXPECT_TRUE(games->inviteQueue().waiting().isEmpty());
+    games->inviteQueue().shownCard()->modal->dismissButton->click();
+    ASSERT_TRUE(waitUntil([&] { return !games->inviteQueue().shownCard(); }));
+
+    // The share menu is open when the next invitation comes: the card waits for it to close.
+    PostShareable::onTapShare(Post{}, tabs->view());
+    ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    const QString underMenu = gameRoom();
+    gamePush("game_room_invite", underMenu);
+    ASSERT_TRUE(waitUntil([&] { return games->inviteQueue().waiting().size() == 1; }));
+    Platform::DateFormatEnvironment::advance(std::chrono::seconds(2));
+    settle();
+    EXPECT_EQ(shownCardRoom(), QString()) << "the card came beneath the menu";
+    QApplication::activePopupWidget()->close();
+    Platform::DateFormatEnvironment::advance(std::chrono::seconds(1));
+    EXPECT_TRUE(waitUntil([&] { return shownCardRoom() == underMenu; }));
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
+}
+
+// A game push whose data does not decode changes nothing, and the log names its subject but never its data.
+TEST_F(GamePushEndToEnd, AnUndecodablePushLeavesItsDataOutOfTheLog)
+{
+    CapturedOutput output;
+    ASSERT_EQ(backend
+                  .control("game_push", {{"subject", "game_room_invite"},
+                                         {"raw_data", QJsonObject{{"room", 5}, {"note", "SECRETDATA-99"}}}})
+                  .value("result")
+                  .toInt(),
+              1000);
+    // The push was handled once the app has told the backend of it.
+    ASSERT_TRUE(waitUntil([&] { return !backend.stored("push_events").isEmpty(); }));
+    settle();
+    const QString log = QString::fromUtf8(output.text());
+    EXPECT_FALSE(log.contains(QStringLiteral("SECRETDATA"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("game_room_invite"))) << log.toStdString();
+    EXPECT_FALSE(games->inviteQueue().shownCard());
+}
+
+// The other player ends the game while its room is on screen: the page follows to "Game over", and the push asks
+// whether to look at the results.
+TEST_F(GamePushEndToEnd, AGameEndedWhileItsRoomIsOnScreen)
+{
+    UIFont::setFontScale(2.0);
+    const QString room = gameRoom();
+    GamesStoryboard::present(GamesObject(Room{room, "chess", "2", std::nullopt, {}}));
+    EXPECT_TRUE(pageText().contains(QStringLiteral("Your move")));
+    ASSERT_EQ(backend.control("game_end", {{"room", room}}).value("result").toInt(), 1000);
+    std::shared_ptr<UIAlertController> alert;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto &w : UIApplication::shared().windows())
+            if (auto root = w->rootViewController(); root && !w->isHidden())
+                for (auto at = root->presentedViewController(); at; at = at->presentedViewController())
+                    if ((alert = std::dynamic_pointer_cast<UIAlertController>(at)))
+                        return true;
+        return false;
+    }));
+    EXPECT_EQ(alert->message(), QStringLiteral("Game over! Tap this notification to view the results."));
+    EXPECT_TRUE(waitUntil([&] { return pageText().contains(QStringLiteral("Game over")); }))
+        << "the page still says: " << pageText().toStdString();
+    TestScreenshots::save(QStringLiteral("games-room-ended-alert-2.0"));
+    alert->tap(alert->actions().at(1));
+    settle();
+    waitForPaint();
+    TestScreenshots::save(QStringLiteral("games-room-ended-2.0"));
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QImage>
+#include <QPalette>
 #include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
@@ -394,6 +398,77 @@ TEST(WebViewExit, ViewsStillThereWhenTheProgramEndsGoFirst)
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
     EXPECT_FALSE(output.contains("still not deleted")) << output.toStdString();
+}
+
+// A page shows whole as soon as it has loaded in a window the desktop scales, as seen on an X display: the engine's
+// frames were drawn but never reached the screen, which stayed blank until the window was resized. The program runs
+// itself with only this test on a display of its own.
+TEST(WebViewOnScreen, APageShowsAtOnceInAScaledWindow)
+{
+    const char *const childVariable = "TALVIK_WEB_VIEW_SCREEN_CHILD";
+    if (qEnvironmentVariableIsSet(childVariable)) {
+        TestServer server;
+        server.on(QStringLiteral("/page"), page("<style>html, body { margin: 0; height: 100%; background: #204080; }"
+                                                "</style><p>page</p>"));
+        QUrl url = server.baseURL();
+        url.setPath(QStringLiteral("/page"));
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.setPalette(QPalette(Qt::white));
+        window.resize(360, 640);
+        window.show();
+        bool loaded = false;
+        WebView::Events events;
+        events.ended = [&](const WebView::Load &) { loaded = true; };
+        auto view = WebView::make(&window, {url.host()}, std::move(events));
+        ASSERT_NE(view, nullptr);
+        view->widget()->setGeometry(window.rect());
+        view->widget()->show();
+        view->load({url, {}, {}});
+        ASSERT_TRUE(waitUntil([&] { return loaded; }));
+        // What the display shows in the middle of the page: the page's colour once a frame has reached the screen.
+        const auto shownColour = [&] {
+            QScreen *screen = window.screen();
+            const QPoint middle = window.mapToGlobal(window.rect().center());
+            const QImage shot = screen->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage();
+            return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+        };
+        QColor shown;
+        const bool painted = waitUntil(
+            [&] {
+                shown = shownColour();
+                return shown == QColor(0x20, 0x40, 0x80);
+            },
+            std::chrono::seconds(10));
+        EXPECT_TRUE(painted) << "the screen shows " << shown.name().toStdString();
+        return;
+    }
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    QProcess display;
+    display.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1400x2000x24")});
+    ASSERT_TRUE(display.waitForStarted(10000));
+    ASSERT_TRUE(waitUntil([&] { return display.canReadLine(); }, std::chrono::seconds(20)));
+    const QString number = QString::fromLatin1(display.readLine()).trimmed();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WebViewOnScreen.*")});
+    const bool ended = child.waitForFinished(120000);
+    display.terminate();
+    display.waitForFinished(5000);
+    ASSERT_TRUE(ended);
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace

@@ -44,6 +44,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/NoAccount.h"
+#include "tests/support/RecordedPages.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/UITest.h"
 #include "tests/support/UnnamedButtons.h"
@@ -520,6 +521,22 @@ TEST_P(FeedScreen, ComingBackKeepsOneProfilePictureOnTheBar)
     EXPECT_EQ(items.back(), feed->gameCenterBarButton());
     EXPECT_TRUE(pictures.contains(items.front()->customView()));
     Defaults::setGameCenterEnabled(false);
+}
+
+// The person's picture on the bar is the way to their profile: a click on what is drawn opens it.
+TEST_P(FeedScreen, AClickOnTheProfilePictureOpensTheProfile)
+{
+    Keychain::setSession(QStringLiteral("no-server"));
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    const auto pages = RecordedPages::install();
+    showFeed();
+    settle();
+    const auto pictures = navigation->navigationBar()->findChildren<ActivityIndicatedImageView *>();
+    ASSERT_EQ(pictures.size(), 1);
+    ASSERT_TRUE(pictures.front()->isVisible());
+    QTest::mouseClick(pictures.front(), Qt::LeftButton, {}, pictures.front()->rect().center());
+    RecordedPages::restore();
+    EXPECT_EQ(pages->opened, QStringList{QStringLiteral("Profile")});
 }
 
 // Refresh, the bell and games show pictures only: each says what it does on hover and to a screen reader.

@@ -18,6 +18,7 @@ UITableViewCell::UITableViewCell(Style style, QWidget *parent)
     content = new QWidget(this);
     row->addWidget(content, 1);
     accessoryMark = new QLabel(this);
+    accessoryMark->setTextFormat(Qt::RichText);
     accessoryMark->setContentsMargins(0, 0, 16, 0);
     accessoryMark->hide();
     row->addWidget(accessoryMark);
@@ -27,8 +28,11 @@ void UITableViewCell::ensureLabels()
 {
     if (text)
         return;
+    // Rows show names and words from other people: as the characters they are, never as markup.
     text = new QLabel(content);
+    text->setTextFormat(Qt::PlainText);
     detail = new QLabel(content);
+    detail->setTextFormat(Qt::PlainText);
     QPalette palette = detail->palette();
     palette.setColor(QPalette::WindowText, QColor(0x8e, 0x8e, 0x93));
     detail->setPalette(palette);

@@ -1,3 +1,4 @@
+#include "tests/support/ShownTexts.h"
 #include "tests/support/UITest.h"
 
 #include "Platform/UI/UIAlertController.h"
@@ -8,6 +9,9 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UIPickerView.h"
+#include "Platform/UI/UIRefreshControl.h"
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UITableViewCell.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIViewController.h"
 
@@ -151,6 +155,51 @@ TEST(ControlTest, AlertShowsMarkupInItsTextsAsPlainText)
     }
     EXPECT_TRUE(shown.contains(title));
     EXPECT_TRUE(shown.contains(message));
+}
+
+// Rows, bar titles, section headers and the refresh title show names and words from other people: markup in them is
+// shown as the characters it is, never drawn or fetched, unless a view asks for markup itself.
+TEST(ControlTest, RowsTitlesAndHeadersShowMarkupAsPlainText)
+{
+    const QString markup = QStringLiteral("<b>Ada</b><img src=\"file:///etc/hostname\">");
+
+    UITableViewCell cell(UITableViewCell::Style::subtitle);
+    cell.textLabel()->setText(markup);
+    cell.detailTextLabel()->setText(markup);
+    cell.setAccessoryType(UITableViewCell::AccessoryType::checkmark);
+    EXPECT_FALSE(drawsMarkup(cell.textLabel()));
+    EXPECT_FALSE(drawsMarkup(cell.detailTextLabel()));
+
+    // A short one, so that the title is not shortened.
+    const QString name = QStringLiteral("<b>Ada</b>");
+    UINavigationBar bar;
+    bar.resize(390, UINavigationBar::barHeight);
+    UINavigationItem item;
+    item.setTitle(name);
+    bar.show(&item, QString(), false);
+    bar.QWidget::show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(showsLiterally(&bar, name)) << shownTexts(&bar).join('|').toStdString();
+
+    struct Sections : UITableViewDataSource {
+        QString title;
+        int numberOfRowsInSection(UITableView &, int) override { return 0; }
+        UITableViewCell *cellForRowAt(UITableView &, const IndexPath &) override { return nullptr; }
+        QString titleForHeaderInSection(UITableView &, int) override { return title; }
+    } sections;
+    sections.title = markup;
+    UITableView table(UITableView::Style::grouped);
+    table.resize(390, 300);
+    table.setDataSource(&sections);
+    table.reloadData();
+    table.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(table.headerView(0));
+    EXPECT_TRUE(showsLiterally(table.headerView(0), markup.toUpper()));
+
+    UIRefreshControl refresh;
+    refresh.setAttributedTitle(markup);
+    EXPECT_TRUE(showsLiterally(&refresh, markup));
 }
 
 TEST(ControlTest, WrappingLabelBreaksAWordWiderThanItselfAndKeepsItsText)
@@ -450,6 +499,49 @@ TEST(ControlTest, ACustomBarViewOfFixedSizeKeepsItsSize)
     item.setRightBarButtonItems({custom, std::make_shared<UIBarButtonItem>(QStringLiteral("Edit"))});
     QCoreApplication::processEvents();
     EXPECT_EQ(picture->size(), QSize(32, 32));
+}
+
+// A bar item's custom view is what the person clicks: a picture, with whatever it holds, runs the item's action as
+// a button does, once per click; a press that leaves the picture before its release, or a disabled item, does not.
+TEST(ControlTest, AClickOnACustomBarViewRunsItsItemsAction)
+{
+    UINavigationBar bar;
+    bar.resize(390, UINavigationBar::barHeight);
+    auto *picture = new QWidget;
+    picture->setFixedSize(32, 32);
+    auto *inner = new QLabel(picture);
+    inner->setGeometry(4, 4, 24, 24);
+    auto *button = new UIButton;
+    button->setTitle(QStringLiteral("Edit"));
+    int pictureTaps = 0;
+    int buttonTaps = 0;
+    auto pictureItem = std::make_shared<UIBarButtonItem>(picture);
+    pictureItem->setAction([&pictureTaps] { ++pictureTaps; });
+    auto buttonItem = std::make_shared<UIBarButtonItem>(button);
+    buttonItem->setAction([&buttonTaps] { ++buttonTaps; });
+    UINavigationItem item;
+    item.setRightBarButtonItems({pictureItem, buttonItem});
+    bar.show(&item, QString(), false);
+    bar.QWidget::show();
+    QCoreApplication::processEvents();
+
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(12, 12));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(pictureTaps, 2);
+    EXPECT_EQ(buttonTaps, 1);
+
+    QTest::mouseClick(picture, Qt::RightButton, {}, QPoint(16, 16));
+    QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(16, 16));
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(60, 16));
+    EXPECT_EQ(pictureTaps, 2) << "a right click or a press dragged off the picture does nothing";
+
+    pictureItem->setEnabled(false);
+    buttonItem->setEnabled(false);
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(16, 16));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(pictureTaps, 2);
+    EXPECT_EQ(buttonTaps, 1);
 }
 
 // A word wider than the alert's card (a link in a pushed notice, a long name at a large text size) breaks between

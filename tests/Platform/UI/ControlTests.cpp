@@ -10,15 +10,21 @@
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UIPickerView.h"
 #include "Platform/UI/UIRefreshControl.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIScreenFit.h"
+#include "Platform/UI/UITabBarController.h"
 #include "Platform/UI/UITableView.h"
 #include "Platform/UI/UITableViewCell.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIWindow.h"
 
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -200,6 +206,55 @@ TEST(ControlTest, RowsTitlesAndHeadersShowMarkupAsPlainText)
     UIRefreshControl refresh;
     refresh.setAttributedTitle(markup);
     EXPECT_TRUE(showsLiterally(&refresh, markup));
+}
+
+// The tab titles grow with the person's text size as every other text does, and the bar grows with them, so that
+// they are neither small nor cut.
+TEST(ControlTest, TabTitlesGrowWithTheTextSize)
+{
+    std::map<double, int> titlePixels;
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        UITabBarItem feed;
+        feed.setTitle(QStringLiteral("Feed"));
+        feed.setImage(QIcon(QPixmap(26, 26)));
+        UITabBarItem activity;
+        activity.setTitle(QStringLiteral("Daily Activity"));
+        UITabBar bar;
+        bar.resize(390, bar.height());
+        bar.setItems({&feed, &activity});
+        bar.show();
+        QCoreApplication::processEvents();
+        QToolButton *button = bar.buttonAt(0);
+        ASSERT_TRUE(button);
+        titlePixels[scale] = button->fontInfo().pixelSize();
+        EXPECT_GE(bar.height(), button->sizeHint().height()) << scale;
+        EXPECT_GE(bar.buttonAt(1)->height(), bar.buttonAt(1)->sizeHint().height()) << scale;
+    }
+    UIFont::setFontScale(1.0);
+    EXPECT_GE(titlePixels[2.0], 2 * titlePixels[1.0] - 1);
+}
+
+// The screen's desktop window opens no larger than the desktop's free area, whatever size it was given, and keeps a
+// usable least size; so does a window of its own (a call's).
+TEST(ControlTest, DesktopWindowsFitTheDesktop)
+{
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QWidget *screen = UIScreen::main().widget();
+    const QSize before = screen->size();
+    screen->setMinimumSize(0, 0);
+    screen->resize(room.width() * 2, room.height() * 2);
+    UIScreenFit::fitToDesktop();
+    EXPECT_LE(screen->width(), room.width());
+    EXPECT_LE(screen->height(), room.height());
+    EXPECT_EQ(screen->minimumSize(), QSize(320, 480).boundedTo(room));
+    screen->resize(100, 100);
+    EXPECT_EQ(screen->size(), screen->minimumSize());
+    screen->setMinimumSize(0, 0);
+    screen->resize(before);
+
+    UIWindow call(UIWindow::Desktop{QSize(room.width(), room.height() * 3), QStringLiteral("Call")});
+    EXPECT_LE(call.widget()->height(), room.height());
 }
 
 TEST(ControlTest, WrappingLabelBreaksAWordWiderThanItselfAndKeepsItsText)

@@ -19,7 +19,7 @@ namespace {
 // Markup a person could put into their name or words: bold, a picture fetched from this machine, a link.
 const QString bold = QStringLiteral("<b>Ada</b>");
 const QString picture = QStringLiteral("<img src=\"file:///etc/hostname\">");
-const QString link = QStringLiteral("<a href=\"https://x.example\">look</a>");
+const QString anchor = QStringLiteral("<a href=\"https://x.example\">look</a>");
 
 std::shared_ptr<User> markedUpPerson()
 {
@@ -41,7 +41,7 @@ TEST_F(PlainTexts, MarkupFromOtherPeopleIsShownAsWritten)
     Comment comment;
     comment.id = 1;
     comment.author = markedUpPerson();
-    comment.text = link + picture;
+    comment.text = anchor + picture;
     comment.posted = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
 
     // A post: its author's name, its caption and the previews of its comments.
@@ -56,13 +56,13 @@ TEST_F(PlainTexts, MarkupFromOtherPeopleIsShownAsWritten)
     post.totalComments = 1;
     PostCell postCell;
     postCell.initialize(post, nullptr);
-    for (const QString &text : {bold, post.summary, link + picture})
+    for (const QString &text : {bold, post.summary, anchor + picture})
         EXPECT_TRUE(showsLiterally(&postCell, text)) << text.toStdString() << " in the feed";
 
     // A comment under the post, with its author's name before it.
     CommentsTableViewCell commentCell;
     commentCell.initialize(comment, nullptr);
-    for (const QString &text : {bold, link + picture})
+    for (const QString &text : {bold, anchor + picture})
         EXPECT_TRUE(showsLiterally(&commentCell, text)) << text.toStdString() << " in the comments";
 
     // The people of a contact file, to choose whom to invite.

@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
 #include <QStandardPaths>
 #include <QTimeZone>
 
@@ -290,6 +292,14 @@ TEST_P(TidewellScreen, ChartScreens)
     }));
     EXPECT_EQ(sleep->date, QDate(2024, 6, 20));
     save(shot("sleep-chart"));
+    // Each sleep row says when it was, on the row itself.
+    QStringList rowTexts;
+    for (const QGraphicsView *chart : sleep->view()->findChildren<QGraphicsView *>())
+        for (const QGraphicsItem *item : chart->scene()->items())
+            if (const auto *text = dynamic_cast<const QGraphicsSimpleTextItem *>(item); text && text->isVisible())
+                rowTexts << text->text();
+    EXPECT_TRUE(rowTexts.contains(QStringLiteral("10:40 PM - 3:10 AM"))) << rowTexts.join('|').toStdString();
+    EXPECT_TRUE(rowTexts.contains(QStringLiteral("3:30 AM - 6:55 AM"))) << rowTexts.join('|').toStdString();
 }
 
 // A relative who follows no one sees the empty state; after a logout nothing of the first relative shows, also

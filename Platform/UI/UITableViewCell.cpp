@@ -1,5 +1,6 @@
 #include "Platform/UI/UITableViewCell.h"
 
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UITableView.h"
 
 #include <QBoxLayout>
@@ -33,6 +34,10 @@ void UITableViewCell::ensureLabels()
     text->setTextFormat(Qt::PlainText);
     detail = new QLabel(content);
     detail->setTextFormat(Qt::PlainText);
+    // The platform's row texts, at the person's text size.
+    text->setFont(UIFont::preferredFont(UIFont::TextStyle::body));
+    detail->setFont(
+        UIFont::preferredFont(style == Style::subtitle ? UIFont::TextStyle::subheadline : UIFont::TextStyle::body));
     QPalette palette = detail->palette();
     palette.setColor(QPalette::WindowText, QColor(0x8e, 0x8e, 0x93));
     detail->setPalette(palette);

@@ -235,6 +235,21 @@ TEST(ControlTest, TabTitlesGrowWithTheTextSize)
     EXPECT_GE(titlePixels[2.0], 2 * titlePixels[1.0] - 1);
 }
 
+// A plain row's texts are the platform's body and subheadline, at the person's text size.
+TEST(ControlTest, RowTextsGrowWithTheTextSize)
+{
+    std::map<double, std::pair<int, int>> pixels;
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        UITableViewCell cell(UITableViewCell::Style::subtitle);
+        pixels[scale] = {cell.textLabel()->font().pixelSize(), cell.detailTextLabel()->font().pixelSize()};
+    }
+    UIFont::setFontScale(1.0);
+    EXPECT_EQ(pixels[1.0].first, UIFont::preferredFont(UIFont::TextStyle::body).pixelSize());
+    EXPECT_EQ(pixels[2.0].first, 2 * pixels[1.0].first);
+    EXPECT_EQ(pixels[2.0].second, 2 * pixels[1.0].second);
+}
+
 // The screen's desktop window opens no larger than the desktop's free area, whatever size it was given, and keeps a
 // usable least size; so does a window of its own (a call's).
 TEST(ControlTest, DesktopWindowsFitTheDesktop)

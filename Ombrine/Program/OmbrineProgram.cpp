@@ -11,6 +11,7 @@
 #include "Ombrine/Upload/UploadTaskManager.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIScreenFit.h"
 #include "Platform/UI/UIStoryboard.h"
 #include "Platform/UI/UIWindow.h"
 
@@ -95,6 +96,7 @@ void OmbrineProgram::launch()
     state->closeWatcher = std::make_unique<CloseWatcher>([this] { closeRequested(); });
     screen->installEventFilter(state->closeWatcher.get());
     state->screen = screen;
+    UIScreenFit::fitToDesktop();
     screen->show();
 }
 

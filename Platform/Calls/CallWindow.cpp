@@ -95,6 +95,7 @@ CallWindow::CallWindow(CallSystem &system, Texts texts, QWidget *parent)
     auto *ringing = new QVBoxLayout(ringingPanel);
     ringing->setContentsMargins(0, 0, 0, 0);
     callerName = new QLabel(ringingPanel);
+    callerName->setTextFormat(Qt::PlainText);
     callerName->setObjectName(QStringLiteral("callerName"));
     callerName->setFont(UIFont::preferredFont(UIFont::TextStyle::title1));
     callerName->setAlignment(Qt::AlignCenter);
@@ -150,6 +151,7 @@ CallWindow::Row CallWindow::makeRow(const QUuid &uuid)
     auto *rowLayout = new QVBoxLayout(made.row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     made.name = new QLabel(made.row);
+    made.name->setTextFormat(Qt::PlainText);
     made.name->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
     made.name->setAlignment(Qt::AlignCenter);
     made.name->setWordWrap(true);

@@ -5,6 +5,7 @@
 #include "Platform/UI/InstanceSocket.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIScreenFit.h"
 #include "Platform/UI/UIWindow.h"
 
 #include <QAbstractEventDispatcher>
@@ -132,6 +133,7 @@ void UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, cons
     if (appDelegate)
         appDelegate->didFinishLaunching(options);
     emit didFinishLaunching();
+    UIScreenFit::fitToDesktop();
     screen->show();
     if (screen->isActiveWindow())
         becomeActive();

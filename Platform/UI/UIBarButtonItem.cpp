@@ -2,7 +2,65 @@
 
 #include "Platform/UI/UISystemTexts.h"
 
+#include <QAbstractButton>
+#include <QMouseEvent>
 #include <QWidget>
+
+namespace {
+
+// A click on a custom view that is no button (a picture): a press and a release inside it, as a tap on the platform's
+// custom bar view. A picture ignores the mouse by itself: the press is taken here, or its release would go to the
+// bar. Presses the picture's own parts ignore come here too.
+class CustomViewClicks : public QObject {
+public:
+    CustomViewClicks(QWidget *view, UIBarButtonItem *item)
+        : QObject(item)
+        , view(view)
+        , item(item)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != view)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                break;
+            pressed = true;
+            event->accept();
+            return true;
+        case QEvent::MouseButtonRelease: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton || !pressed)
+                break;
+            pressed = false;
+            event->accept();
+            if (view->rect().contains(mouse->position().toPoint()))
+                item->trigger();
+            return true;
+        }
+        case QEvent::Hide:
+        case QEvent::EnabledChange:
+            pressed = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget *view;
+    UIBarButtonItem *item;
+    bool pressed = false;
+};
+
+} // namespace
 
 UIBarButtonItem::UIBarButtonItem(const QString &title, Style style, std::function<void()> action)
     : text(title)
@@ -89,6 +147,13 @@ UIBarButtonItem::UIBarButtonItem(QWidget *customView)
     : custom(customView)
     , shown(customView)
 {
+    if (!customView)
+        return;
+    // A click on what the bar shows runs the item's action.
+    if (auto *button = qobject_cast<QAbstractButton *>(customView))
+        connect(button, &QAbstractButton::clicked, this, &UIBarButtonItem::trigger);
+    else
+        new CustomViewClicks(customView, this);
 }
 
 UIBarButtonItem::~UIBarButtonItem() = default;

@@ -237,6 +237,8 @@ UINavigationBar::UINavigationBar(QWidget *parent)
     rightBox = new QHBoxLayout;
     rightBox->setSpacing(4);
     title = new QLabel(this);
+    // A title may be a person's name.
+    title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     title->installEventFilter(this);
     back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);

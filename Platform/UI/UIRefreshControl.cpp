@@ -13,6 +13,7 @@ UIRefreshControl::UIRefreshControl(QWidget *parent)
     column->setContentsMargins(0, 8, 0, 4);
     spinner = new UIActivityIndicatorView(this);
     title = new QLabel(this);
+    title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     title->hide();
     column->addWidget(spinner, 0, Qt::AlignHCenter);

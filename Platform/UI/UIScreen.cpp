@@ -1,10 +1,13 @@
 #include "Platform/UI/UIScreen.h"
 
 #include "Platform/Foundation/Configuration.h"
+#include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIScreenFit.h"
 #include "Platform/UI/UIWindow.h"
 
 #include <QApplication>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -75,6 +78,30 @@ QRect UIScreen::bounds() const
 void UIScreen::resize(const QSize &size)
 {
     d->widget->resize(size);
+}
+
+QSize UIScreenFit::fittedToDesktop(const QSize &wanted)
+{
+    const QScreen *desktop = QGuiApplication::primaryScreen();
+    if (!desktop)
+        return wanted;
+    // The frame is not known before the window shows: a title bar's height is kept free.
+    constexpr int titleBar = 40;
+    const QSize room = desktop->availableGeometry().size() - QSize(0, titleBar);
+    return wanted.boundedTo(room).expandedTo(QSize(1, 1));
+}
+
+QSize UIScreenFit::minimumSize()
+{
+    const double larger = std::max(1.0, UIFont::fontScale()) - 1.0;
+    return {qRound(320 + 40 * larger), qRound(480 + 160 * larger)};
+}
+
+void UIScreenFit::fitToDesktop()
+{
+    QWidget *window = UIScreen::main().widget();
+    window->setMinimumSize(fittedToDesktop(minimumSize()));
+    window->resize(fittedToDesktop(window->size()));
 }
 
 double UIScreen::scale() const

@@ -1,12 +1,35 @@
 #include "Platform/UI/UITabBarController.h"
 
 #include "Platform/UI/UIFillView.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIView.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The titles under the tab symbols: small, and growing with the person's text size as every other text does.
+constexpr int titlePixels = 10;
+
+int scaledTitlePixels()
+{
+    return qRound(titlePixels * std::max(1.0, UIFont::fontScale()));
+}
+
+int lineHeight(const QFont &base, int pixels)
+{
+    QFont font = base;
+    font.setPixelSize(pixels);
+    return QFontMetrics(font).height();
+}
+
+} // namespace
 
 void UITabBarItem::setTitle(const QString &title)
 {
@@ -103,9 +126,12 @@ void UITabBar::refresh()
             text += QStringLiteral(" \u25cf") + item->badgeValue();
         buttons[i]->setText(text);
         buttons[i]->setIcon(on ? item->selectedImage() : item->image());
-        buttons[i]->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; font-size: 10px; }")
-                                      .arg((on ? tint : unselectedTint).name()));
+        buttons[i]->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; font-size: %2px; }")
+                                      .arg((on ? tint : unselectedTint).name())
+                                      .arg(scaledTitlePixels()));
     }
+    // Taller by as much as the titles' line grows.
+    setFixedHeight(barHeight - lineHeight(font(), titlePixels) + lineHeight(font(), scaledTitlePixels()));
 }
 
 void UITabBar::paintEvent(QPaintEvent *)

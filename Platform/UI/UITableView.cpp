@@ -3,6 +3,7 @@
 #include "Platform/UI/UIProgrammingError.h"
 #include "Platform/UI/UIView.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -10,7 +11,46 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
 #include <set>
+
+namespace {
+
+// Tells when a view of the table (its header or footer) asks to be laid out again because what it shows changed
+// (a greeting with a shorter name): the rows then move up or down to its new height instead of leaving a gap or
+// running under it. It goes with the view.
+class SizeWatcher : public QObject {
+public:
+    SizeWatcher(QWidget *view, std::function<void()> changed)
+        : QObject(view)
+        , changed(std::move(changed))
+    {
+        setObjectName(name);
+        view->installEventFilter(this);
+    }
+
+    static inline const QString name = QStringLiteral("UITableViewSizeWatcher");
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::LayoutRequest)
+            changed();
+        return false;
+    }
+
+private:
+    std::function<void()> changed;
+};
+
+void watchSize(QWidget *view, std::function<void()> changed)
+{
+    // A view set again keeps the one watcher it has.
+    delete view->findChild<QObject *>(SizeWatcher::name, Qt::FindDirectChildrenOnly);
+    new SizeWatcher(view, std::move(changed));
+}
+
+} // namespace
 
 UITableView::UITableView(Style style, QWidget *parent)
     : UIScrollView(parent)
@@ -103,7 +143,9 @@ void UITableView::rebuild()
         if (!view) {
             const QString title = dataSource->titleForHeaderInSection(*this, s);
             if (!title.isEmpty()) {
-                auto *label = new QLabel(title.toUpper());
+                auto *label = new QLabel;
+                label->setTextFormat(Qt::PlainText);
+                label->setText(title.toUpper());
                 label->setContentsMargins(16, 8, 16, 6);
                 label->setStyleSheet(QStringLiteral("color: #6d6d72; font-size: 11px;"));
                 view = label;
@@ -475,6 +517,12 @@ void UITableView::setTableHeaderView(QWidget *view)
     header = view;
     if (header) {
         header->setParent(contentView());
+        watchSize(header, [this] {
+            if (!laying && header && header->height() != tableHeaderHeight()) {
+                computeOffsets();
+                layoutVisibleContent();
+            }
+        });
         header->show();
     }
     computeOffsets();
@@ -488,8 +536,15 @@ void UITableView::setTableFooterView(QWidget *view)
     if (footer)
         footer->deleteLater();
     footer = view;
-    if (footer)
+    if (footer) {
         footer->setParent(contentView());
+        watchSize(footer, [this] {
+            if (!laying && footer && footer->height() != footer->sizeHint().height()) {
+                computeOffsets();
+                layoutVisibleContent();
+            }
+        });
+    }
     computeOffsets();
     layoutVisibleContent();
 }

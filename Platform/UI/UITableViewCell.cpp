@@ -1,5 +1,6 @@
 #include "Platform/UI/UITableViewCell.h"
 
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UITableView.h"
 
 #include <QBoxLayout>
@@ -18,6 +19,7 @@ UITableViewCell::UITableViewCell(Style style, QWidget *parent)
     content = new QWidget(this);
     row->addWidget(content, 1);
     accessoryMark = new QLabel(this);
+    accessoryMark->setTextFormat(Qt::RichText);
     accessoryMark->setContentsMargins(0, 0, 16, 0);
     accessoryMark->hide();
     row->addWidget(accessoryMark);
@@ -27,8 +29,15 @@ void UITableViewCell::ensureLabels()
 {
     if (text)
         return;
+    // Rows show names and words from other people: as the characters they are, never as markup.
     text = new QLabel(content);
+    text->setTextFormat(Qt::PlainText);
     detail = new QLabel(content);
+    detail->setTextFormat(Qt::PlainText);
+    // The platform's row texts, at the person's text size.
+    text->setFont(UIFont::preferredFont(UIFont::TextStyle::body));
+    detail->setFont(
+        UIFont::preferredFont(style == Style::subtitle ? UIFont::TextStyle::subheadline : UIFont::TextStyle::body));
     QPalette palette = detail->palette();
     palette.setColor(QPalette::WindowText, QColor(0x8e, 0x8e, 0x93));
     detail->setPalette(palette);

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIScreenFit.h"
 #include "Platform/UI/UIViewController.h"
 
 #include <QCloseEvent>
@@ -85,7 +86,8 @@ UIWindow::UIWindow(const Desktop &desktopWindow)
     host->setWindowFlag(Qt::Window);
     host->setAttribute(Qt::WA_DeleteOnClose, false);
     host->setWindowTitle(desktopWindow.title);
-    host->resize(desktopWindow.size.isValid() ? desktopWindow.size : UIScreen::main().bounds().size());
+    host->resize(UIScreenFit::fittedToDesktop(desktopWindow.size.isValid() ? desktopWindow.size
+                                                                           : UIScreen::main().bounds().size()));
     QPalette palette = host->palette();
     palette.setColor(QPalette::Window, Qt::black);
     host->setPalette(palette);

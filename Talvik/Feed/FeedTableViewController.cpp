@@ -222,8 +222,10 @@ void FeedTableViewController::viewDidDisappear(bool animated)
 
 void FeedTableViewController::registerForGameCenterConfig()
 {
-    // The registration stores the games settings first; the button follows a moment later.
+    // The registration stores the server's settings first; the games button follows a moment later. Usage and the
+    // admin tools follow them at once: after a login they may come after the contacts, which alone left them off.
     registerFor(NotificationNameExt::gameCenterConfigReady(), [this] {
+        showTopLeftBarButton();
         MainQueue::asyncAfter(std::optional<std::int64_t>(1000),
                               Platform::guarded(weak_from_this(), [this] { toggleGameCenter(); }));
     });

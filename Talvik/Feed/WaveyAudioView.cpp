@@ -3,11 +3,13 @@
 #include "Core/Extension/StringExt.h"
 #include "Core/Localization/Categories/Media.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 
 #include <QHBoxLayout>
@@ -57,6 +59,14 @@ WaveyAudioView::WaveyAudioView()
     connect(playButton, &UIButton::clicked, this, [this] { onTapPlay(); });
     connect(pauseButton, &UIButton::clicked, this, [this] { onTapPause(); });
     registerFor(NotificationNameExt::applicationEnteredBackground(), [this] { doPause(); });
+}
+
+void WaveyAudioView::adaptToLightBackground()
+{
+    playButton->setTintColor(UIColor::brand());
+    pauseButton->setTintColor(UIColor::brand());
+    durationLabel->setFont(UIFont::footnote());
+    durationLabel->setTextColor(UIColor::textGrayDark());
 }
 
 WaveyAudioView::~WaveyAudioView()

@@ -41,6 +41,10 @@ public:
     void reset();
     void collapse();
 
+    // The icons are white, for the dark band of a post; on a white row (a voice comment, a voice answer) they and the
+    // time take the brand colour and the text style of the row.
+    void adaptToLightBackground();
+
     bool isPlaying() const;
     bool hasPlayer() const { return player != nullptr; }
     Platform::MediaPlayer *mediaPlayer() const { return player; }

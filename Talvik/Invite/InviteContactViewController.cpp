@@ -139,6 +139,13 @@ void InviteContactViewController::setupTextFields()
         f.field->setKeyboardType(f.keyboard);
         f.field->setReturnKeyType(f.returnKey);
         f.field->setDelegate(this);
+        // Send is ready as soon as the last field is typed, and greys out again when one is emptied.
+        connect(f.field->textField(), &QLineEdit::textChanged, this, [this] {
+            if (allInviteFieldsValidated())
+                enableSendInviteButton();
+            else
+                disableSendInviteButton();
+        });
     }
 }
 

@@ -35,7 +35,7 @@ bool NotificationListLoader::reload(const std::optional<QDateTime> &before,
                 done(Outcome::failed);
                 return;
             }
-            Store::Notification::setUnreadCount(r.value().countUnread);
+            Store::Notification::setUnreadCount(Store::Notification::listedUnreadCount(r.value()));
             const QList<Notification> &page = r.value().notifications;
             if (page.isEmpty()) {
                 Log::info(QStringLiteral("No notifications to load"));

@@ -3,8 +3,11 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Talvik/Notifications/NotificationsTableViewController.h"
 #include "Talvik/Response/Notification/NotificationResponses.h"
 #include "Talvik/TargetType/NotificationAPI.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +82,16 @@ void Store::Notification::setUnreadCount(qint64 count)
     assignCount(stored.isEmpty() ? 0 : stored.first());
 }
 
+qint64 Store::Notification::listedUnreadCount(const NotificationListResponse &reply)
+{
+    const auto &whitelist = NotificationsTableViewController::subjectWhitelist();
+    qint64 unlisted = 0;
+    for (const ::Notification &n : reply.notifications)
+        if (!n.isOpened && ::Notification::filter({n}, whitelist).isEmpty())
+            ++unlisted;
+    return std::max<qint64>(0, reply.countUnread - unlisted);
+}
+
 bool Store::Notification::mark(qint64 notificationID, bool opened)
 {
     QList<::Notification> notifications = cached();
@@ -145,7 +158,7 @@ void loadFirstPage(bool keepList)
             state().lastApplied = sequence;
             if (keepList)
                 Store::Notification::setList(result.value().notifications);
-            Store::Notification::setUnreadCount(result.value().countUnread);
+            Store::Notification::setUnreadCount(Store::Notification::listedUnreadCount(result.value()));
         });
 }
 

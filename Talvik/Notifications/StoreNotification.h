@@ -5,6 +5,8 @@
 
 #include <functional>
 
+struct NotificationListResponse;
+
 // The local copy of the notification list under "notifications" and the unread count under "unreadCount". Every
 // assignment of the count sets the badge and posts `notificationsUpdate`. Logout forgets both, in memory as well.
 class Store::Notification {
@@ -15,6 +17,10 @@ public:
 
     static qint64 unreadCount();
     static void setUnreadCount(qint64 count);
+    // The count a list reply gives the bell: the notifications the list can show as New. The server counts unread
+    // notifications of every kind; those of the kinds the list never shows, on the reply's page, are left out, so
+    // that the bell and the list's New agree and opening what is listed brings the bell to nothing.
+    static qint64 listedUnreadCount(const NotificationListResponse &reply);
 
     // Whether a notification with that id was found.
     static bool mark(qint64 notificationID, bool opened);

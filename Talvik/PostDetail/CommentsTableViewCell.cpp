@@ -60,12 +60,7 @@ CommentsTableViewCell::CommentsTableViewCell()
     column->addWidget(postedByCommentTextView);
     voiceCommentView = WaveyAudioView::root();
     voiceCommentView->setParent(content);
-    // The player's icons are white for dark backgrounds; on the white row they take the brand colour, and the time
-    // follows the text size like the rest of the row.
-    voiceCommentView->playButton->setTintColor(UIColor::brand());
-    voiceCommentView->pauseButton->setTintColor(UIColor::brand());
-    voiceCommentView->durationLabel->setFont(UIFont::footnote());
-    voiceCommentView->durationLabel->setTextColor(UIColor::textGrayDark());
+    voiceCommentView->adaptToLightBackground();
     column->addWidget(voiceCommentView);
     postedLabel = new StyledLabel(QString(), content);
     postedLabel->setTextStyle(QStringLiteral("Footnote"));

@@ -69,6 +69,7 @@ ResponseRowView::ResponseRowView(QWidget *parent)
     responseTextLabel->setNumberOfLines(0);
     responseAudioView = new WaveyAudioView;
     responseAudioView->setParent(this);
+    responseAudioView->adaptToLightBackground();
     responseAudioView->setHidden(true);
     column->addWidget(questionTextLabel);
     column->addWidget(responseTextLabel);

@@ -174,16 +174,9 @@ void TidewellViewController::loadView()
         contactItem(contactView, QStringLiteral("ic_contact_phone"), &voiceCallLabel, [this] { onTapCall(); });
     emailView = contactItem(contactView, QStringLiteral("ic_contact_email"), &emailLabel, [this] { onTapEmail(); });
     smsView = contactItem(contactView, QStringLiteral("ic_contact_sms"), &smsLabel, [this] { onTapTextMessage(); });
-    // Large text puts the four items in two rows, so that no caption is broken inside a word.
-    const int columns = UIFont::fontScale() >= 1.5 ? 2 : 4;
-    int index = 0;
-    for (QWidget *item : {videoCallView, voiceCallView, emailView, smsView}) {
-        contacts->addWidget(item, index / columns, index % columns);
-        contacts->setColumnStretch(index % columns, 1);
-        ++index;
-    }
     header->addWidget(contactView);
     column->addWidget(headerView);
+    setCompactHeader(false);
 
     dateSelectorView = new QWidget(root);
     auto *selector = new QHBoxLayout(dateSelectorView);
@@ -228,6 +221,50 @@ void TidewellViewController::loadView()
     column->addSpacing(24);
 }
 
+void TidewellViewController::setCompactHeader(bool compact)
+{
+    compactHeader = compact;
+    tidewellLabel->setHidden(compact);
+    // The name takes the photo's room rather than breaking inside a word.
+    profilePhoto->setHidden(compact);
+    for (StyledLabel *caption : {videoCallLabel, voiceCallLabel, emailLabel, smsLabel})
+        caption->setHidden(compact);
+    // Large text puts the four items with their captions in two rows, so that no caption is broken inside a word;
+    // icons alone take one row.
+    auto *contacts = static_cast<QGridLayout *>(contactView->layout());
+    const int columns = compact || UIFont::fontScale() < 1.5 ? 4 : 2;
+    int index = 0;
+    for (QWidget *item : {videoCallView, voiceCallView, emailView, smsView}) {
+        contacts->removeWidget(item);
+        contacts->addWidget(item, index / columns, index % columns);
+        ++index;
+    }
+    for (int column = 0; column < 4; ++column)
+        contacts->setColumnStretch(column, column < columns ? 1 : 0);
+}
+
+void TidewellViewController::fitHeaderToHeight()
+{
+    QWidget *root = view();
+    if (!root || root->height() <= 0)
+        return;
+    // The day's cards keep most of the room: a header that would take more than two fifths of the screen (large
+    // text, a short window) shows the name without the photo and the four ways of reaching as icons, each named by
+    // its caption on hover and to a screen reader. A new size measures the whole header again.
+    if (compactHeader && compactSize != root->size())
+        setCompactHeader(false);
+    if (!compactHeader && headerView->heightForWidth(root->width()) * 5 > root->height() * 2) {
+        compactSize = root->size();
+        setCompactHeader(true);
+    }
+}
+
+void TidewellViewController::viewWillLayoutSubviews()
+{
+    UIViewController::viewWillLayoutSubviews();
+    fitHeaderToHeight();
+}
+
 void TidewellViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
@@ -238,6 +275,10 @@ void TidewellViewController::viewDidLoad()
     videoCallLabel->setText(LocalizedString::Videochat::title());
     emailLabel->setText(LocalizedString::email());
     smsLabel->setText(LocalizedString::sms());
+    for (auto [item, caption] : {std::pair{videoCallView, videoCallLabel}, std::pair{voiceCallView, voiceCallLabel},
+                                 std::pair{emailView, emailLabel}, std::pair{smsView, smsLabel}})
+        if (auto *button = item->findChild<UIButton *>())
+            button->setAccessibilityLabel(caption->text());
     initContactButtons();
     dateLabel->setText(formatForSelector(active));
     settledToday = today();

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSize>
 
 #include <optional>
 
@@ -106,6 +107,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
@@ -124,6 +126,8 @@ private:
     void loadDate(DateSummaryViewController *page);
     std::shared_ptr<DateSummaryViewController> getNewDateSummary(const QDate &date);
     void clearForLogout();
+    void fitHeaderToHeight();
+    void setCompactHeader(bool compact);
     QDate today() const;
 
     QList<ConnectGrandmaPtr> list;
@@ -133,6 +137,9 @@ private:
     // The day the selector last showed as today, so that midnight moves "Today" and the arrow.
     QDate settledToday;
     bool emptyShown = false;
+    // The header as a name and a row of icons, for large text or a short window; the size it was chosen at.
+    bool compactHeader = false;
+    QSize compactSize;
     Platform::DateFormatEnvironment::Timer timer;
     GrandmaListLoader listLoader;
     std::weak_ptr<UIAlertController> sheetShown;

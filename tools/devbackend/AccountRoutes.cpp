@@ -9,10 +9,15 @@ namespace DevBackend {
 
 namespace {
 
+// An address a mail server would take: one "@" between a local part of the characters addresses allow and a
+// domain of dot-separated labels of letters, digits and inner hyphens ("olav@@example", "a@b..c" and "a@-b" are
+// refused).
 bool looksLikeEmail(const QString &text)
 {
-    const qsizetype at = text.indexOf(QLatin1Char('@'));
-    return at > 0 && at < text.size() - 1 && !text.contains(QLatin1Char(' '));
+    static const QRegularExpression address(
+        QStringLiteral("^[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?"
+                       "(?:\\.[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)*$"));
+    return address.match(text).hasMatch();
 }
 
 // A number as people write it: an optional "+", digits with blanks, dashes, dots or brackets between them, and

@@ -30,6 +30,8 @@ QLabel *Banner::label()
 {
     if (!textLabel) {
         textLabel = new QLabel(this);
+        // Banners carry the backend's messages and people's names.
+        textLabel->setTextFormat(Qt::PlainText);
         textLabel->setWordWrap(true);
         textLabel->setAlignment(Qt::AlignCenter);
         textLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::body));

@@ -8,10 +8,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QFontMetrics>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Platform::Charts {
@@ -29,6 +32,7 @@ public:
         // it makes each paint half as slow again. Text keeps its own smoothing.
         chart()->legend()->hide();
         chart()->setBackgroundRoundness(0);
+        connect(chart(), &QChart::plotAreaChanged, this, [this] { placeRowLabels(); });
     }
 
     QWidget *widget() override { return this; }
@@ -37,6 +41,9 @@ public:
     {
         scene = shown;
         QChart *c = chart();
+        qDeleteAll(rowLabels);
+        rowLabels.clear();
+        rowSeries = nullptr;
         c->removeAllSeries();
         for (QAbstractAxis *axis : c->axes()) {
             c->removeAxis(axis);
@@ -87,6 +94,7 @@ public:
         }
         setRubberBand(scene.zoomsAlongTime ? QChartView::HorizontalRubberBand : QChartView::NoRubberBand);
         placeLabels();
+        placeRowLabels();
     }
 
 protected:
@@ -94,6 +102,7 @@ protected:
     {
         QChartView::resizeEvent(event);
         placeLabels();
+        placeRowLabels();
     }
 
 private:
@@ -140,7 +149,33 @@ private:
             upper->append(bar.timeTo, bar.valueTo);
             lower->append(bar.timeFrom, bar.valueFrom);
             lower->append(bar.timeTo, bar.valueFrom);
-            style(new QAreaSeries(upper, lower));
+            auto *area = new QAreaSeries(upper, lower);
+            style(area);
+            rowSeries = area;
+            // Each row says what it is, also without a pointer to hover over it: its tooltip's words, on it.
+            auto *label =
+                new QGraphicsSimpleTextItem(QTextDocumentFragment::fromHtml(bar.tooltip).toPlainText(), chart());
+            label->setFont(scene.labelFont);
+            label->setZValue(10);
+            rowLabels.append(label);
+        }
+    }
+
+    // Each row's label in the middle of its bar, kept within the plot where the bar is narrower than its words.
+    void placeRowLabels()
+    {
+        if (!rowSeries || rowLabels.size() != scene.bars.size())
+            return;
+        const QRectF plot = chart()->plotArea();
+        for (qsizetype i = 0; i < rowLabels.size(); ++i) {
+            const Scene::Bar &bar = scene.bars[i];
+            const QPointF middle = chart()->mapToPosition(
+                QPointF((bar.timeFrom + bar.timeTo) / 2, (bar.valueFrom + bar.valueTo) / 2), rowSeries);
+            QGraphicsSimpleTextItem *label = rowLabels[i];
+            const QRectF box = label->boundingRect();
+            const double left = std::clamp(middle.x() - box.width() / 2, plot.left(),
+                                           std::max(plot.left(), plot.right() - box.width()));
+            label->setPos(left, middle.y() - box.height() / 2);
         }
     }
 
@@ -197,6 +232,8 @@ private:
     }
 
     Scene scene;
+    QList<QGraphicsSimpleTextItem *> rowLabels;
+    QAreaSeries *rowSeries = nullptr;
     QValueAxis *timeAxis = nullptr;
     QCategoryAxis *labels = nullptr;
     QValueAxis *valueAxis = nullptr;

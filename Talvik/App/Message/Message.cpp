@@ -98,6 +98,7 @@ QLabel *MessageableView::label()
 {
     if (!views().label) {
         auto *made = new QLabel;
+        made->setTextFormat(Qt::PlainText);
         made->setFont(UIFont::systemFont(13 * UIFont::fontScale()));
         QPalette palette = made->palette();
         palette.setColor(QPalette::WindowText, Qt::white);

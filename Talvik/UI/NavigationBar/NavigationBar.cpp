@@ -102,11 +102,7 @@ std::shared_ptr<UIBarButtonItem> image(const UIImage &image, Action action, int 
         button->setToolTip(accessibleName);
     }
     auto item = std::make_shared<UIBarButtonItem>(button);
-    item->setAction(action);
-    QObject::connect(button, &UIButton::clicked, item.get(), [action] {
-        if (action)
-            action();
-    });
+    item->setAction(std::move(action));
     return item;
 }
 
@@ -133,11 +129,9 @@ std::shared_ptr<UIBarButtonItem> dashboardWithText(Action action)
     button->setTitleColor(UIColor::buttonPurple());
     button->setTitleFont(UIFont::calloutBold());
     button->adjustSize();
-    QObject::connect(button, &UIButton::clicked, button, [action] {
-        if (action)
-            action();
-    });
-    return std::make_shared<UIBarButtonItem>(button);
+    auto item = std::make_shared<UIBarButtonItem>(button);
+    item->setAction(std::move(action));
+    return item;
 }
 
 } // namespace UIBarButtonItemExt

@@ -1,3 +1,4 @@
+#include "tests/support/ShownTexts.h"
 #include "tests/support/UITest.h"
 
 #include "Platform/UI/UIAlertController.h"
@@ -8,13 +9,22 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UIPickerView.h"
+#include "Platform/UI/UIRefreshControl.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIScreenFit.h"
+#include "Platform/UI/UITabBarController.h"
+#include "Platform/UI/UITableView.h"
+#include "Platform/UI/UITableViewCell.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIWindow.h"
 
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -151,6 +161,115 @@ TEST(ControlTest, AlertShowsMarkupInItsTextsAsPlainText)
     }
     EXPECT_TRUE(shown.contains(title));
     EXPECT_TRUE(shown.contains(message));
+}
+
+// Rows, bar titles, section headers and the refresh title show names and words from other people: markup in them is
+// shown as the characters it is, never drawn or fetched, unless a view asks for markup itself.
+TEST(ControlTest, RowsTitlesAndHeadersShowMarkupAsPlainText)
+{
+    const QString markup = QStringLiteral("<b>Ada</b><img src=\"file:///etc/hostname\">");
+
+    UITableViewCell cell(UITableViewCell::Style::subtitle);
+    cell.textLabel()->setText(markup);
+    cell.detailTextLabel()->setText(markup);
+    cell.setAccessoryType(UITableViewCell::AccessoryType::checkmark);
+    EXPECT_FALSE(drawsMarkup(cell.textLabel()));
+    EXPECT_FALSE(drawsMarkup(cell.detailTextLabel()));
+
+    // A short one, so that the title is not shortened.
+    const QString name = QStringLiteral("<b>Ada</b>");
+    UINavigationBar bar;
+    bar.resize(390, UINavigationBar::barHeight);
+    UINavigationItem item;
+    item.setTitle(name);
+    bar.show(&item, QString(), false);
+    bar.QWidget::show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(showsLiterally(&bar, name)) << shownTexts(&bar).join('|').toStdString();
+
+    struct Sections : UITableViewDataSource {
+        QString title;
+        int numberOfRowsInSection(UITableView &, int) override { return 0; }
+        UITableViewCell *cellForRowAt(UITableView &, const IndexPath &) override { return nullptr; }
+        QString titleForHeaderInSection(UITableView &, int) override { return title; }
+    } sections;
+    sections.title = markup;
+    UITableView table(UITableView::Style::grouped);
+    table.resize(390, 300);
+    table.setDataSource(&sections);
+    table.reloadData();
+    table.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(table.headerView(0));
+    EXPECT_TRUE(showsLiterally(table.headerView(0), markup.toUpper()));
+
+    UIRefreshControl refresh;
+    refresh.setAttributedTitle(markup);
+    EXPECT_TRUE(showsLiterally(&refresh, markup));
+}
+
+// The tab titles grow with the person's text size as every other text does, and the bar grows with them, so that
+// they are neither small nor cut.
+TEST(ControlTest, TabTitlesGrowWithTheTextSize)
+{
+    std::map<double, int> titlePixels;
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        UITabBarItem feed;
+        feed.setTitle(QStringLiteral("Feed"));
+        feed.setImage(QIcon(QPixmap(26, 26)));
+        UITabBarItem activity;
+        activity.setTitle(QStringLiteral("Daily Activity"));
+        UITabBar bar;
+        bar.resize(390, bar.height());
+        bar.setItems({&feed, &activity});
+        bar.show();
+        QCoreApplication::processEvents();
+        QToolButton *button = bar.buttonAt(0);
+        ASSERT_TRUE(button);
+        titlePixels[scale] = button->fontInfo().pixelSize();
+        EXPECT_GE(bar.height(), button->sizeHint().height()) << scale;
+        EXPECT_GE(bar.buttonAt(1)->height(), bar.buttonAt(1)->sizeHint().height()) << scale;
+    }
+    UIFont::setFontScale(1.0);
+    EXPECT_GE(titlePixels[2.0], 2 * titlePixels[1.0] - 1);
+}
+
+// A plain row's texts are the platform's body and subheadline, at the person's text size.
+TEST(ControlTest, RowTextsGrowWithTheTextSize)
+{
+    std::map<double, std::pair<int, int>> pixels;
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        UITableViewCell cell(UITableViewCell::Style::subtitle);
+        pixels[scale] = {cell.textLabel()->font().pixelSize(), cell.detailTextLabel()->font().pixelSize()};
+    }
+    UIFont::setFontScale(1.0);
+    EXPECT_EQ(pixels[1.0].first, UIFont::preferredFont(UIFont::TextStyle::body).pixelSize());
+    EXPECT_EQ(pixels[2.0].first, 2 * pixels[1.0].first);
+    EXPECT_EQ(pixels[2.0].second, 2 * pixels[1.0].second);
+}
+
+// The screen's desktop window opens no larger than the desktop's free area, whatever size it was given, and keeps a
+// usable least size; so does a window of its own (a call's).
+TEST(ControlTest, DesktopWindowsFitTheDesktop)
+{
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QWidget *screen = UIScreen::main().widget();
+    const QSize before = screen->size();
+    screen->setMinimumSize(0, 0);
+    screen->resize(room.width() * 2, room.height() * 2);
+    UIScreenFit::fitToDesktop();
+    EXPECT_LE(screen->width(), room.width());
+    EXPECT_LE(screen->height(), room.height());
+    EXPECT_EQ(screen->minimumSize(), QSize(320, 480).boundedTo(room));
+    screen->resize(100, 100);
+    EXPECT_EQ(screen->size(), screen->minimumSize());
+    screen->setMinimumSize(0, 0);
+    screen->resize(before);
+
+    UIWindow call(UIWindow::Desktop{QSize(room.width(), room.height() * 3), QStringLiteral("Call")});
+    EXPECT_LE(call.widget()->height(), room.height());
 }
 
 TEST(ControlTest, WrappingLabelBreaksAWordWiderThanItselfAndKeepsItsText)
@@ -450,6 +569,49 @@ TEST(ControlTest, ACustomBarViewOfFixedSizeKeepsItsSize)
     item.setRightBarButtonItems({custom, std::make_shared<UIBarButtonItem>(QStringLiteral("Edit"))});
     QCoreApplication::processEvents();
     EXPECT_EQ(picture->size(), QSize(32, 32));
+}
+
+// A bar item's custom view is what the person clicks: a picture, with whatever it holds, runs the item's action as
+// a button does, once per click; a press that leaves the picture before its release, or a disabled item, does not.
+TEST(ControlTest, AClickOnACustomBarViewRunsItsItemsAction)
+{
+    UINavigationBar bar;
+    bar.resize(390, UINavigationBar::barHeight);
+    auto *picture = new QWidget;
+    picture->setFixedSize(32, 32);
+    auto *inner = new QLabel(picture);
+    inner->setGeometry(4, 4, 24, 24);
+    auto *button = new UIButton;
+    button->setTitle(QStringLiteral("Edit"));
+    int pictureTaps = 0;
+    int buttonTaps = 0;
+    auto pictureItem = std::make_shared<UIBarButtonItem>(picture);
+    pictureItem->setAction([&pictureTaps] { ++pictureTaps; });
+    auto buttonItem = std::make_shared<UIBarButtonItem>(button);
+    buttonItem->setAction([&buttonTaps] { ++buttonTaps; });
+    UINavigationItem item;
+    item.setRightBarButtonItems({pictureItem, buttonItem});
+    bar.show(&item, QString(), false);
+    bar.QWidget::show();
+    QCoreApplication::processEvents();
+
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(12, 12));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(pictureTaps, 2);
+    EXPECT_EQ(buttonTaps, 1);
+
+    QTest::mouseClick(picture, Qt::RightButton, {}, QPoint(16, 16));
+    QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(16, 16));
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(60, 16));
+    EXPECT_EQ(pictureTaps, 2) << "a right click or a press dragged off the picture does nothing";
+
+    pictureItem->setEnabled(false);
+    buttonItem->setEnabled(false);
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(16, 16));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(pictureTaps, 2);
+    EXPECT_EQ(buttonTaps, 1);
 }
 
 // A word wider than the alert's card (a link in a pushed notice, a long name at a large text size) breaks between

@@ -191,6 +191,35 @@ TEST_F(TableViewTest, UnpinnedSectionHeadersScrollAwayWithTheirRows)
     EXPECT_EQ(screen->events.last(), "header-0");
 }
 
+// A header that shows a shorter text (a greeting after the name was shortened) is as high as its text again, and
+// the rows move up under it: no gap is left where its old lines were; a longer text moves them down again.
+TEST_F(TableViewTest, RowsFollowTheHeaderWhenItsTextChanges)
+{
+    start();
+    auto *header = new QWidget;
+    auto *label = new QLabel(header);
+    label->setWordWrap(true);
+    auto *column = new QVBoxLayout(header);
+    column->addWidget(label);
+    const QString longText =
+        QStringLiteral("Hi Bartholomew Alexander Maximilian Fitzgerald Montgomery Wellington Ashford Pemberton "
+                       "Kingsley Harrington Whitmore Beaumont Carrington,");
+    label->setText(longText);
+    table().setTableHeaderView(header);
+    settle();
+    const int tall = header->height();
+    EXPECT_EQ(table().rectForRow({0, 0}).top(), tall);
+    for (const QString &text : {QStringLiteral("Hi Bo,"), longText}) {
+        label->setText(text);
+        settle();
+        EXPECT_EQ(header->height(), header->heightForWidth(table().viewport()->width())) << qPrintable(text);
+        EXPECT_EQ(table().rectForRow({0, 0}).top(), header->height()) << qPrintable(text);
+        EXPECT_EQ(table().cellForRow({0, 0})->y(), header->height()) << qPrintable(text);
+        EXPECT_EQ(header->height() < tall, text != longText) << qPrintable(text);
+    }
+    EXPECT_EQ(header->height(), tall);
+}
+
 TEST_F(TableViewTest, ReloadRowsAsksForTheRowAgain)
 {
     screen->rows = 5;

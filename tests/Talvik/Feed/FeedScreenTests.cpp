@@ -11,7 +11,9 @@
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Module/Media/MediaUploadTaskManager.h"
 #include "Core/Module/Media/UploadTask.h"
+#include "Core/Module/Notification/Name/ContactsNotificationName.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
+#include "Core/Module/Notification/Notifiable.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
@@ -34,6 +36,7 @@
 #include "Talvik/Feed/PostActionAlertable.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Feed/UserPostsTableViewController.h"
+#include "Talvik/Games/GameNotificationNames.h"
 #include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/Settings/Dashboard/DashboardViewController.h"
@@ -44,6 +47,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/NoAccount.h"
+#include "tests/support/RecordedPages.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/UITest.h"
 #include "tests/support/UnnamedButtons.h"
@@ -522,6 +526,22 @@ TEST_P(FeedScreen, ComingBackKeepsOneProfilePictureOnTheBar)
     Defaults::setGameCenterEnabled(false);
 }
 
+// The person's picture on the bar is the way to their profile: a click on what is drawn opens it.
+TEST_P(FeedScreen, AClickOnTheProfilePictureOpensTheProfile)
+{
+    Keychain::setSession(QStringLiteral("no-server"));
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    const auto pages = RecordedPages::install();
+    showFeed();
+    settle();
+    const auto pictures = navigation->navigationBar()->findChildren<ActivityIndicatedImageView *>();
+    ASSERT_EQ(pictures.size(), 1);
+    ASSERT_TRUE(pictures.front()->isVisible());
+    QTest::mouseClick(pictures.front(), Qt::LeftButton, {}, pictures.front()->rect().center());
+    RecordedPages::restore();
+    EXPECT_EQ(pages->opened, QStringList{QStringLiteral("Profile")});
+}
+
 // Refresh, the bell and games show pictures only: each says what it does on hover and to a screen reader.
 TEST_P(FeedScreen, PictureButtonsOnTheBarAreNamed)
 {
@@ -584,6 +604,42 @@ TEST_P(FeedScreen, LeftButtonsFollowTheServerSettings)
         settle();
         EXPECT_EQ(names(), c.shown) << "back on screen";
     }
+    Defaults::setUsageStatsEnabled(false);
+    Defaults::setAdminDashboardEnabled(false);
+    Store::User::setList({});
+}
+
+// After a logout and a login the contacts may come before the server's settings: usage and the admin tools appear
+// as soon as the registration has stored the settings, without the feed having to come on screen again.
+TEST_P(FeedScreen, LeftButtonsAppearWhenTheSettingsArriveAfterTheContacts)
+{
+    Keychain::setSession(QStringLiteral("no-server"));
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    Defaults::setUsageStatsEnabled(false);
+    Defaults::setAdminDashboardEnabled(false);
+    FeedTableViewController::hooks().adminBarButtonItem = [](FeedTableViewController &) {
+        return DashboardViewController::makeBarButtonItem();
+    };
+    showFeed();
+    settle();
+    const auto tablet = JSONDecoder::apiDecoder()
+                            .decode<std::shared_ptr<User>>(QJsonValue(
+                                QJsonObject{{"id", 7}, {"firstname", "Tablet"}, {"role", "grandma"}, {"editor", "1"}}))
+                            .value();
+    Store::User::setList({tablet});
+    NotificationCenterExt::post(NotificationNameExt::contactsLoaded());
+    settle();
+    EXPECT_EQ(feed->navigationItem().leftBarButtonItems().size(), 1u) << "refresh alone";
+    // What the device registration does with its reply.
+    Defaults::setUsageStatsEnabled(true);
+    Defaults::setAdminDashboardEnabled(true);
+    NotificationCenterExt::post(NotificationNameExt::gameCenterConfigReady());
+    settle();
+    QStringList names;
+    for (const auto &item : feed->navigationItem().leftBarButtonItems())
+        names << (item->customView() ? item->customView()->accessibleName() : item->accessibilityLabel());
+    EXPECT_EQ(names.mid(0, 2),
+              (QStringList{LocalizedString::Usage::title(), LocalizedString::Dashboard::adminTools()}));
     Defaults::setUsageStatsEnabled(false);
     Defaults::setAdminDashboardEnabled(false);
     Store::User::setList({});

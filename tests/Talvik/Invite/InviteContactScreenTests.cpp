@@ -120,6 +120,29 @@ TEST_F(InviteScreen, TypedInvitationFromTheTab)
     EXPECT_EQ(TestBanners::texts(), QStringList{"Invitation sent successfully."});
 }
 
+// Send follows the typing itself: it comes alive with the last character of the third field, with no return, Tab
+// or click elsewhere, greys out when a field is emptied again, and a click on it sends.
+TEST_F(InviteScreen, SendFollowsEveryEdit)
+{
+    auto screen = showOnTab();
+    ASSERT_TRUE(screen);
+    QTest::keyClicks(screen->firstNameTextField->textField(), QStringLiteral("Ola"));
+    QTest::keyClicks(screen->lastNameTextField->textField(), QStringLiteral("Lind"));
+    QTest::keyClicks(screen->emailTextField->textField(), QStringLiteral("ola@family.exampl"));
+    EXPECT_TRUE(screen->sendInviteButton->isEnabled());
+    screen->lastNameTextField->textField()->selectAll();
+    QTest::keyClick(screen->lastNameTextField->textField(), Qt::Key_Backspace);
+    EXPECT_FALSE(screen->sendInviteButton->isEnabled());
+    QTest::keyClicks(screen->lastNameTextField->textField(), QStringLiteral("Lind"));
+    QTest::keyClicks(screen->emailTextField->textField(), QStringLiteral("e"));
+    ASSERT_TRUE(screen->sendInviteButton->isEnabled());
+    QTest::mouseClick(screen->sendInviteButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return stack->topViewController() == tab; }));
+    const auto sent = server.requests(QStringLiteral("/invite/send"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].field("email"), QStringLiteral("ola@family.example"));
+}
+
 // A missing field is caught at the tap; a refusal shows its code's text; a dropped connection the generic text.
 // Each time the fields stay, the lock is let go, and the button comes back with the next return or click outside.
 TEST_F(InviteScreen, RefusedAndFailedSendsKeepTheForm)

@@ -1,5 +1,6 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Talvik/App/AppFeatures.h"
+#include "Talvik/Notifications/NotificationsTableViewController.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NetworkLog.h"
@@ -146,4 +147,50 @@ TEST_F(NotificationCache, LoginLoadsTheNoticesAndTheCount)
     ASSERT_TRUE(waitUntil([&] { return !badges.isEmpty(); }));
     EXPECT_EQ(badges.last(), 2);
     EXPECT_EQ(ids(Store::Notification::list()), (QList<qint64>{1, 2}));
+}
+
+// The bell counts what the list can show as New: the server counts unread notices of every kind, and those of kinds
+// the list never shows (new posts, daily activity, marketing) would keep the bell above the list's count for good.
+// Unread notices beyond the page are the server's to count.
+TEST_F(NotificationCache, TheBellCountsWhatTheListShowsAsNew)
+{
+    const auto reply = [](int countUnread) {
+        QStringList entries;
+        const struct {
+            const char *subject;
+            bool opened;
+        } notices[] = {
+            {"notify__feed_comment_mypost", false},    {"notify__feed_comment_sibling", false},
+            {"notify__feed_comment_bygrandma", false}, {"notify__contacts_birthdays", false},
+            {"notify__contacts_new_invite", true},     {"notify__feed_post_bygrandma", false},
+            {"notify__tidewell_update", false},        {"notify__feed_post_added", true},
+        };
+        int id = 0;
+        for (const auto &n : notices)
+            entries << QStringLiteral(R"({"id":%1,"is_opened":%2,"subject":"%3","text":"t",)"
+                                      R"("created":"2026-12-01T10:00:00.000000+00:00"})")
+                           .arg(++id)
+                           .arg(n.opened ? "true" : "false")
+                           .arg(QLatin1String(n.subject));
+        return QStringLiteral(R"({"result":1000,"count_unread":%1,"notifications":[%2]})")
+            .arg(countUnread)
+            .arg(entries.join(','))
+            .toUtf8();
+    };
+    server.on("/notification/list", TestServer::Reply{200, reply(6)});
+    AppFeatures::shared().notifications->loadNotifications();
+    ASSERT_TRUE(waitUntil([&] { return !badges.isEmpty(); }));
+    qsizetype listedNew = 0;
+    for (const Notification &n :
+         Notification::filter(Store::Notification::list(), NotificationsTableViewController::subjectWhitelist()))
+        listedNew += n.isOpened ? 0 : 1;
+    EXPECT_EQ(listedNew, 4);
+    EXPECT_EQ(badges.last(), listedNew);
+    EXPECT_EQ(Store::Notification::unreadCount(), listedNew);
+
+    server.on("/notification/list", TestServer::Reply{200, reply(150)});
+    badges.clear();
+    Store::Notification::loadUnreadCount();
+    ASSERT_TRUE(waitUntil([&] { return !badges.isEmpty(); }));
+    EXPECT_EQ(badges.last(), 148) << "the two unread notices the list never shows are left out";
 }

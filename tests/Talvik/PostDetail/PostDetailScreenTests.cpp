@@ -287,6 +287,66 @@ TEST_P(PostDetailScreen, APostWithoutComments)
     TestScreenshots::save(name("no-comments"));
 }
 
+// Long comments are read in full at every text size: each row is as tall as all the lines of its comment, also the
+// rows scrolled to.
+TEST_P(PostDetailScreen, LongCommentsAreReadInFull)
+{
+    QJsonObject quiet;
+    const auto reply = backend.post("/feed/recent", {{"limit", "20"}}, backend.session());
+    for (const auto &value : reply.json.value("posts").toArray())
+        if (value.toObject().value("comments_total").toInt() == 0
+            && value.toObject().value("comments_allowed").toBool(true)) {
+            quiet = value.toObject();
+            break;
+        }
+    ASSERT_FALSE(quiet.isEmpty());
+    const QString postID = QString::number(quiet.value("id").toInteger());
+    const QString story = QStringLiteral(
+        "We walked all the way round the lake this morning, and the little one insisted on carrying the basket the "
+        "whole time, even up the hill by the old boathouse where the path gets steep and muddy after the rain. ");
+    const QStringList texts = {story.repeated(3), QStringLiteral("Short one."), story,          QStringLiteral("Yes!"),
+                               story.repeated(2), QStringLiteral("Lovely."),    story.left(150)};
+    for (const QString &text : texts)
+        ASSERT_EQ(
+            backend.post("/feed/submit_comment", {{"post_id", postID}, {"text", text}}, backend.session()).result(),
+            1000);
+    auto screen = open({quiet.value("id").toInteger(), false, std::nullopt, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return screen->tableView()->numberOfRows(0) == int(texts.size()); }, 10s));
+    waitUntil(picturesSettled, 10s);
+    settle();
+    expectRowsFitTheirContent(*screen->tableView());
+    TestScreenshots::save(name("long-comments"));
+    for (int row = 0; row < texts.size(); ++row) {
+        screen->tableView()->scrollToRow({0, row}, UITableView::ScrollPosition::bottom, false);
+        settle();
+        expectRowsFitTheirContent(*screen->tableView());
+    }
+    TestScreenshots::save(name("long-comments-end"));
+
+    // One written here: the pending row, then the posted comment in its place.
+    std::optional<Post> announced;
+    auto token = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::postUpdated(),
+        [&](const Platform::Notification &n) { announced = std::any_cast<Post>(n.object); });
+    screen->onTapComment();
+    settle();
+    ASSERT_TRUE(screen->composer());
+    screen->composer()->textView()->setPlainText(story.repeated(2));
+    screen->composer()->onTapAction();
+    settle();
+    screen->tableView()->scrollToRow({0, int(texts.size())}, UITableView::ScrollPosition::bottom, false);
+    settle();
+    expectRowsFitTheirContent(*screen->tableView());
+    ASSERT_TRUE(waitUntil([&] { return announced.has_value(); }, 10s));
+    Platform::NotificationCenter::defaultCenter().removeObserver(token);
+    settle();
+    screen->tableView()->scrollToRow({0, int(texts.size())}, UITableView::ScrollPosition::bottom, false);
+    settle();
+    expectRowsFitTheirContent(*screen->tableView());
+    TestBanners::drop();
+    TestScreenshots::save(name("long-comment-written"));
+}
+
 // A post that cannot be fetched: with a result code the banner and back to the opener; without one (offline) and
 // nothing stored or handed in, the same words stay on the screen, with the back button, instead of a blank screen.
 TEST_P(PostDetailScreen, FetchFailures)

@@ -1,11 +1,15 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIButton.h"
+#include "Talvik/Feed/WaveyAudioView.h"
+#include "Talvik/Tidewell/ResponsesView.h"
 #include "Talvik/Tidewell/SleepView.h"
 #include "Talvik/Tidewell/StepsView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QTimeZone>
 
 namespace {
@@ -106,4 +110,24 @@ TEST_F(TidewellCards, YesterdayDetailsAndRowsThatComeBack)
     sleep.setup(Sleep{7, started, started.addSecs(3600), 0}, std::nullopt, QDate(2024, 6, 20));
     EXPECT_FALSE(sleep.wokeUpView->isHidden());
     EXPECT_EQ(sleep.wentToSleepLabel->text(), QStringLiteral("Went to sleep at 10:40\u202FPM"));
+}
+
+// A voice answer lies on the white answers card: its play and pause symbols are drawn in a colour that shows there.
+TEST_F(TidewellCards, AVoiceAnswersButtonsShowOnTheWhiteCard)
+{
+    ResponseRowView row;
+    row.resize(360, 120);
+    for (UIButton *button : {row.responseAudioView->playButton, row.responseAudioView->pauseButton}) {
+        button->resize(40, 40);
+        QImage onCard(button->size(), QImage::Format_ARGB32);
+        onCard.fill(Qt::white);
+        QPainter painter(&onCard);
+        painter.drawPixmap(0, 0, button->grab());
+        painter.end();
+        int ink = 0;
+        for (int y = 0; y < onCard.height(); ++y)
+            for (int x = 0; x < onCard.width(); ++x)
+                ink += qGray(onCard.pixel(x, y)) < 200 ? 1 : 0;
+        EXPECT_GT(ink, 20) << button->accessibleName().toStdString();
+    }
 }

@@ -10,6 +10,7 @@
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIScreenFit.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
@@ -30,6 +31,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
 #include <QStandardPaths>
 #include <QTimeZone>
 
@@ -205,6 +208,42 @@ TEST_P(TidewellScreen, TodayPastDaysPickerSheetAndCharts)
     EXPECT_EQ(screen->dateLabel->text(), QStringLiteral("June 1, 2024"));
 }
 
+// The header leaves the day's cards most of the room, at large text and in the least window too: there it keeps the
+// name and the four ways of reaching as icons, each named by its caption; with room enough it shows them in full.
+TEST_P(TidewellScreen, HeaderLeavesTheCardsMostOfTheRoom)
+{
+    open();
+    ASSERT_TRUE(loadedPage(QStringLiteral("1020 Steps")));
+    for (const QSize size : {QSize(UIScreen::defaultWidth, UIScreen::defaultHeight), UIScreenFit::minimumSize()}) {
+        UIScreen::main().resize(size);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QWidget *root = screen->view();
+        const bool shortWindow = size.height() < UIScreen::defaultHeight;
+        // In the least window at large text the name alone is tall: there the header is whole and the cards keep a
+        // fair share.
+        if (!shortWindow || GetParam() == 1.0)
+            EXPECT_LE(screen->headerView->height() * 5, root->height() * 2) << size.width() << "x" << size.height();
+        EXPECT_GE(screen->headerView->height(), screen->headerView->heightForWidth(root->width()));
+        EXPECT_GE(screen->pageView->height() * 4, root->height()) << size.width() << "x" << size.height();
+        EXPECT_TRUE(screen->nameLabel->isVisible());
+        for (QWidget *item : {screen->videoCallView, screen->voiceCallView, screen->emailView, screen->smsView}) {
+            const auto *button = item->findChild<UIButton *>();
+            ASSERT_TRUE(button);
+            EXPECT_FALSE(button->accessibleName().isEmpty());
+            EXPECT_EQ(button->toolTip(), button->accessibleName());
+        }
+        save(shot(shortWindow ? "short-window" : "header"));
+    }
+    if (GetParam() == 1.0) {
+        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(screen->tidewellLabel->isVisible()) << "the whole header where it fits";
+        EXPECT_TRUE(screen->videoCallLabel->isVisible());
+    }
+}
+
 // The senior sheet lists every tablet user with a check on the selected one; the chevron turns open while it shows
 // and back however it goes.
 TEST_P(TidewellScreen, SeniorSheet)
@@ -253,6 +292,14 @@ TEST_P(TidewellScreen, ChartScreens)
     }));
     EXPECT_EQ(sleep->date, QDate(2024, 6, 20));
     save(shot("sleep-chart"));
+    // Each sleep row says when it was, on the row itself.
+    QStringList rowTexts;
+    for (const QGraphicsView *chart : sleep->view()->findChildren<QGraphicsView *>())
+        for (const QGraphicsItem *item : chart->scene()->items())
+            if (const auto *text = dynamic_cast<const QGraphicsSimpleTextItem *>(item); text && text->isVisible())
+                rowTexts << text->text();
+    EXPECT_TRUE(rowTexts.contains(QStringLiteral("10:40 PM - 3:10 AM"))) << rowTexts.join('|').toStdString();
+    EXPECT_TRUE(rowTexts.contains(QStringLiteral("3:30 AM - 6:55 AM"))) << rowTexts.join('|').toStdString();
 }
 
 // A relative who follows no one sees the empty state; after a logout nothing of the first relative shows, also

@@ -360,6 +360,11 @@ TEST_F(Family, AnInviteTakesANewRelativeFromSendToSignUp)
     };
     const QList<Case> refusals = {
         {"no address", "not-an-address", 3855},
+        {"two at signs", "olav@@example", 3855},
+        {"at sign in the domain", "olav@ex@ample.org", 3855},
+        {"empty domain label", "olav@example..org", 3855},
+        {"domain starts with a hyphen", "olav@-example.org", 3855},
+        {"blank inside", "olav halvorsen@example.org", 3855},
         {"own address", QString::fromLatin1(relativeEmail), 3862},
         {"already family", "elsa@family.example", 3861},
         {"already invited", "ola@family.example", 3863},

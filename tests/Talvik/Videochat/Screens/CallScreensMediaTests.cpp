@@ -216,7 +216,8 @@ TEST_F(CallScreensThroughMedia, TheTabletSeesTheFrontCameraThenTheBackOneAndTheP
             const QImage own = inCall()->ownVideoView->grab().toImage();
             return !own.isNull() && near(own.pixelColor(own.width() / 2, own.height() / 2), front);
         }));
-        TestScreenshots::save(QStringLiteral("videochat-own-camera-%1").arg(scale, 0, 'f', 1));
+        TestScreenshots::save(QStringLiteral("videochat-own-camera-%1").arg(scale, 0, 'f', 1),
+                              inCall()->view()->window());
 
         QTest::mouseClick(inCall()->flipCameraButton, Qt::LeftButton);
         EXPECT_TRUE(tabletSeesColour(back)) << qPrintable(tabletSees().value("colour").toString());

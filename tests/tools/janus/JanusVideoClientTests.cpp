@@ -976,6 +976,7 @@ TEST(CameraModeTest, TheEncodersSizeOrTheNearestModeNeverEnlarged)
          false},
         {"video/x-raw,format=YUY2", QSize(640, 480), QSize(640, 480), 15, false},
     };
+    gst_init(nullptr, nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.offered);
         GstCaps *offered = gst_caps_from_string(c.offered);

@@ -106,12 +106,13 @@ void CallAudioDevice::deviceFailed()
 
 void CallAudioDevice::deviceAvailable()
 {
+    layer.preferBluetoothInput();
     restart(restartAttempts);
 }
 
 void CallAudioDevice::applicationDidBecomeActive()
 {
-    restart(restartAttempts);
+    deviceAvailable();
 }
 
 void CallAudioDevice::defaultDeviceChanged()

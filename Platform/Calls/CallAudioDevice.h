@@ -26,8 +26,11 @@ public:
     virtual void captured(const qint16 *samples, int frames) = 0;
     // Always fills all `frames`.
     virtual void render(qint16 *samples, int frames) = 0;
-    // A running device failed or vanished; told on the main thread.
+    // A running device failed; told on the main thread.
     virtual void deviceFailed() = 0;
+    // The device a running direction would use now is another (the default changed, or the one in use went away);
+    // told on the main thread.
+    virtual void defaultDeviceChanged() { }
 };
 
 // The machine's sound for a call: one input and one output device, 16-bit mono at 44.1 kHz. The real layer runs
@@ -44,6 +47,8 @@ public:
     // The device's own latency, and the duration of its buffer, in seconds.
     virtual double latency(Direction direction) const = 0;
     virtual double bufferDuration(Direction direction) const = 0;
+    // From the next start on, the microphone is a Bluetooth headset's where one is there.
+    virtual void preferBluetoothInput() { }
 };
 
 // The call's own audio device: records the microphone into the client's bus and plays what the bus gives, while
@@ -78,8 +83,10 @@ public:
 
     // What the sound layer and the app tell it.
     void deviceFailed() override;
+    // The device is back (an interruption ended) or the app became active: the route is set up again, Bluetooth
+    // input preferred, and what the call wants restarted.
     void deviceAvailable();
-    void defaultDeviceChanged();
+    void defaultDeviceChanged() override;
     void applicationDidBecomeActive();
 
     // The real-time path, on the layer's audio thread.

@@ -78,8 +78,8 @@ public:
     virtual void subscriberVideoDisableWarning(VideoSubscriber &subscriber) = 0;
 };
 
-// The local camera and microphone. Without a camera it sends a generated picture, without an audio device a
-// generated sound (silence, or a tone when asked for).
+// The local camera and microphone. Without a camera (or while the cameras may not be used) it sends a generated
+// picture, plain black; without an audio device a generated sound (silence, or a tone when asked for).
 class VideoPublisher {
 public:
     virtual ~VideoPublisher() = default;
@@ -88,7 +88,15 @@ public:
     virtual bool publishVideo() const = 0;
     virtual void setPublishVideo(bool on) = 0;
     virtual VideoCameraPosition cameraPosition() const = 0;
+    // Sends the camera that looks that way, where cameras say where they look.
     virtual void setCameraPosition(VideoCameraPosition position) = 0;
+    // The cameras there are to send, whether any of them says where it looks, and, where none does, a step to the
+    // next one (the position flips with it).
+    virtual int cameraCount() const { return 0; }
+    virtual bool camerasHavePositions() const { return false; }
+    virtual void stepCamera() { }
+    // Called on the main thread when a camera came or went; it replaces the one before.
+    virtual void setCamerasChanged(std::function<void()> changed) { (void)changed; }
     // The last picture sent, for the local preview (it may be smaller than what is sent); null before the first.
     virtual QImage latestFrame() const = 0;
     // As the subscriber's: the same picture not yet in colours, while a frame listener is set.

@@ -309,6 +309,9 @@ void OpenTokDelegate::switchCameraFeed()
     auto source = publisher();
     if (!source)
         return;
+    // Cameras that do not say where they look are stepped through in turn.
+    if (!source->camerasHavePositions() && source->cameraCount() > 1)
+        return source->stepCamera();
     source->setCameraPosition(source->cameraPosition() == Platform::VideoCameraPosition::front
                                   ? Platform::VideoCameraPosition::back
                                   : Platform::VideoCameraPosition::front);

@@ -1,8 +1,10 @@
 #include "Talvik/Videochat/VideoCallable.h"
 
 #include "Core/Localization/Categories/Permission.h"
+#include "Core/Localization/Categories/Settings.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Queue/MainQueue.h"
+#include "Platform/Calls/SoundSettings.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 
@@ -52,10 +54,14 @@ void VideoCallable::presentAlert(MediaType type, const QString &title, const QSt
         if (granted)
             return;
         MainQueue::async([title, message, over] {
-            // A desktop has no settings page for the app's devices, so the alert offers no way there: it explains
-            // and closes.
-            showOver(over, UIAlertControllerExt::make(title, message, std::nullopt, false, LocalizedString::cancel(),
-                                                      true, {}, {}));
+            // The way to the devices' settings is the desktop's sound settings; where none is installed the alert
+            // explains and closes.
+            const bool settings = Platform::SoundSettings::available();
+            showOver(over, UIAlertControllerExt::make(title, message,
+                                                      settings ? std::optional(LocalizedString::Settings::open())
+                                                               : std::nullopt,
+                                                      false, LocalizedString::cancel(), true,
+                                                      [](UIAlertAction &) { Platform::SoundSettings::open(); }, {}));
         });
     });
 }

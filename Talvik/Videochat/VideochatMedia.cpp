@@ -10,6 +10,7 @@
 #include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Calls/CallAudioClientDevice.h"
+#include "Platform/Calls/CaptureAuthorization.h"
 #include "Platform/Foundation/Module.h"
 #include "Platform/Network/URLRequest.h"
 #include "Platform/VideoSession/JanusModule/JanusClients.h"
@@ -282,6 +283,11 @@ std::optional<Platform::JanusSettings> VideochatMedia::clientSettings()
     settings.serverName = EnvConfig::mediaServerName();
     settings.iceAddress = qEnvironmentVariable("TALVIK_MEDIA_ICE_ADDRESS");
     settings.latencyMs = jitterBufferMs;
+    // Without the person's leave to use the camera, calls send the generated picture.
+    settings.cameraAllowed = [] {
+        return Platform::CaptureAuthorization::authorizationStatus(Platform::CaptureMediaType::video)
+               == Platform::CaptureAuthorizationStatus::authorized;
+    };
     return settings;
 }
 

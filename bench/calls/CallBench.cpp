@@ -403,7 +403,11 @@ public:
         APIEnvironment::setCurrentUserIdSource([] { return std::optional<qint64>(DevBackend::Demo::relativeId); });
 
         ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
-        VideochatMedia::setClientMaker([](const Platform::JanusSettings &settings) {
+        // The app's pictures carry their time stamps for the glass-to-glass figures, and are the generated picture
+        // on every machine, as the bare pair's are.
+        VideochatMedia::setClientMaker([](Platform::JanusSettings settings) {
+            settings.cameras = false;
+            settings.marks = true;
             return std::make_shared<Platform::JanusVideoClient>(settings);
         });
         // The app records and plays its call's sound through its audio device, as with the media module's client;

@@ -344,7 +344,11 @@ struct VideochatRoutes {
             settings.url = QUrl(b.options.mediaUrl);
             settings.serverName = b.options.mediaServerName;
             settings.iceAddress = b.options.mediaIceAddress;
+            // The tablet sends its known colour, never a camera of the machine, and marks its pictures for the
+            // call benchmarks' glass-to-glass delay.
             settings.colour = 0xff20c040;
+            settings.cameras = false;
+            settings.marks = true;
             settings.label = tabletName;
             settings.latencyMs = 100; // the jitter buffer the app's calls have
             tabletClient = std::make_shared<Platform::JanusVideoClient>(settings);

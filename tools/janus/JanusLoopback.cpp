@@ -127,6 +127,8 @@ int main(int argc, char **argv)
         settings.serverName = QStringLiteral("talvik-janus");
         settings.iceAddress = qEnvironmentVariable("PEER_ICE", server.iceAddress());
         settings.colour = colour;
+        settings.cameras = false;
+        settings.marks = true;
         settings.label = name;
         side->client = std::make_unique<JanusVideoClient>(settings);
         side->session = side->client->makeSession(settings.serverName, room, side);

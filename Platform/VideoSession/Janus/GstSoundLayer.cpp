@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QString>
 
 #include <pthread.h>
 
@@ -15,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -26,38 +28,42 @@ namespace {
 Q_LOGGING_CATEGORY(lcSound, "platform.video.sound")
 
 constexpr int rate = 44100;
-// Each block wakes the streaming threads on its way, so the fewer the better. Sound goes both ways in 40 ms blocks,
-// one encoded frame each: the encoder waits for a whole frame before it sends, and the decoder hands on a whole one
-// when it arrives, so a sample waits no longer than with shorter blocks.
-constexpr int blockFrames = rate / 25;
+// Sound goes both ways in 20 ms blocks, one encoded frame each: the encoder waits for a whole frame before it sends,
+// and the decoder hands on a whole one when it arrives.
+constexpr int blockFrames = rate / 50;
 constexpr const char *format = "audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved";
+// Voice processing works on 10 ms at one of its own rates.
+constexpr const char *processed = "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved";
+
+int indexOf(SoundLayer::Direction direction)
+{
+    return direction == SoundLayer::Direction::capture ? 0 : 1;
+}
 } // namespace
 
 struct GstSoundLayer::Stream {
     SoundLayerClient *client = nullptr;
-    GstElement *pipeline = nullptr;
     GstBufferPool *pool = nullptr;
     bool standIn = false;
+    GstDevice *device = nullptr; // the monitor's, held; none: the sound server's default
+    QString deviceName;          // empty without a device of the monitor's
     guint64 blocks = 0;
-    QPointer<QObject> context;
 
+    Stream() = default;
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
     ~Stream()
     {
-        if (pipeline) {
-            gst_element_set_state(pipeline, GST_STATE_NULL);
-            GstBus *bus = gst_element_get_bus(pipeline);
-            gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-            gst_object_unref(bus);
-            gst_object_unref(pipeline);
-        }
         if (pool) {
             gst_buffer_pool_set_active(pool, FALSE);
             gst_object_unref(pool);
         }
+        if (device)
+            gst_object_unref(device);
     }
 };
 
-// Without a device, one thread hands the client a block of silence and takes one from it every 40 ms, for either
+// Without a device, one thread hands the client a block of silence and takes one from it every 20 ms, for either
 // direction that has no device: a pipeline doing that woke its clock and every element on the way for each block,
 // and a thread each way woke twice as often as one for both.
 struct GstSoundLayer::StandIn {
@@ -73,6 +79,24 @@ struct GstSoundLayer::StandIn {
     {
         if (thread.joinable())
             thread.join();
+    }
+};
+
+// The sound devices as they come and go, and what the main thread is told of them.
+struct GstSoundLayer::Devices {
+    GstDeviceMonitor *monitor = nullptr;
+    QPointer<QObject> context;
+    std::function<void()> changed; // the list changed
+    std::function<void()> failed;  // a device in use failed
+    ~Devices()
+    {
+        if (!monitor)
+            return;
+        gst_device_monitor_stop(monitor);
+        GstBus *bus = gst_device_monitor_get_bus(monitor);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+        gst_object_unref(monitor);
     }
 };
 
@@ -123,33 +147,18 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
     const auto release = qScopeGuard([message] { gst_message_unref(message); });
     if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
         return GST_BUS_DROP;
-    auto *stream = static_cast<Stream *>(data);
+    auto *devices = static_cast<GstSoundLayer::Devices *>(data);
     GError *error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
     qCWarning(lcSound) << "The call's sound device failed:" << (error ? error->message : "unknown error");
     g_clear_error(&error);
-    // Told on the main thread, where the device may stop this stream.
-    if (QObject *context = stream->context.data())
-        QMetaObject::invokeMethod(
-            context, [client = stream->client] { client->deviceFailed(); }, Qt::QueuedConnection);
+    // Told on the main thread, where the device may stop the streams.
+    if (QObject *context = devices->context.data())
+        QMetaObject::invokeMethod(context, devices->failed, Qt::QueuedConnection);
     return GST_BUS_DROP;
 }
 
-// The pipeline the description names, or none when it cannot be made.
-GstElement *parse(const QString &description)
-{
-    GError *error = nullptr;
-    GstElement *pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
-    if (!pipeline || error) {
-        g_clear_error(&error);
-        if (pipeline)
-            gst_object_unref(pipeline);
-        return nullptr;
-    }
-    return pipeline;
-}
-
-// The pipeline in PLAYING, or none (and the pipeline gone) when its device cannot be opened.
+// The pipeline in PLAYING, or none (and the pipeline gone) when a device cannot be opened.
 GstElement *startPlaying(GstElement *pipeline)
 {
     if (!pipeline)
@@ -161,11 +170,6 @@ GstElement *startPlaying(GstElement *pipeline)
         return nullptr;
     }
     return pipeline;
-}
-
-GstElement *play(const QString &description)
-{
-    return startPlaying(parse(description));
 }
 
 // The device's stand-in: the clients' real-time paths on a block's beat, until neither direction has one.
@@ -217,34 +221,132 @@ bool soundServerAnswers()
     return answers;
 }
 
+QString nameOf(GstDevice *device)
+{
+    gchar *name = gst_device_get_display_name(device);
+    const QString text = QString::fromUtf8(name ? name : "");
+    g_free(name);
+    return text;
+}
+
+// The device a direction takes now, held; none when the monitor lists none. The default, or for the microphone the
+// first Bluetooth headset's when Bluetooth is preferred; never the sound server's copy of what an output plays.
+GstDevice *chooseDevice(GstDeviceMonitor *monitor, SoundLayer::Direction direction, bool bluetooth)
+{
+    if (!monitor)
+        return nullptr;
+    const bool capture = direction == SoundLayer::Direction::capture;
+    GstDevice *chosen = nullptr;
+    int rank = 0; // 3 Bluetooth asked for, 2 the default, 1 any
+    GList *listed = gst_device_monitor_get_devices(monitor);
+    for (GList *each = listed; each; each = each->next) {
+        auto *device = GST_DEVICE(each->data);
+        if (!gst_device_has_classes(device, capture ? "Audio/Source" : "Audio/Sink"))
+            continue;
+        GstStructure *properties = gst_device_get_properties(device);
+        const char *deviceClass = properties ? gst_structure_get_string(properties, "device.class") : nullptr;
+        const char *api = properties ? gst_structure_get_string(properties, "device.api") : nullptr;
+        gboolean isDefault = FALSE;
+        if (properties)
+            gst_structure_get_boolean(properties, "is-default", &isDefault);
+        const bool monitorOfOutput = deviceClass && g_str_equal(deviceClass, "monitor");
+        const int deviceRank = capture && bluetooth && api && g_str_equal(api, "bluez") ? 3 : isDefault ? 2 : 1;
+        if (properties)
+            gst_structure_free(properties);
+        if (monitorOfOutput || deviceRank <= rank)
+            continue;
+        rank = deviceRank;
+        if (chosen)
+            gst_object_unref(chosen);
+        chosen = GST_DEVICE(gst_object_ref(device));
+    }
+    g_list_free_full(listed, gst_object_unref);
+    return chosen;
+}
+
+GstBusSyncReply onDeviceMessage(GstBus *, GstMessage *message, gpointer data)
+{
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED || type == GST_MESSAGE_DEVICE_CHANGED) {
+        auto *devices = static_cast<GstSoundLayer::Devices *>(data);
+        if (QObject *context = devices->context.data())
+            QMetaObject::invokeMethod(context, devices->changed, Qt::QueuedConnection);
+    }
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+// Sets a property the element has (a sound server's elements buffer by time; others do not).
+void setIfThere(GstElement *element, const char *property, gint64 value)
+{
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), property))
+        g_object_set(element, property, value, nullptr);
+}
+
+// The device's element: the monitor's device's, or the sound server's default.
+GstElement *deviceElement(const Stream &stream, SoundLayer::Direction direction)
+{
+    GstElement *element =
+        stream.device
+            ? gst_device_create_element(stream.device, nullptr)
+            : gst_element_factory_make(direction == SoundLayer::Direction::capture ? "pulsesrc" : "pulsesink", nullptr);
+    if (!element)
+        return nullptr;
+    setIfThere(element, "latency-time", 20000);
+    setIfThere(element, "buffer-time", 40000);
+    return element;
+}
+
 } // namespace
 
 GstSoundLayer::GstSoundLayer()
     : standIn(std::make_unique<StandIn>())
+    , devices(std::make_unique<Devices>())
 {
     gst_init_check(nullptr, nullptr, nullptr);
+    // The device list changes on the providers' threads and is looked at on the main thread.
+    devices->context = &context;
+    devices->changed = [this] { devicesChanged(); };
+    devices->failed = [this] {
+        // A client once, though both its directions ran.
+        std::vector<SoundLayerClient *> told;
+        for (const auto &stream : streams)
+            if (stream && !stream->standIn && std::find(told.begin(), told.end(), stream->client) == told.end())
+                told.push_back(stream->client);
+        for (SoundLayerClient *client : told)
+            client->deviceFailed();
+    };
+    devices->monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(devices->monitor, "Audio/Source", nullptr);
+    gst_device_monitor_add_filter(devices->monitor, "Audio/Sink", nullptr);
+    GstBus *bus = gst_device_monitor_get_bus(devices->monitor);
+    gst_bus_set_sync_handler(bus, onDeviceMessage, devices.get(), nullptr);
+    gst_object_unref(bus);
+    if (!gst_device_monitor_start(devices->monitor)) {
+        gst_object_unref(devices->monitor);
+        devices->monitor = nullptr;
+    }
 }
 
 GstSoundLayer::~GstSoundLayer()
 {
     stop(Direction::capture);
     stop(Direction::playout);
+    devices.reset();
 }
 
 bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
 {
     stop(direction);
-    auto &slot = streams[direction == Direction::capture ? 0 : 1];
+    auto &slot = streams[indexOf(direction)];
     auto stream = std::make_unique<Stream>();
     stream->client = &client;
-    stream->context = &context;
-    const QString caps = QString::fromLatin1(format);
-    if (direction == Direction::capture) {
-        const QString tail = QStringLiteral(" ! %1 ! appsink name=sink sync=false max-buffers=8 drop=true").arg(caps);
-        if (soundServerAnswers())
-            stream->pipeline = play(
-                QStringLiteral("pulsesrc latency-time=40000 buffer-time=80000 ! audioconvert ! audioresample") + tail);
-    } else {
+    stream->device = chooseDevice(devices->monitor, direction, bluetoothPreferred);
+    if (stream->device)
+        stream->deviceName = nameOf(stream->device);
+    // Without a device the monitor lists, the sound server's default where one answers.
+    stream->standIn = !stream->device && !soundServerAnswers();
+    if (direction == Direction::playout && !stream->standIn) {
         stream->pool = gst_buffer_pool_new();
         GstStructure *config = gst_buffer_pool_get_config(stream->pool);
         GstCaps *poolCaps = gst_caps_from_string(format);
@@ -252,57 +354,29 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
         gst_caps_unref(poolCaps);
         gst_buffer_pool_set_config(stream->pool, config);
         gst_buffer_pool_set_active(stream->pool, TRUE);
-        const QString head = QStringLiteral("appsrc name=source is-live=true format=time caps=%1 max-bytes=%2 ! ")
-                                 .arg(caps)
-                                 .arg(2 * blockFrames * int(sizeof(qint16)));
-        // The source's callbacks are set before the pipeline plays: parsed here, wired, then played.
-        auto wired = [&](const QString &sink) -> GstElement * {
-            GstElement *pipeline = parse(head + sink);
-            if (!pipeline)
-                return nullptr;
-            GstElement *source = gst_bin_get_by_name(GST_BIN(pipeline), "source");
-            GstAppSrcCallbacks callbacks{};
-            callbacks.need_data = onNeedData;
-            gst_app_src_set_callbacks(GST_APP_SRC(source), &callbacks, stream.get(), nullptr);
-            gst_object_unref(source);
-            return startPlaying(pipeline);
-        };
-        stream->pipeline =
-            wired(QStringLiteral("audioconvert ! audioresample ! pulsesink latency-time=20000 buffer-time=40000"));
     }
-    if (!stream->pipeline) {
-        // No device that way: silence is recorded, and what is played is taken in real time and dropped.
-        stream->standIn = true;
-        if (stream->pool) {
-            gst_buffer_pool_set_active(stream->pool, FALSE);
-            gst_object_unref(std::exchange(stream->pool, nullptr));
-        }
-        slot = std::move(stream);
+    slot = std::move(stream);
+    if (!slot->standIn && !rebuild()) {
+        // That device cannot be opened: silence is recorded, and what is played is taken in real time and dropped.
+        slot->standIn = true;
+        rebuild();
+    }
+    if (slot->standIn) {
         std::lock_guard guard(standIn->lock);
         const bool idle = !standIn->clients[0] && !standIn->clients[1];
-        standIn->clients[direction == Direction::capture ? 0 : 1] = &client;
+        standIn->clients[indexOf(direction)] = &client;
         if (idle)
             standIn->thread = std::thread(runStandIn, standIn.get());
-        return true;
     }
-    if (direction == Direction::capture) {
-        GstElement *sink = gst_bin_get_by_name(GST_BIN(stream->pipeline), "sink");
-        GstAppSinkCallbacks callbacks{};
-        callbacks.new_sample = onCaptured;
-        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, stream.get(), nullptr);
-        gst_object_unref(sink);
-    }
-    GstBus *bus = gst_element_get_bus(stream->pipeline);
-    gst_bus_set_sync_handler(bus, onBusMessage, stream.get(), nullptr);
-    gst_object_unref(bus);
-    slot = std::move(stream);
     return true;
 }
 
 void GstSoundLayer::stop(Direction direction)
 {
-    const int index = direction == Direction::capture ? 0 : 1;
-    if (streams[index] && streams[index]->standIn) {
+    const int index = indexOf(direction);
+    if (!streams[index])
+        return;
+    if (streams[index]->standIn) {
         std::unique_lock lock(standIn->lock);
         standIn->clients[index] = nullptr;
         standIn->wake.notify_all();
@@ -313,13 +387,135 @@ void GstSoundLayer::stop(Direction direction)
         // With neither direction left the thread ends by itself.
         if (idle)
             standIn->join();
+        streams[index].reset();
+        return;
     }
+    streams[index]->standIn = true; // out of the pipeline from now on
+    rebuild();
     streams[index].reset();
+}
+
+// One pipeline for the directions that have a device: the echo canceller hears what the output plays only from
+// within the same pipeline, on the same clock. Made anew whenever a direction comes or goes.
+bool GstSoundLayer::rebuild()
+{
+    if (pipeline) {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        GstBus *bus = gst_element_get_bus(pipeline);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+        gst_object_unref(std::exchange(pipeline, nullptr));
+    }
+    Stream *capture = streams[0] && !streams[0]->standIn ? streams[0].get() : nullptr;
+    Stream *playout = streams[1] && !streams[1]->standIn ? streams[1].get() : nullptr;
+    // A new pipeline's time starts again.
+    if (playout)
+        playout->blocks = 0;
+    if (!capture && !playout)
+        return true;
+    GstElement *made = gst_pipeline_new("sound");
+    const QString probe = QStringLiteral("echo-%1").arg(quintptr(this), 0, 16);
+    const auto branch = [&](const QString &description) -> GstElement * {
+        GError *error = nullptr;
+        GstElement *bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+        if (!bin || error) {
+            qCWarning(lcSound) << "The call's sound could not be set up:" << (error ? error->message : "");
+            g_clear_error(&error);
+            if (bin)
+                gst_object_unref(bin);
+            return nullptr;
+        }
+        gst_bin_add(GST_BIN(made), bin);
+        return bin;
+    };
+    bool ok = true;
+    if (playout) {
+        const QString head =
+            QStringLiteral("appsrc name=source is-live=true format=time caps=%1 max-bytes=%2 ! audioconvert ! "
+                           "audioresample")
+                .arg(QString::fromLatin1(format))
+                .arg(2 * blockFrames * int(sizeof(qint16)))
+            + (voiceProcessing ? QStringLiteral(" ! %1 ! webrtcechoprobe name=%2 ! audioconvert ! audioresample")
+                                     .arg(QString::fromLatin1(processed), probe)
+                               : QString());
+        GstElement *bin = branch(head);
+        GstElement *sink = deviceElement(*playout, Direction::playout);
+        ok = bin && sink;
+        if (sink) {
+            gst_bin_add(GST_BIN(made), sink);
+            ok = ok && gst_element_link(bin, sink);
+        }
+        if (bin) {
+            GstElement *source = gst_bin_get_by_name(GST_BIN(bin), "source");
+            GstAppSrcCallbacks callbacks{};
+            callbacks.need_data = onNeedData;
+            gst_app_src_set_callbacks(GST_APP_SRC(source), &callbacks, playout, nullptr);
+            gst_object_unref(source);
+        }
+    }
+    if (capture && ok) {
+        // Echo is cancelled against what the output plays; without an output there is none to cancel.
+        const QString processing =
+            voiceProcessing
+                ? QStringLiteral("%1 ! webrtcdsp probe=%2 echo-cancel=%3 delay-agnostic=true extended-filter=true "
+                                 "echo-suppression-level=high "
+                                 "noise-suppression=true gain-control=true ! audioconvert ! audioresample ! ")
+                      .arg(QString::fromLatin1(processed), probe, playout ? QStringLiteral("true") : "false")
+                : QString();
+        GstElement *source = deviceElement(*capture, Direction::capture);
+        GstElement *bin = branch(QStringLiteral("audioconvert ! audioresample ! ") + processing
+                                 + QStringLiteral("%1 ! appsink name=sink sync=false max-buffers=8 drop=true")
+                                       .arg(QString::fromLatin1(format)));
+        ok = bin && source;
+        if (source) {
+            gst_bin_add(GST_BIN(made), source);
+            ok = ok && gst_element_link(source, bin);
+        }
+        if (bin) {
+            GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "sink");
+            GstAppSinkCallbacks callbacks{};
+            callbacks.new_sample = onCaptured;
+            gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, capture, nullptr);
+            gst_object_unref(sink);
+        }
+    }
+    if (!ok) {
+        qCWarning(lcSound) << "The call's sound devices could not be linked";
+        gst_object_unref(made);
+        return false;
+    }
+    GstBus *bus = gst_element_get_bus(made);
+    gst_bus_set_sync_handler(bus, onBusMessage, devices.get(), nullptr);
+    gst_object_unref(bus);
+    pipeline = startPlaying(made);
+    if (!pipeline)
+        qCWarning(lcSound) << "The call's sound devices could not be opened";
+    return pipeline != nullptr;
+}
+
+void GstSoundLayer::devicesChanged()
+{
+    // A direction whose device would now be another (the default changed, its device went, or one came where there
+    // was none) is told to its client once.
+    std::vector<SoundLayerClient *> told;
+    for (const Direction direction : {Direction::capture, Direction::playout}) {
+        const auto &stream = streams[indexOf(direction)];
+        if (!stream)
+            continue;
+        GstDevice *now = chooseDevice(devices->monitor, direction, bluetoothPreferred);
+        const QString name = now ? nameOf(now) : QString();
+        if (now)
+            gst_object_unref(now);
+        if (name != stream->deviceName && std::find(told.begin(), told.end(), stream->client) == told.end())
+            told.push_back(stream->client);
+    }
+    for (SoundLayerClient *client : told)
+        client->defaultDeviceChanged();
 }
 
 double GstSoundLayer::latency(Direction direction) const
 {
-    const auto &stream = streams[direction == Direction::capture ? 0 : 1];
+    const auto &stream = streams[indexOf(direction)];
     // The sound server's buffer, which a stand-in does not have.
     return stream && !stream->standIn ? 0.04 : 0.0;
 }
@@ -327,6 +523,16 @@ double GstSoundLayer::latency(Direction direction) const
 double GstSoundLayer::bufferDuration(Direction) const
 {
     return double(blockFrames) / rate;
+}
+
+void GstSoundLayer::preferBluetoothInput()
+{
+    bluetoothPreferred = true;
+}
+
+void GstSoundLayer::setVoiceProcessing(bool on)
+{
+    voiceProcessing = on;
 }
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "Platform/VideoSession/Janus/JanusVideoClient.h"
 
 #include "Platform/VideoSession/Janus/AudioMeter.h"
+#include "Platform/VideoSession/Janus/Cameras.h"
 #include "Platform/VideoSession/Janus/JanusHttp.h"
 #include "Platform/VideoSession/Janus/MainThreadQueue.h"
 #include "Platform/VideoSession/Janus/WebRtcPeer.h"
@@ -118,17 +119,42 @@ struct JanusVideoClient::Shared : AudioBus {
             device->stopCapture();
         }
     }
-    // What a publisher's peer is made with: its picture's colour and label, and this client's settings.
-    WebRtcPeer::Options publisherOptions(std::uint32_t colour, const QString &label) const
+    // What a publisher's peer is made with: its camera, its generated picture's colour and label, and this
+    // client's settings.
+    WebRtcPeer::Options publisherOptions(std::uint32_t colour, const QString &label, CameraDevice camera) const
     {
         WebRtcPeer::Options options;
         options.sender = true;
         options.latencyMs = settings.latencyMs;
         options.iceAddress = settings.iceAddress;
+        options.camera = std::move(camera);
         options.colour = colour;
+        options.marks = settings.marks;
         options.label = label;
         options.soundFromDevice = device != nullptr;
         return options;
+    }
+    // The machine's cameras, watched from the first publisher on; none when this client sends no camera.
+    std::unique_ptr<Cameras> watchedCameras;
+    Cameras *cameras()
+    {
+        if (!settings.cameras)
+            return nullptr;
+        if (!watchedCameras)
+            watchedCameras = std::make_unique<Cameras>();
+        return watchedCameras.get();
+    }
+    std::vector<Camera> allCameras()
+    {
+        Cameras *watched = cameras();
+        return watched ? watched->list() : std::vector<Camera>();
+    }
+    // The cameras a publisher may send now: none while the person does not allow it.
+    std::vector<Camera> usableCameras()
+    {
+        if (settings.cameraAllowed && !settings.cameraAllowed())
+            return {};
+        return allCameras();
     }
     // A peer going away takes itself off the sound road first: the device's thread would otherwise read or write a
     // freed peer (a subscriber released before its session has detached it).
@@ -177,8 +203,20 @@ public:
         , sound(std::move(sound))
     {
     }
+    // Follows the cameras as they come and go, from its making on.
+    void watchCameras()
+    {
+        const auto road = sound.lock();
+        if (Cameras *watched = road ? road->cameras() : nullptr)
+            camerasKey = watched->listen([weak = weak_from_this()] {
+                if (const auto self = weak.lock())
+                    self->camerasCameOrWent();
+            });
+    }
     ~JanusPublisher() override
     {
+        if (const auto road = sound.lock(); road && road->watchedCameras && camerasKey)
+            road->watchedCameras->forget(camerasKey);
         settle();
         if (const auto road = sound.lock())
             road->forget(peer.get());
@@ -204,7 +242,50 @@ public:
             videoChanged(on);
     }
     VideoCameraPosition cameraPosition() const override { return position; }
-    void setCameraPosition(VideoCameraPosition value) override { position = value; }
+    void setCameraPosition(VideoCameraPosition value) override
+    {
+        position = value;
+        send(pickCamera(false));
+    }
+    // Counted whether or not they may be used: a flip without leave asks for it.
+    int cameraCount() const override
+    {
+        const auto road = sound.lock();
+        return road ? int(road->allCameras().size()) : 0;
+    }
+    bool camerasHavePositions() const override
+    {
+        const auto road = sound.lock();
+        return road && Platform::camerasHavePositions(road->allCameras());
+    }
+    void stepCamera() override
+    {
+        position = position == VideoCameraPosition::front ? VideoCameraPosition::back : VideoCameraPosition::front;
+        send(pickCamera(true));
+    }
+    void setCamerasChanged(std::function<void()> changed) override { camerasChanged = std::move(changed); }
+
+    std::vector<Camera> usableCameras() const
+    {
+        const auto road = sound.lock();
+        return road ? road->usableCameras() : std::vector<Camera>();
+    }
+    CameraDevice pickCamera(bool step) const { return chooseCamera(usableCameras(), position, camera, step); }
+    // Sends that camera (or the generated picture) from now on; a peer still starting takes it once started.
+    void send(CameraDevice next)
+    {
+        if (next == camera)
+            return;
+        camera = std::move(next);
+        if (peer && !starting)
+            peer->setCamera(camera);
+    }
+    void camerasCameOrWent()
+    {
+        send(pickCamera(false));
+        if (camerasChanged)
+            camerasChanged();
+    }
     QImage latestFrame() const override { return peer && !starting ? peer->latestFrame() : QImage(); }
     std::shared_ptr<const VideoPicture> latestPicture() const override
     {
@@ -226,6 +307,9 @@ public:
     bool audio = true;
     bool video = true;
     VideoCameraPosition position = VideoCameraPosition::front;
+    CameraDevice camera; // being sent; none: the generated picture
+    int camerasKey = 0;
+    std::function<void()> camerasChanged;
     double tone = 0;
     std::uint32_t colour;
     QString label;
@@ -269,6 +353,7 @@ public:
         peer->setAudioOn(audio);
         peer->setVideoOn(video);
         peer->setTone(tone);
+        peer->setCamera(camera); // the cameras may have changed while it started
         if (const auto then = std::exchange(started, nullptr))
             then(peer.get());
     }
@@ -558,7 +643,10 @@ public:
             return false;
         }
         publisher = publisherImpl;
-        const WebRtcPeer::Options options = shared->publisherOptions(publisherImpl->colour, publisherImpl->label);
+        if (!publisherImpl->peer)
+            publisherImpl->camera = publisherImpl->pickCamera(false);
+        const WebRtcPeer::Options options =
+            shared->publisherOptions(publisherImpl->colour, publisherImpl->label, publisherImpl->camera);
         WebRtcPeer::Events events;
         events.localDescription = [this](const QString &type, const QString &sdp) {
             QJsonObject body{{QStringLiteral("request"), QStringLiteral("publish")},
@@ -1229,7 +1317,9 @@ void JanusVideoClient::prepareSession()
 
 std::shared_ptr<VideoPublisher> JanusVideoClient::makePublisher()
 {
-    return std::make_shared<JanusPublisher>(shared->settings, shared);
+    auto made = std::make_shared<JanusPublisher>(shared->settings, shared);
+    made->watchCameras();
+    return made;
 }
 
 std::shared_ptr<VideoSubscriber> JanusVideoClient::makeSubscriber(const VideoStreamRef &stream,
@@ -1254,7 +1344,8 @@ void JanusVideoClient::startPublisher(VideoPublisher &publisher)
     auto *impl = dynamic_cast<JanusPublisher *>(&publisher);
     if (!impl || impl->peer || impl->starting)
         return;
-    const WebRtcPeer::Options options = shared->publisherOptions(impl->colour, impl->label);
+    impl->camera = impl->pickCamera(false);
+    const WebRtcPeer::Options options = shared->publisherOptions(impl->colour, impl->label, impl->camera);
     if (!impl->ownQueue)
         impl->ownQueue = MainThreadQueue::make();
     // Starting the pipeline takes tens of milliseconds, which the main thread does not wait for: the peer is the

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace Platform {
 
@@ -21,8 +22,15 @@ struct JanusSettings {
     QString iceAddress;
     unsigned latencyMs = 200;
     std::chrono::milliseconds keepalive{2000};
-    // The generated picture: its colour and the name written on it.
-    std::uint32_t colour = 0xff2a7fff;
+    // The generated picture, sent without a camera: plain, in this colour.
+    std::uint32_t colour = 0xff000000;
+    // The machine's cameras are sent; otherwise the generated picture alone (a scripted participant's).
+    bool cameras = true;
+    // Whether the cameras may be used now (the person's permission); unset: always.
+    std::function<bool()> cameraAllowed;
+    // Every picture sent carries its time stamp and number under `label` (see WebRtcPeer::Options::marks): for
+    // the benchmarks and the tests that read them, never for what people send.
+    bool marks = false;
     QString label;
 };
 

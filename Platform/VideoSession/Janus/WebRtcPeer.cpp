@@ -35,6 +35,36 @@ extern "C" {
 
 namespace Platform {
 
+// What feeds a sender's pictures: the camera, or the generated picture, in a pipeline of its own whose pictures go
+// into the call's (its source "camera"). A camera is switched, or given up when it fails, by replacing this alone;
+// the call's pipeline, its encoder and its connection go on.
+struct PictureFeed {
+    WebRtcPeer::State *state = nullptr;
+    GstElement *pipeline = nullptr;
+    GstElement *into = nullptr; // the call's picture source
+    GstCaps *caps = nullptr;    // of the pictures last handed on, the feed's thread's
+    CameraDevice camera;        // none: the generated picture
+    quint64 generation = 0;
+
+    PictureFeed() = default;
+    PictureFeed(const PictureFeed &) = delete;
+    PictureFeed &operator=(const PictureFeed &) = delete;
+    ~PictureFeed()
+    {
+        if (pipeline) {
+            GstBus *bus = gst_element_get_bus(pipeline);
+            gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+            gst_object_unref(bus);
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(pipeline);
+        }
+        if (into)
+            gst_object_unref(into);
+        if (caps)
+            gst_caps_unref(caps);
+    }
+};
+
 struct WebRtcPeer::State {
     WebRtcPeer::Options options;
     WebRtcPeer::Events events;
@@ -77,7 +107,10 @@ struct WebRtcPeer::State {
     bool sawAudio = false;
 
     std::string labelText;
-    GstElement *label = nullptr;   // the generated picture's text
+    GstElement *picture = nullptr;     // where the feed's pictures go in
+    std::unique_ptr<PictureFeed> feed; // main thread (and the thread that starts the peer, before it is shared)
+    quint64 feeds = 0;
+    GstElement *label = nullptr;   // the marked picture's text
     GstElement *capture = nullptr; // where the call audio device's microphone blocks go in, when they do
     std::time_t labelTime = 0;
     std::atomic<std::uint32_t> lastPacketMs{0}; // debug only: when the last video packet left the jitter buffer
@@ -106,9 +139,9 @@ namespace {
 
 using State = WebRtcPeer::State;
 
-// The microphone's sound is handed to the encoder 40 ms at a time, one encoded frame: a block of the sound layer's
-// alone would wake the capture's thread for nothing, as the encoder waits for the next block anyway.
-constexpr std::size_t captureBatch = 44100 / 25;
+// The microphone's sound is handed to the encoder 20 ms at a time, one encoded frame: a smaller block would wake the
+// capture's thread for nothing, as the encoder waits for the rest of its frame anyway.
+constexpr std::size_t captureBatch = 44100 / 50;
 
 // The road of a call's first picture, step by step, and every received picture's age (debug level: the call
 // benchmarks read it). Off unless a rule asks for it: on, every picture is read for its stamp and written out as a line,
@@ -681,28 +714,189 @@ GstPadProbeReturn onCameraFrame(GstPad *, GstPadProbeInfo *, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
+// --- the picture's feed -------------------------------------------------------------------------------------
+
+// The caps the encoder is handed pictures in.
+GstCaps *pictureCaps(QSize size, int rate)
+{
+    return gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width", G_TYPE_INT, size.width(),
+                               "height", G_TYPE_INT, size.height(), "framerate", GST_TYPE_FRACTION, rate, 1, nullptr);
+}
+
+// A picture of the feed goes on into the call's source, stamped there with the call's own clock.
+GstFlowReturn onFeedSample(GstAppSink *sink, gpointer data)
+{
+    auto *feed = static_cast<PictureFeed *>(data);
+    GstSample *sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_OK;
+    GstCaps *caps = gst_sample_get_caps(sample);
+    if (caps && (!feed->caps || !gst_caps_is_equal(caps, feed->caps))) {
+        gst_caps_replace(&feed->caps, caps);
+        gst_app_src_set_caps(GST_APP_SRC(feed->into), caps);
+    }
+    if (GstBuffer *picture = gst_sample_get_buffer(sample)) {
+        // Shares the picture's memory; only its times are the call's.
+        GstBuffer *buffer = gst_buffer_copy(picture);
+        GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
+        GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
+        gst_app_src_push_buffer(GST_APP_SRC(feed->into), buffer);
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+void useCamera(State *state, CameraDevice camera);
+
+// A camera that fails (unplugged, taken by another program) is given up for the generated picture, on the main
+// thread; a feed replaced meanwhile is left alone.
+GstBusSyncReply onFeedMessage(GstBus *, GstMessage *message, gpointer data)
+{
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        auto *feed = static_cast<PictureFeed *>(data);
+        GError *error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        qCWarning(lcPeer) << "the camera failed:" << (error ? error->message : "unknown error");
+        g_clear_error(&error);
+        State *state = feed->state;
+        state->post([state, generation = feed->generation] {
+            if (state->feed && state->feed->generation == generation && state->feed->camera)
+                useCamera(state, nullptr);
+        });
+    }
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+// The generated picture: plain, in the peer's colour.
+GstElement *generatedPictures(const State *state)
+{
+    const QString colour = QStringLiteral("0x%1").arg(state->options.colour, 8, 16, QLatin1Char('0'));
+    const QString description =
+        QStringLiteral("videotestsrc name=source is-live=true pattern=solid-color foreground-color=%1 ! "
+                       "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! "
+                       "appsink name=out sync=false max-buffers=1 drop=true")
+            .arg(colour);
+    return gst_parse_launch(description.toUtf8().constData(), nullptr);
+}
+
+// The camera's pictures in the mode chosen for it, converted, shrunk and thinned out to what the encoder takes.
+GstElement *cameraPictures(const CameraDevice &camera, const CameraMode &mode)
+{
+    GstElement *source = gst_device_create_element(camera.get(), nullptr);
+    if (!source)
+        return nullptr;
+    const QString description =
+        QStringLiteral("capsfilter name=mode ! %1videoconvert ! videoscale ! videorate drop-only=true ! "
+                       "video/x-raw,format=I420,width=%2,height=%3,framerate=%4/1 ! "
+                       "appsink name=out sync=false max-buffers=1 drop=true")
+            .arg(mode.jpeg ? QStringLiteral("jpegdec ! ") : QString())
+            .arg(mode.sent.width())
+            .arg(mode.sent.height())
+            .arg(mode.framesPerSecond);
+    GError *error = nullptr;
+    GstElement *pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
+    if (!pipeline || error) {
+        g_clear_error(&error);
+        if (pipeline)
+            gst_object_unref(pipeline);
+        gst_object_unref(gst_object_ref_sink(source));
+        return nullptr;
+    }
+    GstElement *filter = gst_bin_get_by_name(GST_BIN(pipeline), "mode");
+    GstCaps *taken = gst_caps_new_simple(mode.jpeg ? "image/jpeg" : "video/x-raw", "width", G_TYPE_INT,
+                                         mode.taken.width(), "height", G_TYPE_INT, mode.taken.height(), nullptr);
+    g_object_set(filter, "caps", taken, nullptr);
+    gst_caps_unref(taken);
+    gst_bin_add(GST_BIN(pipeline), source);
+    const bool linked = gst_element_link(source, filter);
+    gst_object_unref(filter);
+    if (!linked) {
+        gst_object_unref(pipeline);
+        return nullptr;
+    }
+    return pipeline;
+}
+
+// A feed of the camera, or of the generated picture without one or when the camera cannot be opened; started.
+std::unique_ptr<PictureFeed> startFeed(State *state, CameraDevice camera)
+{
+    auto feed = std::make_unique<PictureFeed>();
+    feed->state = state;
+    feed->into = GST_ELEMENT(gst_object_ref(state->picture));
+    feed->generation = ++state->feeds;
+    QSize size(640, 480);
+    int rate = 15;
+    if (camera) {
+        GstCaps *offered = gst_device_get_caps(camera.get());
+        const CameraMode mode = cameraModeFor(offered);
+        if (offered)
+            gst_caps_unref(offered);
+        feed->pipeline = cameraPictures(camera, mode);
+        size = mode.sent;
+        rate = mode.framesPerSecond;
+        feed->camera = camera;
+    }
+    if (!feed->pipeline) {
+        feed->camera = nullptr;
+        feed->pipeline = generatedPictures(state);
+        size = QSize(640, 480);
+        rate = 15;
+    }
+    if (!feed->pipeline)
+        return nullptr;
+    GstCaps *caps = pictureCaps(size, rate);
+    gst_app_src_set_caps(GST_APP_SRC(feed->into), caps);
+    gst_caps_unref(caps);
+    GstElement *out = gst_bin_get_by_name(GST_BIN(feed->pipeline), "out");
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = onFeedSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(out), &callbacks, feed.get(), nullptr);
+    gst_object_unref(out);
+    GstBus *bus = gst_element_get_bus(feed->pipeline);
+    gst_bus_set_sync_handler(bus, onFeedMessage, feed.get(), nullptr);
+    gst_object_unref(bus);
+    if (gst_element_set_state(feed->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        qCWarning(lcPeer) << "the camera could not be opened";
+        return feed->camera ? startFeed(state, nullptr) : nullptr;
+    }
+    return feed;
+}
+
+void useCamera(State *state, CameraDevice camera)
+{
+    if (!state->picture)
+        return;
+    // The old feed stops first: a camera may be opened by one reader at a time.
+    state->feed.reset();
+    state->feed = startFeed(state, std::move(camera));
+}
+
 QString senderDescription(const WebRtcPeer::Options &options)
 {
-    const QString colour = QStringLiteral("0x%1").arg(options.colour, 8, 16, QLatin1Char('0'));
     QString label = options.label;
     label.remove(QLatin1Char('"')).remove(QLatin1Char('\\'));
-    // Every hop between threads costs a wake-up per picture or sound block, so there are few: the picture is made,
-    // labelled and kept for the preview on the source's thread, and encoded and sent on one more; the sound likewise.
-    // The queues before the encoders drop the oldest rather than hold up the sources, and what they drop is never
-    // sent late: until the connection is up, nothing can go.
+    // Every hop between threads costs a wake-up per picture or sound block, so there are few: the picture comes in
+    // from its feed, is kept for the preview on the source's thread, and encoded and sent on one more; the sound
+    // likewise. The queues before the encoders drop the oldest rather than hold up the sources, and what they drop
+    // is never sent late: until the connection is up, nothing can go.
     // The picture goes to the encoder first: the preview's branch then makes the view's picture of it on this
     // thread without holding it up.
+    const QString marks =
+        options.marks ? QStringLiteral("framemark ! textoverlay name=label text=\"%1\" valignment=top halignment=left "
+                                       "font-desc=\"Sans 18\" ! ")
+                            .arg(label)
+                      : QString();
     const QString video =
-        QStringLiteral(
-            "videotestsrc name=camera is-live=true pattern=solid-color foreground-color=%1 ! "
-            "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! framemark ! "
-            "textoverlay name=label text=\"%2\" valignment=top halignment=left font-desc=\"Sans 18\" ! "
+        QStringLiteral("appsrc name=camera is-live=true format=time do-timestamp=true leaky-type=downstream "
+                       "max-buffers=2 max-bytes=0 max-time=0 ! ")
+        + marks
+        + QStringLiteral(
             "tee name=split ! "
             "queue name=videoencoding leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
             "valve name=videovalve drop=false ! vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! "
             "rtpvp8pay pt=96 ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. "
-            "split. ! appsink name=preview max-buffers=1 drop=true sync=false async=false ")
-            .arg(colour, label);
+            "split. ! appsink name=preview max-buffers=1 drop=true sync=false async=false ");
     // Sound from the call's audio device comes through the source's own queue, which drops the oldest as the
     // encoding queue does, and is encoded on the source's thread: one hop fewer for every block.
     const QString source =
@@ -710,19 +904,18 @@ QString senderDescription(const WebRtcPeer::Options &options)
             ? QStringLiteral("appsrc name=capture is-live=true format=time do-timestamp=true leaky-type=downstream "
                              "max-bytes=0 max-time=200000000 "
                              "caps=audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved ")
-            : QStringLiteral("audiotestsrc name=tone is-live=true wave=sine freq=440 volume=0 samplesperbuffer=1920 ");
+            : QStringLiteral("audiotestsrc name=tone is-live=true wave=sine freq=440 volume=0 samplesperbuffer=960 ");
     const QString encodingQueue = options.soundFromDevice
                                       ? QString()
                                       : QStringLiteral("queue name=audioencoding leaky=downstream max-size-buffers=0 "
                                                        "max-size-bytes=0 max-size-time=200000000 ! ");
-    // Sound is encoded in 40 ms frames: each frame is a packet that wakes every thread it passes on both sides of
-    // the call, and sound packets outnumbered the pictures' several times over at 20 ms.
+    // Sound is encoded in the standard 20 ms frames.
     const QString audio =
         source
         + QStringLiteral(
             "! audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=1 ! volume name=microphone ! ")
         + encodingQueue
-        + QStringLiteral("opusenc frame-size=40 ! rtpopuspay pt=111 ! "
+        + QStringLiteral("opusenc frame-size=20 ! rtpopuspay pt=111 ! "
                          "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc. ");
     return video + audio;
 }
@@ -742,6 +935,9 @@ WebRtcPeer::WebRtcPeer(Options options, Events events, std::shared_ptr<MainThrea
 
 WebRtcPeer::~WebRtcPeer()
 {
+    state->feed.reset();
+    if (state->picture)
+        gst_object_unref(state->picture);
     if (state->pipeline) {
         gst_element_set_state(state->pipeline, GST_STATE_NULL);
         GstBus *bus = gst_element_get_bus(state->pipeline);
@@ -776,7 +972,8 @@ bool WebRtcPeer::start(QString *error)
     const QString description =
         QStringLiteral("webrtcbin name=webrtc bundle-policy=max-bundle latency=%1 ").arg(state->options.latencyMs)
         + (state->options.sender ? senderDescription(state->options) : QString());
-    FrameMark::registerElement();
+    if (state->options.marks)
+        FrameMark::registerElement();
     GError *parseError = nullptr;
     state->pipeline =
         gst_parse_launch_full(description.toUtf8().constData(), nullptr, GST_PARSE_FLAG_FATAL_ERRORS, &parseError);
@@ -832,15 +1029,16 @@ bool WebRtcPeer::start(QString *error)
         GstElement *preview = gst_bin_get_by_name(GST_BIN(state->pipeline), "preview");
         attachSink(preview, raw, true);
         gst_object_unref(preview);
-        // The generated picture carries its name and the time of day (its stamp and number come from the mark).
+        // A marked picture carries its name and the time of day (its stamp and number come from the mark).
         state->label = gst_bin_get_by_name(GST_BIN(state->pipeline), "label");
         // Looked up once: a lookup walks every element of the pipeline, webrtcbin's own included.
         state->capture = gst_bin_get_by_name(GST_BIN(state->pipeline), "capture");
-        GstElement *camera = gst_bin_get_by_name(GST_BIN(state->pipeline), "camera");
-        GstPad *pad = gst_element_get_static_pad(camera, "src");
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onCameraFrame, raw, nullptr);
-        gst_object_unref(pad);
-        gst_object_unref(camera);
+        state->picture = gst_bin_get_by_name(GST_BIN(state->pipeline), "camera");
+        if (state->label) {
+            GstPad *pad = gst_element_get_static_pad(state->picture, "src");
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onCameraFrame, raw, nullptr);
+            gst_object_unref(pad);
+        }
     } else {
         g_signal_connect(state->webrtc, "pad-added", G_CALLBACK(onPadAdded), raw);
         g_signal_connect(state->webrtc, "on-data-channel", G_CALLBACK(onDataChannel), raw);
@@ -861,6 +1059,14 @@ bool WebRtcPeer::start(QString *error)
         if (error)
             *error = QStringLiteral("the media pipeline did not start");
         return false;
+    }
+    if (state->picture) {
+        state->feed = startFeed(raw, state->options.camera);
+        if (!state->feed) {
+            if (error)
+                *error = QStringLiteral("the picture could not be made");
+            return false;
+        }
     }
     return true;
 }
@@ -936,12 +1142,19 @@ void WebRtcPeer::setTone(double hertz)
 void WebRtcPeer::setColour(std::uint32_t argb)
 {
     state->options.colour = argb;
-    if (!state->pipeline)
+    if (!state->feed || state->feed->camera)
         return;
-    if (GstElement *camera = gst_bin_get_by_name(GST_BIN(state->pipeline), "camera")) {
-        g_object_set(camera, "foreground-color", guint(argb), nullptr);
-        gst_object_unref(camera);
+    if (GstElement *source = gst_bin_get_by_name(GST_BIN(state->feed->pipeline), "source")) {
+        g_object_set(source, "foreground-color", guint(argb), nullptr);
+        gst_object_unref(source);
     }
+}
+
+void WebRtcPeer::setCamera(CameraDevice camera)
+{
+    if (!state->feed || state->feed->camera == camera)
+        return;
+    useCamera(state.get(), std::move(camera));
 }
 
 QImage WebRtcPeer::latestFrame() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/VideoSession/Janus/AudioMeter.h"
+#include "Platform/VideoSession/Janus/Cameras.h"
 #include "Platform/VideoSession/VideoPicture.h"
 
 #include <QImage>
@@ -23,8 +24,12 @@ public:
         bool sender = true;
         unsigned latencyMs = 200;
         QString iceAddress;
-        // What a sender sends when it has no camera or audio device.
-        std::uint32_t colour = 0xff2a7fff;
+        // The camera a sender sends; without one it sends a generated picture, plain in `colour`.
+        CameraDevice camera;
+        std::uint32_t colour = 0xff000000;
+        // Each picture sent carries its time stamp and number (the frame mark) under `label` and the time of day,
+        // for the benchmarks and the tests that read them.
+        bool marks = false;
         QString label;
         bool soundFromDevice = false;
     };
@@ -53,6 +58,9 @@ public:
     void setAudioOn(bool on);
     void setTone(double hertz); // 0: silence
     void setColour(std::uint32_t argb);
+    // Main thread: sends another camera, or the generated picture without one. A camera that fails is given up for
+    // the generated picture.
+    void setCamera(CameraDevice camera);
 
     QImage latestFrame() const; // the newest picture received (receiver) or sent (sender, at half size)
     // The newest picture received or sent while a view waits for each, in planes for the view to paint; none

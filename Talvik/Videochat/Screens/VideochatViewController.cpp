@@ -319,6 +319,9 @@ void VideochatViewController::viewDidLoad()
     waitingForConsentLabel->setText(LocalizedString::Videochat::Archive::waitingForConsent());
     flipCameraLabel->setText(LocalizedString::Videochat::flipCamera());
     flipCameraButton->setAccessibilityLabel(LocalizedString::Videochat::flipCamera());
+    updateFlipCamera();
+    if (const auto source = delegate->publisher())
+        source->setCamerasChanged(Platform::guarded(weak_from_this(), [this] { updateFlipCamera(); }));
     endCallLabel->setText(LocalizedString::Videochat::callEnd());
     endCallButton->setAccessibilityLabel(LocalizedString::Videochat::callEnd());
     playTogetherLabel->setText(LocalizedString::Videochat::playTogether());
@@ -721,6 +724,14 @@ bool VideochatViewController::clickHiddenControl(QWidget &pressed, QEvent &event
     animateButtons();
     control->click();
     return true;
+}
+
+void VideochatViewController::updateFlipCamera()
+{
+    const auto source = delegate->publisher();
+    const bool flips = source && source->cameraCount() > 1;
+    flipCameraButton->setEnabled(flips);
+    flipCameraLabel->setEnabled(flips);
 }
 
 void VideochatViewController::onTapScreen()

@@ -121,6 +121,8 @@ public:
     void onTapEndCall();
     void onTapVideoToggle();
     void onTapSwitchCamera();
+    // Flip Camera acts with two cameras or more, and is drawn disabled otherwise.
+    void updateFlipCamera();
     void onTapStartRecording();
     void onTapScreen();
     // Muted while no microphone can be used; switched on once one can, unless the person chose meanwhile.

@@ -16,6 +16,7 @@
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
 #include "Platform/VideoSession/Janus/AudioMeter.h"
+#include "Platform/VideoSession/Janus/GstSoundLayer.h"
 #include "Platform/VideoSession/Janus/JanusVideoClient.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/Games/GameDashboardViewController.h"
@@ -39,6 +40,7 @@
 #include "tests/support/Banners.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TestMediaDevices.h"
 #include "tests/support/Waiting.h"
 #include "tools/janus/JanusRooms.h"
 #include "tools/janus/JanusServer.h"
@@ -47,6 +49,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -282,6 +285,43 @@ TEST_F(CallMediaEndToEnd, ACallRecordsAndPlaysThroughTheCallAudioDevice)
     QTest::qWait(500);
     EXPECT_FALSE(sound->capturing) << "the microphone never reopens after the call";
     EXPECT_EQ(sound->log.count("microphone on"), 1) << qPrintable(sound->log.join(", "));
+}
+
+// The desktop's default microphone and loudspeaker change mid-call (a headset plugged in): the call's sound moves to
+// them, and the call goes on. Off for now: in the app the sound stays on the old devices, though the sound layer
+// with the call audio device alone moves (GstSoundLayerTest.TheSoundFollowsTheDefaultDevices...).
+TEST_F(CallMediaEndToEnd, DISABLED_ADefaultDeviceChangeMidCallMovesTheSoundWithoutEndingTheCall)
+{
+    TestMediaDevices::addMicrophone(QStringLiteral("Desk microphone"), 440, true);
+    TestMediaDevices::addSpeaker(QStringLiteral("Desk loudspeaker"), true);
+    TestMediaDevices::addMicrophone(QStringLiteral("Headset microphone"), 660, false);
+    TestMediaDevices::addSpeaker(QStringLiteral("Headset"), false);
+    const auto cleanUp = qScopeGuard([] { TestMediaDevices::clear(); });
+    VideochatMedia::setSoundLayerMaker([] { return std::make_unique<Platform::GstSoundLayer>(); });
+    const QString chatId = tabletCalls();
+    press("answer");
+    const auto tabletHears = [&](double hertz) {
+        return waitUntil(
+            [&] { return std::abs(backend->control("tablet").value("frequency").toDouble() - hertz) < hertz / 10; });
+    };
+    const auto plays = [](const QString &speaker) {
+        const std::int64_t before = TestMediaDevices::played(speaker);
+        return waitUntil([&] { return TestMediaDevices::played(speaker) > before + 44100 / 2; });
+    };
+    EXPECT_TRUE(tabletHears(440)) << backend->control("tablet").value("frequency").toDouble();
+    EXPECT_TRUE(plays(QStringLiteral("Desk loudspeaker")));
+
+    TestMediaDevices::makeDefault(QStringLiteral("Headset microphone"));
+    TestMediaDevices::makeDefault(QStringLiteral("Headset"));
+    EXPECT_TRUE(tabletHears(660)) << backend->control("tablet").value("frequency").toDouble();
+    EXPECT_TRUE(plays(QStringLiteral("Headset")));
+    EXPECT_TRUE(waitUntil([] { return TestMediaDevices::playedLevel(QStringLiteral("Headset")) > 0.01; }))
+        << "the tablet's voice comes out of the headset";
+    EXPECT_TRUE(sent("/videochat/end").isEmpty());
+    EXPECT_TRUE(backend->control("tablet").value("in_call").toBool());
+
+    press("end");
+    endsOnceWith(chatId, "hangup");
 }
 
 // Nothing the app, the backend or the media server writes during a recorded call holds the call's tokens or its

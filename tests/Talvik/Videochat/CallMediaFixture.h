@@ -49,7 +49,7 @@ using namespace std::chrono_literals;
 
 namespace CallMedia {
 
-constexpr std::uint32_t appColour = 0xff2a7fff; // the generated picture's own colour
+constexpr std::uint32_t appColour = 0xff000000; // the generated picture, sent without a camera: plain black
 constexpr std::uint32_t tabletColour = 0xff20c040;
 constexpr double appTone = 440;
 constexpr double tabletTone = 880;

@@ -7,6 +7,10 @@
 #include "Platform/UI/UIWindow.h"
 #include "tests/support/UITest.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 using Platform::CaptureAuthorizationStatus;
 using Platform::CaptureMediaType;
 using Platform::CaptureAuthorization::setProbe;
@@ -28,9 +32,30 @@ protected:
     {
         UITest::SetUp();
         setProbe([this](CaptureMediaType type) { return type == CaptureMediaType::video ? camera : microphone; });
+        // The desktop's programs are those this test puts there, none unless it does.
+        path = qgetenv("PATH");
+        desktop = qgetenv("XDG_CURRENT_DESKTOP");
+        qputenv("PATH", programs.path().toUtf8());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+    }
+    // A settings program that notes how it was started.
+    void install(const QString &program)
+    {
+        QFile script(programs.filePath(program));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"%1 $*\" > '%2'\n")
+                         .arg(program, programs.filePath(QStringLiteral("started")))
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
     void TearDown() override
     {
+        qputenv("PATH", path);
+        if (desktop.isEmpty())
+            qunsetenv("XDG_CURRENT_DESKTOP");
+        else
+            qputenv("XDG_CURRENT_DESKTOP", desktop);
         if (UIAlertController *alert = shownAlert())
             alert->tap(alert->cancelAction());
         settle();
@@ -42,6 +67,9 @@ protected:
     CaptureAuthorizationStatus camera = CaptureAuthorizationStatus::authorized;
     CaptureAuthorizationStatus microphone = CaptureAuthorizationStatus::authorized;
     VideoCallable callable;
+    QTemporaryDir programs;
+    QByteArray path;
+    QByteArray desktop;
 };
 
 TEST_F(VideoCallableTest, OnlyAnAuthorisedDeviceCountsAndAskingShowsNothing)
@@ -97,6 +125,49 @@ TEST_F(VideoCallableTest, ARefusalIsExplainedInTheWordsOfItsDeviceAndDirection)
     }
 }
 
+// "Open Settings" opens the desktop's sound settings, the running desktop's first, and is not offered where none is
+// installed.
+TEST_F(VideoCallableTest, OpenSettingsOpensTheDesktopsSoundSettingsWhereOneIsInstalled)
+{
+    struct Case {
+        const char *desktop;
+        QStringList installed;
+        QString started; // empty: no Open Settings
+    };
+    const std::vector<Case> cases{
+        {"ubuntu:GNOME", {"gnome-control-center", "systemsettings"}, "gnome-control-center sound"},
+        {"KDE", {"gnome-control-center", "systemsettings"}, "systemsettings kcm_pulseaudio"},
+        {"XFCE", {"systemsettings"}, "systemsettings kcm_pulseaudio"},
+        {"GNOME", {}, QString()},
+    };
+    camera = CaptureAuthorizationStatus::denied;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.desktop);
+        for (const QString &left : QDir(programs.path()).entryList(QDir::Files))
+            QFile::remove(programs.filePath(left));
+        for (const QString &program : c.installed)
+            install(program);
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        callable.presentPermissionAlert(CaptureMediaType::video, CallDirection::inbound);
+        ASSERT_TRUE(waitUntil([] { return shownAlert() != nullptr; }));
+        UIAlertController *alert = shownAlert();
+        const auto actions = alert->actions();
+        if (c.started.isEmpty()) {
+            ASSERT_EQ(actions.size(), 1u);
+            alert->tap(alert->cancelAction());
+        } else {
+            ASSERT_EQ(actions.size(), 2u);
+            EXPECT_EQ(actions.back()->title(), QStringLiteral("Open Settings"));
+            alert->tap(actions.back());
+            QFile started(programs.filePath(QStringLiteral("started")));
+            EXPECT_TRUE(waitUntil([&] { return started.exists() && started.size() > 0; }));
+            ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(started.readAll()).trimmed(), c.started);
+        }
+        ASSERT_TRUE(waitUntil([] { return shownAlert() == nullptr; }));
+    }
+}
+
 TEST_F(VideoCallableTest, AGrantShowsNothing)
 {
     microphone = CaptureAuthorizationStatus::denied;
@@ -108,6 +179,7 @@ TEST_F(VideoCallableTest, AGrantShowsNothing)
 TEST_F(VideoCallableTest, Screenshots)
 {
     camera = CaptureAuthorizationStatus::denied;
+    install(QStringLiteral("gnome-control-center"));
     for (double scale : {1.0, 2.0}) {
         UIFont::setFontScale(scale);
         auto root = std::make_shared<UIViewController>();

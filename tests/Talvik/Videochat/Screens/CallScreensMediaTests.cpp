@@ -5,17 +5,22 @@
 #include "Platform/Calls/CaptureAuthorization.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Video/VideoFrameView.h"
 #include "Talvik/Videochat/Screens/VideochatOutgoingViewController.h"
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
 #include "tests/Talvik/Videochat/CallMediaFixture.h"
 #include "tests/Talvik/Videochat/Screens/ShownController.h"
 #include "tests/support/BackendUsers.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/TestMediaDevices.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 using namespace CallMedia;
 
@@ -189,6 +194,56 @@ TEST_F(CallScreensThroughMedia, EndWhileTheTabletRingsSendsCancelAndOffersTheShe
     EXPECT_EQ(alert()->alertTitle(), QString());
     closesWith(QStringLiteral("cancel"));
     EXPECT_EQ(status(chatId), QStringLiteral("cancelled"));
+}
+
+// The relative's own cameras reach the tablet: the one looking forward first, the one looking back after a click on
+// Flip Camera, and the plain picture once both are gone, while the call goes on. Flip Camera is drawn disabled while
+// there is one camera.
+TEST_F(CallScreensThroughMedia, TheTabletSeesTheFrontCameraThenTheBackOneAndThePlainPictureOnceTheyAreGone)
+{
+    constexpr std::uint32_t front = 0xffd02020;
+    constexpr std::uint32_t back = 0xfff0c020;
+    const auto cleanUp = qScopeGuard([] {
+        TestMediaDevices::clear();
+        UIFont::setFontScale(1.0);
+    });
+    const auto tabletSeesColour = [&](std::uint32_t colour) {
+        return waitUntil([&] { return near(QColor(tabletSees().value("colour").toString()), colour); });
+    };
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        TestMediaDevices::addCamera(QStringLiteral("Front camera"), front, QStringLiteral("front"));
+        TestMediaDevices::addCamera(QStringLiteral("Back camera"), back, QStringLiteral("back"));
+        UIFont::setFontScale(scale);
+        answered();
+        EXPECT_TRUE(tabletSeesColour(front)) << qPrintable(tabletSees().value("colour").toString());
+        ASSERT_TRUE(inCall()->flipCameraButton->isEnabled());
+        // The own picture in its corner shows the camera too.
+        EXPECT_TRUE(waitUntil([] {
+            const QImage own = inCall()->ownVideoView->grab().toImage();
+            return !own.isNull() && near(own.pixelColor(own.width() / 2, own.height() / 2), front);
+        }));
+        TestScreenshots::save(QStringLiteral("videochat-own-camera-%1").arg(scale, 0, 'f', 1),
+                              inCall()->view()->window());
+
+        QTest::mouseClick(inCall()->flipCameraButton, Qt::LeftButton);
+        EXPECT_TRUE(tabletSeesColour(back)) << qPrintable(tabletSees().value("colour").toString());
+        TestMediaDevices::remove(QStringLiteral("Front camera"));
+        EXPECT_TRUE(waitUntil([] { return !inCall()->flipCameraButton->isEnabled(); }));
+        TestMediaDevices::remove(QStringLiteral("Back camera"));
+        EXPECT_TRUE(tabletSeesColour(appColour)) << qPrintable(tabletSees().value("colour").toString());
+        EXPECT_TRUE(waitUntil([&] { return tabletHearsTheApp(); }));
+        EXPECT_TRUE(tabletSees().value("in_call").toBool());
+
+        const auto ends = sent("/videochat/end").size();
+        inCall()->onTapEndCall();
+        settle();
+        ASSERT_TRUE(alert());
+        tap(*alert(), QStringLiteral("End Call"));
+        EXPECT_TRUE(waitUntil([] { return !inCall() && !outgoing(); }));
+        EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && sent("/videochat/end").size() == ends + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return !tabletSees().value("in_call").toBool(); }));
+    }
 }
 
 // Mute silences the app at the tablet and camera off reaches it as video disabled; both come back.

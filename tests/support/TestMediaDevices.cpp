@@ -1,0 +1,465 @@
+#include "tests/support/TestMediaDevices.h"
+
+#include <gst/gst.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+// GObject's type macros name the types in C's style.
+extern "C" {
+
+struct TestMediaDevice {
+    GstDevice parent;
+    int kind; // 0 camera, 1 microphone, 2 speaker
+    guint32 argb;
+    double hertz;
+    gchar *key;
+};
+struct TestMediaDeviceClass {
+    GstDeviceClass parent;
+};
+
+struct TestMediaProvider {
+    GstDeviceProvider parent;
+};
+struct TestMediaProviderClass {
+    GstDeviceProviderClass parent;
+};
+}
+
+namespace {
+
+enum Kind { camera = 0, microphone = 1, speaker = 2, roomMicrophone = 3, roomSpeaker = 4 };
+
+constexpr int roomRate = 48000;
+
+struct Played {
+    std::int64_t samples = 0;
+    double level = 0;
+};
+
+// What the room's loudspeaker played, on its way back to the microphone, and the person's voice.
+struct Room {
+    std::deque<gint16> line;
+    bool echoing = false;
+    int delaySamples = 0;
+    double gain = 0;
+    double voiceHertz = 0;
+    double voiceLevel = 0;
+    double phase = 0;
+    std::deque<double> heard; // squares of what the microphone heard, its last two seconds
+};
+
+struct Registry {
+    std::mutex lock;
+    Room room;
+    std::vector<GstDevice *> devices; // held
+    std::set<GstDeviceProvider *> started;
+    std::map<QString, Played> played;
+};
+
+Registry &registry()
+{
+    static Registry *const made = new Registry;
+    return *made;
+}
+
+GType testMediaDeviceType();
+GType testMediaProviderType();
+
+void onPlayed(GstElement *, GstBuffer *buffer, GstPad *, gpointer data)
+{
+    const auto *key = static_cast<const char *>(data);
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return;
+    const auto *samples = reinterpret_cast<const gint16 *>(map.data);
+    const std::size_t count = map.size / sizeof(gint16);
+    double loudest = 0;
+    for (std::size_t index = 0; index < count; ++index)
+        loudest = std::max(loudest, std::abs(double(samples[index])) / 32768.0);
+    gst_buffer_unmap(buffer, &map);
+    std::lock_guard guard(registry().lock);
+    Played &played = registry().played[QString::fromUtf8(key)];
+    played.samples += std::int64_t(count);
+    played.level = loudest;
+}
+
+void onRoomPlayed(GstElement *, GstBuffer *buffer, GstPad *, gpointer)
+{
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return;
+    const auto *samples = reinterpret_cast<const gint16 *>(map.data);
+    std::lock_guard guard(registry().lock);
+    Room &room = registry().room;
+    room.line.insert(room.line.end(), samples, samples + map.size / sizeof(gint16));
+    gst_buffer_unmap(buffer, &map);
+}
+
+// The room's microphone: the echo of what its loudspeaker played (once the delay has filled) and the voice.
+GstPadProbeReturn onRoomHeard(GstPad *, GstPadProbeInfo *info, gpointer)
+{
+    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    // The source makes silence, which it marks as such: what is written into it is not.
+    GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_GAP);
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_WRITE))
+        return GST_PAD_PROBE_OK;
+    auto *samples = reinterpret_cast<gint16 *>(map.data);
+    const std::size_t count = map.size / sizeof(gint16);
+    std::lock_guard guard(registry().lock);
+    Room &room = registry().room;
+    // The echo comes once the loudspeaker's sound has filled the delay, and from then on as it was played.
+    room.echoing = room.echoing || room.line.size() >= std::size_t(room.delaySamples) + count;
+    const bool echoing = room.echoing && room.line.size() >= count;
+    for (std::size_t index = 0; index < count; ++index) {
+        double value = 0;
+        if (echoing) {
+            value += room.gain * room.line.front() / 32768.0;
+            room.line.pop_front();
+        }
+        value += room.voiceLevel * std::sin(room.phase);
+        room.phase = std::fmod(room.phase + 2 * M_PI * room.voiceHertz / roomRate, 2 * M_PI);
+        value = std::clamp(value, -1.0, 1.0);
+        samples[index] = gint16(value * 32767);
+        room.heard.push_back(value * value);
+    }
+    while (room.heard.size() > std::size_t(2 * roomRate))
+        room.heard.pop_front();
+    gst_buffer_unmap(buffer, &map);
+    return GST_PAD_PROBE_OK;
+}
+
+GstElement *createElement(GstDevice *device, const gchar *name)
+{
+    auto *own = reinterpret_cast<TestMediaDevice *>(device);
+    switch (own->kind) {
+    case camera: {
+        GstElement *element = gst_element_factory_make("videotestsrc", name);
+        g_object_set(element, "is-live", TRUE, "foreground-color", own->argb, nullptr);
+        gst_util_set_object_arg(G_OBJECT(element), "pattern", "solid-color");
+        return element;
+    }
+    case microphone: {
+        GstElement *element = gst_element_factory_make("audiotestsrc", name);
+        g_object_set(element, "is-live", TRUE, "freq", own->hertz, "volume", 0.5, nullptr);
+        return element;
+    }
+    case roomMicrophone: {
+        {
+            // What the loudspeaker played before this microphone listens is not heard.
+            std::lock_guard guard(registry().lock);
+            registry().room.line.clear();
+            registry().room.echoing = false;
+        }
+        GstElement *bin = gst_parse_bin_from_description(
+            "audiotestsrc name=in is-live=true wave=silence samplesperbuffer=480 ! "
+            "capsfilter caps=audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved",
+            TRUE, nullptr);
+        if (!bin)
+            return nullptr;
+        if (name)
+            gst_object_set_name(GST_OBJECT(bin), name);
+        GstElement *in = gst_bin_get_by_name(GST_BIN(bin), "in");
+        GstPad *pad = gst_element_get_static_pad(in, "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onRoomHeard, nullptr, nullptr);
+        gst_object_unref(pad);
+        gst_object_unref(in);
+        return bin;
+    }
+    case roomSpeaker: {
+        GstElement *bin = gst_parse_bin_from_description(
+            "audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 ! "
+            "fakesink name=out sync=true signal-handoffs=true",
+            TRUE, nullptr);
+        if (!bin)
+            return nullptr;
+        if (name)
+            gst_object_set_name(GST_OBJECT(bin), name);
+        GstElement *out = gst_bin_get_by_name(GST_BIN(bin), "out");
+        g_signal_connect(out, "handoff", G_CALLBACK(onRoomPlayed), nullptr);
+        gst_object_unref(out);
+        return bin;
+    }
+    default: {
+        GstElement *bin =
+            gst_parse_bin_from_description("audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1 ! "
+                                           "fakesink name=out sync=true signal-handoffs=true",
+                                           TRUE, nullptr);
+        if (!bin)
+            return nullptr;
+        if (name)
+            gst_object_set_name(GST_OBJECT(bin), name);
+        GstElement *out = gst_bin_get_by_name(GST_BIN(bin), "out");
+        g_signal_connect(out, "handoff", G_CALLBACK(onPlayed), own->key);
+        gst_object_unref(out);
+        return bin;
+    }
+    }
+}
+
+void deviceClassInit(gpointer klass, gpointer)
+{
+    GST_DEVICE_CLASS(klass)->create_element = createElement;
+}
+
+GList *probe(GstDeviceProvider *)
+{
+    std::lock_guard guard(registry().lock);
+    GList *list = nullptr;
+    for (GstDevice *device : registry().devices)
+        list = g_list_append(list, gst_object_ref(device));
+    return list;
+}
+
+gboolean start(GstDeviceProvider *provider)
+{
+    std::vector<GstDevice *> devices;
+    {
+        std::lock_guard guard(registry().lock);
+        registry().started.insert(provider);
+        devices = registry().devices;
+    }
+    for (GstDevice *device : devices)
+        gst_device_provider_device_add(provider, device);
+    return TRUE;
+}
+
+void stop(GstDeviceProvider *provider)
+{
+    std::lock_guard guard(registry().lock);
+    registry().started.erase(provider);
+}
+
+void providerClassInit(gpointer klass, gpointer)
+{
+    auto *providerClass = GST_DEVICE_PROVIDER_CLASS(klass);
+    providerClass->probe = probe;
+    providerClass->start = start;
+    providerClass->stop = stop;
+    gst_device_provider_class_set_static_metadata(providerClass, "Test media devices", "Source/Sink/Audio/Video",
+                                                  "Cameras, microphones and loudspeakers of the tests", "The tests");
+}
+
+GType testMediaDeviceType()
+{
+    static const GType type =
+        g_type_register_static_simple(GST_TYPE_DEVICE, "TestMediaDevice", sizeof(TestMediaDeviceClass), deviceClassInit,
+                                      sizeof(TestMediaDevice), nullptr, GTypeFlags(0));
+    return type;
+}
+
+GType testMediaProviderType()
+{
+    static const GType type =
+        g_type_register_static_simple(GST_TYPE_DEVICE_PROVIDER, "TestMediaProvider", sizeof(TestMediaProviderClass),
+                                      providerClassInit, sizeof(TestMediaProvider), nullptr, GTypeFlags(0));
+    return type;
+}
+
+gboolean registerProvider(GstPlugin *plugin)
+{
+    return gst_device_provider_register(plugin, "testmediadevices", GST_RANK_PRIMARY, testMediaProviderType());
+}
+
+QString keyOf(GstDevice *device)
+{
+    return QString::fromUtf8(reinterpret_cast<TestMediaDevice *>(device)->key);
+}
+
+GstDevice *make(const QString &name, Kind kind, const char *deviceClass, GstCaps *caps, GstStructure *properties,
+                guint32 argb, double hertz)
+{
+    gst_structure_set(properties, "test.name", G_TYPE_STRING, name.toUtf8().constData(), nullptr);
+    const QByteArray display = name.toUtf8();
+    auto *device = static_cast<GstDevice *>(g_object_new(testMediaDeviceType(), "display-name", display.constData(),
+                                                         "device-class", deviceClass, "caps", caps, "properties",
+                                                         properties, nullptr));
+    gst_caps_unref(caps);
+    gst_structure_free(properties);
+    auto *own = reinterpret_cast<TestMediaDevice *>(device);
+    own->kind = kind;
+    own->argb = argb;
+    own->hertz = hertz;
+    own->key = g_strdup(display.constData());
+    return GST_DEVICE(gst_object_ref_sink(device));
+}
+
+// Adds a device to every started provider and to those that start later.
+void add(GstDevice *device)
+{
+    std::vector<GstDeviceProvider *> providers;
+    {
+        std::lock_guard guard(registry().lock);
+        registry().devices.push_back(device);
+        providers.assign(registry().started.begin(), registry().started.end());
+    }
+    for (GstDeviceProvider *provider : providers)
+        gst_device_provider_device_add(provider, device);
+}
+
+GstStructure *soundProperties(bool isDefault)
+{
+    return gst_structure_new("properties", "is-default", G_TYPE_BOOLEAN, gboolean(isDefault), nullptr);
+}
+
+} // namespace
+
+void TestMediaDevices::install()
+{
+    static const bool registered = [] {
+        gst_init(nullptr, nullptr);
+        return gst_plugin_register_static(GST_VERSION_MAJOR, GST_VERSION_MINOR, "testmediadevices",
+                                          "Media devices of the tests", registerProvider, "1.0", "LGPL", "tests",
+                                          "tests", "tests");
+    }();
+    (void)registered;
+}
+
+void TestMediaDevices::addCamera(const QString &name, std::uint32_t argb, const QString &location, const QString &caps)
+{
+    install();
+    GstStructure *properties = gst_structure_new_empty("properties");
+    if (!location.isEmpty())
+        gst_structure_set(properties, "api.libcamera.location", G_TYPE_STRING, location.toUtf8().constData(), nullptr);
+    add(make(name, camera, "Video/Source", gst_caps_from_string(caps.toUtf8().constData()), properties, argb, 0));
+}
+
+void TestMediaDevices::addMicrophone(const QString &name, double hertz, bool isDefault, bool bluetooth)
+{
+    install();
+    GstStructure *properties = soundProperties(isDefault);
+    if (bluetooth)
+        gst_structure_set(properties, "device.api", G_TYPE_STRING, "bluez", nullptr);
+    add(make(name, microphone, "Audio/Source", gst_caps_from_string("audio/x-raw"), properties, 0, hertz));
+}
+
+void TestMediaDevices::addSpeaker(const QString &name, bool isDefault)
+{
+    install();
+    add(make(name, speaker, "Audio/Sink", gst_caps_from_string("audio/x-raw"), soundProperties(isDefault), 0, 0));
+}
+
+void TestMediaDevices::makeDefault(const QString &name)
+{
+    std::vector<std::pair<GstDevice *, GstDevice *>> changes; // new, old
+    std::vector<GstDeviceProvider *> providers;
+    {
+        std::lock_guard guard(registry().lock);
+        const auto named = std::find_if(registry().devices.begin(), registry().devices.end(),
+                                        [&](GstDevice *device) { return keyOf(device) == name; });
+        if (named == registry().devices.end())
+            return;
+        gchar *wanted = gst_device_get_device_class(*named);
+        for (GstDevice *&device : registry().devices) {
+            gchar *deviceClass = gst_device_get_device_class(device);
+            const bool same = g_str_equal(deviceClass, wanted);
+            g_free(deviceClass);
+            if (!same)
+                continue;
+            auto *own = reinterpret_cast<TestMediaDevice *>(device);
+            GstStructure *properties = gst_device_get_properties(device);
+            gst_structure_set(properties, "is-default", G_TYPE_BOOLEAN, gboolean(keyOf(device) == name), nullptr);
+            GstDevice *changed = make(keyOf(device), Kind(own->kind), wanted, gst_device_get_caps(device), properties,
+                                      own->argb, own->hertz);
+            changes.emplace_back(changed, device);
+            device = changed;
+        }
+        g_free(wanted);
+        providers.assign(registry().started.begin(), registry().started.end());
+    }
+    for (const auto &[changed, old] : changes) {
+        for (GstDeviceProvider *provider : providers)
+            gst_device_provider_device_changed(provider, changed, old);
+        gst_object_unref(old);
+    }
+}
+
+void TestMediaDevices::remove(const QString &name)
+{
+    GstDevice *gone = nullptr;
+    std::vector<GstDeviceProvider *> providers;
+    {
+        std::lock_guard guard(registry().lock);
+        const auto named = std::find_if(registry().devices.begin(), registry().devices.end(),
+                                        [&](GstDevice *device) { return keyOf(device) == name; });
+        if (named == registry().devices.end())
+            return;
+        gone = *named;
+        registry().devices.erase(named);
+        providers.assign(registry().started.begin(), registry().started.end());
+    }
+    for (GstDeviceProvider *provider : providers)
+        gst_device_provider_device_remove(provider, gone);
+    gst_object_unref(gone);
+}
+
+void TestMediaDevices::clear()
+{
+    std::vector<QString> names;
+    {
+        std::lock_guard guard(registry().lock);
+        for (GstDevice *device : registry().devices)
+            names.push_back(keyOf(device));
+        registry().played.clear();
+    }
+    for (const QString &name : names)
+        remove(name);
+}
+
+std::int64_t TestMediaDevices::played(const QString &speaker)
+{
+    std::lock_guard guard(registry().lock);
+    const auto found = registry().played.find(speaker);
+    return found == registry().played.end() ? 0 : found->second.samples;
+}
+
+double TestMediaDevices::playedLevel(const QString &speaker)
+{
+    std::lock_guard guard(registry().lock);
+    const auto found = registry().played.find(speaker);
+    return found == registry().played.end() ? 0 : found->second.level;
+}
+
+void TestMediaDevices::addEchoRoom(const QString &microphoneName, const QString &speakerName, int delayMs, double gain)
+{
+    install();
+    {
+        std::lock_guard guard(registry().lock);
+        registry().room = Room();
+        registry().room.delaySamples = delayMs * roomRate / 1000;
+        registry().room.gain = gain;
+    }
+    add(make(microphoneName, roomMicrophone, "Audio/Source", gst_caps_from_string("audio/x-raw"), soundProperties(true),
+             0, 0));
+    add(make(speakerName, roomSpeaker, "Audio/Sink", gst_caps_from_string("audio/x-raw"), soundProperties(true), 0, 0));
+}
+
+void TestMediaDevices::setVoice(double hertz, double level)
+{
+    std::lock_guard guard(registry().lock);
+    registry().room.voiceHertz = hertz;
+    registry().room.voiceLevel = level;
+}
+
+double TestMediaDevices::roomMicrophoneLevel(int ms)
+{
+    std::lock_guard guard(registry().lock);
+    const auto &heard = registry().room.heard;
+    const std::size_t count = std::min(heard.size(), std::size_t(ms) * roomRate / 1000);
+    if (count == 0)
+        return 0;
+    double sum = 0;
+    for (auto at = heard.end() - std::ptrdiff_t(count); at != heard.end(); ++at)
+        sum += *at;
+    return std::sqrt(sum / double(count));
+}

@@ -1,6 +1,7 @@
 // The app started as a person starts it, beside the local backend: the window shows the cached feed before the app
 // asks the server for anything, and the asking follows the paint.
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/VirtualDisplay.h"
 #include "tests/support/Waiting.h"
 
 #include "Core/Model/User.h"
@@ -127,28 +128,21 @@ TEST_F(Launch, TheCachedFeedPaintsBeforeAnyRequestAndTheRequestsFollowThePaint)
 // itself; this sees what it loads as it runs.
 TEST_F(Launch, NothingLoadedOnFirstUseIsLoadedBeforeTheFeedPaints)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
+    if (!VirtualDisplay::installed())
         GTEST_SKIP() << "no Xvfb";
-    QProcess display;
-    display.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1280x1024x24")});
-    ASSERT_TRUE(display.waitForStarted(10000));
-    ASSERT_TRUE(waitUntil([&] { return display.canReadLine(); }, 20s)) << display.readAllStandardError().data();
-    const QString number = QString::fromLatin1(display.readLine()).trimmed();
+    std::optional<VirtualDisplay> display(std::in_place, QSize(1280, 1024));
+    ASSERT_FALSE(display->name().isEmpty()) << display->errors().toStdString();
 
     QTemporaryDir traces;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+    environment.insert(QStringLiteral("DISPLAY"), display->name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
     environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), traces.filePath(QStringLiteral("loaded")));
     QProcess painted;
     start(painted, {QStringLiteral("--quit-at-first-feed-paint")}, environment);
     ASSERT_TRUE(waitUntil([&] { return painted.state() == QProcess::NotRunning; }, 60s));
-    display.terminate();
-    display.waitForFinished(5000);
+    display.reset();
     EXPECT_EQ(painted.exitCode(), 0) << painted.readAllStandardError().toStdString();
     EXPECT_EQ(measuredOutput(painted), "feed-bar-items 2") << "the feed painted";
 

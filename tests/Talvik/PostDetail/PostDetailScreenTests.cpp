@@ -113,6 +113,17 @@ protected:
         return best;
     }
 
+    // A seeded post nobody has commented on yet that takes comments, as the feed's first page has it.
+    QJsonObject quietPost()
+    {
+        const auto reply = backend.post("/feed/recent", {{"limit", "20"}}, backend.session());
+        for (const auto &value : reply.json.value("posts").toArray())
+            if (value.toObject().value("comments_total").toInt() == 0
+                && value.toObject().value("comments_allowed").toBool(true))
+                return value.toObject();
+        return {};
+    }
+
     QString name(const QString &what) const
     {
         return QStringLiteral("postdetail-%1-%2").arg(what).arg(GetParam(), 0, 'f', 1);
@@ -268,14 +279,7 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
 // A seeded post nobody has commented on yet: the post alone, with the way to write the first comment.
 TEST_P(PostDetailScreen, APostWithoutComments)
 {
-    QJsonObject quiet;
-    const auto reply = backend.post("/feed/recent", {{"limit", "20"}}, backend.session());
-    for (const auto &value : reply.json.value("posts").toArray())
-        if (value.toObject().value("comments_total").toInt() == 0
-            && value.toObject().value("comments_allowed").toBool(true)) {
-            quiet = value.toObject();
-            break;
-        }
+    const QJsonObject quiet = quietPost();
     ASSERT_FALSE(quiet.isEmpty());
     auto screen = open({quiet.value("id").toInteger(), false, std::nullopt, std::nullopt});
     ASSERT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
@@ -291,14 +295,7 @@ TEST_P(PostDetailScreen, APostWithoutComments)
 // rows scrolled to.
 TEST_P(PostDetailScreen, LongCommentsAreReadInFull)
 {
-    QJsonObject quiet;
-    const auto reply = backend.post("/feed/recent", {{"limit", "20"}}, backend.session());
-    for (const auto &value : reply.json.value("posts").toArray())
-        if (value.toObject().value("comments_total").toInt() == 0
-            && value.toObject().value("comments_allowed").toBool(true)) {
-            quiet = value.toObject();
-            break;
-        }
+    const QJsonObject quiet = quietPost();
     ASSERT_FALSE(quiet.isEmpty());
     const QString postID = QString::number(quiet.value("id").toInteger());
     const QString story = QStringLiteral(

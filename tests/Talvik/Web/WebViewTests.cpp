@@ -1,5 +1,6 @@
 #include "Platform/Services/WebView.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/VirtualDisplay.h"
 #include "tests/support/Waiting.h"
 
 #include <QCoreApplication>
@@ -443,29 +444,20 @@ TEST(WebViewOnScreen, APageShowsAtOnceInAScaledWindow)
         EXPECT_TRUE(painted) << "the screen shows " << shown.name().toStdString();
         return;
     }
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
+    if (!VirtualDisplay::installed())
         GTEST_SKIP() << "no Xvfb";
-    QProcess display;
-    display.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1400x2000x24")});
-    ASSERT_TRUE(display.waitForStarted(10000));
-    ASSERT_TRUE(waitUntil([&] { return display.canReadLine(); }, std::chrono::seconds(20)));
-    const QString number = QString::fromLatin1(display.readLine()).trimmed();
+    VirtualDisplay display(QSize(1400, 2000));
+    ASSERT_FALSE(display.name().isEmpty()) << display.errors().toStdString();
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WebViewOnScreen.*")});
-    const bool ended = child.waitForFinished(120000);
-    display.terminate();
-    display.waitForFinished(5000);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(child.waitForFinished(120000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 // GObject's type macros name the types in C's style.
@@ -139,6 +140,29 @@ GstPadProbeReturn onRoomHeard(GstPad *, GstPadProbeInfo *info, gpointer)
     return GST_PAD_PROBE_OK;
 }
 
+// A bin made from its description, under the name the device monitor asks its element to have.
+GstElement *namedBin(const std::string &description, const gchar *name)
+{
+    GstElement *bin = gst_parse_bin_from_description(description.c_str(), TRUE, nullptr);
+    if (bin && name)
+        gst_object_set_name(GST_OBJECT(bin), name);
+    return bin;
+}
+
+// An output whose every played buffer, in the given format, reaches `played` with `data`.
+GstElement *loudspeaker(const char *format, const gchar *name, GCallback played, gpointer data)
+{
+    GstElement *bin = namedBin(std::string("audioconvert ! audioresample ! ") + format
+                                   + " ! fakesink name=out sync=true signal-handoffs=true",
+                               name);
+    if (!bin)
+        return nullptr;
+    GstElement *out = gst_bin_get_by_name(GST_BIN(bin), "out");
+    g_signal_connect(out, "handoff", played, data);
+    gst_object_unref(out);
+    return bin;
+}
+
 GstElement *createElement(GstDevice *device, const gchar *name)
 {
     auto *own = reinterpret_cast<TestMediaDevice *>(device);
@@ -161,14 +185,11 @@ GstElement *createElement(GstDevice *device, const gchar *name)
             registry().room.line.clear();
             registry().room.echoing = false;
         }
-        GstElement *bin = gst_parse_bin_from_description(
-            "audiotestsrc name=in is-live=true wave=silence samplesperbuffer=480 ! "
-            "capsfilter caps=audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved",
-            TRUE, nullptr);
+        GstElement *bin = namedBin("audiotestsrc name=in is-live=true wave=silence samplesperbuffer=480 ! "
+                                   "capsfilter caps=audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved",
+                                   name);
         if (!bin)
             return nullptr;
-        if (name)
-            gst_object_set_name(GST_OBJECT(bin), name);
         GstElement *in = gst_bin_get_by_name(GST_BIN(bin), "in");
         GstPad *pad = gst_element_get_static_pad(in, "src");
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onRoomHeard, nullptr, nullptr);
@@ -176,34 +197,10 @@ GstElement *createElement(GstDevice *device, const gchar *name)
         gst_object_unref(in);
         return bin;
     }
-    case roomSpeaker: {
-        GstElement *bin = gst_parse_bin_from_description(
-            "audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 ! "
-            "fakesink name=out sync=true signal-handoffs=true",
-            TRUE, nullptr);
-        if (!bin)
-            return nullptr;
-        if (name)
-            gst_object_set_name(GST_OBJECT(bin), name);
-        GstElement *out = gst_bin_get_by_name(GST_BIN(bin), "out");
-        g_signal_connect(out, "handoff", G_CALLBACK(onRoomPlayed), nullptr);
-        gst_object_unref(out);
-        return bin;
-    }
-    default: {
-        GstElement *bin =
-            gst_parse_bin_from_description("audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1 ! "
-                                           "fakesink name=out sync=true signal-handoffs=true",
-                                           TRUE, nullptr);
-        if (!bin)
-            return nullptr;
-        if (name)
-            gst_object_set_name(GST_OBJECT(bin), name);
-        GstElement *out = gst_bin_get_by_name(GST_BIN(bin), "out");
-        g_signal_connect(out, "handoff", G_CALLBACK(onPlayed), own->key);
-        gst_object_unref(out);
-        return bin;
-    }
+    case roomSpeaker:
+        return loudspeaker("audio/x-raw,format=S16LE,rate=48000,channels=1", name, G_CALLBACK(onRoomPlayed), nullptr);
+    default:
+        return loudspeaker("audio/x-raw,format=S16LE,channels=1", name, G_CALLBACK(onPlayed), own->key);
     }
 }
 

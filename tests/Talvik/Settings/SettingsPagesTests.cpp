@@ -51,6 +51,20 @@ int darkestGray(QWidget *widget)
     return darkest;
 }
 
+// Opens Settings scrolled to its two support rows.
+SettingsTableViewController *openAtSupport()
+{
+    AppFeatures::shared().settings->openSettings();
+    settle();
+    SettingsTableViewController *settings = SettingsEndToEnd::screen();
+    if (!settings)
+        return nullptr;
+    settings->tableView()->scrollToRow({SettingsTableViewController::Section::support, 1},
+                                       UITableView::ScrollPosition::middle, false);
+    settle();
+    return settings;
+}
+
 QList<QJsonObject> feedbackReports(E2EBackend &backend)
 {
     QList<QJsonObject> out;
@@ -70,13 +84,9 @@ TEST_P(SettingsEndToEnd, SupportBillingAndResourceLinksReachTheHandler)
     OpenedLinks opened;
     Defaults::setSupportPhone(QStringLiteral("+15555550100"));
     Defaults::setSupportEmail(QStringLiteral("help@family.example"));
-    AppFeatures::shared().settings->openSettings();
-    settle();
-    SettingsTableViewController *settings = screen();
+    SettingsTableViewController *settings = openAtSupport();
     ASSERT_TRUE(settings);
     UITableView &table = *settings->tableView();
-    table.scrollToRow({SettingsTableViewController::Section::support, 1}, UITableView::ScrollPosition::middle, false);
-    settle();
     settings->didSelectRowAt(table, {SettingsTableViewController::Section::support, 0});
     settings->didSelectRowAt(table, {SettingsTableViewController::Section::support, 1});
     ASSERT_TRUE(waitUntil([&] { return opened.urls.size() == 2; }));
@@ -128,13 +138,9 @@ TEST_P(SettingsEndToEnd, SupportRowsFollowWhatTheDesktopCanOpen)
     }
     QFile::remove(QDir(QString::fromUtf8(qgetenv("XDG_CONFIG_HOME"))).filePath(QStringLiteral("mimeapps.list")));
     OpenedLinks opened;
-    AppFeatures::shared().settings->openSettings();
-    settle();
-    SettingsTableViewController *settings = screen();
+    SettingsTableViewController *settings = openAtSupport();
     ASSERT_TRUE(settings);
     UITableView &table = *settings->tableView();
-    table.scrollToRow({SettingsTableViewController::Section::support, 1}, UITableView::ScrollPosition::middle, false);
-    settle();
     auto *call = dynamic_cast<CallSupportCell *>(table.cellForRow({SettingsTableViewController::Section::support, 0}));
     auto *email =
         dynamic_cast<EmailSupportCell *>(table.cellForRow({SettingsTableViewController::Section::support, 1}));

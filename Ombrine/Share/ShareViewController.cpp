@@ -342,9 +342,9 @@ void ShareViewController::showUploadProgressViewController()
     performSegue(uploadSegueIdentifier);
 }
 
-void ShareViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+void ShareViewController::prepare(UIStoryboardSegue &segue)
 {
-    UIViewController::prepare(segue, sender);
+    UIViewController::prepare(segue);
     auto *progress = segue.destinationAs<UploadProgressViewController>();
     if (!progress) {
         Log::error(QStringLiteral("Incorrect view controller"));

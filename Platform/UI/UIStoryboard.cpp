@@ -69,6 +69,19 @@ const UIStoryboard::Segue *UIStoryboard::segue(const QString &identifier) const
     return found == segues.end() ? nullptr : &found->second;
 }
 
+namespace {
+
+// A typed input reaches its destination before the source prepares it, so the destination holds it from the start.
+void deliverRouteInput(const std::any &sender, UIViewController &destination, const QString &identifier)
+{
+    const auto *input = std::any_cast<UIRouteInput>(&sender);
+    if (input && !input->deliverTo(destination))
+        uiProgrammingError(QStringLiteral("The destination of segue '%1' (%2) does not take the input it was given")
+                               .arg(identifier, destination.typeName()));
+}
+
+} // namespace
+
 // A controller's segues are looked up in its storyboard, so they are performed here, beside the storyboard.
 void UIViewController::performSegue(const QString &identifier, const std::any &sender)
 {
@@ -90,8 +103,8 @@ void UIViewController::performSegue(const QString &identifier, const std::any &s
             return;
         }
         std::shared_ptr<UIViewController> keepTarget = target->weak_from_this().lock();
-        UIStoryboardSegue segue(identifier, UIStoryboardSegue::Kind::unwind, source, keepTarget);
-        source->prepare(segue, sender);
+        UIStoryboardSegue segue(identifier, UIStoryboardSegue::Kind::unwind, source, keepTarget, sender);
+        source->prepare(segue);
         target->invokeUnwindAction(segueEntry->unwindAction, segue);
         // Back to the target: close what is presented over its screen, then pop its stack to it.
         UIViewController *targetRoot = target->rootAncestor();
@@ -122,8 +135,9 @@ void UIViewController::performSegue(const QString &identifier, const std::any &s
         destination->setModalPresentationStyle(*segueEntry->presentationStyle);
     if (segueEntry->transitionStyle)
         destination->setModalTransitionStyle(*segueEntry->transitionStyle);
-    UIStoryboardSegue segue(identifier, segueEntry->kind, source, destination);
-    source->prepare(segue, sender);
+    deliverRouteInput(sender, *destination, identifier);
+    UIStoryboardSegue segue(identifier, segueEntry->kind, source, destination, sender);
+    source->prepare(segue);
     if (segueEntry->kind == UIStoryboardSegue::Kind::show) {
         auto *navigation = dynamic_cast<UINavigationController *>(source);
         if (!navigation)
@@ -153,8 +167,9 @@ UIViewController::Ptr UIViewController::embed(const QString &identifier, QWidget
         return nullptr;
     if (!child->storyboard())
         child->setStoryboard(board);
-    UIStoryboardSegue segue(identifier, UIStoryboardSegue::Kind::embed, parent, child);
-    parent->prepare(segue, sender);
+    deliverRouteInput(sender, *child, identifier);
+    UIStoryboardSegue segue(identifier, UIStoryboardSegue::Kind::embed, parent, child, sender);
+    parent->prepare(segue);
     parent->addChild(child);
     QLayout *layout = container->layout();
     if (!layout) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/UIRoute.h"
 #include "Platform/UI/UITypeName.h"
 #include "Platform/UI/UIViewController.h"
 
@@ -19,11 +20,12 @@ public:
     enum class Kind { show, presentModally, embed, unwind };
 
     UIStoryboardSegue(QString identifier, Kind kind, UIViewController *source,
-                      std::shared_ptr<UIViewController> destination)
+                      std::shared_ptr<UIViewController> destination, std::any sender = {})
         : id(std::move(identifier))
         , segueKind(kind)
         , from(source)
         , to(std::move(destination))
+        , senderObject(std::move(sender))
     {
     }
 
@@ -38,12 +40,15 @@ public:
     {
         return dynamic_cast<T *>(to.get());
     }
+    // What the segue was performed with; a typed input (UIRouteInput) has been handed to the destination already.
+    const std::any &sender() const { return senderObject; }
 
 private:
     QString id;
     Kind segueKind;
     UIViewController *from;
     std::shared_ptr<UIViewController> to;
+    std::any senderObject;
 };
 
 // A storyboard written as code: the scenes of one feature by identifier (the controller's type name), the initial

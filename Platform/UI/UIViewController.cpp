@@ -353,7 +353,7 @@ bool UIViewController::shouldPerformSegue(const QString &, const std::any &)
     return true;
 }
 
-void UIViewController::prepare(UIStoryboardSegue &, const std::any &)
+void UIViewController::prepare(UIStoryboardSegue &)
 {
 }
 

@@ -132,7 +132,8 @@ public:
     // For segues that a control starts (a button or a row wired to a segue): asks shouldPerformSegue first.
     void triggerSegue(const QString &identifier, const std::any &sender = {});
     virtual bool shouldPerformSegue(const QString &identifier, const std::any &sender);
-    virtual void prepare(UIStoryboardSegue &segue, const std::any &sender);
+    // Wires the destination up before it is shown; a typed input (UIRoute.h) has reached it already.
+    virtual void prepare(UIStoryboardSegue &segue);
     virtual bool canPerformUnwindSegueAction(const QString &action, UIViewController *from, const std::any &sender);
     bool respondsToUnwindAction(const QString &action) const;
     void invokeUnwindAction(const QString &action, UIStoryboardSegue &segue);

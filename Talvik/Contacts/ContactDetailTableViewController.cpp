@@ -26,7 +26,6 @@
 #include "Talvik/Error/User/UserErrors.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Feed/StorePost.h"
-#include "Talvik/PostDetail/PostDetailSegues.h"
 #include "Talvik/Response/User/UserResponses.h"
 #include "Talvik/TargetType/UserAPIConsumerExt.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackHandOff.h"
@@ -98,7 +97,7 @@ void ContactDetailTableViewController::handleUnwindFromVideochatViewController(c
     const auto *prompt = std::any_cast<VideochatFeedbackPrompt>(&object);
     if (!prompt || !prompt->isFor(*this))
         return;
-    UIViewControllerExt::performSegueTo<VideochatFeedbackViewController>(*this, *prompt);
+    UIViewControllerExt::performSegueTo<VideochatFeedbackNavigationController>(*this, *prompt);
 }
 
 void ContactDetailTableViewController::handleVideochatFeedback(const std::any &object)
@@ -109,20 +108,6 @@ void ContactDetailTableViewController::handleVideochatFeedback(const std::any &o
     Platform::DateFormatEnvironment::singleShot(
         feedbackBannerDelay, this,
         [text = banner->text, color = banner->color] { (new Banner(text, color))->present(nullptr); });
-}
-
-void ContactDetailTableViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
-{
-    UserPostsTableViewController::prepare(segue, sender);
-    PostDetailSegues::prepare(segue, sender);
-    if (auto *feedback = segue.destinationAs<VideochatFeedbackNavigationController>()) {
-        const auto *prompt = std::any_cast<VideochatFeedbackPrompt>(&sender);
-        feedback->viewWillPresent(prompt ? std::optional(*prompt) : std::nullopt);
-    }
-    if (auto *info = segue.destinationAs<UserInfoViewController>()) {
-        const UserPtr *person = std::any_cast<UserPtr>(&sender);
-        info->setUser(person ? *person : nullptr);
-    }
 }
 
 void ContactDetailTableViewController::handleNilUser()

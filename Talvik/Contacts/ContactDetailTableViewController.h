@@ -2,6 +2,7 @@
 
 #include "Core/API/TargetType/UserAPI.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
+#include "Talvik/Contacts/ContactDetailRoute.h"
 #include "Talvik/Feed/PostUpdateNotifiable.h"
 #include "Talvik/Feed/UserPostsTableViewController.h"
 
@@ -15,9 +16,11 @@ class UIBarButtonItem;
 class ContactDetailTableViewController : public UserPostsTableViewController,
                                          public PostUpdateNotifiable,
                                          public UserAPIConsumer,
-                                         public StoryboardControllerInstantiable {
+                                         public StoryboardControllerInstantiable,
+                                         public UIRouteDestination<ContactDetailTableViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { setUser(input); }
     ContactDetailTableViewController();
 
     std::shared_ptr<UIBarButtonItem> actionBarButtonItem;
@@ -39,7 +42,6 @@ public:
     void handleVideochatFeedback(const std::any &object);
 
     QWidget *viewForHeaderInSection(UITableView &, int section) override;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
 
 protected:
     void viewDidLoad() override;

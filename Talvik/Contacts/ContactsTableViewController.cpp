@@ -175,15 +175,6 @@ void ContactsTableViewController::didSelectRowAt(UITableView &, const IndexPath 
         performGuardedSegue<ContactDetailTableViewController>(*this, people.at(indexPath.row));
 }
 
-void ContactsTableViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
-{
-    UITableViewController::prepare(segue, sender);
-    if (auto *detail = segue.destinationAs<ContactDetailTableViewController>()) {
-        const UserPtr *user = std::any_cast<UserPtr>(&sender);
-        detail->setUser(user ? *user : nullptr);
-    }
-}
-
 void ContactsTableViewController::onTapInviteContacts()
 {
     // Pushed on the tab's own stack: a sent invitation comes back here with its banner.

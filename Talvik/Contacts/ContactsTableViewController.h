@@ -37,7 +37,6 @@ public:
     void willDisplayCell(UITableView &, UITableViewCell &cell, const IndexPath &) override;
     QWidget *viewForHeaderInSection(UITableView &, int section) override;
     void didSelectRowAt(UITableView &, const IndexPath &indexPath) override;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
 
 protected:
     void viewDidLoad() override;

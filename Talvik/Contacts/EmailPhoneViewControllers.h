@@ -6,6 +6,7 @@
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/App/Field/PickerTextField.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
+#include "Talvik/Contacts/EmailPhoneRoutes.h"
 #include "Talvik/Settings/SupportCallable.h"
 
 #include <functional>
@@ -76,9 +77,12 @@ protected:
     void showIntegratedAlert();
 };
 
-class EmailAddressViewController : public EmailPhoneViewControllerBase, public StoryboardControllerInstantiable {
+class EmailAddressViewController : public EmailPhoneViewControllerBase,
+                                   public StoryboardControllerInstantiable,
+                                   public UIRouteDestination<EmailAddressViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { existingEmail = input; }
     std::optional<Email> existingEmail;
 
 protected:
@@ -103,9 +107,11 @@ protected:
 
 class PhoneNumberViewController : public EmailPhoneViewControllerBase,
                                   public CountryPickerTextFieldDelegate,
-                                  public StoryboardControllerInstantiable {
+                                  public StoryboardControllerInstantiable,
+                                  public UIRouteDestination<PhoneNumberViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { existingPhone = input; }
     std::optional<Phone> existingPhone;
     CountryPickerTextField *countryPickerTextField = nullptr;
 

@@ -412,19 +412,15 @@ void UserInfoViewController::onTapEditProfilePhoto()
     performGuardedSegue<EditProfilePhotoViewController>(*this);
 }
 
-void UserInfoViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+void UserInfoViewController::prepare(UIStoryboardSegue &segue)
 {
-    UIViewController::prepare(segue, sender);
+    UIViewController::prepare(segue);
     auto self = std::static_pointer_cast<UserInfoViewController>(shared_from_this());
     if (auto *phone = segue.destinationAs<PhoneNumberViewController>()) {
-        const auto *existing = std::any_cast<std::optional<Phone>>(&sender);
-        phone->existingPhone = existing ? *existing : std::nullopt;
         const QList<Phone> phones = shown->phones();
         phone->isFirstPrimary = std::none_of(phones.begin(), phones.end(), [](const Phone &p) { return p.primary; });
         phone->returnTo = self;
     } else if (auto *email = segue.destinationAs<EmailAddressViewController>()) {
-        const auto *existing = std::any_cast<std::optional<Email>>(&sender);
-        email->existingEmail = existing ? *existing : std::nullopt;
         const QList<Email> emails = shown->emails();
         email->isFirstPrimary = std::none_of(emails.begin(), emails.end(), [](const Email &e) { return e.primary; });
         email->returnTo = self;

@@ -9,6 +9,7 @@
 #include "Talvik/App/Nib/Nibbable.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/Contacts/UserInfoHeaderView.h"
+#include "Talvik/Contacts/UserInfoRoute.h"
 
 #include <QWidget>
 
@@ -74,9 +75,11 @@ class UserInfoViewController : public UIViewController,
                                public EmailPhoneViewControllerShowable,
                                public UserAPIConsumer,
                                public SeguePerformable,
-                               public StoryboardControllerInstantiable {
+                               public StoryboardControllerInstantiable,
+                               public UIRouteDestination<UserInfoViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { setUser(input); }
     UserInfoViewController();
 
     UserPtr user() const { return shown; }
@@ -103,7 +106,7 @@ public:
     void showPhoneNumberViewController(const std::optional<Phone> &existingPhone) override;
     // An editor saved: the profile is asked for again.
     void editorFinished();
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+    void prepare(UIStoryboardSegue &segue) override;
     // The own profile's photo editor.
     void onTapEditProfilePhoto();
 

@@ -2,7 +2,6 @@
 
 #include "Core/Localization/Categories/Videochat.h"
 #include "Talvik/PostDetail/PostDetailData.h"
-#include "Talvik/PostDetail/PostDetailSegues.h"
 
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Context/APIUserContext.h"
@@ -389,7 +388,7 @@ void FeedTableViewController::willDisplayCell(UITableView &, UITableViewCell &, 
 void FeedTableViewController::didSelectRowAt(UITableView &, const IndexPath &indexPath)
 {
     if (const auto index = postIndex(indexPath.row))
-        performGuardedSegue<PostDetailViewController>(*this, loader.posts.at(*index));
+        performGuardedSegue<PostDetailViewController>(*this, PostDetailData::of(loader.posts.at(*index)));
 }
 
 bool FeedTableViewController::showsFacebookBanner() const
@@ -432,8 +431,7 @@ void FeedTableViewController::onTapClose(QObject *)
 void FeedTableViewController::presentFeedbackForm()
 {
     MainQueue::async(Platform::guarded(weak_from_this(), [this] {
-        performGuardedSegue<FeedbackFormViewController>(
-            *this, std::pair<Feedback::Source, std::optional<Feedback::Sentiment>>(Feedback::Source::feed, sentiment));
+        performGuardedSegue<FeedbackFormViewController>(*this, FeedbackFormInput{Feedback::Source::feed, sentiment});
     }));
 }
 
@@ -504,20 +502,6 @@ void FeedTableViewController::unauthorizedErrorLogout(const std::any &object)
         navigation->popToRootViewController(false);
     NotificationCenterExt::post(NotificationNameExt::showTab(), MainControllers::Tab::feed);
     didReceiveAPIUnauthorized(*error);
-}
-
-void FeedTableViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
-{
-    UITableViewController::prepare(segue, sender);
-    PostDetailSegues::prepare(segue, sender);
-    if (auto *form = segue.destinationAs<FeedbackFormViewController>()) {
-        const auto *opened = std::any_cast<std::pair<Feedback::Source, std::optional<Feedback::Sentiment>>>(&sender);
-        form->source = opened ? std::optional<Feedback::Source>(opened->first) : std::nullopt;
-        form->sentiment = opened ? opened->second : std::nullopt;
-    } else if (auto *integration = segue.destinationAs<IntegrationViewController>()) {
-        const auto *service = std::any_cast<IntegrationService>(&sender);
-        integration->service = service ? std::optional<IntegrationService>(*service) : std::nullopt;
-    }
 }
 
 void FeedTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultError &)

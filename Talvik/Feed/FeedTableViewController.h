@@ -70,7 +70,6 @@ public:
     void onTapShare(const Post &post, QWidget *anchor) override;
 
     void didReceiveAPIUnauthorized(const DefaultAPIResultError &error) override;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
 
     // A page: none is the first page.
     void reload(const std::optional<QDateTime> &before);

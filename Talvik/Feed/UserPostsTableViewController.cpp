@@ -219,9 +219,7 @@ void UserPostsTableViewController::willDisplayCell(UITableView &, UITableViewCel
 void UserPostsTableViewController::didSelectRowAt(UITableView &, const IndexPath &indexPath)
 {
     if (loader && indexPath.row < loader->posts.size())
-        performGuardedSegue<PostDetailViewController>(
-            *this,
-            PostDetailData{loader->posts.at(indexPath.row).id, false, std::nullopt, loader->posts.at(indexPath.row)});
+        performGuardedSegue<PostDetailViewController>(*this, PostDetailData::of(loader->posts.at(indexPath.row)));
 }
 
 void UserPostsTableViewController::onTapImage(const Post &post)

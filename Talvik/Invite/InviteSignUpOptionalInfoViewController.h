@@ -7,6 +7,7 @@
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/Invite/GenderPickerDelegate.h"
 #include "Talvik/Invite/InviteInfo.h"
+#include "Talvik/Invite/InviteSignUpOptionalInfoRoute.h"
 #include "Talvik/Settings/SupportCallable.h"
 #include "Talvik/TargetType/InviteAPI.h"
 
@@ -29,9 +30,11 @@ class InviteSignUpOptionalInfoViewController : public UIViewController,
                                                public InviteAPIConsumer,
                                                public SupportCallable,
                                                public SeguePerformable,
-                                               public UITextFieldDelegate {
+                                               public UITextFieldDelegate,
+                                               public UIRouteDestination<InviteSignUpOptionalInfoViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { required = input; }
     LabeledTextField *phoneNumberTextField = nullptr;
     LabeledTextField *birthdayTextField = nullptr;
     GenderPickerTextField *genderTextField = nullptr;

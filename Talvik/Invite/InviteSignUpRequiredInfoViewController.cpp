@@ -122,14 +122,12 @@ void InviteSignUpRequiredInfoViewController::continueToNextStep()
     performGuardedSegue<InviteSignUpOptionalInfoViewController>(*this, RequiredInviteInfo{email, firstName, lastName});
 }
 
-void InviteSignUpRequiredInfoViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+void InviteSignUpRequiredInfoViewController::prepare(UIStoryboardSegue &segue)
 {
-    UIViewController::prepare(segue, sender);
+    UIViewController::prepare(segue);
     auto *next = segue.destinationAs<InviteSignUpOptionalInfoViewController>();
-    const auto *required = std::any_cast<RequiredInviteInfo>(&sender);
-    if (!next || !required)
+    if (!next)
         return;
-    next->required = *required;
     next->token = invitedObject ? invitedObject->inviteToken : std::nullopt;
     next->optional = invitedObject
                          ? OptionalInviteInfo{invitedObject->gender, invitedObject->birthday, invitedObject->phone}

@@ -42,7 +42,7 @@ public:
 
     bool textFieldShouldBeginEditing(UITextField &textField) override;
     bool textFieldShouldReturn(UITextField &textField) override;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+    void prepare(UIStoryboardSegue &segue) override;
 
 protected:
     void viewDidLoad() override;

@@ -216,16 +216,6 @@ void LoginEmailViewController::onTapCallSupport()
     callSupport(AnalyticsEvent::loginCallSupport());
 }
 
-void LoginEmailViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
-{
-    UIViewController::prepare(segue, sender);
-    if (auto *link = segue.destinationAs<LoginLinkViewController>()) {
-        const auto *info = std::any_cast<LoginInfo>(&sender);
-        link->email = info ? std::optional<QString>(info->email) : std::nullopt;
-        link->linkOnlyUser = info ? std::optional<bool>(info->linkOnly) : std::nullopt;
-    }
-}
-
 void LoginEmailViewController::unwindToLoginEmailViewController(UIStoryboardSegue &segue)
 {
     if (dynamic_cast<LoginPasswordViewController *>(segue.source()))

@@ -46,8 +46,6 @@ public:
     void showLoading(bool loading);
     void unwindToLoginEmailViewController(UIStoryboardSegue &segue);
 
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
-
 protected:
     void viewDidLoad() override;
 

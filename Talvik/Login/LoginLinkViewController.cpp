@@ -58,9 +58,9 @@ void LoginLinkViewController::onTapOpenEmail()
     (new Banner(LocalizedString::Login::Error::emailApp()))->present(nullptr);
 }
 
-void LoginLinkViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+void LoginLinkViewController::prepare(UIStoryboardSegue &segue)
 {
-    UIViewController::prepare(segue, sender);
+    UIViewController::prepare(segue);
     if (auto *password = segue.destinationAs<LoginPasswordViewController>()) {
         log(AnalyticsEvent::loginPreferPassword());
         password->email = email;
@@ -71,4 +71,10 @@ void LoginLinkViewController::unwindToLoginLinkViewController(UIStoryboardSegue 
 {
     if (auto *password = dynamic_cast<LoginPasswordViewController *>(segue.source()))
         email = password->email;
+}
+
+void LoginLinkViewController::receive(const LoginInfo &input)
+{
+    email = input.email;
+    linkOnlyUser = input.linkOnly;
 }

@@ -2,6 +2,7 @@
 
 #include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UIViewController.h"
+#include "Talvik/Login/LoginLinkRoute.h"
 
 #include <optional>
 
@@ -10,9 +11,12 @@ class StyledLabel;
 
 // After a sign-in link was mailed: the relative opens the mail program, or types the password instead unless the
 // account signs in by link only.
-class LoginLinkViewController : public UIViewController, public SeguePerformable {
+class LoginLinkViewController : public UIViewController,
+                                public SeguePerformable,
+                                public UIRouteDestination<LoginLinkViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override;
     LoginLinkViewController();
 
     Button *openEmailButton = nullptr;
@@ -23,7 +27,7 @@ public:
 
     void onTapOpenEmail();
     void unwindToLoginLinkViewController(UIStoryboardSegue &segue);
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+    void prepare(UIStoryboardSegue &segue) override;
 
 protected:
     void viewDidLoad() override;

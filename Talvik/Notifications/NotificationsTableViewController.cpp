@@ -21,7 +21,6 @@
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/PostDetailData.h"
-#include "Talvik/PostDetail/PostDetailSegues.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -350,12 +349,6 @@ void NotificationsTableViewController::didSelectRowAt(UITableView &, const Index
     // A screen pushed over the list rebuilds it when the person comes back; otherwise the row moves to Seen now.
     if (!segued)
         setFilteredNotificationsAndReloadTable();
-}
-
-void NotificationsTableViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
-{
-    UITableViewController::prepare(segue, sender);
-    PostDetailSegues::prepare(segue, sender);
 }
 
 void NotificationsTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultError &error)

@@ -90,7 +90,6 @@ protected:
     QWidget *viewForHeaderInSection(UITableView &, int section) override;
     std::optional<int> heightForHeaderInSection(UITableView &, int section) override;
     void didSelectRowAt(UITableView &, const IndexPath &indexPath) override;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
     void willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath) override;
     std::optional<UISwipeActionsConfiguration> trailingSwipeActionsConfigurationForRowAt(UITableView &,
                                                                                          const IndexPath &) override;

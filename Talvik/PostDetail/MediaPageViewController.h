@@ -5,6 +5,7 @@
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Feed/Paging.h"
 #include "Talvik/Model/Post.h"
+#include "Talvik/PostDetail/MediaPageRoute.h"
 #include "Talvik/PostDetail/MediaViewController.h"
 
 #include <memory>
@@ -59,9 +60,11 @@ private:
 class MediaPageViewController : public UIPageViewController,
                                 public UIPageViewControllerDataSource,
                                 public FeedAPIConsumer,
-                                public FeedRecentErrorDelegate {
+                                public FeedRecentErrorDelegate,
+                                public UIRouteDestination<MediaPageViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { initializeForFeed(input.first, input.second); }
     enum class PageFromSource { Feed, Author };
 
     std::optional<Post> startingPost;

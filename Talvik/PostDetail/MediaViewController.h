@@ -5,6 +5,7 @@
 #include "Talvik/Feed/PostActionAlertable.h"
 #include "Talvik/Model/Post.h"
 #include "Talvik/PostDetail/MediaPlayerViewController.h"
+#include "Talvik/PostDetail/MediaRoute.h"
 
 #include <QMargins>
 #include <QPointF>
@@ -33,9 +34,11 @@ QMargins insetsForZoom(double zoomScale, const QSizeF &imageSize, const QSizeF &
 class MediaViewController : public UIViewController,
                             public UIScrollViewDelegate,
                             public PostActionAlertable,
-                            public MediaPlayerViewControllerDelegate {
+                            public MediaPlayerViewControllerDelegate,
+                            public UIRouteDestination<MediaViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { data = input; }
     static constexpr double doubleTapZoomFactor = 4.0;
     // Seconds a click takes to fade the bars out or in.
     static constexpr double barFadeDuration = 0.5;

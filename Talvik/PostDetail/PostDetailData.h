@@ -13,4 +13,7 @@ struct PostDetailData {
     std::optional<qint64> commentID;
     // The opener's copy, used when the store has none.
     std::optional<Post> post;
+
+    // A post opened as it stands, by a tap on it in a list.
+    static PostDetailData of(const Post &post) { return {post.id, false, std::nullopt, post}; }
 };

@@ -27,7 +27,6 @@
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/MediaViewController.h"
-#include "Talvik/PostDetail/PostDetailSegues.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -442,12 +441,6 @@ void PostDetailViewController::commentSent(const QString &text, const PostDetail
         table->scrollToRow({0, numberOfRowsInSection(*table, 0) - 1}, UITableView::ScrollPosition::bottom, true);
         NotificationCenterExt::post(NotificationNameExt::postUpdated(), *model.post);
     }));
-}
-
-void PostDetailViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
-{
-    UIViewController::prepare(segue, sender);
-    PostDetailSegues::prepare(segue, sender);
 }
 
 void PostDetailViewController::onTapPostImage()

@@ -10,6 +10,7 @@
 #include "Talvik/PostDetail/CommentsTableViewCell.h"
 #include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/PostDetail/PostDetailModel.h"
+#include "Talvik/PostDetail/PostDetailRoute.h"
 #include "Talvik/PostDetail/PostDetailSectionHeaderView.h"
 
 #include <optional>
@@ -32,9 +33,11 @@ class PostDetailViewController : public UIViewController,
                                  public FeedItemErrorDelegate,
                                  public FeedCommentsErrorDelegate,
                                  public FeedSubmitCommentErrorDelegate,
-                                 public SeguePerformable {
+                                 public SeguePerformable,
+                                 public UIRouteDestination<PostDetailViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { data = input; }
     PostDetailViewController();
     ~PostDetailViewController() override;
 
@@ -96,7 +99,6 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

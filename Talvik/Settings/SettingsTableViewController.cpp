@@ -232,19 +232,6 @@ void SettingsTableViewController::willDisplayCell(UITableView &, UITableViewCell
         reloadIntegrationCells();
 }
 
-void SettingsTableViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
-{
-    UITableViewController::prepare(segue, sender);
-    if (auto *linked = dynamic_cast<IntegrationViewController *>(segue.destination())) {
-        const auto *service = std::any_cast<IntegrationService>(&sender);
-        linked->service = service ? std::optional<IntegrationService>(*service) : std::nullopt;
-    } else if (auto *form = dynamic_cast<FeedbackFormViewController *>(segue.destination())) {
-        const auto *source = std::any_cast<Feedback::Source>(&sender);
-        form->source = source ? std::optional<Feedback::Source>(*source) : std::nullopt;
-        form->sentiment.reset();
-    }
-}
-
 int SettingsTableViewController::numberOfRowsInSection(UITableView &, int section)
 {
     switch (section) {
@@ -386,7 +373,7 @@ void SettingsTableViewController::didSelectRowAt(UITableView &table, const Index
         break;
     case Section::feedback:
         if (row == 0 && numberOfRowsInSection(table, Section::feedback) >= 2)
-            performGuardedSegue<FeedbackFormViewController>(*this, Feedback::Source::settings);
+            performGuardedSegue<FeedbackFormViewController>(*this, FeedbackFormInput{Feedback::Source::settings});
         break;
     case Section::other:
         if (row == 0)

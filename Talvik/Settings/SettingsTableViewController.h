@@ -51,7 +51,6 @@ public:
     void presentLogoutAlertController();
 
     void unwindToSettingsTableViewController(UIStoryboardSegue &) { }
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
 
     int numberOfSections(UITableView &) override { return 5; }
     int numberOfRowsInSection(UITableView &, int section) override;

@@ -222,17 +222,13 @@ void DateSummaryViewController::handle(const DateSummaryError &error)
     Log::error(error);
 }
 
-void DateSummaryViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+void DateSummaryViewController::prepare(UIStoryboardSegue &segue)
 {
-    UIViewController::prepare(segue, sender);
+    UIViewController::prepare(segue);
     if (auto *sleepChart = dynamic_cast<SleepChartViewController *>(segue.destination())) {
-        const auto *data = std::any_cast<SleepData>(&sender);
-        sleepChart->data = data ? std::optional<SleepData>(*data) : std::nullopt;
         sleepChart->timeZone = zone();
         sleepChart->date = shownDay;
     } else if (auto *stepsChart = dynamic_cast<StepsChartViewController *>(segue.destination())) {
-        const auto *data = std::any_cast<StepsData>(&sender);
-        stepsChart->data = data ? std::optional<StepsData>(*data) : std::nullopt;
         stepsChart->lastSync = shownGrandma ? shownGrandma->lastSync : std::nullopt;
         stepsChart->date = shownDay;
         stepsChart->timeZone = zone();

@@ -65,7 +65,7 @@ public:
     void showSleepChart(const SleepData &data) override;
     void handle(const DateSummaryError &error) override;
 
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+    void prepare(UIStoryboardSegue &segue) override;
 
 protected:
     void loadView() override;

@@ -3,6 +3,7 @@
 #include "Core/API/Response/Connect/DayDetail.h"
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
+#include "Talvik/Tidewell/TidewellChartRoutes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -18,9 +19,12 @@ class StepsView;
 
 // The day's steps card without its chart button, above a column chart of the day's hourly steps with a dashed line
 // at the present moment. It shows what the day page handed it when it opened; it sends nothing.
-class StepsChartViewController : public UIViewController, public virtual StoryboardControllerInstantiable {
+class StepsChartViewController : public UIViewController,
+                                 public virtual StoryboardControllerInstantiable,
+                                 public UIRouteDestination<StepsChartViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { data = input; }
     Platform::ChartView *chartView = nullptr;
     StepsView *summaryView = nullptr;
 
@@ -36,9 +40,12 @@ protected:
 };
 
 // The night's sleep card without its chart button, above the sessions as bars on a noon-to-noon axis.
-class SleepChartViewController : public UIViewController, public virtual StoryboardControllerInstantiable {
+class SleepChartViewController : public UIViewController,
+                                 public virtual StoryboardControllerInstantiable,
+                                 public UIRouteDestination<SleepChartViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { data = input; }
     Platform::ChartView *chartView = nullptr;
     SleepView *summaryView = nullptr;
 

@@ -288,9 +288,9 @@ void TidewellViewController::viewDidLoad()
     embed(UIViewControllerExt::identifierForSegueTo<UIPageViewController>(*this), pageView);
 }
 
-void TidewellViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+void TidewellViewController::prepare(UIStoryboardSegue &segue)
 {
-    UIViewController::prepare(segue, sender);
+    UIViewController::prepare(segue);
     auto destination = std::dynamic_pointer_cast<UIPageViewController>(segue.destinationPtr());
     if (!destination || segue.identifier() != UIViewControllerExt::identifierForSegueTo<UIPageViewController>(*this))
         return;

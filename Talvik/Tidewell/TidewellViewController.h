@@ -102,7 +102,7 @@ public:
                             bool transitionCompleted) override;
     void datePickerViewDidConfirm(const QDateTime &date) override;
 
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+    void prepare(UIStoryboardSegue &segue) override;
 
 protected:
     void loadView() override;

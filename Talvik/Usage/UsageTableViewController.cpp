@@ -182,9 +182,9 @@ void UsageTableViewController::viewWillDisappear(bool animated)
         UINavigationBarExt::revert(navigation->navigationBar());
 }
 
-void UsageTableViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+void UsageTableViewController::prepare(UIStoryboardSegue &segue)
 {
-    UIViewController::prepare(segue, sender);
+    UIViewController::prepare(segue);
     const QString toCard = UIStoryboard::Builder::identifier<UsageTableViewController, UsageMonthViewController>();
     if (!segue.identifier().startsWith(toCard + QLatin1Char('.')))
         return;

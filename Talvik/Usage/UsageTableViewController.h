@@ -62,7 +62,7 @@ public:
     void handle(const GrandmaGetUsageError &error) override;
     void grandmaSelectorDidSelect(const UserPtr &user) override;
     UIScrollView *scrollView() override { return scroll; }
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+    void prepare(UIStoryboardSegue &segue) override;
 
 protected:
     void loadView() override;

@@ -183,7 +183,7 @@ bool DashboardViewController::decidePolicy(const QUrl &url)
     }
     if (*page == QLatin1String("feedback")) {
         MainQueue::async(Platform::guarded(weak_from_this(), [this] {
-            performGuardedSegue<FeedbackFormViewController>(*this, Feedback::Source::admin);
+            performGuardedSegue<FeedbackFormViewController>(*this, FeedbackFormInput{Feedback::Source::admin});
         }));
         return false;
     }
@@ -284,15 +284,6 @@ void DashboardViewController::onTapBack()
     }
     if (const auto chosen = grandmaSelector->selectedGrandma())
         loadPage(chosen);
-}
-
-void DashboardViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
-{
-    UIViewController::prepare(segue, sender);
-    if (auto *form = dynamic_cast<FeedbackFormViewController *>(segue.destination())) {
-        form->source = Feedback::Source::admin;
-        form->sentiment.reset();
-    }
 }
 
 std::shared_ptr<UIStoryboard> DashboardStoryboard::makeStoryboard()

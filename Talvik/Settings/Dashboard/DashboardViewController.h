@@ -48,7 +48,6 @@ public:
     void onTapBack();
 
     void grandmaSelectorDidSelect(const UserPtr &user) override;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
     void unwindToDashboard(UIStoryboardSegue &) { }
 
     Platform::WebView *webView() const { return web.get(); }

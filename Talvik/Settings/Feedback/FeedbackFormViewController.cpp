@@ -124,19 +124,9 @@ void FeedbackFormViewController::onTapSubmit()
                 FeedbackUtil::setNextShowFeedback();
                 FeedbackUtil::didCompleteFirstFeedback();
             }
-            MainQueue::async(Platform::guarded(weak_from_this(), [this] {
-                performUnguardedSegue<FeedbackSubmittedViewController>(*this, source ? std::any(*source) : std::any());
-            }));
+            MainQueue::async(Platform::guarded(
+                weak_from_this(), [this] { performUnguardedSegue<FeedbackSubmittedViewController>(*this, source); }));
         }));
-}
-
-void FeedbackFormViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
-{
-    UIViewController::prepare(segue, sender);
-    if (auto *thanks = dynamic_cast<FeedbackSubmittedViewController *>(segue.destination())) {
-        const auto *from = std::any_cast<Feedback::Source>(&sender);
-        thanks->source = from ? std::optional<Feedback::Source>(*from) : std::nullopt;
-    }
 }
 
 void FeedbackFormViewController::showCancelAlert()
@@ -164,4 +154,10 @@ void FeedbackFormViewController::closeViewController()
         navigation->popViewController(true);
     else
         dismiss(true);
+}
+
+void FeedbackFormViewController::receive(const FeedbackFormInput &input)
+{
+    source = input.source;
+    sentiment = input.sentiment;
 }

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
+#include "Talvik/Settings/Feedback/FeedbackFormRoute.h"
 #include "Talvik/TargetType/PlatformAPI.h"
 
 #include <optional>
@@ -18,9 +19,11 @@ class UITextView;
 class FeedbackFormViewController : public UIViewController,
                                    public PlatformAPIConsumer,
                                    public SeguePerformable,
-                                   public virtual StoryboardControllerInstantiable {
+                                   public virtual StoryboardControllerInstantiable,
+                                   public UIRouteDestination<FeedbackFormViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override;
     std::optional<Feedback::Source> source;
     std::optional<Feedback::Sentiment> sentiment;
 
@@ -31,8 +34,6 @@ public:
     void showCancelAlert();
     QString textViewTrimmed() const;
     bool isSending() const { return sending; }
-
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
 
     StyledLabel *titleLabel = nullptr;
     StyledLabel *descriptionLabel = nullptr;

@@ -4,6 +4,7 @@
 #include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
+#include "Talvik/Settings/Feedback/FeedbackSubmittedRoute.h"
 
 #include <optional>
 
@@ -13,9 +14,11 @@ class StyledLabel;
 // The thanks after a sent feedback; Close goes back to where the form was opened.
 class FeedbackSubmittedViewController : public UIViewController,
                                         public SeguePerformable,
-                                        public virtual StoryboardControllerInstantiable {
+                                        public virtual StoryboardControllerInstantiable,
+                                        public UIRouteDestination<FeedbackSubmittedViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { source = input; }
     std::optional<Feedback::Source> source;
 
     void onTapClose();

@@ -9,6 +9,7 @@
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/Error/Link/LinkErrors.h"
 #include "Talvik/Response/Link/LinkResponses.h"
+#include "Talvik/Settings/Integration/IntegrationRoute.h"
 #include "Talvik/TargetType/LinkAPI.h"
 
 #include <optional>
@@ -68,9 +69,11 @@ class IntegrationViewController : public UITableViewController,
                                   public LinkListErrorDelegate,
                                   public IntegrationsTableViewCellDelegate,
                                   public Notifiable,
-                                  public virtual StoryboardControllerInstantiable {
+                                  public virtual StoryboardControllerInstantiable,
+                                  public UIRouteDestination<IntegrationViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { service = input; }
     std::optional<IntegrationService> service;
 
     void reloadRemote();

@@ -22,7 +22,6 @@
 #include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/PostDetail/MediaPageViewController.h"
-#include "Talvik/PostDetail/PostDetailSegues.h"
 #include "Talvik/PostDetail/PostDetailStoryboard.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/Response/User/UserResponses.h"
@@ -195,16 +194,6 @@ QWidget *ProfileTableViewController::viewForHeaderInSection(UITableView &, int s
     auto *title = PostTableViewSectionTitle::root();
     title->initialize(LocalizedString::Post::photoByYou());
     return title;
-}
-
-void ProfileTableViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
-{
-    UserPostsTableViewController::prepare(segue, sender);
-    PostDetailSegues::prepare(segue, sender);
-    if (auto *info = segue.destinationAs<UserInfoViewController>()) {
-        const UserPtr *person = std::any_cast<UserPtr>(&sender);
-        info->setUser(person ? *person : nullptr);
-    }
 }
 
 std::shared_ptr<UIStoryboard> ProfileStoryboard::makeStoryboard()

@@ -35,7 +35,6 @@ public:
     void onTapEditProfile();
 
     QWidget *viewForHeaderInSection(UITableView &, int section) override;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
 
 protected:
     void viewDidLoad() override;

@@ -355,14 +355,10 @@ void SharePostsViewController::segueToPagingView(const std::optional<Platform::M
     performGuardedSegue<ShareMediaPageViewController>(*this, position);
 }
 
-void SharePostsViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+void SharePostsViewController::prepare(UIStoryboardSegue &segue)
 {
-    auto *pager = segue.destinationAs<ShareMediaPageViewController>();
-    const int *position = std::any_cast<int>(&sender);
-    if (!pager || !position)
-        return;
-    pager->data = items;
-    pager->index = *position;
+    if (auto *pager = segue.destinationAs<ShareMediaPageViewController>())
+        pager->data = items;
 }
 
 int SharePostsViewController::numberOfRowsInSection(UITableView &, int)

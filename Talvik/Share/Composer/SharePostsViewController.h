@@ -9,6 +9,7 @@
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/App/TextEntry/TextViewController.h"
 #include "Talvik/Share/Composer/ShareMediaViewable.h"
+#include "Talvik/Share/Composer/SharePostsRoute.h"
 
 #include <QPointer>
 
@@ -32,9 +33,11 @@ class SharePostsViewController : public UIViewController,
                                  public UITableViewDataSource,
                                  public UITableViewDelegate,
                                  public UICollectionViewDataSource,
-                                 public UICollectionViewDelegate {
+                                 public UICollectionViewDelegate,
+                                 public UIRouteDestination<SharePostsViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { setData(input); }
     static constexpr int maximumTiles = 4;
     static constexpr int estimatedRowHeight = 220;
 
@@ -96,7 +99,7 @@ public:
     UICollectionViewCell *cellForItemAt(UICollectionView &, const IndexPath &indexPath) override;
     std::optional<QSize> sizeForItemAt(UICollectionView &, const IndexPath &) override;
 
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+    void prepare(UIStoryboardSegue &segue) override;
 
 protected:
     void loadView() override;

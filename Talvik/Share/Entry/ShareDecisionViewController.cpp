@@ -140,7 +140,8 @@ void ShareDecisionViewController::imagePickerController(CameraCaptureViewControl
     // Nothing usable: the camera stays open.
     if (!file)
         return;
-    const std::vector<LocalMedia> captured{LocalMedia(QUrl::fromLocalFile(*file), *kind, false)};
+    const QList<SharePostCellData> captured{
+        SharePostCellData(std::nullopt, std::nullopt, LocalMedia(QUrl::fromLocalFile(*file), *kind, false))};
     picker.dismiss(true, Platform::guarded(weak_from_this(), [this, captured] {
                        performUnguardedSegue<SharePostsViewController>(*this, captured);
                    }));
@@ -149,22 +150,9 @@ void ShareDecisionViewController::imagePickerController(CameraCaptureViewControl
 void ShareDecisionViewController::getSelectedLibrary(GalleryPickerViewController &picker,
                                                      const std::vector<Platform::MediaAsset> &assets)
 {
-    performUnguardedSegue<SharePostsViewController>(*this, assets);
+    QList<SharePostCellData> items;
+    for (const Platform::MediaAsset &asset : assets)
+        items << SharePostCellData(asset, std::nullopt, std::nullopt);
+    performUnguardedSegue<SharePostsViewController>(*this, items);
     picker.dismiss(true);
-}
-
-void ShareDecisionViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
-{
-    auto *composer = segue.destinationAs<SharePostsViewController>();
-    if (!composer)
-        return;
-    if (const auto *assets = std::any_cast<std::vector<Platform::MediaAsset>>(&sender)) {
-        QList<SharePostCellData> data;
-        for (const Platform::MediaAsset &asset : *assets)
-            data << SharePostCellData(asset, std::nullopt, std::nullopt);
-        composer->setData(data);
-    } else if (const auto *media = std::any_cast<std::vector<LocalMedia>>(&sender)) {
-        const std::optional<LocalMedia> first = media->empty() ? std::nullopt : std::optional(media->front());
-        composer->setData({SharePostCellData(std::nullopt, std::nullopt, first)});
-    }
 }

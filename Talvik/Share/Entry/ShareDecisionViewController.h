@@ -34,7 +34,6 @@ public:
     void imagePickerController(CameraCaptureViewController &picker, const ImagePickerInfo &info) override;
     void getSelectedLibrary(GalleryPickerViewController &picker,
                             const std::vector<Platform::MediaAsset> &assets) override;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
 
 protected:
     void loadView() override;

@@ -3,6 +3,7 @@
 #include "Platform/UI/UIPageViewController.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/Share/Composer/SharePostCellData.h"
+#include "Talvik/Share/Pager/ShareMediaPageRoute.h"
 
 #include <QList>
 
@@ -13,9 +14,11 @@ class ShareMediaPageItemViewController;
 // The composer's items full size, one a page in the composer's order, without wrapping around; it only reads them.
 class ShareMediaPageViewController : public UIPageViewController,
                                      public UIPageViewControllerDataSource,
-                                     public StoryboardControllerInstantiable {
+                                     public StoryboardControllerInstantiable,
+                                     public UIRouteDestination<ShareMediaPageViewController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { index = input; }
     QList<SharePostCellData> data;
     int index = 0;
 

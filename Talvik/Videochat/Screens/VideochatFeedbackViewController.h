@@ -7,6 +7,7 @@
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/TargetType/VideochatAPI.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackHandOff.h"
+#include "Talvik/Videochat/Screens/VideochatFeedbackRoute.h"
 
 #include <functional>
 #include <memory>
@@ -70,9 +71,11 @@ private:
 // The form's navigation controller, opened from the screen the call was placed from, which hands it the prompt.
 class VideochatFeedbackNavigationController
     : public UINavigationController,
-      public StoryboardControllerPresentable<std::optional<VideochatFeedbackPrompt>> {
+      public StoryboardControllerPresentable<std::optional<VideochatFeedbackPrompt>>,
+      public UIRouteDestination<VideochatFeedbackNavigationController> {
     Q_OBJECT
 public:
+    void receive(const Input &input) override { viewWillPresent(input); }
     VideochatFeedbackNavigationController();
     void viewWillPresent(const std::optional<VideochatFeedbackPrompt> &sender) override;
 };

@@ -647,9 +647,9 @@ void VideochatOutgoingViewController::applyOrientation(bool landscape)
                               false);
 }
 
-void VideochatOutgoingViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+void VideochatOutgoingViewController::prepare(UIStoryboardSegue &segue)
 {
-    UIViewController::prepare(segue, sender);
+    UIViewController::prepare(segue);
     if (segue.identifier() != UIViewControllerExt::identifierForSegueTo<VideochatViewController>(*this))
         return;
     if (auto *inCall = segue.destinationAs<VideochatViewController>()) {

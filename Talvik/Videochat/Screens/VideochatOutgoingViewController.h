@@ -96,7 +96,7 @@ public:
     static void presentResponseActionSheet(const std::optional<QString> &title, const QString &chatID);
     static std::shared_ptr<UIAlertAction> alertAction(const QString &response, const QString &chatID);
 
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+    void prepare(UIStoryboardSegue &segue) override;
 
 protected:
     void loadView() override;

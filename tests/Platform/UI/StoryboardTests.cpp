@@ -23,10 +23,10 @@ public:
     QStringList unwound;
     bool allowUnwind = true;
 
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override
+    void prepare(UIStoryboardSegue &segue) override
     {
         prepared.append(segue.identifier());
-        lastSender = sender;
+        lastSender = segue.sender();
     }
     bool canPerformUnwindSegueAction(const QString &action, UIViewController *from, const std::any &sender) override
     {
@@ -43,10 +43,10 @@ public:
     QStringList unwound;
     std::shared_ptr<UIViewController> embedded;
 
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override
+    void prepare(UIStoryboardSegue &segue) override
     {
         if (auto *editor = segue.destinationAs<DetailViewController>())
-            editor->item = sender.has_value() ? std::any_cast<int>(sender) : -1;
+            editor->item = segue.sender().has_value() ? std::any_cast<int>(segue.sender()) : -1;
     }
     bool canPerformUnwindSegueAction(const QString &action, UIViewController *from, const std::any &sender) override
     {
@@ -55,7 +55,39 @@ public:
     void unwindHere(UIStoryboardSegue &segue) { unwound.append(segue.identifier()); }
 };
 
-class EditorViewController : public UIViewController { };
+class EditorViewController;
+
+} // namespace
+
+template <>
+struct UIRoute<EditorViewController> {
+    using Input = QString;
+};
+
+namespace {
+
+// Takes a typed input, and notes when it arrives relative to its presenter's prepare.
+class EditorViewController : public UIViewController, public UIRouteDestination<EditorViewController> {
+public:
+    QString received;
+    QStringList *events = nullptr;
+    void receive(const QString &input) override
+    {
+        received = input;
+        if (events)
+            events->append(QStringLiteral("receive"));
+    }
+};
+
+// An input is checked against the destination's route when the segue is written.
+template <class Destination, class Input>
+concept Routable = requires(Input input)
+{
+    UIRouteInput::to<Destination>(input);
+};
+static_assert(Routable<EditorViewController, QString>);
+static_assert(!Routable<EditorViewController, int>);
+static_assert(!Routable<DetailViewController, QString>);
 
 class BadgeViewController : public UIViewController { };
 
@@ -142,6 +174,29 @@ TEST_F(StoryboardTest, ModalSegueTakesItsStyleAndPrepareConfiguresTheDestination
     EXPECT_EQ(editor->modalTransitionStyle(), UIModalTransitionStyle::crossDissolve);
 }
 
+TEST_F(StoryboardTest, RouteInputReachesTheDestinationBeforeThePresenterPrepares)
+{
+    struct Noting : DetailViewController {
+        QStringList events;
+        void prepare(UIStoryboardSegue &segue) override
+        {
+            events.append(QStringLiteral("prepare"));
+            if (auto *editor = segue.destinationAs<EditorViewController>())
+                editor->events = &events;
+        }
+    };
+    auto detail = std::make_shared<Noting>();
+    detail->setStoryboard(board);
+    navigation->pushViewController(detail, false);
+    detail->performSegue(QStringLiteral("DetailViewController->EditorViewController"),
+                         UIRouteInput::to<EditorViewController>(QStringLiteral("draft")));
+    auto editor = std::dynamic_pointer_cast<EditorViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->received, "draft");
+    // The input was there before prepare wired the editor up, so only prepare is noted.
+    EXPECT_EQ(detail->events, QStringList({"prepare"}));
+}
+
 TEST_F(StoryboardTest, UnwindReachesTheNearestControllerThatAcceptsTheAction)
 {
     auto detail = openDetail({});
@@ -210,6 +265,10 @@ TEST_F(StoryboardTest, UnknownSegueOrSceneIsAProgrammingError)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(list->performSegue(QStringLiteral("ListViewController->Nowhere")), "no segue with identifier");
     EXPECT_DEATH(board->instantiateViewController(QStringLiteral("Nowhere")), "doesn't contain a view controller");
+    // A storyboard whose segue leads elsewhere than the route it was performed with.
+    EXPECT_DEATH(list->performSegue(QStringLiteral("ListViewController->DetailViewController"),
+                                    UIRouteInput::to<EditorViewController>(QStringLiteral("x"))),
+                 "does not take the input");
 }
 #endif
 

@@ -26,7 +26,7 @@ public:
     std::chrono::milliseconds preparing{0};
     qint64 lastSegueMillis() const override { return last; }
     void setLastSegueMillis(qint64 millis) override { last = millis; }
-    void prepare(UIStoryboardSegue &, const std::any &) override
+    void prepare(UIStoryboardSegue &) override
     {
         ++prepared;
         Platform::DateFormatEnvironment::advance(preparing);
@@ -36,6 +36,34 @@ public:
 class SpecialSourceViewController : public SourceViewController { };
 
 class TargetViewController : public UIViewController { };
+
+class RoutedTargetViewController;
+
+} // namespace
+
+template <>
+struct UIRoute<RoutedTargetViewController> {
+    using Input = qint64;
+};
+
+namespace {
+
+class RoutedTargetViewController : public UIViewController, public UIRouteDestination<RoutedTargetViewController> {
+public:
+    void receive(const qint64 &) override { }
+};
+
+// A segue takes exactly its destination's input: none without a route, the route's with one.
+template <class Destination, class... Input>
+concept Segueable = requires(SourceViewController &source, Input... input)
+{
+    source.performGuardedSegue<Destination>(source, input...);
+};
+static_assert(Segueable<TargetViewController>);
+static_assert(!Segueable<TargetViewController, qint64>);
+static_assert(Segueable<RoutedTargetViewController, qint64>);
+static_assert(!Segueable<RoutedTargetViewController>);
+static_assert(!Segueable<RoutedTargetViewController, QString>);
 
 class HelperTest : public UITest {
 protected:

@@ -39,6 +39,7 @@
 #include "Talvik/Games/GameNotificationNames.h"
 #include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/PostDetail/PostDetailData.h"
+#include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/Settings/Dashboard/DashboardViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
@@ -309,11 +310,11 @@ namespace {
 class ContactPostsScreen : public UserPostsTableViewController {
 public:
     std::optional<PostDetailData> opened;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override
+    void prepare(UIStoryboardSegue &segue) override
     {
-        if (const auto *data = std::any_cast<PostDetailData>(&sender))
-            opened = *data;
-        UserPostsTableViewController::prepare(segue, sender);
+        if (auto *detail = segue.destinationAs<PostDetailViewController>())
+            opened = detail->data;
+        UserPostsTableViewController::prepare(segue);
     }
 
 protected:

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Platform/UI/UIRoute.h"
 #include "Platform/UI/UITypeName.h"
 #include "Platform/UI/UIViewController.h"
 
-#include <any>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -30,11 +30,18 @@ QString identifierForSegueFrom(const UIViewController &controller)
     return UITypeName::of<Source>() + QStringLiteral("->") + controller.typeName();
 }
 
-// Performs the segue named after `controller` and `Destination`; an empty object gives no sender.
+// Performs the segue named after `controller` and `Destination`, which takes no input.
 template <class Destination>
-void performSegueTo(UIViewController &controller, const std::any &object = {})
+requires(!UIRouted<Destination>) void performSegueTo(UIViewController &controller)
 {
-    controller.performSegue(identifierForSegueTo<Destination>(controller), object);
+    controller.performSegue(identifierForSegueTo<Destination>(controller));
+}
+
+// The same for a destination that takes an input (its route, UIRoute.h): it gets `input` before it is shown.
+template <UIRouted Destination>
+void performSegueTo(UIViewController &controller, const typename UIRoute<Destination>::Input &input)
+{
+    controller.performSegue(identifierForSegueTo<Destination>(controller), UIRouteInput::to<Destination>(input));
 }
 
 // The object attached to `controller` under the key when it is a T, else none.

@@ -164,11 +164,9 @@ bool DemoListViewController::shouldPerformSegue(const QString &, const std::any 
     return transitionAllowed();
 }
 
-void DemoListViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
+void DemoListViewController::prepare(UIStoryboardSegue &segue)
 {
     log.append(QStringLiteral("prepare ") + segue.identifier());
-    if (auto *detail = segue.destinationAs<DemoDetailViewController>())
-        detail->person = sender.has_value() ? std::any_cast<QString>(sender) : QString();
 }
 
 std::optional<UISwipeActionsConfiguration>
@@ -266,14 +264,8 @@ void DemoDetailViewController::loadView()
     column->addStretch();
     navigationItem().setRightBarButtonItem(
         std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::edit, [this]() {
-            performSegue(identifierForSegueTo<DemoEditorViewController>(*this), person);
+            UIViewControllerExt::performSegueTo<DemoEditorViewController>(*this, person);
         }));
-}
-
-void DemoDetailViewController::prepare(UIStoryboardSegue &segue, const std::any &sender)
-{
-    if (auto *editor = segue.destinationAs<DemoEditorViewController>())
-        editor->person = sender.has_value() ? std::any_cast<QString>(sender) : QString();
 }
 
 void DemoEditorViewController::loadView()
@@ -464,7 +456,7 @@ void DemoPagesViewController::loadView()
     embed(identifierForSegueTo<UIPageViewController>(*this), stage);
 }
 
-void DemoPagesViewController::prepare(UIStoryboardSegue &segue, const std::any &)
+void DemoPagesViewController::prepare(UIStoryboardSegue &segue)
 {
     if (auto controller = std::dynamic_pointer_cast<UIPageViewController>(segue.destinationPtr())) {
         pages = controller;

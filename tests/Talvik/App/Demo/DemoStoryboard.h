@@ -78,7 +78,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+    void prepare(UIStoryboardSegue &segue) override;
     bool shouldPerformSegue(const QString &identifier, const std::any &sender) override;
 
     int numberOfSections(UITableView &) override { return 2; }
@@ -97,21 +97,34 @@ protected:
     void viewDidLoad() override;
 };
 
-class DemoDetailViewController : public UIViewController {
+// The detail and the editor each take the person's name: their routes.
+class DemoDetailViewController;
+class DemoEditorViewController;
+template <>
+struct UIRoute<DemoDetailViewController> {
+    using Input = QString;
+};
+template <>
+struct UIRoute<DemoEditorViewController> {
+    using Input = QString;
+};
+
+class DemoDetailViewController : public UIViewController, public UIRouteDestination<DemoDetailViewController> {
     Q_OBJECT
 public:
     QString person;
     UIProgressView *progress = nullptr;
+    void receive(const QString &input) override { person = input; }
 
 protected:
     void loadView() override;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
 };
 
-class DemoEditorViewController : public UIViewController {
+class DemoEditorViewController : public UIViewController, public UIRouteDestination<DemoEditorViewController> {
     Q_OBJECT
 public:
     QString person;
+    void receive(const QString &input) override { person = input; }
     UITextField *field = nullptr;
 
 protected:
@@ -174,7 +187,7 @@ public:
 
 protected:
     void loadView() override;
-    void prepare(UIStoryboardSegue &segue, const std::any &sender) override;
+    void prepare(UIStoryboardSegue &segue) override;
 };
 
 struct DemoSheetStoryboard

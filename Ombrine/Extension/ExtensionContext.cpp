@@ -24,9 +24,9 @@ void ExtensionContext::completeRequest()
         complete();
 }
 
-const Platform::NotificationName &extensionHostDidEnterBackground()
+const Platform::NotificationEvent<> &extensionHostDidEnterBackground()
 {
-    static const Platform::NotificationName name(QStringLiteral("NSExtensionHostDidEnterBackgroundNotification"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("NSExtensionHostDidEnterBackgroundNotification"));
     return name;
 }
 

@@ -41,6 +41,6 @@ private:
 };
 
 // Posted when the person leaves the share (closes its window) before it has ended.
-const Platform::NotificationName &extensionHostDidEnterBackground();
+const Platform::NotificationEvent<> &extensionHostDidEnterBackground();
 
 } // namespace Ombrine

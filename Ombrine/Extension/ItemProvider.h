@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
+#include <QUrl>
 
-#include <any>
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace Ombrine {
 
@@ -18,8 +21,10 @@ inline const QString url = QStringLiteral("public.url");
 // One item the host hands over, loaded on request. Answers come on a thread of the provider's choosing.
 class ItemProvider {
 public:
-    // The item (a QUrl, a QImage or a QByteArray), or an error text.
-    using Handler = std::function<void(const std::any &item, const std::optional<QString> &error)>;
+    // What a host hands over: a file or a link, a picture, its encoded bytes, or a text; none with an error.
+    using Item = std::variant<std::monostate, QUrl, QImage, QByteArray, QString>;
+    // The item, or an error text.
+    using Handler = std::function<void(const Item &item, const std::optional<QString> &error)>;
 
     virtual ~ItemProvider() = default;
     virtual bool hasItemConformingToTypeIdentifier(const QString &type) const = 0;

@@ -65,8 +65,8 @@ std::optional<MediaType> ShareAttachment::mediaType(AttachmentType type)
 
 void ShareAttachment::getFileUrl(std::function<void(const std::optional<QUrl> &)> completionHandler) const
 {
-    provider->loadItem(kUTType(attachmentType()), [completionHandler](const std::any &item, const auto &) {
-        if (const auto *url = std::any_cast<QUrl>(&item)) {
+    provider->loadItem(kUTType(attachmentType()), [completionHandler](const ItemProvider::Item &item, const auto &) {
+        if (const auto *url = std::get_if<QUrl>(&item)) {
             completionHandler(*url);
             return;
         }
@@ -110,9 +110,10 @@ std::optional<QImage> decodeData(const QByteArray &data)
     return image.isNull() ? std::nullopt : std::optional(image);
 }
 
-QString typeName(const std::any &item)
+QString typeName(const ItemProvider::Item &item)
 {
-    return item.has_value() ? QString::fromLatin1(item.type().name()) : QStringLiteral("nil");
+    static const char *const names[] = {"nil", "QUrl", "QImage", "QByteArray", "QString"};
+    return QString::fromLatin1(names[item.index()]);
 }
 
 } // namespace
@@ -125,17 +126,18 @@ void ShareAttachment::getPreviewImage(std::function<void(const std::optional<QIm
 void ShareAttachment::loadPicture(const QSize &bound,
                                   std::function<void(const std::optional<QImage> &)> completionHandler) const
 {
-    const auto received = [completionHandler, bound](const std::any &item, const std::optional<QString> &error) {
+    const auto received = [completionHandler, bound](const ItemProvider::Item &item,
+                                                     const std::optional<QString> &error) {
         if (error) {
             Log::error(QStringLiteral("Error loading image: ") + *error);
             completionHandler(std::nullopt);
             return;
         }
-        if (const auto *image = std::any_cast<QImage>(&item))
+        if (const auto *image = std::get_if<QImage>(&item))
             completionHandler(*image);
-        else if (const auto *data = std::any_cast<QByteArray>(&item))
+        else if (const auto *data = std::get_if<QByteArray>(&item))
             completionHandler(decodeData(*data));
-        else if (const auto *url = std::any_cast<QUrl>(&item))
+        else if (const auto *url = std::get_if<QUrl>(&item))
             completionHandler(decodeFile(url->toLocalFile(), bound));
         else {
             Log::error(QStringLiteral("Unexpected data type of image attachment: ") + typeName(item));

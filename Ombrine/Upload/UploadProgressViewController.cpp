@@ -106,7 +106,7 @@ void UploadProgressViewController::viewDidLoad()
     registerFor(NotificationNameExt::mediaUploadIncrement(), [this] { didIncrementUpload(); });
     registerFor(NotificationNameExt::mediaUploadFinish(), [this] { didFinishUpload(); });
     registerFor(NotificationNameExt::mediaUploadStatus(),
-                [this](const std::any &object) { didUploadProgress(object); });
+                [this](const float &fraction) { didUploadProgress(fraction); });
     registerFor(extensionHostDidEnterBackground(), [this] { didEnterBackground(); });
     setupText();
     navigationItem().setHidesBackButton(true);
@@ -154,8 +154,7 @@ void UploadProgressViewController::beginUpload()
 {
     const QList<std::shared_ptr<ShareAttachment>> attachments = shareModel->attachments();
     Log::info(QStringLiteral("Uploading %1 item(s)").arg(attachments.size()));
-    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStart(),
-                                                       qint64(attachments.size()));
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStart());
     // The copies are made also when the screen closes meanwhile; the uploads start only from an open screen.
     auto copiedAll = Platform::guarded(weak_from_this(), [this] {
         if (cancelled)
@@ -209,12 +208,11 @@ void UploadProgressViewController::didFinishUpload()
         showFailedUpload();
 }
 
-void UploadProgressViewController::didUploadProgress(const std::any &object)
+void UploadProgressViewController::didUploadProgress(float fraction)
 {
-    const auto *fraction = std::any_cast<float>(&object);
-    if (!fraction || !(itemProgress < *fraction))
+    if (!(itemProgress < fraction))
         return;
-    setUploadItemProgress(*fraction);
+    setUploadItemProgress(fraction);
 }
 
 void UploadProgressViewController::didEnterBackground()

@@ -3,7 +3,6 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Platform/UI/UIViewController.h"
 
-#include <any>
 #include <atomic>
 #include <memory>
 
@@ -49,7 +48,7 @@ public:
     void didStartUpload();
     void didIncrementUpload();
     void didFinishUpload();
-    void didUploadProgress(const std::any &object);
+    void didUploadProgress(float fraction);
     void didEnterBackground();
 
 protected:

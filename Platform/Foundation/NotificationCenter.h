@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include <any>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,18 @@ inline size_t qHash(const NotificationName &name, size_t seed = 0) noexcept
 {
     return qHash(name.rawValue, seed);
 }
+
+// A notification name bound to the one payload its posts carry (`void`: none). Declaring a name as an event makes
+// posting and observing it type-checked: a post takes exactly the payload, an observer gets it as that type.
+template <class Payload = void>
+struct NotificationEvent {
+    NotificationName name;
+
+    explicit NotificationEvent(QString rawValue)
+        : name(std::move(rawValue))
+    {
+    }
+};
 
 // One posted notification: its name, the object it was posted with (empty for none) and its user information.
 struct Notification {
@@ -68,6 +81,32 @@ public:
 
     // Runs every observer of the name that is registered when the post starts; returns after all have run.
     void post(const NotificationName &name, std::any object = {}, QVariantMap userInfo = {});
+
+    // The typed forms: the block takes the event's payload (or nothing, for an event without one, or for an observer
+    // that only needs to know; or the whole notification), and a post hands exactly the payload.
+    template <class Payload, class Block>
+    requires(std::invocable<
+                 Block &> || std::invocable<Block &, const Payload &> || std::invocable<Block &, const Notification &>)
+        ObserverToken addObserver(const NotificationEvent<Payload> &event, Block block)
+    {
+        if constexpr (std::invocable<Block &, const Notification &>)
+            return addObserver(event.name, Observer(std::move(block)));
+        else
+            return addObserver(event.name,
+                               Observer([block = std::move(block)](const Notification &notification) mutable {
+                                   if constexpr (std::invocable<Block &>)
+                                       block();
+                                   else if (const auto *payload = std::any_cast<Payload>(&notification.object))
+                                       block(*payload);
+                               }));
+    }
+    template <class Payload>
+    requires(!std::is_void_v<Payload>) void post(const NotificationEvent<Payload> &event,
+                                                 const std::type_identity_t<Payload> &payload)
+    {
+        post(event.name, std::any(payload));
+    }
+    void post(const NotificationEvent<void> &event) { post(event.name); }
 
 private:
     std::mutex lock;

@@ -31,6 +31,12 @@ struct RequestError {
     static RequestError encodingFailure(QString message);
 
     const Response *responseIfPresent() const { return response ? &*response : nullptr; }
+    // The decoder's error when it is a T.
+    template <class T>
+    const T *underlying() const
+    {
+        return std::any_cast<T>(&underlyingError);
+    }
     QString description() const;
 };
 

@@ -143,6 +143,13 @@ public:
     // The platform's per-object attachments.
     void setAssociatedObject(const QString &key, std::any value);
     std::any associatedObject(const QString &key) const;
+    // The attachment under the key when it is a T, else none.
+    template <class T>
+    const T *associatedObjectAs(const QString &key) const
+    {
+        const auto found = attachments.find(key);
+        return found == attachments.end() ? nullptr : std::any_cast<T>(&found->second);
+    }
     void removeAssociatedObjects() { attachments.clear(); }
 
     // Appearance, as containers drive it for their children.

@@ -7,7 +7,6 @@
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
-#include "Core/Module/Notification/Name/VideochatFeedbackNotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
@@ -29,6 +28,7 @@
 #include "Talvik/Response/User/UserResponses.h"
 #include "Talvik/TargetType/UserAPIConsumerExt.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackHandOff.h"
+#include "Talvik/Videochat/Screens/VideochatFeedbackNotificationNames.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackViewController.h"
 
 #include <QIcon>
@@ -68,11 +68,11 @@ void ContactDetailTableViewController::viewDidLoad()
     log(AnalyticsEvent::contactView());
     registerForPostUpdateNotifications();
     registerFor(NotificationNameExt::unwindFromVideochatViewController(),
-                [this](const std::any &object) { handleUnwindFromVideochatViewController(object); });
-    for (const auto &name :
-         {NotificationNameExt::videochatFeedbackError(), NotificationNameExt::videochatFeedbackGoodMsg(),
-          NotificationNameExt::videochatFeedbackMsg()})
-        registerFor(name, [this](const std::any &object) { handleVideochatFeedback(object); });
+                [this](const VideochatFeedbackPrompt &prompt) { handleUnwindFromVideochatViewController(prompt); });
+    for (const auto *event :
+         {&NotificationNameExt::videochatFeedbackError(), &NotificationNameExt::videochatFeedbackGoodMsg(),
+          &NotificationNameExt::videochatFeedbackMsg()})
+        registerFor(*event, [this](const VideochatFeedbackBanner &banner) { handleVideochatFeedback(banner); });
     actionBarButtonItem =
         std::make_shared<UIBarButtonItem>(moreIcon(), UIBarButtonItem::Style::plain, [this] { onTapMore(); });
     actionBarButtonItem->setAccessibilityLabel(LocalizedString::Contact::Delete::options());
@@ -92,22 +92,20 @@ QWidget *ContactDetailTableViewController::viewForHeaderInSection(UITableView &,
     return row;
 }
 
-void ContactDetailTableViewController::handleUnwindFromVideochatViewController(const std::any &object)
+void ContactDetailTableViewController::handleUnwindFromVideochatViewController(const VideochatFeedbackPrompt &prompt)
 {
-    const auto *prompt = std::any_cast<VideochatFeedbackPrompt>(&object);
-    if (!prompt || !prompt->isFor(*this))
+    if (!prompt.isFor(*this))
         return;
-    UIViewControllerExt::performSegueTo<VideochatFeedbackNavigationController>(*this, *prompt);
+    UIViewControllerExt::performSegueTo<VideochatFeedbackNavigationController>(*this, prompt);
 }
 
-void ContactDetailTableViewController::handleVideochatFeedback(const std::any &object)
+void ContactDetailTableViewController::handleVideochatFeedback(const VideochatFeedbackBanner &banner)
 {
-    const auto *banner = std::any_cast<VideochatFeedbackBanner>(&object);
-    if (!banner || !banner->isFor(*this))
+    if (!banner.isFor(*this))
         return;
-    Platform::DateFormatEnvironment::singleShot(
-        feedbackBannerDelay, this,
-        [text = banner->text, color = banner->color] { (new Banner(text, color))->present(nullptr); });
+    Platform::DateFormatEnvironment::singleShot(feedbackBannerDelay, this, [text = banner.text, color = banner.color] {
+        (new Banner(text, color))->present(nullptr);
+    });
 }
 
 void ContactDetailTableViewController::handleNilUser()

@@ -9,6 +9,8 @@
 #include "Platform/UI/UINavigationController.h"
 
 class UIBarButtonItem;
+struct VideochatFeedbackBanner;
+struct VideochatFeedbackPrompt;
 
 // One person's page: their header, the four actions, and their posts. Opened with the person from the contacts tab,
 // or with only an id from elsewhere, when the person is looked up among the contacts (and the contacts are asked
@@ -38,8 +40,8 @@ public:
     // The after-call feedback hand-off: a prompt for a call placed from this page opens the feedback form, and the
     // form's outcome for this page shows as a banner half a second later. Prompts and banners of other screens'
     // calls are not this page's.
-    void handleUnwindFromVideochatViewController(const std::any &object);
-    void handleVideochatFeedback(const std::any &object);
+    void handleUnwindFromVideochatViewController(const VideochatFeedbackPrompt &prompt);
+    void handleVideochatFeedback(const VideochatFeedbackBanner &banner);
 
     QWidget *viewForHeaderInSection(UITableView &, int section) override;
 

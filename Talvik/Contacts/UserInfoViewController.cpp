@@ -324,7 +324,7 @@ void UserInfoViewController::viewWillAppear(bool animated)
 {
     UIViewController::viewWillAppear(animated);
     // Only the signed-in relative's own profile follows the stored current user.
-    registerFor(NotificationNameExt::userUpdate(), [this](const std::any &object) { userUpdated(object); });
+    registerFor(NotificationNameExt::userUpdate(), [this](const UserPtr &user) { userUpdated(user); });
     registerFor(NotificationNameExt::reloadProfilePhoto(), [this] { setupProfileImage(); });
     setupProfileImage();
     if (location && location->id)
@@ -338,12 +338,11 @@ void UserInfoViewController::viewWillDisappear(bool animated)
     unregisterFrom(NotificationNameExt::reloadProfilePhoto());
 }
 
-void UserInfoViewController::userUpdated(const std::any &object)
+void UserInfoViewController::userUpdated(const UserPtr &updated)
 {
-    const UserPtr *updated = std::any_cast<UserPtr>(&object);
-    if (!updated || !*updated || !shown || (*updated)->id() != shown->id() || !shown->isEditable())
+    if (!updated || !shown || updated->id() != shown->id() || !shown->isEditable())
         return;
-    shown = *updated;
+    shown = updated;
     MainQueue::async(Platform::guarded(weak_from_this(), [this] {
         // The header keeps what the relative typed and has not saved yet.
         headerView->initialize(shown, this);

@@ -127,7 +127,7 @@ private:
     void setup();
     void setupProfileImage();
     void reloadSections();
-    void userUpdated(const std::any &object);
+    void userUpdated(const UserPtr &updated);
 
     UserPtr shown;
     bool editMode = false;

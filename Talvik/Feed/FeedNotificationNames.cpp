@@ -1,13 +1,13 @@
 #include "Talvik/Feed/FeedNotificationNames.h"
 
-const Platform::NotificationName &NotificationNameExt::updateForRemovedPost()
+const Platform::NotificationEvent<qint64> &NotificationNameExt::updateForRemovedPost()
 {
-    static const Platform::NotificationName name(QStringLiteral("updateForRemovedPost"));
+    static const Platform::NotificationEvent<qint64> name(QStringLiteral("updateForRemovedPost"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::refreshFeed()
+const Platform::NotificationEvent<> &NotificationNameExt::refreshFeed()
 {
-    static const Platform::NotificationName name(QStringLiteral("refreshFeed"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("refreshFeed"));
     return name;
 }

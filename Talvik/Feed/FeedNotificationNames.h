@@ -5,8 +5,8 @@
 namespace NotificationNameExt {
 
 // A post was hidden or deleted on the server; the object is its id (qint64).
-const Platform::NotificationName &updateForRemovedPost();
+const Platform::NotificationEvent<qint64> &updateForRemovedPost();
 // Someone asked for the feed's first page again (a push, the notification list).
-const Platform::NotificationName &refreshFeed();
+const Platform::NotificationEvent<> &refreshFeed();
 
 } // namespace NotificationNameExt

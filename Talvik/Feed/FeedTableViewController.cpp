@@ -15,7 +15,6 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Feedback/FeedbackUtil.h"
 #include "Core/Module/Notification/Name/ContactsNotificationName.h"
-#include "Core/Module/Notification/Name/IntegrationNotificationName.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
@@ -31,6 +30,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIRefreshControl.h"
 #include "Talvik/App/AppFeatures.h"
+#include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Main/MainControllers.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Feed/FeedSupportViews.h"
@@ -42,6 +42,7 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
+#include "Talvik/Settings/Integration/IntegrationNotificationNames.h"
 #include "Talvik/Settings/Integration/IntegrationViewController.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
@@ -144,10 +145,10 @@ void FeedTableViewController::viewDidLoad()
     registerFor(NotificationNameExt::logout(), [this] { clearForLogout(); });
     registerFor(NotificationNameExt::logoutFromModal(), [this] { clearForLogoutFromModal(); });
     registerFor(NotificationNameExt::refreshFeed(), [this] { tapToReload(); });
-    registerFor(NotificationNameExt::updateForRemovedPost(), [this](const std::any &object) { removePost(object); });
+    registerFor(NotificationNameExt::updateForRemovedPost(), [this](const qint64 &id) { removePost(id); });
     registerFor(UIApplication::didBecomeActiveNotification(), [this] { appDidBecomeActive(); });
     registerFor(NotificationNameExt::notAuthorized(),
-                [this](const std::any &object) { unauthorizedErrorLogout(object); });
+                [this](const DefaultAPIResultError &error) { unauthorizedErrorLogout(error); });
     // Whether the relative edits a tablet user is known once the contacts are in.
     registerFor(NotificationNameExt::contactsLoaded(), [this] { showTopLeftBarButton(); });
     registerForGameCenterConfig();
@@ -464,12 +465,9 @@ void FeedTableViewController::postWasUpdated(const Post &post)
     }
 }
 
-void FeedTableViewController::removePost(const std::any &object)
+void FeedTableViewController::removePost(qint64 id)
 {
-    const qint64 *id = std::any_cast<qint64>(&object);
-    if (!id)
-        return;
-    loader.remove(*id);
+    loader.remove(id);
     tableView()->reloadData();
 }
 
@@ -493,15 +491,14 @@ void FeedTableViewController::clearForLogoutFromModal()
         performUnguardedSegue<LoginEmailViewController>(*this);
 }
 
-void FeedTableViewController::unauthorizedErrorLogout(const std::any &object)
+void FeedTableViewController::unauthorizedErrorLogout(const DefaultAPIResultError &error)
 {
-    const auto *error = std::any_cast<DefaultAPIResultError>(&object);
-    if (!error || !APIEnvironment::sessionToken())
+    if (!APIEnvironment::sessionToken())
         return;
     if (auto *navigation = navigationController())
         navigation->popToRootViewController(false);
     NotificationCenterExt::post(NotificationNameExt::showTab(), MainControllers::Tab::feed);
-    didReceiveAPIUnauthorized(*error);
+    didReceiveAPIUnauthorized(error);
 }
 
 void FeedTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultError &)

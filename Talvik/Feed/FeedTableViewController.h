@@ -77,10 +77,10 @@ public:
     void refresh() override;
     // The first page again and back to the top, unless a refresh runs.
     void tapToReload();
-    void removePost(const std::any &object);
+    void removePost(qint64 id);
     void clearForLogout();
     void clearForLogoutFromModal();
-    void unauthorizedErrorLogout(const std::any &object);
+    void unauthorizedErrorLogout(const DefaultAPIResultError &error);
 
     // The header above the posts: the greeting, or the upload header while pending posts exist.
     QWidget *tableHeaderViewDefault() override;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Module/Notification/Name/PostNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
+#include "Talvik/Feed/PostNotificationNames.h"
 #include "Talvik/Model/Post.h"
 
 class UITableView;
@@ -11,13 +11,9 @@ class PostUpdateNotifiable : public virtual Notifiable {
 public:
     virtual void postWasUpdated(const Post &post) = 0;
 
-    // Any object other than a Post, or none, is ignored.
     void registerForPostUpdateNotifications()
     {
-        registerFor(NotificationNameExt::postUpdated(), [this](const std::any &object) {
-            if (const Post *post = std::any_cast<Post>(&object))
-                postWasUpdated(*post);
-        });
+        registerFor(NotificationNameExt::postUpdated(), [this](const Post &post) { postWasUpdated(post); });
     }
     void unregisterFromPostUpdateNotifications() { unregisterFrom(NotificationNameExt::postUpdated()); }
 };

@@ -47,7 +47,7 @@ void UserPostsTableViewController::viewDidLoad()
     tableView()->registerCell<PostCell>();
     tableView()->setEstimatedRowHeight(420);
     tableView()->setRowHeight(UITableView::automaticDimension);
-    registerFor(NotificationNameExt::updateForRemovedPost(), [this](const std::any &object) { removePost(object); });
+    registerFor(NotificationNameExt::updateForRemovedPost(), [this](const qint64 &id) { removePost(id); });
     connect(tableView(), &UIScrollView::didScroll, this, [this] { scrollViewDidScroll(*tableView()); });
     if (const auto person = user()) {
         loader = std::make_unique<PostListLoader>(PostListLoader::Options{person->id(), false});
@@ -189,12 +189,11 @@ void UserPostsTableViewController::refresh()
     reload(std::nullopt);
 }
 
-void UserPostsTableViewController::removePost(const std::any &object)
+void UserPostsTableViewController::removePost(qint64 id)
 {
-    const qint64 *id = std::any_cast<qint64>(&object);
-    if (!id || !loader)
+    if (!loader)
         return;
-    loader->remove(*id);
+    loader->remove(id);
     tableView()->reloadData();
 }
 

@@ -48,7 +48,7 @@ public:
     // No person known for `userID`: the subclasses fetch one.
     virtual void handleNilUser() { }
     void refresh() override;
-    void removePost(const std::any &object);
+    void removePost(qint64 id);
 
     // PostCellDelegate
     void onTapImage(const Post &post) override;

@@ -123,9 +123,9 @@ std::shared_ptr<GameInviteViewController> GameInviteViewController::show(const G
     card->isCancellable = false;
     // The card hears a withdrawal from the moment it is shown, before it has finished coming in.
     std::weak_ptr<GameInviteViewController> weak = card;
-    card->registerFor(NotificationNameExt::gameInviteDismiss(), [weak](const std::any &object) {
+    card->registerFor(NotificationNameExt::gameInviteDismiss(), [weak](const QString &room) {
         if (auto self = weak.lock())
-            self->dismissFromPush(object);
+            self->dismissFromPush(room);
     });
     ModalViewController::prepare(*card, false);
     on.present(card, true);
@@ -156,10 +156,9 @@ void GameInviteViewController::viewDidDisappear(bool animated)
     }
 }
 
-void GameInviteViewController::dismissFromPush(const std::any &object)
+void GameInviteViewController::dismissFromPush(const QString &room)
 {
-    const auto *room = std::any_cast<QString>(&object);
-    if (room && game && *room == game->room)
+    if (game && room == game->room)
         dismissModal();
 }
 

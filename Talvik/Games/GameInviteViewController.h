@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <any>
 #include <functional>
 #include <optional>
 
@@ -53,7 +52,7 @@ public:
 
     static std::shared_ptr<GameInviteViewController> show(const GameInviteModel &invite, UIViewController &on);
 
-    void dismissFromPush(const std::any &object);
+    void dismissFromPush(const QString &room);
     void dismissModal() override;
 
     // Called once the card has gone, whichever way.

@@ -1,17 +1,20 @@
 #include "Talvik/Games/GameNotificationNames.h"
 
-#define GAME_NOTIFICATION_NAME(constant)                                                                               \
-    const Platform::NotificationName &constant()                                                                       \
+#include <type_traits>
+
+// Each event is made once, on first use, with its own name as its text; its type is the one its declaration gives.
+#define TALVIK_NOTIFICATION_NAME(constant)                                                                             \
+    std::remove_cvref_t<decltype(constant())> const &constant()                                                        \
     {                                                                                                                  \
-        static const Platform::NotificationName name(QStringLiteral(#constant));                                       \
+        static const std::remove_cvref_t<decltype(constant())> name(QStringLiteral(#constant));                        \
         return name;                                                                                                   \
     }
 
 namespace NotificationNameExt {
 
-GAME_NOTIFICATION_NAME(gameInvite)
-GAME_NOTIFICATION_NAME(gameInviteDismiss)
-GAME_NOTIFICATION_NAME(gameCenterConfigReady)
-GAME_NOTIFICATION_NAME(gameRoomEnded)
+TALVIK_NOTIFICATION_NAME(gameInvite)
+TALVIK_NOTIFICATION_NAME(gameInviteDismiss)
+TALVIK_NOTIFICATION_NAME(gameCenterConfigReady)
+TALVIK_NOTIFICATION_NAME(gameRoomEnded)
 
 } // namespace NotificationNameExt

@@ -309,7 +309,7 @@ void TidewellViewController::viewWillAppear(bool animated)
     UIViewController::viewWillAppear(animated);
     refresh();
     registerFor(NotificationNameExt::showTabTidewell(),
-                [this](const std::any &object) { updateSelectedGrandma(object); });
+                [this](const std::optional<qint64> &id) { updateSelectedGrandma(id); });
     registerFor(NotificationNameExt::contactsLoaded(), [this] { onContactsLoaded(); });
 }
 
@@ -390,9 +390,8 @@ void TidewellViewController::applyList(Reply reply, QList<ConnectGrandmaPtr> gra
     }
 }
 
-void TidewellViewController::updateSelectedGrandma(const std::any &object)
+void TidewellViewController::updateSelectedGrandma(const std::optional<qint64> &id)
 {
-    const auto *id = std::any_cast<qint64>(&object);
     if (!id)
         return;
     for (const auto &grandma : list) {

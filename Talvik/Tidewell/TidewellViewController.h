@@ -88,7 +88,7 @@ public:
     void reload();
     // On every appearance: the list again, then every page gets the selection anew.
     void refresh();
-    void updateSelectedGrandma(const std::any &object);
+    void updateSelectedGrandma(const std::optional<qint64> &id);
     void showLocalTime();
 
     // The selector's text for a day: "Today", "Yesterday" or the long date.

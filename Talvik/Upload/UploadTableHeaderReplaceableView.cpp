@@ -74,10 +74,10 @@ UploadTableHeaderReplaceableView::with(std::shared_ptr<UploadTableHeaderViewDele
 void UploadTableHeaderReplaceableView::registerObservers()
 {
     auto &center = Platform::NotificationCenter::defaultCenter();
-    observers.append(center.addObserver(NotificationNameExt::mediaUploadIncrement(),
-                                        [this](const Platform::Notification &) { mediaUploadIncrement(); }));
+    observers.append(
+        center.addObserver(NotificationNameExt::mediaUploadIncrement(), [this] { mediaUploadIncrement(); }));
     observers.append(center.addObserver(NotificationNameExt::mediaUploadStatus(),
-                                        [this](const Platform::Notification &n) { updateProgress(n.object); }));
+                                        [this](const float &fraction) { updateProgress(fraction); }));
 }
 
 void UploadTableHeaderReplaceableView::unregisterObservers()
@@ -105,15 +105,14 @@ void UploadTableHeaderReplaceableView::updateViews()
     }
 }
 
-void UploadTableHeaderReplaceableView::updateProgress(const std::any &object)
+void UploadTableHeaderReplaceableView::updateProgress(float fraction)
 {
-    const float *fraction = std::any_cast<float>(&object);
     const Counts counts = Counts::now();
     // Nothing pending (everything cleaned up meanwhile): no share to show.
-    if (!fraction || counts.total <= 0)
+    if (counts.total <= 0)
         return;
     progressView->setProgress(
-        std::clamp((double(*fraction) + double(counts.current - 1)) / double(counts.total), 0.0, 1.0), true);
+        std::clamp((double(fraction) + double(counts.current - 1)) / double(counts.total), 0.0, 1.0), true);
 }
 
 void UploadTableHeaderReplaceableView::mediaUploadIncrement()

@@ -33,8 +33,8 @@ public:
     static UploadTableHeaderReplaceableView *with(std::shared_ptr<UploadTableHeaderViewDelegate> delegate);
 
     void updateViews();
-    // The share of the current body sent; anything but a float changes nothing.
-    void updateProgress(const std::any &object);
+    // The share of the current body sent.
+    void updateProgress(float fraction);
     void onTapViewProgress();
 
     QWidget *headerWidget() override { return this; }

@@ -139,7 +139,8 @@ void UsageMonthViewController::loadView()
 void UsageMonthViewController::viewDidLoad()
 {
     CardViewController::viewDidLoad();
-    registerFor(NotificationNameExt::usageMonthDataUpdate(), [this](const std::any &object) { updateData(object); });
+    registerFor(NotificationNameExt::usageMonthDataUpdate(),
+                [this](const std::optional<QList<DailyUsage>> &days) { updateData(days); });
     registerFor(NotificationNameExt::usageLoading(), [this] { showLoading(); });
     registerFor(NotificationNameExt::usageUnavailable(), [this] { showUnavailable(); });
     calendarView->registerCell<UsageCalendarDateCell>();
@@ -162,7 +163,7 @@ void UsageMonthViewController::viewDidLoad()
     showDaysOfTheWeek();
     registerFor(shownMonth == Month::last ? NotificationNameExt::usageTotalPastUsage()
                                           : NotificationNameExt::usageTotalCurrentUsage(),
-                [this](const std::any &object) { updateTotalUsage(object); });
+                [this](const std::optional<qint64> &seconds) { updateTotalUsage(seconds); });
     calendarView->reloadData();
 }
 
@@ -210,9 +211,8 @@ void UsageMonthViewController::showTitle()
     monthlyUsageLabel->setText(LocalizedString::Usage::monthUsage(name));
 }
 
-void UsageMonthViewController::updateData(const std::any &object)
+void UsageMonthViewController::updateData(const std::optional<QList<DailyUsage>> &list)
 {
-    const auto *list = std::any_cast<QList<DailyUsage>>(&object);
     if (!list)
         return;
     loading = false;
@@ -234,9 +234,8 @@ void UsageMonthViewController::populateDataSource(const QList<DailyUsage> &data)
     calendarView->reloadData();
 }
 
-void UsageMonthViewController::updateTotalUsage(const std::any &object)
+void UsageMonthViewController::updateTotalUsage(const std::optional<qint64> &seconds)
 {
-    const auto *seconds = std::any_cast<qint64>(&object);
     totalUsageLabel->setText(TimeIntervalExt::timeDescriptorShort(seconds ? double(*seconds) : 0.0));
 }
 

@@ -55,10 +55,10 @@ public:
     const QHash<QDate, qint64> &calendarDataSource() const { return days; }
     bool isLoading() const { return loading; }
 
-    void updateData(const std::any &object);
+    void updateData(const std::optional<QList<DailyUsage>> &list);
     void showDaysOfTheWeek();
     void populateDataSource(const QList<DailyUsage> &data);
-    void updateTotalUsage(const std::any &object);
+    void updateTotalUsage(const std::optional<qint64> &seconds);
     void showLoading();
     // After a failed request, or with no tablet user to show: no placeholders and no days coloured.
     void showUnavailable();

@@ -269,12 +269,12 @@ void UsageTableViewController::setToLoading()
 void UsageTableViewController::populateWithData()
 {
     show(State::data);
-    std::any days, apps, current, past;
+    std::optional<QList<DailyUsage>> days;
+    std::optional<QList<TopApps>> apps;
+    std::optional<qint64> current, past;
     if (applied) {
-        if (applied->dailyUsage)
-            days = *applied->dailyUsage;
-        if (applied->topApps)
-            apps = *applied->topApps;
+        days = applied->dailyUsage;
+        apps = applied->topApps;
         current = applied->totalCurrentUsage;
         past = applied->totalPastUsage;
     }

@@ -86,7 +86,8 @@ void UsageTopAppsViewController::viewDidLoad()
     CardViewController::viewDidLoad();
     mostUsedAppsLabel->setText(LocalizedString::Usage::mostUsedApplications());
     last30DaysLabel->setText(LocalizedString::Usage::inTheLast30Days());
-    registerFor(NotificationNameExt::usageTopAppsUsage(), [this](const std::any &object) { showData(object); });
+    registerFor(NotificationNameExt::usageTopAppsUsage(),
+                [this](const std::optional<QList<TopApps>> &apps) { showData(apps); });
     registerFor(NotificationNameExt::usageLoading(), [this] { showLoading(); });
     registerFor(NotificationNameExt::usageUnavailable(), [this] { showUnavailable(); });
 }
@@ -106,9 +107,9 @@ void UsageTopAppsViewController::showLoading()
         label->skeletonize();
 }
 
-void UsageTopAppsViewController::showData(const std::any &object)
+void UsageTopAppsViewController::showData(const std::optional<QList<TopApps>> &apps)
 {
-    if (const auto *apps = std::any_cast<QList<TopApps>>(&object))
+    if (apps)
         showRows(*apps);
 }
 

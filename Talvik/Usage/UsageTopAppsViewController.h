@@ -30,8 +30,8 @@ public:
     QList<ActivityIndicatedImageView *> appImageViews;
 
     void showLoading();
-    // A list of TopApps; anything else changes nothing.
-    void showData(const std::any &object);
+    // The top apps; none changes nothing.
+    void showData(const std::optional<QList<TopApps>> &apps);
     // After a failed request, or with no tablet user to show: the ranks, default icons and blank rows.
     void showUnavailable();
 

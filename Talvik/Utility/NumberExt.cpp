@@ -14,17 +14,16 @@ std::optional<QVariant> NumberExt::number(std::optional<bool> value)
     return value ? std::optional<QVariant>(QVariant::fromValue(*value)) : std::nullopt;
 }
 
-std::optional<qint64> NumberExt::integer(const std::any &value)
+std::optional<qint64> NumberExt::integer(const QString &text)
 {
-    const QString *text = std::any_cast<QString>(&value);
-    if (!text || text->isEmpty())
+    if (text.isEmpty())
         return std::nullopt;
     const QStringView digits =
-        text->startsWith(u'+') || text->startsWith(u'-') ? QStringView(*text).mid(1) : QStringView(*text);
+        text.startsWith(u'+') || text.startsWith(u'-') ? QStringView(text).mid(1) : QStringView(text);
     if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool ok = false;
-    const qint64 number = (text->startsWith(u'+') ? digits : QStringView(*text)).toLongLong(&ok, 10);
+    const qint64 number = (text.startsWith(u'+') ? digits : QStringView(text)).toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
@@ -75,13 +74,12 @@ std::optional<DecimalNumber> DecimalNumber::from(std::optional<float> value)
     return DecimalNumber(negative, mantissa, text.mid(e + 1).toInt() - fraction);
 }
 
-std::optional<DecimalNumber> DecimalNumber::from(const std::any &value)
+std::optional<DecimalNumber> DecimalNumber::from(const QString &text)
 {
-    const QString *text = std::any_cast<QString>(&value);
-    if (!text || *text != text->trimmed())
+    if (text != text.trimmed())
         return std::nullopt;
     bool ok = false;
-    const float parsed = text->toFloat(&ok);
+    const float parsed = text.toFloat(&ok);
     if (!ok || !std::isfinite(parsed))
         return std::nullopt;
     return from(std::optional<float>(parsed));

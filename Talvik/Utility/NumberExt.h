@@ -4,7 +4,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <any>
 #include <optional>
 
 namespace NumberExt {
@@ -14,8 +13,8 @@ std::optional<QVariant> number(std::optional<qint64> value);
 std::optional<QVariant> number(std::optional<bool> value);
 
 // The integer of a text holding a decimal integer (an optional leading sign, then digits only, within the signed
-// 64-bit range). Anything else, a number value included, gives nothing.
-std::optional<qint64> integer(const std::any &value);
+// 64-bit range). Anything else gives nothing.
+std::optional<qint64> integer(const QString &text);
 
 } // namespace NumberExt
 
@@ -25,7 +24,7 @@ public:
     // The decimal of the float as its shortest round-trip text reads (2.345f is 2.345).
     static std::optional<DecimalNumber> from(std::optional<float> value);
     // A text that parses as a finite 32-bit float; anything else gives nothing.
-    static std::optional<DecimalNumber> from(const std::any &value);
+    static std::optional<DecimalNumber> from(const QString &text);
 
     // Rounded to the given count of digits after the decimal point, a value exactly halfway rounded away from zero.
     DecimalNumber round(int digits) const;

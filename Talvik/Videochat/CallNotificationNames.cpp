@@ -2,21 +2,27 @@
 
 namespace NotificationNameExt {
 
-const Platform::NotificationName &videochatEnd()
+const Platform::NotificationEvent<ProviderDelegate::Chat> &videochatEnd()
 {
-    static const Platform::NotificationName name(QStringLiteral("videochatEnd"));
+    static const Platform::NotificationEvent<ProviderDelegate::Chat> name(QStringLiteral("videochatEnd"));
     return name;
 }
 
-const Platform::NotificationName &videochatAnsweredError()
+const Platform::NotificationEvent<Platform::RequestError> &videochatAnsweredError()
 {
-    static const Platform::NotificationName name(QStringLiteral("videochatAnsweredError"));
+    static const Platform::NotificationEvent<Platform::RequestError> name(QStringLiteral("videochatAnsweredError"));
     return name;
 }
 
-const Platform::NotificationName &opentokPublisherAudioToggle()
+const Platform::NotificationEvent<> &opentokPublisherAudioToggle()
 {
-    static const Platform::NotificationName name(QStringLiteral("opentokPublisherAudioToggle"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("opentokPublisherAudioToggle"));
+    return name;
+}
+
+const Platform::NotificationEvent<VideochatDeclinedData> &videochatDeclined()
+{
+    static const Platform::NotificationEvent<VideochatDeclinedData> name(QStringLiteral("videochatDeclined"));
     return name;
 }
 

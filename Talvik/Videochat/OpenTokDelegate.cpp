@@ -1,7 +1,8 @@
 #include "Talvik/Videochat/OpenTokDelegate.h"
 
 #include "Core/Log/Log.h"
-#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
+#include "Talvik/Videochat/CallNotificationNames.h"
+#include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 
 #include <QJsonDocument>
@@ -32,9 +33,10 @@ std::weak_ptr<OpenTokDelegate> &currentDelegate()
     return weak;
 }
 
-void post(const Platform::NotificationName &name, std::any object = {})
+template <class Event, class... Payload>
+void post(const Event &event, const Payload &...payload)
 {
-    Platform::NotificationCenter::defaultCenter().post(name, std::move(object));
+    Platform::NotificationCenter::defaultCenter().post(event, payload...);
 }
 
 QString describe(const VideoError &error)
@@ -67,12 +69,10 @@ OpenTokDelegate::OpenTokDelegate(std::shared_ptr<Platform::VideoClient> client, 
     // A call that call control ends loses its session here too, whether or not a screen is up. The destructor
     // removes the observer before this object goes.
     endObserver = Platform::NotificationCenter::defaultCenter().addObserver(
-        Platform::NotificationName(QStringLiteral("videochatEnd")), [this](const Platform::Notification &ended) {
-            // Call control posts the ended call's record.
-            const auto *chat = std::any_cast<ProviderDelegate::Chat>(&ended.object);
-            if (!chat || !sessions.contains(chat->videochat.chatID))
+        NotificationNameExt::videochatEnd(), [this](const ProviderDelegate::Chat &chat) {
+            if (!sessions.contains(chat.videochat.chatID))
                 return;
-            disconnect(CallRecord{chat->videochat.chatID, chat->direction}, chat->videochat.chatID, false);
+            disconnect(CallRecord{chat.videochat.chatID, chat.direction}, chat.videochat.chatID, false);
         });
 }
 
@@ -531,9 +531,9 @@ void OpenTokDelegate::sessionReceivedSignal(VideoSession &session, const std::op
         post(NotificationNameExt::openTokSignalPlayTogetherInvite(), *data);
         playTogetherManager()->receivedGameRoomKey = *data;
     } else if (*type == SIGNAL_PLAY_TOGETHER_INVITE_ACCEPTED) {
-        post(NotificationNameExt::openTokSignalPlayTogetherInviteAccepted(), data ? std::any(*data) : std::any());
+        post(NotificationNameExt::openTokSignalPlayTogetherInviteAccepted(), data);
     } else if (*type == SIGNAL_PLAY_TOGETHER_INVITE_DECLINED) {
-        post(NotificationNameExt::openTokSignalPlayTogetherInviteDeclined(), data ? std::any(*data) : std::any());
+        post(NotificationNameExt::openTokSignalPlayTogetherInviteDeclined(), data);
     } else if (*type == SIGNAL_PLAY_TOGETHER_ROOM_ENDED) {
         if (data)
             post(NotificationNameExt::openTokSignalPlayTogetherRoomEnded(), *data);

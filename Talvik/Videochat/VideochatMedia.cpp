@@ -7,7 +7,6 @@
 #include "Core/Model/User.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
-#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Calls/CallAudioClientDevice.h"
 #include "Platform/Calls/CaptureAuthorization.h"
@@ -19,6 +18,7 @@
 #include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/TargetType/VideochatAPI.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 
 #include <QGuiApplication>
@@ -29,29 +29,26 @@ OpenTokSessionControl::OpenTokSessionControl(std::shared_ptr<OpenTokDelegate> de
     : media(std::move(delegate))
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    observers.push_back(
-        center.addObserver(NotificationNameExt::openTokSessionDidConnect(), [this](const Platform::Notification &n) {
-            Log::info(QStringLiteral("sessionDidConnect"));
-            const auto *session = std::any_cast<std::shared_ptr<Platform::VideoSession>>(&n.object);
-            if (!session || !*session)
-                return;
-            if (const auto videochat = incomingCallOf(**session))
-                media->publish(true, *videochat);
-        }));
-    observers.push_back(
-        center.addObserver(NotificationNameExt::openTokSessionStreamCreated(), [this](const Platform::Notification &n) {
-            Log::info(QStringLiteral("sessionStreamCreated"));
-            const auto *created = std::any_cast<OpenTokSessionStreamCreatedNotification>(&n.object);
-            if (!created || !created->session)
-                return;
-            if (const auto videochat = incomingCallOf(*created->session))
-                media->subscribe(created->stream, *videochat);
-        }));
-    observers.push_back(center.addObserver(NotificationNameExt::openTokSubsciberDidConnectToStream(),
-                                           [this](const Platform::Notification &) {
-                                               Log::info(QStringLiteral("subscriberDidConnectToStream"));
-                                               media->setSubscriberConnected();
+    observers.push_back(center.addObserver(NotificationNameExt::openTokSessionDidConnect(),
+                                           [this](const std::shared_ptr<Platform::VideoSession> &session) {
+                                               Log::info(QStringLiteral("sessionDidConnect"));
+                                               if (!session)
+                                                   return;
+                                               if (const auto videochat = incomingCallOf(*session))
+                                                   media->publish(true, *videochat);
                                            }));
+    observers.push_back(center.addObserver(NotificationNameExt::openTokSessionStreamCreated(),
+                                           [this](const OpenTokSessionStreamCreatedNotification &created) {
+                                               Log::info(QStringLiteral("sessionStreamCreated"));
+                                               if (!created.session)
+                                                   return;
+                                               if (const auto videochat = incomingCallOf(*created.session))
+                                                   media->subscribe(created.stream, *videochat);
+                                           }));
+    observers.push_back(center.addObserver(NotificationNameExt::openTokSubsciberDidConnectToStream(), [this] {
+        Log::info(QStringLiteral("subscriberDidConnectToStream"));
+        media->setSubscriberConnected();
+    }));
 }
 
 OpenTokSessionControl::~OpenTokSessionControl()

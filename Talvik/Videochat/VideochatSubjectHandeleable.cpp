@@ -4,6 +4,7 @@
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Talvik/Videochat/CallNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatSessionControl.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"

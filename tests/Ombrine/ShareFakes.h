@@ -14,7 +14,7 @@
 // A host's item as the test wants it: what it conforms to, what it delivers, answered on a worker thread as hosts do.
 class FakeProvider : public Ombrine::ItemProvider {
 public:
-    FakeProvider(QStringList conforms, std::any item, std::any preview = {})
+    FakeProvider(QStringList conforms, Item item, Item preview = {})
         : conforms(std::move(conforms))
         , item(std::move(item))
         , preview(std::move(preview))
@@ -26,14 +26,14 @@ public:
     void loadPreviewImage(Handler handler) const override { answer(preview, handler); }
 
     QStringList conforms;
-    std::any item;
-    std::any preview;
+    Item item;
+    Item preview;
 
 private:
-    static void answer(const std::any &value, Handler handler)
+    static void answer(const Item &value, Handler handler)
     {
         QThreadPool::globalInstance()->start([value, handler] {
-            if (value.has_value())
+            if (!std::holds_alternative<std::monostate>(value))
                 handler(value, std::nullopt);
             else
                 handler({}, QStringLiteral("nothing here"));

@@ -23,19 +23,18 @@ TalvikAnalytics &TalvikAnalytics::shared()
 TalvikAnalytics::TalvikAnalytics()
 {
     const UserPtr current = Store::User::current();
-    setUser(current ? std::any(current) : std::any());
-    registerFor(NotificationNameExt::userUpdate(), [this](const std::any &object) { setUser(object); });
+    setUser(current);
+    registerFor(NotificationNameExt::userUpdate(), [this](const UserPtr &user) { setUser(user); });
 }
 
-void TalvikAnalytics::setUser(const std::any &object)
+void TalvikAnalytics::setUser(const std::shared_ptr<User> &user)
 {
-    const auto *user = std::any_cast<UserPtr>(&object);
-    if (!user || !*user) {
+    if (!user) {
         clearUser();
         return;
     }
-    setUserLanguage((*user)->language());
-    setUserModifier((*user)->modifier());
+    setUserLanguage(user->language());
+    setUserModifier(user->modifier());
 }
 
 void TalvikAnalytics::clearUser()

@@ -6,8 +6,10 @@
 
 #include <QString>
 
-#include <any>
+#include <memory>
 #include <optional>
+
+class User;
 
 // Keeps the analytics user properties that describe the relative and the device: "language", "location",
 // "modifier" and "font_scale". Each property operation makes one call of the service's set-user-property, and none
@@ -28,8 +30,8 @@ public:
 private:
     TalvikAnalytics();
 
-    // A user sets "language" and "modifier"; anything else, nothing included, clears all four properties.
-    void setUser(const std::any &user);
+    // A user sets "language" and "modifier"; none clears all four properties.
+    void setUser(const std::shared_ptr<User> &user);
 
     void setUserLanguage(std::optional<UserLanguage> userLanguage);
     void setUserLocation(const std::optional<QString> &userLocation);

@@ -511,7 +511,7 @@ void Keychain::setUserID(const std::optional<qint64> &value)
         return;
     set(QString::number(*value), userIDKey);
     const auto contact = Store::User::from(*value);
-    NotificationCenterExt::post(NotificationNameExt::userUpdate(), contact ? std::any(contact) : std::any());
+    NotificationCenterExt::post(NotificationNameExt::userUpdate(), contact);
 }
 
 std::shared_ptr<User> Keychain::user()

@@ -7,6 +7,7 @@
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Module/Media/UploadTask.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
+#include "Core/Module/Notification/Notifiable.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/PendingPostStore.h"
 
@@ -27,17 +28,12 @@ std::weak_ptr<MediaUploadTaskManager> &profileRunner()
 // Clean-ups scheduled after successful submissions and not yet done.
 int pendingCleanUps = 0;
 
-void notify(const Platform::NotificationName &name, std::any object = {})
-{
-    Platform::NotificationCenter::defaultCenter().post(name, std::move(object));
-}
-
 void submissionFailed()
 {
-    notify(NotificationNameExt::mediaUploadErrorSubmittingPosts());
+    NotificationCenterExt::post(NotificationNameExt::mediaUploadErrorSubmittingPosts());
     MainQueue::async([] {
         (new Banner(LocalizedString::Share::Error::uploading()))->present(nullptr);
-        notify(NotificationNameExt::mediaUploadErrorSubmittingPosts());
+        NotificationCenterExt::post(NotificationNameExt::mediaUploadErrorSubmittingPosts());
     });
 }
 
@@ -174,14 +170,14 @@ void MediaUploadTaskManager::postsSubmitted(const QList<qint64> &pendingPostIDs)
             continue;
         post->setStatus(PendingPostStatus::successful);
         post->save();
-        notify(NotificationNameExt::mediaUploadCompleteWithID(), post->id());
+        NotificationCenterExt::post(NotificationNameExt::mediaUploadCompleteWithID(), post->id());
     }
     ++pendingCleanUps;
     MainQueue::asyncAfter(std::optional<std::int64_t>(1000), [pendingPostIDs] {
         for (const PendingPostPtr &post : PendingPostStore::all())
             if (pendingPostIDs.contains(post->id()) && post->status() == PendingPostStatus::successful)
                 post->removeFromQueue();
-        notify(NotificationNameExt::mediaUploadIncrement());
+        NotificationCenterExt::post(NotificationNameExt::mediaUploadIncrement());
         --pendingCleanUps;
         MediaUploadManager::shared().workEnded();
     });

@@ -152,7 +152,7 @@ void PendingPostUploadTask::resume()
         post->save();
     }
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStartWithID(),
-                                                       post ? std::any(post->id()) : std::any());
+                                                       post ? std::optional(post->id()) : std::nullopt);
     if (post && post->mediaID()) {
         const qint64 mediaID = *post->mediaID();
         MainQueue::async([self, mediaID] { self->alreadyUploaded(mediaID); });
@@ -189,7 +189,7 @@ void PendingPostUploadTask::failWithFinally(const QString &error)
         post->save();
     }
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadErrorWithID(),
-                                                       post ? std::any(post->id()) : std::any());
+                                                       post ? std::optional(post->id()) : std::nullopt);
     UploadTask::failWithFinally(error);
 }
 

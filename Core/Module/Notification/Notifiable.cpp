@@ -1,11 +1,9 @@
 #include "Core/Module/Notification/Notifiable.h"
 
-namespace {
-Platform::NotificationCenter &center()
+Platform::NotificationCenter &Notifiable::center()
 {
     return Platform::NotificationCenter::defaultCenter();
 }
-} // namespace
 
 void Notifiable::registerFor(const Name &name, NotificationBlock block)
 {
@@ -14,17 +12,9 @@ void Notifiable::registerFor(const Name &name, NotificationBlock block)
     observers.emplace(name, center().addObserver(name, std::move(block)));
 }
 
-void Notifiable::registerFor(const Name &name, ObjectBlock block)
-{
-    registerFor(name, NotificationBlock([block = std::move(block)](const Platform::Notification &notification) {
-                    if (block)
-                        block(notification.object);
-                }));
-}
-
 void Notifiable::registerFor(const Name &name, EmptyBlock block)
 {
-    registerFor(name, ObjectBlock([block = std::move(block)](const std::any &) {
+    registerFor(name, NotificationBlock([block = std::move(block)](const Platform::Notification &) {
                     if (block)
                         block();
                 }));
@@ -47,9 +37,9 @@ Notifiable::~Notifiable()
 
 namespace NotificationCenterExt {
 
-void post(const Platform::NotificationName &notification, std::any object)
+void post(const Platform::NotificationEvent<void> &event)
 {
-    center().post(notification, std::move(object));
+    Platform::NotificationCenter::defaultCenter().post(event);
 }
 
 } // namespace NotificationCenterExt

@@ -46,7 +46,7 @@ void Store::User::setCurrent(const UserPtr &user)
         QMutexLocker locker(&lock);
         currentCopy = stored;
     }
-    NotificationCenterExt::post(NotificationNameExt::userUpdate(), stored ? std::any(stored) : std::any());
+    NotificationCenterExt::post(NotificationNameExt::userUpdate(), stored);
 }
 
 QList<UserPtr> Store::User::list()

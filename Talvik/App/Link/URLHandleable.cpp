@@ -242,10 +242,7 @@ void URLHandleable::handleNativeOpen(const QStringList &pathComponents, const Pa
         if (id)
             features.contactPage->openContactPage(*id);
     } else if (route == QStringLiteral("tidewell")) {
-        if (id)
-            NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), *id);
-        else
-            NotificationCenterExt::post(NotificationNameExt::showTabTidewell());
+        NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), id);
     } else if (route == QStringLiteral("post")) {
         // Only a post among the stored recent posts opens.
         if (id && Store::Post::from(id))

@@ -50,17 +50,16 @@ void MainTabBarController::viewWillAppear(bool animated)
         if (auto self = weak.lock())
             self->toggleTabTidewell();
     });
-    registerForObject<MainControllers::Tab>(NotificationNameExt::showTab(), [weak](MainControllers::Tab tab) {
+    registerFor(NotificationNameExt::showTab(), [weak](const MainControllers::Tab &tab) {
         if (auto self = weak.lock())
             self->show(tab);
     });
-    // The tablet user's id, or nothing (anything else is no request either).
-    registerFor(NotificationNameExt::showTabTidewell(), [weak](const std::any &object) {
-        const auto *grandmaId = std::any_cast<qint64>(&object);
+    // The tablet user's id, or nothing.
+    registerFor(NotificationNameExt::showTabTidewell(), [weak](const std::optional<qint64> &grandmaId) {
         if (auto self = weak.lock())
-            self->onShowTabTidewell(grandmaId ? std::optional<qint64>(*grandmaId) : std::nullopt);
+            self->onShowTabTidewell(grandmaId);
     });
-    registerForObject<GameInviteModel>(NotificationNameExt::gameInvite(), [weak](const GameInviteModel &invite) {
+    registerFor(NotificationNameExt::gameInvite(), [weak](const GameInviteModel &invite) {
         if (auto self = weak.lock())
             self->onShowGameInvite(invite);
     });

@@ -2,8 +2,8 @@
 
 #include "Core/Localization/Categories/Integration.h"
 #include "Core/Module/Banner/Banner.h"
-#include "Core/Module/Notification/Name/IntegrationNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
+#include "Talvik/Settings/Integration/IntegrationNotificationNames.h"
 
 void LinkFacebookError::handle(LinkFacebookErrorDelegate *delegate, const std::source_location &at) const
 {

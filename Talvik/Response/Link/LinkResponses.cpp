@@ -1,8 +1,8 @@
 #include "Talvik/Response/Link/LinkResponses.h"
 
 #include "Core/Module/Defaults/Defaults.h"
-#include "Core/Module/Notification/Name/IntegrationNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
+#include "Talvik/Settings/Integration/IntegrationNotificationNames.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Log/Log.h"
-#include "Core/Module/Notification/Name/IntegrationNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Services/OAuthSocialLogin.h"
@@ -11,6 +10,7 @@
 #include "Talvik/Error/RequestFailure.h"
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/Response/Link/LinkResponses.h"
+#include "Talvik/Settings/Integration/IntegrationNotificationNames.h"
 
 #include <QMutex>
 
@@ -85,16 +85,16 @@ void FacebookIntegration::onLoginManagerResult(const std::optional<Platform::Soc
 {
     if (error) {
         Log::error(*error);
-        NotificationCenterExt::post(NotificationNameExt::facebookFailure());
+        NotificationCenterExt::post(NotificationNameExt::facebookFailure(), std::nullopt);
         return;
     }
     if (!result || result->isCancelled || !result->declinedPermissions.isEmpty()) {
-        NotificationCenterExt::post(NotificationNameExt::facebookFailure());
+        NotificationCenterExt::post(NotificationNameExt::facebookFailure(), std::nullopt);
         return;
     }
     accessToken = result->token;
     if (!link(true))
-        NotificationCenterExt::post(NotificationNameExt::facebookFailure());
+        NotificationCenterExt::post(NotificationNameExt::facebookFailure(), std::nullopt);
 }
 
 void FacebookIntegration::handle(const LinkFacebookError &error)

@@ -6,7 +6,6 @@
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
-#include "Core/Module/Notification/Name/IntegrationNotificationName.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
@@ -18,6 +17,7 @@
 #include "Talvik/Error/RequestFailure.h"
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/Settings/Integration/FacebookIntegration.h"
+#include "Talvik/Settings/Integration/IntegrationNotificationNames.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 

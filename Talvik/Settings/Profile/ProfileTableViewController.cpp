@@ -139,7 +139,7 @@ void ProfileTableViewController::viewWillAppear(bool animated)
 void ProfileTableViewController::viewDidAppear(bool animated)
 {
     UserPostsTableViewController::viewDidAppear(animated);
-    registerFor(NotificationNameExt::userUpdate(), [this](const std::any &object) { userWasUpdated(object); });
+    registerFor(NotificationNameExt::userUpdate(), [this](const UserPtr &person) { userWasUpdated(person); });
     registerFor(NotificationNameExt::reloadProfilePhoto(), [this] { reloadHeader(); });
     registerForPostUpdateNotifications();
 }
@@ -165,13 +165,12 @@ void ProfileTableViewController::reloadHeader()
     }));
 }
 
-void ProfileTableViewController::userWasUpdated(const std::any &object)
+void ProfileTableViewController::userWasUpdated(const UserPtr &person)
 {
-    const UserPtr *person = std::any_cast<UserPtr>(&object);
-    if (!person || !*person)
+    if (!person)
         return;
-    setUser(*person);
-    userID = (*person)->id();
+    setUser(person);
+    userID = person->id();
     MainQueue::async(Platform::guarded(weak_from_this(), [this] { tableView()->reloadData(); }));
 }
 

@@ -7,8 +7,6 @@
 #include "Talvik/Feed/UserPostsTableViewController.h"
 #include "Talvik/Settings/Profile/ProfileNavigationController.h"
 
-#include <any>
-
 class UIButton;
 
 // The relative's own page: their header over their posts, with Edit Profile in the bar. It keeps up with the stored
@@ -29,7 +27,7 @@ public:
     UIButton *editProfileButton() const { return editButton; }
 
     void handleNilUser() override;
-    void userWasUpdated(const std::any &object);
+    void userWasUpdated(const UserPtr &person);
     void postWasUpdated(const Post &post) override;
     void reloadHeader();
     void onTapEditProfile();

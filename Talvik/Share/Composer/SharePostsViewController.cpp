@@ -509,7 +509,7 @@ void SharePostsViewController::handOver(const QString &failure, const std::share
     }
     MediaUploadTaskManager::post()->enqueueForBatch(tasks);
     handedOver = true;
-    NotificationCenterExt::post(NotificationNameExt::mediaUploadStart(), qint64(posts.size()));
+    NotificationCenterExt::post(NotificationNameExt::mediaUploadStart());
     localPostsForUpload.clear();
     // Told once the composer has gone, on the screen beneath it.
     dismiss(true, [failure] {

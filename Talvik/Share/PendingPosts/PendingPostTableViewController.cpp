@@ -20,9 +20,9 @@ namespace {
 const QList<Platform::NotificationName> &observedNames()
 {
     static const QList<Platform::NotificationName> names{
-        NotificationNameExt::mediaUploadStartWithID(), NotificationNameExt::mediaUploadErrorWithID(),
-        NotificationNameExt::mediaUploadErrorSubmittingPosts(), NotificationNameExt::mediaUploadCompleteWithID(),
-        UIApplication::didBecomeActiveNotification()};
+        NotificationNameExt::mediaUploadStartWithID().name, NotificationNameExt::mediaUploadErrorWithID().name,
+        NotificationNameExt::mediaUploadErrorSubmittingPosts().name,
+        NotificationNameExt::mediaUploadCompleteWithID().name, UIApplication::didBecomeActiveNotification()};
     return names;
 }
 
@@ -70,16 +70,16 @@ void PendingPostTableViewController::viewWillAppear(bool animated)
     const std::weak_ptr<UIViewController> weak = weak_from_this();
     // Handlers run on the posting thread and hop to the main queue; a closed screen drops them.
     const auto onMain = [this, weak](auto work) {
-        return [this, weak, work](const std::any &object) {
-            MainQueue::async(Platform::guarded(weak, [this, work, object] { work(*this, object); }));
+        return [this, weak, work](const std::optional<qint64> &postID) {
+            MainQueue::async(Platform::guarded(weak, [this, work, postID] { work(*this, postID); }));
         };
     };
     registerFor(NotificationNameExt::mediaUploadStartWithID(),
-                onMain([](PendingPostTableViewController &s, const std::any &o) { s.startProgress(o); }));
+                onMain([](PendingPostTableViewController &s, std::optional<qint64> id) { s.startProgress(id); }));
     registerFor(NotificationNameExt::mediaUploadErrorWithID(),
-                onMain([](PendingPostTableViewController &s, const std::any &o) { s.showError(o); }));
+                onMain([](PendingPostTableViewController &s, std::optional<qint64> id) { s.showError(id); }));
     registerFor(NotificationNameExt::mediaUploadCompleteWithID(),
-                onMain([](PendingPostTableViewController &s, const std::any &o) { s.showComplete(o); }));
+                onMain([](PendingPostTableViewController &s, std::optional<qint64> id) { s.showComplete(id); }));
     registerFor(NotificationNameExt::mediaUploadErrorSubmittingPosts(),
                 [this, weak] { MainQueue::async(Platform::guarded(weak, [this] { showSubmitPostsError(); })); });
     registerFor(UIApplication::didBecomeActiveNotification(),
@@ -119,17 +119,17 @@ void PendingPostTableViewController::appDidBecomeActive()
     tableView()->reloadData();
 }
 
-void PendingPostTableViewController::startProgress(const std::any &postID)
+void PendingPostTableViewController::startProgress(std::optional<qint64> postID)
 {
     reloadUI();
-    if (auto *cell = cellFromID(idFrom(postID)))
+    if (auto *cell = cellFromID(postID))
         cell->showStart();
 }
 
-void PendingPostTableViewController::showError(const std::any &forPostID)
+void PendingPostTableViewController::showError(std::optional<qint64> forPostID)
 {
     reloadUI();
-    if (auto *cell = cellFromID(idFrom(forPostID)))
+    if (auto *cell = cellFromID(forPostID))
         cell->showError();
 }
 
@@ -142,9 +142,9 @@ void PendingPostTableViewController::showSubmitPostsError()
             cell->showError();
 }
 
-void PendingPostTableViewController::showComplete(const std::any &forPostID)
+void PendingPostTableViewController::showComplete(std::optional<qint64> forPostID)
 {
-    if (auto *cell = cellFromID(idFrom(forPostID)))
+    if (auto *cell = cellFromID(forPostID))
         cell->showSuccess();
     MainQueue::asyncAfter(std::optional<std::int64_t>(600),
                           Platform::guarded(weak_from_this(), [this] { reloadUI(); }));
@@ -208,15 +208,6 @@ PendingPostTableViewCell *PendingPostTableViewController::cellFromID(std::option
             if (cell->pendingPost && cell->pendingPost->id() == *id)
                 return cell;
     return nullptr;
-}
-
-std::optional<qint64> PendingPostTableViewController::idFrom(const std::any &object)
-{
-    if (const auto *value = std::any_cast<qint64>(&object))
-        return *value;
-    if (const auto *value = std::any_cast<int>(&object))
-        return *value;
-    return std::nullopt;
 }
 
 void PendingPostTableViewController::popSelf()

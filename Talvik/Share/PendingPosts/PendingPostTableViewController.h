@@ -4,7 +4,6 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Platform/UI/UITableViewController.h"
 
-#include <any>
 #include <memory>
 #include <optional>
 
@@ -24,10 +23,10 @@ public:
     virtual QList<PendingPostPtr> pendingPosts() const;
 
     virtual void appDidBecomeActive();
-    virtual void startProgress(const std::any &postID);
-    virtual void showError(const std::any &forPostID);
+    virtual void startProgress(std::optional<qint64> postID);
+    virtual void showError(std::optional<qint64> forPostID);
     virtual void showSubmitPostsError();
-    virtual void showComplete(const std::any &forPostID);
+    virtual void showComplete(std::optional<qint64> forPostID);
     virtual void reloadUI();
     virtual void clearFailedPosts();
     virtual void retryFailedPosts();
@@ -42,8 +41,6 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
-    // The id a notification carries; anything but an integer counts as none.
-    static std::optional<qint64> idFrom(const std::any &object);
     void removeFailedPosts();
     void popSelf();
 };

@@ -5,7 +5,6 @@
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Defaults/Defaults.h"
-#include "Core/Module/Notification/Name/VideochatFeedbackNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
@@ -20,6 +19,7 @@
 #include "Talvik/UI/Extension/UIButtonExt.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/Videochat/Screens/UICheckmarkCell.h"
+#include "Talvik/Videochat/Screens/VideochatFeedbackNotificationNames.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackStoryboard.h"
 
 #include <QScrollArea>
@@ -211,8 +211,8 @@ void VideochatFeedbackViewController::didSelectRowAt(UITableView &, const IndexP
         feedback->audio = cell->isChosen;
 }
 
-void VideochatFeedbackViewController::post(const Platform::NotificationName &name, const QString &text,
-                                           const QColor &color) const
+void VideochatFeedbackViewController::post(const Platform::NotificationEvent<VideochatFeedbackBanner> &name,
+                                           const QString &text, const QColor &color) const
 {
     NotificationCenterExt::post(name, VideochatFeedbackBanner{text, color, presenter});
 }

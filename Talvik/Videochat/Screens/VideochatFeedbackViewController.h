@@ -65,7 +65,8 @@ protected:
 
 private:
     // Posts a banner notification for the presenter.
-    void post(const Platform::NotificationName &name, const QString &text, const QColor &color) const;
+    void post(const Platform::NotificationEvent<VideochatFeedbackBanner> &name, const QString &text,
+              const QColor &color) const;
 };
 
 // The form's navigation controller, opened from the screen the call was placed from, which hands it the prompt.

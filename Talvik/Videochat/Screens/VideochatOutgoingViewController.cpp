@@ -8,9 +8,7 @@
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
-#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
-#include "Core/Module/Notification/Name/VideochatFeedbackNotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
@@ -34,8 +32,10 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
 #include "Talvik/Videochat/CallNotificationNames.h"
+#include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackHandOff.h"
+#include "Talvik/Videochat/Screens/VideochatFeedbackNotificationNames.h"
 #include "Talvik/Videochat/Screens/VideochatOutgoingStoryboard.h"
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
 #include "Talvik/Videochat/VideoCallable.h"
@@ -302,15 +302,16 @@ void VideochatOutgoingViewController::viewDidDisappear(bool animated)
 
 void VideochatOutgoingViewController::registerObservers()
 {
-    registerFor(NotificationNameExt::openTokSessionDidConnect(), [this](const std::any &o) { sessionDidConnect(o); });
-    registerFor(NotificationNameExt::openTokSubsciberDidConnectToStream(),
-                [this](const std::any &o) { subscriberDidConnectToStream(o); });
+    using Session = std::shared_ptr<Platform::VideoSession>;
+    registerFor(NotificationNameExt::openTokSessionDidConnect(), [this](const Session &s) { sessionDidConnect(s); });
+    registerFor(NotificationNameExt::openTokSubsciberDidConnectToStream(), [this] { subscriberDidConnectToStream(); });
     registerFor(NotificationNameExt::openTokSessionStreamCreated(),
-                [this](const std::any &o) { sessionStreamCreated(o); });
+                [this](const OpenTokSessionStreamCreatedNotification &c) { sessionStreamCreated(c); });
     registerFor(NotificationNameExt::openTokSessionStreamDestroyed(),
-                [this](const std::any &o) { sessionStreamDestroyed(o); });
-    registerFor(NotificationNameExt::videochatDeclined(), [this](const std::any &o) { videochatDeclined(o); });
-    registerFor(NotificationNameExt::videochatEnd(), [this](const std::any &o) { videochatEnded(o); });
+                [this](const Session &s) { sessionStreamDestroyed(s); });
+    registerFor(NotificationNameExt::videochatDeclined(),
+                [this](const VideochatDeclinedData &d) { videochatDeclined(d); });
+    registerFor(NotificationNameExt::videochatEnd(), [this](const ProviderDelegate::Chat &c) { videochatEnded(c); });
 }
 
 void VideochatOutgoingViewController::unregisterObservers()
@@ -333,12 +334,11 @@ std::shared_ptr<Platform::VideoSession> VideochatOutgoingViewController::session
     return videochat ? delegate->sessions.value(videochat->chatID) : nullptr;
 }
 
-void VideochatOutgoingViewController::sessionDidConnect(const std::any &object)
+void VideochatOutgoingViewController::sessionDidConnect(const std::shared_ptr<Platform::VideoSession> &connected)
 {
-    MainQueue::async(Platform::guarded(weak_from_this(), [this, object] {
-        const auto *connected = std::any_cast<std::shared_ptr<Platform::VideoSession>>(&object);
+    MainQueue::async(Platform::guarded(weak_from_this(), [this, connected] {
         const auto own = session();
-        if (!connected || !*connected || !own || own->sessionId() != (*connected)->sessionId() || closing)
+        if (!connected || !own || own->sessionId() != connected->sessionId() || closing)
             return;
         // A session that dropped before this turn came (a callee who declined at once takes the room with them)
         // has nothing to publish into: the decline or the disconnect that follows closes the screen.
@@ -381,7 +381,7 @@ void VideochatOutgoingViewController::refreshPreview()
         preview->showFrame(frame);
 }
 
-void VideochatOutgoingViewController::subscriberDidConnectToStream(const std::any &)
+void VideochatOutgoingViewController::subscriberDidConnectToStream()
 {
     MainQueue::async(Platform::guarded(weak_from_this(), [this] {
         if (closing || handedOver || !videochat)
@@ -392,13 +392,13 @@ void VideochatOutgoingViewController::subscriberDidConnectToStream(const std::an
     }));
 }
 
-void VideochatOutgoingViewController::sessionStreamCreated(const std::any &object)
+void VideochatOutgoingViewController::sessionStreamCreated(const OpenTokSessionStreamCreatedNotification &notification)
 {
-    const auto *created = std::any_cast<OpenTokSessionStreamCreatedNotification>(&object);
+    const auto *created = &notification;
     const auto own = session();
     const auto made = call();
-    if (!created || !created->session || !own || own->sessionId() != created->session->sessionId() || !made
-        || !created->stream || closing)
+    if (!created->session || !own || own->sessionId() != created->session->sessionId() || !made || !created->stream
+        || closing)
         return;
     // One subscriber per stream of the call: a repeated event of the same stream changes nothing.
     if (delegate->subscriber && delegate->subscriber->stream()
@@ -407,11 +407,10 @@ void VideochatOutgoingViewController::sessionStreamCreated(const std::any &objec
     delegate->subscribe(created->stream, *made);
 }
 
-void VideochatOutgoingViewController::sessionStreamDestroyed(const std::any &object)
+void VideochatOutgoingViewController::sessionStreamDestroyed(const std::shared_ptr<Platform::VideoSession> &destroyed)
 {
-    const auto *destroyed = std::any_cast<std::shared_ptr<Platform::VideoSession>>(&object);
     const auto own = session();
-    if (!destroyed || !*destroyed || !own || own->sessionId() != (*destroyed)->sessionId() || closing || handedOver)
+    if (!destroyed || !own || own->sessionId() != destroyed->sessionId() || closing || handedOver)
         return;
     // The other side left before the call was handed over: the call ends as ended by them, without a reason.
     close();
@@ -420,10 +419,10 @@ void VideochatOutgoingViewController::sessionStreamDestroyed(const std::any &obj
         delegate->disconnect(*made);
 }
 
-void VideochatOutgoingViewController::videochatDeclined(const std::any &object)
+void VideochatOutgoingViewController::videochatDeclined(const VideochatDeclinedData &declined)
 {
-    const auto *data = std::any_cast<VideochatDeclinedData>(&object);
-    if (!data || !data->declinedByUser || closing || handedOver)
+    const auto *data = &declined;
+    if (!data->declinedByUser || closing || handedOver)
         return;
     // A decline names its call where it can; only without a chat id does the decliner decide.
     if (data->chatID && !data->chatID->isEmpty()) {
@@ -442,10 +441,10 @@ void VideochatOutgoingViewController::videochatDeclined(const std::any &object)
         delegate->disconnect(*made);
 }
 
-void VideochatOutgoingViewController::videochatEnded(const std::any &object)
+void VideochatOutgoingViewController::videochatEnded(const ProviderDelegate::Chat &chat)
 {
-    const auto *ended = std::any_cast<ProviderDelegate::Chat>(&object);
-    if (!ended || !videochat || ended->videochat.chatID != videochat->chatID || closing || handedOver)
+    const auto *ended = &chat;
+    if (!videochat || ended->videochat.chatID != videochat->chatID || closing || handedOver)
         return;
     // The placed call was ended in the call window (or by answering another call there).
     close();

@@ -6,11 +6,11 @@
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/TargetType/VideochatAPI.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/Videochat.h"
 
 #include <QColor>
 
-#include <any>
 #include <memory>
 #include <optional>
 
@@ -86,12 +86,12 @@ public:
     // built, so that the request is on its way meanwhile.
     void placeCall();
 
-    void sessionDidConnect(const std::any &object);
-    void subscriberDidConnectToStream(const std::any &object);
-    void sessionStreamCreated(const std::any &object);
-    void sessionStreamDestroyed(const std::any &object);
-    void videochatDeclined(const std::any &object);
-    void videochatEnded(const std::any &object);
+    void sessionDidConnect(const std::shared_ptr<Platform::VideoSession> &connected);
+    void subscriberDidConnectToStream();
+    void sessionStreamCreated(const OpenTokSessionStreamCreatedNotification &notification);
+    void sessionStreamDestroyed(const std::shared_ptr<Platform::VideoSession> &destroyed);
+    void videochatDeclined(const VideochatDeclinedData &declined);
+    void videochatEnded(const ProviderDelegate::Chat &chat);
     // The reply sheet, shown in a window of its own over whatever is beneath the closed flow.
     static void presentResponseActionSheet(const std::optional<QString> &title, const QString &chatID);
     static std::shared_ptr<UIAlertAction> alertAction(const QString &response, const QString &chatID);

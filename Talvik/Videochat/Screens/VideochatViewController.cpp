@@ -8,7 +8,6 @@
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
-#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
@@ -38,6 +37,7 @@
 #include "Talvik/UI/Video/VideoFrameView.h"
 #include "Talvik/Videochat/CallNotificationNames.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 
@@ -819,54 +819,58 @@ void VideochatViewController::addSubscriber()
 
 void VideochatViewController::registerForNotifications()
 {
+    using Session = std::shared_ptr<Platform::VideoSession>;
     registerFor(NotificationNameExt::openTokSessionDidDisconnect(),
-                [this](const std::any &object) { sessionDidDisconnect(object); });
+                [this](const Session &session) { sessionDidDisconnect(session); });
     registerFor(NotificationNameExt::openTokSessionConnectionDestroyed(),
-                [this](const std::any &object) { sessionConnectionDestroyed(object); });
+                [this](const Session &session) { sessionConnectionDestroyed(session); });
     registerFor(NotificationNameExt::openTokSubsciberDidConnectToStream(),
-                [this](const std::any &object) { subscriberDidConnectToStream(object); });
+                [this](const std::shared_ptr<Platform::VideoSubscriber> &s) { subscriberDidConnectToStream(s); });
     registerFor(NotificationNameExt::opentokSubscriberVideoEnabled(), [this]() { subscriberVideoEnabled(); });
     registerFor(NotificationNameExt::opentokSubscriberVideoDisabled(), [this]() { subscriberVideoDisabled(); });
     registerFor(NotificationNameExt::openTokSessionStreamCreated(),
-                [this](const std::any &object) { sessionStreamCreated(object); });
+                [this](const OpenTokSessionStreamCreatedNotification &created) { sessionStreamCreated(created); });
     registerFor(NotificationNameExt::opentokPublisherAudioToggle(), [this]() { handleAudioToggle(); });
     registerFor(NotificationNameExt::opentokSubscriberVideoDisableWarning(),
                 [this]() { subscriberVideoDisabledWarning(); });
-    registerFor(NotificationNameExt::videochatEnd(), [this](const std::any &object) { videochatEnd(object); });
-    registerFor(NotificationNameExt::videochatAnsweredError(),
-                [this](const std::any &object) { videochatAnsweredError(object); });
+    registerFor(NotificationNameExt::videochatEnd(),
+                [this](const ProviderDelegate::Chat &chat) { videochatEnd(chat); });
+    registerFor(NotificationNameExt::videochatAnsweredError(), [this] { videochatAnsweredError(); });
     registerFor(NotificationNameExt::openTokSessionReceivedSignal(),
-                [this](const std::any &object) { sessionReceivedSignal(object); });
+                [this](const ArchiveStatus &status) { sessionReceivedSignal(status); });
     if (!Defaults::videoCallPlayTogetherEnabled())
         return;
     registerFor(NotificationNameExt::openTokSignalPlayTogetherInvite(),
-                [this](const std::any &object) { handlePlayTogetherInvite(object); });
+                [this](const QString &key) { handlePlayTogetherInvite(key); });
     registerFor(NotificationNameExt::openTokSignalPlayTogetherInviteAccepted(),
-                [this](const std::any &object) { handlePlayTogetherInviteAccepted(object); });
+                [this](const std::optional<QString> &key) { handlePlayTogetherInviteAccepted(key); });
     registerFor(NotificationNameExt::openTokSignalPlayTogetherInviteDeclined(),
-                [this](const std::any &object) { handlePlayTogetherInviteDeclined(object); });
+                [this](const std::optional<QString> &key) { handlePlayTogetherInviteDeclined(key); });
     registerFor(NotificationNameExt::openTokSignalPlayTogetherRoomEnded(),
-                [this](const std::any &object) { handlePlayTogetherRoomEnded(object); });
+                [this](const QString &key) { handlePlayTogetherRoomEnded(key); });
     registerFor(NotificationNameExt::openTokSignalPlayTogetherEnabledGames(),
                 [this]() { handlePlayTogetherEnabledGames(); });
-    registerFor(NotificationNameExt::gameRoomEnded(), [this](const std::any &object) { handleGameRoomEnded(object); });
+    registerFor(NotificationNameExt::gameRoomEnded(), [this](const QString &key) { handleGameRoomEnded(key); });
 }
 
 void VideochatViewController::unregisterForNotifications()
 {
     for (const auto &name :
-         {NotificationNameExt::openTokSessionDidDisconnect(), NotificationNameExt::openTokSessionConnectionDestroyed(),
-          NotificationNameExt::openTokSubsciberDidConnectToStream(),
-          NotificationNameExt::opentokSubscriberVideoEnabled(), NotificationNameExt::opentokSubscriberVideoDisabled(),
-          NotificationNameExt::openTokSessionStreamCreated(), NotificationNameExt::opentokPublisherAudioToggle(),
-          NotificationNameExt::opentokSubscriberVideoDisableWarning(), NotificationNameExt::videochatEnd(),
-          NotificationNameExt::videochatAnsweredError(), NotificationNameExt::openTokSessionReceivedSignal(),
+         {NotificationNameExt::openTokSessionDidDisconnect().name,
+          NotificationNameExt::openTokSessionConnectionDestroyed().name,
+          NotificationNameExt::openTokSubsciberDidConnectToStream().name,
+          NotificationNameExt::opentokSubscriberVideoEnabled().name,
+          NotificationNameExt::opentokSubscriberVideoDisabled().name,
+          NotificationNameExt::openTokSessionStreamCreated().name,
+          NotificationNameExt::opentokPublisherAudioToggle().name,
+          NotificationNameExt::opentokSubscriberVideoDisableWarning().name, NotificationNameExt::videochatEnd().name,
+          NotificationNameExt::videochatAnsweredError().name, NotificationNameExt::openTokSessionReceivedSignal().name,
           // Whatever the switch says now: it may have changed since they were registered.
-          NotificationNameExt::openTokSignalPlayTogetherInvite(),
-          NotificationNameExt::openTokSignalPlayTogetherInviteAccepted(),
-          NotificationNameExt::openTokSignalPlayTogetherInviteDeclined(),
-          NotificationNameExt::openTokSignalPlayTogetherRoomEnded(),
-          NotificationNameExt::openTokSignalPlayTogetherEnabledGames(), NotificationNameExt::gameRoomEnded()})
+          NotificationNameExt::openTokSignalPlayTogetherInvite().name,
+          NotificationNameExt::openTokSignalPlayTogetherInviteAccepted().name,
+          NotificationNameExt::openTokSignalPlayTogetherInviteDeclined().name,
+          NotificationNameExt::openTokSignalPlayTogetherRoomEnded().name,
+          NotificationNameExt::openTokSignalPlayTogetherEnabledGames().name, NotificationNameExt::gameRoomEnded().name})
         unregisterFrom(name);
 }
 
@@ -877,18 +881,14 @@ void VideochatViewController::invalidateTimer()
     timer.reset();
 }
 
-bool VideochatViewController::isThisSession(const std::any &object) const
+bool VideochatViewController::isThisSession(const std::shared_ptr<Platform::VideoSession> &posted) const
 {
-    const auto *posted = std::any_cast<std::shared_ptr<Platform::VideoSession>>(&object);
     const auto own = session();
-    return posted && *posted && own && (*posted)->sessionId() == own->sessionId();
+    return posted && own && posted->sessionId() == own->sessionId();
 }
 
-void VideochatViewController::subscriberDidConnectToStream(const std::any &object)
+void VideochatViewController::subscriberDidConnectToStream(const std::shared_ptr<Platform::VideoSubscriber> &subscriber)
 {
-    std::shared_ptr<Platform::VideoSubscriber> subscriber;
-    if (const auto *posted = std::any_cast<std::shared_ptr<Platform::VideoSubscriber>>(&object))
-        subscriber = *posted;
     MainQueue::async(Platform::guarded(weak_from_this(), [this, subscriber] {
         safeAddSubscriberView();
         if (transfer->isIncoming) {
@@ -949,11 +949,11 @@ void VideochatViewController::subscriberVideoDisabled()
     MainQueue::async(Platform::guarded(weak_from_this(), [this] { noVideoView->show(); }));
 }
 
-void VideochatViewController::sessionStreamCreated(const std::any &object)
+void VideochatViewController::sessionStreamCreated(const OpenTokSessionStreamCreatedNotification &notification)
 {
-    const auto *created = std::any_cast<OpenTokSessionStreamCreatedNotification>(&object);
+    const auto *created = &notification;
     const auto own = session();
-    if (!created || !created->session || !created->stream || !own || created->session->sessionId() != own->sessionId())
+    if (!created->session || !created->stream || !own || created->session->sessionId() != own->sessionId())
         return;
     // An answered incoming call's streams are subscribed by call control; a stream of a session that is not
     // connected yet cannot be, and one the delegate plays already is not subscribed twice.
@@ -979,9 +979,9 @@ void VideochatViewController::subscriberVideoDisabledWarning()
     }));
 }
 
-void VideochatViewController::sessionDidDisconnect(const std::any &object)
+void VideochatViewController::sessionDidDisconnect(const std::shared_ptr<Platform::VideoSession> &session)
 {
-    if (!isThisSession(object))
+    if (!isThisSession(session))
         return;
     // A session lost on its own ends the call in call control too, so no call is left behind the closed screen.
     if (transfer->videochat)
@@ -989,39 +989,34 @@ void VideochatViewController::sessionDidDisconnect(const std::any &object)
     onCallEnded();
 }
 
-void VideochatViewController::sessionConnectionDestroyed(const std::any &object)
+void VideochatViewController::sessionConnectionDestroyed(const std::shared_ptr<Platform::VideoSession> &session)
 {
-    if (!isThisSession(object))
+    if (!isThisSession(session))
         return;
     if (transfer->videochat)
         delegate->disconnect(*transfer->videochat);
     onCallEnded();
 }
 
-void VideochatViewController::videochatEnd(const std::any &object)
+void VideochatViewController::videochatEnd(const ProviderDelegate::Chat &chat)
 {
-    const auto *chat = std::any_cast<ProviderDelegate::Chat>(&object);
-    if (!chat || !transfer->videochat || chat->videochat.chatID != transfer->videochat->chatID)
+    if (!transfer->videochat || chat.videochat.chatID != transfer->videochat->chatID)
         return;
     log(AnalyticsEvent::videochatEnd());
     delegate->disconnect(*transfer->videochat);
     onCallEnded();
 }
 
-void VideochatViewController::videochatAnsweredError(const std::any &object)
+void VideochatViewController::videochatAnsweredError()
 {
     MainQueue::async(Platform::guarded(weak_from_this(), [this] {
         (new Banner(LocalizedString::Videochat::Error::answer(), UIColor::bannerRed()))->present(this, 5);
     }));
-    videochatEnd(object);
 }
 
-void VideochatViewController::sessionReceivedSignal(const std::any &object)
+void VideochatViewController::sessionReceivedSignal(ArchiveStatus status)
 {
-    const auto *status = std::any_cast<ArchiveStatus>(&object);
-    if (!status)
-        return;
-    MainQueue::async(Platform::guarded(weak_from_this(), [this, status = *status] {
+    MainQueue::async(Platform::guarded(weak_from_this(), [this, status] {
         switch (status) {
         case ArchiveStatus::pending:
             Log::info(QStringLiteral("Archive status: Pending"));
@@ -1058,7 +1053,8 @@ void VideochatViewController::onTapStartRecording()
     startRecordingButton->hide();
     waitingForConsentView->show();
     layoutVideos();
-    delegate->startArchive(transfer->videochat, Platform::guarded(weak_from_this(), [this](const std::any &) {
+    delegate->startArchive(transfer->videochat,
+                           Platform::guarded(weak_from_this(), [this](const Platform::RequestError &) {
                                waitingForConsentView->hide();
                                startRecordingButton->setVisible(recordingAllowed());
                            }));
@@ -1373,12 +1369,11 @@ void VideochatViewController::resolveRoom(const QString &key, const QString &fun
                           }));
 }
 
-void VideochatViewController::handlePlayTogetherInvite(const std::any &object)
+void VideochatViewController::handlePlayTogetherInvite(const QString &key)
 {
-    const auto *key = std::any_cast<QString>(&object);
-    if (!key || callEnded)
+    if (callEnded)
         return;
-    resolveRoom(*key, QStringLiteral("handlePlayTogetherInvite(_:)"), [this](const Room &room) {
+    resolveRoom(key, QStringLiteral("handlePlayTogetherInvite(_:)"), [this](const Room &room) {
         MainQueue::async(Platform::guarded(weak_from_this(), [this, room] {
             if (!callEnded)
                 showInvitation(room);
@@ -1420,10 +1415,9 @@ void VideochatViewController::showInvitation(const Room &room)
     presentOnTop(alert, true);
 }
 
-void VideochatViewController::handlePlayTogetherInviteAccepted(const std::any &object)
+void VideochatViewController::handlePlayTogetherInviteAccepted(const std::optional<QString> &key)
 {
     // Only the answer for the room this side offered counts.
-    const auto *key = std::any_cast<QString>(&object);
     const auto offered = delegate->playTogetherManager()->anticipatedGameRoomKey;
     if (!key || !offered || *key != *offered || callEnded)
         return;
@@ -1435,9 +1429,8 @@ void VideochatViewController::handlePlayTogetherInviteAccepted(const std::any &o
     });
 }
 
-void VideochatViewController::handlePlayTogetherInviteDeclined(const std::any &object)
+void VideochatViewController::handlePlayTogetherInviteDeclined(const std::optional<QString> &key)
 {
-    const auto *key = std::any_cast<QString>(&object);
     const auto manager = delegate->playTogetherManager();
     if (!key || !manager->anticipatedGameRoomKey || *key != *manager->anticipatedGameRoomKey || callEnded)
         return;
@@ -1447,14 +1440,11 @@ void VideochatViewController::handlePlayTogetherInviteDeclined(const std::any &o
     togglePlayTogetherButton(PlayTogetherButtonState::Ready);
 }
 
-void VideochatViewController::handlePlayTogetherRoomEnded(const std::any &object)
+void VideochatViewController::handlePlayTogetherRoomEnded(const QString &key)
 {
-    const auto *key = std::any_cast<QString>(&object);
     const auto manager = delegate->playTogetherManager();
-    if (!key)
-        return;
-    const bool offered = manager->anticipatedGameRoomKey == *key;
-    const bool playing = manager->inProgressGameRoom && manager->inProgressGameRoom->key == *key;
+    const bool offered = manager->anticipatedGameRoomKey == key;
+    const bool playing = manager->inProgressGameRoom && manager->inProgressGameRoom->key == key;
     if (!offered && !playing)
         return;
     manager->inProgressGameRoom.reset();
@@ -1462,11 +1452,10 @@ void VideochatViewController::handlePlayTogetherRoomEnded(const std::any &object
     togglePlayTogetherButton(PlayTogetherButtonState::Ready);
 }
 
-void VideochatViewController::handleGameRoomEnded(const std::any &object)
+void VideochatViewController::handleGameRoomEnded(const QString &key)
 {
-    const auto *key = std::any_cast<QString>(&object);
     const auto manager = delegate->playTogetherManager();
-    if (!key || !manager->inProgressGameRoom || manager->inProgressGameRoom->key != *key)
+    if (!manager->inProgressGameRoom || manager->inProgressGameRoom->key != key)
         return;
     togglePlayTogetherButton(PlayTogetherButtonState::Ready);
     manager->inProgressGameRoom.reset();

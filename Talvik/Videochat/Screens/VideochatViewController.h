@@ -6,13 +6,13 @@
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/Games/GameURLUtil.h"
 #include "Talvik/TargetType/GameAPI.h"
+#include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideoCallable.h"
 #include "Talvik/Videochat/Videochat.h"
 
 #include <QPointF>
 #include <QSize>
 
-#include <any>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+struct OpenTokSessionStreamCreatedNotification;
+enum class ArchiveStatus;
 class ActivityIndicatedImageView;
 class QGridLayout;
 class BackgroundGradableView;
@@ -196,25 +198,25 @@ private:
     void closingStep();
     void watchWindow(bool watching);
 
-    void sessionDidDisconnect(const std::any &object);
-    void sessionConnectionDestroyed(const std::any &object);
-    void subscriberDidConnectToStream(const std::any &object);
+    void sessionDidDisconnect(const std::shared_ptr<Platform::VideoSession> &session);
+    void sessionConnectionDestroyed(const std::shared_ptr<Platform::VideoSession> &session);
+    void subscriberDidConnectToStream(const std::shared_ptr<Platform::VideoSubscriber> &subscriber);
     void subscriberVideoEnabled();
     void subscriberVideoDisabled();
-    void sessionStreamCreated(const std::any &object);
+    void sessionStreamCreated(const OpenTokSessionStreamCreatedNotification &notification);
     void handleAudioToggle();
     void subscriberVideoDisabledWarning();
-    void videochatEnd(const std::any &object);
-    void videochatAnsweredError(const std::any &object);
-    void sessionReceivedSignal(const std::any &object);
-    bool isThisSession(const std::any &object) const;
+    void videochatEnd(const ProviderDelegate::Chat &chat);
+    void videochatAnsweredError();
+    void sessionReceivedSignal(ArchiveStatus status);
+    bool isThisSession(const std::shared_ptr<Platform::VideoSession> &posted) const;
 
     void handlePlayTogetherEnabledGames();
-    void handlePlayTogetherInvite(const std::any &object);
-    void handlePlayTogetherInviteAccepted(const std::any &object);
-    void handlePlayTogetherInviteDeclined(const std::any &object);
-    void handlePlayTogetherRoomEnded(const std::any &object);
-    void handleGameRoomEnded(const std::any &object);
+    void handlePlayTogetherInvite(const QString &key);
+    void handlePlayTogetherInviteAccepted(const std::optional<QString> &key);
+    void handlePlayTogetherInviteDeclined(const std::optional<QString> &key);
+    void handlePlayTogetherRoomEnded(const QString &key);
+    void handleGameRoomEnded(const QString &key);
     void togglePlayTogetherButton(PlayTogetherButtonState state);
     void animatePlayTogetherButton(bool animate);
     void invite(const QString &game);

@@ -230,7 +230,7 @@ TEST_F(APIProviderTest, OutcomeTable)
         case Expect::decodingFailure: {
             EXPECT_EQ(error.kind, Platform::RequestError::Kind::decoding);
             ASSERT_TRUE(response);
-            const auto *decoding = std::any_cast<DecodingError>(&error.underlyingError);
+            const auto *decoding = error.underlying<DecodingError>();
             ASSERT_TRUE(decoding);
             EXPECT_EQ(decoding->kind, DecodingError::Kind::invalidDate);
             EXPECT_EQ(decoding->path(), "postedAt");

@@ -29,7 +29,7 @@ protected:
             Platform::UserDefaults::standard().remove(key);
         for (const auto *name : {&NotificationNameExt::affiliateChange(), &NotificationNameExt::toggleTabTidewell()})
             tokens.push_back(Platform::NotificationCenter::defaultCenter().addObserver(
-                *name, [this](const Platform::Notification &n) { posted << n.name.rawValue; }));
+                name->name, [this](const Platform::Notification &n) { posted << n.name.rawValue; }));
     }
     void TearDown() override
     {

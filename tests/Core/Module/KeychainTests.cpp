@@ -19,8 +19,7 @@ protected:
         keychain = std::make_shared<Platform::InMemoryKeychain>();
         Platform::Keychain::setShared(keychain);
         token = Platform::NotificationCenter::defaultCenter().addObserver(
-            NotificationNameExt::userUpdate(),
-            [this](const Platform::Notification &n) { updates.push_back(n.object); });
+            NotificationNameExt::userUpdate(), [this](const UserPtr &user) { updates.push_back(user); });
     }
     void TearDown() override
     {
@@ -30,7 +29,7 @@ protected:
 
     std::shared_ptr<Platform::InMemoryKeychain> keychain;
     Platform::NotificationCenter::ObserverToken token;
-    std::vector<std::any> updates;
+    std::vector<UserPtr> updates;
 };
 
 TEST_F(KeychainTest, ItemsUnderTheirAccounts)
@@ -77,7 +76,7 @@ TEST_F(KeychainTest, UserIDParsesDecimalTextAndAnnouncesWrites)
     Keychain::setUserID(42);
     EXPECT_EQ(keychain->get("net.lorvane.talvik:userID").value(), QByteArray("42"));
     ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(std::any_cast<UserPtr>(updates[0])->id(), 42);
+    EXPECT_EQ(updates[0]->id(), 42);
     EXPECT_EQ(Keychain::user()->id(), 42);
     Keychain::setUserID(std::nullopt);
     Keychain::setUser(nullptr);

@@ -17,13 +17,12 @@ protected:
         Store::current().removeAllObjects();
         Store::User::clearMemory();
         token = Platform::NotificationCenter::defaultCenter().addObserver(
-            NotificationNameExt::userUpdate(),
-            [this](const Platform::Notification &n) { updates.push_back(n.object); });
+            NotificationNameExt::userUpdate(), [this](const UserPtr &user) { updates.push_back(user); });
     }
     void TearDown() override { Platform::NotificationCenter::defaultCenter().removeObserver(token); }
 
     Platform::NotificationCenter::ObserverToken token;
-    std::vector<std::any> updates;
+    std::vector<UserPtr> updates;
 };
 
 TEST_F(UserStoreTest, CurrentIsStoredReadBackAndAnnounced)
@@ -33,7 +32,7 @@ TEST_F(UserStoreTest, CurrentIsStoredReadBackAndAnnounced)
     ASSERT_TRUE(Store::User::current());
     EXPECT_EQ(Store::User::current()->firstName(), "Ann");
     ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(std::any_cast<UserPtr>(updates[0])->id(), 4);
+    EXPECT_EQ(updates[0]->id(), 4);
     EXPECT_TRUE(user(R"({"id":4})")->isEditable());
     EXPECT_FALSE(user(R"({"id":5})")->isEditable());
 
@@ -45,7 +44,7 @@ TEST_F(UserStoreTest, CurrentIsStoredReadBackAndAnnounced)
     EXPECT_EQ(Store::current().data(CachingKey::currentUser()).value(), QByteArray("null"));
     EXPECT_EQ(Store::User::current(), nullptr);
     ASSERT_EQ(updates.size(), 2u);
-    EXPECT_FALSE(updates[1].has_value());
+    EXPECT_FALSE(updates[1]);
     EXPECT_FALSE(user(R"({"id":4})")->isEditable());
 }
 

@@ -32,6 +32,25 @@ TEST_F(NotificationCenterTest, DeliversSynchronouslyInRegistrationOrderWithObjec
     EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("a:xv"), QStringLiteral("b")}));
 }
 
+// A typed event hands its observers the payload as posted; a post by its bare name with another type reaches only
+// the observers that take the whole notification or nothing.
+TEST_F(NotificationCenterTest, TypedEventHandsThePayloadAsItsType)
+{
+    const Platform::NotificationEvent<int> counted(QStringLiteral("counted"));
+    std::vector<int> payloads;
+    int bare = 0;
+    int whole = 0;
+    center.addObserver(counted, [&](const int &payload) { payloads.push_back(payload); });
+    center.addObserver(counted, [&] { ++bare; });
+    center.addObserver(counted, [&](const Platform::Notification &) { ++whole; });
+
+    center.post(counted, 42);
+    center.post(counted.name, QStringLiteral("not a number"));
+    EXPECT_EQ(payloads, std::vector<int>{42});
+    EXPECT_EQ(bare, 2);
+    EXPECT_EQ(whole, 2);
+}
+
 TEST_F(NotificationCenterTest, ObserverRemovedDuringAPostDoesNotRunAfterwards)
 {
     std::vector<QString> seen;

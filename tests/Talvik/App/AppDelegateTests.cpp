@@ -103,7 +103,7 @@ QStringList entries(const QString &folder)
 
 TEST_F(Delegate, LaunchRoutesItsLinkOnceAndTheFirstActivationDiffersFromLaterOnes)
 {
-    record({NotificationNameExt::appLaunched(), NotificationNameExt::appOpened()});
+    record({NotificationNameExt::appLaunched().name, NotificationNameExt::appOpened().name});
     UIApplication::shared().launch(delegate, {QStringLiteral("lorvane://autoauth/login?token=T")});
     UIApplication::shared().becomeActive();
     ASSERT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 1; }));
@@ -341,7 +341,8 @@ TEST_F(Delegate, LaunchStylesTheBarsAndGivesTheSocialNetworkItsShare)
 
 TEST_F(Delegate, ForegroundIsAnnouncedUnlessACallScreenIsUp)
 {
-    record({NotificationNameExt::applicationEnteredForeground(), NotificationNameExt::applicationEnteredBackground()});
+    record({NotificationNameExt::applicationEnteredForeground().name,
+            NotificationNameExt::applicationEnteredBackground().name});
     UIApplication::shared().launch(delegate, {});
     UIApplication::shared().enterBackground();
     UIApplication::shared().enterForeground();

@@ -349,8 +349,8 @@ TEST_F(Registration, LastRegisteredIsStampedOnlyBySuccess)
 
 TEST_F(Registration, SuccessAnnouncesItselfAndOpensTheAutoAuthPageOnce)
 {
-    record({NotificationNameExt::toggleTabTidewell(), NotificationNameExt::servicePausedUpdated(),
-            NotificationNameExt::gameCenterConfigReady(), NotificationNameExt::affiliateChange()});
+    record({NotificationNameExt::toggleTabTidewell().name, NotificationNameExt::servicePausedUpdated().name,
+            NotificationNameExt::gameCenterConfigReady().name, NotificationNameExt::affiliateChange().name});
     server.on(QStringLiteral("/device/register"), TestServer::Reply{200, registerReply(R"({"branding":"brel"})")});
     registerAndWait(true);
     EXPECT_EQ(posted,
@@ -445,7 +445,7 @@ TEST_F(Registration, PreviousClientSessionIsSettledOnlyByAnAnswer)
         } else {
             EnvConfig::setLocalPortOverride(TestServer::unusedPort());
         }
-        record({NotificationNameExt::loginSuccess()});
+        record({NotificationNameExt::loginSuccess().name});
         NetworkLog upgrade;
         LegacyDevice device;
         device.registerForce(false);

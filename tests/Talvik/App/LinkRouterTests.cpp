@@ -29,8 +29,7 @@ protected:
         server.on(QStringLiteral("/session/from_token"), TestServer::Reply{200, loginReply(QStringLiteral("s"))});
         QuietFeatures::install(std::make_shared<RecordedFeatures>(effects));
         observer = Platform::NotificationCenter::defaultCenter().addObserver(
-            NotificationNameExt::showTabTidewell(), [this](const Platform::Notification &n) {
-                const auto *id = std::any_cast<qint64>(&n.object);
+            NotificationNameExt::showTabTidewell(), [this](const std::optional<qint64> &id) {
                 effects << (id ? QStringLiteral("showTabTidewell %1").arg(*id) : QStringLiteral("showTabTidewell"));
             });
     }
@@ -156,7 +155,7 @@ TEST_F(LinkRouter, LoginTokenLogsInOnlyWhileLoggedOutAndAppliesOnlyTheNewest)
     server.on(QStringLiteral("/session/from_token"), [](const TestServer::Request &request) {
         return TestServer::Reply{200, loginReply("session-" + request.field("token"))};
     });
-    record({NotificationNameExt::loginSuccess()});
+    record({NotificationNameExt::loginSuccess().name});
 
     // An empty stored token is no session.
     Keychain::setSession(QString());
@@ -199,7 +198,7 @@ TEST_F(LinkRouter, SameLoginLinkTwiceLogsInOnce)
         used->insert(token);
         return TestServer::Reply{200, loginReply("session-" + token)};
     });
-    record({NotificationNameExt::loginSuccess()});
+    record({NotificationNameExt::loginSuccess().name});
 
     Store::User::setCurrent(nullptr);
     Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));

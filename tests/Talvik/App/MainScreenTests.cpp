@@ -132,7 +132,7 @@ TEST_F(Screens, TabBarSwitchesOnRequestAndRereadsTheFlagWhenItAppears)
     NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), qint64(42));
     EXPECT_EQ(screen->requestedGrandmaId, 42);
     EXPECT_EQ(tabs->selectedViewController().get(), tidewell);
-    NotificationCenterExt::post(NotificationNameExt::showTabTidewell());
+    NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), std::nullopt);
     EXPECT_FALSE(screen->requestedGrandmaId);
     NotificationCenterExt::post(NotificationNameExt::showTab(), MainControllers::Tab::contact);
 

@@ -438,7 +438,7 @@ TEST_P(FeedScreen, UploadHeaderFollowsTheUploadRun)
         {BatchPostMediaUploadTask::make(std::move(request), true, std::nullopt, {}, {}, [] {
             NotificationCenterExt::post(NotificationNameExt::mediaUploadIncrement());
         })});
-    NotificationCenterExt::post(NotificationNameExt::mediaUploadStart(), qint64(1));
+    NotificationCenterExt::post(NotificationNameExt::mediaUploadStart());
     UploadTableHeaderReplaceableView *header = uploadHeader(*feed);
     ASSERT_TRUE(header);
     EXPECT_EQ(header->delegate, static_cast<TableHeaderReplaceable *>(feed.get()));
@@ -480,7 +480,7 @@ TEST_P(FeedScreen, HeaderFollowsPendingPosts)
 
     PendingPost::create(QStringLiteral("file:///nowhere/photo.jpg"), QStringLiteral("image"), std::nullopt,
                         PendingPostStatus::waiting, QDateTime::currentDateTimeUtc(), 0, 0, std::nullopt);
-    NotificationCenterExt::post(UIApplication::didBecomeActiveNotification());
+    Platform::NotificationCenter::defaultCenter().post(UIApplication::didBecomeActiveNotification());
     EXPECT_TRUE(showsGreeting(*feed)) << "the check runs on a later turn";
     settle();
     UploadTableHeaderReplaceableView *header = uploadHeader(*feed);
@@ -490,7 +490,7 @@ TEST_P(FeedScreen, HeaderFollowsPendingPosts)
     EXPECT_EQ(feed->tableView()->contentView()->findChildren<UploadTableHeaderReplaceableView *>().size(), 1);
 
     PendingPostStore::setAll({});
-    NotificationCenterExt::post(UIApplication::didBecomeActiveNotification());
+    Platform::NotificationCenter::defaultCenter().post(UIApplication::didBecomeActiveNotification());
     settle();
     EXPECT_TRUE(showsGreeting(*feed));
 

@@ -106,8 +106,10 @@ TEST(PostUpdateNotifiable, HearsOnlyPostsWhileRegistered)
     Listener listener;
     listener.registerForPostUpdateNotifications();
     listener.registerForPostUpdateNotifications();
-    NotificationCenterExt::post(NotificationNameExt::postUpdated());
-    NotificationCenterExt::post(NotificationNameExt::postUpdated(), QStringLiteral("not a post"));
+    // By name: the event itself takes only a post.
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::postUpdated().name);
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::postUpdated().name,
+                                                       QStringLiteral("not a post"));
     NotificationCenterExt::post(NotificationNameExt::postUpdated(), post(4, 1));
     listener.unregisterFromPostUpdateNotifications();
     NotificationCenterExt::post(NotificationNameExt::postUpdated(), post(5, 1));

@@ -121,7 +121,8 @@ TEST_P(GameInviteTest, AWithdrawalClosesItsCard)
 {
     offer(invite("r1"));
     for (const std::any &object : {std::any(QStringLiteral("r2")), std::any(42), std::any()}) {
-        NotificationCenterExt::post(NotificationNameExt::gameInviteDismiss(), object);
+        // Posted by name: the event itself takes only a room key.
+        Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::gameInviteDismiss().name, object);
         settle();
         EXPECT_EQ(shownRoom(), "r1");
     }

@@ -56,8 +56,8 @@ protected:
         server.on("/game/get_room", TestServer::Reply{200, roomReply});
         server.on("/game/list_active_rooms", TestServer::Reply{200, R"({"result":1000,"rooms":[]})"});
         for (const Platform::NotificationName &name :
-             {NotificationNameExt::gameInvite(), NotificationNameExt::gameInviteDismiss(),
-              NotificationNameExt::gameRoomEnded()})
+             {NotificationNameExt::gameInvite().name, NotificationNameExt::gameInviteDismiss().name,
+              NotificationNameExt::gameRoomEnded().name})
             tokens << Platform::NotificationCenter::defaultCenter().addObserver(
                 name, [this](const Platform::Notification &n) {
                     QString what = n.name.rawValue;

@@ -357,7 +357,7 @@ TEST_F(SignUp, ARegistrationTheKeyringCannotKeepStopsHere)
 TEST_F(SignUp, ProfilePhotoEndsTheFlowWithOrWithoutAPhoto)
 {
     Keychain::setSession(QStringLiteral("new-session"));
-    record({NotificationNameExt::loginSuccess()});
+    record({NotificationNameExt::loginSuccess().name});
     for (const double scale : {1.0, 2.0}) {
         UIFont::setFontScale(scale);
         auto *second = secondStep(invitation());
@@ -380,7 +380,7 @@ TEST_F(SignUp, ProfilePhotoEndsTheFlowWithOrWithoutAPhoto)
         TearDown();
         SetUp();
         Keychain::setSession(QStringLiteral("new-session"));
-        record({NotificationNameExt::loginSuccess()});
+        record({NotificationNameExt::loginSuccess().name});
     }
 
     auto *second = secondStep(invitation());
@@ -402,7 +402,7 @@ TEST_F(SignUp, ProfilePhotoEndsTheFlowWithOrWithoutAPhoto)
     EXPECT_TRUE(posted.isEmpty());
     third->onTapSkipAfterFailure();
     ASSERT_TRUE(waitUntil([] { return presentedFlow() == nullptr; }));
-    EXPECT_EQ(posted, QStringList{NotificationNameExt::loginSuccess().rawValue});
+    EXPECT_EQ(posted, QStringList{NotificationNameExt::loginSuccess().name.rawValue});
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(path); })) << "a photo left out is not kept";
 }
 

@@ -197,7 +197,7 @@ TEST_F(Screens, PasswordLogin)
 
     server.on(QStringLiteral("/session/from_password"), TestServer::Reply{200, loginReply(QStringLiteral("new"))});
     std::optional<QString> sessionWhenAnnounced;
-    record({NotificationNameExt::loginSuccess()});
+    record({NotificationNameExt::loginSuccess().name});
     const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
         NotificationNameExt::loginSuccess(), [&](const Platform::Notification &) {
             sessionWhenAnnounced = Keychain::session();
@@ -235,7 +235,7 @@ TEST_F(Screens, ALoginTheKeyringCannotKeepIsReportedNotAnnounced)
     show(std::make_shared<LoginNavigationController>(password));
     password->passwordTextField->setText(QStringLiteral("secret"));
     server.on(QStringLiteral("/session/from_password"), TestServer::Reply{200, loginReply(QStringLiteral("new"))});
-    record({NotificationNameExt::loginSuccess()});
+    record({NotificationNameExt::loginSuccess().name});
 
     password->onTapContinue();
     ASSERT_TRUE(waitUntil([&] { return password->continueButton->isEnabled(); }));
@@ -267,7 +267,7 @@ TEST_F(Screens, ASlowKeyringNeverHoldsUpTheWindow)
     show(std::make_shared<LoginNavigationController>(password));
     password->passwordTextField->setText(QStringLiteral("secret"));
     server.on(QStringLiteral("/session/from_password"), TestServer::Reply{200, loginReply(QStringLiteral("new"))});
-    record({NotificationNameExt::loginSuccess()});
+    record({NotificationNameExt::loginSuccess().name});
 
     MainThreadGaps gaps([&] { return keychain->busy.load(); });
     bool loadingLookWhileBusy = false;
@@ -351,7 +351,7 @@ TEST_F(Screens, PausedCardLogsOutOnlyWithTheTypedWord)
     Defaults::setPausedSubscription(true);
     auto host = std::make_shared<UIViewController>();
     show(host);
-    record({NotificationNameExt::logout(), NotificationNameExt::logoutFromModal()});
+    record({NotificationNameExt::logout().name, NotificationNameExt::logoutFromModal().name});
     const auto alert = [] { return shownAlert(); };
     auto card = ModalViewController::show<PausedModalViewController>(*host, false);
     for (const char *typed : {"", "log out", "logouts", " LogOut \n"}) {
@@ -622,7 +622,7 @@ TEST_F(Screens, PausedCardLogoutAlertAnswersEnterWithTheTypedWord)
     UIFont::setFontScale(1.0);
     auto host = std::make_shared<UIViewController>();
     show(host);
-    record({NotificationNameExt::logout(), NotificationNameExt::logoutFromModal()});
+    record({NotificationNameExt::logout().name, NotificationNameExt::logoutFromModal().name});
     auto card = ModalViewController::show<PausedModalViewController>(*host, false);
     card->handleLogout();
     QTest::qWait(20);

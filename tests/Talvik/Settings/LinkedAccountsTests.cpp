@@ -1,7 +1,6 @@
 #include "Core/API/Coding/JSONCoding.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
-#include "Core/Module/Notification/Name/IntegrationNotificationName.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -17,6 +16,7 @@
 #include "Talvik/Response/Link/LinkResponses.h"
 #include "Talvik/Settings/Dashboard/DashboardViewController.h"
 #include "Talvik/Settings/Integration/FacebookIntegration.h"
+#include "Talvik/Settings/Integration/IntegrationNotificationNames.h"
 #include "Talvik/Settings/Integration/IntegrationViewController.h"
 #include "Talvik/Settings/SettingsCells.h"
 #include "Talvik/UI/Button/Button.h"
@@ -72,10 +72,10 @@ struct Notices {
         auto &center = Platform::NotificationCenter::defaultCenter();
         tokens << center.addObserver(NotificationNameExt::facebookSuccess(),
                                      [this](const Platform::Notification &) { ++success; });
-        tokens << center.addObserver(NotificationNameExt::facebookFailure(), [this](const Platform::Notification &n) {
-            const auto *error = std::any_cast<LinkFacebookError>(&n.object);
-            failures << (error ? std::optional<qint64>(error->code()) : std::nullopt);
-        });
+        tokens << center.addObserver(NotificationNameExt::facebookFailure(),
+                                     [this](const std::optional<LinkFacebookError> &error) {
+                                         failures << (error ? std::optional<qint64>(error->code()) : std::nullopt);
+                                     });
     }
     ~Notices()
     {

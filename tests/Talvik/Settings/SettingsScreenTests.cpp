@@ -174,7 +174,7 @@ TEST_P(SettingsEndToEnd, TypedWordLogoutEndsTheSessionAndClosesTheFlow)
 {
     QStringList posted;
     QList<Platform::NotificationCenter::ObserverToken> observers;
-    for (const auto &name : {NotificationNameExt::logout(), NotificationNameExt::logoutFromModal()})
+    for (const auto &name : {NotificationNameExt::logout().name, NotificationNameExt::logoutFromModal().name})
         observers << Platform::NotificationCenter::defaultCenter().addObserver(
             name, [&posted, name](const Platform::Notification &) { posted << name.rawValue; });
     bool webDataRemoved = false;

@@ -125,7 +125,9 @@ TEST_P(PendingPostsScreen, RowsFollowTheirStatusAndTheUploadNotifications)
     settle();
     EXPECT_EQ(row(0)->progressLabel->text(), QStringLiteral("Complete"));
     // Objects that are no ids change no row.
-    NotificationCenterExt::post(NotificationNameExt::mediaUploadErrorWithID(), QStringLiteral("7"));
+    // By name: the event itself takes only an id.
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadErrorWithID().name,
+                                                       QStringLiteral("7"));
     settle();
     EXPECT_EQ(row(0)->progressLabel->text(), QStringLiteral("Complete"));
 

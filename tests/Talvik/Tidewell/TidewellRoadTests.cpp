@@ -62,9 +62,9 @@ TEST(TidewellRoad, DailyActivity)
     const QString token = backend.control(QStringLiteral("connect_link")).value(QStringLiteral("token")).toString();
     std::optional<qint64> requested;
     const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
-        NotificationNameExt::showTabTidewell(), [&](const Platform::Notification &n) {
-            if (const auto *id = std::any_cast<qint64>(&n.object))
-                requested = *id;
+        NotificationNameExt::showTabTidewell(), [&](const std::optional<qint64> &id) {
+            if (id)
+                requested = id;
         });
     TidewellConnect connect;
     connect.connectTidewell(token);

@@ -369,7 +369,8 @@ TEST_P(TidewellScreen, Selection)
     EXPECT_EQ(screen->selectedGrandma()->id(), 12);
     ASSERT_TRUE(loadedPage(QStringLiteral("2020 Steps")));
     NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), qint64(99));
-    NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), QStringLiteral("11"));
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::showTabTidewell().name,
+                                                       QStringLiteral("11"));
     EXPECT_EQ(screen->selectedGrandma()->id(), 12);
 }
 

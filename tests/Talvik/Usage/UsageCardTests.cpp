@@ -127,12 +127,13 @@ TEST_F(UsageCards, CalendarShowsLoadingThenTheMonth)
     saveScreenshot(QStringLiteral("usage-calendar-card"));
 
     // A total without a number reads as none; a reload brings the loading look back.
-    NotificationCenterExt::post(NotificationNameExt::usageTotalCurrentUsage());
+    NotificationCenterExt::post(NotificationNameExt::usageTotalCurrentUsage(), std::nullopt);
     EXPECT_EQ(card->totalUsageLabel->text(), "0m");
     NotificationCenterExt::post(NotificationNameExt::usageLoading());
     EXPECT_EQ(cell(*card, QDate(2026, 12, 3))->usageLevel(), Level::loading);
     EXPECT_EQ(card->monthlyUsageLabel->text(), " ");
-    NotificationCenterExt::post(NotificationNameExt::usageMonthDataUpdate(), QString("not a list"));
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::usageMonthDataUpdate().name,
+                                                       QString("not a list"));
     EXPECT_TRUE(card->isLoading()) << "anything but a list changes nothing";
 
     // Failed or nothing to show: the month without placeholders and without colours.
@@ -212,7 +213,7 @@ TEST_F(UsageCards, TopAppsFillTheirRowsInOrder)
             EXPECT_FALSE(card->appImageViews[row]->image().isNull()) << "the default app icon, row " << row;
         }
     }
-    NotificationCenterExt::post(NotificationNameExt::usageTopAppsUsage());
+    NotificationCenterExt::post(NotificationNameExt::usageTopAppsUsage(), std::nullopt);
     EXPECT_EQ(card->appNameLabels[0]->text(), "Photos") << "no list keeps what is shown";
     saveScreenshot(QStringLiteral("usage-top-apps-card"));
 }

@@ -50,7 +50,7 @@ TEST(SequenceExtTest, ReadsConsecutiveZeroTerminatedStrings)
 
 TEST(NumberExtTest, IntegerOnlyFromDecimalIntegerText)
 {
-    const std::vector<std::pair<std::any, std::optional<qint64>>> cases = {
+    const std::vector<std::pair<QString, std::optional<qint64>>> cases = {
         {QStringLiteral("42"), 42},
         {QStringLiteral("-7"), -7},
         {QStringLiteral("+7"), 7},
@@ -61,8 +61,6 @@ TEST(NumberExtTest, IntegerOnlyFromDecimalIntegerText)
         {QStringLiteral(" 42"), std::nullopt},
         {QStringLiteral("-"), std::nullopt},
         {QString(), std::nullopt},
-        {42, std::nullopt},
-        {std::any(), std::nullopt},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(NumberExt::integer(cases[i].first), cases[i].second) << "case " << i;
@@ -92,12 +90,11 @@ TEST(DecimalNumberTest, RoundsHalfAwayFromZeroOnDecimalDigits)
 
 TEST(DecimalNumberTest, FromTextOnlyWhenItIsAFloat)
 {
-    EXPECT_EQ(DecimalNumber::from(std::any(QStringLiteral("2.345")))->toString(), QStringLiteral("2.345"));
-    EXPECT_EQ(DecimalNumber::from(std::any(QStringLiteral("-0.5")))->toDouble(), -0.5);
-    EXPECT_EQ(DecimalNumber::from(std::any(QStringLiteral("1e3")))->toString(), QStringLiteral("1000"));
+    EXPECT_EQ(DecimalNumber::from(QStringLiteral("2.345"))->toString(), QStringLiteral("2.345"));
+    EXPECT_EQ(DecimalNumber::from(QStringLiteral("-0.5"))->toDouble(), -0.5);
+    EXPECT_EQ(DecimalNumber::from(QStringLiteral("1e3"))->toString(), QStringLiteral("1000"));
     for (const QString &bad : {QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("1e99"), QStringLiteral(" 1")})
-        EXPECT_EQ(DecimalNumber::from(std::any(bad)), std::nullopt) << bad.toStdString();
-    EXPECT_EQ(DecimalNumber::from(std::any(2.5f)), std::nullopt);
+        EXPECT_EQ(DecimalNumber::from(bad), std::nullopt) << bad.toStdString();
     EXPECT_EQ(DecimalNumber::from(std::optional<float>()), std::nullopt);
 }
 

@@ -2,7 +2,6 @@
 
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
-#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Platform/Calls/CallAudioDevice.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Calls/CallWindow.h"
@@ -29,6 +28,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/Screens/VideochatNavigationController.h"
 #include "Talvik/Videochat/Screens/VideochatStoryboard.h"

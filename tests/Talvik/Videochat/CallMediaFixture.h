@@ -3,7 +3,6 @@
 // Calls with their media through a media server the suite starts, with the local backend playing the tablet: the
 // fixture of the end-to-end call tests and of the call screens' tests through the media server.
 
-#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Calls/CallWindow.h"
 #include "Platform/Calls/Ringtone.h"
@@ -17,6 +16,7 @@
 #include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatCalls.h"
 #include "Talvik/Videochat/VideochatMedia.h"

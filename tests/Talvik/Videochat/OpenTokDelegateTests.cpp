@@ -1,6 +1,6 @@
-#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatMedia.h"
 #include "tests/support/FakeVideoClient.h"

@@ -7,7 +7,7 @@
 std::optional<qint64> ConnectErrorsExt::resultCode(const Platform::RequestError &error, const std::source_location &at)
 {
     if (error.kind == Platform::RequestError::Kind::decoding) {
-        const auto *decoding = std::any_cast<DecodingError>(&error.underlyingError);
+        const auto *decoding = error.underlying<DecodingError>();
         Log::error(decoding ? decoding->description() : error.message, at);
         return std::nullopt;
     }

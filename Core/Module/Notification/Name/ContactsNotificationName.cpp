@@ -1,7 +1,7 @@
 #include "Core/Module/Notification/Name/ContactsNotificationName.h"
 
-const Platform::NotificationName &NotificationNameExt::contactsLoaded()
+const Platform::NotificationEvent<> &NotificationNameExt::contactsLoaded()
 {
-    static const Platform::NotificationName name(QStringLiteral("contactsLoaded"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("contactsLoaded"));
     return name;
 }

@@ -5,6 +5,6 @@
 namespace NotificationNameExt {
 
 // Posted with no object right after a contacts-with-weather reply has been written to the stored contact list.
-const Platform::NotificationName &contactsLoaded();
+const Platform::NotificationEvent<> &contactsLoaded();
 
 } // namespace NotificationNameExt

@@ -2,16 +2,19 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 
-// What the upload pipeline tells the screens. Ids travel as qint64; the status as a float share of the body sent.
+#include <optional>
+
+// What the upload pipeline tells the screens: the pending post it is about, where there is one, and the share of
+// the body sent.
 namespace NotificationNameExt {
 
-const Platform::NotificationName &mediaUploadStart();
-const Platform::NotificationName &mediaUploadStartWithID();
-const Platform::NotificationName &mediaUploadCompleteWithID();
-const Platform::NotificationName &mediaUploadErrorWithID();
-const Platform::NotificationName &mediaUploadErrorSubmittingPosts();
-const Platform::NotificationName &mediaUploadIncrement();
-const Platform::NotificationName &mediaUploadFinish();
-const Platform::NotificationName &mediaUploadStatus();
+const Platform::NotificationEvent<> &mediaUploadStart();
+const Platform::NotificationEvent<std::optional<qint64>> &mediaUploadStartWithID();
+const Platform::NotificationEvent<qint64> &mediaUploadCompleteWithID();
+const Platform::NotificationEvent<std::optional<qint64>> &mediaUploadErrorWithID();
+const Platform::NotificationEvent<> &mediaUploadErrorSubmittingPosts();
+const Platform::NotificationEvent<> &mediaUploadIncrement();
+const Platform::NotificationEvent<> &mediaUploadFinish();
+const Platform::NotificationEvent<float> &mediaUploadStatus();
 
 } // namespace NotificationNameExt

@@ -1,49 +1,43 @@
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 
-const Platform::NotificationName &NotificationNameExt::videochatNew()
+const Platform::NotificationEvent<> &NotificationNameExt::videochatNew()
 {
-    static const Platform::NotificationName name(QStringLiteral("videochatNew"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("videochatNew"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::videochatCancelled()
+const Platform::NotificationEvent<> &NotificationNameExt::videochatCancelled()
 {
-    static const Platform::NotificationName name(QStringLiteral("videochatCancelled"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("videochatCancelled"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::videochatDeclined()
+const Platform::NotificationEvent<> &NotificationNameExt::videochatHungup()
 {
-    static const Platform::NotificationName name(QStringLiteral("videochatDeclined"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("videochatHungup"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::videochatHungup()
+const Platform::NotificationEvent<> &NotificationNameExt::newMediaNightly()
 {
-    static const Platform::NotificationName name(QStringLiteral("videochatHungup"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("newMediaNightly"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::newMediaNightly()
+const Platform::NotificationEvent<> &NotificationNameExt::refreshContacts()
 {
-    static const Platform::NotificationName name(QStringLiteral("newMediaNightly"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("refreshContacts"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::refreshContacts()
+const Platform::NotificationEvent<> &NotificationNameExt::refreshIntegrations()
 {
-    static const Platform::NotificationName name(QStringLiteral("refreshContacts"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("refreshIntegrations"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::refreshIntegrations()
+const Platform::NotificationEvent<> &NotificationNameExt::reloadContacts()
 {
-    static const Platform::NotificationName name(QStringLiteral("refreshIntegrations"));
-    return name;
-}
-
-const Platform::NotificationName &NotificationNameExt::reloadContacts()
-{
-    static const Platform::NotificationName name(QStringLiteral("reloadContacts"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("reloadContacts"));
     return name;
 }

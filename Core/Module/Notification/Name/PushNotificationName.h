@@ -5,14 +5,12 @@
 // The names the push routers and their neighbours post to make screens refresh.
 namespace NotificationNameExt {
 
-const Platform::NotificationName &videochatNew();
-const Platform::NotificationName &videochatCancelled();
-// The object is the declined call's data.
-const Platform::NotificationName &videochatDeclined();
-const Platform::NotificationName &videochatHungup();
-const Platform::NotificationName &newMediaNightly();
-const Platform::NotificationName &refreshContacts();
-const Platform::NotificationName &refreshIntegrations();
-const Platform::NotificationName &reloadContacts();
+const Platform::NotificationEvent<> &videochatNew();
+const Platform::NotificationEvent<> &videochatCancelled();
+const Platform::NotificationEvent<> &videochatHungup();
+const Platform::NotificationEvent<> &newMediaNightly();
+const Platform::NotificationEvent<> &refreshContacts();
+const Platform::NotificationEvent<> &refreshIntegrations();
+const Platform::NotificationEvent<> &reloadContacts();
 
 } // namespace NotificationNameExt

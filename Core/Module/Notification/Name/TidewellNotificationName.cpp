@@ -1,13 +1,13 @@
 #include "Core/Module/Notification/Name/TidewellNotificationName.h"
 
-const Platform::NotificationName &NotificationNameExt::toggleTabTidewell()
+const Platform::NotificationEvent<> &NotificationNameExt::toggleTabTidewell()
 {
-    static const Platform::NotificationName name(QStringLiteral("toggleTabTidewell"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("toggleTabTidewell"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::showTabTidewell()
+const Platform::NotificationEvent<std::optional<qint64>> &NotificationNameExt::showTabTidewell()
 {
-    static const Platform::NotificationName name(QStringLiteral("showTabTidewell"));
+    static const Platform::NotificationEvent<std::optional<qint64>> name(QStringLiteral("showTabTidewell"));
     return name;
 }

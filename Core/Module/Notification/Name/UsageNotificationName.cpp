@@ -1,43 +1,44 @@
 #include "Core/Module/Notification/Name/UsageNotificationName.h"
 
-const Platform::NotificationName &NotificationNameExt::usageLoading()
+const Platform::NotificationEvent<> &NotificationNameExt::usageLoading()
 {
-    static const Platform::NotificationName name(QStringLiteral("usageLoading"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("usageLoading"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::usageMonthDataUpdate()
+const Platform::NotificationEvent<std::optional<QList<DailyUsage>>> &NotificationNameExt::usageMonthDataUpdate()
 {
-    static const Platform::NotificationName name(QStringLiteral("usageMonthDataUpdate"));
+    static const Platform::NotificationEvent<std::optional<QList<DailyUsage>>> name(
+        QStringLiteral("usageMonthDataUpdate"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::usageTopAppsUsage()
+const Platform::NotificationEvent<std::optional<QList<TopApps>>> &NotificationNameExt::usageTopAppsUsage()
 {
-    static const Platform::NotificationName name(QStringLiteral("usageTopAppsUsage"));
+    static const Platform::NotificationEvent<std::optional<QList<TopApps>>> name(QStringLiteral("usageTopAppsUsage"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::usageTotalCurrentUsage()
+const Platform::NotificationEvent<std::optional<qint64>> &NotificationNameExt::usageTotalCurrentUsage()
 {
-    static const Platform::NotificationName name(QStringLiteral("usageTotalCurrentUsage"));
+    static const Platform::NotificationEvent<std::optional<qint64>> name(QStringLiteral("usageTotalCurrentUsage"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::usageTotalPastUsage()
+const Platform::NotificationEvent<std::optional<qint64>> &NotificationNameExt::usageTotalPastUsage()
 {
-    static const Platform::NotificationName name(QStringLiteral("usageTotalPastUsage"));
+    static const Platform::NotificationEvent<std::optional<qint64>> name(QStringLiteral("usageTotalPastUsage"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::selectedGrandmaChange()
+const Platform::NotificationEvent<> &NotificationNameExt::selectedGrandmaChange()
 {
-    static const Platform::NotificationName name(QStringLiteral("selectedGrandmaChange"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("selectedGrandmaChange"));
     return name;
 }
 
-const Platform::NotificationName &NotificationNameExt::usageUnavailable()
+const Platform::NotificationEvent<> &NotificationNameExt::usageUnavailable()
 {
-    static const Platform::NotificationName name(QStringLiteral("usageUnavailable"));
+    static const Platform::NotificationEvent<> name(QStringLiteral("usageUnavailable"));
     return name;
 }

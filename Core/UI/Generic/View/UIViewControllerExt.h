@@ -48,8 +48,7 @@ void performSegueTo(UIViewController &controller, const typename UIRoute<Destina
 template <class T>
 std::optional<T> associatedObject(const UIViewController &controller, const QString &key)
 {
-    const std::any value = controller.associatedObject(key);
-    if (const T *typed = std::any_cast<T>(&value))
+    if (const T *typed = controller.associatedObjectAs<T>(key))
         return *typed;
     return std::nullopt;
 }

@@ -10,7 +10,6 @@
 
 #include <QFileInfo>
 
-#include <any>
 #include <vector>
 
 // Each CTest case runs in a process of its own, so the first use of the keeper in a test is that run's launch.
@@ -110,9 +109,8 @@ TEST(TalvikAnalytics, UserUpdateWithoutAUserClearsEverything)
 
     const std::vector<std::pair<const char *, std::function<void()>>> updates{
         {"user removed", [] { Store::User::setCurrent(nullptr); }},
-        {"no object", [] { NotificationCenterExt::post(NotificationNameExt::userUpdate()); }},
-        {"not a user",
-         [] { NotificationCenterExt::post(NotificationNameExt::userUpdate(), std::any(text("User:42"))); }},
+        // Anything but a user cannot be posted: the event's payload is one.
+        {"no user", [] { NotificationCenterExt::post(NotificationNameExt::userUpdate(), nullptr); }},
     };
     for (const auto &[name, update] : updates) {
         SCOPED_TRACE(name);

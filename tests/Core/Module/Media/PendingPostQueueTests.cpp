@@ -108,9 +108,8 @@ TEST_F(PendingPostQueueTest, aPostWithNothingToSendFailsWithItsBannerOnce)
                             QDateTime::currentDateTimeUtc(), 0, 0, std::nullopt);
     QList<qint64> errors;
     auto &center = Platform::NotificationCenter::defaultCenter();
-    const auto token =
-        center.addObserver(NotificationNameExt::mediaUploadErrorWithID(),
-                           [&](const Platform::Notification &n) { errors.append(std::any_cast<qint64>(n.object)); });
+    const auto token = center.addObserver(NotificationNameExt::mediaUploadErrorWithID(),
+                                          [&](const std::optional<qint64> &id) { errors.append(id.value_or(-1)); });
 
     PendingPost::requeueAll();
     PendingPost::requeueAll();

@@ -127,9 +127,8 @@ TEST_F(UploadRoadTest, aBatchBecomesOnePostPerPhotoWithItsCaptionAndLeavesNoFile
 {
     QList<qint64> completed;
     auto &center = Platform::NotificationCenter::defaultCenter();
-    auto token =
-        center.addObserver(NotificationNameExt::mediaUploadCompleteWithID(),
-                           [&](const Platform::Notification &n) { completed.append(std::any_cast<qint64>(n.object)); });
+    auto token = center.addObserver(NotificationNameExt::mediaUploadCompleteWithID(),
+                                    [&](const qint64 &id) { completed.append(id); });
 
     MediaUploadTaskManager::post()->enqueueForBatch(
         {uploadOf(photo(), QStringLiteral("first")), uploadOf(photo(), QStringLiteral("second"))});
@@ -166,9 +165,8 @@ TEST_F(UploadRoadTest, anUploadReplyWithoutMediaFailsThePostAndTheRunGoesOn)
     backend.failNext(QStringLiteral("/media/upload"), 1, 200, 7301);
     QList<qint64> errors;
     auto &center = Platform::NotificationCenter::defaultCenter();
-    auto token =
-        center.addObserver(NotificationNameExt::mediaUploadErrorWithID(),
-                           [&](const Platform::Notification &n) { errors.append(std::any_cast<qint64>(n.object)); });
+    auto token = center.addObserver(NotificationNameExt::mediaUploadErrorWithID(),
+                                    [&](const std::optional<qint64> &id) { errors.append(id.value_or(-1)); });
     // A missing file cannot start: it fails at once and the runner goes on.
     const QUrl missing = QUrl::fromLocalFile(containerPath() + QStringLiteral("/gone.png"));
     MediaUploadTaskManager::post()->enqueueForBatch({uploadOf(photo(), QStringLiteral("refused")),
@@ -465,9 +463,8 @@ TEST_F(SingleUploadTaskTest, aMediaTaskHandsOnItsProgressThenTheStoredMediaAndPo
 {
     QList<float> statuses;
     auto &center = Platform::NotificationCenter::defaultCenter();
-    auto token = center.addObserver(NotificationNameExt::mediaUploadStatus(), [&](const Platform::Notification &n) {
-        statuses.append(std::any_cast<float>(n.object));
-    });
+    auto token = center.addObserver(NotificationNameExt::mediaUploadStatus(),
+                                    [&](const float &status) { statuses.append(status); });
     const QStringList files = leftoverFiles();
     auto outcome = std::make_shared<Outcome>();
     const QUrl file = photo();
@@ -503,12 +500,10 @@ TEST_F(SingleUploadTaskTest, aPostTaskSubmitsItsOnePostOnceThenTakesItsPendingPo
     QList<qint64> started;
     QList<qint64> completed;
     auto &center = Platform::NotificationCenter::defaultCenter();
-    const auto start =
-        center.addObserver(NotificationNameExt::mediaUploadStartWithID(),
-                           [&](const Platform::Notification &n) { started.append(std::any_cast<qint64>(n.object)); });
-    const auto complete =
-        center.addObserver(NotificationNameExt::mediaUploadCompleteWithID(),
-                           [&](const Platform::Notification &n) { completed.append(std::any_cast<qint64>(n.object)); });
+    const auto start = center.addObserver(NotificationNameExt::mediaUploadStartWithID(),
+                                          [&](const std::optional<qint64> &id) { started.append(id.value_or(-1)); });
+    const auto complete = center.addObserver(NotificationNameExt::mediaUploadCompleteWithID(),
+                                             [&](const qint64 &id) { completed.append(id); });
     const QStringList files = leftoverFiles();
     auto outcome = std::make_shared<Outcome>();
     const auto task = postTask(outcome, QStringLiteral("single"));
@@ -574,10 +569,10 @@ TEST_F(SingleUploadTaskTest, eachFailureFailsThePostOnceWithoutPostingAndKeepsAn
         QJsonObject fault = c.fault;
         fault.insert(QStringLiteral("path"), c.path);
         backend.control(QStringLiteral("fail"), fault);
-        QList<std::any> errors;
+        QList<std::optional<qint64>> errors;
         auto &center = Platform::NotificationCenter::defaultCenter();
         const auto token = center.addObserver(NotificationNameExt::mediaUploadErrorWithID(),
-                                              [&](const Platform::Notification &n) { errors.append(n.object); });
+                                              [&](const std::optional<qint64> &postID) { errors.append(postID); });
 
         auto outcome = std::make_shared<Outcome>();
         const auto task = postTask(outcome, c.name);
@@ -591,7 +586,7 @@ TEST_F(SingleUploadTaskTest, eachFailureFailsThePostOnceWithoutPostingAndKeepsAn
         EXPECT_EQ(outcome->late, 0);
         EXPECT_EQ(outcome->banners, c.banners);
         ASSERT_EQ(errors.size(), 1);
-        EXPECT_EQ(std::any_cast<qint64>(errors.first()), id);
+        EXPECT_EQ(errors.first(), id);
         const PendingPostPtr post = PendingPostStore::all().value(0);
         ASSERT_TRUE(post);
         EXPECT_EQ(post->status(), PendingPostStatus::failed);

@@ -1,5 +1,4 @@
 #include "Core/Module/Defaults/Defaults.h"
-#include "Core/Module/Notification/Name/VideochatFeedbackNotificationName.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
@@ -11,6 +10,7 @@
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/Videochat/Screens/UICheckmarkCell.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackCell.h"
+#include "Talvik/Videochat/Screens/VideochatFeedbackNotificationNames.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackStoryboard.h"
 #include "Talvik/Videochat/Screens/VideochatOutgoingStoryboard.h"
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
@@ -36,7 +36,7 @@ protected:
             tokens << Platform::NotificationCenter::defaultCenter().addObserver(
                 name, [this, name](const Platform::Notification &n) {
                     if (const auto *banner = std::any_cast<VideochatFeedbackBanner>(&n.object))
-                        posted << Posted{name.rawValue, *banner};
+                        posted << Posted{name.name.rawValue, *banner};
                 });
     }
     void TearDown() override

@@ -4,7 +4,6 @@
 #include "Core/Model/User.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
-#include "Core/Module/Notification/Name/OpenTokNotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Calls/CallSystem.h"
@@ -26,6 +25,7 @@
 #include "Talvik/UI/Video/VideoFrameView.h"
 #include "Talvik/Videochat/CallNotificationNames.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
+#include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/Screens/VideochatNavigationController.h"
 #include "Talvik/Videochat/Screens/VideochatStoryboard.h"
@@ -331,7 +331,7 @@ TEST_F(VideochatScreen, SessionEventsTable)
          std::nullopt, 0, true},
         {"answering failed", true,
          [](VideochatScreen &) {
-             NotificationCenterExt::post(NotificationNameExt::videochatAnsweredError(), QStringLiteral("refused"));
+             NotificationCenterExt::post(NotificationNameExt::videochatAnsweredError(), Platform::RequestError());
              settle();
          },
          std::nullopt, 0, false,
@@ -1124,7 +1124,9 @@ TEST_F(PlayTogether, SignalsActOnlyForThisSidesRoom)
     const auto otherKey = [](const QString &, const QString &) { return QStringLiteral("room_someone_elses"); };
     const auto push = [](std::function<std::any(const QString &)> object) {
         return [=](T &, const QString &, const QString &played) {
-            NotificationCenterExt::post(NotificationNameExt::gameRoomEnded(), object(played));
+            // Posted by name, so that a payload the event would refuse reaches the screen too.
+            Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::gameRoomEnded().name,
+                                                               object(played));
             settle();
         };
     };

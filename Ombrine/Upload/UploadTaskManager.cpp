@@ -30,9 +30,9 @@ namespace {
 // How often a share program that waits for its turn to submit looks again.
 constexpr int submitRetryMs = 100;
 
-void post(const Platform::NotificationName &name)
+void post(const Platform::NotificationEvent<> &event)
 {
-    Platform::NotificationCenter::defaultCenter().post(name);
+    Platform::NotificationCenter::defaultCenter().post(event);
 }
 
 // The photo as JPEG at full quality into a file of that name that did not exist before.

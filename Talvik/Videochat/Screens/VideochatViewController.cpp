@@ -26,10 +26,6 @@
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
-#include "Talvik/Games/GameNotificationNames.h"
-#include "Talvik/Games/StoreGames.h"
-#include "Talvik/Response/EmptyResponse.h"
-#include "Talvik/Response/Game/GameResponses.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
@@ -111,12 +107,13 @@ QWidget *callControl(UIButton *button, StyledLabel *caption, QWidget *parent)
 VideochatViewController::VideochatViewController()
     : delegate(OpenTokDelegate::current())
     , initialMicStatus(Platform::CaptureAuthorization::authorizationStatus(CaptureMediaType::audio))
+    , playTogether(delegate, [this] { return session(); })
 {
+    watchPlayTogether();
 }
 
 VideochatViewController::~VideochatViewController()
 {
-    invalidateTimer();
     if (watchingWindow)
         qApp->removeEventFilter(this);
     if (idleTimerHeld)
@@ -837,19 +834,7 @@ void VideochatViewController::registerForNotifications()
                 [this](const std::any &object) { videochatAnsweredError(object); });
     registerFor(NotificationNameExt::openTokSessionReceivedSignal(),
                 [this](const std::any &object) { sessionReceivedSignal(object); });
-    if (!Defaults::videoCallPlayTogetherEnabled())
-        return;
-    registerFor(NotificationNameExt::openTokSignalPlayTogetherInvite(),
-                [this](const std::any &object) { handlePlayTogetherInvite(object); });
-    registerFor(NotificationNameExt::openTokSignalPlayTogetherInviteAccepted(),
-                [this](const std::any &object) { handlePlayTogetherInviteAccepted(object); });
-    registerFor(NotificationNameExt::openTokSignalPlayTogetherInviteDeclined(),
-                [this](const std::any &object) { handlePlayTogetherInviteDeclined(object); });
-    registerFor(NotificationNameExt::openTokSignalPlayTogetherRoomEnded(),
-                [this](const std::any &object) { handlePlayTogetherRoomEnded(object); });
-    registerFor(NotificationNameExt::openTokSignalPlayTogetherEnabledGames(),
-                [this]() { handlePlayTogetherEnabledGames(); });
-    registerFor(NotificationNameExt::gameRoomEnded(), [this](const std::any &object) { handleGameRoomEnded(object); });
+    playTogether.registerForNotifications();
 }
 
 void VideochatViewController::unregisterForNotifications()
@@ -860,21 +845,9 @@ void VideochatViewController::unregisterForNotifications()
           NotificationNameExt::opentokSubscriberVideoEnabled(), NotificationNameExt::opentokSubscriberVideoDisabled(),
           NotificationNameExt::openTokSessionStreamCreated(), NotificationNameExt::opentokPublisherAudioToggle(),
           NotificationNameExt::opentokSubscriberVideoDisableWarning(), NotificationNameExt::videochatEnd(),
-          NotificationNameExt::videochatAnsweredError(), NotificationNameExt::openTokSessionReceivedSignal(),
-          // Whatever the switch says now: it may have changed since they were registered.
-          NotificationNameExt::openTokSignalPlayTogetherInvite(),
-          NotificationNameExt::openTokSignalPlayTogetherInviteAccepted(),
-          NotificationNameExt::openTokSignalPlayTogetherInviteDeclined(),
-          NotificationNameExt::openTokSignalPlayTogetherRoomEnded(),
-          NotificationNameExt::openTokSignalPlayTogetherEnabledGames(), NotificationNameExt::gameRoomEnded()})
+          NotificationNameExt::videochatAnsweredError(), NotificationNameExt::openTokSessionReceivedSignal()})
         unregisterFrom(name);
-}
-
-void VideochatViewController::invalidateTimer()
-{
-    if (timer)
-        timer->cancel();
-    timer.reset();
+    playTogether.unregisterForNotifications();
 }
 
 bool VideochatViewController::isThisSession(const std::any &object) const
@@ -1103,7 +1076,7 @@ void VideochatViewController::onCallEnded()
     callEnded = true;
     // Nothing of playing together outlives the call: its questions close and the room check stops.
     closeGameAlerts();
-    invalidateTimer();
+    playTogether.callEnded();
     if (isArchiving) {
         delegate->isRecording = false;
         if (!isPresentingCTMDialog)
@@ -1189,22 +1162,30 @@ void VideochatViewController::showRecordingDeclinedAlert()
 
 // Playing together.
 
+void VideochatViewController::watchPlayTogether()
+{
+    playTogether.gamesChanged = [this] { handlePlayTogetherEnabledGames(); };
+    playTogether.stateChanged = [this] {
+        if (const auto state = playTogether.state())
+            togglePlayTogetherButton(*state);
+    };
+    playTogether.invited = [this](const Room &room) { showInvitation(room); };
+    playTogether.offerDeclined = [this] {
+        (new Banner(LocalizedString::Games::invitationDeclined(), UIColor::redDanger()))->present(this, 3.0);
+    };
+    playTogether.openGame = [this](const Room &room, const QStringList &extra) { openGame(room, extra); };
+}
+
 QStringList VideochatViewController::mutualGames() const
 {
-    const QStringList local = Defaults::locallyAvailableGamesArray();
-    QStringList mutual;
-    for (const QString &game :
-         delegate->playTogetherManager()->inviteeGames.value_or(QString()).split(QLatin1Char(',')))
-        if (local.contains(game))
-            mutual << game;
-    return mutual;
+    return playTogether.mutualGames();
 }
 
 void VideochatViewController::handlePlayTogetherEnabledGames()
 {
     if (!isViewLoaded())
         return;
-    const bool shown = Defaults::videoCallPlayTogetherEnabled() && !mutualGames().isEmpty();
+    const bool shown = playTogether.isAvailable();
     QWidget *column = playTogetherButton->parentWidget();
     if (column->isHidden() != shown)
         return;
@@ -1221,7 +1202,6 @@ bool VideochatViewController::isPlayTogetherPulsing() const
 
 void VideochatViewController::togglePlayTogetherButton(PlayTogetherButtonState state)
 {
-    playTogetherState = state;
     switch (state) {
     case PlayTogetherButtonState::Ready:
         animatePlayTogetherButton(false);
@@ -1285,13 +1265,6 @@ void VideochatViewController::animatePlayTogetherButton(bool animate)
     pulseEnd->start();
 }
 
-void VideochatViewController::sendPlayTogetherSignal(const QString &type, const QString &data)
-{
-    // Without the call's session there is nobody to tell; the rest of the step goes on.
-    if (const auto current = session())
-        current->signal(type, data, delegate->activeConnection, nullptr);
-}
-
 void VideochatViewController::closeGameAlerts()
 {
     for (const auto &weak : gameAlerts)
@@ -1303,22 +1276,15 @@ void VideochatViewController::closeGameAlerts()
 
 void VideochatViewController::onTapPlayTogether()
 {
-    if (callEnded)
+    if (callEnded || playTogether.backToGame())
         return;
-    const auto manager = delegate->playTogetherManager();
-    if (manager->inProgressGameRoom) {
-        log(AnalyticsEvent::videochatPlayTogetherBackToGame());
-        invalidateTimer();
-        openGame(*manager->inProgressGameRoom, {QStringLiteral("videocall")});
-        return;
-    }
     auto alert = std::make_shared<UIAlertController>(LocalizedString::Games::playTogetherInviteTitle(), QString(),
                                                      UIAlertController::Style::alert);
     for (const QString &game : mutualGames())
-        alert->addAction(
-            UIAlertAction::make(LocalizedString::Games::playGame(LocalizedString::Games::localizedGame(game)),
-                                UIAlertAction::Style::defaultStyle,
-                                Platform::guarded(weak_from_this(), [this, game](UIAlertAction &) { invite(game); })));
+        alert->addAction(UIAlertAction::make(
+            LocalizedString::Games::playGame(LocalizedString::Games::localizedGame(game)),
+            UIAlertAction::Style::defaultStyle,
+            Platform::guarded(weak_from_this(), [this, game](UIAlertAction &) { playTogether.invite(game); })));
     alert->addAction(UIAlertActionExt::noThanks(UIAlertAction::Style::destructive, [](UIAlertAction &) {
         log(AnalyticsEvent::videochatPlayTogetherCancel());
     }));
@@ -1326,64 +1292,6 @@ void VideochatViewController::onTapPlayTogether()
     // In the call's window, where the person is looking.
     presentOnTop(alert, true);
     log(AnalyticsEvent::videochatPlayTogetherOpen());
-}
-
-void VideochatViewController::invite(const QString &game)
-{
-    togglePlayTogetherButton(PlayTogetherButtonState::Paused);
-    const auto target = delegate->playTogetherManager()->targetUser;
-    const QString opponent = target ? target->pid().value_or(QString()) : QString();
-    log(AnalyticsEvent::videochatPlayTogetherInviteSent(game));
-    gameApiProvider().request<CreateChallengeResponse>(
-        GameAPI::create_challenge(opponent, true, game.toLower()), nullptr,
-        Platform::guarded(weak_from_this(),
-                          [this](Platform::Result<CreateChallengeResponse, Platform::RequestError> r) {
-                              if (callEnded)
-                                  return;
-                              if (!r) {
-                                  togglePlayTogetherButton(PlayTogetherButtonState::Ready);
-                                  Log::error(QStringLiteral("onTapPlayTogether(_:): ") + r.error().description());
-                                  return;
-                              }
-                              refreshGamesCache();
-                              delegate->playTogetherManager()->anticipatedGameRoomKey = r.value().room;
-                              sendPlayTogetherSignal(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE, r.value().room);
-                          }));
-}
-
-void VideochatViewController::resolveRoom(const QString &key, const QString &function,
-                                          std::function<void(const Room &)> then)
-{
-    if (const auto cached = Store::Games::getRoom(key)) {
-        then(*cached);
-        return;
-    }
-    gameApiProvider().request<GetRoomResponse>(
-        GameAPI::get_room(key), nullptr,
-        Platform::guarded(weak_from_this(),
-                          [this, function, then](Platform::Result<GetRoomResponse, Platform::RequestError> r) {
-                              if (callEnded)
-                                  return;
-                              if (!r) {
-                                  Log::error(function + QStringLiteral(": ") + r.error().description());
-                                  return;
-                              }
-                              Store::Games::insertRoom(r.value().room);
-                              then(r.value().room);
-                          }));
-}
-
-void VideochatViewController::handlePlayTogetherInvite(const std::any &object)
-{
-    const auto *key = std::any_cast<QString>(&object);
-    if (!key || callEnded)
-        return;
-    resolveRoom(*key, QStringLiteral("handlePlayTogetherInvite(_:)"), [this](const Room &room) {
-        MainQueue::async(Platform::guarded(weak_from_this(), [this, room] {
-            if (!callEnded)
-                showInvitation(room);
-        }));
-    });
 }
 
 void VideochatViewController::showInvitation(const Room &room)
@@ -1394,82 +1302,12 @@ void VideochatViewController::showInvitation(const Room &room)
         false, std::nullopt, false, {}, {});
     alert->addAction(UIAlertAction::make(
         LocalizedString::Games::decline(), UIAlertAction::Style::destructive,
-        Platform::guarded(weak_from_this(), [this, room](UIAlertAction &) {
-            log(AnalyticsEvent::videochatPlayTogetherInviteDeclined());
-            sendPlayTogetherSignal(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE_DECLINED, room.key);
-            gameApiProvider().request<EmptyResponse>(GameAPI::room_invite_decline(room.key, RoomInviteReason::decline));
-            if (delegate->playTogetherManager()->receivedGameRoomKey == room.key)
-                delegate->playTogetherManager()->receivedGameRoomKey.reset();
-            togglePlayTogetherButton(PlayTogetherButtonState::Ready);
-        })));
-    alert->addAction(UIAlertAction::make(LocalizedString::Games::accept(), UIAlertAction::Style::defaultStyle,
-                                         Platform::guarded(weak_from_this(), [this, room](UIAlertAction &) {
-                                             log(AnalyticsEvent::videochatPlayTogetherInviteAccepted());
-                                             sendPlayTogetherSignal(
-                                                 OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE_ACCEPTED, room.key);
-                                             delegate->playTogetherManager()->inProgressGameRoom = room;
-                                             togglePlayTogetherButton(PlayTogetherButtonState::Active);
-                                             MainQueue::async(Platform::guarded(weak_from_this(), [this, room] {
-                                                 if (callEnded)
-                                                     return;
-                                                 invalidateTimer();
-                                                 openGame(room, {QStringLiteral("videocall")});
-                                             }));
-                                         })));
+        Platform::guarded(weak_from_this(), [this, room](UIAlertAction &) { playTogether.decline(room); })));
+    alert->addAction(UIAlertAction::make(
+        LocalizedString::Games::accept(), UIAlertAction::Style::defaultStyle,
+        Platform::guarded(weak_from_this(), [this, room](UIAlertAction &) { playTogether.accept(room); })));
     gameAlerts.push_back(alert);
     presentOnTop(alert, true);
-}
-
-void VideochatViewController::handlePlayTogetherInviteAccepted(const std::any &object)
-{
-    // Only the answer for the room this side offered counts.
-    const auto *key = std::any_cast<QString>(&object);
-    const auto offered = delegate->playTogetherManager()->anticipatedGameRoomKey;
-    if (!key || !offered || *key != *offered || callEnded)
-        return;
-    resolveRoom(*offered, QStringLiteral("handlePlayTogetherInviteAccepted(_:)"), [this](const Room &room) {
-        delegate->playTogetherManager()->inProgressGameRoom = room;
-        togglePlayTogetherButton(PlayTogetherButtonState::Active);
-        invalidateTimer();
-        openGame(room, {QStringLiteral("accepted"), QStringLiteral("videocall")});
-    });
-}
-
-void VideochatViewController::handlePlayTogetherInviteDeclined(const std::any &object)
-{
-    const auto *key = std::any_cast<QString>(&object);
-    const auto manager = delegate->playTogetherManager();
-    if (!key || !manager->anticipatedGameRoomKey || *key != *manager->anticipatedGameRoomKey || callEnded)
-        return;
-    // The declined room is over: a late acceptance of it no longer counts.
-    manager->anticipatedGameRoomKey.reset();
-    (new Banner(LocalizedString::Games::invitationDeclined(), UIColor::redDanger()))->present(this, 3.0);
-    togglePlayTogetherButton(PlayTogetherButtonState::Ready);
-}
-
-void VideochatViewController::handlePlayTogetherRoomEnded(const std::any &object)
-{
-    const auto *key = std::any_cast<QString>(&object);
-    const auto manager = delegate->playTogetherManager();
-    if (!key)
-        return;
-    const bool offered = manager->anticipatedGameRoomKey == *key;
-    const bool playing = manager->inProgressGameRoom && manager->inProgressGameRoom->key == *key;
-    if (!offered && !playing)
-        return;
-    manager->inProgressGameRoom.reset();
-    manager->anticipatedGameRoomKey.reset();
-    togglePlayTogetherButton(PlayTogetherButtonState::Ready);
-}
-
-void VideochatViewController::handleGameRoomEnded(const std::any &object)
-{
-    const auto *key = std::any_cast<QString>(&object);
-    const auto manager = delegate->playTogetherManager();
-    if (!key || !manager->inProgressGameRoom || manager->inProgressGameRoom->key != *key)
-        return;
-    togglePlayTogetherButton(PlayTogetherButtonState::Ready);
-    manager->inProgressGameRoom.reset();
 }
 
 void VideochatViewController::openGame(const Room &room, const QStringList &extra)
@@ -1484,47 +1322,5 @@ void VideochatViewController::openGame(const Room &room, const QStringList &extr
 void VideochatViewController::handleDismiss()
 {
     if (!callEnded)
-        checkRooms(false);
-}
-
-void VideochatViewController::checkRooms(bool tick)
-{
-    gameApiProvider().request<ListActiveRoomsResponse>(
-        GameAPI::list_active_rooms(), nullptr,
-        Platform::guarded(
-            weak_from_this(), [this, tick](Platform::Result<ListActiveRoomsResponse, Platform::RequestError> r) {
-                if (callEnded)
-                    return;
-                if (!r) {
-                    Log::error((tick ? QStringLiteral("startTimerGameEnded(): ") : QStringLiteral("handleDismiss(): "))
-                               + r.error().description());
-                    if (tick)
-                        invalidateTimer();
-                    return;
-                }
-                const QList<Room> &rooms = r.value().rooms;
-                Store::Games::setRooms(rooms);
-                const auto playing = delegate->playTogetherManager()->inProgressGameRoom;
-                const QString key = playing ? playing->key : QString();
-                const bool running =
-                    std::any_of(rooms.begin(), rooms.end(), [&key](const Room &room) { return room.key == key; });
-                // A game no longer listed has ended, also when nothing is listed at all.
-                if (!key.isEmpty() && !running) {
-                    handleGameRoomEnded(key);
-                    invalidateTimer();
-                    return;
-                }
-                if (rooms.isEmpty()) {
-                    invalidateTimer();
-                    return;
-                }
-                if (!tick)
-                    startTimerGameEnded();
-            }));
-}
-
-void VideochatViewController::startTimerGameEnded()
-{
-    invalidateTimer();
-    timer = Platform::DateFormatEnvironment::repeating(roomCheckInterval, this, [this] { checkRooms(true); });
+        playTogether.gameScreenClosed();
 }

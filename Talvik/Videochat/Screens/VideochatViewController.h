@@ -9,31 +9,25 @@
 #include "Talvik/Videochat/VideoCallable.h"
 #include "Talvik/Videochat/Videochat.h"
 
-#include <QPointF>
 #include <QSize>
 
 #include <any>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 class ActivityIndicatedImageView;
-class QGridLayout;
 class BackgroundGradableView;
 class Button;
 class OpenTokDelegate;
-class QVariantAnimation;
 class StyledLabel;
 class UIButton;
 class UILabel;
+class VideochatControls;
+class VideochatPlayTogether;
+class VideochatRecordingConsent;
+class VideochatVideoViews;
 class VideoFrameView;
-namespace Platform {
-class VideoPublisher;
-class VideoSubscriber;
-} // namespace Platform
 
 namespace Platform {
 class VideoSession;
@@ -71,7 +65,7 @@ public:
     const Platform::CaptureAuthorizationStatus initialMicStatus;
     PlayTogetherModel playTogether;
 
-    // The views, made when the view loads.
+    // The views, made when the view loads by the parts that show them.
     UIButton *toggleAudioButton = nullptr;
     UIButton *toggleVideoButton = nullptr;
     UIButton *flipCameraButton = nullptr;
@@ -175,13 +169,7 @@ private:
     void placeButtonBar();
     // Moves the control bar and the record button to where the bar's shown or hidden state puts them.
     void slideButtonBar(double seconds);
-    void flowControls(int width);
     void refreshFrames();
-    // Hands the view the stream's newest picture, when it has not got it yet.
-    template <class Stream>
-    void showNewest(Stream &stream, VideoFrameView &view);
-    void watchFrames();
-    void dragPublisherView(const QPointF &by);
     void closeCallFlow(bool animated);
     void closingStep();
     void watchWindow(bool watching);
@@ -201,23 +189,17 @@ private:
 
     void watchPlayTogether();
     void handlePlayTogetherEnabledGames();
-    void togglePlayTogetherButton(PlayTogetherButtonState state);
-    void animatePlayTogetherButton(bool animate);
-    void showInvitation(const Room &room);
     void openGame(const Room &room, const QStringList &extra);
-    void closeGameAlerts();
+
+    // What the screen shows, each part laying out and drawing its own views.
+    std::unique_ptr<VideochatVideoViews> videos;
+    std::unique_ptr<VideochatControls> controls;
+    std::unique_ptr<VideochatRecordingConsent> recording;
+    std::unique_ptr<VideochatPlayTogether> games;
 
     bool buttonsHidden = false;
-    QGridLayout *controlGrid = nullptr;
-    // Each call control's column, with its caption.
-    std::vector<std::pair<QWidget *, StyledLabel *>> callControls;
-    int controlsPerRow = 0;
-    int controlWidth = 0;
     bool callEnded = false;
     std::weak_ptr<UIViewController> endConfirmation;
-    // Where the person left the own video, as its centre; none until it is dragged.
-    std::optional<QPointF> publisherCenter;
-    std::optional<QPointF> dragFrom;
     // The person's own choices, which the other side's events never undo.
     bool personSwitchedVideoOff = false;
     bool personToggledAudio = false;
@@ -226,11 +208,4 @@ private:
     bool idleTimerHeld = false;
     bool watchingWindow = false;
     std::function<bool()> windowCloseBefore;
-    bool watchingFrames = false;
-    std::weak_ptr<Platform::VideoSubscriber> watchedSubscriber;
-    std::weak_ptr<Platform::VideoPublisher> watchedPublisher;
-    QVariantAnimation *pulse = nullptr;
-    QVariantAnimation *pulseEnd = nullptr;
-    // The game-choice and invitation alerts, closed when the call ends.
-    std::vector<std::weak_ptr<UIViewController>> gameAlerts;
 };

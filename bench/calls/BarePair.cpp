@@ -8,10 +8,14 @@
 // picture of A (ms from B's start), and the glass-to-glass delay of every picture both ways for a while after.
 //     bench-calls-bare --url http://127.0.0.1:<port>/janus --ice 127.0.0.1 --room <room> --tokens <a>,<b>
 //                      [--latency 100] [--glass-seconds 10] [--data-channels] [--side tablet|relative]
+//                      [--picture-hop]
 // --data-channels: every peer opens a data channel, as the app's do, so that the pair has the app's WebRTC transport
 // (SCTP over DTLS beside the media): the floor for the CPU a call takes.
 // --side: only that participant, in this process, so that each end's CPU can be read alone. It says "sending" once
 // its publisher is connected and "picture" at its first picture of the other, and stops when its input closes.
+// --picture-hop: each picture is made and marked in a pipeline of its own and handed into the call's through an
+// application source, as the app's camera road does, so that the delay and the CPU of that hand-over can be read
+// (the line of JSON carries the process's CPU over the glass-to-glass window, cpu_percent).
 // The room and its tokens come from the caller (bench-calls makes them); see bench/calls/CallBench.cpp.
 #include "Platform/VideoSession/Janus/FrameMark.h"
 #include "Platform/VideoSession/Janus/FrameStamp.h"

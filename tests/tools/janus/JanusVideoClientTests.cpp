@@ -841,12 +841,12 @@ TEST(GstSoundLayerTest, BothWaysRunInBlocksUntilStopped)
     }
 }
 
-// Delays of a few milliseconds are compared to the microsecond, also across the clock's wrap.
 // The far end's voice, played in a room whose microphone hears it again 60 to 150 ms later, is taken out of what is
 // recorded by at least 20 dB, while the person's own voice alone is recorded at its level. Without voice processing
-// the echo goes out as it was heard. Off for now: in this room the echo canceller takes out about 9 dB (noise
-// suppression and gain control 5 more), short of the 20 it must.
-TEST(GstSoundLayerTest, DISABLED_VoiceProcessingTakesTheEchoOutAndKeepsTheNearVoice)
+// the echo goes out as it was heard. The far end is white noise over the whole band, harder than a decoded voice;
+// what is sent is measured over the last two of eight seconds, once the layer has found the echo's delay (about a
+// second) and the canceller has settled on it.
+TEST(GstSoundLayerTest, VoiceProcessingTakesTheEchoOutAndKeepsTheNearVoice)
 {
     struct Case {
         int delayMs;
@@ -936,6 +936,7 @@ TEST(GstSoundLayerTest, TheSoundFollowsTheDefaultDevicesAndABluetoothHeadsetOnce
     device.stopRendering();
 }
 
+// Delays of a few milliseconds are compared to the microsecond, also across the clock's wrap.
 TEST(FrameStampTest, AgesReadToTheMicrosecondThroughTheClocksWrap)
 {
     struct Case {

@@ -1,5 +1,7 @@
 #include "Platform/VideoSession/Janus/GstSoundLayer.h"
 
+#include "Platform/VideoSession/Janus/MediaDevices.h"
+
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
@@ -88,19 +90,14 @@ struct GstSoundLayer::StandIn {
 
 // The sound devices as they come and go, and what the main thread is told of them.
 struct GstSoundLayer::Devices {
-    GstDeviceMonitor *monitor = nullptr;
+    std::shared_ptr<MediaDevices> watched;
+    int key = 0; // of the listener to the sound devices' changes
     QPointer<QObject> context;
-    std::function<void()> changed; // the list changed
-    std::function<void()> failed;  // a device in use failed
+    std::function<void()> failed; // a device in use failed
     ~Devices()
     {
-        if (!monitor)
-            return;
-        gst_device_monitor_stop(monitor);
-        GstBus *bus = gst_device_monitor_get_bus(monitor);
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
-        gst_object_unref(monitor);
+        if (watched)
+            watched->forget(key);
     }
 };
 
@@ -233,20 +230,15 @@ QString nameOf(GstDevice *device)
     return text;
 }
 
-// The device a direction takes now, held; none when the monitor lists none. The default, or for the microphone the
-// first Bluetooth headset's when Bluetooth is preferred; never the sound server's copy of what an output plays.
-GstDevice *chooseDevice(GstDeviceMonitor *monitor, SoundLayer::Direction direction, bool bluetooth)
+// The device a direction takes now, held; none when none is listed. The default, or for the microphone the first
+// Bluetooth headset's when Bluetooth is preferred; never the sound server's copy of what an output plays.
+GstDevice *chooseDevice(const MediaDevices &devices, SoundLayer::Direction direction, bool bluetooth)
 {
-    if (!monitor)
-        return nullptr;
     const bool capture = direction == SoundLayer::Direction::capture;
     GstDevice *chosen = nullptr;
     int rank = 0; // 3 Bluetooth asked for, 2 the default, 1 any
-    GList *listed = gst_device_monitor_get_devices(monitor);
-    for (GList *each = listed; each; each = each->next) {
-        auto *device = GST_DEVICE(each->data);
-        if (!gst_device_has_classes(device, capture ? "Audio/Source" : "Audio/Sink"))
-            continue;
+    for (const auto &listed : devices.list(capture ? "Audio/Source" : "Audio/Sink")) {
+        GstDevice *device = listed.get();
         GstStructure *properties = gst_device_get_properties(device);
         const char *deviceClass = properties ? gst_structure_get_string(properties, "device.class") : nullptr;
         const char *api = properties ? gst_structure_get_string(properties, "device.api") : nullptr;
@@ -264,20 +256,7 @@ GstDevice *chooseDevice(GstDeviceMonitor *monitor, SoundLayer::Direction directi
             gst_object_unref(chosen);
         chosen = GST_DEVICE(gst_object_ref(device));
     }
-    g_list_free_full(listed, gst_object_unref);
     return chosen;
-}
-
-GstBusSyncReply onDeviceMessage(GstBus *, GstMessage *message, gpointer data)
-{
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED || type == GST_MESSAGE_DEVICE_CHANGED) {
-        auto *devices = static_cast<GstSoundLayer::Devices *>(data);
-        if (QObject *context = devices->context.data())
-            QMetaObject::invokeMethod(context, devices->changed, Qt::QueuedConnection);
-    }
-    gst_message_unref(message);
-    return GST_BUS_DROP;
 }
 
 // Sets a property the element has (a sound server's elements buffer by time; others do not).
@@ -487,9 +466,7 @@ GstSoundLayer::GstSoundLayer()
     , devices(std::make_unique<Devices>())
 {
     gst_init_check(nullptr, nullptr, nullptr);
-    // The device list changes on the providers' threads and is looked at on the main thread.
     devices->context = &context;
-    devices->changed = [this] { devicesChanged(); };
     devices->failed = [this] {
         // A client once, though both its directions ran.
         std::vector<SoundLayerClient *> told;
@@ -499,16 +476,9 @@ GstSoundLayer::GstSoundLayer()
         for (SoundLayerClient *client : told)
             client->deviceFailed();
     };
-    devices->monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(devices->monitor, "Audio/Source", nullptr);
-    gst_device_monitor_add_filter(devices->monitor, "Audio/Sink", nullptr);
-    GstBus *bus = gst_device_monitor_get_bus(devices->monitor);
-    gst_bus_set_sync_handler(bus, onDeviceMessage, devices.get(), nullptr);
-    gst_object_unref(bus);
-    if (!gst_device_monitor_start(devices->monitor)) {
-        gst_object_unref(devices->monitor);
-        devices->monitor = nullptr;
-    }
+    // The device list changes on the providers' threads; the layer hears of it on the main thread.
+    devices->watched = MediaDevices::shared();
+    devices->key = devices->watched->listen("Audio", [this] { devicesChanged(); });
 }
 
 GstSoundLayer::~GstSoundLayer()
@@ -524,7 +494,7 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
     auto &slot = streams[indexOf(direction)];
     auto stream = std::make_unique<Stream>();
     stream->client = &client;
-    stream->device = chooseDevice(devices->monitor, direction, bluetoothPreferred);
+    stream->device = chooseDevice(*devices->watched, direction, bluetoothPreferred);
     if (stream->device)
         stream->deviceName = nameOf(stream->device);
     // Without a device the monitor lists, the sound server's default where one answers.
@@ -692,7 +662,7 @@ void GstSoundLayer::devicesChanged()
         const auto &stream = streams[indexOf(direction)];
         if (!stream)
             continue;
-        GstDevice *now = chooseDevice(devices->monitor, direction, bluetoothPreferred);
+        GstDevice *now = chooseDevice(*devices->watched, direction, bluetoothPreferred);
         const QString name = now ? nameOf(now) : QString();
         if (now)
             gst_object_unref(now);

@@ -288,9 +288,8 @@ TEST_F(CallMediaEndToEnd, ACallRecordsAndPlaysThroughTheCallAudioDevice)
 }
 
 // The desktop's default microphone and loudspeaker change mid-call (a headset plugged in): the call's sound moves to
-// them, and the call goes on. Off for now: in the app the sound stays on the old devices, though the sound layer
-// with the call audio device alone moves (GstSoundLayerTest.TheSoundFollowsTheDefaultDevices...).
-TEST_F(CallMediaEndToEnd, DISABLED_ADefaultDeviceChangeMidCallMovesTheSoundWithoutEndingTheCall)
+// them, and the call goes on.
+TEST_F(CallMediaEndToEnd, ADefaultDeviceChangeMidCallMovesTheSoundWithoutEndingTheCall)
 {
     TestMediaDevices::addMicrophone(QStringLiteral("Desk microphone"), 440, true);
     TestMediaDevices::addSpeaker(QStringLiteral("Desk loudspeaker"), true);

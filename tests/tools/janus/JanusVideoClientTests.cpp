@@ -891,7 +891,8 @@ TEST(GstSoundLayerTest, VoiceProcessingTakesTheEchoOutAndKeepsTheNearVoice)
 
 // The call's sound follows the devices: a new default output takes over the playing, a microphone that goes away
 // is replaced by the one left, and once an interruption has ended a Bluetooth headset's microphone is preferred to
-// the default. The call audio device restarts what the call wants each time.
+// the default. The call audio device restarts what the call wants each time. As in a call, the cameras are watched
+// from after the sound layer's making on, and hear of the cameras that come, through the same device provider.
 TEST(GstSoundLayerTest, TheSoundFollowsTheDefaultDevicesAndABluetoothHeadsetOncePreferred)
 {
     TestMediaDevices::addMicrophone(QStringLiteral("Desk microphone"), 440, true);
@@ -900,6 +901,10 @@ TEST(GstSoundLayerTest, TheSoundFollowsTheDefaultDevicesAndABluetoothHeadsetOnce
     TestMediaDevices::addSpeaker(QStringLiteral("Headset"), false);
     const auto cleanUp = qScopeGuard([] { TestMediaDevices::clear(); });
     GstSoundLayer layer;
+    Cameras cameras;
+    int camerasTold = 0;
+    const int camerasKey = cameras.listen([&] { ++camerasTold; });
+    const auto forgetCameras = qScopeGuard([&] { cameras.forget(camerasKey); });
     CallAudioDevice device(layer);
     auto bus = std::make_shared<ListeningClient>();
     device.setAudioBus(bus);
@@ -932,6 +937,9 @@ TEST(GstSoundLayerTest, TheSoundFollowsTheDefaultDevicesAndABluetoothHeadsetOnce
     EXPECT_TRUE(hears(1000)) << bus->frequency(200);
     EXPECT_TRUE(device.isCapturing());
     EXPECT_TRUE(device.isRendering());
+    EXPECT_EQ(camerasTold, 0) << "the cameras hear of no sound device";
+    TestMediaDevices::addCamera(QStringLiteral("Desk camera"), 0xffd02020, QString());
+    EXPECT_TRUE(waitUntil([&] { return camerasTold == 1 && cameras.list().size() == 1; })) << camerasTold;
     device.stopCapture();
     device.stopRendering();
 }

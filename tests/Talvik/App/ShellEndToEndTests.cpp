@@ -161,6 +161,8 @@ TEST_P(ShellEndToEnd, FromAFreshStartToTheTabsAndThroughAPausedPlan)
     EXPECT_FALSE(dynamic_cast<LoginNavigationController *>(tabs->presentedViewController().get()))
         << "the login flow closed";
     EXPECT_TRUE(dynamic_cast<FeedNavigationController *>(tabs->selectedViewController().get()));
+    // The registration's reply may switch the daily activity on just now: the tabs follow it on a later turn.
+    waitUntil([&] { return tabs->viewControllers().size() == (Defaults::tidewellEnabled() ? 4u : 3u); });
     EXPECT_EQ(tabs->viewControllers().size(), Defaults::tidewellEnabled() ? 4u : 3u);
     EXPECT_TRUE(opened.urls.isEmpty()) << "the local backend is a test environment: no auto-auth page";
     EXPECT_TRUE(Defaults::hasLaunched());

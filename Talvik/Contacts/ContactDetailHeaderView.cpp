@@ -36,7 +36,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimeZone>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -186,11 +185,6 @@ ContactDetailHeaderView::ContactDetailHeaderView()
 
     connect(chevronRight, &UIButton::clicked, this, [this] { onTap(); });
     connect(helpfulResourcesButton, &UIButton::clicked, this, [this] { onTapHelpfulResources(); });
-
-    // Nothing runs until a person is shown, so cleanUp() is always safe.
-    timer = new QTimer(this);
-    timer->setInterval(1000);
-    connect(timer, &QTimer::timeout, this, [this] { showLocalTime(); });
 }
 
 ContactDetailHeaderView::~ContactDetailHeaderView() = default;
@@ -206,13 +200,16 @@ void ContactDetailHeaderView::initialize(std::shared_ptr<User> person, ContactDe
     if (!current || current->id() != person->id()) {
         showLocalTime();
         // Without a place there is no time to keep.
-        if (user->location())
-            timer->start();
+        if (user->location()) {
+            timer.cancel();
+            timer =
+                Platform::DateFormatEnvironment::repeating(std::chrono::seconds(1), this, [this] { showLocalTime(); });
+        }
         return;
     }
     // The signed-in user's own header shows no clock, and asks for the profile with the weather at their place.
     localTimeLabel->hide();
-    timer->stop();
+    timer.cancel();
     if (fresh)
         return;
     const auto session = APIEnvironment::sessionWhenSent();
@@ -236,12 +233,12 @@ void ContactDetailHeaderView::initialize(std::shared_ptr<User> person, ContactDe
 
 void ContactDetailHeaderView::cleanUp()
 {
-    timer->stop();
+    timer.cancel();
 }
 
 bool ContactDetailHeaderView::isClockRunning() const
 {
-    return timer->isActive();
+    return timer.isActive();
 }
 
 void ContactDetailHeaderView::setUser(std::shared_ptr<User> person)
@@ -331,7 +328,7 @@ void ContactDetailHeaderView::showLocalTime()
 {
     if (!user || !user->location()) {
         localTimeLabel->hide();
-        timer->stop();
+        timer.cancel();
         return;
     }
     const QTimeZone zone(user->location()->timezone.toUtf8());

@@ -54,7 +54,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeySequence>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -100,7 +99,7 @@ bool FeedTableViewController::eventFilter(QObject *watched, QEvent *event)
         // paint was done goes to standard output as the start-up bench reads it (wall-clock seconds), since the
         // process's end also counts what quitting costs.
         Platform::FirstPaint::drop();
-        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        MainQueue::async([] {
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             std::printf("first paint at %.6f\n", std::chrono::duration<double>(now).count());
             std::fflush(stdout);

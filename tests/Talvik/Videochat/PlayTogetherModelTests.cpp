@@ -9,11 +9,11 @@
 #include "Talvik/Videochat/PlayTogetherModel.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/FakeVideoClient.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +127,7 @@ protected:
     }
     int roomChecks() { return int(requestsTo(QStringLiteral("/game/list_active_rooms")).size()); }
 
+    NetworkLog log;
     E2EBackend backend;
     std::shared_ptr<FakeVideoClient> client = std::make_shared<FakeVideoClient>();
     OpenTokDelegate::CallControl control;
@@ -293,9 +294,11 @@ TEST_F(PlayTogetherModelTest, AnswersAndEndsCountOnlyForThisSidesRoom)
 TEST_F(PlayTogetherModelTest, AnsweringTheOtherSidesOffer)
 {
     const auto fetches = requestsTo(QStringLiteral("/game/get_room")).size();
+    const auto fetchReplies = log.replies(QStringLiteral("/game/get_room"));
     fromTablet(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE, QStringLiteral("room_nobody_made"));
     EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/game/get_room")).size() == fetches + 1; }));
-    QTest::qWait(100);
+    EXPECT_TRUE(log.waitForReplies(QStringLiteral("/game/get_room"), fetchReplies + 1));
+    settle();
     EXPECT_TRUE(invitations.isEmpty());
 
     for (const bool accept : {true, false}) {
@@ -385,13 +388,15 @@ TEST_F(PlayTogetherModelTest, RoomChecksAfterTheGamesScreenCloses)
     const QString again = acceptOffer();
     backend.control(QStringLiteral("game_end"), {{"room", again}, {"silent", true}});
     const int sent = roomChecks();
+    const auto checkReplies = log.replies(QStringLiteral("/game/list_active_rooms"));
     model->gameScreenClosed();
     model->callEnded();
     EXPECT_TRUE(waitUntil([&] { return roomChecks() == sent + 1; }));
-    QTest::qWait(100);
+    EXPECT_TRUE(log.waitForReplies(QStringLiteral("/game/list_active_rooms"), checkReplies + 1));
+    settle();
     EXPECT_EQ(model->state(), S::Active);
     EXPECT_FALSE(model->isRoomCheckRunning());
     model->gameScreenClosed();
-    QTest::qWait(100);
+    settle();
     EXPECT_EQ(roomChecks(), sent + 1) << "nothing is checked after the call";
 }

@@ -1,6 +1,8 @@
 #include "Talvik/Feed/FeedTableViewController.h"
 
 #include "Core/Localization/Categories/Videochat.h"
+#include "Talvik/App/Account/Account.h"
+#include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/PostDetail/PostDetailSegues.h"
 
@@ -15,7 +17,6 @@
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Feedback/FeedbackUtil.h"
-#include "Core/Module/Notification/Name/ContactsNotificationName.h"
 #include "Core/Module/Notification/Name/IntegrationNotificationName.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
@@ -149,7 +150,9 @@ void FeedTableViewController::viewDidLoad()
     registerFor(NotificationNameExt::notAuthorized(),
                 [this](const std::any &object) { unauthorizedErrorLogout(object); });
     // Whether the relative edits a tablet user is known once the contacts are in.
-    registerFor(NotificationNameExt::contactsLoaded(), [this] { showTopLeftBarButton(); });
+    Account::observe(this, [this](Account &account) {
+        connect(&account.contacts(), &ContactsLoader::loaded, this, [this] { showTopLeftBarButton(); });
+    });
     registerForGameCenterConfig();
 
     // The cached first page shows at once; paging starts from its oldest post.

@@ -24,5 +24,9 @@ struct DispatchQueueable : Queueable<Self>, DelayedQueueable<Self> {
     {
         sharedDispatch().asyncAt(deadline, std::move(block));
     }
+    static void asyncDelayed(std::chrono::milliseconds delay, QueueBlock block)
+    {
+        asyncAt(std::chrono::steady_clock::now() + delay, std::move(block));
+    }
     using DelayedQueueable<Self>::asyncAfter;
 };

@@ -16,15 +16,14 @@ const Platform::MainDispatchQueue &MainQueue::sharedDispatch()
     return queue;
 }
 
-void MainQueue::asyncAt(DispatchTime deadline, QueueBlock block)
+void MainQueue::asyncDelayed(std::chrono::milliseconds delay, QueueBlock block)
 {
-    if (deadline <= std::chrono::steady_clock::now()) {
+    if (delay <= std::chrono::milliseconds::zero()) {
         async(std::move(block));
         return;
     }
     // Timers start on the main thread; the time spent getting there counts, read on the one clock: a pinned clock
     // has not moved meanwhile, however long the main thread took.
-    const auto delay = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     const auto queuedAt = Platform::DateFormatEnvironment::monotonic();
     Platform::MainDispatch::run([delay, queuedAt, block = std::move(block)]() mutable {
         const auto left = delay - (Platform::DateFormatEnvironment::monotonic() - queuedAt);

@@ -13,7 +13,9 @@ struct MainQueue : Queueable<MainQueue>, DelayedQueueable<MainQueue> {
     // Never runs the block before returning, even when called on the main thread.
     static void async(QueueBlock block) { sharedDispatch().async(std::move(block)); }
     // Work due now keeps its place among the queued work; later work waits on the one clock
-    // (Platform::DateFormatEnvironment), so that a test that pins the clock moves it on with advance().
-    static void asyncAt(DispatchTime deadline, QueueBlock block);
+    // (Platform::DateFormatEnvironment), so that a test that pins the clock moves it on with advance(). Delays are
+    // therefore given as intervals: a deadline on the system's steady clock (asyncAfter(DispatchTime)) would pass the
+    // one clock by, and does not compile here.
+    static void asyncDelayed(std::chrono::milliseconds delay, QueueBlock block);
     using DelayedQueueable<MainQueue>::asyncAfter;
 };

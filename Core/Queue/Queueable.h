@@ -87,7 +87,8 @@ concept QueueableType = requires(QueueBlock block)
     T::async(block);
 };
 
-// The delayed forms shared by every queue type; Self provides asyncAt(DispatchTime, QueueBlock).
+// The delayed forms shared by every queue type. Self provides asyncDelayed(std::chrono::milliseconds, QueueBlock),
+// and a queue that also takes deadlines on the system's steady clock asyncAt(DispatchTime, QueueBlock).
 template <typename Self>
 struct DelayedQueueable {
     // No deadline means now.
@@ -99,9 +100,8 @@ struct DelayedQueueable {
     // A whole number of milliseconds from now; none means 0. A negative delay runs as soon as possible.
     static void asyncAfter(std::optional<std::int64_t> milliseconds, QueueBlock block)
     {
-        const auto now = std::chrono::steady_clock::now();
-        const auto delay = std::chrono::milliseconds(QueueDetail::clampedMilliseconds(milliseconds.value_or(0)));
-        Self::asyncAt(now + delay, std::move(block));
+        Self::asyncDelayed(std::chrono::milliseconds(QueueDetail::clampedMilliseconds(milliseconds.value_or(0))),
+                           std::move(block));
     }
 
     // Milliseconds with the fraction cut off toward zero (1.9 waits 1 ms); none means 0.

@@ -7,6 +7,8 @@
 namespace LogoutHooks {
 
 enum class Step {
+    // Ends the logged-in account before anything else: nothing asked for it reaches the store or a screen after.
+    endAccount,
     // Ends the calls that are up, first of all, while the session still signs their end requests.
     endCalls,
     // Removes the stored data of web views.

@@ -9,6 +9,8 @@
 #include "Ombrine/Share/ShareViewController.h"
 #include "Ombrine/Upload/LocalNotices.h"
 #include "Ombrine/Upload/UploadTaskManager.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIScreenFit.h"
@@ -17,10 +19,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QImageReader>
 #include <QPointer>
-#include <QTimer>
 
 namespace Ombrine {
 
@@ -61,8 +61,10 @@ struct OmbrineProgram::State {
     std::unique_ptr<CloseWatcher> closeWatcher;
     // The screen's window goes when the event loop ends.
     QPointer<QWidget> screen;
-    QTimer settle;
-    QElapsedTimer waiting;
+    // Looks every moment whether the program may end, from the share's end on.
+    Platform::DateFormatEnvironment::Timer settle;
+    std::chrono::milliseconds completedAt{0};
+    Platform::Lifetime lifetime;
 };
 
 OmbrineProgram::OmbrineProgram(const QStringList &arguments)
@@ -78,6 +80,7 @@ OmbrineProgram::OmbrineProgram(const QStringList &arguments)
 
 OmbrineProgram::~OmbrineProgram()
 {
+    state->settle.cancel();
     if (state->screen)
         state->screen->removeEventFilter(state->closeWatcher.get());
 }
@@ -121,9 +124,10 @@ void OmbrineProgram::requestCompleted()
 {
     if (state->screen)
         state->screen->hide();
-    state->waiting.start();
-    QObject::connect(&state->settle, &QTimer::timeout, [this] { quitWhenSettled(); });
-    state->settle.start(100);
+    state->completedAt = Platform::DateFormatEnvironment::monotonic();
+    state->settle.cancel();
+    state->settle = Platform::DateFormatEnvironment::repeating(
+        std::chrono::milliseconds(100), nullptr, Platform::guarded(state->lifetime, [this] { quitWhenSettled(); }));
 }
 
 void OmbrineProgram::quitWhenSettled()
@@ -131,9 +135,10 @@ void OmbrineProgram::quitWhenSettled()
     // A submission on its way is waited for: cut short, its posts could be made twice later.
     if (UploadTaskManager::shared().isSubmitting())
         return;
-    if (LocalNotices::shared().hasOpenNotices() && state->waiting.elapsed() < noticeWait.count() * 60 * 1000)
+    if (LocalNotices::shared().hasOpenNotices()
+        && Platform::DateFormatEnvironment::monotonic() - state->completedAt < noticeWait)
         return;
-    state->settle.stop();
+    state->settle.cancel();
     QApplication::exit(0);
 }
 

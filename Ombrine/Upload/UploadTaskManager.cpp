@@ -21,14 +21,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
-#include <QTimer>
 
 namespace Ombrine {
 
 namespace {
 
 // How often a share program that waits for its turn to submit looks again.
-constexpr int submitRetryMs = 100;
+constexpr std::chrono::milliseconds submitRetry{100};
 
 void post(const Platform::NotificationEvent<> &event)
 {
@@ -258,7 +257,7 @@ void UploadTaskManager::submitWaitingPosts()
         if (!submitLock) {
             // Another share program submits; what it submits is no longer waiting when this one looks again.
             const quint64 share = generation;
-            QTimer::singleShot(submitRetryMs, this, [this, share] {
+            Platform::DateFormatEnvironment::singleShot(submitRetry, this, [this, share] {
                 if (share == generation)
                     submitWaitingPosts();
             });

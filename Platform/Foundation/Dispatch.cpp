@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <condition_variable>
 #include <deque>
@@ -40,13 +39,6 @@ void nameCurrentThread(const QString &label, const QByteArray &systemName)
     giveThreadSignalStack();
     threadLabel = label;
     pthread_setname_np(pthread_self(), systemName.constData());
-}
-
-std::chrono::milliseconds millisecondsUntil(DispatchTime deadline)
-{
-    const auto remaining = deadline - std::chrono::steady_clock::now();
-    // Rounded up, so that delayed work never runs before its deadline.
-    return std::chrono::ceil<std::chrono::milliseconds>(remaining);
 }
 
 } // namespace
@@ -270,16 +262,6 @@ void withLiveApplication(Post &&post)
         post(app);
 }
 
-void startTimer(QCoreApplication *app, DispatchTime deadline, DispatchBlock block)
-{
-    const auto wait = millisecondsUntil(deadline);
-    if (wait.count() <= 0) {
-        QMetaObject::invokeMethod(app, std::move(block), Qt::QueuedConnection);
-        return;
-    }
-    QTimer::singleShot(wait, Qt::PreciseTimer, app, std::move(block));
-}
-
 DispatchBlock orEmpty(DispatchBlock block)
 {
     return block ? std::move(block) : DispatchBlock([] {});
@@ -297,26 +279,6 @@ void async(DispatchBlock block)
 {
     withLiveApplication([&](QCoreApplication *app) {
         QMetaObject::invokeMethod(app, orEmpty(std::move(block)), Qt::QueuedConnection);
-    });
-}
-
-void asyncAt(DispatchTime deadline, DispatchBlock block)
-{
-    if (isMainThread()) {
-        startTimer(QCoreApplication::instance(), deadline, orEmpty(std::move(block)));
-        return;
-    }
-    // Timers belong to the main thread: hand the deadline over and let the main thread start the timer.
-    withLiveApplication([&](QCoreApplication *app) {
-        QMetaObject::invokeMethod(
-            app,
-            [app, deadline, block = orEmpty(std::move(block))]() mutable {
-                if (millisecondsUntil(deadline).count() <= 0)
-                    block();
-                else
-                    QTimer::singleShot(millisecondsUntil(deadline), Qt::PreciseTimer, app, std::move(block));
-            },
-            Qt::QueuedConnection);
     });
 }
 

@@ -27,10 +27,6 @@ bool isMainThread();
 // Queues the block behind the work already queued on the main thread; never runs it before returning.
 void async(DispatchBlock block);
 
-// Runs the block on the main thread once the deadline has passed; a deadline in the past means as soon as
-// possible, behind the work already queued.
-void asyncAt(DispatchTime deadline, DispatchBlock block);
-
 // Runs the block on the main thread and returns after it has run. Called on the main thread it runs the block at
 // once: waiting for the main thread from the main thread could never return.
 void sync(DispatchBlock block);
@@ -52,10 +48,6 @@ void async(DispatchBlock block);
 // The main thread's queue as a value, for callers that hold a queue.
 struct MainDispatchQueue {
     void async(DispatchBlock block) const { MainDispatch::async(std::move(block)); }
-    void asyncAt(DispatchTime deadline, DispatchBlock block) const
-    {
-        MainDispatch::asyncAt(deadline, std::move(block));
-    }
     void sync(DispatchBlock block) const { MainDispatch::sync(std::move(block)); }
 };
 

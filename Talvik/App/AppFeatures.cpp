@@ -6,6 +6,7 @@
 #include "Platform/Services/WebView.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Contacts/ContactPage.h"
+#include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Games/Games.h"
 #include "Talvik/Invite/Invitations.h"
@@ -18,7 +19,6 @@
 #include "Talvik/Settings/Integration/SocialNetwork.h"
 #include "Talvik/Settings/SettingsStoryboard.h"
 #include "Talvik/Share/Entry/ShareDecisionViewController.h"
-#include "Talvik/TargetType/UserAPIConsumerExt.h"
 #include "Talvik/Tidewell/TidewellConnect.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 #include "Talvik/Usage/UsageStoryboard.h"
@@ -65,7 +65,7 @@ public:
 
 class Contacts : public ContactsFeature {
 public:
-    void loadContacts() override { UserAPIConsumerExt::reloadContacts(UserAPIConsumer()); }
+    void loadContacts() override { ContactsLoader::reloadForCurrentAccount(); }
 };
 
 // Opened by a link, the usage screen comes in a window of its own, with Done.

@@ -1,6 +1,5 @@
 #include "Talvik/Contacts/ContactDetailHeaderView.h"
 
-#include "Core/API/Context/APIEnvironment.h"
 #include "Core/Extension/Date/DateExt.h"
 #include "Core/Extension/Date/TimeZoneExt.h"
 #include "Core/Localization/Categories/Contact.h"
@@ -18,14 +17,15 @@
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/AppFeatures.h"
+#include "Talvik/Contacts/ProfileModel.h"
 #include "Talvik/Contacts/Temperature.h"
 #include "Talvik/Contacts/WeatherConditionExt.h"
 #include "Talvik/Error/RequestFailure.h"
 #include "Talvik/Error/User/UserErrors.h"
 #include "Talvik/Palette/Palette.h"
-#include "Talvik/Response/User/UserResponses.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -36,7 +36,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimeZone>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -186,11 +185,6 @@ ContactDetailHeaderView::ContactDetailHeaderView()
 
     connect(chevronRight, &UIButton::clicked, this, [this] { onTap(); });
     connect(helpfulResourcesButton, &UIButton::clicked, this, [this] { onTapHelpfulResources(); });
-
-    // Nothing runs until a person is shown, so cleanUp() is always safe.
-    timer = new QTimer(this);
-    timer->setInterval(1000);
-    connect(timer, &QTimer::timeout, this, [this] { showLocalTime(); });
 }
 
 ContactDetailHeaderView::~ContactDetailHeaderView() = default;
@@ -206,42 +200,41 @@ void ContactDetailHeaderView::initialize(std::shared_ptr<User> person, ContactDe
     if (!current || current->id() != person->id()) {
         showLocalTime();
         // Without a place there is no time to keep.
-        if (user->location())
-            timer->start();
+        if (user->location()) {
+            timer.cancel();
+            timer =
+                Platform::DateFormatEnvironment::repeating(std::chrono::seconds(1), this, [this] { showLocalTime(); });
+        }
         return;
     }
     // The signed-in user's own header shows no clock, and asks for the profile with the weather at their place.
     localTimeLabel->hide();
-    timer->stop();
+    timer.cancel();
     if (fresh)
         return;
-    const auto session = APIEnvironment::sessionWhenSent();
+    Account *account = Account::current();
+    if (!account)
+        return;
     QPointer<ContactDetailHeaderView> guard(this);
-    userApiProvider().request<UserProfileWithWeatherResponse>(
-        UserAPI::profileWithWeather(), nullptr,
-        [session, guard](Platform::Result<UserProfileWithWeatherResponse, Platform::RequestError> result) {
-            if (!result) {
-                if (const auto code = RequestFailure::refusalCode(result.error()))
-                    UserProfileWithWeatherError(*code).handle(nullptr);
-                return;
-            }
-            // A reply for a relative who has logged out since is neither stored nor shown.
-            if (!APIEnvironment::isCurrentSession(*session))
-                return;
-            Store::User::setCurrent(result.value().user);
-            if (guard && guard->user && result.value().user && guard->user->id() == result.value().user->id())
-                guard->setUser(result.value().user);
-        });
+    account->profile().load([guard](Platform::Result<UserPtr, Platform::RequestError> result) {
+        if (!result) {
+            if (const auto code = RequestFailure::refusalCode(result.error()))
+                UserProfileWithWeatherError(*code).handle(nullptr);
+            return;
+        }
+        if (guard && guard->user && result.value() && guard->user->id() == result.value()->id())
+            guard->setUser(result.value());
+    });
 }
 
 void ContactDetailHeaderView::cleanUp()
 {
-    timer->stop();
+    timer.cancel();
 }
 
 bool ContactDetailHeaderView::isClockRunning() const
 {
-    return timer->isActive();
+    return timer.isActive();
 }
 
 void ContactDetailHeaderView::setUser(std::shared_ptr<User> person)
@@ -331,7 +324,7 @@ void ContactDetailHeaderView::showLocalTime()
 {
     if (!user || !user->location()) {
         localTimeLabel->hide();
-        timer->stop();
+        timer.cancel();
         return;
     }
     const QTimeZone zone(user->location()->timezone.toUtf8());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/API/TargetType/UserAPI.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Talvik/App/Nib/Nibbable.h"
 #include "Talvik/UI/Gradient/BackgroundGradable.h"
 
@@ -9,7 +10,6 @@
 #include <memory>
 
 class ActivityIndicatedImageView;
-class QTimer;
 class StyledLabel;
 class UIButton;
 class UIImageView;
@@ -79,7 +79,8 @@ private:
     void redraw();
     void tint(const QImage &image, const std::optional<QString> &mediaKey);
 
-    QTimer *timer = nullptr;
+    // The person's local time, kept every second while shown.
+    Platform::DateFormatEnvironment::Timer timer;
     std::shared_ptr<User> user;
     ContactDetailHeaderViewDelegate *delegate = nullptr;
     bool tappable = false;

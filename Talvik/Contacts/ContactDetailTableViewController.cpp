@@ -1,6 +1,6 @@
 #include "Talvik/Contacts/ContactDetailTableViewController.h"
 
-#include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Localization/Categories/Contact.h"
 #include "Core/Localization/Categories/Error.h"
 #include "Core/Localization/LocalizedString.h"
@@ -16,9 +16,11 @@
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UITableView.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Contacts/ContactDetailSectionHeaderView.h"
+#include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Contacts/ContactsStoryboard.h"
 #include "Talvik/Contacts/UserInfoViewController.h"
 #include "Talvik/Error/RequestFailure.h"
@@ -26,7 +28,6 @@
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Response/User/UserResponses.h"
-#include "Talvik/TargetType/UserAPIConsumerExt.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackHandOff.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackNotificationNames.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackViewController.h"
@@ -111,7 +112,7 @@ void ContactDetailTableViewController::handleVideochatFeedback(const VideochatFe
 void ContactDetailTableViewController::handleNilUser()
 {
     const std::optional<qint64> wanted = userID;
-    UserAPIConsumerExt::reloadContacts(*this, Platform::guarded(weak_from_this(), [this, wanted](bool loaded) {
+    ContactsLoader::reloadForCurrentAccount(Platform::guarded(weak_from_this(), [this, wanted](bool loaded) {
         const UserPtr found = loaded ? Store::User::from(wanted) : nullptr;
         if (found) {
             setUser(found);
@@ -188,15 +189,11 @@ void ContactDetailTableViewController::showDeleteContactAlert()
 void ContactDetailTableViewController::removeContact(const UserPtr &person)
 {
     log(AnalyticsEvent::contactRemove());
-    const auto session = APIEnvironment::sessionWhenSent();
     const qint64 id = person->id();
     // The outcome is told after the page has gone: nothing here refers to it.
-    userApiProvider().request<UserContactRemoveResponse>(
-        UserAPI::contactRemove(id), nullptr,
-        [session, id](Platform::Result<UserContactRemoveResponse, Platform::RequestError> result) {
-            // A reply for a relative who has logged out since changes nothing of the next one's contacts.
-            if (!APIEnvironment::isCurrentSession(*session))
-                return;
+    Account::requests().request<UserContactRemoveResponse>(
+        userApiProvider(), UserAPI::contactRemove(id), nullptr,
+        [id](Platform::Result<UserContactRemoveResponse, Platform::RequestError> result) {
             if (result) {
                 Store::User::remove(id);
                 NotificationCenterExt::post(NotificationNameExt::reloadContacts());

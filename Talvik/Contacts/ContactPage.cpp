@@ -1,17 +1,16 @@
 #include "Talvik/Contacts/ContactPage.h"
 
-#include "Core/API/Context/APIEnvironment.h"
-#include "Core/API/TargetType/UserAPI.h"
 #include "Core/Log/Log.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Contacts/ContactDetailTableViewController.h"
 #include "Talvik/Contacts/ContactsStoryboard.h"
+#include "Talvik/Contacts/ProfileModel.h"
 #include "Talvik/Contacts/UserInfoViewController.h"
 #include "Talvik/Feed/FeedStoryboard.h"
 #include "Talvik/Feed/UserPostsTableViewController.h"
-#include "Talvik/Response/User/UserResponses.h"
 #include "Talvik/Settings/HelpfulResourcesTableViewController.h"
 #include "Talvik/Settings/Profile/ProfileTableViewController.h"
 
@@ -52,17 +51,10 @@ void ContactPage::openHelpfulResources()
 
 void ProfilePage::loadProfile()
 {
-    const auto session = APIEnvironment::sessionWhenSent();
-    UserAPIConsumer().userApiProvider().request<UserProfileWithWeatherResponse>(
-        UserAPI::profileWithWeather(), nullptr,
-        [session](Platform::Result<UserProfileWithWeatherResponse, Platform::RequestError> result) {
-            if (!result) {
+    if (Account *account = Account::current())
+        account->profile().load([](Platform::Result<UserPtr, Platform::RequestError> result) {
+            if (!result)
                 Log::error(result.error().description());
-                return;
-            }
-            // The profile of a relative who has logged out since is not stored for the next one.
-            if (APIEnvironment::isCurrentSession(*session))
-                Store::User::setCurrent(result.value().user);
         });
 }
 

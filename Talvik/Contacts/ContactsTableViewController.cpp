@@ -4,7 +4,6 @@
 #include "Core/Localization/Categories/Invite.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Defaults/Defaults.h"
-#include "Core/Module/Notification/Name/ContactsNotificationName.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
@@ -13,12 +12,13 @@
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UITableView.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Table/TableViewSectionTitle.h"
 #include "Talvik/App/Table/TableViewTitle.h"
 #include "Talvik/Contacts/ContactDetailTableViewController.h"
+#include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Contacts/ContactsTableViewCell.h"
 #include "Talvik/Invite/InviteContactViewController.h"
-#include "Talvik/TargetType/UserAPIConsumerExt.h"
 #include "Talvik/UI/Button/Button.h"
 
 #include <QAction>
@@ -53,7 +53,9 @@ void ContactsTableViewController::viewDidLoad()
     registerFor(NotificationNameExt::reloadContacts(), [this] { reloadTableView(); });
     // Whoever stored a new list, the rows follow it: after a login as another relative the shell loads that family
     // while the tab may already be on screen.
-    registerFor(NotificationNameExt::contactsLoaded(), [this] { reloadTableView(); });
+    Account::observe(this, [this](Account &account) {
+        connect(&account.contacts(), &ContactsLoader::loaded, this, [this] { reloadTableView(); });
+    });
     addRefreshControl();
 
     // F5 and the refresh item do what pulling the list does.
@@ -119,7 +121,7 @@ void ContactsTableViewController::refresh()
 
 void ContactsTableViewController::reload(bool logFailure)
 {
-    UserAPIConsumerExt::reloadContacts(*this, Platform::guarded(weak_from_this(), [this, logFailure](bool loaded) {
+    ContactsLoader::reloadForCurrentAccount(Platform::guarded(weak_from_this(), [this, logFailure](bool loaded) {
         endRefreshing();
         if (!loaded) {
             // The first load fails quietly: the stored rows stand until the next pull.

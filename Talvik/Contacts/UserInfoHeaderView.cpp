@@ -1,6 +1,5 @@
 #include "Talvik/Contacts/UserInfoHeaderView.h"
 
-#include "Core/API/Context/APIEnvironment.h"
 #include "Core/Extension/Date/DateExt.h"
 #include "Core/Localization/Categories/EditProfile.h"
 #include "Core/Localization/Categories/Invite.h"
@@ -12,10 +11,11 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIDatePicker.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Field/LabeledTextField.h"
+#include "Talvik/Contacts/ProfileModel.h"
 #include "Talvik/Error/RequestFailure.h"
 #include "Talvik/Error/User/UserSetProfileError.h"
-#include "Talvik/Response/User/UserResponses.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 
@@ -204,31 +204,25 @@ void UserInfoHeaderView::saveInfo()
     const UserAPI::Profile profile = changedProfile();
     if (!profile.firstname && !profile.lastname && !profile.birthday && !profile.gender && !profile.locationID)
         return;
+    Account *account = Account::current();
+    if (!account)
+        return;
     if (delegate)
         delegate->setChangesMade(false);
-    const auto session = APIEnvironment::sessionWhenSent();
     QPointer<UserInfoHeaderView> guard(this);
-    userApiProvider().request<UserSetProfileResponse>(
-        UserAPI::setProfile(profile), nullptr,
-        [session, guard](Platform::Result<UserSetProfileResponse, Platform::RequestError> result) {
-            // Another relative's session by now: their profile is not this one.
-            if (!APIEnvironment::isCurrentSession(*session))
-                return;
-            if (result) {
-                if (guard)
-                    guard->edited.clear();
-                Store::User::setCurrent(result.value().user);
-                MainQueue::async([] {
-                    (new Banner(LocalizedString::EditProfile::successfulSave(), UIColor::bannerGreen()))
-                        ->present(nullptr);
-                });
-                return;
-            }
-            if (guard && guard->delegate)
-                guard->delegate->setChangesMade(true);
-            RequestFailure::report<UserSetProfileError>(result.error(),
-                                                        LocalizedString::EditProfile::Error::savingInfo());
-        });
+    account->profile().save(profile, [guard](Platform::Result<UserPtr, Platform::RequestError> result) {
+        if (result) {
+            if (guard)
+                guard->edited.clear();
+            MainQueue::async([] {
+                (new Banner(LocalizedString::EditProfile::successfulSave(), UIColor::bannerGreen()))->present(nullptr);
+            });
+            return;
+        }
+        if (guard && guard->delegate)
+            guard->delegate->setChangesMade(true);
+        RequestFailure::report<UserSetProfileError>(result.error(), LocalizedString::EditProfile::Error::savingInfo());
+    });
     dismissKeyboard();
 }
 

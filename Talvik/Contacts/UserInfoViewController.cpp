@@ -1,6 +1,5 @@
 #include "Talvik/Contacts/UserInfoViewController.h"
 
-#include "Core/API/Context/APIEnvironment.h"
 #include "Core/Localization/Categories/EditProfile.h"
 #include "Core/Localization/Categories/Profile.h"
 #include "Core/Localization/LocalizedString.h"
@@ -17,14 +16,15 @@
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIGestureRecognizer.h"
 #include "Platform/UI/UILayer.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Field/LabeledTextField.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Contacts/EmailPhoneViewControllers.h"
 #include "Talvik/Contacts/LocationSearchViewController.h"
 #include "Talvik/Contacts/PhoneUtil.h"
+#include "Talvik/Contacts/ProfileModel.h"
 #include "Talvik/Palette/Palette.h"
-#include "Talvik/Response/User/UserResponses.h"
 #include "Talvik/Settings/Profile/EditProfilePhotoViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Extension/CGPointExt.h"
@@ -376,13 +376,8 @@ void UserInfoViewController::onTapSave()
 
 void UserInfoViewController::fetchProfile()
 {
-    const auto session = APIEnvironment::sessionWhenSent();
-    userApiProvider().request<UserProfileWithWeatherResponse>(
-        UserAPI::profileWithWeather(), nullptr,
-        [session](Platform::Result<UserProfileWithWeatherResponse, Platform::RequestError> result) {
-            if (result && APIEnvironment::isCurrentSession(*session))
-                Store::User::setCurrent(result.value().user);
-        });
+    if (Account *account = Account::current())
+        account->profile().load();
 }
 
 void UserInfoViewController::editorFinished()

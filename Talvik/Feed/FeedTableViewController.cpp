@@ -1,6 +1,8 @@
 #include "Talvik/Feed/FeedTableViewController.h"
 
 #include "Core/Localization/Categories/Videochat.h"
+#include "Talvik/App/Account/Account.h"
+#include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/PostDetail/PostDetailData.h"
 
 #include "Core/API/Context/APIEnvironment.h"
@@ -14,7 +16,6 @@
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Feedback/FeedbackUtil.h"
-#include "Core/Module/Notification/Name/ContactsNotificationName.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
@@ -54,7 +55,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeySequence>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -100,7 +100,7 @@ bool FeedTableViewController::eventFilter(QObject *watched, QEvent *event)
         // paint was done goes to standard output as the start-up bench reads it (wall-clock seconds), since the
         // process's end also counts what quitting costs.
         Platform::FirstPaint::drop();
-        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        MainQueue::async([] {
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             std::printf("first paint at %.6f\n", std::chrono::duration<double>(now).count());
             std::fflush(stdout);
@@ -150,7 +150,9 @@ void FeedTableViewController::viewDidLoad()
     registerFor(NotificationNameExt::notAuthorized(),
                 [this](const DefaultAPIResultError &error) { unauthorizedErrorLogout(error); });
     // Whether the relative edits a tablet user is known once the contacts are in.
-    registerFor(NotificationNameExt::contactsLoaded(), [this] { showTopLeftBarButton(); });
+    Account::observe(this, [this](Account &account) {
+        connect(&account.contacts(), &ContactsLoader::loaded, this, [this] { showTopLeftBarButton(); });
+    });
     registerForGameCenterConfig();
 
     // The cached first page shows at once; paging starts from its oldest post.

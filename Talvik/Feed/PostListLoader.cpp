@@ -1,8 +1,9 @@
 #include "Talvik/Feed/PostListLoader.h"
 
-#include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Extension/ListExt.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
@@ -22,18 +23,18 @@ PostListLoader::~PostListLoader() = default;
 
 bool PostListLoader::isLoading() const
 {
-    return loading;
+    return !underWay.expired();
 }
 
 bool PostListLoader::canLoadMore() const
 {
-    return !loading && paging && paging->last() && paging->willLoadMore();
+    return !isLoading() && paging && paging->last() && paging->willLoadMore();
 }
 
 void PostListLoader::reset()
 {
     ++generation;
-    loading = false;
+    underWay.reset();
     removedDuringLoad.clear();
     updatedDuringLoad.clear();
     posts.clear();
@@ -43,7 +44,7 @@ void PostListLoader::reset()
 void PostListLoader::remove(qint64 id)
 {
     posts = Post::removeFromList(posts, id);
-    if (loading)
+    if (isLoading())
         removedDuringLoad.insert(id);
 }
 
@@ -52,7 +53,7 @@ void PostListLoader::update(const Post &post)
     for (Post &listed : posts)
         if (listed.id == post.id)
             listed = post;
-    if (loading)
+    if (isLoading())
         updatedDuringLoad.insert(post.id, post);
 }
 
@@ -60,27 +61,22 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
                             const std::shared_ptr<FeedRecentErrorDelegate> &errorDelegate, Completion completion)
 {
     const bool firstPage = !before;
-    if (!firstPage && loading)
+    if (!firstPage && isLoading())
         return false;
     const quint64 sent = ++generation;
-    loading = true;
     // This request goes out after those changes: its reply already holds them.
     removedDuringLoad.clear();
     updatedDuringLoad.clear();
-    const auto session = APIEnvironment::sessionWhenSent();
-
-    feedApiProvider().request<FeedRecentResponse>(
-        FeedAPI::recent(before, options.authorID), errorDelegate,
-        Platform::guarded(lifetime, [this, sent, session, firstPage, weakDelegate = std::weak_ptr(errorDelegate),
+    underWay = Account::requests().request<FeedRecentResponse>(
+        feedApiProvider(), FeedAPI::recent(before, options.authorID), errorDelegate,
+        Platform::guarded(lifetime, [this, sent, firstPage, weakDelegate = std::weak_ptr(errorDelegate),
                                      completion = std::move(completion)](
                                         Platform::Result<FeedRecentResponse, Platform::RequestError> result) {
             if (generation != sent)
                 return;
-            loading = false;
+            underWay.reset();
             const QSet<qint64> removed = std::exchange(removedDuringLoad, {});
             const QHash<qint64, Post> updated = std::exchange(updatedDuringLoad, {});
-            if (!APIEnvironment::isCurrentSession(*session))
-                return;
             if (!result) {
                 if (const auto code = ResponseExt::errorCode(result.error()))
                     FeedRecentError(*code).handle(weakDelegate.lock().get());

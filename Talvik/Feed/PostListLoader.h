@@ -17,8 +17,8 @@ class FeedRecentErrorDelegate;
 
 // The posts of one paged list (the feed, or one author's posts) and the loading of its pages from "/feed/recent".
 // One request is in flight per list: an older page is not asked for while another load runs, and a first page
-// supersedes whatever runs, so replies of older loads are dropped. A reply that arrives after the session changed
-// (a logout, another login) is dropped as well and never reaches the list or the cache. Posts removed or changed
+// supersedes whatever runs, so replies of older loads are dropped. It asks for the account logged in: a reply that
+// arrives after that account has gone (a logout) is dropped as well and never reaches the list or the cache. Posts removed or changed
 // while a load runs stay so in its reply, which was made before.
 class PostListLoader : public FeedAPIConsumer {
 public:
@@ -60,7 +60,8 @@ public:
 private:
     // Bumped by every first page and by reset; a reply of an older generation is dropped.
     quint64 generation = 0;
-    bool loading = false;
+    // The newest request while it is under way: none once it has ended or its account has gone.
+    std::weak_ptr<const void> underWay;
     // Posts removed or changed while the running load was on its way.
     QSet<qint64> removedDuringLoad;
     QHash<qint64, Post> updatedDuringLoad;

@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QTimer>
 #include <QUrl>
 
 #include <cstdint>
@@ -101,7 +100,7 @@ std::optional<QString> PostShareable::openWith(const QImage &image, std::chrono:
         QFile::remove(path);
     };
     *removal = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, remove);
-    QTimer::singleShot(keep, QCoreApplication::instance(), remove);
+    Platform::DateFormatEnvironment::singleShot(keep, QCoreApplication::instance(), remove);
     const bool opened = open ? open(path) : UIApplication::shared().open(QUrl::fromLocalFile(path));
     if (!opened)
         remove();

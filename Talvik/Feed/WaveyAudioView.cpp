@@ -3,7 +3,9 @@
 #include "Core/Extension/StringExt.h"
 #include "Core/Localization/Categories/Media.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Core/Queue/MainQueue.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIButton.h"
@@ -13,7 +15,6 @@
 #include "Talvik/UI/Image/UIImageNamed.h"
 
 #include <QHBoxLayout>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -95,14 +96,11 @@ void WaveyAudioView::initialize(const QUrl &url, std::optional<float> duration)
 void WaveyAudioView::setupPlayer(const QUrl &url)
 {
     // Players are objects of the main thread here; made on a later turn, as the phone built them on a queue.
-    QPointer<WaveyAudioView> self(this);
-    QTimer::singleShot(0, this, [self, url] {
-        if (!self)
-            return;
-        delete self->player;
-        self->player = nullptr;
-        self->makePlayer(url);
-    });
+    MainQueue::async(Platform::guarded(this, [this, url] {
+        delete player;
+        player = nullptr;
+        makePlayer(url);
+    }));
 }
 
 void WaveyAudioView::makePlayer(const QUrl &url)
@@ -189,18 +187,14 @@ void WaveyAudioView::addObservers()
         return;
     removeObservers();
     audioEndObserver = connect(player, &Platform::MediaPlayer::endOfMedia, this, [this] { playerDidFinishPlaying(); });
-    ticker = new QTimer(this);
-    ticker->setInterval(1000);
-    connect(ticker, &QTimer::timeout, this, [this] { onSecondPassed(); });
-    ticker->start();
+    ticker = Platform::DateFormatEnvironment::repeating(std::chrono::seconds(1), this, [this] { onSecondPassed(); });
 }
 
 void WaveyAudioView::removeObservers()
 {
     disconnect(audioEndObserver);
     audioEndObserver = {};
-    delete ticker;
-    ticker = nullptr;
+    ticker.cancel();
 }
 
 void WaveyAudioView::onSecondPassed()

@@ -2,6 +2,7 @@
 
 #include "Core/Model/Media.h"
 #include "Core/Module/Notification/Notifiable.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Talvik/App/Nib/Nibbable.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 
 #include <optional>
 
-class QTimer;
 class UIActivityIndicatorView;
 class UIButton;
 class UILabel;
@@ -70,7 +70,7 @@ private:
     void removeObservers();
 
     Platform::MediaPlayer *player = nullptr;
-    QTimer *ticker = nullptr;
+    Platform::DateFormatEnvironment::Timer ticker;
     QMetaObject::Connection audioEndObserver;
     std::optional<float> totalDurationSeconds;
     // The recording, so that a view whose player was stopped can play it again.

@@ -1,8 +1,10 @@
 #include "Talvik/Notifications/NotificationListLoader.h"
 
 #include "Core/API/Provider/APIUnauthorizedSegueable.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/Response/Notification/NotificationResponses.h"
@@ -13,19 +15,18 @@ bool NotificationListLoader::reload(const std::optional<QDateTime> &before,
                                     const std::shared_ptr<APIUnauthorizedSegueable> &errorDelegate,
                                     Completion completion)
 {
-    if (before && loading)
+    if (before && isLoading())
         return false;
     const quint64 sent = ++generation;
-    loading = true;
     if (!before)
         moreToLoad = true;
-    notificationApiProvider().request<NotificationListResponse>(
-        NotificationAPI::list(before), errorDelegate,
+    underWay = Account::requests().request<NotificationListResponse>(
+        notificationApiProvider(), NotificationAPI::list(before), errorDelegate,
         Platform::guarded(lifetime, [this, sent, before, completion = std::move(completion)](
                                         Platform::Result<NotificationListResponse, Platform::RequestError> r) {
             if (generation != sent)
                 return;
-            loading = false;
+            underWay.reset();
             const auto done = [&](Outcome outcome) {
                 if (completion)
                     completion(outcome);

@@ -27,9 +27,9 @@ public:
     // The outcome of an accepted reply; a dropped reply calls nothing.
     using Completion = std::function<void(Outcome)>;
 
-    bool isLoading() const { return loading; }
+    bool isLoading() const { return !underWay.expired(); }
     // An older page may be asked for: no load runs and the last page brought something new.
-    bool canLoadMore() const { return !loading && moreToLoad; }
+    bool canLoadMore() const { return !isLoading() && moreToLoad; }
     // Older pages start at the oldest notification the server has sent since the first page. A push listed since
     // carries the moment it arrived, which would bring the newest page again.
     const std::optional<QDateTime> &pageCursor() const { return cursor; }
@@ -49,7 +49,8 @@ public:
 private:
     // Bumped by every first page; a reply of an older generation is dropped.
     quint64 generation = 0;
-    bool loading = false;
+    // The newest request while it is under way: none once it has ended or its account has gone.
+    std::weak_ptr<const void> underWay;
     bool moreToLoad = true;
     std::optional<QDateTime> cursor;
     Platform::Lifetime lifetime;

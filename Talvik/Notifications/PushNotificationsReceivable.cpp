@@ -9,6 +9,7 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Platform/Foundation/Guarded.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Error/Push/PushItemError.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Response/Notification/NotificationResponses.h"
@@ -170,12 +171,11 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
         complete(FetchResult::noData);
     } else {
         // The caller hears of the fetch even when the receipt has gone before the contents came.
+        // The contents belong to the account logged in now alone: nothing of them once it has gone.
         auto fill = Platform::guarded(
-            lifetime, [this, notification, routeNow, opened, account = tags.account](
-                          Platform::Result<PushItemResponse, Platform::RequestError> r, FetchResult &fetched) {
-                // The person logged out while the contents were on their way: they belong to that account alone.
-                if (handledTags().account != account || !hasSession())
-                    return;
+            lifetime,
+            Account::guarded([this, notification, routeNow, opened](
+                                 Platform::Result<PushItemResponse, Platform::RequestError> r, FetchResult &fetched) {
                 if (!r) {
                     if (const auto code = ResponseExt::errorCode(r.error()))
                         PushItemError(*code).handle();
@@ -189,7 +189,7 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
                 handle(filled, routeNow || openedMeanwhile);
                 openedByPerson = false;
                 fetched = FetchResult::newData;
-            });
+            }));
         pushApiProvider().request<PushItemResponse>(
             PushAPI::item(tag), nullptr,
             [fill = std::move(fill), complete](Platform::Result<PushItemResponse, Platform::RequestError> r) mutable {

@@ -17,10 +17,10 @@
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Response/EmptyResponse.h"
-#include "Talvik/TargetType/UserAPIConsumerExt.h"
 
 PushRouteSeams &PushRouteSeams::shared()
 {
@@ -60,9 +60,8 @@ void PushSubjectHandleable::handle(const Notification &push, PushSubject withSub
             [] { (new Banner(LocalizedString::Invite::loadingPosts(), UIColor::bannerBlue()))->present(nullptr); });
         center.post(NotificationNameExt::refreshFeed());
         // The contacts screens refresh once the reload has ended, whether it brought the new contact or not.
-        UserAPIConsumerExt::reloadContacts(*this, [](bool) {
-            Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::refreshContacts());
-        });
+        ContactsLoader::reloadForCurrentAccount(
+            [](bool) { Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::refreshContacts()); });
         break;
     case PushSubject::integrationUpdated:
         AppFeatures::shared().socialNetwork->refreshLinkedAccounts(false);
@@ -150,8 +149,8 @@ void PushSubjectNotifyHandleable::handle(const std::optional<Notification> &noti
             Log::warning(QStringLiteral("A notice's link was not opened: %1").arg(URLHandleable::maskedForLog(*n.uri)));
         } else if (withSubject == N::contactsNewInvite) {
             // The invitee became a contact after the contacts were last stored: it opens once a reload knows it.
-            UserAPIConsumerExt::reloadContacts(
-                *this, Platform::guarded(lifetime, [this, n, withSubject, byPerson](bool loaded) {
+            ContactsLoader::reloadForCurrentAccount(
+                Platform::guarded(lifetime, [this, n, withSubject, byPerson](bool loaded) {
                     const auto invitee = n.user();
                     if (const auto contact = loaded && invitee ? Store::User::from(invitee->id()) : nullptr)
                         openContact(n, contact->id(), withSubject, byPerson);

@@ -8,6 +8,7 @@
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Push/DesktopNotifications.h"
 #include "Platform/Push/PushChannel.h"
 #include "Platform/UI/UIApplication.h"
@@ -23,7 +24,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
-#include <QTimer>
 
 #include <optional>
 
@@ -218,10 +218,11 @@ void PushService::showNotice(const QVariantMap &payload)
         if (error == QProcess::FailedToStart)
             finish(std::nullopt);
     });
-    QTimer::singleShot(serviceTimeLimitMs + 1000, process, [process, finish] {
-        process->kill();
-        finish(std::nullopt);
-    });
+    Platform::DateFormatEnvironment::singleShot(std::chrono::milliseconds(serviceTimeLimitMs + 1000), process,
+                                                [process, finish] {
+                                                    process->kill();
+                                                    finish(std::nullopt);
+                                                });
     QVariantMap request{{QStringLiteral("identifier"), identifier}, {QStringLiteral("content"), content}};
     QVariantMap withInfo = content;
     withInfo.insert(QStringLiteral("userInfo"), payload);

@@ -1,6 +1,7 @@
 #include "Talvik/PostDetail/PostDetailModel.h"
 
 #include "Core/API/Provider/APIUnauthorizedSegueable.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/Categories/Comment.h"
 #include "Core/Module/Banner/Banner.h"
@@ -9,6 +10,7 @@
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Feed/PostNotificationNames.h"
 #include "Talvik/Feed/StorePost.h"
@@ -41,13 +43,10 @@ void addPostedComment(Post &post, Comment comment)
 }
 
 // The screen went before the reply: a refusal is still told, and a posted comment still reaches the feed, on the
-// post as it was when sent. Nothing of it once another account (or none) is logged in.
-void settledAfterClose(const std::optional<Post> &sentTo, const Store::User::UserPtr &sender,
+// post as it was when sent (while the account that sent it is logged in: its requests end with it).
+void settledAfterClose(const std::optional<Post> &sentTo,
                        Platform::Result<FeedSubmitCommentResponse, Platform::RequestError> result)
 {
-    const Store::User::UserPtr user = Store::User::current();
-    if (!user || !sender || user->id() != sender->id())
-        return;
     if (!result) {
         if (const auto code = ResponseExt::errorCode(result.error()))
             FeedSubmitCommentError(*code).handle(static_cast<FeedSubmitCommentErrorDelegate *>(nullptr));
@@ -207,14 +206,14 @@ void PostDetailModel::submitComment(const QString &text, Completion completion)
             }
             completion(outcome);
         });
-    feedApiProvider().request<FeedSubmitCommentResponse>(
-        FeedAPI::submitComment(postID.value_or(0), text), nullptr,
-        [settle = std::move(settle), sentTo, sender = Store::User::current()](
-            Platform::Result<FeedSubmitCommentResponse, Platform::RequestError> result) mutable {
+    Account::requests().request<FeedSubmitCommentResponse>(
+        feedApiProvider(), FeedAPI::submitComment(postID.value_or(0), text), nullptr,
+        [settle = std::move(settle),
+         sentTo](Platform::Result<FeedSubmitCommentResponse, Platform::RequestError> result) mutable {
             bool settled = false;
             settle(result, settled);
             if (!settled)
-                settledAfterClose(sentTo, sender, std::move(result));
+                settledAfterClose(sentTo, std::move(result));
         });
 }
 

@@ -1,17 +1,8 @@
 #include "Talvik/Tidewell/TidewellLoader.h"
 
-#include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Extension/Date/DateExt.h"
-
-namespace {
-
-// Whether a reply is still wanted: it answers the newest request, in the session it was sent in.
-bool applies(quint64 generation, quint64 sent, const std::shared_ptr<const QString> &session)
-{
-    return generation == sent && APIEnvironment::isCurrentSession(*session);
-}
-
-} // namespace
+#include "Talvik/App/Account/Account.h"
 
 GrandmaListLoader::GrandmaListLoader(const ConnectAPIConsumer *requests)
     : requests(requests)
@@ -26,12 +17,11 @@ const APIProvider<ConnectAPI> &GrandmaListLoader::connectApiProvider() const
 void GrandmaListLoader::load(Completion completion)
 {
     const quint64 sent = ++generation;
-    const auto session = APIEnvironment::sessionWhenSent();
-    connectApiProvider().request<GrandmaListResponse>(
-        ConnectAPI::grandmaList(), nullptr,
-        Platform::guarded(lifetime, [this, sent, session, completion = std::move(completion)](
+    Account::requests().request<GrandmaListResponse>(
+        connectApiProvider(), ConnectAPI::grandmaList(), nullptr,
+        Platform::guarded(lifetime, [this, sent, completion = std::move(completion)](
                                         Platform::Result<GrandmaListResponse, Platform::RequestError> result) {
-            if (!applies(generation, sent, session))
+            if (generation != sent)
                 return;
             if (!result) {
                 if (const auto code = ConnectErrorsExt::resultCode(result.error()))
@@ -64,34 +54,33 @@ QString DateSummaryLoader::dayText(const QDate &day)
 void DateSummaryLoader::load(qint64 grandmaID, const QDate &day, Handlers handlers)
 {
     const quint64 sent = ++generation;
-    const auto session = APIEnvironment::sessionWhenSent();
     const QString text = dayText(day);
-    connectApiProvider().request<DateSummaryResponse>(
-        ConnectAPI::dateSummary(grandmaID, text), nullptr,
-        Platform::guarded(lifetime, [this, sent, session, grandmaID, day, done = handlers.summary,
-                                     yesterday = handlers.stepsYesterday](
-                                        Platform::Result<DateSummaryResponse, Platform::RequestError> result) {
-            if (!applies(generation, sent, session))
-                return;
-            if (!result) {
-                if (const auto code = ConnectErrorsExt::resultCode(result.error()))
-                    DateSummaryError(*code).handle(delegate);
-                if (done)
-                    done(std::nullopt);
-                return;
-            }
-            // "Today" is judged when the summary comes, by the device's calendar.
-            const QDateTime now = Platform::DateFormatEnvironment::now();
-            if (now.toTimeZone(TimeZoneExt::current()).date() == day)
-                loadYesterday(sent, session, grandmaID, day, yesterday);
-            if (done)
-                done(std::move(result).value().summary);
-        }));
-    connectApiProvider().request<DateStepsDetailResponse>(
-        ConnectAPI::dateStepsDetail(grandmaID, text), nullptr,
-        Platform::guarded(lifetime, [this, sent, session, done = handlers.steps](
+    Account::requests().request<DateSummaryResponse>(
+        connectApiProvider(), ConnectAPI::dateSummary(grandmaID, text), nullptr,
+        Platform::guarded(lifetime,
+                          [this, sent, grandmaID, day, done = handlers.summary, yesterday = handlers.stepsYesterday](
+                              Platform::Result<DateSummaryResponse, Platform::RequestError> result) {
+                              if (generation != sent)
+                                  return;
+                              if (!result) {
+                                  if (const auto code = ConnectErrorsExt::resultCode(result.error()))
+                                      DateSummaryError(*code).handle(delegate);
+                                  if (done)
+                                      done(std::nullopt);
+                                  return;
+                              }
+                              // "Today" is judged when the summary comes, by the device's calendar.
+                              const QDateTime now = Platform::DateFormatEnvironment::now();
+                              if (now.toTimeZone(TimeZoneExt::current()).date() == day)
+                                  loadYesterday(sent, grandmaID, day, yesterday);
+                              if (done)
+                                  done(std::move(result).value().summary);
+                          }));
+    Account::requests().request<DateStepsDetailResponse>(
+        connectApiProvider(), ConnectAPI::dateStepsDetail(grandmaID, text), nullptr,
+        Platform::guarded(lifetime, [this, sent, done = handlers.steps](
                                         Platform::Result<DateStepsDetailResponse, Platform::RequestError> result) {
-            if (!applies(generation, sent, session))
+            if (generation != sent)
                 return;
             if (!result) {
                 if (const auto code = ConnectErrorsExt::resultCode(result.error()))
@@ -101,11 +90,11 @@ void DateSummaryLoader::load(qint64 grandmaID, const QDate &day, Handlers handle
             if (done)
                 done(std::move(result).value().steps);
         }));
-    connectApiProvider().request<DateSleepDetailResponse>(
-        ConnectAPI::dateSleepDetail(grandmaID, text), nullptr,
-        Platform::guarded(lifetime, [this, sent, session, done = handlers.sleep](
+    Account::requests().request<DateSleepDetailResponse>(
+        connectApiProvider(), ConnectAPI::dateSleepDetail(grandmaID, text), nullptr,
+        Platform::guarded(lifetime, [this, sent, done = handlers.sleep](
                                         Platform::Result<DateSleepDetailResponse, Platform::RequestError> result) {
-            if (!applies(generation, sent, session))
+            if (generation != sent)
                 return;
             if (!result) {
                 if (const auto code = ConnectErrorsExt::resultCode(result.error()))
@@ -117,14 +106,14 @@ void DateSummaryLoader::load(qint64 grandmaID, const QDate &day, Handlers handle
         }));
 }
 
-void DateSummaryLoader::loadYesterday(quint64 sent, const std::shared_ptr<const QString> &session, qint64 grandmaID,
-                                      const QDate &day, std::function<void(qint64)> done)
+void DateSummaryLoader::loadYesterday(quint64 sent, qint64 grandmaID, const QDate &day,
+                                      std::function<void(qint64)> done)
 {
-    connectApiProvider().request<DateSummaryResponse>(
-        ConnectAPI::dateSummary(grandmaID, dayText(day.addDays(-1))), nullptr,
-        Platform::guarded(lifetime, [this, sent, session, done = std::move(done)](
+    Account::requests().request<DateSummaryResponse>(
+        connectApiProvider(), ConnectAPI::dateSummary(grandmaID, dayText(day.addDays(-1))), nullptr,
+        Platform::guarded(lifetime, [this, sent, done = std::move(done)](
                                         Platform::Result<DateSummaryResponse, Platform::RequestError> result) {
-            if (!applies(generation, sent, session))
+            if (generation != sent)
                 return;
             if (!result) {
                 if (const auto code = ConnectErrorsExt::resultCode(result.error()))

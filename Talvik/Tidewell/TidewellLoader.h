@@ -11,7 +11,7 @@
 #include <optional>
 
 // Loads the tablet users the relative follows. Requests are numbered and only the newest one's reply is applied; a
-// reply that comes after the session changed (a logout, another login) is never applied.
+// reply for an account that has gone since (a logout) is never applied.
 class GrandmaListLoader : public ConnectAPIConsumer {
 public:
     // The newest request's list, or none when it failed (a refusal's code is logged). Superseded replies call
@@ -34,7 +34,7 @@ private:
 
 // Loads one tablet user's day: the summary, the hourly steps and the sleep sessions go out together; on today a
 // summary that arrives asks for yesterday's count too. Each load supersedes the one before it, so a reply is applied
-// only when it answers the newest load (its tablet user and day) in the current session.
+// only when it answers the newest load (its tablet user and day) of the account logged in.
 class DateSummaryLoader : public ConnectAPIConsumer {
 public:
     struct Handlers {
@@ -59,8 +59,7 @@ public:
     static QString dayText(const QDate &day);
 
 private:
-    void loadYesterday(quint64 sent, const std::shared_ptr<const QString> &session, qint64 grandmaID, const QDate &day,
-                       std::function<void(qint64)> done);
+    void loadYesterday(quint64 sent, qint64 grandmaID, const QDate &day, std::function<void(qint64)> done);
 
     DateSummaryErrorDelegate *delegate;
     const ConnectAPIConsumer *requests;

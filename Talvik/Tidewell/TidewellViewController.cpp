@@ -12,7 +12,6 @@
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Layout/Layout.h"
-#include "Core/Module/Notification/Name/ContactsNotificationName.h"
 #include "Core/Module/Notification/Name/TidewellNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
@@ -29,10 +28,12 @@
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UIView.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Compose/ComposeController.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
+#include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Tidewell/DateSummaryViewController.h"
 #include "Talvik/UI/Extension/UIImageViewExt.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
@@ -92,7 +93,6 @@ TidewellViewController::~TidewellViewController()
     timer.cancel();
     unregisterFrom(NotificationNameExt::logout());
     unregisterFrom(NotificationNameExt::showTabTidewell());
-    unregisterFrom(NotificationNameExt::contactsLoaded());
 }
 
 QDate TidewellViewController::today() const
@@ -285,6 +285,13 @@ void TidewellViewController::viewDidLoad()
     UIViewExt::set(rightDateSelectorBtn, false, 0.0);
     rightDateSelectorBtn->setEnabled(false);
     registerFor(NotificationNameExt::logout(), [this] { clearForLogout(); });
+    // The people the buttons name follow the stored contacts while the screen shows.
+    Account::observe(this, [this](Account &account) {
+        connect(&account.contacts(), &ContactsLoader::loaded, this, [this] {
+            if (isOnScreen())
+                onContactsLoaded();
+        });
+    });
     embed(UIViewControllerExt::identifierForSegueTo<UIPageViewController>(*this), pageView);
 }
 
@@ -310,14 +317,12 @@ void TidewellViewController::viewWillAppear(bool animated)
     refresh();
     registerFor(NotificationNameExt::showTabTidewell(),
                 [this](const std::optional<qint64> &id) { updateSelectedGrandma(id); });
-    registerFor(NotificationNameExt::contactsLoaded(), [this] { onContactsLoaded(); });
 }
 
 void TidewellViewController::viewDidDisappear(bool animated)
 {
     UIViewController::viewDidDisappear(animated);
     unregisterFrom(NotificationNameExt::showTabTidewell());
-    unregisterFrom(NotificationNameExt::contactsLoaded());
 }
 
 void TidewellViewController::reload()

@@ -12,7 +12,7 @@ class GrandmaGetUsageDelegate;
 
 // Loads the usage statistics of one tablet user at a time. Requests are numbered and only the newest one's reply is
 // applied, also when the same tablet user was asked for twice; a reply for another tablet user than the one asked
-// for, or one that arrives after the session changed (a logout, another login), is never applied.
+// for, or one for an account that has gone since (a logout), is never applied.
 class UsageLoader : public GrandmaAPIConsumer {
 public:
     // The newest request's outcome: the usage, or none when it failed. A superseded or dropped reply calls nothing.
@@ -25,13 +25,14 @@ public:
     void load(qint64 grandmaID, std::weak_ptr<GrandmaGetUsageDelegate> delegate, Completion completion);
     // Whatever runs is dropped when it comes.
     void cancel() { ++generation; }
-    bool isLoading() const { return loading; }
+    bool isLoading() const { return !underWay.expired(); }
 
     const APIProvider<GrandmaAPI> &grandmaApiProvider() const override;
 
 private:
     const GrandmaAPIConsumer *requests;
     quint64 generation = 0;
-    bool loading = false;
+    // The newest request while it is under way: none once it has ended or its account has gone.
+    std::weak_ptr<const void> underWay;
     Platform::Lifetime lifetime;
 };

@@ -14,7 +14,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UIStoryboard.h"
-#include "Talvik/TargetType/UserAPIConsumerExt.h"
+#include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -213,23 +213,23 @@ void UsageTableViewController::addCardShadows()
 void UsageTableViewController::loadContacts(bool opening)
 {
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    UserAPIConsumerExt::reloadContacts(UserAPIConsumer(), Platform::guarded(weak, [this, opening](bool loaded) {
-                                           if (!loaded) {
-                                               endRefreshing();
-                                               if (opening) {
-                                                   (new Banner(LocalizedString::Error::generic()))->present(nullptr);
-                                                   close();
-                                               } else {
-                                                   showError(true);
-                                               }
-                                               return;
-                                           }
-                                           contactsApplied = true;
-                                           // The selection reports itself and loads its usage; with no tablet user there is nothing to ask for.
-                                           usageHeaderView->loadUsers();
-                                           if (!selectedGrandma())
-                                               showEmpty();
-                                       }));
+    ContactsLoader::reloadForCurrentAccount(Platform::guarded(weak, [this, opening](bool loaded) {
+        if (!loaded) {
+            endRefreshing();
+            if (opening) {
+                (new Banner(LocalizedString::Error::generic()))->present(nullptr);
+                close();
+            } else {
+                showError(true);
+            }
+            return;
+        }
+        contactsApplied = true;
+        // The selection reports itself and loads its usage; with no tablet user there is nothing to ask for.
+        usageHeaderView->loadUsers();
+        if (!selectedGrandma())
+            showEmpty();
+    }));
 }
 
 void UsageTableViewController::refresh()

@@ -1,16 +1,28 @@
 // The floor under a call: two bare webrtcbin peers in one video room of the media server, with the app's codecs
-// (VP8 at 640x480 15 fps, Opus) and the same receivers' jitter buffer, and nothing else: no call control, no screens,
-// no data channels. Peer A ("tablet") joins and publishes first; then peer B ("relative") joins, publishes and
+// (VP8 at 640x480 15 fps, Opus in 20 ms frames) and the same receivers' jitter buffer, and nothing else: no call
+// control, no screens. Each participant sends what its end of the app's call sends: a plain picture with its time
+// stamp and number (the app's picture mark) under a label and the time of day, and a tone from a 44.1 kHz source
+// resampled for the encoder, as the call's audio device records; what it receives is decoded, the sound played at
+// its pace into nothing. Peer A ("tablet") joins and publishes first; then peer B ("relative") joins, publishes and
 // subscribes to A, as the relative does who answers a ringing call. Prints one line of JSON: B's steps to its first
 // picture of A (ms from B's start), and the glass-to-glass delay of every picture both ways for a while after.
 //     bench-calls-bare --url http://127.0.0.1:<port>/janus --ice 127.0.0.1 --room <room> --tokens <a>,<b>
-//                      [--latency 100] [--glass-seconds 10]
+//                      [--latency 100] [--glass-seconds 10] [--data-channels] [--side tablet|relative]
+//                      [--picture-hop]
+// --data-channels: every peer opens a data channel, as the app's do, so that the pair has the app's WebRTC transport
+// (SCTP over DTLS beside the media): the floor for the CPU a call takes.
+// --side: only that participant, in this process, so that each end's CPU can be read alone. It says "sending" once
+// its publisher is connected and "picture" at its first picture of the other, and stops when its input closes.
+// --picture-hop: each picture is made and marked in a pipeline of its own and handed into the call's through an
+// application source, as the app's camera road does, so that the delay and the CPU of that hand-over can be read
+// (the line of JSON carries the process's CPU over the glass-to-glass window, cpu_percent).
 // The room and its tokens come from the caller (bench-calls makes them); see bench/calls/CallBench.cpp.
 #include "Platform/VideoSession/Janus/FrameMark.h"
 #include "Platform/VideoSession/Janus/FrameStamp.h"
 
 #define GST_USE_UNSTABLE_API
 #include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
 #include <gst/video/video.h>
@@ -29,10 +41,13 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <tuple>
 
 using Platform::FrameStamp::nowMs;
 
@@ -43,7 +58,21 @@ struct Settings {
     QString ice;
     QString room;
     unsigned latency = 100;
+    bool dataChannels = false;
+    bool readStamps = true; // every received picture's age
+    bool pictureHop = false;
 };
+
+// What one participant sends: the scripted tablet's picture and tone, or the app's end (the bench's microphone
+// hears a tone of 440 Hz at half volume).
+struct Sent {
+    QString colour;
+    QString label;
+    QString tone;
+};
+const Sent tabletSends{QStringLiteral("0xff20c040"), QStringLiteral("tablet"), QStringLiteral("freq=880 volume=0.4")};
+const Sent relativeSends{QStringLiteral("0xff2a7fff"), QStringLiteral("relative"),
+                         QStringLiteral("freq=440 volume=0.5")};
 
 QString idText(const QJsonValue &value)
 {
@@ -70,20 +99,40 @@ public:
     Times times;
     QList<double> ages;
 
-    Peer(bool sender, const Settings &settings)
-        : sender(sender)
+    Peer(const Sent *sends, const Settings &settings)
+        : sender(sends != nullptr)
+        , readStamps(settings.readStamps)
     {
         QString description =
             QStringLiteral("webrtcbin name=webrtc bundle-policy=max-bundle latency=%1 ").arg(settings.latency);
-        if (sender)
-            description += QStringLiteral(
-                "videotestsrc name=camera is-live=true pattern=solid-color foreground-color=0xff2a7fff ! "
-                "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! framemark ! queue ! "
-                "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! rtpvp8pay pt=96 ! queue ! "
-                "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. "
-                "audiotestsrc is-live=true wave=sine freq=440 volume=0 ! audioconvert ! audioresample ! "
-                "audio/x-raw,rate=48000,channels=1 ! queue ! opusenc frame-size=40 ! rtpopuspay pt=111 ! queue ! "
-                "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc. ");
+        // The picture: made and marked in the call's pipeline; or, with the hop, made and marked in a pipeline of
+        // its own whose pictures go into the call's through an application source, as the app's camera road does.
+        const QString picture = QStringLiteral("video/x-raw,format=I420,width=640,height=480,framerate=15/1");
+        const QString made = sends ? QStringLiteral("videotestsrc is-live=true pattern=solid-color "
+                                                    "foreground-color=%1 ! %2 ! framemark")
+                                         .arg(sends->colour, picture)
+                                   : QString();
+        if (sends && settings.pictureHop)
+            feed = gst_parse_launch(
+                (made + QStringLiteral(" ! appsink name=out sync=false max-buffers=1 drop=true")).toUtf8().constData(),
+                nullptr);
+        if (sends)
+            description +=
+                (settings.pictureHop
+                     ? QStringLiteral("appsrc name=camera is-live=true format=time do-timestamp=true "
+                                      "leaky-type=downstream max-buffers=2 max-bytes=0 max-time=0 caps=%1")
+                           .arg(picture)
+                     : made)
+                + QStringLiteral(
+                      " ! clockoverlay text=\"%1\" time-format=%H:%M:%S valignment=top halignment=left "
+                      "font-desc=\"Sans 18\" ! queue ! "
+                      "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! rtpvp8pay pt=96 ! "
+                      "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc. "
+                      "audiotestsrc is-live=true wave=sine %2 samplesperbuffer=882 ! "
+                      "audio/x-raw,rate=44100,channels=1 ! audioconvert ! audioresample ! "
+                      "audio/x-raw,rate=48000,channels=1 ! opusenc frame-size=20 ! rtpopuspay pt=111 ! "
+                      "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc. ")
+                      .arg(sends->label, sends->tone);
         GError *error = nullptr;
         pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
         if (error)
@@ -128,10 +177,44 @@ public:
         } else {
             g_signal_connect(webrtc, "pad-added", G_CALLBACK(padAdded), this);
         }
+        if (settings.dataChannels) {
+            // Made before the pipeline plays, as the app's peers make theirs; the receiver's too, which the SCTP
+            // association waits for.
+            gst_element_set_state(pipeline, GST_STATE_READY);
+            GstWebRTCDataChannel *channel = nullptr;
+            g_signal_emit_by_name(webrtc, "create-data-channel", "signals", nullptr, &channel);
+            if (!channel)
+                qFatal("no data channel");
+            g_object_unref(channel);
+        }
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        if (feed) {
+            GstElement *camera = gst_bin_get_by_name(GST_BIN(pipeline), "camera");
+            GstElement *out = gst_bin_get_by_name(GST_BIN(feed), "out");
+            GstAppSinkCallbacks callbacks{};
+            callbacks.new_sample = +[](GstAppSink *sink, gpointer into) {
+                GstSample *sample = gst_app_sink_pull_sample(sink);
+                if (!sample)
+                    return GST_FLOW_OK;
+                // The picture's memory is shared; its times are the call's.
+                GstBuffer *buffer = gst_buffer_copy(gst_sample_get_buffer(sample));
+                GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
+                GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
+                gst_app_src_push_buffer(GST_APP_SRC(into), buffer);
+                gst_sample_unref(sample);
+                return GST_FLOW_OK;
+            };
+            gst_app_sink_set_callbacks(GST_APP_SINK(out), &callbacks, camera, gst_object_unref);
+            gst_object_unref(out);
+            gst_element_set_state(feed, GST_STATE_PLAYING);
+        }
     }
     ~Peer()
     {
+        if (feed) {
+            gst_element_set_state(feed, GST_STATE_NULL);
+            gst_object_unref(feed);
+        }
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(webrtc);
         gst_object_unref(pipeline);
@@ -187,6 +270,13 @@ private:
     {
         auto *p = static_cast<Peer *>(data);
         GstSample *sample = gst_app_sink_pull_sample(sink);
+        if (!p->readStamps) {
+            gst_sample_unref(sample);
+            std::lock_guard guard(p->lock);
+            if (!p->times.firstPicture)
+                p->times.firstPicture = nowMs();
+            return GST_FLOW_OK;
+        }
         const double exactly = Platform::FrameStamp::nowExact();
         const auto now = std::uint32_t(exactly);
         GstVideoInfo video;
@@ -214,10 +304,11 @@ private:
         const gchar *media = gst_structure_get_string(gst_caps_get_structure(caps, 0), "media");
         const bool video = media && g_str_equal(media, "video");
         gst_caps_unref(caps);
-        const char *description =
-            video ? "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=RGBx ! "
-                    "appsink name=sink max-buffers=1 drop=true sync=false"
-                  : "queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample ! fakesink sync=true";
+        // Decoded on the jitter buffer's thread, without a queue of its own; the sound at the audio device's rate.
+        const char *description = video ? "rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=RGBx ! "
+                                          "appsink name=sink max-buffers=1 drop=true sync=false"
+                                        : "rtpopusdepay ! opusdec ! audioconvert ! audioresample ! "
+                                          "audio/x-raw,format=S16LE,rate=44100,channels=1 ! fakesink sync=true";
         GstElement *bin = gst_parse_bin_from_description(description, TRUE, nullptr);
         if (video) {
             GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "sink");
@@ -235,6 +326,8 @@ private:
     }
 
     bool sender;
+    bool readStamps;
+    GstElement *feed = nullptr; // the picture's own pipeline, with the hop
     GstElement *pipeline = nullptr;
     GstElement *webrtc = nullptr;
 };
@@ -242,10 +335,10 @@ private:
 // One participant: a session of the server's API with a publisher handle and one subscriber handle.
 class Participant {
 public:
-    Participant(const Settings &settings, QString token, QString name)
+    Participant(const Settings &settings, QString token, const Sent &sends)
         : settings(settings)
         , token(std::move(token))
-        , name(std::move(name))
+        , sends(sends)
     {
     }
     ~Participant()
@@ -271,15 +364,16 @@ public:
                                  {"ptype", "publisher"},
                                  {"room", settings.room},
                                  {"token", token},
-                                 {"display", name}});
+                                 {"display", sends.label}});
             });
         });
     }
     void publish()
     {
-        publisher = std::make_unique<Peer>(true, settings);
+        publisher = std::make_unique<Peer>(&sends, settings);
         wire(*publisher, publisherHandle, [this](const QString &type, const QString &sdp) {
-            message(publisherHandle, {{"request", "publish"}, {"audio", true}, {"video", true}},
+            message(publisherHandle,
+                    {{"request", "publish"}, {"audio", true}, {"video", true}, {"data", settings.dataChannels}},
                     {{"type", type}, {"sdp", sdp}});
         });
     }
@@ -376,7 +470,7 @@ private:
             if (!jsep.isEmpty() && publisher)
                 publisher->setRemote(jsep["type"].toString(), jsep["sdp"].toString());
         } else if (sender == subscriberHandle && jsep["type"].toString() == QLatin1String("offer") && !subscriber) {
-            subscriber = std::make_unique<Peer>(false, settings);
+            subscriber = std::make_unique<Peer>(nullptr, settings);
             wire(*subscriber, subscriberHandle, [this](const QString &type, const QString &sdp) {
                 message(subscriberHandle, {{"request", "start"}}, {{"type", type}, {"sdp", sdp}});
             });
@@ -386,7 +480,7 @@ private:
 
     Settings settings;
     QString token;
-    QString name;
+    Sent sends;
     QNetworkAccessManager network;
     QString session;
     QString publisherHandle;
@@ -396,6 +490,59 @@ private:
 int since(std::optional<std::uint32_t> at, std::uint32_t start)
 {
     return at ? int(*at - start) : -1;
+}
+
+// User and system CPU seconds of this process.
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void say(const char *line)
+{
+    std::fprintf(stdout, "%s\n", line);
+    std::fflush(stdout);
+}
+
+// One participant alone, publishing at once and subscribing to the other as soon as it is there, until the input
+// closes.
+int runSide(const Settings &settings, const QString &token, const Sent &sends)
+{
+    Participant one(settings, token, sends);
+    one.joined = [&] { one.publish(); };
+    one.published = [&](const QString &feed) {
+        if (!one.subscribeAt)
+            one.subscribe(feed);
+    };
+    bool sending = false;
+    bool picture = false;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (const auto &[peer, seen, line] : {std::tuple{one.publisher.get(), &sending, "sending"},
+                                               std::tuple{one.subscriber.get(), &picture, "picture"}}) {
+            if (!peer || *seen)
+                continue;
+            std::lock_guard guard(peer->lock);
+            if (peer == one.publisher.get() ? peer->times.connected.has_value()
+                                            : peer->times.firstPicture.has_value()) {
+                *seen = true;
+                say(line);
+            }
+        }
+        if (sending && picture)
+            look.stop();
+    });
+    std::thread input([] {
+        while (std::getchar() != EOF) { }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    input.detach();
+    one.join();
+    look.start();
+    return QCoreApplication::exec();
 }
 
 } // namespace
@@ -411,17 +558,25 @@ int main(int argc, char **argv)
                        {"room", "room", "room"},
                        {"tokens", "two tokens, comma-separated", "tokens"},
                        {"latency", "jitter buffer (ms)", "ms", "100"},
-                       {"glass-seconds", "how long to measure the delay", "s", "10"}});
+                       {"glass-seconds", "how long to measure the delay", "s", "10"},
+                       {"data-channels", "a data channel on every peer"},
+                       {"picture-hop", "pictures made in a pipeline of their own, handed into the call's"},
+                       {"side", "only this participant: tablet or relative", "side"}});
     parser.process(app);
-    Settings settings{QUrl(parser.value("url")), parser.value("ice"), parser.value("room"),
-                      parser.value("latency").toUInt()};
+    const QString side = parser.value("side");
+    Settings settings{QUrl(parser.value("url")),        parser.value("ice"),           parser.value("room"),
+                      parser.value("latency").toUInt(), parser.isSet("data-channels"), side.isEmpty(),
+                      parser.isSet("picture-hop")};
     const QStringList tokens = parser.value("tokens").split(',');
     const int glassSeconds = parser.value("glass-seconds").toInt();
     if (tokens.size() != 2 || settings.room.isEmpty())
         qFatal("--room and two --tokens are needed");
+    if (!side.isEmpty())
+        return runSide(settings, side == QLatin1String("tablet") ? tokens[0] : tokens[1],
+                       side == QLatin1String("tablet") ? tabletSends : relativeSends);
 
-    Participant tablet(settings, tokens[0], "tablet");
-    Participant relative(settings, tokens[1], "relative");
+    Participant tablet(settings, tokens[0], tabletSends);
+    Participant relative(settings, tokens[1], relativeSends);
     std::uint32_t start = 0;
     QJsonObject out;
 
@@ -472,7 +627,10 @@ int main(int argc, char **argv)
                 std::lock_guard guard(p->subscriber->lock);
                 p->subscriber->ages.clear();
             }
-        QTimer::singleShot(glassSeconds * 1000, [&] {
+        const double cpuBefore = processSeconds();
+        QTimer::singleShot(glassSeconds * 1000, [&, cpuBefore] {
+            // Both participants' CPU over the window, in percent of a core.
+            out.insert("cpu_percent", (processSeconds() - cpuBefore) / glassSeconds * 100);
             auto ages = [](Participant &p) {
                 QJsonArray list;
                 if (p.subscriber) {

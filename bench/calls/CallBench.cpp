@@ -4,16 +4,23 @@
 //     build/release/bench/calls/bench-calls answer [calls=20] [glass-seconds=10]
 //         answer pressed to the tablet's first picture painted, in steps, and glass-to-glass both ways; resident
 //         memory after each call
-//     build/release/bench/calls/bench-calls cpu [seconds=60] [pairs=5]
-//         the app's CPU over a call against gst-launch-1.0 doing the same encoding and decoding of the same
-//         pictures beside it, timed over the same window (the app's picture mark is a plugin built beside this
-//         program, in gst-plugins/)
+//     build/release/bench/calls/bench-calls cpu [seconds=60] [pairs=3]
+//         the app's CPU over a call against the relative's end of the bare pair with data channels beside it, and
+//         for information gst-launch-1.0 doing the same encoding and decoding of the same pictures without any
+//         transport, all timed over the same window (the app's picture mark is a plugin built beside this program,
+//         in gst-plugins/)
+//     build/release/bench/calls/bench-calls voice [seconds=60] [pairs=3]
+//         the same with the app's voice processing on and off in turn: what it adds
+//     build/release/bench/calls/bench-calls hop [runs=10] [glass-seconds=10]
+//         the bare pair without and with the camera road's hand-over of its pictures into the call's pipeline:
+//         what that hop adds to the delay and the CPU
 //     build/release/bench/calls/bench-calls memory [minutes=10]
 //         resident memory over one long call
 //     build/release/bench/calls/bench-calls placed [calls=20]
 //         call pressed to ringback started, and the tablet's answer to its first picture painted in the in-call
 //         screen, against the initiate round trip with the room's join alone and a bare subscriber
-// The bare program is looked for beside this one. With CALLBENCH_ALL set, every log line goes to the error output
+// The app's calls record and play through a microphone and a loudspeaker of the bench's own (the device monitor lists
+// them as it lists a sound server's). The bare program is looked for beside this one. With CALLBENCH_ALL set, every log line goes to the error output
 // with its time (ms, the clock of the pictures' stamps), to profile a call step by step.
 #include "Core/API/Coding/JSONCoding.h"
 #include "Core/API/Context/APIEnvironment.h"
@@ -47,6 +54,7 @@
 #include "Talvik/Videochat/VideochatMedia.h"
 #include "Talvik/Videochat/VideochatSessionControl.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
+#include "tests/support/TestMediaDevices.h"
 #include "tools/devbackend/DevBackend.h"
 #include "tools/janus/JanusRooms.h"
 #include "tools/janus/JanusServer.h"
@@ -71,6 +79,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -411,8 +420,19 @@ public:
             return std::make_shared<Platform::JanusVideoClient>(settings);
         });
         // The app records and plays its call's sound through its audio device, as with the media module's client;
-        // without it the app would send a generated silence and play nothing, work the app does not do.
-        VideochatMedia::setSoundLayerMaker([] { return std::make_unique<Platform::GstSoundLayer>(); });
+        // without it the app would send a generated silence and play nothing, work the app does not do. The
+        // machines this runs on have no sound devices, with which the layer would record silence and play into
+        // nothing without its voice processing: a microphone and a loudspeaker of the bench's own, listed by the
+        // media framework's device monitor as a sound server's are, take their place (a tone of 440 Hz at half
+        // volume, and an output that plays in real time).
+        TestMediaDevices::addMicrophone(QStringLiteral("bench microphone"), 440, true);
+        TestMediaDevices::addSpeaker(QStringLiteral("bench loudspeaker"), true);
+        VideochatMedia::setSoundLayerMaker([this] {
+            auto layer = std::make_unique<Platform::GstSoundLayer>();
+            soundLayer = layer.get();
+            layer->setVoiceProcessing(voiceProcessing);
+            return layer;
+        });
         VideochatMedia::install();
         VideochatStoryboard::install();
         window = std::make_unique<Platform::CallWindow>(system);
@@ -428,6 +448,8 @@ public:
     }
     void stop()
     {
+        if (!bareRoom.isEmpty())
+            stopBareEnds();
         PushRouteSeams::shared().call = {};
         service.reset();
         VideochatStatusTimer::current().invalidateTimerIfValid();
@@ -488,7 +510,7 @@ public:
     }
 
     // The bare pair in a room of its own, as a separate program; its line of JSON.
-    QJsonObject bare(int glassSeconds)
+    QJsonObject bare(int glassSeconds, const QStringList &options = {})
     {
         const QString room = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const QStringList tokens{QUuid::createUuid().toString(QUuid::WithoutBraces),
@@ -502,14 +524,87 @@ public:
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-calls-bare"),
-                      {QStringLiteral("--url"), janus->url().toString(), QStringLiteral("--ice"), janus->iceAddress(),
-                       QStringLiteral("--room"), room, QStringLiteral("--tokens"), tokens.join(QLatin1Char(',')),
-                       QStringLiteral("--latency"), QString::number(VideochatMedia::jitterBufferMs),
-                       QStringLiteral("--glass-seconds"), QString::number(glassSeconds)});
+                      QStringList{QStringLiteral("--url"), janus->url().toString(), QStringLiteral("--ice"),
+                                  janus->iceAddress(), QStringLiteral("--room"), room, QStringLiteral("--tokens"),
+                                  tokens.join(QLatin1Char(',')), QStringLiteral("--latency"),
+                                  QString::number(VideochatMedia::jitterBufferMs), QStringLiteral("--glass-seconds"),
+                                  QString::number(glassSeconds)}
+                          + options);
         waitUntil([&] { return program.state() == QProcess::NotRunning; }, 120000);
         rooms.destroy(room, QStringLiteral("bench-secret"), &error);
         return QJsonDocument::fromJson(program.readAllStandardOutput().trimmed()).object();
     }
+
+    // The voice processing of the app's calls, from the next call on (the layer lives as long as the app's media
+    // client, which lasts over the calls).
+    void setVoiceProcessing(bool on)
+    {
+        voiceProcessing = on;
+        if (soundLayer)
+            soundLayer->setVoiceProcessing(on);
+    }
+
+    // One end of the bare pair in a process of its own, and what it said.
+    struct BareEnd {
+        std::unique_ptr<QProcess> process;
+        QByteArray said;
+        bool hasSaid(const char *line)
+        {
+            said += process->readAllStandardOutput();
+            return said.contains(QByteArray(line) + '\n');
+        }
+    };
+    // The bare pair with data channels, each end in a process of its own so that the relative's end is read alone as
+    // the app is, in a room of its own, until stopBareEnds(): true once each end has a picture of the other.
+    bool startBareEnds()
+    {
+        bareRoom = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QStringList tokens{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                 QUuid::createUuid().toString(QUuid::WithoutBraces)};
+        const DevJanus::Rooms rooms(janus->url(), janus->options().adminKey);
+        QString error;
+        if (!rooms.create(bareRoom, QStringLiteral("bench-secret"), tokens, &error)) {
+            say(QStringLiteral("room: ") + error);
+            return false;
+        }
+        const auto launch = [&](const QString &side) {
+            BareEnd end;
+            end.process = std::make_unique<QProcess>();
+            end.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            end.process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-calls-bare"),
+                               {QStringLiteral("--url"), janus->url().toString(), QStringLiteral("--ice"),
+                                janus->iceAddress(), QStringLiteral("--room"), bareRoom, QStringLiteral("--tokens"),
+                                tokens.join(QLatin1Char(',')), QStringLiteral("--latency"),
+                                QString::number(VideochatMedia::jitterBufferMs), QStringLiteral("--data-channels"),
+                                QStringLiteral("--side"), side});
+            return end;
+        };
+        // The tablet is there first, as in a ringing call.
+        bareTablet = launch(QStringLiteral("tablet"));
+        if (!waitUntil([&] { return bareTablet.hasSaid("sending"); }))
+            return false;
+        bareRelative = launch(QStringLiteral("relative"));
+        return waitUntil([&] { return bareRelative.hasSaid("picture") && bareTablet.hasSaid("picture"); });
+    }
+    void stopBareEnds()
+    {
+        for (BareEnd *end : {&bareRelative, &bareTablet}) {
+            if (!end->process)
+                continue;
+            end->process->closeWriteChannel();
+            if (!end->process->waitForFinished(10000))
+                end->process->kill();
+            end->process->waitForFinished();
+            end->process.reset();
+            end->said.clear();
+        }
+        const DevJanus::Rooms rooms(janus->url(), janus->options().adminKey);
+        QString error;
+        rooms.destroy(bareRoom, QStringLiteral("bench-secret"), &error);
+        bareRoom.clear();
+    }
+    BareEnd bareTablet, bareRelative;
+    QString bareRoom;
 
     std::unique_ptr<DevJanus::Server> janus;
     std::unique_ptr<QProcess> backendProcess;
@@ -571,6 +666,8 @@ private:
         return reply;
     }
     QTemporaryDir data;
+    Platform::GstSoundLayer *soundLayer = nullptr;
+    bool voiceProcessing = true;
 };
 
 QList<double> ages(const QJsonArray &list)
@@ -733,40 +830,84 @@ int runAnswer(Bench &bench, int calls, int glassSeconds)
     return 0;
 }
 
-// --- cpu: the process over a call against gst-launch-1.0 -------------------------------------------------------
+// --- cpu: the process over a call against the bare pair's relative end and gst-launch-1.0 ---------------------
 
-int runCpu(Bench &bench, int seconds, int pairs)
+// CPU seconds of each named thread of a process (threads of one name summed); those that ended are not counted.
+std::map<QString, double> threadSeconds(qint64 pid)
 {
-    // This process plays the app's end only (the tablet and the backend have one of their own), so the reference
-    // encodes and decodes once, what the app sends: the generated picture's colour with its time stamp and number
-    // written into every frame by the app's own mark (a plugin built beside this bench), the clock written over it
-    // (the overlay blended into every frame, its text drawn again when the second changes, as the app's picture has),
-    // and silence at the call audio device's rate, 44.1 kHz, resampled for the encoder as the app's microphone is and
-    // as the decoded sound is resampled back for the device. Without the mark the reference's picture would change
-    // once a second where the app's changes with every frame, and the encoder skips what did not change.
-    const auto chain = [](const QString &colour, const QString &label, const QString &tone) {
-        return QStringLiteral(
-                   "videotestsrc is-live=true pattern=solid-color foreground-color=%1 ! "
-                   "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! framemark ! "
-                   "clockoverlay text=\"%2\" time-format=%H:%M:%S valignment=top halignment=left "
-                   "font-desc=\"Sans 18\" ! queue ! "
-                   "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! queue ! vp8dec ! videoconvert ! "
-                   "video/x-raw,format=RGBx ! fakesink sync=false "
-                   "audiotestsrc is-live=true wave=sine %3 ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! "
-                   "audioresample ! "
-                   "audio/x-raw,rate=48000,channels=1 ! queue ! opusenc frame-size=40 ! opusdec ! audioconvert ! "
-                   "audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! fakesink sync=true ")
-            .arg(colour, label, tone);
-    };
-    const QStringList arguments =
-        QProcess::splitCommand(chain(QStringLiteral("0xff2a7fff"), QString(), QStringLiteral("freq=440 volume=0")));
+    std::map<QString, double> seconds;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + QStringLiteral("/stat")));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = file.readAll();
+        const int open = text.indexOf('('), close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (open < 0 || close < open || fields.size() < 13)
+            continue;
+        seconds[QString::fromUtf8(text.mid(open + 1, close - open - 1))] +=
+            (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+    }
+    return seconds;
+}
+
+// The threads that took the most over a window, as "name percent" of a core.
+QString busiestThreads(const std::map<QString, double> &before, const std::map<QString, double> &after, int seconds)
+{
+    std::vector<std::pair<double, QString>> took;
+    for (const auto &[name, total] : after) {
+        const auto was = before.find(name);
+        took.emplace_back((total - (was == before.end() ? 0 : was->second)) / seconds * 100, name);
+    }
+    std::sort(took.begin(), took.end(), std::greater<>());
+    QStringList out;
+    for (std::size_t at = 0; at < took.size() && at < 10 && took[at].first >= 0.05; ++at)
+        out << QStringLiteral("%1 %2").arg(took[at].second).arg(took[at].first, 0, 'f', 1);
+    return out.join(QStringLiteral(", "));
+}
+
+// What one window of a call took.
+struct Window {
+    double app = 0, bare = 0, reference = -1;
+    QString load;
+};
+
+// This process plays the app's end only (the tablet and the backend have one of their own). Beside the app's call,
+// over the same window, run the bare pair's relative end (each end in a process of its own, with data channels, the
+// app's WebRTC transport, sending what each end of the app's call sends) and, for information, gst-launch-1.0
+// encoding and decoding once what the app sends, without any transport. The speed of this kind of machine wanders by
+// a tenth from one minute to the next: figures timed one after the other measure different machines.
+//   cpu: pairs of windows with the app's voice processing on, as it ships; the goal is against the bare pair.
+//   voice: each pair is two windows, voice processing on and off in turn (the order swapped from pair to pair), so
+//   that what it adds is read against the same bare pair beside each.
+int runCpu(Bench &bench, int seconds, int pairs, bool voice)
+{
+    // The reference encodes the app's picture: its colour with its time stamp and number written into every frame
+    // by the app's own mark (a plugin built beside this bench), the clock written over it (the overlay blended into
+    // every frame, its text drawn again when the second changes, as the app's picture has), and the tone the bench's
+    // microphone hears at the call audio device's rate, 44.1 kHz in 20 ms blocks, resampled for the encoder as the
+    // app's microphone is and as the decoded sound is resampled back for the device. Without the mark the
+    // reference's picture would change once a second where the app's changes with every frame, and the encoder skips
+    // what did not change.
+    const QString chain = QStringLiteral(
+        "videotestsrc is-live=true pattern=solid-color foreground-color=0xff2a7fff ! "
+        "video/x-raw,format=I420,width=640,height=480,framerate=15/1 ! framemark ! "
+        "clockoverlay text=\"\" time-format=%H:%M:%S valignment=top halignment=left font-desc=\"Sans 18\" ! queue ! "
+        "vp8enc deadline=1 keyframe-max-dist=30 cpu-used=8 ! queue ! vp8dec ! videoconvert ! "
+        "video/x-raw,format=RGBx ! fakesink sync=false "
+        "audiotestsrc is-live=true wave=sine freq=440 volume=0.5 samplesperbuffer=882 ! "
+        "audio/x-raw,rate=44100,channels=1 ! audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=1 ! "
+        "queue ! opusenc frame-size=20 ! opusdec ! audioconvert ! audioresample ! "
+        "audio/x-raw,format=S16LE,rate=44100,channels=1 ! fakesink sync=true ");
+    const QStringList arguments = QProcess::splitCommand(chain);
     // The mark's plugin, in a plugin registry of the bench's own so that the desktop's stays as it was; made now,
     // before anything is timed, and checked: a reference without the mark would measure another picture.
     QTemporaryDir registry;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("GST_PLUGIN_PATH"), QStringLiteral(FRAME_MARK_PLUGIN_DIR));
     environment.insert(QStringLiteral("GST_REGISTRY"), registry.filePath(QStringLiteral("registry.bin")));
-    {
+    if (!voice) {
         QProcess inspect;
         inspect.setProcessEnvironment(environment);
         inspect.start(QStringLiteral("gst-inspect-1.0"), {QStringLiteral("framemark")});
@@ -777,41 +918,60 @@ int runCpu(Bench &bench, int seconds, int pairs)
     }
     say(QStringLiteral("a sleep and wake-up of a thread costs this machine %1 us of CPU")
             .arg(wakeUpCostMicroseconds(), 0, 'f', 0));
-    QList<double> apps, references, ratios;
-    for (int pair = 0; pair < pairs; ++pair) {
-        const QString loadBefore = load();
+
+    // One call of the app's with the bare pair (and the reference) beside it.
+    const auto window = [&](bool processing) -> std::optional<Window> {
+        bench.setVoiceProcessing(processing);
+        Window took;
+        took.load = load();
         if (!bench.tabletCalls())
-            return 1;
+            return std::nullopt;
         pause(300);
         bench.button("answer")->click();
         if (!waitUntil([&] {
                 const auto screen = bench.inCallScreen();
                 return screen && screen->remoteVideoView && !screen->remoteVideoView->currentFrame().isNull();
             }))
-            return 1;
-        // The reference runs beside the call and both are timed over the same window: the speed of this kind of
-        // machine wanders by a tenth from one minute to the next, and a reference timed after the call measured
-        // another machine.
+            return std::nullopt;
         QProcess launch;
-        launch.setProcessEnvironment(environment);
-        launch.start(QStringLiteral("gst-launch-1.0"), QStringList{QStringLiteral("-q")} + arguments);
-        launch.waitForStarted();
+        if (!voice) {
+            launch.setProcessEnvironment(environment);
+            launch.start(QStringLiteral("gst-launch-1.0"), QStringList{QStringLiteral("-q")} + arguments);
+            launch.waitForStarted();
+        }
+        const auto stopAll = qScopeGuard([&] {
+            bench.stopBareEnds();
+            if (launch.state() != QProcess::NotRunning) {
+                launch.kill();
+                launch.waitForFinished();
+            }
+        });
+        if (!bench.startBareEnds()) {
+            say(QStringLiteral("the bare pair did not connect"));
+            return std::nullopt;
+        }
         pause(2000);
-        const double before = cpuSeconds(getpid());
-        const double launchBefore = cpuSeconds(launch.processId());
-        const double sleepsBefore = sleeps(getpid());
-        const double launchSleepsBefore = sleeps(launch.processId());
+        const qint64 bare = bench.bareRelative.process->processId();
+        const double before = cpuSeconds(getpid()), bareBefore = cpuSeconds(bare),
+                     launchBefore = voice ? 0 : cpuSeconds(launch.processId());
+        const double sleepsBefore = sleeps(getpid()), bareSleepsBefore = sleeps(bare);
+        const auto threadsBefore = threadSeconds(getpid()), bareThreadsBefore = threadSeconds(bare);
         pause(seconds * 1000);
-        const double app = (cpuSeconds(getpid()) - before) / seconds * 100;
-        const double reference = (cpuSeconds(launch.processId()) - launchBefore) / seconds * 100;
+        took.app = (cpuSeconds(getpid()) - before) / seconds * 100;
+        took.bare = (cpuSeconds(bare) - bareBefore) / seconds * 100;
+        if (!voice)
+            took.reference = (cpuSeconds(launch.processId()) - launchBefore) / seconds * 100;
         const double appSleeps = (sleeps(getpid()) - sleepsBefore) / seconds;
-        const double referenceSleeps = (sleeps(launch.processId()) - launchSleepsBefore) / seconds;
-        const bool launchRan = launch.state() == QProcess::Running;
-        launch.kill();
-        launch.waitForFinished();
-        if (!launchRan) {
-            say(QStringLiteral("gst-launch-1.0 stopped: %1").arg(QString::fromUtf8(launch.readAllStandardError())));
-            return 1;
+        const double bareSleeps = (sleeps(bare) - bareSleepsBefore) / seconds;
+        say(QStringLiteral("  app threads (%): ") + busiestThreads(threadsBefore, threadSeconds(getpid()), seconds));
+        say(QStringLiteral("  bare relative threads (%): ")
+            + busiestThreads(bareThreadsBefore, threadSeconds(bare), seconds));
+        const bool ran =
+            bench.bareRelative.process->state() == QProcess::Running && (voice || launch.state() == QProcess::Running);
+        if (!ran) {
+            say(QStringLiteral("the bare pair or gst-launch-1.0 stopped: %1")
+                    .arg(QString::fromUtf8(launch.readAllStandardError())));
+            return std::nullopt;
         }
         const auto screen = bench.inCallScreen();
         const auto sizes = [](const VideoFrameView *view) {
@@ -821,30 +981,135 @@ int runCpu(Bench &bench, int seconds, int pairs)
                 .arg(view->currentFrame().width())
                 .arg(view->currentFrame().height());
         };
-        say(QStringLiteral("views: remote %1, own %2; threads went to sleep %3 times a second, gst-launch-1.0's %4")
+        say(QStringLiteral(
+                "  views: remote %1, own %2; threads went to sleep %3 times a second, the bare relative's %4")
                 .arg(sizes(screen->remoteVideoView), sizes(screen->ownVideoView))
                 .arg(appSleeps, 0, 'f', 0)
-                .arg(referenceSleeps, 0, 'f', 0));
+                .arg(bareSleeps, 0, 'f', 0));
+        took.load += QStringLiteral(" .. ") + load();
+        return took;
+    };
+    const auto finish = [&](std::optional<Window> took) {
         bench.hangUp();
-        say(QStringLiteral("pair %1 load %2: app %3 % of a core, gst-launch-1.0 beside it %4 %: ratio %5 "
-                           "(goal 1.5)")
+        return took;
+    };
+
+    QList<double> apps, bares, references, ratios, referenceRatios, onOff, onOffNormalised;
+    for (int pair = 0; pair < pairs; ++pair) {
+        if (!voice) {
+            const auto took = finish(window(true));
+            if (!took)
+                return 1;
+            apps.append(took->app);
+            bares.append(took->bare);
+            references.append(took->reference);
+            ratios.append(took->app / took->bare);
+            referenceRatios.append(took->bare / took->reference);
+            say(QStringLiteral("pair %1 load %2: app %3 % of a core, bare pair's relative beside it %4 %: ratio %5 "
+                               "(goal 1.25); gst-launch-1.0 beside them %6 %, bare/gst-launch %7")
+                    .arg(pair)
+                    .arg(took->load)
+                    .arg(took->app, 0, 'f', 1)
+                    .arg(took->bare, 0, 'f', 1)
+                    .arg(took->app / took->bare, 0, 'f', 2)
+                    .arg(took->reference, 0, 'f', 1)
+                    .arg(took->bare / took->reference, 0, 'f', 2));
+            continue;
+        }
+        // On first in even pairs, off first in odd ones.
+        std::optional<Window> on, off;
+        for (const bool processing : pair % 2 == 0 ? std::array{true, false} : std::array{false, true}) {
+            auto &into = processing ? on : off;
+            into = finish(window(processing));
+            if (!into)
+                return 1;
+            say(QStringLiteral("pair %1 voice processing %2, load %3: app %4 %, bare relative %5 %: ratio %6")
+                    .arg(pair)
+                    .arg(processing ? QStringLiteral("on ") : QStringLiteral("off"))
+                    .arg(into->load)
+                    .arg(into->app, 0, 'f', 1)
+                    .arg(into->bare, 0, 'f', 1)
+                    .arg(into->app / into->bare, 0, 'f', 2));
+        }
+        apps.append(on->app);
+        bares.append(on->bare);
+        ratios.append(on->app / on->bare);
+        onOff.append(on->app - off->app);
+        // The machine's speed in each window taken out through the bare pair beside it.
+        onOffNormalised.append((on->app / on->bare - off->app / off->bare) * (on->bare + off->bare) / 2);
+        say(QStringLiteral("pair %1: voice processing adds %2 points of a core (%3 read against the bare pair)")
                 .arg(pair)
-                .arg(loadBefore)
-                .arg(app, 0, 'f', 1)
-                .arg(reference, 0, 'f', 1)
-                .arg(app / reference, 0, 'f', 2));
-        apps.append(app);
-        references.append(reference);
-        ratios.append(app / reference);
+                .arg(onOff.last(), 0, 'f', 1)
+                .arg(onOffNormalised.last(), 0, 'f', 1));
     }
     // Several pairs: what else the host runs still moves both a little from one window to the next.
-    say(QStringLiteral("over %1 pairs: app median %2 %, gst-launch-1.0 median %3 %: ratio of the medians %4, median "
-                       "of the ratios %5 (goal 1.5)")
+    say(QStringLiteral("over %1 pairs: app median %2 %, bare pair's relative median %3 %: ratio of the medians %4, "
+                       "median of the ratios %5, from %6 to %7 (goal 1.25)")
             .arg(pairs)
             .arg(percentile(apps, 0.5), 0, 'f', 1)
-            .arg(percentile(references, 0.5), 0, 'f', 1)
-            .arg(percentile(apps, 0.5) / percentile(references, 0.5), 0, 'f', 2)
-            .arg(percentile(ratios, 0.5), 0, 'f', 2));
+            .arg(percentile(bares, 0.5), 0, 'f', 1)
+            .arg(percentile(apps, 0.5) / percentile(bares, 0.5), 0, 'f', 2)
+            .arg(percentile(ratios, 0.5), 0, 'f', 2)
+            .arg(percentile(ratios, 0), 0, 'f', 2)
+            .arg(percentile(ratios, 1), 0, 'f', 2));
+    if (voice)
+        say(QStringLiteral("voice processing adds a median %1 points of a core (%2 against the bare pair), from %3 to "
+                           "%4 (goal: at most 1)")
+                .arg(percentile(onOff, 0.5), 0, 'f', 1)
+                .arg(percentile(onOffNormalised, 0.5), 0, 'f', 1)
+                .arg(percentile(onOff, 0), 0, 'f', 1)
+                .arg(percentile(onOff, 1), 0, 'f', 1));
+    else
+        say(QStringLiteral("  for information, gst-launch-1.0 without transport: median %1 %; the bare pair is %2 "
+                           "times it (median of the ratios)")
+                .arg(percentile(references, 0.5), 0, 'f', 1)
+                .arg(percentile(referenceRatios, 0.5), 0, 'f', 2));
+    return 0;
+}
+
+// --- hop: the camera road's hand-over into the call's pipeline -----------------------------------------------------
+
+// The app's pictures, the camera's or the generated one, are made in a pipeline of their own and handed into the
+// call's through an application source, so that a camera can be replaced while the call goes on. The bare pair is
+// run in turn without and with that hand-over (its picture marked before it, so that the delay counts it): the
+// difference in glass-to-glass delay and in the pair's CPU is what the hop costs.
+int runHop(Bench &bench, int runs, int glassSeconds)
+{
+    QList<double> direct, hopped, directCpu, hoppedCpu;
+    say(QStringLiteral("run  load(1,5,15)  glass to glass median (ms) both ways, the pair's CPU (% of a core): "
+                       "without the hop | with it"));
+    for (int run = 0; run < runs; ++run) {
+        const QString loadNow = load();
+        QList<double> runDirect, runHopped;
+        for (const bool hop : run % 2 == 0 ? std::array{false, true} : std::array{true, false}) {
+            pause(1000);
+            const QJsonObject bare =
+                bench.bare(glassSeconds, hop ? QStringList{QStringLiteral("--picture-hop")} : QStringList{});
+            if (bare.isEmpty() || bare.contains("error")) {
+                say(QStringLiteral("run %1: the bare pair failed").arg(run));
+                return 1;
+            }
+            const QList<double> both =
+                ages(bare["glass_to_relative"].toArray()) + ages(bare["glass_to_tablet"].toArray());
+            (hop ? hopped : direct) += both;
+            (hop ? runHopped : runDirect) += both;
+            (hop ? hoppedCpu : directCpu).append(bare["cpu_percent"].toDouble());
+        }
+        say(QStringLiteral("%1  %2  %3 %4  |  %5 %6")
+                .arg(run, 2)
+                .arg(loadNow)
+                .arg(percentile(runDirect, 0.5), 0, 'f', 1)
+                .arg(directCpu.last(), 0, 'f', 1)
+                .arg(percentile(runHopped, 0.5), 0, 'f', 1)
+                .arg(hoppedCpu.last(), 0, 'f', 1));
+    }
+    say(QString());
+    say(QStringLiteral("glass to glass without the hop: ") + summary(direct));
+    say(QStringLiteral("glass to glass with the hop:    ") + summary(hopped));
+    say(QStringLiteral("  the hop adds %1 ms (medians); the pair's CPU, both ends: %2 % without, %3 % with (medians)")
+            .arg(percentile(hopped, 0.5) - percentile(direct, 0.5), 0, 'f', 2)
+            .arg(percentile(directCpu, 0.5), 0, 'f', 1)
+            .arg(percentile(hoppedCpu, 0.5), 0, 'f', 1));
     return 0;
 }
 
@@ -1133,7 +1398,7 @@ int main(int argc, char **argv)
     }
     // The steps and the pictures' ages come from log lines that the app does not write in use. The CPU figure reads
     // none of them, and writing one for every picture each end receives is work of this program, not of the app.
-    if (mode != QLatin1String("cpu"))
+    if (mode != QLatin1String("cpu") && mode != QLatin1String("voice"))
         QLoggingCategory::setFilterRules(QStringLiteral("platform.video.peer.debug=true\ndevjanus.tablet.debug="
                                                         "true\ntalvik.network.info=true\nplatform.video.debug=true"));
     qInstallMessageHandler(capture);
@@ -1141,14 +1406,19 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("answer"))
         result = runAnswer(bench, count ? count : 20, extra ? extra : 10);
     else if (mode == QLatin1String("cpu"))
-        result = runCpu(bench, count ? count : 60, extra ? extra : 5);
+        result = runCpu(bench, count ? count : 60, extra ? extra : 3, false);
+    else if (mode == QLatin1String("hop"))
+        result = runHop(bench, count ? count : 10, extra ? extra : 10);
+    else if (mode == QLatin1String("voice"))
+        result = runCpu(bench, count ? count : 60, extra ? extra : 3, true);
     else if (mode == QLatin1String("placed"))
         result = runPlaced(bench, count ? count : 20);
     else if (mode == QLatin1String("memory"))
         result = runMemory(bench, count ? count : 10);
     else
         say(QStringLiteral(
-            "modes: answer [calls] [glass-seconds], cpu [seconds] [pairs], memory [minutes], placed [calls]"));
+            "modes: answer [calls] [glass-seconds], cpu [seconds] [pairs], voice [seconds] [pairs], hop [runs] "
+            "[glass-seconds], memory [minutes], placed [calls]"));
     bench.stop();
     return result;
 }

@@ -4,6 +4,7 @@
 #include "Core/Store/Store.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/Keychain.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Notifications/StoreNotification.h"
 
@@ -13,6 +14,7 @@
 // of the stores' copies in memory.
 inline void forgetTheAccount()
 {
+    Account::end();
     Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
     Defaults::clear();
     (void)Store::current().removeAllObjects();

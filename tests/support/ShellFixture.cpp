@@ -72,7 +72,7 @@ void ShellScreenTest::TearDown()
         shown->setHidden(true);
     window.reset();
     TestBanners::drop();
-    QTest::qWait(50);
+    settle();
     UIFont::setFontScale(1.0);
     ShellTest::TearDown();
 }
@@ -82,7 +82,7 @@ void ShellScreenTest::show(const std::shared_ptr<UIViewController> &root)
     window = std::make_shared<UIWindow>();
     window->setRootViewController(root);
     window->makeKeyAndVisible();
-    QTest::qWait(20);
+    settle();
 }
 
 std::shared_ptr<MainTabBarController> ShellScreenTest::showPausedTabs()
@@ -102,7 +102,7 @@ UIViewController *ShellScreenTest::top() const
 
 void ShellScreenTest::screenshot(const QString &name)
 {
-    QTest::qWait(50);
+    settle();
     const QString folder = TestScreenshots::folder();
     const QString path =
         QDir(folder).filePath(QStringLiteral("shell-%1-%2.png").arg(name).arg(UIFont::fontScale(), 0, 'f', 1));

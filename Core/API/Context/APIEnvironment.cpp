@@ -2,8 +2,6 @@
 
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Store/User/StoreUser.h"
-#include "Platform/Foundation/FirstPaint.h"
-#include "Platform/Network/RequestPreparation.h"
 #include "Shared/BuildConfig.h"
 #include "Shared/DeviceConfig.h"
 
@@ -47,16 +45,6 @@ std::optional<QString> APIEnvironment::sessionToken()
 {
     const auto source = copy(&Sources::sessionToken);
     return source ? source() : Keychain::session();
-}
-
-std::shared_ptr<const QString> APIEnvironment::sessionWhenSent()
-{
-    const auto session = std::make_shared<QString>();
-    // Read as a request's headers read it: after the program's preparation, which may read it ahead off the main thread.
-    Platform::FirstPaint::whenPainted([session] {
-        Platform::RequestPreparation::prepare([session] { *session = sessionToken().value_or(QString()); });
-    });
-    return session;
 }
 
 bool APIEnvironment::isCurrentSession(const QString &session)

@@ -14,9 +14,6 @@ namespace APIEnvironment {
 std::optional<QString> sessionToken();
 // Whether a non-empty session token is stored, without reading it where that can be avoided.
 bool hasSessionToken();
-// The session a request made now goes out with, read when it is sent (requests wait for the window's first paint at
-// launch); empty when there is none. A reply belongs to that account alone: see isCurrentSession.
-std::shared_ptr<const QString> sessionWhenSent();
 // Whether the stored session (empty when none) is this one: false once logged out or another account logged in.
 bool isCurrentSession(const QString &session);
 std::optional<QString> deviceIdentifier();

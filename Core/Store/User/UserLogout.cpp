@@ -138,6 +138,7 @@ void User::logout(std::function<void()> completion)
         return;
     }
     waiting().emplace();
+    run(LogoutHooks::Step::endAccount);
     run(LogoutHooks::Step::endCalls);
     if (completion)
         waiting()->push_back(std::move(completion));

@@ -1,6 +1,6 @@
 #include "Platform/VideoSession/Janus/Cameras.h"
 
-#include "Platform/VideoSession/Janus/MainThreadQueue.h"
+#include "Platform/VideoSession/Janus/MediaDevices.h"
 
 #include <gst/gst.h>
 
@@ -81,11 +81,6 @@ QString nodeOf(GstDevice *device)
             node = QString::fromUtf8(path);
     gst_structure_free(properties);
     return node;
-}
-
-CameraDevice adopt(GstDevice *device)
-{
-    return CameraDevice(device, [](GstDevice *gone) { gst_object_unref(gone); });
 }
 
 } // namespace
@@ -171,89 +166,37 @@ CameraDevice chooseCamera(const std::vector<Camera> &cameras, VideoCameraPositio
     return next == cameras.end() ? cameras.front().device : next->device;
 }
 
-struct Cameras::State {
-    GstDeviceMonitor *monitor = nullptr;
-    std::shared_ptr<MainThreadQueue> queue = MainThreadQueue::make();
-    std::map<int, std::function<void()>> listeners;
-    int nextKey = 1;
-};
-
-namespace {
-// A camera came or went: told on the main thread. The monitor's messages come on its providers' threads.
-GstBusSyncReply onMonitorMessage(GstBus *, GstMessage *message, gpointer data)
-{
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED || type == GST_MESSAGE_DEVICE_CHANGED) {
-        auto *state = static_cast<Cameras::State *>(data);
-        state->queue->post([state] {
-            // A copy: a listener may forget itself.
-            const auto listeners = state->listeners;
-            for (const auto &[key, listener] : listeners)
-                if (state->listeners.count(key))
-                    listener();
-        });
-    }
-    gst_message_unref(message);
-    return GST_BUS_DROP;
-}
-} // namespace
-
 Cameras::Cameras()
-    : state(std::make_shared<State>())
+    : devices(MediaDevices::shared())
 {
-    gst_init_check(nullptr, nullptr, nullptr);
-    state->monitor = gst_device_monitor_new();
-    GstCaps *raw = gst_caps_new_empty_simple("video/x-raw");
-    gst_device_monitor_add_filter(state->monitor, "Video/Source", raw);
-    gst_caps_unref(raw);
-    GstCaps *jpeg = gst_caps_new_empty_simple("image/jpeg");
-    gst_device_monitor_add_filter(state->monitor, "Video/Source", jpeg);
-    gst_caps_unref(jpeg);
-    GstBus *bus = gst_device_monitor_get_bus(state->monitor);
-    gst_bus_set_sync_handler(bus, onMonitorMessage, state.get(), nullptr);
-    gst_object_unref(bus);
-    gst_device_monitor_start(state->monitor);
 }
 
-Cameras::~Cameras()
-{
-    gst_device_monitor_stop(state->monitor);
-    GstBus *bus = gst_device_monitor_get_bus(state->monitor);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(state->monitor);
-    state->queue->close();
-}
+Cameras::~Cameras() = default;
 
 std::vector<Camera> Cameras::list() const
 {
     std::vector<Camera> cameras;
     std::set<QString> nodes;
-    GList *devices = gst_device_monitor_get_devices(state->monitor);
-    for (GList *each = devices; each; each = each->next) {
-        auto *device = GST_DEVICE(each->data);
-        const QString node = nodeOf(device);
+    for (CameraDevice &device : devices->list("Video/Source")) {
+        const QString node = nodeOf(device.get());
         if (!node.isEmpty() && !nodes.insert(node).second)
             continue;
-        gchar *name = gst_device_get_display_name(device);
-        cameras.push_back(
-            {adopt(GST_DEVICE(gst_object_ref(device))), QString::fromUtf8(name ? name : ""), positionOf(device)});
+        gchar *name = gst_device_get_display_name(device.get());
+        const VideoCameraPosition position = positionOf(device.get());
+        cameras.push_back({std::move(device), QString::fromUtf8(name ? name : ""), position});
         g_free(name);
     }
-    g_list_free_full(devices, gst_object_unref);
     return cameras;
 }
 
 int Cameras::listen(std::function<void()> changed)
 {
-    const int key = state->nextKey++;
-    state->listeners.emplace(key, std::move(changed));
-    return key;
+    return devices->listen("Video/Source", std::move(changed));
 }
 
 void Cameras::forget(int key)
 {
-    state->listeners.erase(key);
+    devices->forget(key);
 }
 
 } // namespace Platform

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -14,6 +13,8 @@ struct _GstCaps;
 struct _GstDevice;
 
 namespace Platform {
+
+class MediaDevices;
 
 using CameraDevice = std::shared_ptr<_GstDevice>;
 
@@ -45,8 +46,8 @@ CameraDevice chooseCamera(const std::vector<Camera> &cameras, VideoCameraPositio
 // Whether any of `cameras` reports where it looks.
 bool camerasHavePositions(const std::vector<Camera> &cameras);
 
-// The machine's cameras (the video sources of the media framework's device monitor: V4L2, and PipeWire where its
-// plugin is installed), as they come and go. The same camera listed by two providers counts once.
+// The machine's cameras (the video sources of the media framework's devices: V4L2, and PipeWire where its plugin is
+// installed), as they come and go. The same camera listed by two providers counts once.
 class Cameras {
 public:
     Cameras();
@@ -59,10 +60,8 @@ public:
     int listen(std::function<void()> changed);
     void forget(int key);
 
-    struct State;
-
 private:
-    std::shared_ptr<State> state;
+    std::shared_ptr<MediaDevices> devices;
 };
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "Platform/VideoSession/Janus/GstSoundLayer.h"
 
+#include "Platform/VideoSession/Janus/MediaDevices.h"
+
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
@@ -14,9 +16,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -84,19 +90,14 @@ struct GstSoundLayer::StandIn {
 
 // The sound devices as they come and go, and what the main thread is told of them.
 struct GstSoundLayer::Devices {
-    GstDeviceMonitor *monitor = nullptr;
+    std::shared_ptr<MediaDevices> watched;
+    int key = 0; // of the listener to the sound devices' changes
     QPointer<QObject> context;
-    std::function<void()> changed; // the list changed
-    std::function<void()> failed;  // a device in use failed
+    std::function<void()> failed; // a device in use failed
     ~Devices()
     {
-        if (!monitor)
-            return;
-        gst_device_monitor_stop(monitor);
-        GstBus *bus = gst_device_monitor_get_bus(monitor);
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
-        gst_object_unref(monitor);
+        if (watched)
+            watched->forget(key);
     }
 };
 
@@ -229,20 +230,15 @@ QString nameOf(GstDevice *device)
     return text;
 }
 
-// The device a direction takes now, held; none when the monitor lists none. The default, or for the microphone the
-// first Bluetooth headset's when Bluetooth is preferred; never the sound server's copy of what an output plays.
-GstDevice *chooseDevice(GstDeviceMonitor *monitor, SoundLayer::Direction direction, bool bluetooth)
+// The device a direction takes now, held; none when none is listed. The default, or for the microphone the first
+// Bluetooth headset's when Bluetooth is preferred; never the sound server's copy of what an output plays.
+GstDevice *chooseDevice(const MediaDevices &devices, SoundLayer::Direction direction, bool bluetooth)
 {
-    if (!monitor)
-        return nullptr;
     const bool capture = direction == SoundLayer::Direction::capture;
     GstDevice *chosen = nullptr;
     int rank = 0; // 3 Bluetooth asked for, 2 the default, 1 any
-    GList *listed = gst_device_monitor_get_devices(monitor);
-    for (GList *each = listed; each; each = each->next) {
-        auto *device = GST_DEVICE(each->data);
-        if (!gst_device_has_classes(device, capture ? "Audio/Source" : "Audio/Sink"))
-            continue;
+    for (const auto &listed : devices.list(capture ? "Audio/Source" : "Audio/Sink")) {
+        GstDevice *device = listed.get();
         GstStructure *properties = gst_device_get_properties(device);
         const char *deviceClass = properties ? gst_structure_get_string(properties, "device.class") : nullptr;
         const char *api = properties ? gst_structure_get_string(properties, "device.api") : nullptr;
@@ -260,20 +256,7 @@ GstDevice *chooseDevice(GstDeviceMonitor *monitor, SoundLayer::Direction directi
             gst_object_unref(chosen);
         chosen = GST_DEVICE(gst_object_ref(device));
     }
-    g_list_free_full(listed, gst_object_unref);
     return chosen;
-}
-
-GstBusSyncReply onDeviceMessage(GstBus *, GstMessage *message, gpointer data)
-{
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED || type == GST_MESSAGE_DEVICE_CHANGED) {
-        auto *devices = static_cast<GstSoundLayer::Devices *>(data);
-        if (QObject *context = devices->context.data())
-            QMetaObject::invokeMethod(context, devices->changed, Qt::QueuedConnection);
-    }
-    gst_message_unref(message);
-    return GST_BUS_DROP;
 }
 
 // Sets a property the element has (a sound server's elements buffer by time; others do not).
@@ -297,6 +280,185 @@ GstElement *deviceElement(const Stream &stream, SoundLayer::Direction direction)
     return element;
 }
 
+// How long after it is played the microphone hears the output again. The sound server's buffers and the room put
+// the echo tens of milliseconds after where the time stamps say it is played, while the echo canceller finds an echo
+// only within a few milliseconds after where its reference says (its own search for the delay waits 15 seconds into
+// a call before it moves anything). So what is played and what is recorded are compared, thinned to 4 kHz, over the
+// last half second, once a second, and the reference is moved to the delay at which they agree best.
+class EchoDelay {
+public:
+    // `reference` sends the played sound on to the canceller's reference; its offset moves it.
+    explicit EchoDelay(GstPad *reference)
+        : reference(GST_PAD(gst_object_ref(reference)))
+    {
+    }
+    ~EchoDelay() { gst_object_unref(reference); }
+    EchoDelay(const EchoDelay &) = delete;
+    EchoDelay &operator=(const EchoDelay &) = delete;
+
+    // Both sides are live: their time stamps are running times. On the output's thread.
+    void played(GstBuffer *buffer)
+    {
+        std::lock_guard guard(lock);
+        add(buffer, playedLine);
+    }
+
+    // The pipeline's latency: a sound is played that long after its time stamp, which the reference already counts.
+    void playedLate(GstClockTime latency) { this->latency = gint64(latency); }
+
+    // On the microphone's thread.
+    void recorded(GstBuffer *buffer)
+    {
+        std::vector<float> heard;
+        std::vector<float> said;
+        {
+            std::lock_guard guard(lock);
+            add(buffer, recordedLine);
+            const std::int64_t now = recordedLine.end;
+            if (now < due || now < window + longest || playedLine.end < now)
+                return;
+            due = now + thinnedRate;
+            heard = recordedLine.last(now, window);
+            said = playedLine.last(now, window + longest);
+        }
+        const int lag = bestLag(heard, said);
+        if (lag < 0)
+            return;
+        // The canceller takes out what comes up to some milliseconds after its reference, not before it.
+        const gint64 moved = std::max<gint64>(0, gint64(lag) * GST_SECOND / thinnedRate - latency - 10 * GST_MSECOND);
+        if (std::abs(moved - offset) < 5 * GST_MSECOND)
+            return;
+        offset = moved;
+        qCDebug(lcSound) << "The microphone hears the output" << lag * 1000 / thinnedRate << "ms after it plays";
+        gst_pad_set_offset(reference, moved);
+    }
+
+private:
+    static constexpr int thinning = 12; // of 48 kHz
+    static constexpr int thinnedRate = 48000 / thinning;
+    static constexpr int window = thinnedRate / 2;
+    static constexpr int longest = thinnedRate * 2 / 5; // 400 ms
+    static constexpr std::int64_t size = 8192;          // over 2 s, more than the window and the longest delay
+
+    struct Line {
+        std::vector<float> samples = std::vector<float>(size);
+        std::int64_t end = 0; // the thinned sample after the last written
+        std::vector<float> last(std::int64_t until, int count) const
+        {
+            std::vector<float> copy(static_cast<std::size_t>(count));
+            for (int index = 0; index < count; ++index)
+                copy[std::size_t(index)] = samples[std::size_t((until - count + index) % size)];
+            return copy;
+        }
+    };
+
+    static void add(GstBuffer *buffer, Line &line)
+    {
+        if (!GST_BUFFER_PTS_IS_VALID(buffer))
+            return;
+        GstMapInfo map;
+        if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+            return;
+        const auto *samples = reinterpret_cast<const gint16 *>(map.data);
+        const std::int64_t count = std::int64_t(map.size / sizeof(gint16)) / thinning;
+        const auto start = std::int64_t(gst_util_uint64_scale(GST_BUFFER_PTS(buffer), thinnedRate, GST_SECOND));
+        for (std::int64_t index = 0; index < count; ++index) {
+            float sum = 0;
+            for (int each = 0; each < thinning; ++each)
+                sum += samples[index * thinning + each];
+            line.samples[std::size_t((start + index) % size)] = sum / (thinning * 32768.0f);
+        }
+        line.end = std::max(line.end, start + count);
+        gst_buffer_unmap(buffer, &map);
+    }
+
+    // The delay, in thinned samples, at which what was said and what was heard agree best; -1 when they do not agree
+    // enough to tell (no echo, or the person speaks over it).
+    static int bestLag(const std::vector<float> &heard, const std::vector<float> &said)
+    {
+        double heardPower = 0;
+        for (const float sample : heard)
+            heardPower += double(sample) * sample;
+        // The said part that lines up with what was heard `lag` samples later, and its power, moved along the lags.
+        const auto at = [&](int lag, int index) { return double(said[std::size_t(longest - lag + index)]); };
+        double saidPower = 0;
+        for (int index = 0; index < window; ++index)
+            saidPower += at(0, index) * at(0, index);
+        double best = 0;
+        int bestAt = -1;
+        for (int lag = 0; lag <= longest; ++lag) {
+            if (lag > 0)
+                saidPower += at(lag, 0) * at(lag, 0) - at(lag - 1, window - 1) * at(lag - 1, window - 1);
+            double together = 0;
+            for (int index = 0; index < window; ++index)
+                together += double(heard[std::size_t(index)]) * at(lag, index);
+            const double agreement = std::abs(together) / std::sqrt(heardPower * saidPower + 1e-12);
+            if (agreement > best) {
+                best = agreement;
+                bestAt = lag;
+            }
+        }
+        return best >= 0.3 ? bestAt : -1;
+    }
+
+    std::mutex lock;
+    Line playedLine;      // under lock
+    Line recordedLine;    // under lock
+    std::int64_t due = 0; // the recorded sample at which to compare next, under lock
+    gint64 offset = 0;    // the reference's, on the microphone's thread
+    std::atomic<gint64> latency{0};
+    GstPad *const reference;
+};
+
+GstPadProbeReturn onPlayedForEcho(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    auto &delay = *static_cast<std::shared_ptr<EchoDelay> *>(data);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        delay->played(GST_PAD_PROBE_INFO_BUFFER(info));
+    } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info); GST_EVENT_TYPE(event) == GST_EVENT_LATENCY) {
+        GstClockTime latency = 0;
+        gst_event_parse_latency(event, &latency);
+        delay->playedLate(latency);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn onRecordedForEcho(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    (*static_cast<std::shared_ptr<EchoDelay> *>(data))->recorded(GST_PAD_PROBE_INFO_BUFFER(info));
+    return GST_PAD_PROBE_OK;
+}
+
+void addEchoProbe(GstElement *element, GstPadProbeType types, GstPadProbeCallback callback,
+                  const std::shared_ptr<EchoDelay> &delay)
+{
+    GstPad *pad = gst_element_get_static_pad(element, "sink");
+    gst_pad_add_probe(pad, types, callback, new std::shared_ptr<EchoDelay>(delay),
+                      [](gpointer data) { delete static_cast<std::shared_ptr<EchoDelay> *>(data); });
+    gst_object_unref(pad);
+}
+
+// Moves the canceller's reference in `pipeline` to where the echo comes back.
+void followEcho(GstElement *pipeline, const QString &probeName)
+{
+    GstElement *probe = gst_bin_get_by_name(GST_BIN(pipeline), probeName.toUtf8().constData());
+    GstElement *processing = gst_bin_get_by_name(GST_BIN(pipeline), "processing");
+    GstPad *probeInput = probe ? gst_element_get_static_pad(probe, "sink") : nullptr;
+    GstPad *reference = probeInput ? gst_pad_get_peer(probeInput) : nullptr;
+    if (reference && processing) {
+        const auto delay = std::make_shared<EchoDelay>(reference);
+        addEchoProbe(probe, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_UPSTREAM),
+                     onPlayedForEcho, delay);
+        addEchoProbe(processing, GST_PAD_PROBE_TYPE_BUFFER, onRecordedForEcho, delay);
+    }
+    for (GstPad *pad : {probeInput, reference})
+        if (pad)
+            gst_object_unref(pad);
+    for (GstElement *element : {probe, processing})
+        if (element)
+            gst_object_unref(element);
+}
+
 } // namespace
 
 GstSoundLayer::GstSoundLayer()
@@ -304,9 +466,7 @@ GstSoundLayer::GstSoundLayer()
     , devices(std::make_unique<Devices>())
 {
     gst_init_check(nullptr, nullptr, nullptr);
-    // The device list changes on the providers' threads and is looked at on the main thread.
     devices->context = &context;
-    devices->changed = [this] { devicesChanged(); };
     devices->failed = [this] {
         // A client once, though both its directions ran.
         std::vector<SoundLayerClient *> told;
@@ -316,16 +476,9 @@ GstSoundLayer::GstSoundLayer()
         for (SoundLayerClient *client : told)
             client->deviceFailed();
     };
-    devices->monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(devices->monitor, "Audio/Source", nullptr);
-    gst_device_monitor_add_filter(devices->monitor, "Audio/Sink", nullptr);
-    GstBus *bus = gst_device_monitor_get_bus(devices->monitor);
-    gst_bus_set_sync_handler(bus, onDeviceMessage, devices.get(), nullptr);
-    gst_object_unref(bus);
-    if (!gst_device_monitor_start(devices->monitor)) {
-        gst_object_unref(devices->monitor);
-        devices->monitor = nullptr;
-    }
+    // The device list changes on the providers' threads; the layer hears of it on the main thread.
+    devices->watched = MediaDevices::shared();
+    devices->key = devices->watched->listen("Audio", [this] { devicesChanged(); });
 }
 
 GstSoundLayer::~GstSoundLayer()
@@ -341,7 +494,7 @@ bool GstSoundLayer::start(Direction direction, SoundLayerClient &client)
     auto &slot = streams[indexOf(direction)];
     auto stream = std::make_unique<Stream>();
     stream->client = &client;
-    stream->device = chooseDevice(devices->monitor, direction, bluetoothPreferred);
+    stream->device = chooseDevice(*devices->watched, direction, bluetoothPreferred);
     if (stream->device)
         stream->deviceName = nameOf(stream->device);
     // Without a device the monitor lists, the sound server's default where one answers.
@@ -435,7 +588,10 @@ bool GstSoundLayer::rebuild()
                            "audioresample")
                 .arg(QString::fromLatin1(format))
                 .arg(2 * blockFrames * int(sizeof(qint16)))
-            + (voiceProcessing ? QStringLiteral(" ! %1 ! webrtcechoprobe name=%2 ! audioconvert ! audioresample")
+            // The canceller's reference is a branch of its own, so that moving it to where the echo comes back
+            // leaves the output's timing alone.
+            + (voiceProcessing ? QStringLiteral(" ! %1 ! tee name=played ! audioconvert ! audioresample "
+                                                "played. ! webrtcechoprobe name=%2 ! fakesink sync=false async=false")
                                      .arg(QString::fromLatin1(processed), probe)
                                : QString());
         GstElement *bin = branch(head);
@@ -454,11 +610,13 @@ bool GstSoundLayer::rebuild()
         }
     }
     if (capture && ok) {
-        // Echo is cancelled against what the output plays; without an output there is none to cancel.
+        // Echo is cancelled against what the output plays; without an output there is none to cancel. The
+        // canceller's own delay search stays off: it hands the canceller all the reference there is at every block,
+        // whatever its time, which undoes the reference's placement.
         const QString processing =
             voiceProcessing
-                ? QStringLiteral("%1 ! webrtcdsp probe=%2 echo-cancel=%3 delay-agnostic=true extended-filter=true "
-                                 "echo-suppression-level=high "
+                ? QStringLiteral("%1 ! webrtcdsp name=processing probe=%2 echo-cancel=%3 delay-agnostic=false "
+                                 "extended-filter=true echo-suppression-level=high "
                                  "noise-suppression=true gain-control=true ! audioconvert ! audioresample ! ")
                       .arg(QString::fromLatin1(processed), probe, playout ? QStringLiteral("true") : "false")
                 : QString();
@@ -484,6 +642,8 @@ bool GstSoundLayer::rebuild()
         gst_object_unref(made);
         return false;
     }
+    if (voiceProcessing && capture && playout)
+        followEcho(made, probe);
     GstBus *bus = gst_element_get_bus(made);
     gst_bus_set_sync_handler(bus, onBusMessage, devices.get(), nullptr);
     gst_object_unref(bus);
@@ -502,7 +662,7 @@ void GstSoundLayer::devicesChanged()
         const auto &stream = streams[indexOf(direction)];
         if (!stream)
             continue;
-        GstDevice *now = chooseDevice(devices->monitor, direction, bluetoothPreferred);
+        GstDevice *now = chooseDevice(*devices->watched, direction, bluetoothPreferred);
         const QString name = now ? nameOf(now) : QString();
         if (now)
             gst_object_unref(now);

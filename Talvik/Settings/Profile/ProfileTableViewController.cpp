@@ -1,6 +1,5 @@
 #include "Talvik/Settings/Profile/ProfileTableViewController.h"
 
-#include "Core/API/Context/APIEnvironment.h"
 #include "Core/Localization/Categories/EditProfile.h"
 #include "Core/Localization/Categories/Post.h"
 #include "Core/Log/Log.h"
@@ -16,7 +15,9 @@
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UITableView.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Contacts/ContactsStoryboard.h"
+#include "Talvik/Contacts/ProfileModel.h"
 #include "Talvik/Contacts/UserInfoViewController.h"
 #include "Talvik/Error/RequestFailure.h"
 #include "Talvik/Feed/FeedSupportViews.h"
@@ -24,7 +25,6 @@
 #include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/PostDetailStoryboard.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
-#include "Talvik/Response/User/UserResponses.h"
 #include "Talvik/Settings/Profile/EditProfilePhotoViewController.h"
 
 #include <QEvent>
@@ -61,46 +61,38 @@ void ProfileTableViewController::viewDidLoad()
     if (auto *shown = header(); shown && shown->weatherConditionImageView)
         shown->weatherConditionImageView->setHidden(true);
 
-    const auto session = APIEnvironment::sessionWhenSent();
-    userApiProvider().request<UserProfileWithWeatherResponse>(
-        UserAPI::profileWithWeather(), nullptr,
-        Platform::guarded(weak_from_this(),
-                          [this, session](Platform::Result<UserProfileWithWeatherResponse, Platform::RequestError> r) {
-                              if (!r) {
-                                  handleProfileFailure(this, r.error());
-                                  return;
-                              }
-                              // A profile that arrives after a logout is not stored for the next relative.
-                              if (APIEnvironment::isCurrentSession(*session))
-                                  Store::User::setCurrent(r.value().user);
-                          }));
+    if (Account *account = Account::current())
+        account->profile().load(
+            Platform::guarded(weak_from_this(), [this](Platform::Result<UserPtr, Platform::RequestError> r) {
+                if (!r)
+                    handleProfileFailure(this, r.error());
+            }));
 }
 
 void ProfileTableViewController::handleNilUser()
 {
-    const auto session = APIEnvironment::sessionWhenSent();
-    userApiProvider().request<UserProfileWithWeatherResponse>(
-        UserAPI::profileWithWeather(), nullptr,
-        Platform::guarded(weak_from_this(),
-                          [this, session](Platform::Result<UserProfileWithWeatherResponse, Platform::RequestError> r) {
-                              if (!r) {
-                                  handleProfileFailure(this, r.error());
-                                  return;
-                              }
-                              if (!APIEnvironment::isCurrentSession(*session) || !r.value().user)
-                                  return;
-                              const UserPtr person = r.value().user;
-                              Store::User::setCurrent(person);
-                              setUser(person);
-                              userID = person->id();
-                              MainQueue::async(Platform::guarded(weak_from_this(), [this, person] {
-                                  // The profile has just come from the server: the header need not ask again.
-                                  initalizeHeaderView(person, true);
-                                  if (posts().isEmpty())
-                                      posts() = Store::Post::fromAuthorID(person->id());
-                                  tableView()->reloadData();
-                              }));
-                          }));
+    Account *account = Account::current();
+    if (!account)
+        return;
+    account->profile().load(
+        Platform::guarded(weak_from_this(), [this](Platform::Result<UserPtr, Platform::RequestError> r) {
+            if (!r) {
+                handleProfileFailure(this, r.error());
+                return;
+            }
+            const UserPtr person = r.value();
+            if (!person)
+                return;
+            setUser(person);
+            userID = person->id();
+            MainQueue::async(Platform::guarded(weak_from_this(), [this, person] {
+                // The profile has just come from the server: the header need not ask again.
+                initalizeHeaderView(person, true);
+                if (posts().isEmpty())
+                    posts() = Store::Post::fromAuthorID(person->id());
+                tableView()->reloadData();
+            }));
+        }));
 }
 
 void ProfileTableViewController::createEditProfileBarButtonItem()

@@ -16,8 +16,6 @@
 #include "Platform/Services/ScreenSaverInhibitor.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIButton.h"
-#include "Platform/UI/UIFont.h"
-#include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIView.h"
@@ -25,31 +23,24 @@
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
-#include "Talvik/Games/GameNotificationNames.h"
-#include "Talvik/Games/StoreGames.h"
-#include "Talvik/Response/EmptyResponse.h"
-#include "Talvik/Response/Game/GameResponses.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
-#include "Talvik/UI/Image/UIImageNamed.h"
-#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
 #include "Talvik/Videochat/CallNotificationNames.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/Screens/VideochatControls.h"
+#include "Talvik/Videochat/Screens/VideochatPlayTogether.h"
+#include "Talvik/Videochat/Screens/VideochatRecordingConsent.h"
+#include "Talvik/Videochat/Screens/VideochatVideoViews.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <chrono>
@@ -59,64 +50,19 @@ using Platform::CaptureMediaType;
 namespace {
 
 constexpr int margin = 16;
-// Every edge of the own video stays this far inside the window while it is dragged.
-constexpr double dragPadding = 8;
-constexpr int callButtonSide = 56;
-
-UIImage callIcon(const UIImage &image)
-{
-    return UIImage(image.toIcon(), QSize(callButtonSide, callButtonSide));
-}
-
-// The marker shown while the call is recorded: a red dot.
-class RecordingMarker : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Qt::white, 2));
-        painter.setBrush(UIColor::bannerRed());
-        const double side = std::min(width(), height()) - 3;
-        painter.drawEllipse(QRectF((width() - side) / 2, (height() - side) / 2, side, side));
-    }
-};
-
-// A round call button with its caption below it.
-QWidget *callControl(UIButton *button, StyledLabel *caption, QWidget *parent)
-{
-    auto *column = new QWidget(parent);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    button->setParent(column);
-    button->setFixedSize(callButtonSide, callButtonSide);
-    layout->addWidget(button, 0, Qt::AlignHCenter);
-    caption->setParent(column);
-    caption->setTextStyle(QStringLiteral("Caption1"));
-    caption->setTextColor(Qt::white);
-    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    caption->setNumberOfLines(0);
-    caption->setWordWrap(true);
-    layout->addWidget(caption);
-    column->setMinimumWidth(callButtonSide + 20);
-    return column;
-}
 
 } // namespace
 
 VideochatViewController::VideochatViewController()
     : delegate(OpenTokDelegate::current())
     , initialMicStatus(Platform::CaptureAuthorization::authorizationStatus(CaptureMediaType::audio))
+    , playTogether(delegate, [this] { return session(); })
 {
+    watchPlayTogether();
 }
 
 VideochatViewController::~VideochatViewController()
 {
-    invalidateTimer();
     if (watchingWindow)
         qApp->removeEventFilter(this);
     if (idleTimerHeld)
@@ -148,17 +94,13 @@ bool VideochatViewController::isLandscape() const
 
 QSize VideochatViewController::publisherViewSize() const
 {
-    return isLandscape() ? QSize(130, 90) : QSize(90, 130);
+    return VideochatVideoViews::publisherViewSize(isLandscape());
 }
 
 QSize VideochatViewController::remoteVideoSize() const
 {
     const QWidget *root = viewIfLoaded();
-    if (!root)
-        return {};
-    if (isLandscape())
-        return QSize(qRound(root->height() * 4.0 / 3.0), root->height());
-    return QSize(root->width(), qRound(root->width() * 0.75));
+    return root ? VideochatVideoViews::remoteVideoSize(root->size()) : QSize();
 }
 
 void VideochatViewController::loadView()
@@ -167,107 +109,42 @@ void VideochatViewController::loadView()
     root->setAutoFillBackground(true);
     UIViewExt::setBackgroundColor(root, Qt::black);
 
-    greyView = new QWidget(root);
-    UIViewExt::setBackgroundColor(greyView, QColor(0x2c, 0x2c, 0x2e));
+    // Back to front: the videos, the control bar, then what recording shows over them.
+    videos = std::make_unique<VideochatVideoViews>(root, delegate);
+    videos->moved = [this] { layoutVideos(); };
+    greyView = videos->greyView;
+    subscriberView = videos->subscriberView;
+    remoteVideoView = videos->remoteVideoView;
+    noVideoView = videos->noVideoView;
+    profileImageView = videos->profileImageView;
+    contactNameLabel = videos->contactNameLabel;
+    publisherView = videos->publisherView;
+    ownVideoView = videos->ownVideoView;
 
-    subscriberView = new QWidget(root);
-    UIViewExt::setBackgroundColor(subscriberView, Qt::black);
-    subscriberView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    remoteVideoView = new VideoFrameView(subscriberView);
-    // The pictures cover their whole frame: nothing beneath them is painted again with each frame.
-    remoteVideoView->setAttribute(Qt::WA_OpaquePaintEvent);
+    controls = std::make_unique<VideochatControls>(root);
+    buttonViewForAnimation = controls->bar;
+    buttonContainer = controls->buttonContainer;
+    toggleAudioButton = controls->toggleAudioButton;
+    toggleAudioLabel = controls->toggleAudioLabel;
+    toggleVideoButton = controls->toggleVideoButton;
+    toggleVideoLabel = controls->toggleVideoLabel;
+    flipCameraButton = controls->flipCameraButton;
+    flipCameraLabel = controls->flipCameraLabel;
+    endCallButton = controls->endCallButton;
+    endCallLabel = controls->endCallLabel;
+    playTogetherButton = controls->playTogetherButton;
+    playTogetherLabel = controls->playTogetherLabel;
 
-    noVideoView = new QWidget(root);
-    UIViewExt::setBackgroundColor(noVideoView, QColor(0x1c, 0x1c, 0x1e));
-    auto *noVideoColumn = new QVBoxLayout(noVideoView);
-    noVideoColumn->setContentsMargins(margin, margin, margin, margin);
-    noVideoColumn->addStretch();
-    profileImageView = new ActivityIndicatedImageView(noVideoView);
-    profileImageView->setFixedSize(120, 120);
-    profileImageView->setCornerRadius(60);
-    UILayer::of(profileImageView)->setMasksToBounds(true);
-    noVideoColumn->addWidget(profileImageView, 0, Qt::AlignHCenter);
-    auto *nameLabel = new StyledLabel(QString(), noVideoView);
-    nameLabel->setTextStyle(QStringLiteral("Title2"));
-    nameLabel->setTextColor(Qt::white);
-    nameLabel->setAlignment(Qt::AlignHCenter);
-    nameLabel->setWordWrap(true);
-    contactNameLabel = nameLabel;
-    noVideoColumn->addWidget(contactNameLabel);
-    noVideoColumn->addStretch();
+    recording = std::make_unique<VideochatRecordingConsent>(root);
+    recordButtonContainerView = recording->recordButtonContainerView;
+    startRecordingButton = recording->startRecordingButton;
+    waitingForConsentView = recording->waitingForConsentView;
+    waitingForConsentLabel = recording->waitingForConsentLabel;
+    recordingView = recording->recordingView;
 
-    publisherView = new QWidget(root);
-    UIViewExt::setBackgroundColor(publisherView, QColor(0x3a, 0x3a, 0x3c));
-    publisherView->setCursor(Qt::OpenHandCursor);
-    auto *ownLayout = new QVBoxLayout(publisherView);
-    ownLayout->setContentsMargins(0, 0, 0, 0);
-    ownVideoView = new VideoFrameView(publisherView);
-    ownVideoView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ownVideoView->setAttribute(Qt::WA_OpaquePaintEvent);
-    ownLayout->addWidget(ownVideoView);
-    publisherView->installEventFilter(this);
-
-    buttonViewForAnimation = new BackgroundGradableView(root);
-    auto *shade = new QVBoxLayout(buttonViewForAnimation);
-    shade->setContentsMargins(margin, 2 * margin, margin, margin);
-    buttonContainer = new QWidget(buttonViewForAnimation);
-    shade->addWidget(buttonContainer);
-    controlGrid = new QGridLayout(buttonContainer);
-    controlGrid->setContentsMargins(0, 0, 0, 0);
-    controlGrid->setHorizontalSpacing(8);
-    controlGrid->setVerticalSpacing(12);
-
-    toggleAudioButton = new UIButton;
-    toggleAudioLabel = new StyledLabel;
-    toggleVideoButton = new UIButton;
-    toggleVideoLabel = new StyledLabel;
-    flipCameraButton = new UIButton;
-    flipCameraButton->setImage(callIcon(UIImageExt::flipCamera()));
-    flipCameraLabel = new StyledLabel;
-    endCallButton = new Button;
-    endCallButton->setCornerRadius(callButtonSide / 2.0);
-    endCallButton->setGradientAlpha(1.0f);
-    auto *handset = new UIImageView(UIImageExt::callEnd(), endCallButton);
-    handset->setAttribute(Qt::WA_TransparentForMouseEvents);
-    handset->setGeometry(12, 12, callButtonSide - 24, callButtonSide - 24);
-    endCallLabel = new StyledLabel;
-    playTogetherButton = new Button;
-    playTogetherButton->setImage(callIcon(UIImage::named(QStringLiteral("games_icon"))));
-    playTogetherLabel = new StyledLabel;
-    for (auto [button, caption] : {std::pair<UIButton *, StyledLabel *>{toggleAudioButton, toggleAudioLabel},
-                                   {toggleVideoButton, toggleVideoLabel},
-                                   {flipCameraButton, flipCameraLabel},
-                                   {endCallButton, endCallLabel},
-                                   {playTogetherButton, playTogetherLabel}})
-        callControls.push_back({callControl(button, caption, buttonContainer), caption});
-    // Shown once both sides have a game in common.
-    playTogetherButton->parentWidget()->hide();
-
-    recordButtonContainerView = new QWidget(root);
-    auto *recordLayout = new QHBoxLayout(recordButtonContainerView);
-    recordLayout->setContentsMargins(0, 0, 0, 0);
-    startRecordingButton = new Button(recordButtonContainerView);
-    recordLayout->addWidget(startRecordingButton);
-
-    waitingForConsentView = new QWidget(root);
-    UILayer::of(waitingForConsentView)->setCornerRadius(8);
-    UILayer::of(waitingForConsentView)->setMasksToBounds(true);
-    auto *waitingLayout = new QHBoxLayout(waitingForConsentView);
-    waitingLayout->setContentsMargins(12, 8, 12, 8);
-    auto *waiting = new StyledLabel(QString(), waitingForConsentView);
-    waiting->setTextStyle(QStringLiteral("Headline"));
-    waiting->setTextColor(Qt::white);
-    waiting->setWordWrap(true);
-    waiting->setAlignment(Qt::AlignCenter);
-    waitingForConsentLabel = waiting;
-    waitingLayout->addWidget(waitingForConsentLabel);
-    waitingForConsentView->hide();
-
-    recordingView = new RecordingMarker(root);
-    recordingView->setFixedSize(22, 22);
-    recordingView->setAccessibleName(LocalizedString::Videochat::Archive::callNowBeingRecorded());
-    recordingView->setToolTip(LocalizedString::Videochat::Archive::callNowBeingRecorded());
-    recordingView->hide();
+    games = std::make_unique<VideochatPlayTogether>(playTogether, playTogetherButton, playTogetherLabel);
+    // In the call's window, where the person is looking.
+    games->present = [this](const std::shared_ptr<UIViewController> &question) { presentOnTop(question, true); };
 
     connect(toggleAudioButton, &QPushButton::clicked, this, [this] { onTapMicToggle(); });
     connect(toggleVideoButton, &QPushButton::clicked, this, [this] { onTapVideoToggle(); });
@@ -299,35 +176,16 @@ void VideochatViewController::viewDidLoad()
     }
     safeAddSubscriberView();
 
-    buttonViewForAnimation->gradient(QColor(Qt::black), QPointF(0.5, 1), QColor(Qt::transparent), QPointF(0.5, 0), 0.5f,
-                                     false);
-
-    const auto &user = transfer->user;
-    profileImageView->loadImage(user ? user->mediaKey() : std::nullopt, QStringLiteral("192s.jpg"));
-    contactNameLabel->setText(user ? user->firstName().value_or(QString()) : QString());
+    videos->showContact(transfer->user);
 
     const auto subscriber = delegate->subscriber;
     const auto stream = subscriber ? subscriber->stream() : nullptr;
     noVideoView->setVisible(!(stream && stream->hasVideo));
 
     startRecordingButton->setVisible(recordingAllowed());
-    startRecordingButton->setTitle(LocalizedString::Videochat::Archive::record());
-    startRecordingButton->setBackground(UIColor::brand());
-    startRecordingButton->addShadow(2, Qt::black, QSizeF(0, 3), 0.2f);
-
-    UILayer::of(waitingForConsentView)->setBackgroundColor(UIColor::brand());
-    waitingForConsentLabel->setText(LocalizedString::Videochat::Archive::waitingForConsent());
-    flipCameraLabel->setText(LocalizedString::Videochat::flipCamera());
-    flipCameraButton->setAccessibilityLabel(LocalizedString::Videochat::flipCamera());
     updateFlipCamera();
     if (const auto source = delegate->publisher())
         source->setCamerasChanged(Platform::guarded(weak_from_this(), [this] { updateFlipCamera(); }));
-    endCallLabel->setText(LocalizedString::Videochat::callEnd());
-    endCallButton->setAccessibilityLabel(LocalizedString::Videochat::callEnd());
-    playTogetherLabel->setText(LocalizedString::Videochat::playTogether());
-    playTogetherButton->setAccessibilityLabel(LocalizedString::Videochat::playTogether());
-    playTogetherButton->setBackground(UIColor::playTogetherGreenDark());
-    playTogetherButton->setCornerRadius(callButtonSide / 2.0);
     handlePlayTogetherEnabledGames();
 
     registerForNotifications();
@@ -338,16 +196,6 @@ void VideochatViewController::viewDidLoad()
                 chat.markAnswered();
                 break;
             }
-
-    if (Defaults::affiliate() == Affiliate::corvana) {
-        endCallButton->setTopColor(UIColor::brandGradientTop());
-        endCallButton->setBottomColor(UIColor::brandGradientBottom());
-    } else {
-        endCallButton->setTopColor(UIColor::gradientTopRed());
-        endCallButton->setBottomColor(UIColor::gradientBottomRed());
-    }
-    // Filled with the gradient's lower colour beneath the gradient.
-    endCallButton->setBackground(*endCallButton->bottomColor());
     refreshFrames();
 }
 
@@ -414,8 +262,7 @@ void VideochatViewController::viewDidAppear(bool animated)
         view()->setFocus(Qt::OtherFocusReason);
     hideButtons(5000);
     watchWindow(true);
-    watchingFrames = true;
-    refreshFrames();
+    videos->setWatching(true);
 }
 
 void VideochatViewController::viewDidDisappear(bool animated)
@@ -431,8 +278,7 @@ void VideochatViewController::viewDidDisappear(bool animated)
         delegate->setAudioEnabled(true);
     remoteVideoView->hide();
     watchWindow(false);
-    watchingFrames = false;
-    watchFrames();
+    videos->setWatching(false);
 }
 
 void VideochatViewController::viewDidLayoutSubviews()
@@ -447,42 +293,10 @@ void VideochatViewController::layoutVideos()
     if (!root)
         return;
     const QRect bounds = root->rect();
-    const QSize video = remoteVideoSize();
-    const QRect videoFrame(QPoint((bounds.width() - video.width()) / 2, (bounds.height() - video.height()) / 2), video);
-    // The grey strip fills what a tall window leaves below the picture; a wide window shows black around it.
-    greyView->setVisible(!isLandscape());
-    greyView->setGeometry(bounds);
-    subscriberView->setGeometry(isLandscape() ? bounds : videoFrame.adjusted(0, 0, 0, 0));
-    remoteVideoView->setGeometry(isLandscape() ? videoFrame : QRect(QPoint(), video));
-    noVideoView->setGeometry(bounds);
-
     placeButtonBar();
-
-    const QSize own = publisherViewSize();
-    const QRect recordFrame = recordButtonContainerView->geometry();
-    const QPointF fallback(bounds.width() - margin - own.width() / 2.0,
-                           std::max(recordFrame.bottom(), margin) + margin + own.height() / 2.0);
-    QPointF centre = publisherCenter.value_or(fallback);
-    const double minX = own.width() / 2.0 + dragPadding, maxX = bounds.width() - own.width() / 2.0 - dragPadding;
-    const double minY = own.height() / 2.0 + dragPadding, maxY = bounds.height() - own.height() / 2.0 - dragPadding;
-    centre.setX(std::clamp(centre.x(), minX, std::max(minX, maxX)));
-    centre.setY(std::clamp(centre.y(), minY, std::max(minY, maxY)));
-    publisherView->setGeometry(QRect(qRound(centre.x() - own.width() / 2.0), qRound(centre.y() - own.height() / 2.0),
-                                     own.width(), own.height()));
-
-    const QSize marker = recordingView->size();
-    recordingView->move(margin, margin);
-    // From the label itself: a banner that has never been shown has no laid-out size yet.
-    const QMargins padding = waitingForConsentView->layout()->contentsMargins();
-    const int labelWidth =
-        std::min(bounds.width() - 2 * (margin + marker.width() + 8) - padding.left() - padding.right(),
-                 waitingForConsentLabel->fontMetrics().horizontalAdvance(waitingForConsentLabel->text()) + 2);
-    const int labelHeight = waitingForConsentLabel->heightForWidth(labelWidth);
-    const QSize waiting(labelWidth + padding.left() + padding.right(),
-                        std::max(labelHeight, waitingForConsentLabel->fontMetrics().height()) + padding.top()
-                            + padding.bottom());
-    waitingForConsentView->setGeometry((bounds.width() - waiting.width()) / 2, margin, waiting.width(),
-                                       waiting.height());
+    // The own video starts below the Record button.
+    videos->layout(bounds, std::max(recordButtonContainerView->geometry().bottom(), margin) + margin);
+    recording->placeBanner(bounds);
 }
 
 void VideochatViewController::placeButtonBar()
@@ -490,123 +304,18 @@ void VideochatViewController::placeButtonBar()
     QWidget *root = viewIfLoaded();
     if (!root)
         return;
-    const QRect bounds = root->rect();
-    flowControls(bounds.width() - 2 * margin);
-    QLayout *shade = buttonViewForAnimation->layout();
-    const int height =
-        shade->hasHeightForWidth() ? shade->totalHeightForWidth(bounds.width()) : shade->totalSizeHint().height();
-    const int top = buttonsHidden ? bounds.height() : bounds.height() - height;
-    buttonViewForAnimation->setGeometry(0, top, bounds.width(), height);
-
-    const QSize record = recordButtonContainerView->sizeHint();
-    recordButtonContainerView->setGeometry(bounds.width() - margin - record.width(),
-                                           buttonsHidden ? -record.height() - margin : margin, record.width(),
-                                           record.height());
-}
-
-void VideochatViewController::flowControls(int width)
-{
-    // Each control is as wide as its caption's longest word, so no word is ever broken; controls that do not fit
-    // beside each other go on to a second row.
-    int needed = callButtonSide + 20;
-    std::vector<QWidget *> shown;
-    // The toggles' captions change with their state: room for either.
-    const QString alternatives =
-        QStringList{LocalizedString::Videochat::audioMute(), LocalizedString::Videochat::audioUnmute(),
-                    LocalizedString::Videochat::cameraOn(), LocalizedString::Videochat::cameraOff()}
-            .join(QLatin1Char(' '));
-    const QFontMetrics metrics(toggleAudioLabel->font());
-    for (const QString &word : alternatives.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        needed = std::max(needed, metrics.horizontalAdvance(word) + 8);
-    for (const auto &[column, caption] : callControls) {
-        if (column->isHidden())
-            continue;
-        shown.push_back(column);
-        for (const QString &word : caption->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            needed = std::max(needed, QFontMetrics(caption->font()).horizontalAdvance(word) + 8);
-    }
-    const int spacing = controlGrid->horizontalSpacing();
-    const int perRow = std::clamp((width + spacing) / (needed + spacing), 1, std::max(1, int(shown.size())));
-    if (perRow == controlsPerRow && needed == controlWidth)
-        return;
-    controlsPerRow = perRow;
-    controlWidth = needed;
-    for (QWidget *column : shown)
-        controlGrid->removeWidget(column);
-    for (int column = 0; column < controlGrid->columnCount(); ++column)
-        controlGrid->setColumnStretch(column, 0);
-    for (size_t at = 0; at < shown.size(); ++at) {
-        shown[at]->setMinimumWidth(needed);
-        controlGrid->addWidget(shown[at], int(at) / perRow, int(at) % perRow, Qt::AlignTop);
-    }
-    for (int column = 0; column < perRow; ++column)
-        controlGrid->setColumnStretch(column, 1);
-}
-
-// While the screen is up, the videos follow their pictures: the client calls back with each new one.
-void VideochatViewController::watchFrames()
-{
-    const auto subscriber = watchingFrames ? delegate->subscriber : nullptr;
-    const auto own = watchingFrames ? delegate->publisher() : nullptr;
-    // Moves the frame listener from the stream watched so far to the one to watch now.
-    const auto watch = [this](auto &watchedStream, const auto &stream) {
-        if (const auto watched = watchedStream.lock(); watched != stream) {
-            if (watched)
-                watched->setFrameListener({});
-            if (stream)
-                stream->setFrameListener(Platform::guarded(weak_from_this(), [this] { refreshFrames(); }));
-            watchedStream = stream;
-        }
-    };
-    watch(watchedSubscriber, subscriber);
-    watch(watchedPublisher, own);
-}
-
-template <class Stream>
-void VideochatViewController::showNewest(Stream &stream, VideoFrameView &view)
-{
-    stream.setFrameBox(view.frameBox());
-    if (const auto picture = stream.latestPicture()) {
-        if (picture != view.currentPicture())
-            view.showPicture(picture);
-    } else if (const QImage frame = stream.latestFrame();
-               !frame.isNull() && frame.cacheKey() != view.currentFrame().cacheKey()) {
-        view.showFrame(frame);
-    }
+    controls->place(root->rect(), buttonsHidden);
+    recording->placeButton(root->rect(), buttonsHidden);
 }
 
 void VideochatViewController::refreshFrames()
 {
-    if (!isViewLoaded())
-        return;
-    watchFrames();
-    // Only a new picture is painted. The pictures are made at the views' sizes, so that painting scales nothing.
-    if (const auto subscriber = delegate->subscriber)
-        showNewest(*subscriber, *remoteVideoView);
-    if (const auto own = delegate->publisher(); own && publisherView->isVisible())
-        showNewest(*own, *ownVideoView);
+    if (isViewLoaded())
+        videos->refreshFrames();
 }
 
 bool VideochatViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == publisherView) {
-        auto *mouse = dynamic_cast<QMouseEvent *>(event);
-        if (mouse && event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            dragFrom = mouse->globalPosition();
-            publisherView->setCursor(Qt::ClosedHandCursor);
-            return true;
-        }
-        if (mouse && event->type() == QEvent::MouseMove && dragFrom) {
-            dragPublisherView(mouse->globalPosition() - *dragFrom);
-            dragFrom = mouse->globalPosition();
-            return true;
-        }
-        if (mouse && event->type() == QEvent::MouseButtonRelease && dragFrom) {
-            dragFrom.reset();
-            publisherView->setCursor(Qt::OpenHandCursor);
-            return true;
-        }
-    }
     if (watchingWindow && isViewLoaded()) {
         const auto type = event->type();
         if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::FocusIn) {
@@ -622,15 +331,6 @@ bool VideochatViewController::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return UIViewController::eventFilter(watched, event);
-}
-
-void VideochatViewController::dragPublisherView(const QPointF &by)
-{
-    QWidget *root = viewIfLoaded();
-    if (!root)
-        return;
-    publisherCenter = QRectF(publisherView->geometry()).center() + by;
-    layoutVideos();
 }
 
 void VideochatViewController::watchWindow(bool watching)
@@ -708,18 +408,9 @@ bool VideochatViewController::clickHiddenControl(QWidget &pressed, QEvent &event
     if (!buttonsHidden || !mouse || mouse->button() != Qt::LeftButton || !root || &pressed == buttonViewForAnimation
         || buttonViewForAnimation->isAncestorOf(&pressed))
         return false;
-    // Where the press would be on the bar in its shown place: the controls sit at the same place within it.
-    const QPoint inRoot = root->mapFromGlobal(mouse->globalPosition().toPoint());
-    const QPoint inBar(inRoot.x(), inRoot.y() - (root->height() - buttonViewForAnimation->height()));
-    if (!buttonViewForAnimation->rect().contains(inBar))
-        return false;
-    QWidget *hit = buttonViewForAnimation->childAt(inBar);
-    auto *control = qobject_cast<QAbstractButton *>(hit);
-    while (hit && !control && hit != buttonViewForAnimation) {
-        hit = hit->parentWidget();
-        control = qobject_cast<QAbstractButton *>(hit);
-    }
-    if (!control || !control->isVisibleTo(buttonViewForAnimation) || !control->isEnabled())
+    QAbstractButton *control =
+        controls->controlAt(root->mapFromGlobal(mouse->globalPosition().toPoint()), root->height());
+    if (!control)
         return false;
     animateButtons();
     control->click();
@@ -729,9 +420,7 @@ bool VideochatViewController::clickHiddenControl(QWidget &pressed, QEvent &event
 void VideochatViewController::updateFlipCamera()
 {
     const auto source = delegate->publisher();
-    const bool flips = source && source->cameraCount() > 1;
-    flipCameraButton->setEnabled(flips);
-    flipCameraLabel->setEnabled(flips);
+    controls->showFlips(source && source->cameraCount() > 1);
 }
 
 void VideochatViewController::onTapScreen()
@@ -786,19 +475,12 @@ void VideochatViewController::hideButtons(int afterMilliseconds)
 
 void VideochatViewController::setAudioButtonImage(std::optional<bool> enabled)
 {
-    const bool on = enabled.value_or(delegate->isAudioEnabled());
-    toggleAudioButton->setImage(callIcon(UIImageExt::audio(on)));
-    const QString caption = on ? LocalizedString::Videochat::audioMute() : LocalizedString::Videochat::audioUnmute();
-    toggleAudioLabel->setText(caption);
-    toggleAudioButton->setAccessibilityLabel(caption);
+    controls->showAudio(enabled.value_or(delegate->isAudioEnabled()));
 }
 
 void VideochatViewController::setVideoButtonImage(bool enabled)
 {
-    toggleVideoButton->setImage(callIcon(UIImageExt::video(enabled)));
-    const QString caption = enabled ? LocalizedString::Videochat::cameraOff() : LocalizedString::Videochat::cameraOn();
-    toggleVideoLabel->setText(caption);
-    toggleVideoButton->setAccessibilityLabel(caption);
+    controls->showVideo(enabled);
 }
 
 void VideochatViewController::safeAddSubscriberView()
@@ -838,19 +520,7 @@ void VideochatViewController::registerForNotifications()
     registerFor(NotificationNameExt::videochatAnsweredError(), [this] { videochatAnsweredError(); });
     registerFor(NotificationNameExt::openTokSessionReceivedSignal(),
                 [this](const ArchiveStatus &status) { sessionReceivedSignal(status); });
-    if (!Defaults::videoCallPlayTogetherEnabled())
-        return;
-    registerFor(NotificationNameExt::openTokSignalPlayTogetherInvite(),
-                [this](const QString &key) { handlePlayTogetherInvite(key); });
-    registerFor(NotificationNameExt::openTokSignalPlayTogetherInviteAccepted(),
-                [this](const std::optional<QString> &key) { handlePlayTogetherInviteAccepted(key); });
-    registerFor(NotificationNameExt::openTokSignalPlayTogetherInviteDeclined(),
-                [this](const std::optional<QString> &key) { handlePlayTogetherInviteDeclined(key); });
-    registerFor(NotificationNameExt::openTokSignalPlayTogetherRoomEnded(),
-                [this](const QString &key) { handlePlayTogetherRoomEnded(key); });
-    registerFor(NotificationNameExt::openTokSignalPlayTogetherEnabledGames(),
-                [this]() { handlePlayTogetherEnabledGames(); });
-    registerFor(NotificationNameExt::gameRoomEnded(), [this](const QString &key) { handleGameRoomEnded(key); });
+    playTogether.registerForNotifications();
 }
 
 void VideochatViewController::unregisterForNotifications()
@@ -864,21 +534,9 @@ void VideochatViewController::unregisterForNotifications()
           NotificationNameExt::openTokSessionStreamCreated().name,
           NotificationNameExt::opentokPublisherAudioToggle().name,
           NotificationNameExt::opentokSubscriberVideoDisableWarning().name, NotificationNameExt::videochatEnd().name,
-          NotificationNameExt::videochatAnsweredError().name, NotificationNameExt::openTokSessionReceivedSignal().name,
-          // Whatever the switch says now: it may have changed since they were registered.
-          NotificationNameExt::openTokSignalPlayTogetherInvite().name,
-          NotificationNameExt::openTokSignalPlayTogetherInviteAccepted().name,
-          NotificationNameExt::openTokSignalPlayTogetherInviteDeclined().name,
-          NotificationNameExt::openTokSignalPlayTogetherRoomEnded().name,
-          NotificationNameExt::openTokSignalPlayTogetherEnabledGames().name, NotificationNameExt::gameRoomEnded().name})
+          NotificationNameExt::videochatAnsweredError().name, NotificationNameExt::openTokSessionReceivedSignal().name})
         unregisterFrom(name);
-}
-
-void VideochatViewController::invalidateTimer()
-{
-    if (timer)
-        timer->cancel();
-    timer.reset();
+    playTogether.unregisterForNotifications();
 }
 
 bool VideochatViewController::isThisSession(const std::shared_ptr<Platform::VideoSession> &posted) const
@@ -1017,27 +675,22 @@ void VideochatViewController::videochatAnsweredError()
 void VideochatViewController::sessionReceivedSignal(ArchiveStatus status)
 {
     MainQueue::async(Platform::guarded(weak_from_this(), [this, status] {
+        recording->show(status);
         switch (status) {
         case ArchiveStatus::pending:
             Log::info(QStringLiteral("Archive status: Pending"));
             break;
         case ArchiveStatus::requested:
             Log::info(QStringLiteral("Archive status: Requested"));
-            waitingForConsentView->show();
-            startRecordingButton->hide();
             break;
         case ArchiveStatus::started:
             Log::info(QStringLiteral("Archive status: Started"));
-            recordingView->show();
-            startRecordingButton->hide();
-            waitingForConsentView->hide();
             (new Banner(LocalizedString::Videochat::Archive::callNowBeingRecorded(), UIColor::bannerBlue()))
                 ->present(this, 5);
             isArchiving = true;
             break;
         case ArchiveStatus::rejected:
             Log::info(QStringLiteral("Archive status: Rejected"));
-            waitingForConsentView->hide();
             showRecordingDeclinedAlert();
             break;
         }
@@ -1050,13 +703,11 @@ void VideochatViewController::sessionReceivedSignal(ArchiveStatus status)
 void VideochatViewController::onTapStartRecording()
 {
     log(AnalyticsEvent::videochatStartRecording());
-    startRecordingButton->hide();
-    waitingForConsentView->show();
+    recording->waitForConsent();
     layoutVideos();
     delegate->startArchive(transfer->videochat,
                            Platform::guarded(weak_from_this(), [this](const Platform::RequestError &) {
-                               waitingForConsentView->hide();
-                               startRecordingButton->setVisible(recordingAllowed());
+                               recording->stopWaiting(recordingAllowed());
                            }));
 }
 
@@ -1098,8 +749,8 @@ void VideochatViewController::onCallEnded()
 {
     callEnded = true;
     // Nothing of playing together outlives the call: its questions close and the room check stops.
-    closeGameAlerts();
-    invalidateTimer();
+    games->closeQuestions();
+    playTogether.callEnded();
     if (isArchiving) {
         delegate->isRecording = false;
         if (!isPresentingCTMDialog)
@@ -1185,280 +836,48 @@ void VideochatViewController::showRecordingDeclinedAlert()
 
 // Playing together.
 
+void VideochatViewController::watchPlayTogether()
+{
+    playTogether.gamesChanged = [this] { handlePlayTogetherEnabledGames(); };
+    playTogether.stateChanged = [this] {
+        if (const auto state = playTogether.state(); state && games) {
+            games->show(*state);
+            placeButtonBar();
+        }
+    };
+    playTogether.invited = [this](const Room &room) {
+        if (games)
+            games->askAbout(room);
+    };
+    playTogether.offerDeclined = [this] {
+        (new Banner(LocalizedString::Games::invitationDeclined(), UIColor::redDanger()))->present(this, 3.0);
+    };
+    playTogether.openGame = [this](const Room &room, const QStringList &extra) { openGame(room, extra); };
+}
+
 QStringList VideochatViewController::mutualGames() const
 {
-    const QStringList local = Defaults::locallyAvailableGamesArray();
-    QStringList mutual;
-    for (const QString &game :
-         delegate->playTogetherManager()->inviteeGames.value_or(QString()).split(QLatin1Char(',')))
-        if (local.contains(game))
-            mutual << game;
-    return mutual;
+    return playTogether.mutualGames();
 }
 
 void VideochatViewController::handlePlayTogetherEnabledGames()
 {
-    if (!isViewLoaded())
+    if (!isViewLoaded() || !games->updateAvailability())
         return;
-    const bool shown = Defaults::videoCallPlayTogetherEnabled() && !mutualGames().isEmpty();
-    QWidget *column = playTogetherButton->parentWidget();
-    if (column->isHidden() != shown)
-        return;
-    column->setVisible(shown);
     // The controls flow again around the one that came or went.
-    controlsPerRow = 0;
+    controls->reflow();
     placeButtonBar();
 }
 
 bool VideochatViewController::isPlayTogetherPulsing() const
 {
-    return pulse && pulse->state() == QAbstractAnimation::Running;
-}
-
-void VideochatViewController::togglePlayTogetherButton(PlayTogetherButtonState state)
-{
-    playTogetherState = state;
-    switch (state) {
-    case PlayTogetherButtonState::Ready:
-        animatePlayTogetherButton(false);
-        playTogetherButton->setEnabled(true);
-        playTogetherButton->setBackground(UIColor::playTogetherGreenDark());
-        playTogetherLabel->setText(LocalizedString::Videochat::playTogether());
-        break;
-    case PlayTogetherButtonState::Paused:
-        animatePlayTogetherButton(false);
-        // The grey wins over the return to green.
-        if (pulseEnd)
-            pulseEnd->stop();
-        playTogetherButton->setEnabled(false);
-        playTogetherButton->setBackground(UIColor::disabledGrey());
-        break;
-    case PlayTogetherButtonState::Active:
-        animatePlayTogetherButton(true);
-        playTogetherButton->setEnabled(true);
-        playTogetherLabel->setText(LocalizedString::Games::backToGame());
-        break;
-    }
-    playTogetherButton->setAccessibilityLabel(playTogetherLabel->text());
-    placeButtonBar();
-}
-
-void VideochatViewController::animatePlayTogetherButton(bool animate)
-{
-    auto colourTo = [this](QVariantAnimation *animation) {
-        connect(animation, &QVariantAnimation::valueChanged, playTogetherButton,
-                [button = playTogetherButton](const QVariant &value) { button->setBackground(value.value<QColor>()); });
-    };
-    if (animate) {
-        if (pulseEnd)
-            pulseEnd->stop();
-        if (!pulse) {
-            // Half a second to the light green and half a second back, again and again.
-            pulse = new QVariantAnimation(playTogetherButton);
-            pulse->setDuration(1000);
-            pulse->setStartValue(UIColor::playTogetherGreenDark());
-            pulse->setKeyValueAt(0.5, UIColor::playTogetherGreenLight());
-            pulse->setEndValue(UIColor::playTogetherGreenDark());
-            pulse->setEasingCurve(QEasingCurve::InOutQuad);
-            pulse->setLoopCount(-1);
-            colourTo(pulse);
-        }
-        playTogetherButton->setBackground(UIColor::playTogetherGreenDark());
-        pulse->start();
-        return;
-    }
-    if (!isPlayTogetherPulsing())
-        return;
-    pulse->stop();
-    if (!pulseEnd) {
-        pulseEnd = new QVariantAnimation(playTogetherButton);
-        pulseEnd->setDuration(500);
-        pulseEnd->setEasingCurve(QEasingCurve::InOutQuad);
-        colourTo(pulseEnd);
-    }
-    pulseEnd->setStartValue(playTogetherButton->background());
-    pulseEnd->setEndValue(UIColor::playTogetherGreenDark());
-    pulseEnd->start();
-}
-
-void VideochatViewController::sendPlayTogetherSignal(const QString &type, const QString &data)
-{
-    // Without the call's session there is nobody to tell; the rest of the step goes on.
-    if (const auto current = session())
-        current->signal(type, data, delegate->activeConnection, nullptr);
-}
-
-void VideochatViewController::closeGameAlerts()
-{
-    for (const auto &weak : gameAlerts)
-        if (const auto alert = weak.lock(); alert && !alert->isBeingDismissed())
-            if (const auto presenter = alert->presentingViewController())
-                presenter->dismiss(false);
-    gameAlerts.clear();
+    return games && games->isPulsing();
 }
 
 void VideochatViewController::onTapPlayTogether()
 {
-    if (callEnded)
-        return;
-    const auto manager = delegate->playTogetherManager();
-    if (manager->inProgressGameRoom) {
-        log(AnalyticsEvent::videochatPlayTogetherBackToGame());
-        invalidateTimer();
-        openGame(*manager->inProgressGameRoom, {QStringLiteral("videocall")});
-        return;
-    }
-    auto alert = std::make_shared<UIAlertController>(LocalizedString::Games::playTogetherInviteTitle(), QString(),
-                                                     UIAlertController::Style::alert);
-    for (const QString &game : mutualGames())
-        alert->addAction(
-            UIAlertAction::make(LocalizedString::Games::playGame(LocalizedString::Games::localizedGame(game)),
-                                UIAlertAction::Style::defaultStyle,
-                                Platform::guarded(weak_from_this(), [this, game](UIAlertAction &) { invite(game); })));
-    alert->addAction(UIAlertActionExt::noThanks(UIAlertAction::Style::destructive, [](UIAlertAction &) {
-        log(AnalyticsEvent::videochatPlayTogetherCancel());
-    }));
-    gameAlerts.push_back(alert);
-    // In the call's window, where the person is looking.
-    presentOnTop(alert, true);
-    log(AnalyticsEvent::videochatPlayTogetherOpen());
-}
-
-void VideochatViewController::invite(const QString &game)
-{
-    togglePlayTogetherButton(PlayTogetherButtonState::Paused);
-    const auto target = delegate->playTogetherManager()->targetUser;
-    const QString opponent = target ? target->pid().value_or(QString()) : QString();
-    log(AnalyticsEvent::videochatPlayTogetherInviteSent(game));
-    gameApiProvider().request<CreateChallengeResponse>(
-        GameAPI::create_challenge(opponent, true, game.toLower()), nullptr,
-        Platform::guarded(weak_from_this(),
-                          [this](Platform::Result<CreateChallengeResponse, Platform::RequestError> r) {
-                              if (callEnded)
-                                  return;
-                              if (!r) {
-                                  togglePlayTogetherButton(PlayTogetherButtonState::Ready);
-                                  Log::error(QStringLiteral("onTapPlayTogether(_:): ") + r.error().description());
-                                  return;
-                              }
-                              refreshGamesCache();
-                              delegate->playTogetherManager()->anticipatedGameRoomKey = r.value().room;
-                              sendPlayTogetherSignal(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE, r.value().room);
-                          }));
-}
-
-void VideochatViewController::resolveRoom(const QString &key, const QString &function,
-                                          std::function<void(const Room &)> then)
-{
-    if (const auto cached = Store::Games::getRoom(key)) {
-        then(*cached);
-        return;
-    }
-    gameApiProvider().request<GetRoomResponse>(
-        GameAPI::get_room(key), nullptr,
-        Platform::guarded(weak_from_this(),
-                          [this, function, then](Platform::Result<GetRoomResponse, Platform::RequestError> r) {
-                              if (callEnded)
-                                  return;
-                              if (!r) {
-                                  Log::error(function + QStringLiteral(": ") + r.error().description());
-                                  return;
-                              }
-                              Store::Games::insertRoom(r.value().room);
-                              then(r.value().room);
-                          }));
-}
-
-void VideochatViewController::handlePlayTogetherInvite(const QString &key)
-{
-    if (callEnded)
-        return;
-    resolveRoom(key, QStringLiteral("handlePlayTogetherInvite(_:)"), [this](const Room &room) {
-        MainQueue::async(Platform::guarded(weak_from_this(), [this, room] {
-            if (!callEnded)
-                showInvitation(room);
-        }));
-    });
-}
-
-void VideochatViewController::showInvitation(const Room &room)
-{
-    auto alert = UIAlertControllerExt::make(
-        LocalizedString::Games::gameInvitation(),
-        LocalizedString::Games::youHaveBeenInvited(LocalizedString::Games::localizedGame(room.game)), std::nullopt,
-        false, std::nullopt, false, {}, {});
-    alert->addAction(UIAlertAction::make(
-        LocalizedString::Games::decline(), UIAlertAction::Style::destructive,
-        Platform::guarded(weak_from_this(), [this, room](UIAlertAction &) {
-            log(AnalyticsEvent::videochatPlayTogetherInviteDeclined());
-            sendPlayTogetherSignal(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE_DECLINED, room.key);
-            gameApiProvider().request<EmptyResponse>(GameAPI::room_invite_decline(room.key, RoomInviteReason::decline));
-            if (delegate->playTogetherManager()->receivedGameRoomKey == room.key)
-                delegate->playTogetherManager()->receivedGameRoomKey.reset();
-            togglePlayTogetherButton(PlayTogetherButtonState::Ready);
-        })));
-    alert->addAction(UIAlertAction::make(LocalizedString::Games::accept(), UIAlertAction::Style::defaultStyle,
-                                         Platform::guarded(weak_from_this(), [this, room](UIAlertAction &) {
-                                             log(AnalyticsEvent::videochatPlayTogetherInviteAccepted());
-                                             sendPlayTogetherSignal(
-                                                 OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE_ACCEPTED, room.key);
-                                             delegate->playTogetherManager()->inProgressGameRoom = room;
-                                             togglePlayTogetherButton(PlayTogetherButtonState::Active);
-                                             MainQueue::async(Platform::guarded(weak_from_this(), [this, room] {
-                                                 if (callEnded)
-                                                     return;
-                                                 invalidateTimer();
-                                                 openGame(room, {QStringLiteral("videocall")});
-                                             }));
-                                         })));
-    gameAlerts.push_back(alert);
-    presentOnTop(alert, true);
-}
-
-void VideochatViewController::handlePlayTogetherInviteAccepted(const std::optional<QString> &key)
-{
-    // Only the answer for the room this side offered counts.
-    const auto offered = delegate->playTogetherManager()->anticipatedGameRoomKey;
-    if (!key || !offered || *key != *offered || callEnded)
-        return;
-    resolveRoom(*offered, QStringLiteral("handlePlayTogetherInviteAccepted(_:)"), [this](const Room &room) {
-        delegate->playTogetherManager()->inProgressGameRoom = room;
-        togglePlayTogetherButton(PlayTogetherButtonState::Active);
-        invalidateTimer();
-        openGame(room, {QStringLiteral("accepted"), QStringLiteral("videocall")});
-    });
-}
-
-void VideochatViewController::handlePlayTogetherInviteDeclined(const std::optional<QString> &key)
-{
-    const auto manager = delegate->playTogetherManager();
-    if (!key || !manager->anticipatedGameRoomKey || *key != *manager->anticipatedGameRoomKey || callEnded)
-        return;
-    // The declined room is over: a late acceptance of it no longer counts.
-    manager->anticipatedGameRoomKey.reset();
-    (new Banner(LocalizedString::Games::invitationDeclined(), UIColor::redDanger()))->present(this, 3.0);
-    togglePlayTogetherButton(PlayTogetherButtonState::Ready);
-}
-
-void VideochatViewController::handlePlayTogetherRoomEnded(const QString &key)
-{
-    const auto manager = delegate->playTogetherManager();
-    const bool offered = manager->anticipatedGameRoomKey == key;
-    const bool playing = manager->inProgressGameRoom && manager->inProgressGameRoom->key == key;
-    if (!offered && !playing)
-        return;
-    manager->inProgressGameRoom.reset();
-    manager->anticipatedGameRoomKey.reset();
-    togglePlayTogetherButton(PlayTogetherButtonState::Ready);
-}
-
-void VideochatViewController::handleGameRoomEnded(const QString &key)
-{
-    const auto manager = delegate->playTogetherManager();
-    if (!manager->inProgressGameRoom || manager->inProgressGameRoom->key != key)
-        return;
-    togglePlayTogetherButton(PlayTogetherButtonState::Ready);
-    manager->inProgressGameRoom.reset();
+    if (!callEnded)
+        games->onTap();
 }
 
 void VideochatViewController::openGame(const Room &room, const QStringList &extra)
@@ -1473,47 +892,5 @@ void VideochatViewController::openGame(const Room &room, const QStringList &extr
 void VideochatViewController::handleDismiss()
 {
     if (!callEnded)
-        checkRooms(false);
-}
-
-void VideochatViewController::checkRooms(bool tick)
-{
-    gameApiProvider().request<ListActiveRoomsResponse>(
-        GameAPI::list_active_rooms(), nullptr,
-        Platform::guarded(
-            weak_from_this(), [this, tick](Platform::Result<ListActiveRoomsResponse, Platform::RequestError> r) {
-                if (callEnded)
-                    return;
-                if (!r) {
-                    Log::error((tick ? QStringLiteral("startTimerGameEnded(): ") : QStringLiteral("handleDismiss(): "))
-                               + r.error().description());
-                    if (tick)
-                        invalidateTimer();
-                    return;
-                }
-                const QList<Room> &rooms = r.value().rooms;
-                Store::Games::setRooms(rooms);
-                const auto playing = delegate->playTogetherManager()->inProgressGameRoom;
-                const QString key = playing ? playing->key : QString();
-                const bool running =
-                    std::any_of(rooms.begin(), rooms.end(), [&key](const Room &room) { return room.key == key; });
-                // A game no longer listed has ended, also when nothing is listed at all.
-                if (!key.isEmpty() && !running) {
-                    handleGameRoomEnded(key);
-                    invalidateTimer();
-                    return;
-                }
-                if (rooms.isEmpty()) {
-                    invalidateTimer();
-                    return;
-                }
-                if (!tick)
-                    startTimerGameEnded();
-            }));
-}
-
-void VideochatViewController::startTimerGameEnded()
-{
-    invalidateTimer();
-    timer = Platform::DateFormatEnvironment::repeating(roomCheckInterval, this, [this] { checkRooms(true); });
+        playTogether.gameScreenClosed();
 }

@@ -5,60 +5,46 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/Games/GameURLUtil.h"
-#include "Talvik/TargetType/GameAPI.h"
+#include "Talvik/Videochat/PlayTogetherModel.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideoCallable.h"
 #include "Talvik/Videochat/Videochat.h"
 
-#include <QPointF>
 #include <QSize>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 struct OpenTokSessionStreamCreatedNotification;
 enum class ArchiveStatus;
 class ActivityIndicatedImageView;
-class QGridLayout;
 class BackgroundGradableView;
 class Button;
 class OpenTokDelegate;
-class QVariantAnimation;
 class StyledLabel;
 class UIButton;
 class UILabel;
+class VideochatControls;
+class VideochatPlayTogether;
+class VideochatRecordingConsent;
+class VideochatVideoViews;
 class VideoFrameView;
-namespace Platform {
-class VideoPublisher;
-class VideoSubscriber;
-} // namespace Platform
 
 namespace Platform {
 class VideoSession;
 }
-
-// The looks of the in-call play-together button: green and ready, grey while an offer waits for its answer, pulsing
-// while a game is played.
-enum class PlayTogetherButtonState { Ready, Paused, Active };
 
 // The screen that is up while a video call runs: the other side's video large, the own camera small and movable,
 // and the call controls, which step aside after a few seconds and come back at a mouse move or click. It is given
 // its `transfer` before its view loads, by the call's navigation controller for an answered incoming call or by the
 // outgoing call screen once the called person answers. In a window of the desktop's own, the window's close button
 // is End Call with its confirmation.
-//
-// During the call either side may offer the other a game that both have switched on: the offer, its answer and the
-// room's end travel as signals of the call's video session, and the room is played in the games screen while the
-// call goes on. Only answers and ends for the room this side offered or plays count.
+// Playing a game together is the play-together model's; the screen shows its button, questions and rooms.
 class VideochatViewController : public UIViewController,
                                 public virtual Notifiable,
                                 public VideoCallable,
-                                public GameDashboardDelegate,
-                                public GameAPIConsumer {
+                                public GameDashboardDelegate {
     Q_OBJECT
 public:
     VideochatViewController();
@@ -79,8 +65,9 @@ public:
     std::function<void(VideochatViewController &)> feedbackUnwind;
     // The microphone's access as it was when the screen was made.
     const Platform::CaptureAuthorizationStatus initialMicStatus;
+    PlayTogetherModel playTogether;
 
-    // The views, made when the view loads.
+    // The views, made when the view loads by the parts that show them.
     UIButton *toggleAudioButton = nullptr;
     UIButton *toggleVideoButton = nullptr;
     UIButton *flipCameraButton = nullptr;
@@ -148,7 +135,6 @@ public:
 
     void registerForNotifications();
     void unregisterForNotifications();
-    void invalidateTimer();
 
     // Playing together.
     // The games both sides have switched on, in the other side's order.
@@ -158,11 +144,9 @@ public:
     // The games screen opened from the call has closed: whether its room still runs decides the room check.
     void handleDismiss() override;
     // The last look given to the button; none before the first.
-    std::optional<PlayTogetherButtonState> playTogetherLook() const { return playTogetherState; }
+    std::optional<PlayTogetherButtonState> playTogetherLook() const { return playTogether.state(); }
     bool isPlayTogetherPulsing() const;
-    // The check of the active rooms every minute, while a game played from the call is out of sight.
-    bool isRoomCheckRunning() const { return timer && timer->isActive(); }
-    static constexpr std::chrono::seconds roomCheckInterval{60};
+    bool isRoomCheckRunning() const { return playTogether.isRoomCheckRunning(); }
 
 protected:
     void loadView() override;
@@ -187,13 +171,7 @@ private:
     void placeButtonBar();
     // Moves the control bar and the record button to where the bar's shown or hidden state puts them.
     void slideButtonBar(double seconds);
-    void flowControls(int width);
     void refreshFrames();
-    // Hands the view the stream's newest picture, when it has not got it yet.
-    template <class Stream>
-    void showNewest(Stream &stream, VideoFrameView &view);
-    void watchFrames();
-    void dragPublisherView(const QPointF &by);
     void closeCallFlow(bool animated);
     void closingStep();
     void watchWindow(bool watching);
@@ -211,36 +189,19 @@ private:
     void sessionReceivedSignal(ArchiveStatus status);
     bool isThisSession(const std::shared_ptr<Platform::VideoSession> &posted) const;
 
+    void watchPlayTogether();
     void handlePlayTogetherEnabledGames();
-    void handlePlayTogetherInvite(const QString &key);
-    void handlePlayTogetherInviteAccepted(const std::optional<QString> &key);
-    void handlePlayTogetherInviteDeclined(const std::optional<QString> &key);
-    void handlePlayTogetherRoomEnded(const QString &key);
-    void handleGameRoomEnded(const QString &key);
-    void togglePlayTogetherButton(PlayTogetherButtonState state);
-    void animatePlayTogetherButton(bool animate);
-    void invite(const QString &game);
-    void showInvitation(const Room &room);
     void openGame(const Room &room, const QStringList &extra);
-    // The room from the cache, else from the backend; nothing happens when neither has it.
-    void resolveRoom(const QString &key, const QString &function, std::function<void(const Room &)> then);
-    // Asks for the active rooms: once when the games screen closed, or at each tick of the room check.
-    void checkRooms(bool tick);
-    void startTimerGameEnded();
-    void sendPlayTogetherSignal(const QString &type, const QString &data);
-    void closeGameAlerts();
+
+    // What the screen shows, each part laying out and drawing its own views.
+    std::unique_ptr<VideochatVideoViews> videos;
+    std::unique_ptr<VideochatControls> controls;
+    std::unique_ptr<VideochatRecordingConsent> recording;
+    std::unique_ptr<VideochatPlayTogether> games;
 
     bool buttonsHidden = false;
-    QGridLayout *controlGrid = nullptr;
-    // Each call control's column, with its caption.
-    std::vector<std::pair<QWidget *, StyledLabel *>> callControls;
-    int controlsPerRow = 0;
-    int controlWidth = 0;
     bool callEnded = false;
     std::weak_ptr<UIViewController> endConfirmation;
-    // Where the person left the own video, as its centre; none until it is dragged.
-    std::optional<QPointF> publisherCenter;
-    std::optional<QPointF> dragFrom;
     // The person's own choices, which the other side's events never undo.
     bool personSwitchedVideoOff = false;
     bool personToggledAudio = false;
@@ -249,14 +210,4 @@ private:
     bool idleTimerHeld = false;
     bool watchingWindow = false;
     std::function<bool()> windowCloseBefore;
-    bool watchingFrames = false;
-    std::weak_ptr<Platform::VideoSubscriber> watchedSubscriber;
-    std::weak_ptr<Platform::VideoPublisher> watchedPublisher;
-    // The poll of active game rooms while playing together.
-    std::optional<Platform::DateFormatEnvironment::Timer> timer;
-    std::optional<PlayTogetherButtonState> playTogetherState;
-    QVariantAnimation *pulse = nullptr;
-    QVariantAnimation *pulseEnd = nullptr;
-    // The game-choice and invitation alerts, closed when the call ends.
-    std::vector<std::weak_ptr<UIViewController>> gameAlerts;
 };

@@ -63,7 +63,7 @@ protected:
         UIApplication::shared().terminate();
         UINavigationBar::setAppearanceTintColor(QColor());
         // Work the activations queued runs now, against this test's server, not in the next test.
-        QTest::qWait(100);
+        settle();
         ShellTest::TearDown();
     }
 
@@ -110,7 +110,7 @@ TEST_F(Delegate, LaunchRoutesItsLinkOnceAndTheFirstActivationDiffersFromLaterOne
     UIApplication::shared().enterBackground();
     UIApplication::shared().becomeActive();
     EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/track/app_open")).size() == 2; }));
-    QTest::qWait(100);
+    settle();
 
     EXPECT_EQ(server.requests(QStringLiteral("/session/from_token")).size(), 1);
     // A first launch registers at its first activation only, and only once.
@@ -140,7 +140,7 @@ TEST_F(Delegate, ALaterStartHandsItsLinkToTheRunningOneAndLeaves)
     EXPECT_TRUE(UIApplication::forwardToRunningInstance(name, {QStringLiteral("lorvane://nativeopen/usage")}));
     EXPECT_TRUE(UIApplication::forwardToRunningInstance(name, {QStringLiteral("--flag")}));
     ASSERT_TRUE(waitUntil([&] { return steps.contains(QStringLiteral("present Usage")); }));
-    QTest::qWait(100);
+    settle();
     EXPECT_EQ(steps.count(QStringLiteral("present Usage")), 1);
 }
 
@@ -239,12 +239,12 @@ TEST_F(Delegate, LinesAreHandledAsTheyEndWhateverTheReadsAndTheConnectionsCarry)
     };
     // A line split over two reads, a second on the same connection, and a last one without its end.
     send("lorvane://nativeopen/us");
-    QTest::qWait(50);
+    settle();
     EXPECT_TRUE(steps.filter(QStringLiteral("present")).isEmpty());
     send("age\nlorvane://nativeopen/settings\nlorvane://nativeopen/invite");
     ::close(client);
     ASSERT_TRUE(waitUntil([&] { return steps.contains(QStringLiteral("present Settings")); }));
-    QTest::qWait(100);
+    settle();
     EXPECT_EQ(steps.filter(QStringLiteral("present")),
               QStringList({QStringLiteral("present Usage"), QStringLiteral("present Settings")}));
 }
@@ -497,12 +497,15 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
     const auto closeAndAsk = [&]() -> std::shared_ptr<UIAlertController> {
         screen->show();
         EXPECT_FALSE(screen->close()) << "the window stays while the question is asked";
-        QTest::qWait(50);
         // Asked from a window of its own, above the screens.
-        const auto top = UIApplication::shared().keyWindow();
-        return top && top->rootViewController()
-                   ? std::dynamic_pointer_cast<UIAlertController>(top->rootViewController()->presentedViewController())
-                   : nullptr;
+        const auto asked = []() -> std::shared_ptr<UIAlertController> {
+            const auto top = UIApplication::shared().keyWindow();
+            return top && top->rootViewController() ? std::dynamic_pointer_cast<UIAlertController>(
+                       top->rootViewController()->presentedViewController())
+                                                    : nullptr;
+        };
+        waitUntil([&] { return asked() && !asked()->isBeingPresented(); });
+        return asked();
     };
     const auto answer = [&](const std::shared_ptr<UIAlertController> &alert, const QString &title) {
         for (const auto &action : alert->actions())
@@ -518,7 +521,7 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
         const auto alert = closeAndAsk();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->alertTitle(), LocalizedString::Upload::Close::title());
-        QTest::qWait(500);
+        settle();
         TestScreenshots::save(QStringLiteral("upload-close-question-%1x").arg(scale));
         answer(alert, LocalizedString::cancel());
         EXPECT_TRUE(screen->isVisible());
@@ -534,11 +537,11 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
     EXPECT_EQ(quits, 0);
     letThrough();
     ASSERT_TRUE(waitUntil([&] { return quits > 0; }, 5s));
-    QTest::qWait(200);
+    settle();
     EXPECT_EQ(quits, 1);
     // The road reporting drained again (another of its queues ending) quits no second time.
     emit MediaUploadManager::shared().drained();
-    QTest::qWait(50);
+    settle();
     EXPECT_EQ(quits, 1);
 
     // A second start brings the window back before the road drains: nothing quits.
@@ -551,7 +554,7 @@ TEST_F(Delegate, ClosingWhileUploadsRunFinishesThemWithoutTheWindowThenQuits)
     screen->show();
     letThrough();
     ASSERT_TRUE(waitUntil([] { return !MediaUploadManager::shared().isBusy(); }, 8s));
-    QTest::qWait(200);
+    settle();
     EXPECT_EQ(quits, 1);
 
     // Nothing on its way: the window closes without a question.

@@ -182,7 +182,7 @@ TEST_F(LinkRouter, LoginTokenLogsInOnlyWhileLoggedOutAndAppliesOnlyTheNewest)
     // Logged in: no request.
     server.clearRequests();
     router.handle(QUrl("lorvane://auth/success/third"));
-    QTest::qWait(100);
+    settle();
     EXPECT_TRUE(server.requests().isEmpty());
 }
 

@@ -177,6 +177,6 @@ TEST_F(Screens, ABrandingChangeLeavesThePausedCardOnTop)
     const auto cardInFront = [&] { return card->view()->isAncestorOf(screen->childAt(screen->rect().center())); };
     ASSERT_TRUE(cardInFront());
     delegate.affiliateChanged();
-    QTest::qWait(50);
+    settle();
     EXPECT_TRUE(cardInFront());
 }

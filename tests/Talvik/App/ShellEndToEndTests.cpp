@@ -50,9 +50,7 @@ T *waitForScreen(std::chrono::milliseconds timeout = 10s)
 
 void screenshot(const QString &step, double scale)
 {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    QTest::qWait(50);
+    settle();
     const QString folder = TestScreenshots::folder();
     const QString path = QDir(folder).filePath(QStringLiteral("shell-%1-%2.png").arg(step).arg(scale, 0, 'f', 1));
     EXPECT_TRUE(UIScreen::main().widget()->grab().save(path)) << path.toStdString();
@@ -73,7 +71,7 @@ protected:
     void TearDown() override
     {
         UIApplication::shared().terminate();
-        QTest::qWait(100);
+        settle();
         for (const auto &window : UIApplication::shared().windows())
             window->setHidden(true);
         QCoreApplication::processEvents();
@@ -163,6 +161,8 @@ TEST_P(ShellEndToEnd, FromAFreshStartToTheTabsAndThroughAPausedPlan)
     EXPECT_FALSE(dynamic_cast<LoginNavigationController *>(tabs->presentedViewController().get()))
         << "the login flow closed";
     EXPECT_TRUE(dynamic_cast<FeedNavigationController *>(tabs->selectedViewController().get()));
+    // The registration's reply may switch the daily activity on just now: the tabs follow it on a later turn.
+    waitUntil([&] { return tabs->viewControllers().size() == (Defaults::tidewellEnabled() ? 4u : 3u); });
     EXPECT_EQ(tabs->viewControllers().size(), Defaults::tidewellEnabled() ? 4u : 3u);
     EXPECT_TRUE(opened.urls.isEmpty()) << "the local backend is a test environment: no auto-auth page";
     EXPECT_TRUE(Defaults::hasLaunched());
@@ -212,8 +212,11 @@ TEST_F(FreshInstall, ALoginLinkTheBackendAcceptedSurvivesAQuitBeforeTheLoginScre
     });
     EXPECT_TRUE(UIApplication::shared().handleOpen(QUrl(backend.loginLink())));
     ASSERT_TRUE(waitUntil([&] { return restarted; }, 30s));
-    // Past the moment the quit program would have finished its login.
-    QTest::qWait(1500);
+    // Past the moment the quit program would have finished its login: its announcement waits a second on the clock.
+    Platform::DateFormatEnvironment::setNow(Platform::DateFormatEnvironment::now());
+    Platform::DateFormatEnvironment::advance(1500ms);
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
+    settle();
 
     const std::optional<QString> session = Keychain::session();
     ASSERT_TRUE(session.has_value()) << "the accepted login was lost";

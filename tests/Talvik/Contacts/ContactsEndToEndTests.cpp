@@ -225,8 +225,10 @@ TEST_P(ContactsEndToEnd, APageFromTheTabAndItsRemoval)
 {
     auto tab = showTab(2, 3);
     const auto open = [&](qint64 id) {
-        // Past the double-tap guard of the previous opening.
-        QTest::qWait(300);
+        // Past the double-tap guard of the previous opening, which reads the one clock: moved on at once, it runs on.
+        Platform::DateFormatEnvironment::setNow(Platform::DateFormatEnvironment::now());
+        Platform::DateFormatEnvironment::advance(std::chrono::milliseconds(300));
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
         const QList<UserPtr> starred = tab->starred();
         const QList<UserPtr> others = tab->unstarred();
         for (int row = 0; row < starred.size(); ++row)
@@ -428,7 +430,8 @@ TEST(ContactsTwoRelatives, AReplyForThePreviousRelativeNeverReachesTheNext)
     ASSERT_TRUE(
         UIApplication::shared().handleOpen(QUrl(backend.server().mintLoginLink(DevBackend::Demo::secondRelativeId))));
     ASSERT_TRUE(waitUntil([&] { return isCurrent(DevBackend::Demo::secondRelativeId); }, 30s));
-    ASSERT_EQ(log.replies(path), repliesBefore) << "Maren's reply is still on its way when Jonas is logged in";
+    // Her account's going cancelled the pull: its reply is never taken in, before Jonas's login or after.
+    ASSERT_EQ(log.replies(path), repliesBefore + 1) << "Maren's request ended with her account";
 
     // Every reply in: Maren's late one and each of Jonas's.
     ASSERT_TRUE(waitUntil([&] { return requestsOf(DevBackend::Demo::secondRelativeId) > 0; }, 10s));
@@ -452,7 +455,7 @@ TEST(ContactsTwoRelatives, AReplyForThePreviousRelativeNeverReachesTheNext)
               QStringList({"Ingrid Halvorsen", "Sigrid Moe", "Maren Halvorsen", "Elsa Brandt", "Petter Nygaard"}));
 
     UIApplication::shared().terminate();
-    QTest::qWait(100);
+    settle();
     for (const auto &window : UIApplication::shared().windows())
         window->setHidden(true);
     QCoreApplication::processEvents();

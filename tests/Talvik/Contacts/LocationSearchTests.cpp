@@ -41,7 +41,7 @@ TEST_F(LocationSearchTest, TypingEndsOnTheLastTextsResultsWithOneSearchAtATime)
 
     for (const QString &text : {QStringLiteral("B"), QStringLiteral("Be"), QStringLiteral("Ber")})
         type(text);
-    QTest::qWait(100);
+    settle();
     EXPECT_TRUE(server.requests("/location/search").isEmpty()) << "three characters send nothing";
 
     type(QStringLiteral("Berg"));

@@ -11,7 +11,6 @@
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Module/Media/MediaUploadTaskManager.h"
 #include "Core/Module/Media/UploadTask.h"
-#include "Core/Module/Notification/Name/ContactsNotificationName.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Store/PendingPostStore.h"
@@ -29,7 +28,9 @@
 #include "Platform/UI/UIStoryboard.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Contacts/ContactDetailHeaderView.h"
+#include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/FeedTableViewController.h"
@@ -628,7 +629,8 @@ TEST_P(FeedScreen, LeftButtonsAppearWhenTheSettingsArriveAfterTheContacts)
                                 QJsonObject{{"id", 7}, {"firstname", "Tablet"}, {"role", "grandma"}, {"editor", "1"}}))
                             .value();
     Store::User::setList({tablet});
-    NotificationCenterExt::post(NotificationNameExt::contactsLoaded());
+    ASSERT_TRUE(Account::current());
+    emit Account::current()->contacts().loaded({tablet});
     settle();
     EXPECT_EQ(feed->navigationItem().leftBarButtonItems().size(), 1u) << "refresh alone";
     // What the device registration does with its reply.

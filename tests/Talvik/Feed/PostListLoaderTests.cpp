@@ -1,4 +1,5 @@
 #include "Core/Extension/Date/DateExt.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Feed/PostListLoader.h"
 #include "Talvik/Feed/StorePost.h"
@@ -158,6 +159,8 @@ TEST_F(PostListLoading, RepliesForAnotherSessionAndFailuresChangeNothing)
         std::optional<bool> answer;
         ASSERT_TRUE(feed.reload(std::nullopt, nullptr, [&](bool ok) { answer = ok; }));
         ASSERT_TRUE(server.waitForRequests(1));
+        // The account logs out, and another may log in.
+        Account::end();
         APIEnvironment::setSessionTokenSource([next] { return next; });
         EXPECT_TRUE(waitUntil([&] { return !feed.isLoading(); }));
         EXPECT_EQ(answer, std::nullopt);

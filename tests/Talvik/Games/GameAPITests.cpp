@@ -4,6 +4,7 @@
 #include "Talvik/Response/Game/GameResponses.h"
 #include "Talvik/TargetType/GameAPI.h"
 #include "tests/support/APITest.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,8 @@ TEST_F(GameAPITest, RefreshReplacesTheCachedRoomsOrKeepsThemOnFailure)
         {R"({"result":1000,"rooms":[{"key":"c","game":"chess","player":"2"}]})", {"a", "b"}},
         {R"({"result":1000,"rooms":[]})", {}},
     };
+    NetworkLog network;
+    qsizetype asked = 0;
     for (const Case &c : cases) {
         server.on("/game/list_active_rooms", TestServer::Reply{200, c.reply});
         server.clearRequests();
@@ -101,8 +104,8 @@ TEST_F(GameAPITest, RefreshReplacesTheCachedRoomsOrKeepsThemOnFailure)
             return out;
         };
         EXPECT_TRUE(waitUntil([&] { return keys() == c.keys; })) << c.reply.constData();
-        // A reply that keeps the rooms is given the time to have changed them, had it done so.
-        QTest::qWait(300);
+        // A reply that keeps the rooms has been taken in, and would have changed them by then.
+        ASSERT_TRUE(network.waitForReplies(QStringLiteral("/game/list_active_rooms"), ++asked));
         EXPECT_EQ(keys(), c.keys) << c.reply.constData();
     }
     EXPECT_FALSE(Store::Games::getRoom("old"));

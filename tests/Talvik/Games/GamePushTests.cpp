@@ -2,6 +2,7 @@
 #include "Talvik/Games/GameSubjectHandeleable.h"
 #include "Talvik/Games/StoreGames.h"
 #include "tests/support/APITest.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -83,14 +84,19 @@ protected:
     }
     void settleRequests()
     {
-        // Every request the handler sent has been answered and its completion has run.
-        for (int i = 0; i < 10; ++i) {
+        // Every request the handler sent has been answered and its completion has run: a request is logged as it is
+        // sent and its reply just before its completion runs, which may send the next.
+        ASSERT_TRUE(waitUntil([&] {
             settle();
-            QTest::qWait(50);
-        }
+            return network.replies(QStringLiteral("/game/get_room"))
+                       == network.requests(QStringLiteral("/game/get_room"))
+                   && network.replies(QStringLiteral("/game/list_active_rooms"))
+                          == network.requests(QStringLiteral("/game/list_active_rooms"));
+        }));
     }
     int calls(const char *path) const { return int(server.requests(QLatin1String(path)).size()); }
 
+    NetworkLog network;
     RecordingHandler handler;
     QStringList posted;
     QList<Platform::NotificationCenter::ObserverToken> tokens;

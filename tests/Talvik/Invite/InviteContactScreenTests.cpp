@@ -65,7 +65,7 @@ protected:
         if (!contacts || !contacts->inviteContactButton->isVisible())
             return nullptr;
         contacts->inviteContactButton->click();
-        QTest::qWait(20);
+        settle();
         EXPECT_EQ(stack->viewControllers().size(), 2u) << "pushed on the tab's own stack, not in a flow of its own";
         EXPECT_EQ(presentedFlow(), nullptr);
         return std::dynamic_pointer_cast<InviteContactViewController>(stack->topViewController());
@@ -215,13 +215,13 @@ TEST_F(InviteScreen, SelectContactReadsAContactFile)
 
         chooseFile(corpus("several-cards.vcf"));
         selectContact(*screen);
-        QTest::qWait(20);
+        settle();
         auto *choice = dynamic_cast<VCardChoiceViewController *>(stack->topViewController().get());
         ASSERT_TRUE(choice);
         EXPECT_EQ(choice->contacts().size(), 3);
         screenshot(QStringLiteral("invite-card-choice"));
         choice->didSelectRowAt(*choice->tableView(), IndexPath{0, 1});
-        QTest::qWait(20);
+        settle();
         EXPECT_EQ(stack->topViewController(), screen);
         EXPECT_EQ(screen->firstName(), QStringLiteral("Elsa Marie"));
         EXPECT_EQ(screen->phoneNumber, QStringLiteral("+1 202-555-0199"));
@@ -322,7 +322,7 @@ TEST_F(InviteScreen, TheLinksFlowClosesByDoneOrBySending)
     // The screen the link came over, where the banner shows once the flow has gone.
     show(std::make_shared<UIViewController>());
     InviteStoryboard::present();
-    QTest::qWait(30);
+    waitUntil([] { return presentedFlow() != nullptr; });
     auto *screen = dynamic_cast<InviteContactViewController *>(presentedFlow());
     ASSERT_TRUE(screen);
     ASSERT_TRUE(screen->navigationItem().leftBarButtonItem());
@@ -332,7 +332,7 @@ TEST_F(InviteScreen, TheLinksFlowClosesByDoneOrBySending)
     EXPECT_TRUE(server.requests(QStringLiteral("/invite/send")).isEmpty());
 
     InviteStoryboard::present();
-    QTest::qWait(30);
+    waitUntil([] { return presentedFlow() != nullptr; });
     screen = dynamic_cast<InviteContactViewController *>(presentedFlow());
     ASSERT_TRUE(screen);
     type(*screen, QStringLiteral("Ola"), QStringLiteral("Lind"), QStringLiteral("ola@family.example"));

@@ -31,7 +31,7 @@ inline QString inviteFromTheContactsTab(E2EBackend &backend, const QString &firs
     if (!tab)
         return {};
     tab->inviteContactButton->click();
-    QTest::qWait(20);
+    settle();
     auto invite = std::dynamic_pointer_cast<InviteContactViewController>(stack->topViewController());
     EXPECT_TRUE(invite) << "the button pushes the invite screen on the tab's stack";
     if (!invite)

@@ -68,7 +68,7 @@ protected:
     void TearDown() override
     {
         UIApplication::shared().terminate();
-        QTest::qWait(100);
+        settle();
         for (const auto &window : UIApplication::shared().windows())
             window->setHidden(true);
         QCoreApplication::processEvents();

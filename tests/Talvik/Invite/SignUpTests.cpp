@@ -59,7 +59,7 @@ UIViewController *presentedFlow()
 template <class T>
 T *flowAt()
 {
-    QTest::qWait(20);
+    waitUntil([] { return dynamic_cast<T *>(presentedFlow()) != nullptr; });
     return dynamic_cast<T *>(presentedFlow());
 }
 
@@ -416,7 +416,7 @@ TEST_F(SignUp, PendingInvitationsAreAskedAboutOnce)
     server.on(QStringLiteral("/invite/check"),
               TestServer::Reply{200, R"({"result":1000,"inviter":{"id":5,"firstname":"Maren","lastname":"Lind"}})"});
     invitations.checkPendingInvite();
-    QTest::qWait(50);
+    settle();
     EXPECT_TRUE(server.requests(QStringLiteral("/invite/check")).isEmpty()) << "nobody is logged in";
 
     Keychain::setSession(QStringLiteral("session-b"));
@@ -488,7 +488,7 @@ TEST_F(SignUp, PendingInvitationsAreAskedAboutOnce)
         EXPECT_EQ(server.requests(a.path).first().field("key"), QStringLiteral("T-3"));
         EXPECT_EQ(server.requests(a.path).first().header("x-auth-session"), QStringLiteral("session-b"));
         EXPECT_EQ(TestBanners::texts(), a.banner.isEmpty() ? QStringList() : QStringList{a.banner}) << a.answer;
-        QTest::qWait(50);
+        settle();
     }
 }
 
@@ -524,7 +524,7 @@ TEST_F(SignUp, AFetchedInvitationOpensTheSignUp)
         ASSERT_TRUE(waitUntil([&] { return fetched.has_value(); }));
         EnvConfig::setLocalPortOverride(server.port());
         EXPECT_FALSE(*fetched) << c.reply.data();
-        QTest::qWait(30);
+        settle();
         EXPECT_EQ(presentedFlow(), nullptr);
         EXPECT_EQ(TestBanners::texts(), QStringList{c.banner}) << c.reply.data();
     }

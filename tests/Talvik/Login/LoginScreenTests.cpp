@@ -36,6 +36,7 @@
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/support/Banners.h"
 #include "tests/support/MainThreadGaps.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ShellFixture.h"
 
@@ -144,7 +145,7 @@ TEST_F(Screens, EmailLoginFollowsWhatTheBackendKnows)
         QTest::keyClick(email->emailTextField, Qt::Key_Return);
         EXPECT_FALSE(email->continueButton->isEnabled()) << "no second request while one runs";
         waitUntil([&] { return email->continueButton->isEnabled(); });
-        QTest::qWait(30);
+        settle();
 
         const auto sent = server.requests(QStringLiteral("/account/status"));
         ASSERT_EQ(sent.size(), 1) << c.name;
@@ -165,7 +166,7 @@ TEST_F(Screens, EmailLoginFollowsWhatTheBackendKnows)
         if (expect == "error") {
             EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("Unable to login. Please try again."))) << c.name;
         }
-        QTest::qWait(30);
+        settle();
         const UIAlertController *alert = shownAlert();
         EXPECT_EQ(alert && alert->alertTitle() == QStringLiteral("Verify Email"), expect == "verify") << c.name;
         TearDown();
@@ -307,6 +308,7 @@ TEST_F(Screens, PausedCardPicksItsViewAndAsksTheServerAtMostEveryTwoSeconds)
         card->dismiss(false);
     }
 
+    NetworkLog network;
     AppDelegate delegate; // the registration goes through the running app's delegate
     server.on(QStringLiteral("/device/register"),
               TestServer::Reply{200, R"({"result":1000,"env":"tpqa","min_version":1,"support_phone":"1",
@@ -336,7 +338,9 @@ TEST_F(Screens, PausedCardPicksItsViewAndAsksTheServerAtMostEveryTwoSeconds)
     Platform::DateFormatEnvironment::advance(1000ms);
     card->didTapBackground();
     ASSERT_TRUE(waitUntil([&] { return registrations() == 1; }));
-    QTest::qWait(100);
+    // Every tap has had its answer: a second registration would have been sent before the first came back.
+    ASSERT_TRUE(network.waitForReplies(QStringLiteral("/device/register"), 1));
+    settle();
     EXPECT_EQ(registrations(), 1);
     EXPECT_EQ(host->presentedViewController().get(), card) << "still paused, and a click beside it does not close it";
 
@@ -364,7 +368,7 @@ TEST_F(Screens, PausedCardLogsOutOnlyWithTheTypedWord)
         auto confirm = shown->actions().back();
         EXPECT_EQ(confirm->title(), QStringLiteral("LOGOUT"));
         shown->tap(confirm);
-        QTest::qWait(50);
+        settle();
         if (QByteArray(typed) != " LogOut \n") {
             EXPECT_TRUE(posted.isEmpty()) << typed;
             EXPECT_TRUE(alert()) << "asked again: " << typed;
@@ -393,7 +397,7 @@ TEST_F(Screens, ARejectedSessionInATopLevelWindowGoesToTheFeedsHandler)
         });
     auto screen = std::make_shared<StandaloneScreen>();
     TopLevelPresentable::present(screen, false);
-    QTest::qWait(20);
+    settle();
     const auto windowsBefore = UIApplication::shared().windows().size();
     screen->didReceiveAPIUnauthorized(DefaultAPIResultError::notAuthorized());
     waitUntil([&] { return code && UIApplication::shared().windows().size() < windowsBefore; });
@@ -423,7 +427,7 @@ TEST_F(Screens, LoginRefusalsShowTheirBanner)
     for (const Case &c : cases) {
         const QStringList before = TestBanners::texts();
         c.handle();
-        QTest::qWait(20);
+        settle();
         QStringList added = TestBanners::texts();
         for (const QString &text : before)
             added.removeOne(text);
@@ -483,7 +487,7 @@ TEST_F(Screens, LoginScreensWorkFromTheKeyboard)
         QTest::keyClick(field, Qt::Key_Return);
         QTest::keyClick(field, Qt::Key_Return);
         ASSERT_TRUE(server.waitForRequests(1, 5s)) << typed.toStdString();
-        QTest::qWait(100);
+        ASSERT_TRUE(waitUntil([&] { return field->isEnabled(); })) << "the first request has had its answer";
         EXPECT_EQ(server.requests(path).size(), 1) << typed.toStdString();
         ASSERT_TRUE(waitUntil([&] { return field->isEnabled(); }));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
@@ -513,13 +517,15 @@ TEST_F(Screens, PausedCardKeepsTheKeyboardOnIt)
     server.on(QStringLiteral("/device/register"),
               TestServer::Reply{200, R"({"result":1000,"env":"tpqa","min_version":1,"support_phone":"1",
                                         "support_email":"e","config":{"service-paused":"1"}})"});
+    NetworkLog network;
     AppDelegate delegate;
     Platform::DateFormatEnvironment::setNow(Platform::DateFormatEnvironment::now().addSecs(5));
     QWidget *focused = QApplication::focusWidget();
     QTest::keyClick(focused ? focused : UIScreen::main().widget(), Qt::Key_Escape);
     Platform::DateFormatEnvironment::setNow(std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 1; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(network.waitForReplies(QStringLiteral("/device/register"), 1)) << "still paused";
+    settle();
 
     QSet<QWidget *> reached;
     for (int i = 0; i < 12; ++i) {
@@ -585,16 +591,16 @@ TEST_F(Screens, ADoubleClickOnCallSupportShowsOneAlert)
     // A double click reaches the label as two clicks in a row.
     QTest::mouseClick(button, Qt::LeftButton, {}, onLink);
     QTest::mouseClick(button, Qt::LeftButton, {}, onLink);
-    QTest::qWait(50);
+    settle();
     EXPECT_EQ(alerts(), 1);
     // Once it is gone, the next click shows it again.
     UIAlertController *alert = shownAlert();
     ASSERT_TRUE(alert);
     alert->tap(alert->actions().back());
-    QTest::qWait(50);
+    settle();
     EXPECT_EQ(alerts(), 0);
     QTest::mouseClick(button, Qt::LeftButton, {}, onLink);
-    QTest::qWait(50);
+    settle();
     EXPECT_EQ(alerts(), 1);
 }
 
@@ -607,7 +613,7 @@ TEST_F(Screens, PausedCardLogoutAlertAnswersEnterWithTheTypedWord)
         show(host);
         auto card = ModalViewController::show<PausedModalViewController>(*host, false);
         card->handleLogout();
-        QTest::qWait(20);
+        settle();
         UIAlertController *shown = shownAlert();
         ASSERT_TRUE(shown);
         shown->textFields().front()->setText(QStringLiteral("logo"));
@@ -617,7 +623,7 @@ TEST_F(Screens, PausedCardLogoutAlertAnswersEnterWithTheTypedWord)
             EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString() << " at " << scale;
         for (const auto &hidden : UIApplication::shared().windows())
             hidden->setHidden(true);
-        QTest::qWait(20);
+        settle();
     }
     UIFont::setFontScale(1.0);
     auto host = std::make_shared<UIViewController>();
@@ -625,7 +631,7 @@ TEST_F(Screens, PausedCardLogoutAlertAnswersEnterWithTheTypedWord)
     record({NotificationNameExt::logout().name, NotificationNameExt::logoutFromModal().name});
     auto card = ModalViewController::show<PausedModalViewController>(*host, false);
     card->handleLogout();
-    QTest::qWait(20);
+    settle();
     UIAlertController *shown = shownAlert();
     ASSERT_TRUE(shown);
     UITextField *field = shown->textFields().front();

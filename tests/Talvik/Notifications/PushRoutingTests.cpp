@@ -1,8 +1,9 @@
-#include "Core/Module/Notification/Name/ContactsNotificationName.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Notifications/PushNotificationsReceivable.h"
 #include "Talvik/Notifications/StoreNotification.h"
@@ -295,8 +296,10 @@ TEST_F(PushRouting, AnOpenedNoticeIsNoDuplicate)
 TEST_F(PushRouting, NewContactOpensOnceTheReloadKnowsThem)
 {
     QStringList posted;
-    auto &center = Platform::NotificationCenter::defaultCenter();
-    const auto t1 = center.addObserver(NotificationNameExt::contactsLoaded(), [&](auto &) { posted << "loaded"; });
+    QObject observer;
+    Account::observe(&observer, [&](Account &account) {
+        QObject::connect(&account.contacts(), &ContactsLoader::loaded, &observer, [&] { posted << "loaded"; });
+    });
     const QString invitee = R"({"invite":{"invitee":{"id":8,"firstname":"Ola","lastname":"Berg"}}})";
     const QByteArray withOla = R"({"result":1000,"contacts":[{"id":8,"firstname":"Ola","lastname":"Berg"}]})";
     const QByteArray withoutOla = R"({"result":1000,"contacts":[{"id":5,"firstname":"Ada","lastname":"Lind"}]})";
@@ -337,7 +340,6 @@ TEST_F(PushRouting, NewContactOpensOnceTheReloadKnowsThem)
     receiver.handle(push("notify__contacts_new_invite", "c-known", R"({"invite":{"invitee":{"id":5}}})"));
     EXPECT_EQ(receiver.shown, QStringList{"ContactDetail 5"});
     EXPECT_TRUE(server.requests("/user/contacts_with_weather").isEmpty());
-    center.removeObserver(t1);
 }
 
 // An invitee finished signing up: the feed refreshes at once, the contacts are reloaded and stored, and the
@@ -347,7 +349,10 @@ TEST_F(PushRouting, InviteRegisteredReloadsContactsThenRefreshes)
 {
     QStringList posted;
     auto &center = Platform::NotificationCenter::defaultCenter();
-    const auto t1 = center.addObserver(NotificationNameExt::contactsLoaded(), [&](auto &) { posted << "loaded"; });
+    QObject observer;
+    Account::observe(&observer, [&](Account &account) {
+        QObject::connect(&account.contacts(), &ContactsLoader::loaded, &observer, [&] { posted << "loaded"; });
+    });
     const auto t2 = center.addObserver(NotificationNameExt::refreshContacts(), [&](auto &) { posted << "refresh"; });
     const auto t3 = center.addObserver(NotificationNameExt::refreshFeed(), [&](auto &) { posted << "feed"; });
     using Entry = PushNotificationsReceivable::Entry;
@@ -367,7 +372,6 @@ TEST_F(PushRouting, InviteRegisteredReloadsContactsThenRefreshes)
             EXPECT_EQ(Store::User::list().size(), succeeds ? 1 : 0);
         }
     }
-    center.removeObserver(t1);
     center.removeObserver(t2);
     center.removeObserver(t3);
 }

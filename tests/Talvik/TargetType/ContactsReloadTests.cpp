@@ -1,7 +1,8 @@
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/Model/User.h"
 #include "Core/Store/User/StoreUser.h"
-#include "Talvik/TargetType/UserAPIConsumerExt.h"
+#include "Talvik/App/Account/Account.h"
+#include "Talvik/Contacts/ContactsLoader.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NoAccount.h"
 #include "tests/support/Waiting.h"
@@ -14,8 +15,8 @@ namespace {
 
 using ContactsReload = APITest;
 
-// The contacts belong to the session that asked for them: a reply that comes back after logout, or after another
-// account has logged in, must not put the old family into the store.
+// The contacts belong to the account that asked for them: a reply that comes back after logout, or after another
+// account has logged in, must not put the old family into the store, nor reach the loader's observers.
 TEST_F(ContactsReload, StoresOnlyForTheSessionThatAsked)
 {
     struct Case {
@@ -38,7 +39,15 @@ TEST_F(ContactsReload, StoresOnlyForTheSessionThatAsked)
         forgetTheAccount();
         APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
         std::optional<bool> loaded;
-        UserAPIConsumerExt::reloadContacts(UserAPIConsumer(), [&](bool ok) { loaded = ok; });
+        QObject observer;
+        QList<qint64> told;
+        Account::observe(&observer, [&](Account &account) {
+            QObject::connect(&account.contacts(), &ContactsLoader::loaded, &observer, [&](const QList<UserPtr> &users) {
+                for (const UserPtr &user : users)
+                    told << user->id();
+            });
+        });
+        ContactsLoader::reloadForCurrentAccount([&](bool ok) { loaded = ok; });
         if (c.logout) {
             bool loggedOut = false;
             User::logout([&] { loggedOut = true; });
@@ -47,6 +56,7 @@ TEST_F(ContactsReload, StoresOnlyForTheSessionThatAsked)
         APIEnvironment::setSessionTokenSource([stored = c.storedWhenReplied] { return stored; });
         ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));
         EXPECT_EQ(*loaded, c.stored);
+        EXPECT_EQ(told, c.stored ? QList<qint64>{5} : QList<qint64>{}) << "what the observers heard";
         EXPECT_EQ(Store::User::from(5) != nullptr, c.stored);
         Store::User::clearMemory();
         EXPECT_EQ(Store::User::list().size(), c.stored ? 1 : 0) << "what the store holds";
@@ -63,7 +73,7 @@ TEST_F(ContactsReload, AContactListedTwiceIsKeptOnce)
     forgetTheAccount();
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
     std::optional<bool> loaded;
-    UserAPIConsumerExt::reloadContacts(UserAPIConsumer(), [&](bool ok) { loaded = ok; });
+    ContactsLoader::reloadForCurrentAccount([&](bool ok) { loaded = ok; });
     ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));
     ASSERT_TRUE(*loaded);
     Store::User::clearMemory();

@@ -1,5 +1,6 @@
 #include "Core/API/Context/APIEnvironment.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Tidewell/TidewellLoader.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NetworkLog.h"
@@ -152,6 +153,7 @@ TEST_F(TidewellLoaderTest, OnlyTheNewestLoadInTheCurrentSessionIsApplied)
     NetworkLog late;
     loader.load(5, QDate(2024, 6, 10), record());
     ASSERT_TRUE(waitUntil([&] { return heard.size() == 2; }));
+    Account::end();
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("another-session"); });
     ASSERT_TRUE(late.waitForReplies(QStringLiteral("/connect/date_summary"), 1));
     EXPECT_FALSE(heard.contains(QStringLiteral("summary 5")));

@@ -1,5 +1,6 @@
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Error/Grandma/GrandmaGetUsageError.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Usage/UsageLoader.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NetworkLog.h"
@@ -108,6 +109,7 @@ TEST_F(UsageLoaderTest, ARepliesAfterTheSessionChangedIsDropped)
     NetworkLog log;
     loader.load(5, delegate, record());
     ASSERT_TRUE(server.waitForRequests(1));
+    Account::end();
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("another-session"); });
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/grandma/get_usage"), 1));
     EXPECT_TRUE(heard.isEmpty());

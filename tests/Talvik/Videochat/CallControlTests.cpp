@@ -107,7 +107,6 @@ public:
     QStringList ends(qsizetype expected)
     {
         waitUntil([&] { return server.requests("/videochat/end").size() >= expected; }, std::chrono::seconds(5));
-        QTest::qWait(50);
         settle();
         QStringList out;
         for (const TestServer::Request &r : server.requests("/videochat/end"))

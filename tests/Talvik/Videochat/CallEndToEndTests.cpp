@@ -100,8 +100,9 @@ protected:
     {
         EXPECT_TRUE(waitUntil([&] { return !sent("/videochat/end").isEmpty(); }));
         EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !window->isVisible(); }));
-        // Nothing more follows.
-        QTest::qWait(300);
+        // Nothing more follows: the end has had its answer, and no second one went out beside it.
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/end"), 1));
+        settle();
         EXPECT_EQ(sent("/videochat/end").size(), 1);
         EXPECT_EQ(sent("/videochat/end").value(0).value("fields").toObject().value("chat_id").toString(), chatId);
     }
@@ -134,8 +135,10 @@ TEST_F(CallEndToEnd, TheTabletCallsTheRelativeAnswersAndHangsUp)
     QTest::qWait(300);
     ASSERT_EQ(system.calls().size(), 1);
     // The poll slows to a minute once answered, and a minute in the call is still up.
+    const qsizetype polls = log.replies(QStringLiteral("/videochat/status"));
     Platform::DateFormatEnvironment::advance(61s);
-    QTest::qWait(200);
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/status"), polls + 1));
+    settle();
     ASSERT_EQ(system.calls().size(), 1);
     press("end");
     waitForEnd(chatId);
@@ -155,7 +158,7 @@ TEST_F(CallEndToEnd, UnansweredForNinetySecondsRingsOut)
 {
     const QString chatId = tabletCalls();
     Platform::DateFormatEnvironment::advance(89s);
-    QTest::qWait(200);
+    settle();
     EXPECT_TRUE(sent("/videochat/end").isEmpty());
     EXPECT_TRUE(window->ringtone().isRinging());
     Platform::DateFormatEnvironment::advance(1s);
@@ -180,7 +183,7 @@ TEST_F(CallEndToEnd, AnsweredOnAnotherDeviceStopsTheRingWithoutARequest)
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/status"), 1));
     backend.control("videochat_answer", {{"chat_id", chatId}});
     EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !window->isVisible(); }));
-    QTest::qWait(300);
+    settle();
     EXPECT_TRUE(sent("/videochat/end").isEmpty());
     EXPECT_TRUE(sent("/videochat/answer").isEmpty());
 }
@@ -210,7 +213,7 @@ TEST_F(CallEndToEnd, ACallPushWithoutASessionIsReportedFailedAndVanishes)
     EXPECT_EQ(*shownCalls, 1);
     EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && ProviderDelegate::shared().chats.isEmpty(); }));
     Platform::DateFormatEnvironment::advance(100s);
-    QTest::qWait(300);
+    settle();
     EXPECT_TRUE(sent("/videochat/status").isEmpty());
     EXPECT_TRUE(sent("/videochat/end").isEmpty());
 }
@@ -239,7 +242,8 @@ TEST_F(CallEndToEnd, TwoCallsEndOnlyTheirOwn)
     press("end");
     ASSERT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == 3; }));
     EXPECT_EQ(sent("/videochat/end").at(2).value("fields").toObject().value("chat_id").toString(), third);
-    QTest::qWait(300);
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/end"), 3));
+    settle();
     EXPECT_EQ(sent("/videochat/end").size(), 3);
 }
 

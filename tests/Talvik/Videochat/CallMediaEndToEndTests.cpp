@@ -222,7 +222,7 @@ TEST_F(CallMediaEndToEnd, AMediaServerGoingAwayEndsTheCallSayingWhyAndTheNextCal
     EXPECT_TRUE(waitUntil([&] { return sent("/videochat/end").size() == ends + 1; }));
     EXPECT_EQ(sent("/videochat/end").last().value("fields").toObject().value("chat_id").toString(), second);
     // An end the person chose says nothing of a lost connection.
-    QTest::qWait(300);
+    settle();
     EXPECT_TRUE(TestBanners::texts().isEmpty()) << qPrintable(TestBanners::texts().join("|"));
     screen->setHidden(true);
 }
@@ -256,7 +256,8 @@ TEST_F(CallMediaEndToEnd, ARefusedTokenEndsTheCallWithItsBanner)
     EXPECT_FALSE(OpenTokDelegate::current()->sessions.contains(chatId));
     // The end goes out once: it may still be on its way when the window has closed, and no second one follows.
     EXPECT_TRUE(waitUntil([&] { return !sent("/videochat/end").isEmpty(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/end"), 1));
+    settle();
     EXPECT_EQ(sent("/videochat/end").size(), 1);
     screen->setHidden(true);
 }
@@ -288,9 +289,8 @@ TEST_F(CallMediaEndToEnd, ACallRecordsAndPlaysThroughTheCallAudioDevice)
 }
 
 // The desktop's default microphone and loudspeaker change mid-call (a headset plugged in): the call's sound moves to
-// them, and the call goes on. Off for now: in the app the sound stays on the old devices, though the sound layer
-// with the call audio device alone moves (GstSoundLayerTest.TheSoundFollowsTheDefaultDevices...).
-TEST_F(CallMediaEndToEnd, DISABLED_ADefaultDeviceChangeMidCallMovesTheSoundWithoutEndingTheCall)
+// them, and the call goes on.
+TEST_F(CallMediaEndToEnd, ADefaultDeviceChangeMidCallMovesTheSoundWithoutEndingTheCall)
 {
     TestMediaDevices::addMicrophone(QStringLiteral("Desk microphone"), 440, true);
     TestMediaDevices::addSpeaker(QStringLiteral("Desk loudspeaker"), true);

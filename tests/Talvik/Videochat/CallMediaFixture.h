@@ -24,6 +24,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/CallWindowButtons.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/SignedInPushService.h"
 #include "tests/support/Waiting.h"
 #include "tools/janus/JanusRooms.h"
@@ -200,7 +201,8 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !sent("/videochat/end").isEmpty(); }, within));
         EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !window->isVisible(); }));
         EXPECT_TRUE(waitUntil([&] { return !OpenTokDelegate::current()->sessions.contains(chatId); }));
-        QTest::qWait(500);
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/end"), 1));
+        settle();
         ASSERT_EQ(sent("/videochat/end").size(), 1);
         const QJsonObject fields = sent("/videochat/end").first().value("fields").toObject();
         EXPECT_EQ(fields.value("chat_id").toString(), chatId);
@@ -233,6 +235,7 @@ protected:
     std::mutex secretLock;
     QStringList roomSecrets; // of every room the backend made, as it made them
     std::unique_ptr<E2EBackend> backend;
+    NetworkLog log;
     Platform::CallSystem system;
     std::unique_ptr<Platform::CallWindow> window;
     VideochatCalls calls;

@@ -841,12 +841,12 @@ TEST(GstSoundLayerTest, BothWaysRunInBlocksUntilStopped)
     }
 }
 
-// Delays of a few milliseconds are compared to the microsecond, also across the clock's wrap.
 // The far end's voice, played in a room whose microphone hears it again 60 to 150 ms later, is taken out of what is
 // recorded by at least 20 dB, while the person's own voice alone is recorded at its level. Without voice processing
-// the echo goes out as it was heard. Off for now: in this room the echo canceller takes out about 9 dB (noise
-// suppression and gain control 5 more), short of the 20 it must.
-TEST(GstSoundLayerTest, DISABLED_VoiceProcessingTakesTheEchoOutAndKeepsTheNearVoice)
+// the echo goes out as it was heard. The far end is white noise over the whole band, harder than a decoded voice;
+// what is sent is measured over the last two of eight seconds, once the layer has found the echo's delay (about a
+// second) and the canceller has settled on it.
+TEST(GstSoundLayerTest, VoiceProcessingTakesTheEchoOutAndKeepsTheNearVoice)
 {
     struct Case {
         int delayMs;
@@ -891,7 +891,8 @@ TEST(GstSoundLayerTest, DISABLED_VoiceProcessingTakesTheEchoOutAndKeepsTheNearVo
 
 // The call's sound follows the devices: a new default output takes over the playing, a microphone that goes away
 // is replaced by the one left, and once an interruption has ended a Bluetooth headset's microphone is preferred to
-// the default. The call audio device restarts what the call wants each time.
+// the default. The call audio device restarts what the call wants each time. As in a call, the cameras are watched
+// from after the sound layer's making on, and hear of the cameras that come, through the same device provider.
 TEST(GstSoundLayerTest, TheSoundFollowsTheDefaultDevicesAndABluetoothHeadsetOncePreferred)
 {
     TestMediaDevices::addMicrophone(QStringLiteral("Desk microphone"), 440, true);
@@ -900,6 +901,10 @@ TEST(GstSoundLayerTest, TheSoundFollowsTheDefaultDevicesAndABluetoothHeadsetOnce
     TestMediaDevices::addSpeaker(QStringLiteral("Headset"), false);
     const auto cleanUp = qScopeGuard([] { TestMediaDevices::clear(); });
     GstSoundLayer layer;
+    Cameras cameras;
+    int camerasTold = 0;
+    const int camerasKey = cameras.listen([&] { ++camerasTold; });
+    const auto forgetCameras = qScopeGuard([&] { cameras.forget(camerasKey); });
     CallAudioDevice device(layer);
     auto bus = std::make_shared<ListeningClient>();
     device.setAudioBus(bus);
@@ -932,10 +937,14 @@ TEST(GstSoundLayerTest, TheSoundFollowsTheDefaultDevicesAndABluetoothHeadsetOnce
     EXPECT_TRUE(hears(1000)) << bus->frequency(200);
     EXPECT_TRUE(device.isCapturing());
     EXPECT_TRUE(device.isRendering());
+    EXPECT_EQ(camerasTold, 0) << "the cameras hear of no sound device";
+    TestMediaDevices::addCamera(QStringLiteral("Desk camera"), 0xffd02020, QString());
+    EXPECT_TRUE(waitUntil([&] { return camerasTold == 1 && cameras.list().size() == 1; })) << camerasTold;
     device.stopCapture();
     device.stopRendering();
 }
 
+// Delays of a few milliseconds are compared to the microsecond, also across the clock's wrap.
 TEST(FrameStampTest, AgesReadToTheMicrosecondThroughTheClocksWrap)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "Core/Application/Enum/ProgramKind.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UITabBarController.h"
@@ -14,17 +15,27 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using namespace std::chrono_literals;
+
+// The clock stands still: a banner stays until a test moves it past its stay.
 class BannerTest : public UITest {
 protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));
+    }
     void TearDown() override
     {
         ProgramKindExt::setCurrent(ProgramKind::app);
         UITest::TearDown();
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
     }
     // A tab bar whose first tab is a navigation controller with a pushed screen on top.
     std::shared_ptr<UIViewController> showPushedScreen()
@@ -44,7 +55,6 @@ TEST_F(BannerTest, WithoutTargetItGoesOnTheTopmostScreenAtItsTopWrapsAndLeavesAf
 {
     auto pushed = showPushedScreen();
     QPointer<Banner> banner = new Banner(QString(QStringLiteral("The photo could not be posted. ")).repeated(5));
-    // Up long enough to be looked at on a loaded machine, where settling alone can take longer than a short stay.
     banner->present(nullptr, 1.0);
     EXPECT_EQ(banner->parentWidget(), nullptr) << "placed on a later turn of the main queue";
     settle();
@@ -55,7 +65,8 @@ TEST_F(BannerTest, WithoutTargetItGoesOnTheTopmostScreenAtItsTopWrapsAndLeavesAf
     EXPECT_EQ(banner->height(), banner->label()->height() + 16);
     EXPECT_GT(banner->label()->height(), 2 * banner->label()->fontMetrics().height()) << "a long text wraps";
     EXPECT_EQ(banner->grab().toImage().pixelColor(2, 2), UIColor::bannerRed()) << "no colour means red";
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return banner.isNull(); }, 20000));
+    Platform::DateFormatEnvironment::advance(1s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return banner.isNull(); }, 20000));
 }
 
 TEST_F(BannerTest, LaterBannerCoversTheEarlierOneAndEachLeavesOnItsOwnTimer)
@@ -63,16 +74,17 @@ TEST_F(BannerTest, LaterBannerCoversTheEarlierOneAndEachLeavesOnItsOwnTimer)
     auto pushed = showPushedScreen();
     QPointer<Banner> first = new Banner(QStringLiteral("Saved"), UIColor::bannerGreen());
     QPointer<Banner> second = new Banner(QStringLiteral("Still uploading"), UIColor::bannerBlue());
-    // Stays far enough apart that a loaded machine keeps their order.
     first->present(pushed.get(), 1.0);
     second->present(pushed.get(), 3.0);
     settle();
     ASSERT_TRUE(first && second);
     const auto siblings = pushed->view()->children();
     EXPECT_GT(siblings.indexOf(second), siblings.indexOf(first)) << "the later one is in front";
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return first.isNull(); }, 20000));
+    Platform::DateFormatEnvironment::advance(1s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 20000));
     EXPECT_TRUE(second);
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return second.isNull(); }, 20000));
+    Platform::DateFormatEnvironment::advance(2s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 20000));
 }
 
 // Over a list the banner pushes the list down instead of hiding its first lines, and gives the room back when it
@@ -88,14 +100,15 @@ TEST_F(BannerTest, OverAListTheListStartsBelowTheBanners)
     tall->present(list.get(), 3);
     brief->present(list.get(), 1.0);
     const auto listTop = [&] { return table->viewport()->geometry().top(); };
-    ASSERT_TRUE(
-        QTest::qWaitFor([&]() { return brief && brief->isVisible() && brief->y() == 0 && tall->y() == 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return brief && brief->isVisible() && brief->y() == 0 && tall->y() == 0; }));
     EXPECT_GT(tall->height(), brief->height());
     EXPECT_EQ(listTop(), tall->geometry().bottom() + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return brief.isNull(); }, 20000));
+    Platform::DateFormatEnvironment::advance(1s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return brief.isNull(); }, 20000));
     ASSERT_TRUE(tall);
     EXPECT_EQ(listTop(), tall->geometry().bottom() + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return tall.isNull(); }, 20000));
+    Platform::DateFormatEnvironment::advance(2s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tall.isNull(); }, 20000));
     EXPECT_EQ(listTop(), 0);
 }
 

@@ -116,7 +116,9 @@ protected:
     {
         EXPECT_TRUE(waitUntil([] { return !inCall() && !outgoing(); }));
         EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty(); }));
-        QTest::qWait(500);
+        if (reason)
+            ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/end"), 1));
+        settle();
         const auto ends = sent("/videochat/end");
         ASSERT_EQ(ends.size(), reason ? 1 : 0);
         if (reason) {
@@ -152,7 +154,7 @@ TEST_F(CallScreensThroughMedia, APlacedCallRingsBackTheTabletAnswersItsPictureSh
     const qsizetype polled = sent("/videochat/status").size();
     EXPECT_FALSE(VideochatStatusTimer::current().isPolling());
     Platform::DateFormatEnvironment::advance(130s);
-    QTest::qWait(300);
+    settle();
     EXPECT_EQ(sent("/videochat/status").size(), polled);
     EXPECT_EQ(sent("/videochat/end").size(), 1);
 }
@@ -302,12 +304,12 @@ TEST_F(CallScreensThroughMedia, RecordingWithTheTabletsConsentAndTheTabletHangin
     UIAlertController *dialog = alert();
     EXPECT_EQ(dialog->message(),
               QStringLiteral("Your recording will be sent to maren@family.example in a few minutes."));
-    QTest::qWait(500);
+    settle();
     EXPECT_EQ(alert(), dialog) << "one dialog";
     EXPECT_EQ(dialog->presentedViewController(), nullptr) << "one dialog";
     tap(*dialog, QStringLiteral("OK"));
     EXPECT_TRUE(waitUntil([] { return !inCall(); }));
     EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty(); }));
-    QTest::qWait(300);
+    settle();
     EXPECT_LE(sent("/videochat/end").size(), ends + 1) << "at most the app's own end of the call";
 }

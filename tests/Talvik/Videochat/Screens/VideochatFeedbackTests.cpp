@@ -226,7 +226,7 @@ TEST_P(FeedbackForm, FailuresPostTheErrorAndKeepTheSetting)
         auto *f = open();
         c.exit(f);
         ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty() && !form(); }));
-        QTest::qWait(100);
+        settle();
         ASSERT_EQ(posted.size(), 1);
         EXPECT_EQ(posted.first().name, QStringLiteral("videochatFeedbackError"));
         EXPECT_EQ(posted.first().banner.text, QStringLiteral("There was an unexpected error."));
@@ -243,7 +243,7 @@ TEST_P(FeedbackForm, RefusesToShowWithoutItsFeedback)
         GTEST_SKIP() << "behaviour, not looks";
     open(std::nullopt);
     ASSERT_TRUE(waitUntil([] { return !form(); }));
-    QTest::qWait(100);
+    settle();
     EXPECT_TRUE(sent("/videochat/submit_feedback").isEmpty());
 }
 

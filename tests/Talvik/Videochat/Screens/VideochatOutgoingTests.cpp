@@ -265,7 +265,6 @@ TEST_P(OutgoingCall, EndWhileRingingCancelsAndOffersTheSheet)
     EXPECT_EQ(shownAlert()->actions().size(), 4u);
     shownAlert()->tap(shownAlert()->actions().back());
     settle();
-    QTest::qWait(100);
     EXPECT_TRUE(sent("/videochat/response").isEmpty());
 }
 

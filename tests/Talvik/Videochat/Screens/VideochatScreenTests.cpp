@@ -34,6 +34,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/FakeVideoClient.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/UITest.h"
 
 #include <QApplication>
@@ -898,7 +899,9 @@ TEST(ScreenSaverInhibitor, InhibitAndReleaseOnce)
     saver.calls.clear();
     inhibitor.setIdleTimerDisabled(true);
     inhibitor.setIdleTimerDisabled(true);
-    QTest::qWait(100);
+    waitUntil([&] { return !saver.calls.isEmpty(); });
+    // A second call would have come behind the first on the same connection.
+    settle();
     EXPECT_EQ(saver.calls, QStringList{QStringLiteral("Inhibit")});
     inhibitor.setIdleTimerDisabled(false);
     EXPECT_TRUE(waitUntil([&] { return saver.calls.size() == 2; }));
@@ -1277,10 +1280,11 @@ TEST_F(PlayTogether, AnsweringTheTabletsOffer)
     }
     // A room the backend does not know: nothing is asked.
     openCall();
+    NetworkLog network;
     const auto fetches = requestsTo(QStringLiteral("/game/get_room")).size();
     fromTablet(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE, QStringLiteral("room_nobody_made"));
     EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/game/get_room")).size() == fetches + 1; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(network.waitForReplies(QStringLiteral("/game/get_room"), 1));
     settle();
     EXPECT_EQ(alert(), nullptr);
 }
@@ -1340,11 +1344,13 @@ TEST_F(PlayTogether, RoomChecksAfterTheGameScreenCloses)
     ASSERT_TRUE(waitUntil([&] { return screen->isRoomCheckRunning(); }));
     const int checks = requestsTo(QStringLiteral("/game/list_active_rooms")).size();
     Platform::DateFormatEnvironment::advance(59s);
-    QTest::qWait(100);
+    settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/game/list_active_rooms")).size(), checks);
+    NetworkLog network;
     Platform::DateFormatEnvironment::advance(1s);
     EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/game/list_active_rooms")).size() == checks + 1; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(network.waitForReplies(QStringLiteral("/game/list_active_rooms"), 1));
+    settle();
     EXPECT_TRUE(screen->isRoomCheckRunning()) << "the room is still listed";
     backend.control(QStringLiteral("game_end"), {{"room", played}, {"silent", true}});
     Platform::DateFormatEnvironment::advance(60s);
@@ -1398,7 +1404,6 @@ public:
     }
     void save(const QString &name)
     {
-        QTest::qWait(80); // the pictures' paint
         saveScreenshot(QStringLiteral("videochat_%1_%2").arg(name).arg(GetParam(), 0, 'f', 1));
     }
     void withBothVideos()
@@ -1475,7 +1480,6 @@ TEST_P(VideochatScreenshots, CallLost)
     EXPECT_EQ(endedCalls, QStringList{QStringLiteral("chat-1")});
     EXPECT_EQ(TestBanners::texts(),
               QStringList{QStringLiteral("The call ended: the connection to the video service was lost.")});
-    QTest::qWait(400); // the banner's slide
     save(QStringLiteral("call_lost"));
 }
 

@@ -1,0 +1,139 @@
+#include "Platform/VideoSession/Janus/MediaDevices.h"
+
+#include "Platform/VideoSession/Janus/MainThreadQueue.h"
+
+#include <gst/gst.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace Platform {
+
+struct MediaDevices::State {
+    struct Listener {
+        std::string classes;
+        std::function<void()> changed;
+    };
+    std::shared_ptr<MainThreadQueue> queue = MainThreadQueue::make();
+    std::map<int, Listener> listeners; // main thread
+    int nextKey = 1;
+};
+
+namespace {
+
+using Device = std::shared_ptr<GstDevice>;
+
+Device adopt(GstDevice *device)
+{
+    return Device(device, [](GstDevice *gone) { gst_object_unref(gone); });
+}
+
+// A device came, went or changed, told on the providers' threads: its listeners hear of it on the main thread.
+GstBusSyncReply onMonitorMessage(GstBus *, GstMessage *message, gpointer data)
+{
+    GstDevice *device = nullptr;
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_DEVICE_ADDED:
+        gst_message_parse_device_added(message, &device);
+        break;
+    case GST_MESSAGE_DEVICE_REMOVED:
+        gst_message_parse_device_removed(message, &device);
+        break;
+    case GST_MESSAGE_DEVICE_CHANGED:
+        gst_message_parse_device_changed(message, &device, nullptr);
+        break;
+    default:
+        break;
+    }
+    gst_message_unref(message);
+    if (!device)
+        return GST_BUS_DROP;
+    const auto &weak = *static_cast<std::weak_ptr<MediaDevices::State> *>(data);
+    if (const auto state = weak.lock())
+        state->queue->post([weak, device = adopt(device)] {
+            const auto alive = weak.lock();
+            if (!alive)
+                return;
+            // A copy: a listener may forget itself or another.
+            const auto listeners = alive->listeners;
+            for (const auto &[key, listener] : listeners)
+                if (alive->listeners.count(key) && gst_device_has_classes(device.get(), listener.classes.c_str()))
+                    listener.changed();
+        });
+    else
+        gst_object_unref(device);
+    return GST_BUS_DROP;
+}
+
+} // namespace
+
+std::shared_ptr<MediaDevices> MediaDevices::shared()
+{
+    static std::mutex lock;
+    static std::weak_ptr<MediaDevices> current;
+    std::lock_guard guard(lock);
+    if (auto alive = current.lock())
+        return alive;
+    std::shared_ptr<MediaDevices> made(new MediaDevices());
+    current = made;
+    return made;
+}
+
+MediaDevices::MediaDevices()
+    : state(std::make_shared<State>())
+{
+    gst_init_check(nullptr, nullptr, nullptr);
+    monitor = gst_device_monitor_new();
+    for (const char *pictures : {"video/x-raw", "image/jpeg"}) {
+        GstCaps *caps = gst_caps_new_empty_simple(pictures);
+        gst_device_monitor_add_filter(monitor, "Video/Source", caps);
+        gst_caps_unref(caps);
+    }
+    gst_device_monitor_add_filter(monitor, "Audio/Source", nullptr);
+    gst_device_monitor_add_filter(monitor, "Audio/Sink", nullptr);
+    GstBus *bus = gst_device_monitor_get_bus(monitor);
+    gst_bus_set_sync_handler(bus, onMonitorMessage, new std::weak_ptr<State>(state),
+                             [](gpointer data) { delete static_cast<std::weak_ptr<State> *>(data); });
+    gst_object_unref(bus);
+    // Without a provider that starts, the list is what the providers find when asked.
+    gst_device_monitor_start(monitor);
+}
+
+MediaDevices::~MediaDevices()
+{
+    gst_device_monitor_stop(monitor);
+    GstBus *bus = gst_device_monitor_get_bus(monitor);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(monitor);
+    state->queue->close();
+}
+
+std::vector<std::shared_ptr<GstDevice>> MediaDevices::list(const char *classes) const
+{
+    std::vector<Device> devices;
+    GList *listed = gst_device_monitor_get_devices(monitor);
+    for (GList *each = listed; each; each = each->next) {
+        auto *device = GST_DEVICE(each->data);
+        if (gst_device_has_classes(device, classes))
+            devices.push_back(adopt(GST_DEVICE(gst_object_ref(device))));
+    }
+    g_list_free_full(listed, gst_object_unref);
+    return devices;
+}
+
+int MediaDevices::listen(const char *classes, std::function<void()> changed)
+{
+    const int key = state->nextKey++;
+    state->listeners.emplace(key, State::Listener{classes, std::move(changed)});
+    return key;
+}
+
+void MediaDevices::forget(int key)
+{
+    state->listeners.erase(key);
+}
+
+} // namespace Platform

@@ -1,0 +1,123 @@
+#include "Talvik/App/Account/Account.h"
+
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/Provider/RequestScope.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/Store/Logout.h"
+#include "Talvik/Contacts/ContactsLoader.h"
+#include "Talvik/Contacts/ProfileModel.h"
+
+#include <QPointer>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Observer {
+    QPointer<QObject> context;
+    std::function<void(Account &)> attach;
+};
+
+struct State {
+    std::unique_ptr<Account> live;
+    std::unique_ptr<RequestScope> loggedOut = std::make_unique<RequestScope>();
+    // From the start of a logout to its end the session is still stored, but it is no account any more.
+    bool loggingOut = false;
+    std::vector<Observer> observers;
+};
+
+// Never destroyed: at exit nothing is cancelled or told any more, whatever order the request layer goes in.
+State &state()
+{
+    static State *const instance = new State;
+    return *instance;
+}
+
+// Logout ends the account first of all; its end lets the next one be made.
+void install()
+{
+    struct LogoutObserver : Notifiable {
+        LogoutObserver()
+        {
+            registerFor(NotificationNameExt::logout(), [] {
+                Account::end();
+                // What was asked for while the logout ran went out with the session it has ended.
+                state().loggedOut = std::make_unique<RequestScope>();
+                state().loggingOut = false;
+            });
+        }
+    };
+    static const LogoutObserver observer;
+    static const bool hooked = [] {
+        LogoutHooks::set(LogoutHooks::Step::endAccount, [] {
+            state().loggingOut = true;
+            // Right after this turn: a reply whose refusal of the session started the logout is still told to whoever
+            // asked, as every other reply on its way is not.
+            MainQueue::async([] { Account::end(); });
+        });
+        return true;
+    }();
+    Q_UNUSED(hooked);
+}
+
+} // namespace
+
+Account::Account()
+    : scope(std::make_unique<RequestScope>())
+    , contactsLoader(std::make_unique<ContactsLoader>(*scope))
+    , profileModel(std::make_unique<ProfileModel>(*scope))
+{
+}
+
+Account::~Account() = default;
+
+Account *Account::current()
+{
+    install();
+    State &s = state();
+    if (s.live || s.loggingOut || !APIEnvironment::hasSessionToken())
+        return s.live.get();
+    s.live.reset(new Account);
+    // What was asked for while logged out is no business of this account.
+    s.loggedOut = std::make_unique<RequestScope>();
+    std::erase_if(s.observers, [](const Observer &observer) { return !observer.context; });
+    const std::vector<Observer> observers = s.observers;
+    for (const Observer &observer : observers)
+        if (observer.context && s.live)
+            observer.attach(*s.live);
+    return s.live.get();
+}
+
+RequestScope &Account::requests()
+{
+    if (Account *account = current())
+        return *account->scope;
+    return *state().loggedOut;
+}
+
+void Account::observe(QObject *context, std::function<void(Account &account)> attach)
+{
+    if (!context || !attach)
+        return;
+    // Made first, if it is to be: a new account attaches the observers it finds, and this one is not among them yet.
+    Account *account = current();
+    state().observers.push_back({context, attach});
+    if (account)
+        attach(*account);
+}
+
+std::weak_ptr<const void> Account::currentLifetime()
+{
+    if (Account *account = current())
+        return account->lifetime.weak();
+    return {};
+}
+
+void Account::end()
+{
+    // Taken out first: whatever its going sets off finds no account.
+    const std::unique_ptr<Account> gone = std::move(state().live);
+}

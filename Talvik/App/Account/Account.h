@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Platform/Foundation/Guarded.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class ContactsLoader;
+class ProfileModel;
+class RequestScope;
+
+// The logged-in relative's account: made once a session is stored (at login, or at launch when one is), ended when
+// logout starts. It owns the requests made for the account and the loaders and models of what belongs to it; when
+// it goes, its requests are cancelled and nothing they bring reaches the store or a screen. A screen asks for what
+// belongs to the account through it and never checks by itself whether a reply is still the account's.
+class Account {
+public:
+    // The account of the stored session, made on first use; none while logged out and while a logout runs.
+    static Account *current();
+    // The requests of the current account, or, while none is logged in, of the logged-out app: those end when the
+    // next account is made.
+    static RequestScope &requests();
+    // Runs `attach` for the current account, if any, and for each account made later, while `context` lives: the
+    // way a screen that outlives an account connects to what belongs to the next one.
+    static void observe(QObject *context, std::function<void(Account &account)> attach);
+    // Ends the current account: logout starts with it. The next use after the logout has ended makes a new one.
+    static void end();
+    // Work that runs only while the account logged in now lives (with none logged in, never): for what is not a
+    // request of its own but belongs to it all the same, such as the contents a push brings.
+    template <typename F>
+    static auto guarded(F work)
+    {
+        return Platform::guarded(currentLifetime(), std::move(work));
+    }
+
+    ContactsLoader &contacts() { return *contactsLoader; }
+    ProfileModel &profile() { return *profileModel; }
+
+    ~Account();
+
+private:
+    Account();
+    static std::weak_ptr<const void> currentLifetime();
+
+    // Declared first: it goes last, after the loaders that send through it.
+    std::unique_ptr<RequestScope> scope;
+    std::unique_ptr<ContactsLoader> contactsLoader;
+    std::unique_ptr<ProfileModel> profileModel;
+    Platform::Lifetime lifetime;
+};

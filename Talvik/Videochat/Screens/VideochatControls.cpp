@@ -1,0 +1,194 @@
+#include "Talvik/Videochat/Screens/VideochatControls.h"
+
+#include "Core/Localization/Categories/Videochat.h"
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIButton.h"
+#include "Platform/UI/UIImageView.h"
+#include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Gradient/BackgroundGradableView.h"
+#include "Talvik/UI/Image/UIImageNamed.h"
+#include "Talvik/UI/Text/StyledLabel.h"
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int margin = 16;
+constexpr int callButtonSide = 56;
+
+UIImage callIcon(const UIImage &image)
+{
+    return UIImage(image.toIcon(), QSize(callButtonSide, callButtonSide));
+}
+
+// A round call button with its caption below it.
+QWidget *callControl(UIButton *button, StyledLabel *caption, QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    button->setParent(column);
+    button->setFixedSize(callButtonSide, callButtonSide);
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+    caption->setParent(column);
+    caption->setTextStyle(QStringLiteral("Caption1"));
+    caption->setTextColor(Qt::white);
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    caption->setNumberOfLines(0);
+    caption->setWordWrap(true);
+    layout->addWidget(caption);
+    column->setMinimumWidth(callButtonSide + 20);
+    return column;
+}
+
+} // namespace
+
+VideochatControls::VideochatControls(QWidget *root)
+{
+    bar = new BackgroundGradableView(root);
+    auto *shade = new QVBoxLayout(bar);
+    shade->setContentsMargins(margin, 2 * margin, margin, margin);
+    buttonContainer = new QWidget(bar);
+    shade->addWidget(buttonContainer);
+    controlGrid = new QGridLayout(buttonContainer);
+    controlGrid->setContentsMargins(0, 0, 0, 0);
+    controlGrid->setHorizontalSpacing(8);
+    controlGrid->setVerticalSpacing(12);
+
+    toggleAudioButton = new UIButton;
+    toggleAudioLabel = new StyledLabel;
+    toggleVideoButton = new UIButton;
+    toggleVideoLabel = new StyledLabel;
+    flipCameraButton = new UIButton;
+    flipCameraButton->setImage(callIcon(UIImageExt::flipCamera()));
+    flipCameraLabel = new StyledLabel;
+    endCallButton = new Button;
+    endCallButton->setCornerRadius(callButtonSide / 2.0);
+    endCallButton->setGradientAlpha(1.0f);
+    auto *handset = new UIImageView(UIImageExt::callEnd(), endCallButton);
+    handset->setAttribute(Qt::WA_TransparentForMouseEvents);
+    handset->setGeometry(12, 12, callButtonSide - 24, callButtonSide - 24);
+    endCallLabel = new StyledLabel;
+    playTogetherButton = new Button;
+    playTogetherButton->setImage(callIcon(UIImage::named(QStringLiteral("games_icon"))));
+    playTogetherLabel = new StyledLabel;
+    for (auto [button, caption] : {std::pair<UIButton *, StyledLabel *>{toggleAudioButton, toggleAudioLabel},
+                                   {toggleVideoButton, toggleVideoLabel},
+                                   {flipCameraButton, flipCameraLabel},
+                                   {endCallButton, endCallLabel},
+                                   {playTogetherButton, playTogetherLabel}})
+        callControls.push_back({callControl(button, caption, buttonContainer), caption});
+    playTogetherButton->parentWidget()->hide();
+
+    bar->gradient(QColor(Qt::black), QPointF(0.5, 1), QColor(Qt::transparent), QPointF(0.5, 0), 0.5f, false);
+    flipCameraLabel->setText(LocalizedString::Videochat::flipCamera());
+    flipCameraButton->setAccessibilityLabel(LocalizedString::Videochat::flipCamera());
+    endCallLabel->setText(LocalizedString::Videochat::callEnd());
+    endCallButton->setAccessibilityLabel(LocalizedString::Videochat::callEnd());
+    playTogetherLabel->setText(LocalizedString::Videochat::playTogether());
+    playTogetherButton->setAccessibilityLabel(LocalizedString::Videochat::playTogether());
+    playTogetherButton->setBackground(UIColor::playTogetherGreenDark());
+    playTogetherButton->setCornerRadius(callButtonSide / 2.0);
+    if (Defaults::affiliate() == Affiliate::corvana) {
+        endCallButton->setTopColor(UIColor::brandGradientTop());
+        endCallButton->setBottomColor(UIColor::brandGradientBottom());
+    } else {
+        endCallButton->setTopColor(UIColor::gradientTopRed());
+        endCallButton->setBottomColor(UIColor::gradientBottomRed());
+    }
+    // Filled with the gradient's lower colour beneath the gradient.
+    endCallButton->setBackground(*endCallButton->bottomColor());
+}
+
+void VideochatControls::showAudio(bool on)
+{
+    toggleAudioButton->setImage(callIcon(UIImageExt::audio(on)));
+    const QString caption = on ? LocalizedString::Videochat::audioMute() : LocalizedString::Videochat::audioUnmute();
+    toggleAudioLabel->setText(caption);
+    toggleAudioButton->setAccessibilityLabel(caption);
+}
+
+void VideochatControls::showVideo(bool on)
+{
+    toggleVideoButton->setImage(callIcon(UIImageExt::video(on)));
+    const QString caption = on ? LocalizedString::Videochat::cameraOff() : LocalizedString::Videochat::cameraOn();
+    toggleVideoLabel->setText(caption);
+    toggleVideoButton->setAccessibilityLabel(caption);
+}
+
+void VideochatControls::showFlips(bool flips)
+{
+    flipCameraButton->setEnabled(flips);
+    flipCameraLabel->setEnabled(flips);
+}
+
+void VideochatControls::place(const QRect &bounds, bool hidden)
+{
+    flow(bounds.width() - 2 * margin);
+    QLayout *shade = bar->layout();
+    const int height =
+        shade->hasHeightForWidth() ? shade->totalHeightForWidth(bounds.width()) : shade->totalSizeHint().height();
+    const int top = hidden ? bounds.height() : bounds.height() - height;
+    bar->setGeometry(0, top, bounds.width(), height);
+}
+
+void VideochatControls::flow(int width)
+{
+    int needed = callButtonSide + 20;
+    std::vector<QWidget *> shown;
+    // The toggles' captions change with their state: room for either.
+    const QString alternatives =
+        QStringList{LocalizedString::Videochat::audioMute(), LocalizedString::Videochat::audioUnmute(),
+                    LocalizedString::Videochat::cameraOn(), LocalizedString::Videochat::cameraOff()}
+            .join(QLatin1Char(' '));
+    const QFontMetrics metrics(toggleAudioLabel->font());
+    for (const QString &word : alternatives.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        needed = std::max(needed, metrics.horizontalAdvance(word) + 8);
+    for (const auto &[column, caption] : callControls) {
+        if (column->isHidden())
+            continue;
+        shown.push_back(column);
+        for (const QString &word : caption->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            needed = std::max(needed, QFontMetrics(caption->font()).horizontalAdvance(word) + 8);
+    }
+    const int spacing = controlGrid->horizontalSpacing();
+    const int perRow = std::clamp((width + spacing) / (needed + spacing), 1, std::max(1, int(shown.size())));
+    if (perRow == controlsPerRow && needed == controlWidth)
+        return;
+    controlsPerRow = perRow;
+    controlWidth = needed;
+    for (QWidget *column : shown)
+        controlGrid->removeWidget(column);
+    for (int column = 0; column < controlGrid->columnCount(); ++column)
+        controlGrid->setColumnStretch(column, 0);
+    for (size_t at = 0; at < shown.size(); ++at) {
+        shown[at]->setMinimumWidth(needed);
+        controlGrid->addWidget(shown[at], int(at) / perRow, int(at) % perRow, Qt::AlignTop);
+    }
+    for (int column = 0; column < perRow; ++column)
+        controlGrid->setColumnStretch(column, 1);
+}
+
+QAbstractButton *VideochatControls::controlAt(const QPoint &inRoot, int rootHeight) const
+{
+    // The controls sit at the same place within the bar, wherever the bar is.
+    const QPoint inBar(inRoot.x(), inRoot.y() - (rootHeight - bar->height()));
+    if (!bar->rect().contains(inBar))
+        return nullptr;
+    QWidget *hit = bar->childAt(inBar);
+    auto *control = qobject_cast<QAbstractButton *>(hit);
+    while (hit && !control && hit != bar) {
+        hit = hit->parentWidget();
+        control = qobject_cast<QAbstractButton *>(hit);
+    }
+    if (!control || !control->isVisibleTo(bar) || !control->isEnabled())
+        return nullptr;
+    return control;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+#include <utility>
+#include <vector>
+
+class BackgroundGradableView;
+class Button;
+class QAbstractButton;
+class QGridLayout;
+class QWidget;
+class StyledLabel;
+class UIButton;
+
+// The call screen's control bar: round buttons with their captions (microphone, camera, Flip Camera, End Call and
+// Play Together) over a shade that darkens towards the bottom edge. Each control is as wide as its caption's longest
+// word, so no word is ever broken; controls that do not fit beside each other go on to a second row.
+class VideochatControls {
+public:
+    explicit VideochatControls(QWidget *root);
+
+    BackgroundGradableView *bar = nullptr;
+    QWidget *buttonContainer = nullptr;
+    UIButton *toggleAudioButton = nullptr;
+    StyledLabel *toggleAudioLabel = nullptr;
+    UIButton *toggleVideoButton = nullptr;
+    StyledLabel *toggleVideoLabel = nullptr;
+    UIButton *flipCameraButton = nullptr;
+    StyledLabel *flipCameraLabel = nullptr;
+    Button *endCallButton = nullptr;
+    StyledLabel *endCallLabel = nullptr;
+    // Shown once both sides have a game in common.
+    Button *playTogetherButton = nullptr;
+    StyledLabel *playTogetherLabel = nullptr;
+
+    // The microphone's and the camera's buttons show what a tap does.
+    void showAudio(bool on);
+    void showVideo(bool on);
+    // Flip Camera acts with two cameras or more, and is drawn disabled otherwise.
+    void showFlips(bool flips);
+    // The bar across the bottom of `bounds`, or just below it while hidden.
+    void place(const QRect &bounds, bool hidden);
+    // The controls flow again at the next placing, around one that came or went.
+    void reflow() { controlsPerRow = 0; }
+    // The enabled control that sits under `inRoot` when the bar is in its shown place, if any.
+    QAbstractButton *controlAt(const QPoint &inRoot, int rootHeight) const;
+
+private:
+    void flow(int width);
+
+    QGridLayout *controlGrid = nullptr;
+    // Each call control's column, with its caption.
+    std::vector<std::pair<QWidget *, StyledLabel *>> callControls;
+    int controlsPerRow = 0;
+    int controlWidth = 0;
+};

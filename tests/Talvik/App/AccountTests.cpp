@@ -1,0 +1,153 @@
+#include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/Provider/RequestScope.h"
+#include "Core/Model/User.h"
+#include "Core/Store/User/StoreUser.h"
+#include "Talvik/App/Account/Account.h"
+#include "Talvik/Contacts/ContactsLoader.h"
+#include "Talvik/Contacts/ProfileModel.h"
+#include "Talvik/Response/User/UserResponses.h"
+#include "tests/support/APITest.h"
+#include "tests/support/NetworkLog.h"
+#include "tests/support/NoAccount.h"
+#include "tests/support/Waiting.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class AccountTest : public APITest {
+protected:
+    void SetUp() override
+    {
+        APITest::SetUp();
+        forgetTheAccount();
+        server.on("/session/destroy", TestServer::Reply{});
+    }
+    void TearDown() override
+    {
+        Account::end();
+        APITest::TearDown();
+    }
+    void logOut()
+    {
+        bool loggedOut = false;
+        User::logout([&] { loggedOut = true; });
+        ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
+    }
+};
+
+// A profile asked for by an account is stored, told and handed back only while that account is logged in: after a
+// logout, or once another account has logged in, the request has ended with its account and nothing of it is kept.
+TEST_F(AccountTest, TheProfileOfAnAccountThatHasGoneIsNeverKept)
+{
+    struct Case {
+        const char *name;
+        bool logout;
+        std::optional<QString> next;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"still logged in", false, QStringLiteral("session-abc"), true},
+        {"logged out meanwhile", true, std::nullopt, false},
+        {"another account meanwhile", true, QStringLiteral("session-new"), false},
+    };
+    TestServer::Reply slow{200, R"({"result":1000,"user":{"id":5,"firstname":"Ada"}})"};
+    slow.delay = 300ms;
+    server.on("/user/profile_with_weather", slow);
+    NetworkLog log;
+    qsizetype ended = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetTheAccount();
+        APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
+        server.clearRequests();
+        Account *account = Account::current();
+        ASSERT_TRUE(account);
+        QObject observer;
+        QList<qint64> told;
+        QObject::connect(&account->profile(), &ProfileModel::loaded, &observer,
+                         [&](const UserPtr &user) { told << user->id(); });
+        std::optional<qint64> handedBack;
+        account->profile().load(
+            [&](Platform::Result<UserPtr, Platform::RequestError> r) { handedBack = r ? r.value()->id() : -1; });
+        ASSERT_TRUE(server.waitForRequests(1));
+        if (c.logout)
+            logOut();
+        APIEnvironment::setSessionTokenSource([next = c.next] { return next; });
+        if (c.kept) {
+            ASSERT_TRUE(waitUntil([&] { return handedBack.has_value(); }));
+            ++ended;
+        } else {
+            EXPECT_EQ(Account::current() != nullptr, c.next.has_value());
+            // The request's end, which reaches the request layer's log just before its caller would hear of it.
+            ASSERT_TRUE(log.waitForReplies(QStringLiteral("/user/profile_with_weather"), ++ended));
+        }
+        EXPECT_EQ(handedBack, c.kept ? std::optional<qint64>(5) : std::nullopt);
+        EXPECT_EQ(told, c.kept ? QList<qint64>{5} : QList<qint64>{});
+        Store::User::clearMemory();
+        const UserPtr stored = Store::User::current();
+        EXPECT_EQ(stored ? stored->id() : -1, c.kept ? 5 : -1) << "what the store holds";
+    }
+}
+
+// What goes out through a scope is cancelled when the scope goes: its completion never runs, and what the request
+// returned ends at once; a request that is answered ends with its completion.
+TEST_F(AccountTest, AScopeCancelsWhatRunsWhenItGoes)
+{
+    TestServer::Reply slow{200, R"({"result":1000,"user":{"id":5}})"};
+    slow.delay = 300ms;
+    server.on("/user/profile_with_weather", slow);
+    NetworkLog log;
+    bool completed = false;
+    std::weak_ptr<const void> underWay;
+    {
+        RequestScope scope;
+        underWay = scope.request<UserProfileWithWeatherResponse>(
+            UserAPIConsumer().userApiProvider(), UserAPI::profileWithWeather(), nullptr,
+            [&](Platform::Result<UserProfileWithWeatherResponse, Platform::RequestError>) { completed = true; });
+        EXPECT_FALSE(underWay.expired());
+        ASSERT_TRUE(server.waitForRequests(1));
+    }
+    EXPECT_TRUE(underWay.expired()) << "nothing runs once the scope has gone";
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/user/profile_with_weather"), 1));
+    EXPECT_FALSE(completed);
+
+    RequestScope scope;
+    underWay = scope.request<UserProfileWithWeatherResponse>(
+        UserAPIConsumer().userApiProvider(), UserAPI::profileWithWeather(), nullptr,
+        [&](Platform::Result<UserProfileWithWeatherResponse, Platform::RequestError> r) { completed = r.isSuccess(); });
+    ASSERT_TRUE(waitUntil([&] { return completed; }));
+    EXPECT_TRUE(underWay.expired());
+}
+
+// A screen that outlives an account hears from the models of each next one, once, and from none after it has gone.
+TEST_F(AccountTest, AnObserverFollowsEachNextAccount)
+{
+    server.on("/user/contacts_with_weather",
+              TestServer::Reply{200, R"({"result":1000,"contacts":[{"id":5,"firstname":"Ada"}]})"});
+    QStringList heard;
+    auto screen = std::make_unique<QObject>();
+    Account::observe(screen.get(), [&](Account &account) {
+        QObject::connect(&account.contacts(), &ContactsLoader::loaded, screen.get(), [&] { heard << "loaded"; });
+    });
+    const auto reload = [] {
+        std::optional<bool> loaded;
+        ContactsLoader::reloadForCurrentAccount([&](bool ok) { loaded = ok; });
+        EXPECT_TRUE(waitUntil([&] { return loaded.has_value(); }));
+        return loaded.value_or(false);
+    };
+    EXPECT_TRUE(reload());
+    logOut();
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(); });
+    EXPECT_FALSE(reload()) << "nobody is logged in";
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-new"); });
+    EXPECT_TRUE(reload());
+    EXPECT_EQ(heard, QStringList({"loaded", "loaded"}));
+    screen.reset();
+    EXPECT_TRUE(reload());
+    EXPECT_EQ(heard.size(), 2);
+}
+
+} // namespace

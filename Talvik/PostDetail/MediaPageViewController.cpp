@@ -157,28 +157,36 @@ bool PagingMediaViewController::eventFilter(QObject *watched, QEvent *event)
     return MediaViewController::eventFilter(watched, event);
 }
 
+void MediaPageViewController::startFrom(PostListLoader::Options options, const QList<Post> &shown)
+{
+    loader = std::make_unique<PostListLoader>(options);
+    loader->posts = shown;
+    loader->paging = std::make_shared<Paging>(shown.isEmpty() ? std::nullopt : std::optional(shown.last().posted));
+}
+
 void MediaPageViewController::initializeForFeed(const std::optional<Post> &starting, bool playAtOnce)
 {
-    source = PageFromSource::Feed;
-    posts = Store::Post::recentPosts();
-    paging = std::make_shared<Paging>(posts->isEmpty() ? std::nullopt : std::optional(posts->last().posted));
+    startFrom({}, Store::Post::recentPosts());
     play = playAtOnce;
-    if (posts->isEmpty())
+    if (loader->posts.isEmpty())
         qWarning("Error initializing - no posts in feed");
-    startingPost = starting ? starting : (posts->isEmpty() ? std::nullopt : std::optional(posts->first()));
+    startingPost =
+        starting ? starting : (loader->posts.isEmpty() ? std::nullopt : std::optional(loader->posts.first()));
 }
 
 void MediaPageViewController::intitialize(qint64 forAuthorID, const std::optional<Post> &starting,
                                           const QList<Post> &list, bool playAtOnce)
 {
-    source = PageFromSource::Author;
-    authorID = forAuthorID;
-    posts = list;
-    paging = std::make_shared<Paging>(list.isEmpty() ? std::nullopt : std::optional(list.last().posted));
+    startFrom({forAuthorID, false}, list);
     play = playAtOnce;
     if (list.isEmpty())
         qWarning("Error initializing - no posts by specified author");
     startingPost = starting ? starting : (list.isEmpty() ? std::nullopt : std::optional(list.first()));
+}
+
+QList<Post> MediaPageViewController::posts() const
+{
+    return loader ? loader->posts : QList<Post>();
 }
 
 std::shared_ptr<PagingMediaViewController> MediaPageViewController::makePage(const Post &post) const
@@ -248,70 +256,34 @@ void MediaPageViewController::viewWillDisappear(bool animated)
 UIViewController::Ptr MediaPageViewController::viewControllerBefore(UIPageViewController &, UIViewController &page)
 {
     auto *shown = dynamic_cast<PagingMediaViewController *>(&page);
-    if (!shown || !shown->post() || !posts)
+    if (!shown || !shown->post() || !loader)
         return nullptr;
-    const qsizetype index = posts->indexOf(*shown->post());
-    return index >= 1 ? makePage(posts->at(index - 1)) : nullptr;
+    const qsizetype index = loader->posts.indexOf(*shown->post());
+    return index >= 1 ? makePage(loader->posts.at(index - 1)) : nullptr;
 }
 
 UIViewController::Ptr MediaPageViewController::viewControllerAfter(UIPageViewController &, UIViewController &page)
 {
     auto *shown = dynamic_cast<PagingMediaViewController *>(&page);
-    if (!shown || !shown->post() || !posts)
+    if (!shown || !shown->post() || !loader)
         return nullptr;
-    const qsizetype index = posts->indexOf(*shown->post());
-    if (index >= 0 && index < posts->size() - 1)
-        return makePage(posts->at(index + 1));
-    if (source == PageFromSource::Feed)
-        updatePostsFromFeed();
-    else
-        updatePostsFromUserPost();
+    const qsizetype index = loader->posts.indexOf(*shown->post());
+    if (index >= 0 && index < loader->posts.size() - 1)
+        return makePage(loader->posts.at(index + 1));
+    loadOlder();
     return nullptr;
 }
 
-void MediaPageViewController::updatePostsFromFeed()
+void MediaPageViewController::loadOlder()
 {
-    loadOlder(std::nullopt);
-}
-
-void MediaPageViewController::updatePostsFromUserPost()
-{
-    if (authorID)
-        loadOlder(authorID);
-}
-
-// One load at a time; a page without a cursor, or the same cursor again, ends loading; a post already in the list
-// is not added twice.
-void MediaPageViewController::loadOlder(std::optional<qint64> author)
-{
-    if (loading || !paging)
+    if (!loader->canLoadMore())
         return;
-    const std::optional<QDateTime> before = paging->last();
-    if (!before || !paging->willLoadMore())
-        return;
-    loading = true;
-    feedApiProvider().request<FeedRecentResponse>(
-        FeedAPI::recent(before, author), nullptr,
-        Platform::guarded(weak_from_this(),
-                          [this, author](Platform::Result<FeedRecentResponse, Platform::RequestError> result) {
-                              loading = false;
-                              if (!result) {
-                                  if (const auto code = ResponseExt::errorCode(result.error()))
-                                      FeedRecentError(*code).handle(this);
-                                  return;
-                              }
-                              const FeedRecentResponse page = std::move(result).value();
-                              if (!page.paging.next.before) {
-                                  // No cursor: nothing older to ask for.
-                                  paging->append(paging->last());
-                              } else {
-                                  paging->append(page.paging.next.before);
-                              }
-                              for (const Post &post : page.posts)
-                                  if ((!author || post.authorID == *author) && !posts->contains(post))
-                                      posts->append(post);
-                              resetDataSource();
-                          }));
+    const auto self = std::static_pointer_cast<MediaPageViewController>(shared_from_this());
+    loader->reload(loader->paging->last(), std::shared_ptr<FeedRecentErrorDelegate>(self, this),
+                   [this](bool succeeded) {
+                       if (succeeded)
+                           resetDataSource();
+                   });
 }
 
 void MediaPageViewController::resetDataSource()

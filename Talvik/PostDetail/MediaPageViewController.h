@@ -3,7 +3,7 @@
 #include "Core/API/TargetType/FeedAPI.h"
 #include "Platform/UI/UIPageViewController.h"
 #include "Talvik/Error/Feed/FeedErrors.h"
-#include "Talvik/Feed/Paging.h"
+#include "Talvik/Feed/PostListLoader.h"
 #include "Talvik/Model/Post.h"
 #include "Talvik/PostDetail/MediaPageRoute.h"
 #include "Talvik/PostDetail/MediaViewController.h"
@@ -55,8 +55,8 @@ private:
     int panelBottom = visibleBottom;
 };
 
-// The family's photos and videos full screen, one post a page from newer to older; the next older page of posts
-// loads when the last one is reached, one load at a time.
+// The family's photos and videos full screen, one post a page from newer to older. The posts come from the list's
+// loader, the feed's or one author's, which loads the next older page when the last one is reached.
 class MediaPageViewController : public UIPageViewController,
                                 public UIPageViewControllerDataSource,
                                 public FeedAPIConsumer,
@@ -65,13 +65,8 @@ class MediaPageViewController : public UIPageViewController,
     Q_OBJECT
 public:
     void receive(const Input &input) override { initializeForFeed(input.first, input.second); }
-    enum class PageFromSource { Feed, Author };
 
     std::optional<Post> startingPost;
-    std::optional<QList<Post>> posts;
-    std::shared_ptr<Paging> paging;
-    std::optional<PageFromSource> source;
-    std::optional<qint64> authorID;
     bool play = false;
     std::shared_ptr<PagingMediaViewController> tempController;
     bool isContentVisible = true;
@@ -80,13 +75,13 @@ public:
     void intitialize(qint64 forAuthorID, const std::optional<Post> &startingPost, const QList<Post> &posts,
                      bool play = false);
 
-    void updatePostsFromFeed();
-    void updatePostsFromUserPost();
+    // The posts paged through, newer to older.
+    QList<Post> posts() const;
     void resetDataSource();
     void enablePaging();
     void disablePaging();
     bool isPagingEnabled() const { return pagingOn; }
-    bool isLoading() const { return loading; }
+    bool isLoading() const { return loader && loader->isLoading(); }
     QLabel *emptyStateLabel() const { return emptyState; }
     std::shared_ptr<PagingMediaViewController> currentPage() const;
 
@@ -101,8 +96,10 @@ protected:
 
 private:
     std::shared_ptr<PagingMediaViewController> makePage(const Post &post) const;
-    void loadOlder(std::optional<qint64> author);
-    bool loading = false;
+    // Starts from the posts shown already; the next page is the one older than the last of them.
+    void startFrom(PostListLoader::Options options, const QList<Post> &shown);
+    void loadOlder();
+    std::unique_ptr<PostListLoader> loader;
     bool pagingOn = true;
     QLabel *emptyState = nullptr;
 };

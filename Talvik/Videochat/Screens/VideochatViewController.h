@@ -40,7 +40,9 @@ class VideoSession;
 // its `transfer` before its view loads, by the call's navigation controller for an answered incoming call or by the
 // outgoing call screen once the called person answers. In a window of the desktop's own, the window's close button
 // is End Call with its confirmation.
-// Playing a game together is the play-together model's; the screen shows its button, questions and rooms.
+//
+// The screen lays out and wires the parts that show the call, each in its own file next to it: the videos, the
+// control bar, recording with consent, and play together, whose protocol and state are the play-together model's.
 class VideochatViewController : public UIViewController,
                                 public virtual Notifiable,
                                 public VideoCallable,
@@ -65,6 +67,7 @@ public:
     std::function<void(VideochatViewController &)> feedbackUnwind;
     // The microphone's access as it was when the screen was made.
     const Platform::CaptureAuthorizationStatus initialMicStatus;
+    // Playing a game together during the call.
     PlayTogetherModel playTogether;
 
     // The views, made when the view loads by the parts that show them.

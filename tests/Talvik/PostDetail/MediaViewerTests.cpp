@@ -599,7 +599,7 @@ TEST_P(MediaScreens, PagerPagesAndLoadsOlderOnce)
     ASSERT_TRUE(waitUntil([&] { return !pager->isLoading(); }, 10s));
     EXPECT_EQ(recentCalls(), before + 1);
     QList<qint64> ids;
-    for (const Post &p : *pager->posts)
+    for (const Post &p : pager->posts())
         ids << p.id;
     EXPECT_EQ(QSet<qint64>(ids.begin(), ids.end()).size(), ids.size());
     EXPECT_GT(ids.size(), 2);

@@ -54,11 +54,11 @@ void PlayTogetherModel::unregisterForNotifications()
 {
     // Whatever the switch says now: it may have changed since they were registered.
     for (const auto &name :
-         {NotificationNameExt::openTokSignalPlayTogetherInvite(),
-          NotificationNameExt::openTokSignalPlayTogetherInviteAccepted(),
-          NotificationNameExt::openTokSignalPlayTogetherInviteDeclined(),
-          NotificationNameExt::openTokSignalPlayTogetherRoomEnded(),
-          NotificationNameExt::openTokSignalPlayTogetherEnabledGames(), NotificationNameExt::gameRoomEnded()})
+         {NotificationNameExt::openTokSignalPlayTogetherInvite().name,
+          NotificationNameExt::openTokSignalPlayTogetherInviteAccepted().name,
+          NotificationNameExt::openTokSignalPlayTogetherInviteDeclined().name,
+          NotificationNameExt::openTokSignalPlayTogetherRoomEnded().name,
+          NotificationNameExt::openTokSignalPlayTogetherEnabledGames().name, NotificationNameExt::gameRoomEnded().name})
         unregisterFrom(name);
 }
 

@@ -33,6 +33,7 @@ class VideoFrameView;
 
 namespace Platform {
 class VideoSession;
+class VideoSubscriber;
 }
 
 // The screen that is up while a video call runs: the other side's video large, the own camera small and movable,

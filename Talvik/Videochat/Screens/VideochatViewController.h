@@ -34,7 +34,7 @@ class VideoFrameView;
 namespace Platform {
 class VideoSession;
 class VideoSubscriber;
-}
+} // namespace Platform
 
 // The screen that is up while a video call runs: the other side's video large, the own camera small and movable,
 // and the call controls, which step aside after a few seconds and come back at a mouse move or click. It is given

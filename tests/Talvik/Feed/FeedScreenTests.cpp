@@ -376,7 +376,7 @@ TEST_P(FeedScreen, UserPostsShowOnePersonsPostsUnderTheirHeader)
     // A row opens the post; its comment button opens it ready for a comment.
     UIStoryboard::Segue detail;
     detail.identifier = QStringLiteral("ContactPostsScreen->PostDetailViewController");
-    detail.destinationFactory = [] { return std::make_shared<UIViewController>(); };
+    detail.destinationFactory = [] { return std::make_shared<PostDetailViewController>(); };
     screen->setStoryboard(UIStoryboard::Builder(QStringLiteral("Contact")).segue(detail).build());
     const Post first = screen->posts().first();
     screen->didSelectRowAt(*screen->tableView(), {0, 0});

@@ -71,7 +71,7 @@ TEST_P(UploadHeaderTest, countsUploadsAndMovesTheBarWithinTheShareOfTheCurrentPo
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStatus(), 0.5f);
     EXPECT_NEAR(screen->header->progressView->progress(), 3.5 / 4, 1e-6);
     // Not a float, or nothing pending: the bar stays.
-    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStatus(), 0.9);
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStatus().name, 0.9);
     PendingPostStore::setAll({});
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::mediaUploadStatus(), 0.9f);
     EXPECT_NEAR(screen->header->progressView->progress(), 3.5 / 4, 1e-6);

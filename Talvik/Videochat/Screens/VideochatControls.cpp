@@ -96,13 +96,7 @@ VideochatControls::VideochatControls(QWidget *root)
     playTogetherButton->setAccessibilityLabel(LocalizedString::Videochat::playTogether());
     playTogetherButton->setBackground(UIColor::playTogetherGreenDark());
     playTogetherButton->setCornerRadius(callButtonSide / 2.0);
-    if (Defaults::affiliate() == Affiliate::corvana) {
-        endCallButton->setTopColor(UIColor::brandGradientTop());
-        endCallButton->setBottomColor(UIColor::brandGradientBottom());
-    } else {
-        endCallButton->setTopColor(UIColor::gradientTopRed());
-        endCallButton->setBottomColor(UIColor::gradientBottomRed());
-    }
+    colourEndCall(endCallButton);
     // Filled with the gradient's lower colour beneath the gradient.
     endCallButton->setBackground(*endCallButton->bottomColor());
 }
@@ -191,4 +185,15 @@ QAbstractButton *VideochatControls::controlAt(const QPoint &inRoot, int rootHeig
     if (!control || !control->isVisibleTo(bar) || !control->isEnabled())
         return nullptr;
     return control;
+}
+
+void VideochatControls::colourEndCall(Button *button)
+{
+    if (Defaults::affiliate() == Affiliate::corvana) {
+        button->setTopColor(UIColor::brandGradientTop());
+        button->setBottomColor(UIColor::brandGradientBottom());
+    } else {
+        button->setTopColor(UIColor::gradientTopRed());
+        button->setBottomColor(UIColor::gradientBottomRed());
+    }
 }

@@ -35,6 +35,9 @@ public:
     Button *playTogetherButton = nullptr;
     StyledLabel *playTogetherLabel = nullptr;
 
+    // End Call's gradient: the brand's where the affiliate has one, red otherwise; the ringing screen's too.
+    static void colourEndCall(Button *button);
+
     // The microphone's and the camera's buttons show what a tap does.
     void showAudio(bool on);
     void showVideo(bool on);

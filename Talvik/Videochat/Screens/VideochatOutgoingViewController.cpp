@@ -7,7 +7,6 @@
 #include "Core/Model/User.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
-#include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
@@ -34,6 +33,7 @@
 #include "Talvik/Videochat/CallNotificationNames.h"
 #include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/Screens/VideochatControls.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackHandOff.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackNotificationNames.h"
 #include "Talvik/Videochat/Screens/VideochatOutgoingStoryboard.h"
@@ -252,13 +252,7 @@ void VideochatOutgoingViewController::viewDidLoad()
         QMetaObject::invokeMethod(shared.player, &Platform::Ringtone::prepare, Qt::QueuedConnection);
     }
     ringbackPlayer = shared.player;
-    if (Defaults::affiliate() == Affiliate::corvana) {
-        endCallButton->setTopColor(UIColor::brandGradientTop());
-        endCallButton->setBottomColor(UIColor::brandGradientBottom());
-    } else {
-        endCallButton->setTopColor(UIColor::gradientTopRed());
-        endCallButton->setBottomColor(UIColor::gradientBottomRed());
-    }
+    VideochatControls::colourEndCall(endCallButton);
 }
 
 void VideochatOutgoingViewController::tint(const QImage &image, const std::optional<QString> &mediaKey)

@@ -219,6 +219,15 @@ QJsonArray E2EBackend::requests()
     return control(QStringLiteral("requests")).value(QStringLiteral("requests")).toArray();
 }
 
+QList<QJsonObject> E2EBackend::fieldsSentTo(const QString &path)
+{
+    QList<QJsonObject> fields;
+    for (const QJsonValue &request : requests())
+        if (request.toObject().value(QStringLiteral("path")).toString() == path)
+            fields << request.toObject().value(QStringLiteral("fields")).toObject();
+    return fields;
+}
+
 int E2EBackend::submitPost(qint64 mediaId, const QString &text)
 {
     const QJsonArray posts{QJsonObject{{"media_id", mediaId}, {"text", text}}};

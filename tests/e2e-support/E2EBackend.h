@@ -103,6 +103,8 @@ public:
     int postsWith(const QString &text, qint64 authorId = DevBackend::Demo::relativeId);
     // The calls the backend received (secrets hidden), oldest first.
     QJsonArray requests();
+    // The fields of the calls to `path` the backend received, oldest first.
+    QList<QJsonObject> fieldsSentTo(const QString &path);
     // Submits an uploaded photo as the demo relative's post, as the app's batch submission does; the result code.
     int submitPost(qint64 mediaId, const QString &text);
     // A new photo post by the author, announced (stored notifications and pushes) to the family; its id.

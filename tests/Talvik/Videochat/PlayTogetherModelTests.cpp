@@ -88,14 +88,6 @@ protected:
     {
         return backend.control(QStringLiteral("game_room"), {{"game", game}}).value("room").toString();
     }
-    QList<QJsonObject> requestsTo(const QString &path)
-    {
-        QList<QJsonObject> fields;
-        for (const QJsonValue &r : backend.requests())
-            if (r.toObject().value("path").toString() == path)
-                fields << r.toObject().value("fields").toObject();
-        return fields;
-    }
     QStringList signalsSent() const
     {
         QStringList sent;
@@ -125,7 +117,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
         return room;
     }
-    int roomChecks() { return int(requestsTo(QStringLiteral("/game/list_active_rooms")).size()); }
+    int roomChecks() { return int(backend.fieldsSentTo(QStringLiteral("/game/list_active_rooms")).size()); }
 
     NetworkLog log;
     E2EBackend backend;
@@ -173,12 +165,13 @@ TEST_F(PlayTogetherModelTest, OfferingMakesTheRoomThenTellsTheOtherSide)
         looks.clear();
         if (c.refused)
             backend.failNext(QStringLiteral("/game/checkers/create_challenge"), 1, 200, 1002);
-        const auto challenges = requestsTo(QStringLiteral("/game/checkers/create_challenge")).size();
+        const auto challenges = backend.fieldsSentTo(QStringLiteral("/game/checkers/create_challenge")).size();
         model->invite(QStringLiteral("Checkers"));
         EXPECT_EQ(looks, (QList<std::optional<S>>{S::Paused})) << "grey before any reply";
-        ASSERT_TRUE(waitUntil(
-            [&] { return requestsTo(QStringLiteral("/game/checkers/create_challenge")).size() == challenges + 1; }));
-        const QJsonObject sent = requestsTo(QStringLiteral("/game/checkers/create_challenge")).last();
+        ASSERT_TRUE(waitUntil([&] {
+            return backend.fieldsSentTo(QStringLiteral("/game/checkers/create_challenge")).size() == challenges + 1;
+        }));
+        const QJsonObject sent = backend.fieldsSentTo(QStringLiteral("/game/checkers/create_challenge")).last();
         EXPECT_EQ(sent.value("opponent").toString(), c.pid);
         EXPECT_EQ(sent.value("videocall").toString(), QStringLiteral("true"));
         if (c.refused) {
@@ -293,10 +286,11 @@ TEST_F(PlayTogetherModelTest, AnswersAndEndsCountOnlyForThisSidesRoom)
 // the room with the backend.
 TEST_F(PlayTogetherModelTest, AnsweringTheOtherSidesOffer)
 {
-    const auto fetches = requestsTo(QStringLiteral("/game/get_room")).size();
+    const auto fetches = backend.fieldsSentTo(QStringLiteral("/game/get_room")).size();
     const auto fetchReplies = log.replies(QStringLiteral("/game/get_room"));
     fromTablet(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE, QStringLiteral("room_nobody_made"));
-    EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/game/get_room")).size() == fetches + 1; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return backend.fieldsSentTo(QStringLiteral("/game/get_room")).size() == fetches + 1; }));
     EXPECT_TRUE(log.waitForReplies(QStringLiteral("/game/get_room"), fetchReplies + 1));
     settle();
     EXPECT_TRUE(invitations.isEmpty());
@@ -310,7 +304,7 @@ TEST_F(PlayTogetherModelTest, AnsweringTheOtherSidesOffer)
         EXPECT_TRUE(Store::Games::getRoom(room)) << "the fetched room is kept";
         client->log.clear();
         opened.clear();
-        const auto declines = requestsTo(QStringLiteral("/game/room_invite_decline")).size();
+        const auto declines = backend.fieldsSentTo(QStringLiteral("/game/room_invite_decline")).size();
         if (accept)
             model->accept(*Store::Games::getRoom(room));
         else
@@ -328,9 +322,10 @@ TEST_F(PlayTogetherModelTest, AnsweringTheOtherSidesOffer)
             EXPECT_FALSE(model->backToGame()) << "nothing played";
         } else {
             EXPECT_FALSE(manager()->receivedGameRoomKey);
-            ASSERT_TRUE(waitUntil(
-                [&] { return requestsTo(QStringLiteral("/game/room_invite_decline")).size() == declines + 1; }));
-            const QJsonObject sent = requestsTo(QStringLiteral("/game/room_invite_decline")).last();
+            ASSERT_TRUE(waitUntil([&] {
+                return backend.fieldsSentTo(QStringLiteral("/game/room_invite_decline")).size() == declines + 1;
+            }));
+            const QJsonObject sent = backend.fieldsSentTo(QStringLiteral("/game/room_invite_decline")).last();
             EXPECT_EQ(sent.value("room").toString(), room);
             EXPECT_EQ(sent.value("reason").toString(), QStringLiteral("decline"));
         }

@@ -998,14 +998,6 @@ public:
                 sent << line;
         return sent;
     }
-    QList<QJsonObject> requestsTo(const QString &path)
-    {
-        QList<QJsonObject> fields;
-        for (const QJsonValue &r : backend.requests())
-            if (r.toObject().value("path").toString() == path)
-                fields << r.toObject().value("fields").toObject();
-        return fields;
-    }
     QString label() const { return screen->playTogetherLabel->text(); }
 
     E2EBackend backend;
@@ -1089,7 +1081,7 @@ TEST_F(PlayTogether, OfferingAGame)
         manager()->anticipatedGameRoomKey.reset();
         const QString room = offer(QStringLiteral("Play Checkers"));
         ASSERT_FALSE(room.isEmpty());
-        const QJsonObject sent = requestsTo(QStringLiteral("/game/checkers/create_challenge")).last();
+        const QJsonObject sent = backend.fieldsSentTo(QStringLiteral("/game/checkers/create_challenge")).last();
         EXPECT_EQ(sent.value("opponent").toString(), pid);
         EXPECT_EQ(sent.value("videocall").toString(), QStringLiteral("true"));
         EXPECT_EQ(signalsSent(),
@@ -1240,12 +1232,12 @@ TEST_F(PlayTogether, AnsweringTheTabletsOffer)
         openCall();
         const QString room = backendRoom(QStringLiteral("checkers"));
         EXPECT_FALSE(Store::Games::getRoom(room));
-        const auto fetches = requestsTo(QStringLiteral("/game/get_room")).size();
-        const auto declines = requestsTo(QStringLiteral("/game/room_invite_decline")).size();
+        const auto fetches = backend.fieldsSentTo(QStringLiteral("/game/get_room")).size();
+        const auto declines = backend.fieldsSentTo(QStringLiteral("/game/room_invite_decline")).size();
         fromTablet(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE, room);
         ASSERT_TRUE(waitUntil([&] { return alert() != nullptr; }));
         EXPECT_TRUE(Store::Games::getRoom(room)) << "the fetched room is kept";
-        EXPECT_EQ(requestsTo(QStringLiteral("/game/get_room")).size(), fetches + 1);
+        EXPECT_EQ(backend.fieldsSentTo(QStringLiteral("/game/get_room")).size(), fetches + 1);
         const auto shown = alert();
         EXPECT_EQ(shown->alertTitle(), QStringLiteral("Game Invitation"));
         EXPECT_EQ(shown->message(), QStringLiteral("You have been invited to play Checkers"));
@@ -1270,10 +1262,12 @@ TEST_F(PlayTogether, AnsweringTheTabletsOffer)
             EXPECT_EQ(games->opened.last().extra, QStringList{QStringLiteral("videocall")});
         } else {
             EXPECT_TRUE(games->opened.isEmpty());
-            EXPECT_TRUE(waitUntil(
-                [&] { return requestsTo(QStringLiteral("/game/room_invite_decline")).size() == declines + 1; }));
-            EXPECT_EQ(requestsTo(QStringLiteral("/game/room_invite_decline")).last().value("reason").toString(),
-                      QStringLiteral("decline"));
+            EXPECT_TRUE(waitUntil([&] {
+                return backend.fieldsSentTo(QStringLiteral("/game/room_invite_decline")).size() == declines + 1;
+            }));
+            EXPECT_EQ(
+                backend.fieldsSentTo(QStringLiteral("/game/room_invite_decline")).last().value("reason").toString(),
+                QStringLiteral("decline"));
         }
         TearDown();
         SetUp();
@@ -1281,9 +1275,10 @@ TEST_F(PlayTogether, AnsweringTheTabletsOffer)
     // A room the backend does not know: nothing is asked.
     openCall();
     NetworkLog network;
-    const auto fetches = requestsTo(QStringLiteral("/game/get_room")).size();
+    const auto fetches = backend.fieldsSentTo(QStringLiteral("/game/get_room")).size();
     fromTablet(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE, QStringLiteral("room_nobody_made"));
-    EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/game/get_room")).size() == fetches + 1; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return backend.fieldsSentTo(QStringLiteral("/game/get_room")).size() == fetches + 1; }));
     ASSERT_TRUE(network.waitForReplies(QStringLiteral("/game/get_room"), 1));
     settle();
     EXPECT_EQ(alert(), nullptr);
@@ -1324,7 +1319,7 @@ TEST_F(PlayTogether, RoomChecksAfterTheGameScreenCloses)
         openCall();
         const QString played = acceptOffer();
         c.before(*this, played);
-        const auto checks = [&] { return requestsTo(QStringLiteral("/game/list_active_rooms")).size(); };
+        const auto checks = [&] { return backend.fieldsSentTo(QStringLiteral("/game/list_active_rooms")).size(); };
         const int before = checks();
         screen->handleDismiss();
         EXPECT_TRUE(waitUntil([&] { return checks() == before + 1; }));
@@ -1342,13 +1337,14 @@ TEST_F(PlayTogether, RoomChecksAfterTheGameScreenCloses)
     const QString played = acceptOffer();
     screen->handleDismiss();
     ASSERT_TRUE(waitUntil([&] { return screen->isRoomCheckRunning(); }));
-    const int checks = requestsTo(QStringLiteral("/game/list_active_rooms")).size();
+    const int checks = backend.fieldsSentTo(QStringLiteral("/game/list_active_rooms")).size();
     Platform::DateFormatEnvironment::advance(59s);
     settle();
-    EXPECT_EQ(requestsTo(QStringLiteral("/game/list_active_rooms")).size(), checks);
+    EXPECT_EQ(backend.fieldsSentTo(QStringLiteral("/game/list_active_rooms")).size(), checks);
     NetworkLog network;
     Platform::DateFormatEnvironment::advance(1s);
-    EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/game/list_active_rooms")).size() == checks + 1; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return backend.fieldsSentTo(QStringLiteral("/game/list_active_rooms")).size() == checks + 1; }));
     ASSERT_TRUE(network.waitForReplies(QStringLiteral("/game/list_active_rooms"), 1));
     settle();
     EXPECT_TRUE(screen->isRoomCheckRunning()) << "the room is still listed";

@@ -5,11 +5,23 @@ if(CCACHE_PROGRAM)
   # Paths below the checkout are hashed relative to it and the build folder is left out of the hash, so clones and
   # worktrees at other paths share entries. The test, release and sanitizer builds together hold more than
   # ccache's default 5 GB: each pushed the others' entries out, and a fresh clone missed a quarter of its compiles.
+  # The sloppiness lets it cache compiles that use a precompiled header.
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1
-      CCACHE_MAXSIZE=20G "${CCACHE_PROGRAM}")
+      CCACHE_MAXSIZE=20G CCACHE_SLOPPINESS=pch_defines,time_macros "${CCACHE_PROGRAM}")
 endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic)
+
+# Each target's sources are compiled in batches of eight, one translation unit per batch: the Qt, standard-library
+# and project headers a file includes are parsed, and their inline functions compiled, once per batch instead of once
+# per file, which cut a cold build's compile time about four times. Sources are listed in folder order, so a batch
+# mostly holds one folder. Names private to a file (an unnamed namespace, a static function) share the batch's
+# namespace: two files of a batch may not define the same one. TALVIK_UNITY_BUILD=OFF compiles file by file.
+option(TALVIK_UNITY_BUILD "Compile the sources of each target in batches" ON)
+if(TALVIK_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
 
 # The test executables each link most of the libraries with their debug info, a few hundred MB apiece: GNU ld spent
 # most of a test build on them, lld links them several times faster. Without lld the default linker is used.
@@ -92,6 +104,17 @@ function(talvik_add_test name)
     target_link_libraries(${name} PRIVATE TalvikTestMain)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # Tests are compiled file by file: their file-private fixtures and helpers often share names across the files of
+  # a program. The headers they share are precompiled once (tests/support/CMakeLists.txt); a test whose flags make
+  # that header unusable says so (-Winvalid-pch) and compiles without it.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  if(TARGET TalvikTestPrecompiled)
+    target_precompile_headers(${name} REUSE_FROM TalvikTestPrecompiled)
+    # The header holds Qt Widgets' headers; a test that links no Widgets still finds them, and links nothing more.
+    target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+      $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_options(${name} PRIVATE -Winvalid-pch)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

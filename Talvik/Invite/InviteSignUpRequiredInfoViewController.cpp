@@ -17,7 +17,7 @@
 
 namespace {
 
-void redBanner(const QString &text)
+void signUpErrorBanner(const QString &text)
 {
     (new Banner(text))->present(nullptr);
 }
@@ -108,15 +108,15 @@ void InviteSignUpRequiredInfoViewController::continueToNextStep()
     const QString firstName = firstNameTextField->text();
     const QString lastName = lastNameTextField->text();
     if (email.isEmpty()) {
-        redBanner(LocalizedString::Invite::Error::emptyEmail());
+        signUpErrorBanner(LocalizedString::Invite::Error::emptyEmail());
         return;
     }
     if (firstName.isEmpty()) {
-        redBanner(LocalizedString::Invite::Error::invalidFirstname());
+        signUpErrorBanner(LocalizedString::Invite::Error::invalidFirstname());
         return;
     }
     if (lastName.isEmpty()) {
-        redBanner(LocalizedString::Invite::Error::invalidLastname());
+        signUpErrorBanner(LocalizedString::Invite::Error::invalidLastname());
         return;
     }
     performGuardedSegue<InviteSignUpOptionalInfoViewController>(*this, RequiredInviteInfo{email, firstName, lastName});

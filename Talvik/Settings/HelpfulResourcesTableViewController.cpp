@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int sideMargin = 20;
+constexpr int resourcesSideMargin = 20;
 // The banner's proportions (width by height).
 constexpr double bannerAspect = 16.0 / 9.0;
 
@@ -30,7 +30,7 @@ HelpfulResourcesHeaderView::HelpfulResourcesHeaderView()
     titleLabel->setTextStyle(QStringLiteral("Title1"));
     titleLabel->setWordWrap(true);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(sideMargin, 24, sideMargin, 12);
+    column->setContentsMargins(resourcesSideMargin, 24, resourcesSideMargin, 12);
     column->addWidget(titleLabel);
 }
 
@@ -53,7 +53,7 @@ HelpfulResourcesCell::HelpfulResourcesCell()
     visitSiteLabel = new UILabel(LocalizedString::HelpfulResources::visitSite(), contentView());
     visitSiteLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::footnote));
     auto *column = new QVBoxLayout(contentView());
-    column->setContentsMargins(sideMargin, 12, sideMargin, 16);
+    column->setContentsMargins(resourcesSideMargin, 12, resourcesSideMargin, 16);
     column->setSpacing(6);
     column->addWidget(resourceImage);
     column->addWidget(titleLabel);
@@ -69,7 +69,7 @@ void HelpfulResourcesCell::initialize(const Website &shown)
     resource = shown;
     if (shown.bannerKey) {
         // Held to the banner's proportions at the row's width.
-        const int width = qMax(1, contentView()->width() - 2 * sideMargin);
+        const int width = qMax(1, contentView()->width() - 2 * resourcesSideMargin);
         resourceImage->setFixedHeight(int(width / bannerAspect));
         resourceImage->show();
         resourceImage->loadImage(shown.bannerKey, QStringLiteral("rgba_full.png"), true, true);
@@ -90,7 +90,7 @@ HelpfulResourcesSkeletonCell::HelpfulResourcesSkeletonCell()
 {
     setSelectionStyle(SelectionStyle::none);
     auto *column = new QVBoxLayout(contentView());
-    column->setContentsMargins(sideMargin, 16, sideMargin, 16);
+    column->setContentsMargins(resourcesSideMargin, 16, resourcesSideMargin, 16);
     column->setSpacing(8);
     for (int line = 0; line < 3; ++line) {
         auto *bar = new SkeletonStyledLabel(contentView());
@@ -109,7 +109,7 @@ HelpfulResourcesMessageCell::HelpfulResourcesMessageCell()
     retryButton = new Button(contentView());
     retryButton->setTitle(LocalizedString::retry());
     auto *column = new QVBoxLayout(contentView());
-    column->setContentsMargins(sideMargin, 24, sideMargin, 24);
+    column->setContentsMargins(resourcesSideMargin, 24, resourcesSideMargin, 24);
     column->setSpacing(12);
     column->addWidget(messageLabel);
     column->addWidget(retryButton, 0, Qt::AlignHCenter);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int sideMargin = 20;
+constexpr int cellSideMargin = 20;
 
 UILabel *makeTitle(QWidget *parent)
 {
@@ -42,7 +42,7 @@ SettingSectionTitle::SettingSectionTitle()
     title->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
     title->setWordWrap(true);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(sideMargin, 24, sideMargin, 8);
+    row->setContentsMargins(cellSideMargin, 24, cellSideMargin, 8);
     row->setSpacing(10);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addWidget(title, 1);
@@ -60,7 +60,7 @@ SettingsTitleCell::SettingsTitleCell()
 {
     title = makeTitle(contentView());
     auto *row = new QHBoxLayout(contentView());
-    row->setContentsMargins(sideMargin, 14, sideMargin, 14);
+    row->setContentsMargins(cellSideMargin, 14, cellSideMargin, 14);
     row->addWidget(title, 1);
 }
 
@@ -99,7 +99,7 @@ SettingsIntegrationCell::SettingsIntegrationCell()
     loadingIndicator = new UIActivityIndicatorView(contentView());
     setAccessoryType(AccessoryType::disclosureIndicator);
     auto *row = new QHBoxLayout(contentView());
-    row->setContentsMargins(sideMargin, 14, sideMargin, 14);
+    row->setContentsMargins(cellSideMargin, 14, cellSideMargin, 14);
     row->addWidget(title, 1);
     row->addWidget(loadingIndicator, 0, Qt::AlignVCenter);
     row->addWidget(status, 0, Qt::AlignVCenter);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString client = QStringLiteral("talvik");
+const QString deviceClient = QStringLiteral("talvik");
 
 // The two-letter region code of the current locale; none for the C locale.
 std::optional<QString> regionCode()
@@ -51,7 +51,7 @@ Platform::Parameters DeviceAPI::parameters() const
 {
     const Identity known = identity ? *identity : readIdentity(kind == Case::registerDevice);
     Platform::Parameters fields;
-    fields.insert(QStringLiteral("client"), client);
+    fields.insert(QStringLiteral("client"), deviceClient);
     fields.insert(QStringLiteral("version"), APIEnvironment::appVersion());
     fields.insert(QStringLiteral("identifier"), optionalParameter(known.identifier));
     if (kind == Case::update) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString client = QStringLiteral("talvik");
+const QString inviteClient = QStringLiteral("talvik");
 
 // An absent optional is an invalid value, which the form encoding leaves out.
 QVariant optionalValue(const std::optional<QString> &value)
@@ -96,13 +96,13 @@ Platform::Parameters InviteAPI::parameters() const
     case Case::check:
     case Case::claim:
     case Case::reject:
-        return {{QStringLiteral("client"), client}, {QStringLiteral("key"), key}};
+        return {{QStringLiteral("client"), inviteClient}, {QStringLiteral("key"), key}};
     case Case::fetch:
-        return {{QStringLiteral("client"), client},
+        return {{QStringLiteral("client"), inviteClient},
                 {QStringLiteral("key"), key},
                 {QStringLiteral("email"), invitation.email}};
     case Case::registerAccount:
-        return {{QStringLiteral("client"), client},
+        return {{QStringLiteral("client"), inviteClient},
                 {QStringLiteral("key"), registration.key},
                 {QStringLiteral("firstname"), registration.firstName},
                 {QStringLiteral("lastname"), registration.lastName},
@@ -112,7 +112,7 @@ Platform::Parameters InviteAPI::parameters() const
                 {QStringLiteral("phone"), optionalValue(registration.phone)},
                 {QStringLiteral("birthday"), optionalValue(registration.birthday)}};
     case Case::send:
-        return {{QStringLiteral("client"), client},
+        return {{QStringLiteral("client"), inviteClient},
                 {QStringLiteral("email"), invitation.email},
                 {QStringLiteral("connect_mode"), rawValue(InviteConnectMode::allContacts)},
                 {QStringLiteral("firstname"), invitation.firstName},

@@ -4,7 +4,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<Affiliate, const char *>, 4> rawValues{{
+constexpr std::array<std::pair<Affiliate, const char *>, 4> affiliateRawValues{{
     {Affiliate::vesk, "vesk"},
     {Affiliate::corvana, "corvana"},
     {Affiliate::brel, "brel"},
@@ -14,7 +14,7 @@ constexpr std::array<std::pair<Affiliate, const char *>, 4> rawValues{{
 
 QString rawValue(Affiliate value)
 {
-    for (const auto &[c, text] : rawValues) {
+    for (const auto &[c, text] : affiliateRawValues) {
         if (c == value)
             return QString::fromLatin1(text);
     }
@@ -24,7 +24,7 @@ QString rawValue(Affiliate value)
 template <>
 std::optional<Affiliate> fromRawValue<Affiliate>(const QString &text)
 {
-    for (const auto &[c, raw] : rawValues) {
+    for (const auto &[c, raw] : affiliateRawValues) {
         if (text == QLatin1String(raw))
             return c;
     }

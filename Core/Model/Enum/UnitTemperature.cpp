@@ -4,7 +4,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<UnitTemperature, const char *>, 3> rawValues{{
+constexpr std::array<std::pair<UnitTemperature, const char *>, 3> unitTemperatureRawValues{{
     {UnitTemperature::fahrenheit, "fahrenheit"},
     {UnitTemperature::celsius, "celsius"},
     {UnitTemperature::kelvin, "kelvin"},
@@ -13,7 +13,7 @@ constexpr std::array<std::pair<UnitTemperature, const char *>, 3> rawValues{{
 
 QString rawValue(UnitTemperature value)
 {
-    for (const auto &[c, text] : rawValues) {
+    for (const auto &[c, text] : unitTemperatureRawValues) {
         if (c == value)
             return QString::fromLatin1(text);
     }
@@ -23,7 +23,7 @@ QString rawValue(UnitTemperature value)
 template <>
 std::optional<UnitTemperature> fromRawValue<UnitTemperature>(const QString &text)
 {
-    for (const auto &[c, raw] : rawValues) {
+    for (const auto &[c, raw] : unitTemperatureRawValues) {
         if (text == QLatin1String(raw))
             return c;
     }

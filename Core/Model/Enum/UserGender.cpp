@@ -4,7 +4,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<UserGender, const char *>, 4> rawValues{{
+constexpr std::array<std::pair<UserGender, const char *>, 4> userGenderRawValues{{
     {UserGender::male, "male"},
     {UserGender::female, "female"},
     {UserGender::other, "other"},
@@ -14,7 +14,7 @@ constexpr std::array<std::pair<UserGender, const char *>, 4> rawValues{{
 
 QString rawValue(UserGender value)
 {
-    for (const auto &[c, text] : rawValues) {
+    for (const auto &[c, text] : userGenderRawValues) {
         if (c == value)
             return QString::fromLatin1(text);
     }
@@ -24,7 +24,7 @@ QString rawValue(UserGender value)
 template <>
 std::optional<UserGender> fromRawValue<UserGender>(const QString &text)
 {
-    for (const auto &[c, raw] : rawValues) {
+    for (const auto &[c, raw] : userGenderRawValues) {
         if (text == QLatin1String(raw))
             return c;
     }

@@ -4,7 +4,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<UserLanguage, const char *>, 12> rawValues{{
+constexpr std::array<std::pair<UserLanguage, const char *>, 12> userLanguageRawValues{{
     {UserLanguage::enUS, "en-US"},
     {UserLanguage::xxXX, "xx-XX"},
     {UserLanguage::zhTW, "zh-TW"},
@@ -22,7 +22,7 @@ constexpr std::array<std::pair<UserLanguage, const char *>, 12> rawValues{{
 
 QString rawValue(UserLanguage value)
 {
-    for (const auto &[language, text] : rawValues) {
+    for (const auto &[language, text] : userLanguageRawValues) {
         if (language == value)
             return QString::fromLatin1(text);
     }
@@ -32,7 +32,7 @@ QString rawValue(UserLanguage value)
 template <>
 std::optional<UserLanguage> fromRawValue<UserLanguage>(const QString &text)
 {
-    for (const auto &[language, raw] : rawValues) {
+    for (const auto &[language, raw] : userLanguageRawValues) {
         if (text == QLatin1String(raw))
             return language;
     }

@@ -4,7 +4,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<UserModifier, const char *>, 4> rawValues{{
+constexpr std::array<std::pair<UserModifier, const char *>, 4> userModifierRawValues{{
     {UserModifier::demo, "demo"},
     {UserModifier::internalModifier, "internal"},
     {UserModifier::real, "real"},
@@ -14,7 +14,7 @@ constexpr std::array<std::pair<UserModifier, const char *>, 4> rawValues{{
 
 QString rawValue(UserModifier value)
 {
-    for (const auto &[c, text] : rawValues) {
+    for (const auto &[c, text] : userModifierRawValues) {
         if (c == value)
             return QString::fromLatin1(text);
     }
@@ -24,7 +24,7 @@ QString rawValue(UserModifier value)
 template <>
 std::optional<UserModifier> fromRawValue<UserModifier>(const QString &text)
 {
-    for (const auto &[c, raw] : rawValues) {
+    for (const auto &[c, raw] : userModifierRawValues) {
         if (text == QLatin1String(raw))
             return c;
     }

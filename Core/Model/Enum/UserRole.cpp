@@ -4,7 +4,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<UserRole, const char *>, 2> rawValues{{
+constexpr std::array<std::pair<UserRole, const char *>, 2> userRoleRawValues{{
     {UserRole::grandma, "grandma"},
     {UserRole::companion, "companion"},
 }};
@@ -12,7 +12,7 @@ constexpr std::array<std::pair<UserRole, const char *>, 2> rawValues{{
 
 QString rawValue(UserRole value)
 {
-    for (const auto &[c, text] : rawValues) {
+    for (const auto &[c, text] : userRoleRawValues) {
         if (c == value)
             return QString::fromLatin1(text);
     }
@@ -22,7 +22,7 @@ QString rawValue(UserRole value)
 template <>
 std::optional<UserRole> fromRawValue<UserRole>(const QString &text)
 {
-    for (const auto &[c, raw] : rawValues) {
+    for (const auto &[c, raw] : userRoleRawValues) {
         if (text == QLatin1String(raw))
             return c;
     }

@@ -4,7 +4,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<VideochatMode, const char *>, 2> rawValues{{
+constexpr std::array<std::pair<VideochatMode, const char *>, 2> videochatModeRawValues{{
     {VideochatMode::opentok, "opentok"},
     {VideochatMode::none, "none"},
 }};
@@ -12,7 +12,7 @@ constexpr std::array<std::pair<VideochatMode, const char *>, 2> rawValues{{
 
 QString rawValue(VideochatMode value)
 {
-    for (const auto &[c, text] : rawValues) {
+    for (const auto &[c, text] : videochatModeRawValues) {
         if (c == value)
             return QString::fromLatin1(text);
     }
@@ -22,7 +22,7 @@ QString rawValue(VideochatMode value)
 template <>
 std::optional<VideochatMode> fromRawValue<VideochatMode>(const QString &text)
 {
-    for (const auto &[c, raw] : rawValues) {
+    for (const auto &[c, raw] : videochatModeRawValues) {
         if (text == QLatin1String(raw))
             return c;
     }

@@ -4,7 +4,7 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<WeatherCondition, const char *>, 10> rawValues{{
+constexpr std::array<std::pair<WeatherCondition, const char *>, 10> weatherConditionRawValues{{
     {WeatherCondition::partlycloudy, "partlycloudy"},
     {WeatherCondition::cloudy, "cloudy"},
     {WeatherCondition::fog, "fog"},
@@ -20,7 +20,7 @@ constexpr std::array<std::pair<WeatherCondition, const char *>, 10> rawValues{{
 
 QString rawValue(WeatherCondition value)
 {
-    for (const auto &[c, text] : rawValues) {
+    for (const auto &[c, text] : weatherConditionRawValues) {
         if (c == value)
             return QString::fromLatin1(text);
     }
@@ -30,7 +30,7 @@ QString rawValue(WeatherCondition value)
 template <>
 std::optional<WeatherCondition> fromRawValue<WeatherCondition>(const QString &text)
 {
-    for (const auto &[c, raw] : rawValues) {
+    for (const auto &[c, raw] : weatherConditionRawValues) {
         if (text == QLatin1String(raw))
             return c;
     }

@@ -6,8 +6,8 @@
 
 namespace {
 
-namespace Email = LocalizedString::EditProfile::Email::Error;
-namespace Phone = LocalizedString::EditProfile::Phone::Error;
+namespace EmailError = LocalizedString::EditProfile::Email::Error;
+namespace PhoneError = LocalizedString::EditProfile::Phone::Error;
 
 template <typename E>
 void report(const std::optional<QString> &text, const E &error, const std::source_location &at)
@@ -36,10 +36,10 @@ void UserContactRemoveError::handle(const std::source_location &at) const
 std::optional<QString> UserEmailAddError::bannerText() const
 {
     if (*this == invalidEmail())
-        return Email::invalidEmail();
+        return EmailError::invalidEmail();
     if (*this == emailRegisteredToExistingAccount())
-        return Email::emailAlreadyInUse();
-    return Email::emailSave();
+        return EmailError::emailAlreadyInUse();
+    return EmailError::emailSave();
 }
 
 void UserEmailAddError::handle(const std::source_location &at) const
@@ -50,10 +50,10 @@ void UserEmailAddError::handle(const std::source_location &at) const
 std::optional<QString> UserEmailUpdateError::bannerText() const
 {
     if (*this == invalidEmail())
-        return Email::invalidEmail();
+        return EmailError::invalidEmail();
     if (*this == emailRegisteredToExistingAccount())
-        return Email::emailAlreadyInUse();
-    return Email::emailSave();
+        return EmailError::emailAlreadyInUse();
+    return EmailError::emailSave();
 }
 
 void UserEmailUpdateError::handle(const std::source_location &at) const
@@ -64,10 +64,10 @@ void UserEmailUpdateError::handle(const std::source_location &at) const
 std::optional<QString> UserEmailPrimaryError::bannerText() const
 {
     if (*this == emailNotRegisteredToAccount())
-        return Email::emailNotRegisteredToAccount();
+        return EmailError::emailNotRegisteredToAccount();
     if (*this == emailAlreadyPrimary())
-        return Email::emailAlreadyPrimary();
-    return Email::emailSave();
+        return EmailError::emailAlreadyPrimary();
+    return EmailError::emailSave();
 }
 
 void UserEmailPrimaryError::handle(const std::source_location &at) const
@@ -78,9 +78,9 @@ void UserEmailPrimaryError::handle(const std::source_location &at) const
 std::optional<QString> UserEmailRemoveError::bannerText() const
 {
     if (*this == emailNotRegisteredToAccount())
-        return Email::emailNotRegisteredToAccount();
+        return EmailError::emailNotRegisteredToAccount();
     if (*this == emailIsPrimary())
-        return Email::removePrimary();
+        return EmailError::removePrimary();
     return std::nullopt;
 }
 
@@ -92,12 +92,12 @@ void UserEmailRemoveError::handle(const std::source_location &at) const
 std::optional<QString> UserPhoneAddError::bannerText() const
 {
     if (*this == invalidCountryCode())
-        return Phone::invalidCountryCode();
+        return PhoneError::invalidCountryCode();
     if (*this == invalidPhoneNumber())
-        return Phone::invalidNumber();
+        return PhoneError::invalidNumber();
     if (*this == phoneNumberAlreadyRegisteredToAccount())
-        return Phone::numberAlreadyRegisteredToAccount();
-    return Phone::phoneSave();
+        return PhoneError::numberAlreadyRegisteredToAccount();
+    return PhoneError::phoneSave();
 }
 
 void UserPhoneAddError::handle(const std::source_location &at) const
@@ -108,12 +108,12 @@ void UserPhoneAddError::handle(const std::source_location &at) const
 std::optional<QString> UserPhoneUpdateError::bannerText() const
 {
     if (*this == invalidCountryCode())
-        return Phone::invalidCountryCode();
+        return PhoneError::invalidCountryCode();
     if (*this == invalidPhoneNumber())
-        return Phone::invalidNumber();
+        return PhoneError::invalidNumber();
     if (*this == phoneNumberAlreadyRegisteredToAccount())
-        return Phone::numberAlreadyRegisteredToAccount();
-    return Phone::phoneSave();
+        return PhoneError::numberAlreadyRegisteredToAccount();
+    return PhoneError::phoneSave();
 }
 
 void UserPhoneUpdateError::handle(const std::source_location &at) const
@@ -124,10 +124,10 @@ void UserPhoneUpdateError::handle(const std::source_location &at) const
 std::optional<QString> UserPhonePrimaryError::bannerText() const
 {
     if (*this == numberNotRegisteredToAccount())
-        return Phone::numberNotRegisteredToAccount();
+        return PhoneError::numberNotRegisteredToAccount();
     if (*this == numberAlreadyPrimary())
-        return Phone::alreadyPrimary();
-    return Phone::phoneSave();
+        return PhoneError::alreadyPrimary();
+    return PhoneError::phoneSave();
 }
 
 void UserPhonePrimaryError::handle(const std::source_location &at) const
@@ -138,9 +138,9 @@ void UserPhonePrimaryError::handle(const std::source_location &at) const
 std::optional<QString> UserPhoneRemoveError::bannerText() const
 {
     if (*this == numberNotRegisteredToAccount())
-        return Phone::numberNotRegisteredToAccount();
+        return PhoneError::numberNotRegisteredToAccount();
     if (*this == numberIsPrimary())
-        return Phone::removePrimary();
+        return PhoneError::removePrimary();
     return std::nullopt;
 }
 

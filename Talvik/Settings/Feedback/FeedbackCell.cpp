@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int sideMargin = 16;
+constexpr int feedbackSideMargin = 16;
 
 constexpr int imageSide()
 {
@@ -44,7 +44,7 @@ FeedbackSentimentCell::FeedbackSentimentCell()
     sentimentLabel->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
     sentimentLabel->setTextColor(UIColor::brandAccessible());
     auto *row = new QHBoxLayout(contentView());
-    row->setContentsMargins(sideMargin, 4, sideMargin, 4);
+    row->setContentsMargins(feedbackSideMargin, 4, feedbackSideMargin, 4);
     row->setSpacing(14);
     row->addWidget(sentimentImage, 0, Qt::AlignVCenter);
     row->addWidget(sentimentLabel, 1, Qt::AlignVCenter);
@@ -90,7 +90,7 @@ FeedbackCell::FeedbackCell()
     connect(dismissButton, &UIButton::clicked, this, [this] { dismissPressed(); });
 
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(sideMargin, 16, sideMargin, 8);
+    column->setContentsMargins(feedbackSideMargin, 16, feedbackSideMargin, 8);
     column->setSpacing(8);
     column->addWidget(questionLabel);
     column->addWidget(tableView);

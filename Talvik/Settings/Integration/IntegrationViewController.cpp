@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int sideMargin = 20;
+constexpr int integrationSideMargin = 20;
 
 QString serviceTitle(IntegrationService service)
 {
@@ -52,7 +52,7 @@ IntegrationsTableViewCell::IntegrationsTableViewCell()
     label->setWordWrap(true);
     enabledSwitch = new UISwitch(contentView());
     auto *row = new QHBoxLayout(contentView());
-    row->setContentsMargins(sideMargin, 10, sideMargin, 10);
+    row->setContentsMargins(integrationSideMargin, 10, integrationSideMargin, 10);
     row->setSpacing(8);
     row->addWidget(statusImageView, 0, Qt::AlignVCenter);
     row->addWidget(label, 1);
@@ -169,7 +169,7 @@ void IntegrationViewController::viewDidLoad()
 
     auto *header = new QWidget();
     auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(sideMargin, 20, sideMargin, 12);
+    column->setContentsMargins(integrationSideMargin, 20, integrationSideMargin, 12);
     column->setSpacing(12);
     auto *logo = new UIImageView(shown == IntegrationService::facebook ? UIImageExt::facebook() : UIImage(), header);
     logo->setContentMode(UIImageView::ContentMode::scaleAspectFit);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int margin = 16;
+constexpr int controlsMargin = 16;
 constexpr int callButtonSide = 56;
 
 UIImage callIcon(const UIImage &image)
@@ -54,7 +54,7 @@ VideochatControls::VideochatControls(QWidget *root)
 {
     bar = new BackgroundGradableView(root);
     auto *shade = new QVBoxLayout(bar);
-    shade->setContentsMargins(margin, 2 * margin, margin, margin);
+    shade->setContentsMargins(controlsMargin, 2 * controlsMargin, controlsMargin, controlsMargin);
     buttonContainer = new QWidget(bar);
     shade->addWidget(buttonContainer);
     controlGrid = new QGridLayout(buttonContainer);
@@ -125,7 +125,7 @@ void VideochatControls::showFlips(bool flips)
 
 void VideochatControls::place(const QRect &bounds, bool hidden)
 {
-    flow(bounds.width() - 2 * margin);
+    flow(bounds.width() - 2 * controlsMargin);
     QLayout *shade = bar->layout();
     const int height =
         shade->hasHeightForWidth() ? shade->totalHeightForWidth(bounds.width()) : shade->totalSizeHint().height();

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int margin = 16;
+constexpr int recordingMargin = 16;
 
 // The marker shown while the call is recorded: a red dot.
 class RecordingMarker : public QWidget {
@@ -73,25 +73,25 @@ VideochatRecordingConsent::VideochatRecordingConsent(QWidget *root)
 void VideochatRecordingConsent::placeButton(const QRect &bounds, bool hidden)
 {
     const QSize record = recordButtonContainerView->sizeHint();
-    recordButtonContainerView->setGeometry(bounds.width() - margin - record.width(),
-                                           hidden ? -record.height() - margin : margin, record.width(),
-                                           record.height());
+    recordButtonContainerView->setGeometry(bounds.width() - recordingMargin - record.width(),
+                                           hidden ? -record.height() - recordingMargin : recordingMargin,
+                                           record.width(), record.height());
 }
 
 void VideochatRecordingConsent::placeBanner(const QRect &bounds)
 {
     const QSize marker = recordingView->size();
-    recordingView->move(margin, margin);
+    recordingView->move(recordingMargin, recordingMargin);
     // From the label itself: a banner that has never been shown has no laid-out size yet.
     const QMargins padding = waitingForConsentView->layout()->contentsMargins();
     const int labelWidth =
-        std::min(bounds.width() - 2 * (margin + marker.width() + 8) - padding.left() - padding.right(),
+        std::min(bounds.width() - 2 * (recordingMargin + marker.width() + 8) - padding.left() - padding.right(),
                  waitingForConsentLabel->fontMetrics().horizontalAdvance(waitingForConsentLabel->text()) + 2);
     const int labelHeight = waitingForConsentLabel->heightForWidth(labelWidth);
     const QSize waiting(labelWidth + padding.left() + padding.right(),
                         std::max(labelHeight, waitingForConsentLabel->fontMetrics().height()) + padding.top()
                             + padding.bottom());
-    waitingForConsentView->setGeometry((bounds.width() - waiting.width()) / 2, margin, waiting.width(),
+    waitingForConsentView->setGeometry((bounds.width() - waiting.width()) / 2, recordingMargin, waiting.width(),
                                        waiting.height());
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int margin = 16;
+constexpr int videoMargin = 16;
 // Every edge of the own video stays this far inside the window while it is dragged.
 constexpr double dragPadding = 8;
 
@@ -39,7 +39,7 @@ VideochatVideoViews::VideochatVideoViews(QWidget *root, std::shared_ptr<OpenTokD
     noVideoView = new QWidget(root);
     UIViewExt::setBackgroundColor(noVideoView, QColor(0x1c, 0x1c, 0x1e));
     auto *noVideoColumn = new QVBoxLayout(noVideoView);
-    noVideoColumn->setContentsMargins(margin, margin, margin, margin);
+    noVideoColumn->setContentsMargins(videoMargin, videoMargin, videoMargin, videoMargin);
     noVideoColumn->addStretch();
     profileImageView = new ActivityIndicatedImageView(noVideoView);
     profileImageView->setFixedSize(120, 120);
@@ -98,7 +98,7 @@ void VideochatVideoViews::layout(const QRect &bounds, int ownTop)
     noVideoView->setGeometry(bounds);
 
     const QSize own = publisherViewSize(landscape);
-    const QPointF fallback(bounds.width() - margin - own.width() / 2.0, ownTop + own.height() / 2.0);
+    const QPointF fallback(bounds.width() - videoMargin - own.width() / 2.0, ownTop + own.height() / 2.0);
     QPointF centre = publisherCenter.value_or(fallback);
     const double minX = own.width() / 2.0 + dragPadding, maxX = bounds.width() - own.width() / 2.0 - dragPadding;
     const double minY = own.height() / 2.0 + dragPadding, maxY = bounds.height() - own.height() / 2.0 - dragPadding;

@@ -49,7 +49,7 @@ using Platform::CaptureMediaType;
 
 namespace {
 
-constexpr int margin = 16;
+constexpr int screenMargin = 16;
 
 } // namespace
 
@@ -295,7 +295,7 @@ void VideochatViewController::layoutVideos()
     const QRect bounds = root->rect();
     placeButtonBar();
     // The own video starts below the Record button.
-    videos->layout(bounds, std::max(recordButtonContainerView->geometry().bottom(), margin) + margin);
+    videos->layout(bounds, std::max(recordButtonContainerView->geometry().bottom(), screenMargin) + screenMargin);
     recording->placeBanner(bounds);
 }
 

@@ -8,6 +8,10 @@
 #include "Core/Store/Logout.h"
 #include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Contacts/ProfileModel.h"
+#include "Talvik/Feed/PostListLoader.h"
+#include "Talvik/Notifications/NotificationListLoader.h"
+#include "Talvik/Tidewell/TidewellLoader.h"
+#include "Talvik/Usage/UsageLoader.h"
 
 #include <QPointer>
 
@@ -69,6 +73,10 @@ Account::Account()
     : scope(std::make_unique<RequestScope>())
     , contactsLoader(std::make_unique<ContactsLoader>(*scope))
     , profileModel(std::make_unique<ProfileModel>(*scope))
+    , feedLoader(std::make_unique<PostListLoader>(PostListLoader::Options{std::nullopt, true}))
+    , notificationsLoader(std::make_unique<NotificationListLoader>())
+    , usageLoader(std::make_unique<UsageLoader>())
+    , grandmasLoader(std::make_unique<GrandmaListLoader>())
 {
 }
 

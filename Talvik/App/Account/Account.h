@@ -8,8 +8,12 @@
 #include <memory>
 
 class ContactsLoader;
+class GrandmaListLoader;
+class NotificationListLoader;
+class PostListLoader;
 class ProfileModel;
 class RequestScope;
+class UsageLoader;
 
 // The logged-in relative's account: made once a session is stored (at login, or at launch when one is), ended when
 // logout starts. It owns the requests made for the account and the loaders and models of what belongs to it; when
@@ -37,6 +41,12 @@ public:
 
     ContactsLoader &contacts() { return *contactsLoader; }
     ProfileModel &profile() { return *profileModel; }
+    // The feed: the family's posts, its first page kept as the recent-post cache.
+    PostListLoader &feed() { return *feedLoader; }
+    NotificationListLoader &notifications() { return *notificationsLoader; }
+    UsageLoader &usage() { return *usageLoader; }
+    // The tablet users whose daily activity the relative follows.
+    GrandmaListLoader &dailyActivity() { return *grandmasLoader; }
 
     ~Account();
 
@@ -48,5 +58,9 @@ private:
     std::unique_ptr<RequestScope> scope;
     std::unique_ptr<ContactsLoader> contactsLoader;
     std::unique_ptr<ProfileModel> profileModel;
+    std::unique_ptr<PostListLoader> feedLoader;
+    std::unique_ptr<NotificationListLoader> notificationsLoader;
+    std::unique_ptr<UsageLoader> usageLoader;
+    std::unique_ptr<GrandmaListLoader> grandmasLoader;
     Platform::Lifetime lifetime;
 };

@@ -132,9 +132,16 @@ protected:
         Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
     }
 
+    // The feed is the account's: none once it has gone.
+    static bool feedLoading()
+    {
+        Account *account = Account::current();
+        return account && account->feed().isLoading();
+    }
+
     bool waitForLoad() const
     {
-        return waitUntil([this] { return !feed->listLoader().isLoading(); }, 30s);
+        return waitUntil([] { return !feedLoading(); }, 30s);
     }
 
     std::shared_ptr<FeedTableViewController> feed;
@@ -174,7 +181,7 @@ TEST_P(FeedScreen, AgainstTheLocalBackend)
     // Row N-4 asks for the page before the oldest cursor; it is appended and not cached.
     feed->tableView()->scrollToRow({0, 16}, UITableView::ScrollPosition::bottom, false);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(waitUntil([this] { return feed->posts().size() > 20 && !feed->listLoader().isLoading(); }, 10s));
+    ASSERT_TRUE(waitUntil([this] { return feed->posts().size() > 20 && !feedLoading(); }, 10s));
     EXPECT_EQ(Store::Post::recentPosts().size(), 20);
     int olderPages = 0;
     for (const auto &request : backend.requests())
@@ -198,7 +205,7 @@ TEST_P(FeedScreen, AgainstTheLocalBackend)
     hideAlert->tap(hideAlert->preferredAction());
     EXPECT_EQ(navigation->topViewController(), feed) << "the screen leaves before the answer";
     ASSERT_TRUE(waitUntil([&] { return !Store::Post::getPostIndex(others.id); }, 10s));
-    EXPECT_FALSE(feed->listLoader().posts.contains(others));
+    EXPECT_FALSE(Account::current()->feed().posts.contains(others));
 
     auto ownScreen = std::make_shared<SinglePostScreen>(feed->posts().first());
     navigation->pushViewController(ownScreen, false);

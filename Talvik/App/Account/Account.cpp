@@ -5,7 +5,6 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
-#include "Core/Store/Logout.h"
 #include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Contacts/ProfileModel.h"
 
@@ -36,7 +35,7 @@ State &state()
     return *instance;
 }
 
-// Logout ends the account first of all; its end lets the next one be made.
+// The end of a logout lets the next account be made.
 void install()
 {
     struct LogoutObserver : Notifiable {
@@ -51,16 +50,6 @@ void install()
         }
     };
     static const LogoutObserver observer;
-    static const bool hooked = [] {
-        LogoutHooks::set(LogoutHooks::Step::endAccount, [] {
-            state().loggingOut = true;
-            // Right after this turn: a reply whose refusal of the session started the logout is still told to whoever
-            // asked, as every other reply on its way is not.
-            MainQueue::async([] { Account::end(); });
-        });
-        return true;
-    }();
-    Q_UNUSED(hooked);
 }
 
 } // namespace
@@ -120,4 +109,13 @@ void Account::end()
 {
     // Taken out first: whatever its going sets off finds no account.
     const std::unique_ptr<Account> gone = std::move(state().live);
+}
+
+void Account::logoutStarted()
+{
+    install();
+    state().loggingOut = true;
+    // Right after this turn: a reply whose refusal of the session started the logout is still told to whoever asked,
+    // as every other reply on its way is not.
+    MainQueue::async([] { Account::end(); });
 }

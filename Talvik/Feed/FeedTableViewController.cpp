@@ -59,12 +59,6 @@
 #include <chrono>
 #include <cstdio>
 
-FeedTableViewController::Hooks &FeedTableViewController::hooks()
-{
-    static Hooks shared;
-    return shared;
-}
-
 FeedTableViewController::FeedTableViewController()
 {
     setTitle(LocalizedString::home());
@@ -157,8 +151,7 @@ void FeedTableViewController::viewDidLoad()
         withoutAccount = Store::Post::recentPosts();
     postsJustRead = true;
     MainQueue::async(Platform::guarded(weak_from_this(), [this] { postsJustRead = false; }));
-    if (hooks().notificationsBarButtonItem)
-        notificationsButton = hooks().notificationsBarButtonItem(*this);
+    notificationsButton = AppFeatures::shared().notifications->makeBarButtonItem(*this);
     setProfileImageOnBarButton();
     if (APIUserContext::hasSession())
         reload(std::nullopt);
@@ -217,9 +210,8 @@ void FeedTableViewController::showTopLeftBarButton()
     std::vector<std::shared_ptr<UIBarButtonItem>> items;
     if (Store::User::isEditorForGrandma() && Defaults::usageStatsEnabled())
         items.push_back(UIBarButtonItemExt::usage([this] { openUsage(); }));
-    if (hooks().adminBarButtonItem)
-        if (auto admin = hooks().adminBarButtonItem(*this))
-            items.push_back(std::move(admin));
+    if (auto admin = AppFeatures::shared().settings->makeAdminBarButtonItem())
+        items.push_back(std::move(admin));
     // The desktop's own refresh button comes last, after what the server enables.
     items.push_back(refreshButton);
     navigationItem().setLeftBarButtonItems(std::move(items));
@@ -277,9 +269,8 @@ void FeedTableViewController::mediaUploadStart()
         upload->updateViews();
         return;
     }
-    if (!hooks().uploadHeader)
-        return;
-    if (auto *upload = dynamic_cast<TableHeaderViewReplaceable *>(hooks().uploadHeader(*this)))
+    if (auto *upload =
+            dynamic_cast<TableHeaderViewReplaceable *>(AppFeatures::shared().pendingPosts->makeUploadHeader(*this)))
         replaceTableHeaderView(upload);
 }
 

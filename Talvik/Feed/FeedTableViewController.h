@@ -14,7 +14,6 @@
 
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class Account;
@@ -44,16 +43,6 @@ class FeedTableViewController : public UITableViewController,
                                 public SeguePerformable {
     Q_OBJECT
 public:
-    // What later features plug in: the notifications button and the upload progress header.
-    struct Hooks {
-        std::function<std::shared_ptr<UIBarButtonItem>(FeedTableViewController &)> notificationsBarButtonItem;
-        // A new upload header (a TableHeaderViewReplaceable), or none while nothing is pending.
-        std::function<QWidget *(FeedTableViewController &)> uploadHeader;
-        // The admin tools' button, or none while the relative may not use them; asked each time the left buttons are
-        // laid out, and placed after the usage button.
-        std::function<std::shared_ptr<UIBarButtonItem>(FeedTableViewController &)> adminBarButtonItem;
-    };
-    static Hooks &hooks();
     // For start-up measurements: the program quits once the feed has painted its first rows.
     static inline bool quitAtFirstPaint = false;
 

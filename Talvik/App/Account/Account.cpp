@@ -5,7 +5,6 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
-#include "Core/Store/Logout.h"
 #include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Contacts/ProfileModel.h"
 #include "Talvik/Feed/PostListLoader.h"
@@ -40,7 +39,7 @@ State &state()
     return *instance;
 }
 
-// Logout ends the account first of all; its end lets the next one be made.
+// The end of a logout lets the next account be made.
 void install()
 {
     struct LogoutObserver : Notifiable {
@@ -55,16 +54,6 @@ void install()
         }
     };
     static const LogoutObserver observer;
-    static const bool hooked = [] {
-        LogoutHooks::set(LogoutHooks::Step::endAccount, [] {
-            state().loggingOut = true;
-            // Right after this turn: a reply whose refusal of the session started the logout is still told to whoever
-            // asked, as every other reply on its way is not.
-            MainQueue::async([] { Account::end(); });
-        });
-        return true;
-    }();
-    Q_UNUSED(hooked);
 }
 
 } // namespace
@@ -128,4 +117,13 @@ void Account::end()
 {
     // Taken out first: whatever its going sets off finds no account.
     const std::unique_ptr<Account> gone = std::move(state().live);
+}
+
+void Account::logoutStarted()
+{
+    install();
+    state().loggingOut = true;
+    // Right after this turn: a reply whose refusal of the session started the logout is still told to whoever asked,
+    // as every other reply on its way is not.
+    MainQueue::async([] { Account::end(); });
 }

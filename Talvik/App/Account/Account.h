@@ -31,6 +31,8 @@ public:
     static void observe(QObject *context, std::function<void(Account &account)> attach);
     // Ends the current account: logout starts with it. The next use after the logout has ended makes a new one.
     static void end();
+    // Logout has started: the account ends right after this turn, and none is made until the logout has ended.
+    static void logoutStarted();
     // Work that runs only while the account logged in now lives (with none logged in, never): for what is not a
     // request of its own but belongs to it all the same, such as the contents a push brings.
     template <typename F>

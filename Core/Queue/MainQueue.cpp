@@ -4,12 +4,6 @@
 
 #include <chrono>
 
-const Platform::MainDispatchQueue &MainQueue::sharedOperation()
-{
-    static const Platform::MainDispatchQueue queue;
-    return queue;
-}
-
 const Platform::MainDispatchQueue &MainQueue::sharedDispatch()
 {
     static const Platform::MainDispatchQueue queue;

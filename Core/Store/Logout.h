@@ -1,24 +1,23 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 
-// The steps of logout that belong to subsystems outside the data layer. Each is plugged in by its owner at start-up;
-// a step nobody plugged in is skipped.
-namespace LogoutHooks {
+// The steps of logout that belong to the program rather than the data layer, answered by one object the program
+// installs at start-up; the share program installs none, and logout then clears only the data layer. The upload
+// queue's transfers are dropped by the data layer itself, after the web data and the badge.
+class LogoutSteps {
+public:
+    virtual ~LogoutSteps() = default;
 
-enum class Step {
     // Ends the logged-in account before anything else: nothing asked for it reaches the store or a screen after.
-    endAccount,
-    // Ends the calls that are up, first of all, while the session still signs their end requests.
-    endCalls,
+    virtual void endAccount() = 0;
+    // Ends the calls that are up, right after, while the session still signs their end requests.
+    virtual void endCalls() = 0;
     // Removes the stored data of web views.
-    removeWebData,
-    // Sets the app icon badge to 0 (the app only; the share program plugs in nothing).
-    resetBadge,
-    // Drops the transfers of the upload queue (the records and captions go with the store's objects).
-    cancelUploads,
+    virtual void removeWebData() = 0;
+    // Sets the app icon badge to 0.
+    virtual void resetBadge() = 0;
+
+    // Replaces the program's steps; none leaves only the data layer's part.
+    static void install(std::shared_ptr<LogoutSteps> steps);
 };
-
-void set(Step step, std::function<void()> action);
-
-} // namespace LogoutHooks

@@ -172,20 +172,6 @@ DateFormatter::DateFormatter()
 
 DateFormatter::~DateFormatter() = default;
 
-QString DateFormatter::dateFormat() const
-{
-    QMutexLocker guard(&lock);
-    if (!usesStyles)
-        return pattern;
-    Engine &e = engine();
-    auto *simple = dynamic_cast<icu::SimpleDateFormat *>(e.format.get());
-    if (!simple)
-        return QString();
-    icu::UnicodeString out;
-    simple->toPattern(out);
-    return fromIcu(out);
-}
-
 void DateFormatter::setDateFormat(const QString &newPattern)
 {
     QMutexLocker guard(&lock);

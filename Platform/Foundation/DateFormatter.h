@@ -23,7 +23,6 @@ public:
     DateFormatter(const DateFormatter &) = delete;
     DateFormatter &operator=(const DateFormatter &) = delete;
 
-    QString dateFormat() const;
     void setDateFormat(const QString &pattern);
     // A style replaces any pattern set before it.
     void setDateStyle(Style style);

@@ -207,14 +207,6 @@ std::vector<UICollectionViewCell *> UICollectionView::visibleCells() const
     return cells;
 }
 
-std::vector<IndexPath> UICollectionView::indexPathsForVisibleItems() const
-{
-    std::vector<IndexPath> paths;
-    for (const auto &entry : visible)
-        paths.push_back(entry.first);
-    return paths;
-}
-
 UICollectionViewCell *UICollectionView::cellForItem(const IndexPath &indexPath) const
 {
     auto found = visible.find(indexPath);

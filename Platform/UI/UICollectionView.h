@@ -85,7 +85,6 @@ public:
     void reloadData();
     int numberOfItems(int section) const;
     std::vector<UICollectionViewCell *> visibleCells() const;
-    std::vector<IndexPath> indexPathsForVisibleItems() const;
     UICollectionViewCell *cellForItem(const IndexPath &indexPath) const;
     QRect rectForItem(const IndexPath &indexPath) const;
     void scrollToItem(const IndexPath &indexPath, bool animated);

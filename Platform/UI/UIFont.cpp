@@ -45,11 +45,6 @@ QFont systemFont(double pointSize, Weight weight)
     return make(pointSize, qtWeight(weight));
 }
 
-QFont boldSystemFont(double pointSize)
-{
-    return make(pointSize, QFont::Bold);
-}
-
 double pointSize(TextStyle style)
 {
     switch (style) {

@@ -23,7 +23,6 @@ enum class TextStyle {
 enum class Weight { regular, medium, semibold, bold, heavy, black };
 
 QFont systemFont(double pointSize, Weight weight = Weight::regular);
-QFont boldSystemFont(double pointSize);
 // The text style's size times the font scale.
 QFont preferredFont(TextStyle style);
 double pointSize(TextStyle style);

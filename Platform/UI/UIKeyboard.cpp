@@ -12,7 +12,6 @@ const char *const frameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
     }
 UI_KEYBOARD_NOTIFICATION(didShowNotification, "UIKeyboardDidShowNotification")
 UI_KEYBOARD_NOTIFICATION(willHideNotification, "UIKeyboardWillHideNotification")
-UI_KEYBOARD_NOTIFICATION(willShowNotification, "UIKeyboardWillShowNotification")
 UI_KEYBOARD_NOTIFICATION(didHideNotification, "UIKeyboardDidHideNotification")
 #undef UI_KEYBOARD_NOTIFICATION
 

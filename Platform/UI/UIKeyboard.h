@@ -10,7 +10,6 @@ namespace UIKeyboard {
 
 const Platform::NotificationName &didShowNotification();
 const Platform::NotificationName &willHideNotification();
-const Platform::NotificationName &willShowNotification();
 const Platform::NotificationName &didHideNotification();
 extern const char *const frameEndUserInfoKey;
 

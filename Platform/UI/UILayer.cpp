@@ -138,11 +138,6 @@ void UILayer::insertSublayer(std::shared_ptr<UIGradientLayer> layer, int index)
     view->update();
 }
 
-void UILayer::addSublayer(std::shared_ptr<UIGradientLayer> layer)
-{
-    insertSublayer(std::move(layer), int(layers.size()));
-}
-
 void UILayer::removeSublayer(const UIGradientLayer *layer)
 {
     const auto found =

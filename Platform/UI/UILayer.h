@@ -47,7 +47,6 @@ public:
     // Layers drawn above the background and below the view's own painting, the first lowest. The layer keeps them
     // until they are removed.
     void insertSublayer(std::shared_ptr<UIGradientLayer> layer, int index);
-    void addSublayer(std::shared_ptr<UIGradientLayer> layer);
     const std::vector<std::shared_ptr<UIGradientLayer>> &sublayers() const { return layers; }
     void removeSublayer(const UIGradientLayer *layer);
     void setNeedsDisplay();

@@ -55,11 +55,6 @@ void UIRefreshControl::endRefreshing()
     }
 }
 
-QString UIRefreshControl::attributedTitle() const
-{
-    return title->text();
-}
-
 void UIRefreshControl::setAttributedTitle(const QString &text)
 {
     title->setText(text);

@@ -20,7 +20,6 @@ public:
     // Shows the spinner without sending valueChanged.
     void beginRefreshing();
     void endRefreshing();
-    QString attributedTitle() const;
     void setAttributedTitle(const QString &title);
 
     // Called by the scroll view.

@@ -22,11 +22,6 @@ UISegmentedControl::UISegmentedControl(const QStringList &items, QWidget *parent
     rebuild();
 }
 
-int UISegmentedControl::numberOfSegments() const
-{
-    return int(titles.size());
-}
-
 void UISegmentedControl::insertSegment(const QString &title, int index)
 {
     titles.insert(qBound(0, index, int(titles.size())), title);

@@ -15,7 +15,6 @@ public:
 
     explicit UISegmentedControl(const QStringList &items = {}, QWidget *parent = nullptr);
 
-    int numberOfSegments() const;
     void insertSegment(const QString &title, int index);
     void removeAllSegments();
     QString titleForSegment(int index) const;

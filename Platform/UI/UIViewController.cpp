@@ -180,14 +180,6 @@ UINavigationController *UIViewController::navigationController() const
     return nullptr;
 }
 
-UITabBarController *UIViewController::tabBarController() const
-{
-    for (UIViewController *p = parentController; p; p = p->parentController)
-        if (auto *tabs = dynamic_cast<UITabBarController *>(p))
-            return tabs;
-    return nullptr;
-}
-
 UIViewController *UIViewController::rootAncestor() const
 {
     auto *root = const_cast<UIViewController *>(this);

@@ -98,7 +98,6 @@ public:
     virtual void willMove(UIViewController *parent);
     virtual void didMove(UIViewController *parent);
     UINavigationController *navigationController() const;
-    UITabBarController *tabBarController() const;
 
     // Modal presentation.
     UIModalPresentationStyle modalPresentationStyle() const { return presentationStyle; }

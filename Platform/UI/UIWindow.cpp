@@ -321,9 +321,3 @@ void UIWindow::setHidden(bool hidden)
         host->hide();
     UIScreen::main().detach(this);
 }
-
-bool UIWindow::isKeyWindow() const
-{
-    auto windows = UIScreen::main().windows();
-    return !windows.empty() && windows.back().get() == this;
-}

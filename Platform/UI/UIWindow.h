@@ -53,7 +53,6 @@ public:
     void makeKeyAndVisible();
     void setHidden(bool hidden);
     bool isHidden() const { return hiddenFlag; }
-    bool isKeyWindow() const;
 
     bool isDesktopWindow() const { return desktop; }
     // Holds a desktop window back from the desktop: shown, it lays out and updates its controllers' views as usual,

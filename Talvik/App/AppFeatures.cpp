@@ -2,12 +2,11 @@
 
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Media/MediaUploadManager.h"
-#include "Core/Store/Logout.h"
-#include "Platform/Services/WebView.h"
+#include "Platform/Push/DesktopNotifications.h"
+#include "Talvik/App/AppLogoutSteps.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Contacts/ContactPage.h"
 #include "Talvik/Contacts/ContactsLoader.h"
-#include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Games/Games.h"
 #include "Talvik/Invite/Invitations.h"
 #include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
@@ -15,7 +14,6 @@
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/PostDetailStoryboard.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
-#include "Talvik/Settings/Dashboard/DashboardViewController.h"
 #include "Talvik/Settings/Integration/SocialNetwork.h"
 #include "Talvik/Settings/SettingsStoryboard.h"
 #include "Talvik/Share/Entry/ShareDecisionViewController.h"
@@ -31,6 +29,11 @@ public:
     void registerPushNotifications() override { PushService::shared().registerPushNotifications(); }
     void loadUnreadCount() override { Store::Notification::loadUnreadCount(); }
     void loadNotifications() override { Store::Notification::loadNotifications(); }
+    std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &owner) override
+    {
+        return NotificationsBadgeUpdatable::makeBarButtonItem(owner);
+    }
+    void showBadge(qint64 count) override { PushService::shared().desktop().setBadge(count); }
 };
 
 class PendingPosts : public PendingPostsFeature {
@@ -46,6 +49,7 @@ public:
             PendingPost::requeueFromOmbrine();
         }
     }
+    QWidget *makeUploadHeader(FeedTableViewController &feed) override { return makeFeedUploadHeader(feed); }
 };
 
 class Share : public ShareFeature {
@@ -91,21 +95,11 @@ AppFeatures &AppFeatures::shared()
         made.videochat = std::make_shared<VideochatCalls>();
         VideochatCalls::install();
         made.tidewell = std::make_shared<TidewellConnect>();
-        auto games = std::make_shared<Games>();
-        Games::install(games);
-        made.games = games;
+        made.games = std::make_shared<Games>();
         made.settings = std::make_shared<SettingsFeatureImpl>();
         made.usage = std::make_shared<UsageScreens>();
         made.socialNetwork = std::make_shared<SocialNetwork>();
-        installUploadHeader();
-        // A logout takes every page's cookies and storage with it.
-        LogoutHooks::set(LogoutHooks::Step::removeWebData, [] { Platform::WebView::removeWebData(); });
-        FeedTableViewController::hooks().adminBarButtonItem = [](FeedTableViewController &) {
-            return DashboardViewController::makeBarButtonItem();
-        };
-        FeedTableViewController::hooks().notificationsBarButtonItem = [](FeedTableViewController &feed) {
-            return NotificationsBadgeUpdatable::makeBarButtonItem(feed);
-        };
+        LogoutSteps::install(std::make_shared<AppLogoutSteps>());
         return made;
     }();
     return features;

@@ -7,17 +7,23 @@
 #include <memory>
 #include <optional>
 
+class FeedTableViewController;
+class QWidget;
+class UIBarButtonItem;
 class UIViewController;
 class User;
+class VideochatSessionControl;
 enum class IntegrationService;
 struct Notification;
+struct PushSubject;
 struct GameInviteModel;
 struct GameInCallData;
 struct PostDetailData;
+struct VideochatTransfer;
 
-// What the app shell (launch, activation, the link router, the push routes, the tab bar) asks of each feature. A
-// feature answers through its own small interface below; `AppFeatures::shared()` holds one answer per feature,
-// made in `AppFeatures.cpp` from the feature's own class.
+// What the app shell (launch, activation, the link router, the push routes, the tab bar) and one feature ask of
+// another. A feature answers through its own small interface below; `AppFeatures::shared()` holds one answer per
+// feature, made in `AppFeatures.cpp` from the feature's own class.
 
 // Push permission and registration with the push channel, the unread count and the notification list.
 class NotificationsFeature {
@@ -26,13 +32,19 @@ public:
     virtual void registerPushNotifications() = 0;
     virtual void loadUnreadCount() = 0;
     virtual void loadNotifications() = 0;
+    // The bell with the unread count on `owner`'s bar (the feed's), opening the notification list.
+    virtual std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &owner) = 0;
+    // Where the unread count goes besides the bell, each time it is set: the desktop's launcher entry.
+    virtual void showBadge(qint64 count) = 0;
 };
 
-// Pending posts back into the upload queue: all of them after a launch, else only the share program's.
+// Pending posts back into the upload queue: all of them after a launch, else only the share program's; and the
+// feed's upload header while posts are pending (a TableHeaderViewReplaceable its button opening them), or none.
 class PendingPostsFeature {
 public:
     virtual ~PendingPostsFeature() = default;
     virtual void requeuePendingPosts(bool afterLaunch) = 0;
+    virtual QWidget *makeUploadHeader(FeedTableViewController &feed) = 0;
 };
 
 // The sharing tab's camera-or-gallery choice, over the tab bar.
@@ -92,7 +104,8 @@ public:
     virtual void openInvite() = 0;
 };
 
-// Video calls: a call link joins its call; back in the foreground an answered incoming call's screen comes back.
+// Video calls: a call link joins its call; back in the foreground an answered incoming call's screen comes back; the
+// call pushes, the in-call state the games ask for, and the call screen and video sessions call control asks for.
 class VideochatFeature {
 public:
     virtual ~VideochatFeature() = default;
@@ -102,6 +115,15 @@ public:
     virtual void startVideochat(const User &user, const std::weak_ptr<UIViewController> &presenter) = 0;
     // True when a call or game screen is up, so that the app does not announce the foreground.
     virtual bool reopenAnsweredCall() = 0;
+    // A call push (new, cancelled, declined, answered, hung up), also one that comes while nobody is logged in.
+    virtual void routeCallPush(const Notification &push, PushSubject subject) = 0;
+    // A call is up with the other side connected: game pushes then leave the games to the call.
+    virtual bool isInCall() const = 0;
+    // An answered incoming call's screen in the call's own window; while that call's window is up it only comes to
+    // the front.
+    virtual void openCallScreen(const VideochatTransfer &transfer) = 0;
+    // What call control asks of the calls' video sessions (`VideochatSessionControl::current()`).
+    virtual std::shared_ptr<VideochatSessionControl> sessionControl() = 0;
 };
 
 // The daily activity: a connect link pairs the tablet's account.
@@ -122,14 +144,18 @@ public:
     virtual void openGameInCall(const GameInCallData &data) = 0;
     // The games screen is on display.
     virtual bool isShowingGames() const = 0;
+    // A game push (an invitation, its dismissal or decline, a room waiting or ended).
+    virtual void routeGamePush(const Notification &push, PushSubject subject) = 0;
 };
 
-// The settings, opened at their start or at one linked service.
+// The settings, opened at their start or at one linked service; and the admin tools' button, or none while the
+// relative may not use them, asked each time the feed lays out its left buttons (placed after the usage button).
 class SettingsFeature {
 public:
     virtual ~SettingsFeature() = default;
     virtual void openSettings() = 0;
     virtual void openIntegration(IntegrationService service) = 0;
+    virtual std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem() = 0;
 };
 
 // The tablet's usage screen.
@@ -170,7 +196,6 @@ struct AppFeatures {
     std::shared_ptr<UsageFeature> usage;
     std::shared_ptr<SocialNetworkFeature> socialNetwork;
 
-    // Made on first use, with the screens' own hooks (the feed's notifications button and upload header): the
-    // launch asks for it before it makes the first screen.
+    // Made on first use: the launch asks for it before it makes the first screen.
     static AppFeatures &shared();
 };

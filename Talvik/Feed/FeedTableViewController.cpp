@@ -59,12 +59,6 @@
 #include <chrono>
 #include <cstdio>
 
-FeedTableViewController::Hooks &FeedTableViewController::hooks()
-{
-    static Hooks shared;
-    return shared;
-}
-
 FeedTableViewController::FeedTableViewController()
 {
     setTitle(LocalizedString::home());
@@ -93,7 +87,7 @@ UITableView *FeedTableViewController::postsTableView() const
 
 bool FeedTableViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (quitAtFirstPaint && event->type() == QEvent::Paint && !loader.posts.isEmpty()
+    if (quitAtFirstPaint && event->type() == QEvent::Paint && !posts().isEmpty()
         && !tableView()->visibleCells().empty()) {
         quitAtFirstPaint = false;
         // The measurement ends at this paint: what waits for the window's first paint does not start. The moment the
@@ -149,23 +143,36 @@ void FeedTableViewController::viewDidLoad()
     registerFor(UIApplication::didBecomeActiveNotification(), [this] { appDidBecomeActive(); });
     registerFor(NotificationNameExt::notAuthorized(),
                 [this](const DefaultAPIResultError &error) { unauthorizedErrorLogout(error); });
-    // Whether the relative edits a tablet user is known once the contacts are in.
-    Account::observe(this, [this](Account &account) {
-        connect(&account.contacts(), &ContactsLoader::loaded, this, [this] { showTopLeftBarButton(); });
-    });
+    Account::observe(this, [this](Account &account) { attach(account); });
     registerForGameCenterConfig();
 
-    // The cached first page shows at once; paging starts from its oldest post.
-    loader.posts = Store::Post::recentPosts();
+    // The cached first page shows at once.
+    if (!feed)
+        withoutAccount = Store::Post::recentPosts();
     postsJustRead = true;
     MainQueue::async(Platform::guarded(weak_from_this(), [this] { postsJustRead = false; }));
-    loader.paging =
-        std::make_shared<Paging>(loader.posts.isEmpty() ? std::nullopt : std::optional(loader.posts.last().posted));
-    if (hooks().notificationsBarButtonItem)
-        notificationsButton = hooks().notificationsBarButtonItem(*this);
+    notificationsButton = AppFeatures::shared().notifications->makeBarButtonItem(*this);
     setProfileImageOnBarButton();
     if (APIUserContext::hasSession())
         reload(std::nullopt);
+}
+
+void FeedTableViewController::attach(Account &account)
+{
+    // Whether the relative edits a tablet user is known once the contacts are in.
+    connect(&account.contacts(), &ContactsLoader::loaded, this, [this] { showTopLeftBarButton(); });
+    feed = &account.feed();
+    withoutAccount.clear();
+    // Paging starts from the oldest cached post.
+    feed->showCached();
+    connect(feed, &PostListLoader::loaded, this, [this](bool succeeded) {
+        if (succeeded) {
+            loaded = true;
+            tableView()->reloadData();
+        }
+        updateShowFeedback();
+        finishLoad();
+    });
 }
 
 void FeedTableViewController::viewWillAppear(bool animated)
@@ -188,7 +195,7 @@ void FeedTableViewController::viewDidAppear(bool animated)
         performUnguardedSegue<LoginEmailViewController>(*this);
         return;
     }
-    if (tableView()->visibleCells().empty() && !loader.isLoading())
+    if (tableView()->visibleCells().empty() && !isLoading())
         reload(std::nullopt);
     replaceTableHeaderView();
     setProfileImageOnBarButton();
@@ -203,9 +210,8 @@ void FeedTableViewController::showTopLeftBarButton()
     std::vector<std::shared_ptr<UIBarButtonItem>> items;
     if (Store::User::isEditorForGrandma() && Defaults::usageStatsEnabled())
         items.push_back(UIBarButtonItemExt::usage([this] { openUsage(); }));
-    if (hooks().adminBarButtonItem)
-        if (auto admin = hooks().adminBarButtonItem(*this))
-            items.push_back(std::move(admin));
+    if (auto admin = AppFeatures::shared().settings->makeAdminBarButtonItem())
+        items.push_back(std::move(admin));
     // The desktop's own refresh button comes last, after what the server enables.
     items.push_back(refreshButton);
     navigationItem().setLeftBarButtonItems(std::move(items));
@@ -263,9 +269,8 @@ void FeedTableViewController::mediaUploadStart()
         upload->updateViews();
         return;
     }
-    if (!hooks().uploadHeader)
-        return;
-    if (auto *upload = dynamic_cast<TableHeaderViewReplaceable *>(hooks().uploadHeader(*this)))
+    if (auto *upload =
+            dynamic_cast<TableHeaderViewReplaceable *>(AppFeatures::shared().pendingPosts->makeUploadHeader(*this)))
         replaceTableHeaderView(upload);
 }
 
@@ -282,7 +287,7 @@ QString FeedTableViewController::greeting() const
 
 QString FeedTableViewController::prompt() const
 {
-    if (!loader.posts.isEmpty())
+    if (!shown().isEmpty())
         return LocalizedString::Feed::prompt();
     return loaded ? LocalizedString::Feed::promptNoPosts() : QString();
 }
@@ -290,28 +295,17 @@ QString FeedTableViewController::prompt() const
 void FeedTableViewController::reload(const std::optional<QDateTime> &before)
 {
     beginRefreshing();
-    std::weak_ptr<FeedTableViewController> weak = self();
-    const bool sent = loader.reload(before, self(), [weak](bool succeeded) {
-        const auto screen = weak.lock();
-        if (!screen)
-            return;
-        if (succeeded) {
-            screen->loaded = true;
-            screen->tableView()->reloadData();
-        }
-        screen->updateShowFeedback();
-        screen->finishLoad();
-    });
-    if (!sent)
+    // The outcome comes as the feed's `loaded`; with nobody logged in nothing is asked for.
+    if (!feed || !feed->reload(before, self(), {}))
         finishLoad();
 }
 
 void FeedTableViewController::finishLoad()
 {
-    if (loader.isLoading() || loggingOut)
+    if (isLoading() || loggingOut)
         return;
     endRefreshing();
-    footer->setVisible(loaded && loader.posts.isEmpty());
+    footer->setVisible(loaded && posts().isEmpty());
 }
 
 void FeedTableViewController::refresh()
@@ -346,7 +340,7 @@ std::optional<int> FeedTableViewController::feedbackRow() const
 {
     if (!showFeedback)
         return std::nullopt;
-    return int(std::min<qsizetype>(FeedbackUtil::cellFeedPosition, loader.posts.size()));
+    return int(std::min<qsizetype>(FeedbackUtil::cellFeedPosition, shown().size()));
 }
 
 std::optional<qsizetype> FeedTableViewController::postIndex(int row) const
@@ -355,14 +349,14 @@ std::optional<qsizetype> FeedTableViewController::postIndex(int row) const
     if (card && row == *card)
         return std::nullopt;
     const qsizetype index = card && row > *card ? row - 1 : row;
-    if (index < 0 || index >= loader.posts.size())
+    if (index < 0 || index >= shown().size())
         return std::nullopt;
     return index;
 }
 
 int FeedTableViewController::numberOfRowsInSection(UITableView &, int)
 {
-    return int(loader.posts.size()) + (showFeedback ? 1 : 0);
+    return int(posts().size()) + (showFeedback ? 1 : 0);
 }
 
 UITableViewCell *FeedTableViewController::cellForRowAt(UITableView &, const IndexPath &indexPath)
@@ -376,22 +370,22 @@ UITableViewCell *FeedTableViewController::cellForRowAt(UITableView &, const Inde
         return card;
     }
     auto *cell = dequeue<PostCell>(indexPath);
-    cell->initialize(loader.posts.value(*index), this);
+    cell->initialize(posts().value(*index), this);
     return cell;
 }
 
 void FeedTableViewController::willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath)
 {
     // The row that is fourth from the end of the posts alone, as counted without the card.
-    if (indexPath.row != loader.posts.size() - 4 || !loader.canLoadMore() || isRefreshing())
+    if (!feed || indexPath.row != feed->posts.size() - 4 || !feed->canLoadMore() || isRefreshing())
         return;
-    reload(loader.paging->last());
+    reload(feed->paging->last());
 }
 
 void FeedTableViewController::didSelectRowAt(UITableView &, const IndexPath &indexPath)
 {
     if (const auto index = postIndex(indexPath.row))
-        performGuardedSegue<PostDetailViewController>(*this, PostDetailData::of(loader.posts.at(*index)));
+        performGuardedSegue<PostDetailViewController>(*this, PostDetailData::of(posts().at(*index)));
 }
 
 bool FeedTableViewController::showsFacebookBanner() const
@@ -455,10 +449,13 @@ void FeedTableViewController::unwindToFeedViewController(UIStoryboardSegue &segu
 
 void FeedTableViewController::postWasUpdated(const Post &post)
 {
-    for (qsizetype i = 0; i < loader.posts.size(); ++i) {
-        if (loader.posts.at(i).id != post.id)
+    for (qsizetype i = 0; i < posts().size(); ++i) {
+        if (posts().at(i).id != post.id)
             continue;
-        loader.update(post);
+        if (feed)
+            feed->update(post);
+        else
+            withoutAccount[i] = post;
         const auto card = feedbackRow();
         tableView()->reloadRows({{0, int(card && i >= *card ? i + 1 : i)}});
         // The cached copy is found by its id: the list may hold older pages or differ from the cache in order.
@@ -469,7 +466,10 @@ void FeedTableViewController::postWasUpdated(const Post &post)
 
 void FeedTableViewController::removePost(qint64 id)
 {
-    loader.remove(id);
+    if (feed)
+        feed->remove(id);
+    else
+        withoutAccount = Post::removeFromList(withoutAccount, id);
     tableView()->reloadData();
 }
 
@@ -481,14 +481,18 @@ void FeedTableViewController::clearForLogout()
     tableView()->setTableHeaderView(tableHeaderViewDefault());
     setProfileImageOnBarButton();
     removeGameCenterBarButton();
-    loader.reset();
+    withoutAccount.clear();
+    if (feed)
+        feed->reset();
 }
 
 void FeedTableViewController::clearForLogoutFromModal()
 {
     tableView()->setTableHeaderView(tableHeaderViewDefault());
     setProfileImageOnBarButton();
-    loader.reset();
+    withoutAccount.clear();
+    if (feed)
+        feed->reset();
     if (!APIUserContext::hasSession())
         performUnguardedSegue<LoginEmailViewController>(*this);
 }

@@ -12,9 +12,11 @@
 #include "Talvik/Feed/PostUpdateNotifiable.h"
 #include "Talvik/Settings/Feedback/FeedbackCell.h"
 
-#include <functional>
+#include <QPointer>
+
 #include <memory>
 
+class Account;
 class UIBarButtonItem;
 
 // Marks the screens that hiding or deleting a post returns to.
@@ -41,16 +43,6 @@ class FeedTableViewController : public UITableViewController,
                                 public SeguePerformable {
     Q_OBJECT
 public:
-    // What later features plug in: the notifications button and the upload progress header.
-    struct Hooks {
-        std::function<std::shared_ptr<UIBarButtonItem>(FeedTableViewController &)> notificationsBarButtonItem;
-        // A new upload header (a TableHeaderViewReplaceable), or none while nothing is pending.
-        std::function<QWidget *(FeedTableViewController &)> uploadHeader;
-        // The admin tools' button, or none while the relative may not use them; asked each time the left buttons are
-        // laid out, and placed after the usage button.
-        std::function<std::shared_ptr<UIBarButtonItem>(FeedTableViewController &)> adminBarButtonItem;
-    };
-    static Hooks &hooks();
     // For start-up measurements: the program quits once the feed has painted its first rows.
     static inline bool quitAtFirstPaint = false;
 
@@ -60,7 +52,7 @@ public:
     // PostsTableViewUpdateNotifiable
     void postWasUpdated(const Post &post) override;
     UITableView *postsTableView() const override;
-    QList<Post> &posts() override { return loader.posts; }
+    QList<Post> &posts() override { return feed ? feed->posts : withoutAccount; }
 
     // PostCellDelegate
     void onTapImage(const Post &post) override;
@@ -94,8 +86,7 @@ public:
     QString greeting() const;
     QString prompt() const;
     bool initialLoadComplete() const { return loaded; }
-    std::shared_ptr<Paging> paging() const { return loader.paging; }
-    const PostListLoader &listLoader() const { return loader; }
+    std::shared_ptr<Paging> paging() const { return feed ? feed->paging : nullptr; }
 
     // The right-hand bar items in order: the person's picture first, then the games button while enabled.
     void setProfileImageOnBarButton();
@@ -149,8 +140,15 @@ private:
     void finishLoad();
     // Asks the schedule again; the table follows when the card comes or goes.
     void updateShowFeedback();
+    // Shows the account's feed and follows its loads.
+    void attach(Account &account);
+    bool isLoading() const { return feed && feed->isLoading(); }
+    const QList<Post> &shown() const { return feed ? feed->posts : withoutAccount; }
 
-    PostListLoader loader{{std::nullopt, true}};
+    // The feed of the account logged in; none while nobody is.
+    QPointer<PostListLoader> feed;
+    // With nobody logged in, the cached page as it was read.
+    QList<Post> withoutAccount;
     bool loaded = false;
     bool showFeedback = false;
     std::optional<Feedback::Sentiment> sentiment;

@@ -31,6 +31,12 @@ bool PostListLoader::canLoadMore() const
     return !isLoading() && paging && paging->last() && paging->willLoadMore();
 }
 
+void PostListLoader::showCached()
+{
+    posts = Store::Post::recentPosts();
+    paging = std::make_shared<Paging>(posts.isEmpty() ? std::nullopt : std::optional(posts.last().posted));
+}
+
 void PostListLoader::reset()
 {
     ++generation;
@@ -77,11 +83,16 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
             underWay.reset();
             const QSet<qint64> removed = std::exchange(removedDuringLoad, {});
             const QHash<qint64, Post> updated = std::exchange(updatedDuringLoad, {});
+            // The list's observers hear first: whoever asked may end the list when told.
+            const auto finish = [this, &completion](bool succeeded) {
+                emit loaded(succeeded);
+                if (completion)
+                    completion(succeeded);
+            };
             if (!result) {
                 if (const auto code = ResponseExt::errorCode(result.error()))
                     FeedRecentError(*code).handle(weakDelegate.lock().get());
-                if (completion)
-                    completion(false);
+                finish(false);
                 return;
             }
             FeedRecentResponse response = std::move(result).value();
@@ -108,8 +119,7 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
             // A reply without a next cursor is the end of the list: repeating the cursor ends paging.
             if (!cursor)
                 paging->append(paging->last());
-            if (completion)
-                completion(true);
+            finish(true);
         }));
     return true;
 }

@@ -6,6 +6,7 @@
 #include "Talvik/Model/Post.h"
 
 #include <QHash>
+#include <QObject>
 #include <QSet>
 
 #include <functional>
@@ -19,8 +20,10 @@ class FeedRecentErrorDelegate;
 // One request is in flight per list: an older page is not asked for while another load runs, and a first page
 // supersedes whatever runs, so replies of older loads are dropped. It asks for the account logged in: a reply that
 // arrives after that account has gone (a logout) is dropped as well and never reaches the list or the cache. Posts removed or changed
-// while a load runs stay so in its reply, which was made before.
-class PostListLoader : public FeedAPIConsumer {
+// while a load runs stay so in its reply, which was made before. The feed's list is the account's (`Account::feed()`);
+// one author's list belongs to the screen that shows it.
+class PostListLoader : public QObject, public FeedAPIConsumer {
+    Q_OBJECT
 public:
     // Success or failure of an accepted reply; a dropped reply calls nothing.
     using Completion = std::function<void(bool succeeded)>;
@@ -48,6 +51,9 @@ public:
     bool reload(const std::optional<QDateTime> &before, const std::shared_ptr<FeedRecentErrorDelegate> &errorDelegate,
                 Completion completion);
 
+    // The cached first page, shown until a page comes; paging starts from its oldest post.
+    void showCached();
+
     // After a logout: no posts, and the reply of a running load is dropped.
     void reset();
 
@@ -56,6 +62,10 @@ public:
     void remove(qint64 id);
     // A post changed elsewhere replaces the listed post with its id, also in the reply of a load that runs meanwhile.
     void update(const Post &post);
+
+signals:
+    // An accepted reply, before the completion of the load that asked for it: the list changed when it succeeded.
+    void loaded(bool succeeded);
 
 private:
     // Bumped by every first page and by reset; a reply of an older generation is dropped.

@@ -8,6 +8,7 @@
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Games/GameNotificationNames.h"
 #include "Talvik/Games/GamesStoryboard.h"
@@ -49,15 +50,9 @@ QString capitalised(const QString &game)
 
 } // namespace
 
-std::function<bool()> &GameCallState::source()
+bool GameSubjectHandeleable::isInCall() const
 {
-    static std::function<bool()> answer;
-    return answer;
-}
-
-bool GameCallState::inCall()
-{
-    return source() && source()();
+    return AppFeatures::shared().videochat->isInCall();
 }
 
 void GameSubjectHandeleable::handleGamePush(const Notification &notification, PushSubject subject)

@@ -9,13 +9,6 @@
 #include <functional>
 #include <optional>
 
-// Whether a call is in progress: the call feature plugs in its answer (the other party's connection is up). Without
-// one no call is ever in progress.
-struct GameCallState {
-    static std::function<bool()> &source();
-    static bool inCall();
-};
-
 // The five game pushes: keeps the game cache, posts the game notifications and, for room events outside a call, asks
 // with an alert while the window is active or opens the games screen otherwise. Everything runs on the main thread.
 class GameSubjectHandeleable : public virtual GameAPIConsumer {
@@ -40,7 +33,8 @@ public:
     static QString alertMessage(const Room &room, PushSubject subject);
 
 protected:
-    virtual bool isInCall() const { return GameCallState::inCall(); }
+    // The call feature's answer.
+    virtual bool isInCall() const;
     virtual bool isApplicationActive() const;
     // The "View"/"Close" alert over the whole app.
     virtual void presentGameAlert(const QString &title, const QString &body, std::function<void()> onView);

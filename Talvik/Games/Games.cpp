@@ -1,14 +1,11 @@
 #include "Talvik/Games/Games.h"
 
 #include "Core/Log/Log.h"
-#include "Core/Store/Logout.h"
-#include "Platform/Services/WebView.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/Games/GameInviteViewController.h"
 #include "Talvik/Games/GamesStoryboard.h"
 #include "Talvik/Games/StoreGames.h"
-#include "Talvik/Notifications/PushRouting.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -114,14 +111,4 @@ void Games::showGameInvite(const GameInviteModel &invite, const std::shared_ptr<
 {
     if (over)
         invites.offer(invite, over);
-}
-
-void Games::install(const std::shared_ptr<Games> &games)
-{
-    std::weak_ptr<Games> weak = games;
-    PushRouteSeams::shared().game = [weak](const Notification &push, PushSubject subject) {
-        if (auto alive = weak.lock())
-            alive->handleGamePush(push, subject);
-    };
-    LogoutHooks::set(LogoutHooks::Step::removeWebData, [] { Platform::WebView::removeWebData(); });
 }

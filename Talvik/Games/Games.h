@@ -41,11 +41,9 @@ public:
     void showGameInvite(const GameInviteModel &invite, const std::shared_ptr<UIViewController> &over) override;
     void openGameInCall(const GameInCallData &data) override;
     bool isShowingGames() const override;
+    void routeGamePush(const Notification &push, PushSubject subject) override { handleGamePush(push, subject); }
 
     GameInviteQueue &inviteQueue() { return invites; }
-
-    // Plugs the game pushes into the push routes and the web data into logout.
-    static void install(const std::shared_ptr<Games> &games);
 
 private:
     GameInviteQueue invites;

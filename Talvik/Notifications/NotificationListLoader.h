@@ -11,8 +11,8 @@
 
 class APIUnauthorizedSegueable;
 
-// The notification centre's list: its pages from "/notification/list", merged into the stored list, and the
-// dismissals and openings the server is told of. The store is the list; the screen shows what the store holds.
+// The notification centre's list, a part of the account (`Account::notifications()`): its pages from
+// "/notification/list", merged into the stored list, and the dismissals and openings the server is told of. The store is the list; the screen shows what the store holds.
 // One page is asked for at a time: an older page is not asked for while another load runs, and a first page
 // supersedes whatever runs, so the reply of the older load is dropped.
 class NotificationListLoader : public NotificationAPIConsumer {

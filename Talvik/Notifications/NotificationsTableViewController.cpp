@@ -14,10 +14,12 @@
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UIRefreshControl.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/PostDetailData.h"
@@ -228,16 +230,26 @@ void NotificationsTableViewController::refresh()
 
 void NotificationsTableViewController::reload(const std::optional<QDateTime> &before)
 {
+    NotificationListLoader *list = loader();
+    if (!list)
+        return;
     if (refreshControl())
         refreshControl()->beginRefreshing();
-    loader.reload(before, std::static_pointer_cast<NotificationsTableViewController>(shared_from_this()),
-                  [this](NotificationListLoader::Outcome outcome) {
-                      if (outcome == NotificationListLoader::Outcome::failed)
-                          (new Banner(LocalizedString::Notification::Error::refresh()))->present(nullptr);
-                      else if (outcome == NotificationListLoader::Outcome::changed)
-                          setFilteredNotificationsAndReloadTable();
-                      refreshControl()->endRefreshing();
-                  });
+    // The list is the account's and may outlive this screen: what it tells of goes no further than the screen.
+    list->reload(before, std::static_pointer_cast<NotificationsTableViewController>(shared_from_this()),
+                 Platform::guarded(weak_from_this(), [this](NotificationListLoader::Outcome outcome) {
+                     if (outcome == NotificationListLoader::Outcome::failed)
+                         (new Banner(LocalizedString::Notification::Error::refresh()))->present(nullptr);
+                     else if (outcome == NotificationListLoader::Outcome::changed)
+                         setFilteredNotificationsAndReloadTable();
+                     refreshControl()->endRefreshing();
+                 }));
+}
+
+NotificationListLoader *NotificationsTableViewController::loader()
+{
+    Account *account = Account::current();
+    return account ? &account->notifications() : nullptr;
 }
 
 void NotificationsTableViewController::setFilteredNotificationsAndReloadTable()
@@ -295,8 +307,9 @@ std::optional<int> NotificationsTableViewController::heightForHeaderInSection(UI
 void NotificationsTableViewController::dismiss(const IndexPath &indexPath)
 {
     log(AnalyticsEvent::notificationDismiss());
-    if (const auto n = notification(indexPath))
-        loader.dismiss(n->id, [this] { setFilteredNotificationsAndReloadTable(); });
+    if (const auto n = notification(indexPath); n && loader())
+        loader()->dismiss(n->id,
+                          Platform::guarded(weak_from_this(), [this] { setFilteredNotificationsAndReloadTable(); }));
     setFilteredNotificationsAndReloadTable();
 }
 
@@ -320,7 +333,8 @@ NotificationsTableViewController::trailingSwipeActionsConfigurationForRowAt(UITa
 void NotificationsTableViewController::onTapDismissAll()
 {
     log(AnalyticsEvent::notificationsDismissAll());
-    loader.dismissAll();
+    if (NotificationListLoader *list = loader())
+        list->dismissAll();
     setFilteredNotificationsAndReloadTable();
 }
 
@@ -333,8 +347,8 @@ void NotificationsTableViewController::didSelectRowAt(UITableView &, const Index
     }
     log(AnalyticsEvent::notificationOpen(AnalyticsEvent::NotificationOpenPath::list,
                                          AnalyticsEvent::notificationOpenType(n->notifySubject())));
-    if (!n->isOpened)
-        loader.markOpened(n->id);
+    if (NotificationListLoader *list = loader(); list && !n->isOpened)
+        list->markOpened(n->id);
     const auto kind = n->notifySubject();
     using N = PushSubject::Notify;
     bool segued = false;
@@ -358,12 +372,13 @@ void NotificationsTableViewController::didReceiveAPIUnauthorized(const DefaultAP
 
 void NotificationsTableViewController::willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath)
 {
-    if (!loader.canLoadMore() || filteredNotifications.isEmpty())
+    NotificationListLoader *list = loader();
+    if (!list || !list->canLoadMore() || filteredNotifications.isEmpty())
         return;
     const qsizetype newCount = newNotifications().size();
     const qsizetype k = newCount % 100 == 0 ? 0 : newCount;
     if (indexPath.row != filteredNotifications.size() - (k + 5))
         return;
     log(AnalyticsEvent::notificationPageDown());
-    reload(loader.pageCursor().value_or(filteredNotifications.last().created));
+    reload(list->pageCursor().value_or(filteredNotifications.last().created));
 }

@@ -98,6 +98,8 @@ private:
     std::optional<Notification> notification(const IndexPath &indexPath) const;
     void setFilteredNotificationsAndReloadTable();
 
+    // The account's list, none while nobody is logged in.
+    static NotificationListLoader *loader();
+
     QList<Notification> filteredNotifications;
-    NotificationListLoader loader;
 };

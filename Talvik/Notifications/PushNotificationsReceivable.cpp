@@ -10,6 +10,7 @@
 #include "Core/Store/PendingPostStore.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Talvik/App/Account/Account.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Error/Push/PushItemError.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Response/Notification/NotificationResponses.h"
@@ -129,10 +130,8 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
     if (!hasSession()) {
         Log::warning(QStringLiteral("PushNotificationsReceivable >> nil session with subject: ")
                      + subjectForLog(subject));
-        if (subject == QStringLiteral("videochat_new") && notification.data) {
-            if (const auto &call = PushRouteSeams::shared().call)
-                call(notification, PushSubject::videochatNew);
-        }
+        if (subject == QStringLiteral("videochat_new") && notification.data)
+            AppFeatures::shared().videochat->routeCallPush(notification, PushSubject::videochatNew);
         complete(FetchResult::noData);
         return;
     }

@@ -22,12 +22,6 @@
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Response/EmptyResponse.h"
 
-PushRouteSeams &PushRouteSeams::shared()
-{
-    static PushRouteSeams seams;
-    return seams;
-}
-
 void PushSubjectHandleable::handle(const Notification &push, PushSubject withSubject)
 {
     notificationApiProvider().request<EmptyResponse>(NotificationAPI::opened(push.id));
@@ -41,16 +35,14 @@ void PushSubjectHandleable::handle(const Notification &push, PushSubject withSub
     case PushSubject::videochatDeclined:
     case PushSubject::videochatAnswered:
     case PushSubject::videochatHungup:
-        if (const auto &call = PushRouteSeams::shared().call)
-            call(push, withSubject);
+        AppFeatures::shared().videochat->routeCallPush(push, withSubject);
         break;
     case PushSubject::gameRoomInvite:
     case PushSubject::gameRoomInviteDismiss:
     case PushSubject::gameRoomEnded:
     case PushSubject::gameRoomInviteDeclined:
     case PushSubject::gameRoomWaiting:
-        if (const auto &game = PushRouteSeams::shared().game)
-            game(push, withSubject);
+        AppFeatures::shared().games->routeGamePush(push, withSubject);
         break;
     case PushSubject::newMediaNightly:
         center.post(NotificationNameExt::newMediaNightly());

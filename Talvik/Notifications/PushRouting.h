@@ -10,14 +10,6 @@
 #include <functional>
 #include <optional>
 
-// What the call and game features plug into the push routes when they land; an empty seam does nothing.
-struct PushRouteSeams {
-    std::function<void(const Notification &, PushSubject)> call;
-    std::function<void(const Notification &, PushSubject)> game;
-
-    static PushRouteSeams &shared();
-};
-
 // Push subjects: report the opening, then hand the event to the feature that owns it.
 class PushSubjectHandleable : public virtual NotificationAPIConsumer, public virtual UserAPIConsumer {
 public:

@@ -14,7 +14,6 @@
 #include "Platform/UI/UIApplication.h"
 #include "Shared/EnvConfig.h"
 #include "Talvik/Error/Device/DeviceUpdateError.h"
-#include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Response/EmptyResponse.h"
 
 #include <QCoreApplication>
@@ -57,11 +56,7 @@ QString defaultServicePath()
 
 PushService &PushService::shared()
 {
-    static PushService *service = [] {
-        auto *s = new PushService();
-        Store::Notification::badgeSink() = [](qint64 count) { PushService::shared().desktop().setBadge(count); };
-        return s;
-    }();
+    static PushService *const service = new PushService();
     return *service;
 }
 

@@ -3,6 +3,7 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Notifications/NotificationsTableViewController.h"
 #include "Talvik/Response/Notification/NotificationResponses.h"
 #include "Talvik/TargetType/NotificationAPI.h"
@@ -50,8 +51,7 @@ QList<Notification> &cached()
 void assignCount(qint64 count)
 {
     state().unreadCount = count;
-    if (const auto &sink = Store::Notification::badgeSink())
-        sink(count);
+    AppFeatures::shared().notifications->showBadge(count);
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::notificationsUpdate());
 }
 
@@ -172,12 +172,6 @@ void Store::Notification::loadUnreadCount()
 void Store::Notification::loadNotifications()
 {
     loadFirstPage(true);
-}
-
-std::function<void(qint64)> &Store::Notification::badgeSink()
-{
-    static std::function<void(qint64)> sink;
-    return sink;
 }
 
 void Store::Notification::clearMemory()

@@ -3,12 +3,11 @@
 #include "Core/Store/Store.h"
 #include "Talvik/Notifications/Notification.h"
 
-#include <functional>
-
 struct NotificationListResponse;
 
 // The local copy of the notification list under "notifications" and the unread count under "unreadCount". Every
-// assignment of the count sets the badge and posts `notificationsUpdate`. Logout forgets both, in memory as well.
+// assignment of the count shows it on the badge (the notifications feature's `showBadge`) and posts
+// `notificationsUpdate`. Logout forgets both, in memory as well.
 class Store::Notification {
 public:
     static QList<::Notification> list();
@@ -35,9 +34,6 @@ public:
     // Asks the server for the newest page, which becomes the list, and the count (after a login). Stale replies are
     // dropped as count replies are.
     static void loadNotifications();
-
-    // Where the count goes besides the feed's bell: the desktop's launcher entry, when there is one.
-    static std::function<void(qint64)> &badgeSink();
 
     // Forgets the in-memory copy (the next read loads the stored list) and the count.
     static void clearMemory();

@@ -5,6 +5,7 @@
 #include "Talvik/App/Presentation/FlowDoneButton.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Settings/BillingAccountViewController.h"
+#include "Talvik/Settings/Dashboard/DashboardViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
 #include "Talvik/Settings/Integration/IntegrationViewController.h"
@@ -75,4 +76,9 @@ void SettingsFeatureImpl::openSettings()
 void SettingsFeatureImpl::openIntegration(IntegrationService service)
 {
     SettingsStoryboard::present(service);
+}
+
+std::shared_ptr<UIBarButtonItem> SettingsFeatureImpl::makeAdminBarButtonItem()
+{
+    return DashboardViewController::makeBarButtonItem();
 }

@@ -39,4 +39,5 @@ class SettingsFeatureImpl : public SettingsFeature {
 public:
     void openSettings() override;
     void openIntegration(IntegrationService service) override;
+    std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem() override;
 };

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-// Loads the tablet users the relative follows. Requests are numbered and only the newest one's reply is applied; a
+// Loads the tablet users the relative follows, a part of the account (`Account::dailyActivity()`). Requests are numbered and only the newest one's reply is applied; a
 // reply for an account that has gone since (a logout) is never applied.
 class GrandmaListLoader : public ConnectAPIConsumer {
 public:

@@ -337,18 +337,23 @@ void TidewellViewController::refresh()
 
 void TidewellViewController::loadGrandmas(Reply reply, std::shared_ptr<DateSummaryViewController> firstPage)
 {
-    listLoader.load(Platform::guarded(weak_from_this(), [this, reply, firstPage = std::move(firstPage)](
-                                                            std::optional<QList<ConnectGrandmaPtr>> grandmas) {
-        // A failure keeps what shows (its code was logged); with nothing to show it offers a retry.
-        if (grandmas) {
-            retryButton->setHidden(true);
-            applyList(reply, std::move(*grandmas), firstPage);
-        } else if (list.isEmpty()) {
-            showEmptyState();
-            emptyLabel->setText(LocalizedString::Error::generic());
-            retryButton->setHidden(false);
-        }
-    }));
+    Account *account = Account::current();
+    if (!account)
+        return;
+    // The list is the account's: its answer goes no further than this screen.
+    account->dailyActivity().load(Platform::guarded(
+        weak_from_this(),
+        [this, reply, firstPage = std::move(firstPage)](std::optional<QList<ConnectGrandmaPtr>> grandmas) {
+            // A failure keeps what shows (its code was logged); with nothing to show it offers a retry.
+            if (grandmas) {
+                retryButton->setHidden(true);
+                applyList(reply, std::move(*grandmas), firstPage);
+            } else if (list.isEmpty()) {
+                showEmptyState();
+                emptyLabel->setText(LocalizedString::Error::generic());
+                retryButton->setHidden(false);
+            }
+        }));
 }
 
 void TidewellViewController::applyList(Reply reply, QList<ConnectGrandmaPtr> grandmas,
@@ -665,7 +670,6 @@ void TidewellViewController::hideEmptyState()
 void TidewellViewController::clearForLogout()
 {
     // Nothing of this relative's tablet users may show to the next one, also when their first list fails.
-    listLoader.cancel();
     timer.cancel();
     list.clear();
     selected.reset();

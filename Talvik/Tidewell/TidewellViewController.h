@@ -141,6 +141,5 @@ private:
     bool compactHeader = false;
     QSize compactSize;
     Platform::DateFormatEnvironment::Timer timer;
-    GrandmaListLoader listLoader;
     std::weak_ptr<UIAlertController> sheetShown;
 };

@@ -184,12 +184,10 @@ private:
 
 } // namespace
 
-void installUploadHeader()
+QWidget *makeFeedUploadHeader(FeedTableViewController &feed)
 {
-    FeedTableViewController::hooks().uploadHeader = [](FeedTableViewController &feed) -> QWidget * {
-        if (PendingPostStore::all().isEmpty())
-            return nullptr;
-        return UploadTableHeaderReplaceableView::with(std::make_shared<FeedUploadHeaderDelegate>(
-            std::static_pointer_cast<FeedTableViewController>(feed.shared_from_this())));
-    };
+    if (PendingPostStore::all().isEmpty())
+        return nullptr;
+    return UploadTableHeaderReplaceableView::with(std::make_shared<FeedUploadHeaderDelegate>(
+        std::static_pointer_cast<FeedTableViewController>(feed.shared_from_this())));
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class Button;
+class FeedTableViewController;
 class StyledLabel;
 class UIProgressView;
 
@@ -56,5 +57,5 @@ private:
     QList<Platform::NotificationCenter::ObserverToken> observers;
 };
 
-// Fills the feed's upload header hook: the header while pending posts exist, its button opening the pending posts.
-void installUploadHeader();
+// The feed's upload header while pending posts exist, its button opening the pending posts; none otherwise.
+QWidget *makeFeedUploadHeader(FeedTableViewController &feed);

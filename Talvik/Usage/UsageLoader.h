@@ -10,7 +10,7 @@
 
 class GrandmaGetUsageDelegate;
 
-// Loads the usage statistics of one tablet user at a time. Requests are numbered and only the newest one's reply is
+// Loads the usage statistics of one tablet user at a time, a part of the account (`Account::usage()`). Requests are numbered and only the newest one's reply is
 // applied, also when the same tablet user was asked for twice; a reply for another tablet user than the one asked
 // for, or one for an account that has gone since (a logout), is never applied.
 class UsageLoader : public GrandmaAPIConsumer {

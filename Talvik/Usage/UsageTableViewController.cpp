@@ -9,15 +9,18 @@
 #include "Core/Module/Notification/Name/UsageNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScrollView.h"
 #include "Platform/UI/UIStoryboard.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
 #include "Talvik/UI/Text/StyledLabel.h"
+#include "Talvik/Usage/UsageLoader.h"
 #include "Talvik/Usage/UsageMonthViewController.h"
 #include "Talvik/Usage/UsageStoryboard.h"
 #include "Talvik/Usage/UsageTableHeaderView.h"
@@ -141,11 +144,8 @@ void UsageTableViewController::viewDidLoad()
         else
             reload();
     });
-    registerFor(NotificationNameExt::logout(), [this] {
-        // Nothing of the account that has gone stays on screen, and no reply of its requests lands.
-        loader.cancel();
-        close();
-    });
+    // Nothing of the account that has gone stays on screen; its requests went with it.
+    registerFor(NotificationNameExt::logout(), [this] { close(); });
 
     const QString toCard = UIStoryboard::Builder::identifier<UsageTableViewController, UsageMonthViewController>();
     embed(toCard + QLatin1Char('.') + UsageMonthViewController::rawValue(UsageMonthViewController::Month::current),
@@ -242,22 +242,27 @@ void UsageTableViewController::refresh()
 void UsageTableViewController::reload()
 {
     setToLoading();
+    Account *account = Account::current();
+    if (!account)
+        return;
     const UserPtr grandma = selectedGrandma();
     if (!grandma) {
-        loader.cancel();
+        account->usage().cancel();
         return;
     }
     std::weak_ptr<GrandmaGetUsageDelegate> delegate =
         std::static_pointer_cast<UsageTableViewController>(shared_from_this());
-    loader.load(grandma->id(), delegate, [this](std::optional<Usage> usage) {
-        endRefreshing();
-        if (!usage) {
-            showError(false);
-            return;
-        }
-        applied = std::move(usage);
-        populateWithData();
-    });
+    // The loader is the account's and may outlive this screen: its answer goes no further than the screen.
+    account->usage().load(grandma->id(), delegate,
+                          Platform::guarded(weak_from_this(), [this](std::optional<Usage> usage) {
+                              endRefreshing();
+                              if (!usage) {
+                                  showError(false);
+                                  return;
+                              }
+                              applied = std::move(usage);
+                              populateWithData();
+                          }));
 }
 
 void UsageTableViewController::setToLoading()

@@ -8,7 +8,6 @@
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/App/Table/RefreshControllable.h"
 #include "Talvik/Contacts/GrandmaSelector.h"
-#include "Talvik/Usage/UsageLoader.h"
 
 #include <QList>
 
@@ -80,7 +79,6 @@ private:
 
     UIScrollView *scroll = nullptr;
     QWidget *cardsView = nullptr;
-    UsageLoader loader;
     std::optional<Usage> applied;
     State shown = State::loading;
     bool contactsApplied = false;

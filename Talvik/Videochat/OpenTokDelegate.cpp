@@ -56,6 +56,11 @@ std::shared_ptr<OpenTokDelegate> OpenTokDelegate::current()
     return fresh;
 }
 
+std::shared_ptr<OpenTokDelegate> OpenTokDelegate::live()
+{
+    return currentDelegate().lock();
+}
+
 void OpenTokDelegate::setEnvironment(std::function<std::shared_ptr<Platform::VideoClient>()> client,
                                      CallControl control)
 {

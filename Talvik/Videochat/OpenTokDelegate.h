@@ -87,6 +87,8 @@ public:
 
     // The delegate of the moment: alive while someone holds it, a fresh one after the last holder let go.
     static std::shared_ptr<OpenTokDelegate> current();
+    // The delegate of the moment if someone holds it; none is made.
+    static std::shared_ptr<OpenTokDelegate> live();
     // The video client and call control every new delegate uses.
     static void setEnvironment(std::function<std::shared_ptr<Platform::VideoClient>()> client, CallControl control);
 

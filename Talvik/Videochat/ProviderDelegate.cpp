@@ -7,6 +7,7 @@
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIApplication.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Error/Videochat/VideochatErrors.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/Videochat/CallNotificationNames.h"
@@ -66,12 +67,6 @@ ProviderDelegate &ProviderDelegate::shared()
 void ProviderDelegate::setShared(std::unique_ptr<ProviderDelegate> delegate)
 {
     sharedSlot() = std::move(delegate);
-}
-
-std::function<void(const VideochatTransfer &)> &ProviderDelegate::presentVideochat()
-{
-    static std::function<void(const VideochatTransfer &)> present;
-    return present;
 }
 
 ProviderDelegate::ProviderDelegate(Platform::CallSystem &system)
@@ -307,10 +302,7 @@ void ProviderDelegate::openVideochatController(const std::optional<Videochat> &v
     transfer.isRecording = videochat ? videochat->chatArchiving : false;
     transfer.user = user;
     transfer.videochat = videochat;
-    if (const auto &present = presentVideochat())
-        present(transfer);
-    else
-        UIApplication::shared().bringToFront();
+    AppFeatures::shared().videochat->openCallScreen(transfer);
 }
 
 void ProviderDelegate::providerDidReset()

@@ -74,9 +74,6 @@ public:
     void initatedCall(const VideochatInitiateResponse &response);
     void openVideochatController(const std::optional<Videochat> &videochat, const std::shared_ptr<User> &user);
 
-    // The in-call screen, once the call screens are there; without it an answered call brings the app's window up.
-    static std::function<void(const VideochatTransfer &)> &presentVideochat();
-
     Call::Manager &callManager() { return manager; }
     // An end request that has not been answered yet: quitting waits a little for it.
     bool hasPendingEndRequest() const { return pendingEnds > 0; }

@@ -6,14 +6,13 @@
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
 #include "Core/Model/User.h"
-#include "Core/Store/Logout.h"
 #include "Platform/Calls/CallWindow.h"
 #include "Platform/UI/UIApplication.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/Error/Videochat/VideochatErrors.h"
 #include "Talvik/Notifications/Notification.h"
-#include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
+#include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/Screens/VideochatOutgoingStoryboard.h"
 #include "Talvik/Videochat/Screens/VideochatStoryboard.h"
@@ -38,12 +37,6 @@ std::optional<QString> textIn(const Notification &push, const char *key)
 
 void VideochatCalls::install()
 {
-    static const auto calls = std::make_shared<VideochatCalls>();
-    PushRouteSeams::shared().call = [](const Notification &push, PushSubject subject) {
-        calls->route(push, subject, APIUserContext::hasSession());
-    };
-    // Ending a call needs the session: calls end before logout forgets it.
-    LogoutHooks::set(LogoutHooks::Step::endCalls, [] { ProviderDelegate::shared().endAllCalls(); });
     Platform::CallWindow::setSharedTexts({LocalizedString::Videochat::answer(), LocalizedString::Videochat::decline(),
                                           LocalizedString::Videochat::audioMute(),
                                           LocalizedString::Videochat::audioUnmute(),
@@ -53,9 +46,6 @@ void VideochatCalls::install()
                      [] { Platform::CallWindow::shared(); });
     Platform::CallSystem::shared().onAnswered = [] { UIApplication::shared().bringToFront(); };
     ProviderDelegate::shared();
-    // Answering a call connects its video session through the media server.
-    VideochatMedia::install();
-    VideochatStoryboard::install();
     // No time is granted after quitting: wait a little for an end request still on its way.
     if (!qApp)
         return;
@@ -65,6 +55,27 @@ void VideochatCalls::install()
         while (ProviderDelegate::shared().hasPendingEndRequest() && waited.elapsed() < 3000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     });
+}
+
+void VideochatCalls::routeCallPush(const Notification &push, PushSubject subject)
+{
+    route(push, subject, APIUserContext::hasSession());
+}
+
+void VideochatCalls::openCallScreen(const VideochatTransfer &transfer)
+{
+    VideochatStoryboard::present(transfer);
+}
+
+std::shared_ptr<VideochatSessionControl> VideochatCalls::sessionControl()
+{
+    return VideochatMedia::sessionControl();
+}
+
+bool VideochatCalls::isInCall() const
+{
+    const auto delegate = OpenTokDelegate::live();
+    return delegate && delegate->activeConnection;
 }
 
 void VideochatCalls::route(const Notification &push, PushSubject subject, bool hasSession)
@@ -148,8 +159,7 @@ bool VideochatCalls::reopenAnsweredCall()
     if (latest && latest->answered && AppFeatures::shared().games && AppFeatures::shared().games->isShowingGames()
         && OpenTokDelegate::current()->playTogetherManager()->inProgressGameRoom)
         return true;
-    if (!latest || latest->direction != CallDirection::inbound || !latest->answered
-        || !ProviderDelegate::presentVideochat())
+    if (!latest || latest->direction != CallDirection::inbound || !latest->answered)
         return false;
     ProviderDelegate::shared().openVideochatController(latest->videochat, latest->user);
     return true;

@@ -10,8 +10,7 @@
 struct Notification;
 
 // Video calls as the app shell sees them: a call link joins its call, and back in the foreground an answered
-// incoming call's screen comes back. `install` plugs call control into the push routes, the logout, the call
-// window and the quit.
+// incoming call's screen comes back. `install` plugs call control into the call window and the quit.
 class VideochatCalls : public VideochatFeature,
                        public virtual VideochatAPIConsumer,
                        public VideochatSubjectHandeleable {
@@ -20,6 +19,12 @@ public:
     // Opens the outgoing call flow in a window of its own.
     void startVideochat(const User &user, const std::weak_ptr<UIViewController> &presenter) override;
     bool reopenAnsweredCall() override;
+    // Routed as `route` does, with the session of the moment.
+    void routeCallPush(const Notification &push, PushSubject subject) override;
+    bool isInCall() const override;
+    void openCallScreen(const VideochatTransfer &transfer) override;
+    // The media's.
+    std::shared_ptr<VideochatSessionControl> sessionControl() override;
 
     // Once, at start, on the main thread.
     static void install();

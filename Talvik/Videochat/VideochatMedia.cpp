@@ -207,6 +207,8 @@ struct Media {
     VideochatMedia::SoundLayerMaker soundLayerMaker;
     std::shared_ptr<Platform::VideoClient> client;
     QStringList madeFor;
+    // Until then calls run without media.
+    bool installed = false;
 };
 
 Media &media()
@@ -302,6 +304,7 @@ void VideochatMedia::setSoundLayerMaker(SoundLayerMaker maker)
 
 void VideochatMedia::install()
 {
+    media().installed = true;
     // One client for the process, made with the first call.
     OpenTokDelegate::setEnvironment(
         [] {
@@ -318,14 +321,18 @@ void VideochatMedia::install()
             return state.client;
         },
         callControl());
-    VideochatSessionControl::setCurrentSource([] {
-        // One control per delegate: while call control holds it, it holds the delegate of the moment.
-        static std::weak_ptr<OpenTokSessionControl> made;
-        const auto delegate = OpenTokDelegate::current();
-        if (auto alive = made.lock(); alive && alive->delegate() == delegate)
-            return std::static_pointer_cast<VideochatSessionControl>(alive);
-        auto fresh = std::make_shared<OpenTokSessionControl>(delegate);
-        made = fresh;
-        return std::static_pointer_cast<VideochatSessionControl>(fresh);
-    });
+}
+
+std::shared_ptr<VideochatSessionControl> VideochatMedia::sessionControl()
+{
+    if (!media().installed)
+        return VideochatSessionControl::withoutMedia();
+    // One control per delegate: while call control holds it, it holds the delegate of the moment.
+    static std::weak_ptr<OpenTokSessionControl> made;
+    const auto delegate = OpenTokDelegate::current();
+    if (auto alive = made.lock(); alive && alive->delegate() == delegate)
+        return alive;
+    auto fresh = std::make_shared<OpenTokSessionControl>(delegate);
+    made = fresh;
+    return fresh;
 }

@@ -53,9 +53,12 @@ constexpr unsigned jitterBufferMs = 100;
 // this machine.
 std::optional<Platform::JanusSettings> clientSettings();
 
-// Once at start, on the main thread: the video-session delegate gets its client and its hooks into call control,
-// and becomes call control's session control.
+// Once at start, on the main thread: the video-session delegate gets its client and its hooks into call control.
 void install();
+
+// The video-session delegate of the moment as call control's session control; before `install`, the stand-in
+// without media.
+std::shared_ptr<VideochatSessionControl> sessionControl();
 
 // What makes the client; by default the media module loaded with the first call. A test process that also runs the
 // other side of its calls (and so links the client itself) hands in its own, so that one copy of the client's code

@@ -1,5 +1,6 @@
 #include "Talvik/Videochat/VideochatSessionControl.h"
 
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 
 #include <QSet>
@@ -30,24 +31,15 @@ private:
     bool audio = true;
 };
 
-std::function<std::shared_ptr<VideochatSessionControl>()> &source()
-{
-    static std::function<std::shared_ptr<VideochatSessionControl>()> current;
-    return current;
-}
-
 } // namespace
 
 std::shared_ptr<VideochatSessionControl> VideochatSessionControl::current()
 {
-    if (const auto &from = source())
-        if (auto control = from())
-            return control;
-    static const auto table = std::make_shared<SessionTable>();
-    return table;
+    return AppFeatures::shared().videochat->sessionControl();
 }
 
-void VideochatSessionControl::setCurrentSource(std::function<std::shared_ptr<VideochatSessionControl>()> from)
+std::shared_ptr<VideochatSessionControl> VideochatSessionControl::withoutMedia()
 {
-    source() = std::move(from);
+    static const auto table = std::make_shared<SessionTable>();
+    return table;
 }

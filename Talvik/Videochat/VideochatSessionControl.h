@@ -2,23 +2,22 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class User;
 struct Videochat;
 
 // What call control asks of the video-session delegate, which holds one video session per call by chat id. The
-// delegate that carries media puts itself in place with `setCurrentSource`; until then a stand-in that keeps only
-// the table of sessions answers, so that call control runs without media (and in its tests).
+// videochat feature answers which one is live: the delegate that carries media, or a stand-in that keeps only the
+// table of sessions, so that call control runs without media (in its tests).
 class VideochatSessionControl {
 public:
     virtual ~VideochatSessionControl() = default;
 
-    // The live one, never null.
+    // The live one, never null: the videochat feature's answer.
     static std::shared_ptr<VideochatSessionControl> current();
-    // An empty source goes back to the stand-in.
-    static void setCurrentSource(std::function<std::shared_ptr<VideochatSessionControl>()> source);
+    // The stand-in without media: a call ends where its session would end.
+    static std::shared_ptr<VideochatSessionControl> withoutMedia();
 
     // Makes (or replaces) the call's session.
     virtual void insertNewSession(const Videochat &videochat) = 0;

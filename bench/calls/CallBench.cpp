@@ -40,7 +40,7 @@
 #include "Platform/VideoSession/Janus/JanusVideoClient.h"
 #include "Shared/EnvConfig.h"
 #include "Shared/PlatformConfig.h"
-#include "Talvik/Notifications/PushRouting.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
@@ -329,6 +329,12 @@ private:
 
 // --- the run's services ----------------------------------------------------------------------------------------
 
+// Call pushes reach call control as if signed in, the session being the bench's own.
+class SignedInCalls : public VideochatCalls {
+public:
+    void routeCallPush(const Notification &push, PushSubject subject) override { route(push, subject, true); }
+};
+
 class SignedInService : public PushService {
 public:
     using PushService::PushService;
@@ -434,11 +440,8 @@ public:
             return layer;
         });
         VideochatMedia::install();
-        VideochatStoryboard::install();
         window = std::make_unique<Platform::CallWindow>(system);
-        PushRouteSeams::shared().call = [this](const Notification &push, PushSubject subject) {
-            calls.route(push, subject, true);
-        };
+        AppFeatures::shared().videochat = calls;
         notices = std::make_unique<Platform::DesktopNotifications>(QDBusConnection(QStringLiteral("none")));
         service = std::make_unique<SignedInService>(notices.get());
         post("/device/register", {{"client", "talvik"}, {"identifier", "bench"}});
@@ -450,13 +453,11 @@ public:
     {
         if (!bareRoom.isEmpty())
             stopBareEnds();
-        PushRouteSeams::shared().call = {};
         service.reset();
         VideochatStatusTimer::current().invalidateTimerIfValid();
         window.reset();
         // Call control and the media delegate go before the statics they observe.
         ProviderDelegate::setShared(nullptr);
-        VideochatSessionControl::setCurrentSource({});
         OpenTokDelegate::setEnvironment({}, {});
         if (backendProcess) {
             backendProcess->closeWriteChannel();
@@ -611,7 +612,7 @@ public:
     int backendPort = 0;
     Platform::CallSystem system;
     std::unique_ptr<Platform::CallWindow> window;
-    VideochatCalls calls;
+    const std::shared_ptr<SignedInCalls> calls = std::make_shared<SignedInCalls>();
     std::unique_ptr<Platform::DesktopNotifications> notices;
     std::unique_ptr<SignedInService> service;
     QString session;

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "Core/Model/Enum/PushSubject.h"
 #include "Talvik/App/AppFeatures.h"
+#include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
+#include "Talvik/Settings/Dashboard/DashboardViewController.h"
+#include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
+#include "Talvik/Videochat/VideochatSessionControl.h"
 
 #include <memory>
 
 // Every feature the app shell calls, doing nothing: tests of the shell put it in place of the real features, and
 // override the calls they watch. A fetched invitation answers "not fetched", an open post "not shown", and no call
-// screen is ever up.
+// screen is ever up. The feed's bell, admin button and upload header are the app's own: they only lay out.
 class QuietFeatures : public NotificationsFeature,
                       public PendingPostsFeature,
                       public ShareFeature,
@@ -25,7 +30,13 @@ public:
     void registerPushNotifications() override { }
     void loadUnreadCount() override { }
     void loadNotifications() override { }
+    std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &owner) override
+    {
+        return NotificationsBadgeUpdatable::makeBarButtonItem(owner);
+    }
+    void showBadge(qint64) override { }
     void requeuePendingPosts(bool) override { }
+    QWidget *makeUploadHeader(FeedTableViewController &feed) override { return makeFeedUploadHeader(feed); }
     void openShareDecision() override { }
     bool openPost(const PostDetailData &) override { return false; }
     void loadContacts() override { }
@@ -43,14 +54,26 @@ public:
     void joinVideochat(const QString &) override { }
     void startVideochat(const User &, const std::weak_ptr<UIViewController> &) override { }
     bool reopenAnsweredCall() override { return false; }
+    void routeCallPush(const Notification &, PushSubject) override { }
+    bool isInCall() const override { return false; }
+    void openCallScreen(const VideochatTransfer &) override { }
+    std::shared_ptr<VideochatSessionControl> sessionControl() override
+    {
+        return VideochatSessionControl::withoutMedia();
+    }
     void connectTidewell(const QString &) override { }
     void openGameRoom(const QString &, const QString &, const QString &) override { }
     void openGameCenter() override { }
     void showGameInvite(const GameInviteModel &, const std::shared_ptr<UIViewController> &) override { }
     void openGameInCall(const GameInCallData &) override { }
     bool isShowingGames() const override { return false; }
+    void routeGamePush(const Notification &, PushSubject) override { }
     void openSettings() override { }
     void openIntegration(IntegrationService) override { }
+    std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem() override
+    {
+        return DashboardViewController::makeBarButtonItem();
+    }
     void openUsage() override { }
     void launched(const std::optional<QUrl> &) override { }
     void opened(const QUrl &) override { }

@@ -696,6 +696,8 @@ void Server::stop()
     impl->push.close();
     impl->http.stop();
     impl->thread.join();
+    if (impl->stopBackgroundWork)
+        impl->stopBackgroundWork();
     impl->db.closeAll();
 }
 

@@ -185,6 +185,8 @@ struct Server::Impl {
     void addControlRoutes();
     void addVideochatRoutes();
     std::shared_ptr<void> videochatRoutes;
+    // Ends the threads that routes run beside the server's own, before the database closes.
+    std::function<void()> stopBackgroundWork;
 };
 
 } // namespace DevBackend

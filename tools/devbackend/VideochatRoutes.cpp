@@ -168,6 +168,17 @@ struct VideochatRoutes {
 
     ~VideochatRoutes()
     {
+        stopWatching();
+        tablet.reset();
+        ringingTablet.reset();
+        tabletClient.reset();
+        delete mainThread;
+    }
+
+    // The watcher reads the database on its own thread: it stops before the server closes its connections, which
+    // would otherwise be closed under a query in flight.
+    void stopWatching()
+    {
         {
             std::lock_guard guard(watchLock);
             stopping = true;
@@ -175,10 +186,6 @@ struct VideochatRoutes {
         watchWake.notify_all();
         if (watcher.joinable())
             watcher.join();
-        tablet.reset();
-        ringingTablet.reset();
-        tabletClient.reset();
-        delete mainThread;
     }
 
     std::optional<QVariantMap> chat(const QString &chatId)
@@ -892,6 +899,10 @@ void Server::Impl::addVideochatRoutes()
     if (options.testControl)
         routes->addControl();
     videochatRoutes = routes;
+    stopBackgroundWork = [weak = std::weak_ptr<VideochatRoutes>(routes)] {
+        if (const auto alive = weak.lock())
+            alive->stopWatching();
+    };
 }
 
 } // namespace DevBackend

@@ -16,7 +16,6 @@
 #include "Core/Module/Media/MediaUploadTaskManager.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Queue/MainQueue.h"
-#include "Core/Store/Logout.h"
 #include "Core/Store/OmbrineHandOver.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/Store.h"
@@ -172,7 +171,6 @@ MediaUploadManager::MediaUploadManager()
             progress(fraction);
     });
     connect(queue.get(), &Platform::TransferQueue::drained, this, &MediaUploadManager::workEnded);
-    LogoutHooks::set(LogoutHooks::Step::cancelUploads, [this] { cancelAll(); });
 }
 
 MediaUploadManager::~MediaUploadManager() = default;

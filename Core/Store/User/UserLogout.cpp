@@ -9,6 +9,7 @@
 #include "Core/Module/File/File.h"
 #include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Media/MediaUploadManager.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/ImageCacheQueue.h"
@@ -23,30 +24,23 @@
 #include <QFileInfo>
 #include <QMutex>
 
-#include <map>
 #include <optional>
 #include <vector>
 
 namespace {
 
-QMutex hookLock;
-std::map<LogoutHooks::Step, std::function<void()>> &hooks()
+QMutex stepsLock;
+std::shared_ptr<LogoutSteps> &installedSteps()
 {
-    static std::map<LogoutHooks::Step, std::function<void()>> table;
-    return table;
+    static std::shared_ptr<LogoutSteps> steps;
+    return steps;
 }
 
-void run(LogoutHooks::Step step)
+// The program's steps, kept alive while one runs even if others are installed meanwhile.
+std::shared_ptr<LogoutSteps> steps()
 {
-    std::function<void()> action;
-    {
-        QMutexLocker locker(&hookLock);
-        const auto found = hooks().find(step);
-        if (found != hooks().end())
-            action = found->second;
-    }
-    if (action)
-        action();
+    QMutexLocker locker(&stepsLock);
+    return installedSteps();
 }
 
 bool isInside(const QString &path, const QString &folder)
@@ -109,9 +103,13 @@ void clearAccount()
                     ImageCacheQueue::async([] { ImageCache::deleteAll(); });
 
                     TalvikAnalytics::shared().clearUser();
-                    run(LogoutHooks::Step::removeWebData);
-                    run(LogoutHooks::Step::resetBadge);
-                    run(LogoutHooks::Step::cancelUploads);
+                    if (const auto program = steps()) {
+                        program->removeWebData();
+                        program->resetBadge();
+                    }
+                    // The transfers' bodies hold the session and the captions.
+                    if (MediaUploadManager *uploads = MediaUploadManager::ifMade())
+                        uploads->cancelAll();
                     const std::vector<std::function<void()>> done = std::move(*waiting());
                     waiting().reset();
                     NotificationCenterExt::post(NotificationNameExt::logout());
@@ -124,10 +122,10 @@ void clearAccount()
 
 } // namespace
 
-void LogoutHooks::set(Step step, std::function<void()> action)
+void LogoutSteps::install(std::shared_ptr<LogoutSteps> steps)
 {
-    QMutexLocker locker(&hookLock);
-    hooks()[step] = std::move(action);
+    QMutexLocker locker(&stepsLock);
+    installedSteps() = std::move(steps);
 }
 
 void User::logout(std::function<void()> completion)
@@ -138,8 +136,10 @@ void User::logout(std::function<void()> completion)
         return;
     }
     waiting().emplace();
-    run(LogoutHooks::Step::endAccount);
-    run(LogoutHooks::Step::endCalls);
+    if (const auto program = steps()) {
+        program->endAccount();
+        program->endCalls();
+    }
     if (completion)
         waiting()->push_back(std::move(completion));
 

@@ -5,9 +5,12 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
-#include "Core/Store/Logout.h"
 #include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Contacts/ProfileModel.h"
+#include "Talvik/Feed/PostListLoader.h"
+#include "Talvik/Notifications/NotificationListLoader.h"
+#include "Talvik/Tidewell/TidewellLoader.h"
+#include "Talvik/Usage/UsageLoader.h"
 
 #include <QPointer>
 
@@ -36,7 +39,7 @@ State &state()
     return *instance;
 }
 
-// Logout ends the account first of all; its end lets the next one be made.
+// The end of a logout lets the next account be made.
 void install()
 {
     struct LogoutObserver : Notifiable {
@@ -51,16 +54,6 @@ void install()
         }
     };
     static const LogoutObserver observer;
-    static const bool hooked = [] {
-        LogoutHooks::set(LogoutHooks::Step::endAccount, [] {
-            state().loggingOut = true;
-            // Right after this turn: a reply whose refusal of the session started the logout is still told to whoever
-            // asked, as every other reply on its way is not.
-            MainQueue::async([] { Account::end(); });
-        });
-        return true;
-    }();
-    Q_UNUSED(hooked);
 }
 
 } // namespace
@@ -69,6 +62,10 @@ Account::Account()
     : scope(std::make_unique<RequestScope>())
     , contactsLoader(std::make_unique<ContactsLoader>(*scope))
     , profileModel(std::make_unique<ProfileModel>(*scope))
+    , feedLoader(std::make_unique<PostListLoader>(PostListLoader::Options{std::nullopt, true}))
+    , notificationsLoader(std::make_unique<NotificationListLoader>())
+    , usageLoader(std::make_unique<UsageLoader>())
+    , grandmasLoader(std::make_unique<GrandmaListLoader>())
 {
 }
 
@@ -120,4 +117,13 @@ void Account::end()
 {
     // Taken out first: whatever its going sets off finds no account.
     const std::unique_ptr<Account> gone = std::move(state().live);
+}
+
+void Account::logoutStarted()
+{
+    install();
+    state().loggingOut = true;
+    // Right after this turn: a reply whose refusal of the session started the logout is still told to whoever asked,
+    // as every other reply on its way is not.
+    MainQueue::async([] { Account::end(); });
 }

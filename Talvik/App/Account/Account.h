@@ -8,8 +8,12 @@
 #include <memory>
 
 class ContactsLoader;
+class GrandmaListLoader;
+class NotificationListLoader;
+class PostListLoader;
 class ProfileModel;
 class RequestScope;
+class UsageLoader;
 
 // The logged-in relative's account: made once a session is stored (at login, or at launch when one is), ended when
 // logout starts. It owns the requests made for the account and the loaders and models of what belongs to it; when
@@ -27,6 +31,8 @@ public:
     static void observe(QObject *context, std::function<void(Account &account)> attach);
     // Ends the current account: logout starts with it. The next use after the logout has ended makes a new one.
     static void end();
+    // Logout has started: the account ends right after this turn, and none is made until the logout has ended.
+    static void logoutStarted();
     // Work that runs only while the account logged in now lives (with none logged in, never): for what is not a
     // request of its own but belongs to it all the same, such as the contents a push brings.
     template <typename F>
@@ -37,6 +43,12 @@ public:
 
     ContactsLoader &contacts() { return *contactsLoader; }
     ProfileModel &profile() { return *profileModel; }
+    // The feed: the family's posts, its first page kept as the recent-post cache.
+    PostListLoader &feed() { return *feedLoader; }
+    NotificationListLoader &notifications() { return *notificationsLoader; }
+    UsageLoader &usage() { return *usageLoader; }
+    // The tablet users whose daily activity the relative follows.
+    GrandmaListLoader &dailyActivity() { return *grandmasLoader; }
 
     ~Account();
 
@@ -48,5 +60,9 @@ private:
     std::unique_ptr<RequestScope> scope;
     std::unique_ptr<ContactsLoader> contactsLoader;
     std::unique_ptr<ProfileModel> profileModel;
+    std::unique_ptr<PostListLoader> feedLoader;
+    std::unique_ptr<NotificationListLoader> notificationsLoader;
+    std::unique_ptr<UsageLoader> usageLoader;
+    std::unique_ptr<GrandmaListLoader> grandmasLoader;
     Platform::Lifetime lifetime;
 };

@@ -29,6 +29,7 @@
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
+#include "Talvik/Videochat/VideochatMedia.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -73,9 +74,10 @@ AppDelegate *AppDelegate::shared()
 
 bool AppDelegate::didFinishLaunching(const LaunchOptions &options)
 {
-    // The screens' hooks (the feed's notifications button and upload header among them) are in place before the first
-    // screen is made: nothing else at launch may have asked for them yet.
+    // The features (call control and the logout's steps among them) are in place before the first screen is made,
+    // and answering a call connects its video session through the media server.
     AppFeatures::shared();
+    VideochatMedia::install();
     didBecomeActiveFromLaunch = true;
     const std::optional<QUrl> launchLink = options.url.isEmpty() ? std::nullopt : std::optional<QUrl>(options.url);
     handle(launchLink, false);

@@ -17,6 +17,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/UI/UIApplication.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/Error/SessionError.h"
 #include "Talvik/Feed/StorePost.h"
@@ -167,25 +168,24 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
         // transition below still starts the next run logged in.
         // The keyring may take long to keep it (it may ask to be unlocked): the window goes on meanwhile.
         const QString session = reply.session;
-        Keychain::async<bool>([session] { return Keychain::setSession(session); },
-                              [ended, session, user = reply.user, announce = lifetime.weak()](bool stored) mutable {
-                                  if (!stored) {
-                                      ended();
-                                      // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
-                                      (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
-                                      return;
-                                  }
-                                  Store::User::setCurrent(user);
-                                  MainQueue::asyncAfter(
-                                      std::int64_t(1000), Platform::guarded(announce, [ended, session]() mutable {
+        Keychain::async<bool>(
+            [session] { return Keychain::setSession(session); },
+            [ended, user = reply.user, announce = lifetime.weak()](bool stored) mutable {
+                if (!stored) {
+                    ended();
+                    // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
+                    (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
+                    return;
+                }
+                Store::User::setCurrent(user);
+                // Told only while the account this login made lives: a logout meanwhile, and any
+                // login after it, has had its own announcement.
+                auto tell = Account::guarded([] { NotificationCenterExt::post(NotificationNameExt::loginSuccess()); });
+                MainQueue::asyncAfter(std::int64_t(1000), Platform::guarded(announce, [ended, tell]() mutable {
                                           ended();
-                                          // Logged out, or logged in another way, meanwhile: that outcome has had its
-                                          // own announcement.
-                                          if (Keychain::session() != session)
-                                              return;
-                                          NotificationCenterExt::post(NotificationNameExt::loginSuccess());
+                                          tell();
                                       }));
-                              });
+            });
     });
     // A refusal is told even when the link's handler has gone.
     sessionApiProvider().request<SessionFromTokenResponse>(

@@ -3,7 +3,6 @@
 #include "Core/Localization/Categories/Videochat.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
-#include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
 
 namespace {
@@ -55,9 +54,4 @@ std::shared_ptr<VideochatNavigationController> VideochatStoryboard::shownFlow()
 {
     auto flow = currentFlow().lock();
     return flow && flow->presentingViewController() ? flow : nullptr;
-}
-
-void VideochatStoryboard::install()
-{
-    ProviderDelegate::presentVideochat() = [](const VideochatTransfer &transfer) { present(transfer); };
 }

@@ -19,6 +19,4 @@ struct VideochatStoryboard
     static void present(const VideochatTransfer &transfer);
     // The call flow on screen now, if any.
     static std::shared_ptr<VideochatNavigationController> shownFlow();
-    // The screens call control opens for an answered incoming call. Once, at start.
-    static void install();
 };

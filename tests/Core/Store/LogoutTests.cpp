@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -59,9 +61,16 @@ TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
         {pending(appCopy.url(), PendingPostStatus::failed), pending(notOurs.url(), PendingPostStatus::waiting)});
     PendingPostStore::addOmbrinePost(pending(shareCopy.url(), PendingPostStatus::ombrine_pending));
 
-    std::vector<LogoutHooks::Step> steps;
-    LogoutHooks::set(LogoutHooks::Step::removeWebData, [&] { steps.push_back(LogoutHooks::Step::removeWebData); });
-    LogoutHooks::set(LogoutHooks::Step::resetBadge, [&] { steps.push_back(LogoutHooks::Step::resetBadge); });
+    // The program's steps that run once the store is cleared, in their order.
+    struct RecordedSteps : LogoutSteps {
+        void endAccount() override { }
+        void endCalls() override { }
+        void removeWebData() override { taken.push_back("removeWebData"); }
+        void resetBadge() override { taken.push_back("resetBadge"); }
+        std::vector<std::string> taken;
+    };
+    const auto steps = std::make_shared<RecordedSteps>();
+    LogoutSteps::install(steps);
     bool announced = false;
     const auto token = Platform::NotificationCenter::defaultCenter().addObserver(
         NotificationNameExt::logout(), [&](const Platform::Notification &) { announced = true; });
@@ -75,7 +84,7 @@ TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
     ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
 
     EXPECT_TRUE(announced);
-    EXPECT_EQ(steps, std::vector<LogoutHooks::Step>({LogoutHooks::Step::removeWebData, LogoutHooks::Step::resetBadge}));
+    EXPECT_EQ(steps->taken, std::vector<std::string>({"removeWebData", "resetBadge"}));
     EXPECT_EQ(Keychain::session(), std::nullopt);
     EXPECT_EQ(Keychain::identifier(), identifier);
     EXPECT_TRUE(Defaults::hasLaunched());
@@ -94,8 +103,7 @@ TEST(Logout, ClearsTheAccountAndKeepsTheInstallation)
     EXPECT_EQ(ImageCache::get(QStringLiteral("media_x_96s.jpg")), nullptr);
 
     Platform::NotificationCenter::defaultCenter().removeObserver(token);
-    LogoutHooks::set(LogoutHooks::Step::removeWebData, nullptr);
-    LogoutHooks::set(LogoutHooks::Step::resetBadge, nullptr);
+    LogoutSteps::install(nullptr);
     Platform::Keychain::setShared(nullptr);
 }
 

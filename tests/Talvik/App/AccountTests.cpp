@@ -5,6 +5,8 @@
 #include "Talvik/App/Account/Account.h"
 #include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Contacts/ProfileModel.h"
+#include "Talvik/Feed/PostListLoader.h"
+#include "Talvik/Feed/StorePost.h"
 #include "Talvik/Response/User/UserResponses.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NetworkLog.h"
@@ -90,6 +92,49 @@ TEST_F(AccountTest, TheProfileOfAnAccountThatHasGoneIsNeverKept)
         const UserPtr stored = Store::User::current();
         EXPECT_EQ(stored ? stored->id() : -1, c.kept ? 5 : -1) << "what the store holds";
     }
+}
+
+// The feed is the account's: made with it and gone with it, so a page asked for by an account that has gone reaches
+// neither the next account's feed nor the cache, and an observer is handed the feed of each next account.
+TEST_F(AccountTest, TheFeedGoesWithItsAccount)
+{
+    TestServer::Reply slow{200, R"({"result":1000,"paging":{"next":{"before":null},"limit":20,"order":"desc"},)"
+                                R"("users":[{"id":7}],"posts":[{"id":1,"text":"p","author_id":7,)"
+                                R"("posted":"2024-05-01T10:00:00","comments_allowed":true,"comments_total":0,)"
+                                R"("comments":[],"media":{"id":1,"media_key":"k","type":"image/jpeg"}}]})"};
+    slow.delay = 300ms;
+    server.on("/feed/recent", slow);
+    NetworkLog log;
+    QList<PostListLoader *> shown;
+    QObject screen;
+    Account::observe(&screen, [&](Account &account) { shown << &account.feed(); });
+    ASSERT_EQ(shown.size(), 1);
+    QPointer<PostListLoader> first = shown.last();
+    ASSERT_TRUE(first->reload(std::nullopt, nullptr, {}));
+    ASSERT_TRUE(server.waitForRequests(1));
+    logOut();
+    EXPECT_FALSE(first) << "the feed ended with its account";
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-new"); });
+    ASSERT_TRUE(Account::current());
+    ASSERT_EQ(shown.size(), 2) << "the next account's feed is handed to the observer";
+    PostListLoader &next = Account::current()->feed();
+    EXPECT_EQ(shown.last(), &next);
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/feed/recent"), 1));
+    settle();
+    EXPECT_TRUE(next.posts.isEmpty());
+    EXPECT_FALSE(next.isLoading());
+    EXPECT_TRUE(Store::Post::recentPosts().isEmpty());
+
+    // The next account's own page is its feed's, and cached.
+    slow.delay = 0ms;
+    server.on("/feed/recent", slow);
+    std::optional<bool> loaded;
+    QObject::connect(&next, &PostListLoader::loaded, &screen, [&](bool ok) { loaded = ok; });
+    ASSERT_TRUE(next.reload(std::nullopt, nullptr, {}));
+    ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));
+    EXPECT_EQ(loaded, true);
+    EXPECT_EQ(next.posts.size(), 1);
+    EXPECT_EQ(Store::Post::recentPosts().size(), 1);
 }
 
 // What goes out through a scope is cancelled when the scope goes: its completion never runs, and what the request

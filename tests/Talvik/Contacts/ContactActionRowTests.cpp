@@ -1,5 +1,6 @@
 // The four actions on a person's page, with and without desktop handlers for "tel:", "sms:" and "mailto:" links.
 #include "Core/API/Coding/JSONCoding.h"
+#include "Core/Model/Enum/PushSubject.h"
 #include "Platform/Calls/CaptureAuthorization.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
@@ -9,6 +10,7 @@
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/Contacts/ContactDetailSectionHeaderView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
+#include "Talvik/Videochat/VideochatSessionControl.h"
 #include "tests/support/Banners.h"
 #include "tests/support/OpenedLinks.h"
 #include "tests/support/Waiting.h"
@@ -64,6 +66,13 @@ public:
     void joinVideochat(const QString &) override { }
     void startVideochat(const User &user, const std::weak_ptr<UIViewController> &) override { called << user.id(); }
     bool reopenAnsweredCall() override { return false; }
+    void routeCallPush(const Notification &, PushSubject) override { }
+    bool isInCall() const override { return false; }
+    void openCallScreen(const VideochatTransfer &) override { }
+    std::shared_ptr<VideochatSessionControl> sessionControl() override
+    {
+        return VideochatSessionControl::withoutMedia();
+    }
 };
 
 const char *const ingrid = R"({"id":1,"firstname":"Ingrid","role":"grandma","phone":"+1 (503) 555-0101",

@@ -29,6 +29,7 @@
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Account/Account.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Contacts/ContactDetailHeaderView.h"
 #include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
@@ -38,10 +39,8 @@
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Feed/UserPostsTableViewController.h"
 #include "Talvik/Games/GameNotificationNames.h"
-#include "Talvik/Notifications/NotificationsBadgeUpdatable.h"
 #include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
-#include "Talvik/Settings/Dashboard/DashboardViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -49,6 +48,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/NoAccount.h"
+#include "tests/support/QuietFeatures.h"
 #include "tests/support/RecordedPages.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/UITest.h"
@@ -101,6 +101,12 @@ public:
     std::shared_ptr<UIViewController> postActionScreen() override { return shared_from_this(); }
 };
 
+struct NoFeedNeighbours : QuietFeatures {
+    std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &) override { return nullptr; }
+    QWidget *makeUploadHeader(FeedTableViewController &) override { return nullptr; }
+    std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem() override { return nullptr; }
+};
+
 // A clean installation with the feed in its navigation controller on the test screen.
 class FeedScreen : public ScaledUITest {
 protected:
@@ -109,11 +115,19 @@ protected:
         ScaledUITest::SetUp();
         forgetTheAccount();
         PendingPostStore::setAll({});
+        // No bell, admin button or upload header unless a test puts the app's own back (from `app`).
+        app = AppFeatures::shared();
+        const auto none = std::make_shared<NoFeedNeighbours>();
+        AppFeatures::shared().notifications = none;
+        AppFeatures::shared().pendingPosts = none;
+        AppFeatures::shared().settings = none;
     }
     void TearDown() override
     {
         feed.reset();
-        FeedTableViewController::hooks() = {};
+        AppFeatures::shared().notifications = app.notifications;
+        AppFeatures::shared().pendingPosts = app.pendingPosts;
+        AppFeatures::shared().settings = app.settings;
         ScaledUITest::TearDown();
     }
 
@@ -132,12 +146,20 @@ protected:
         Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
     }
 
+    // The feed is the account's: none once it has gone.
+    static bool feedLoading()
+    {
+        Account *account = Account::current();
+        return account && account->feed().isLoading();
+    }
+
     bool waitForLoad() const
     {
-        return waitUntil([this] { return !feed->listLoader().isLoading(); }, 30s);
+        return waitUntil([] { return !feedLoading(); }, 30s);
     }
 
     std::shared_ptr<FeedTableViewController> feed;
+    AppFeatures app;
     std::shared_ptr<UINavigationController> navigation;
 };
 
@@ -174,7 +196,7 @@ TEST_P(FeedScreen, AgainstTheLocalBackend)
     // Row N-4 asks for the page before the oldest cursor; it is appended and not cached.
     feed->tableView()->scrollToRow({0, 16}, UITableView::ScrollPosition::bottom, false);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(waitUntil([this] { return feed->posts().size() > 20 && !feed->listLoader().isLoading(); }, 10s));
+    ASSERT_TRUE(waitUntil([this] { return feed->posts().size() > 20 && !feedLoading(); }, 10s));
     EXPECT_EQ(Store::Post::recentPosts().size(), 20);
     int olderPages = 0;
     for (const auto &request : backend.requests())
@@ -198,7 +220,7 @@ TEST_P(FeedScreen, AgainstTheLocalBackend)
     hideAlert->tap(hideAlert->preferredAction());
     EXPECT_EQ(navigation->topViewController(), feed) << "the screen leaves before the answer";
     ASSERT_TRUE(waitUntil([&] { return !Store::Post::getPostIndex(others.id); }, 10s));
-    EXPECT_FALSE(feed->listLoader().posts.contains(others));
+    EXPECT_FALSE(Account::current()->feed().posts.contains(others));
 
     auto ownScreen = std::make_shared<SinglePostScreen>(feed->posts().first());
     navigation->pushViewController(ownScreen, false);
@@ -425,7 +447,7 @@ TEST_P(FeedScreen, UploadHeaderFollowsTheUploadRun)
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
     signIn(backend);
     MediaUploadManager::shared().resume();
-    installUploadHeader();
+    AppFeatures::shared().pendingPosts = app.pendingPosts;
     showFeed();
     ASSERT_TRUE(waitForLoad());
     ASSERT_TRUE(showsGreeting(*feed));
@@ -475,7 +497,7 @@ TEST_P(FeedScreen, HeaderFollowsPendingPosts)
 {
     Keychain::setSession(QStringLiteral("no-server"));
     Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
-    installUploadHeader();
+    AppFeatures::shared().pendingPosts = app.pendingPosts;
     showFeed();
     ASSERT_TRUE(showsGreeting(*feed));
 
@@ -550,9 +572,7 @@ TEST_P(FeedScreen, PictureButtonsOnTheBarAreNamed)
     Keychain::setSession(QStringLiteral("no-server"));
     Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
     Defaults::setGameCenterEnabled(true);
-    FeedTableViewController::hooks().notificationsBarButtonItem = [](FeedTableViewController &owner) {
-        return NotificationsBadgeUpdatable::makeBarButtonItem(owner);
-    };
+    AppFeatures::shared().notifications = app.notifications;
     showFeed();
     settle();
     EXPECT_EQ(feed->navigationItem().rightBarButtonItems().size(), 3u);
@@ -571,9 +591,7 @@ TEST_P(FeedScreen, LeftButtonsFollowTheServerSettings)
                                 QJsonObject{{"id", 7}, {"firstname", "Tablet"}, {"role", "grandma"}, {"editor", "1"}}))
                             .value();
     Store::User::setList({tablet});
-    FeedTableViewController::hooks().adminBarButtonItem = [](FeedTableViewController &) {
-        return DashboardViewController::makeBarButtonItem();
-    };
+    AppFeatures::shared().settings = app.settings;
     const auto names = [this] {
         QStringList out;
         for (const auto &item : feed->navigationItem().leftBarButtonItems())
@@ -619,9 +637,7 @@ TEST_P(FeedScreen, LeftButtonsAppearWhenTheSettingsArriveAfterTheContacts)
     Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
     Defaults::setUsageStatsEnabled(false);
     Defaults::setAdminDashboardEnabled(false);
-    FeedTableViewController::hooks().adminBarButtonItem = [](FeedTableViewController &) {
-        return DashboardViewController::makeBarButtonItem();
-    };
+    AppFeatures::shared().settings = app.settings;
     showFeed();
     settle();
     const auto tablet = JSONDecoder::apiDecoder()

@@ -1,8 +1,11 @@
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Games/GameNotificationNames.h"
 #include "Talvik/Games/GameSubjectHandeleable.h"
+#include "Talvik/Games/Games.h"
 #include "Talvik/Games/StoreGames.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NetworkLog.h"
+#include "tests/support/QuietFeatures.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +211,24 @@ TEST_F(GamePushTest, InvitationsAreStoredOnceAndAnnouncedOutsideACallOnly)
     EXPECT_FALSE(Store::Games::doesGameInviteExist("r8"));
     handle(push("game_room_invite_dismiss", R"({"room":"r7"})"), PushSubject(PushSubject::gameRoomInviteDismiss));
     EXPECT_FALSE(Store::Games::doesGameInviteExist("r7"));
+}
+
+// Whether a call is up is the call feature's answer: an invitation that comes during a call is kept, not announced.
+TEST_F(GamePushTest, TheCallFeatureSaysWhetherACallIsUp)
+{
+    struct CallUp : QuietFeatures {
+        bool isInCall() const override { return true; }
+    };
+    const auto saved = AppFeatures::shared().videochat;
+    AppFeatures::shared().videochat = std::make_shared<CallUp>();
+    Games games;
+    games.routeGamePush(push("game_room_invite", R"({"game":"chess","room":"r7","player":"2",
+                                                     "inviter":{"firstname":"Ingrid","media_key":"m"}})"),
+                        PushSubject(PushSubject::gameRoomInvite));
+    settleRequests();
+    AppFeatures::shared().videochat = saved;
+    EXPECT_TRUE(Store::Games::doesGameInviteExist("r7"));
+    EXPECT_TRUE(posted.isEmpty());
 }
 
 // A cached room is used as it is; an unknown one is fetched and cached first; a failed fetch shows nothing.

@@ -2,6 +2,7 @@
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/Notifications/NotificationsTableViewController.h"
 #include "Talvik/Notifications/StoreNotification.h"
+#include "tests/Talvik/Notifications/RecordedBadge.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
@@ -34,7 +35,7 @@ protected:
         APITest::SetUp();
         (void)Store::current().removeAllObjects();
         Store::Notification::clearMemory();
-        Store::Notification::badgeSink() = [this](qint64 count) { badges << count; };
+        app = RecordedBadge::install(badges);
         updates = Platform::NotificationCenter::defaultCenter().addObserver(
             NotificationNameExt::notificationsUpdate(), [this](const Platform::Notification &) { ++posted; });
         badges.clear();
@@ -43,7 +44,7 @@ protected:
     void TearDown() override
     {
         Platform::NotificationCenter::defaultCenter().removeObserver(updates);
-        Store::Notification::badgeSink() = {};
+        AppFeatures::shared().notifications = app;
         APITest::TearDown();
     }
 
@@ -58,6 +59,7 @@ protected:
     }
 
     QList<qint64> badges;
+    std::shared_ptr<NotificationsFeature> app;
     int posted = 0;
     Platform::NotificationCenter::ObserverToken updates;
 };

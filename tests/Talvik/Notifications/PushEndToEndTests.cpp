@@ -9,10 +9,12 @@
 #include "Platform/UI/UITableView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Main/TabRootControllers.h"
 #include "Talvik/Contacts/ContactsTableViewController.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
+#include "tests/Talvik/Notifications/RecordedBadge.h"
 #include "tests/e2e-support/DesktopNotices.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
@@ -120,7 +122,7 @@ protected:
 TEST_F(PushEndToEnd, NewCommentIsAcknowledgedStoredShownAndOpened)
 {
     QList<qint64> badges;
-    Store::Notification::badgeSink() = [&](qint64 count) { badges << count; };
+    const auto app = RecordedBadge::install(badges);
     const QJsonObject author{{"id", 3}, {"firstname", "Ada"}, {"lastname", "Lind"}};
     const QJsonObject payload{
         {"subject", "notify__feed_comment_mypost"},
@@ -154,7 +156,7 @@ TEST_F(PushEndToEnd, NewCommentIsAcknowledgedStoredShownAndOpened)
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isVisible());
     window->hide();
-    Store::Notification::badgeSink() = {};
+    AppFeatures::shared().notifications = app;
 }
 
 // A desktop that reads markup in a notice's text is given a relative's words escaped, so that they show as written

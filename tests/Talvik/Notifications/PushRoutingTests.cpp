@@ -8,6 +8,7 @@
 #include "Talvik/Notifications/PushNotificationsReceivable.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/support/APITest.h"
+#include "tests/support/QuietFeatures.h"
 #include "tests/support/Waiting.h"
 
 #include <QJsonDocument>
@@ -58,14 +59,16 @@ protected:
         (void)Store::current().removeAllObjects();
         Store::Notification::clearMemory();
         PushNotificationsReceivable::forgetHandledTags();
-        PushRouteSeams::shared().call = [this](const Notification &, PushSubject s) { seams << rawValue(s); };
-        PushRouteSeams::shared().game = [this](const Notification &, PushSubject s) { seams << rawValue(s); };
+        saved = AppFeatures::shared();
+        AppFeatures::shared().videochat = routes;
+        AppFeatures::shared().games = routes;
         server.on("/notification/list",
                   TestServer::Reply{200, R"({"result":1000,"notifications":[],"countUnread":1})"});
     }
     void TearDown() override
     {
-        PushRouteSeams::shared() = {};
+        AppFeatures::shared().videochat = saved.videochat;
+        AppFeatures::shared().games = saved.games;
         APITest::TearDown();
     }
     QVariantMap push(const QString &subject, const QString &tag, const QString &data = QStringLiteral("{}"))
@@ -76,6 +79,18 @@ protected:
         return p;
     }
     QStringList seams;
+    // The call and game features, recording the subjects routed to them.
+    struct Routes : QuietFeatures {
+        explicit Routes(QStringList &into)
+            : routed(into)
+        {
+        }
+        void routeCallPush(const Notification &, PushSubject subject) override { routed << rawValue(subject); }
+        void routeGamePush(const Notification &, PushSubject subject) override { routed << rawValue(subject); }
+        QStringList &routed;
+    };
+    const std::shared_ptr<Routes> routes = std::make_shared<Routes>(seams);
+    AppFeatures saved;
     RecordingReceiver receiver;
     int lastId = 0;
 };

@@ -10,6 +10,7 @@
 #include "Platform/UI/UITextView.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/App/Main/TabRootControllers.h"
 #include "Talvik/Feed/FeedTableViewController.h"
@@ -49,7 +50,8 @@ protected:
         window = std::make_shared<UIWindow>();
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
-        ASSERT_TRUE(waitUntil([&] { return feed->initialLoadComplete() && !feed->listLoader().isLoading(); }, 10s));
+        ASSERT_TRUE(
+            waitUntil([&] { return feed->initialLoadComplete() && !Account::current()->feed().isLoading(); }, 10s));
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UITextView.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Table/TableViewSectionTitle.h"
 #include "Talvik/Feed/FeedStoryboard.h"
 #include "Talvik/Feed/FeedSupportViews.h"
@@ -108,7 +109,7 @@ TEST_P(FeedSurvey, TheCardSitsAtRowFourOrLast)
         Store::Post::setRecentPosts(posts);
         makeTheCardDue();
         showFeed();
-        ASSERT_TRUE(waitUntil([&] { return !feed->listLoader().isLoading(); }));
+        ASSERT_TRUE(waitUntil([&] { return !Account::current()->feed().isLoading(); }));
         ASSERT_EQ(feed->posts().size(), c.posts);
         ASSERT_TRUE(feed->showsFeedback());
         EXPECT_EQ(feed->tableView()->numberOfRows(0), c.posts + 1);
@@ -134,7 +135,7 @@ TEST_P(FeedSurvey, TheSurveyFromTheCardToTheThanks)
         backend->postAs(DevBackend::Demo::secondRelativeId, QStringLiteral("Garden, day %1").arg(i));
     makeTheCardDue();
     showFeed();
-    ASSERT_TRUE(waitUntil([&] { return !feed->listLoader().isLoading() && feed->posts().size() >= 6; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return !Account::current()->feed().isLoading() && feed->posts().size() >= 6; }, 20s));
     feed->tableView()->scrollToRow({0, FeedbackUtil::cellFeedPosition}, UITableView::ScrollPosition::middle, false);
     settle();
     FeedbackCell *shown = card();

@@ -3,15 +3,14 @@
 #include "Core/Model/User.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/NotificationName.h"
-#include "Core/Store/Logout.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/Services/WebView.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UISwitch.h"
 #include "Platform/UI/UITextField.h"
 #include "Shared/BuildConfig.h"
 #include "Talvik/App/AppFeatures.h"
+#include "Talvik/App/AppLogoutSteps.h"
 #include "Talvik/Notifications/NotificationPreferenceCell.h"
 #include "Talvik/Settings/SettingsCells.h"
 #include "tests/Talvik/Settings/SettingsFixture.h"
@@ -177,10 +176,14 @@ TEST_P(SettingsEndToEnd, TypedWordLogoutEndsTheSessionAndClosesTheFlow)
     for (const auto &name : {NotificationNameExt::logout().name, NotificationNameExt::logoutFromModal().name})
         observers << Platform::NotificationCenter::defaultCenter().addObserver(
             name, [&posted, name](const Platform::Notification &) { posted << name.rawValue; });
-    bool webDataRemoved = false;
-    // The app's own hooks are in place before the test watches the web data's removal.
+    // The app's own steps, with the web data's removal watched.
+    struct WatchedLogout : AppLogoutSteps {
+        void removeWebData() override { removed = true; }
+        bool removed = false;
+    };
     (void)AppFeatures::shared();
-    LogoutHooks::set(LogoutHooks::Step::removeWebData, [&] { webDataRemoved = true; });
+    const auto logoutSteps = std::make_shared<WatchedLogout>();
+    LogoutSteps::install(logoutSteps);
 
     AppFeatures::shared().settings->openIntegration(IntegrationService::facebook);
     settle();
@@ -211,7 +214,7 @@ TEST_P(SettingsEndToEnd, TypedWordLogoutEndsTheSessionAndClosesTheFlow)
     ASSERT_TRUE(waitUntil([&] { return posted.size() == 2; }));
     EXPECT_EQ(posted, QStringList({"logout", "logoutFromModal"}));
     EXPECT_FALSE(Keychain::hasSession());
-    EXPECT_TRUE(webDataRemoved);
+    EXPECT_TRUE(logoutSteps->removed);
     EXPECT_FALSE(flow()) << "the flow and its window are gone";
     ASSERT_TRUE(waitUntil([&] {
         for (const QJsonValue &request : backend->requests())
@@ -220,7 +223,7 @@ TEST_P(SettingsEndToEnd, TypedWordLogoutEndsTheSessionAndClosesTheFlow)
                 return true;
         return false;
     })) << "the session ended on the server";
-    LogoutHooks::set(LogoutHooks::Step::removeWebData, [] { Platform::WebView::removeWebData(); });
+    LogoutSteps::install(std::make_shared<AppLogoutSteps>());
     for (const auto &observer : observers)
         Platform::NotificationCenter::defaultCenter().removeObserver(observer);
 }

@@ -6,6 +6,7 @@
 #include "Platform/Media/OwnedMediaFiles.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UISegmentedControl.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Feed/FeedStoryboard.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Share/Composer/SharePostTableViewCell.h"
@@ -194,10 +195,9 @@ TEST_F(ShareEndToEnd, AnUnreadableItemIsReportedAndAFailedUploadWaitsOnThePendin
 
     // The feed's upload header opens the same screen: its Retry sends the post again, and the screen leaves by
     // itself once the post is on the feed.
-    installUploadHeader();
     auto feed = std::make_shared<FeedTableViewController>();
     feed->setStoryboard(FeedStoryboard::storyboard());
-    std::unique_ptr<QWidget> shown(FeedTableViewController::hooks().uploadHeader(*feed));
+    std::unique_ptr<QWidget> shown(AppFeatures::shared().pendingPosts->makeUploadHeader(*feed));
     auto *header = qobject_cast<UploadTableHeaderReplaceableView *>(shown.get());
     ASSERT_TRUE(header);
     navigation->pushViewController(feed, false);

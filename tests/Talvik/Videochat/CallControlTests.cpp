@@ -3,14 +3,17 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Notifications/Notification.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/Videochat/CallNotificationNames.h"
+#include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatCalls.h"
 #include "Talvik/Videochat/VideochatSessionControl.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 #include "Talvik/Videochat/VideochatSubjectHandeleable.h"
+#include "tests/Talvik/Videochat/TestCalls.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
@@ -67,6 +70,9 @@ public:
         // A fresh call control each time; the one going lets go of the call system first.
         ProviderDelegate::setShared(nullptr);
         ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+        // Call control alone: no media, and an answered call opens no screen.
+        savedCalls = AppFeatures::shared().videochat;
+        AppFeatures::shared().videochat = std::make_shared<TestCalls>();
         statusReply("ringing");
         ended = Platform::NotificationCenter::defaultCenter().addObserver(
             NotificationNameExt::videochatEnd(), [this](const Platform::Notification &n) {
@@ -79,6 +85,7 @@ public:
         Platform::NotificationCenter::defaultCenter().removeObserver(ended);
         VideochatStatusTimer::current().invalidateTimerIfValid();
         ProviderDelegate::setShared(nullptr);
+        AppFeatures::shared().videochat = savedCalls;
         Platform::DateFormatEnvironment::setNow(std::nullopt);
         Store::User::setCurrent(nullptr);
         APITest::TearDown();
@@ -118,6 +125,7 @@ public:
     NetworkLog log;
     QStringList endedChats;
     Platform::NotificationCenter::ObserverToken ended;
+    std::shared_ptr<VideochatFeature> savedCalls;
 };
 
 } // namespace
@@ -450,4 +458,17 @@ TEST_F(CallControl, ACancelWithoutAChatIDEndsTheRingingCall)
         EXPECT_FALSE(provider().isRinging(ringing)) << what;
         EXPECT_EQ(ends(1), QStringList{"R -"}) << what;
     }
+}
+
+// The games ask the call feature whether a call is up: only while the video-session delegate of the moment has the
+// other side's connection.
+TEST_F(CallControl, ACallIsUpForTheGamesWhileTheOtherSideIsConnected)
+{
+    VideochatCalls calls;
+    const auto held = OpenTokDelegate::current();
+    EXPECT_FALSE(calls.isInCall()) << "connecting";
+    held->activeConnection = std::make_shared<const Platform::VideoConnection>(Platform::VideoConnection{"tablet", {}});
+    EXPECT_TRUE(calls.isInCall());
+    held->activeConnection.reset();
+    EXPECT_FALSE(calls.isInCall()) << "the other side left";
 }

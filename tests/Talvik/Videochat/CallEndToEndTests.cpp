@@ -7,13 +7,11 @@
 #include "Platform/Push/PushChannel.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
-#include "Talvik/Notifications/PushRouting.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Notifications/PushService.h"
-#include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
-#include "Talvik/Videochat/VideochatCalls.h"
-#include "Talvik/Videochat/VideochatSessionControl.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
+#include "tests/Talvik/Videochat/TestCalls.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/CallWindowButtons.h"
@@ -45,9 +43,8 @@ protected:
         Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
         ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
         window = std::make_unique<Platform::CallWindow>(system);
-        PushRouteSeams::shared().call = [this](const Notification &push, PushSubject subject) {
-            calls.route(push, subject, true);
-        };
+        savedCalls = AppFeatures::shared().videochat;
+        AppFeatures::shared().videochat = calls;
         notices = std::make_unique<Platform::DesktopNotifications>(QDBusConnection(QStringLiteral("none")));
         service = std::make_unique<SignedInPushService>(notices.get());
         const QString session = backend.session();
@@ -64,7 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        PushRouteSeams::shared().call = {};
+        AppFeatures::shared().videochat = savedCalls;
         service.reset();
         VideochatStatusTimer::current().invalidateTimerIfValid();
         window.reset();
@@ -115,7 +112,8 @@ protected:
     E2EBackend backend;
     Platform::CallSystem system;
     std::unique_ptr<Platform::CallWindow> window;
-    VideochatCalls calls;
+    const std::shared_ptr<TestCalls> calls = std::make_shared<TestCalls>();
+    std::shared_ptr<VideochatFeature> savedCalls;
     std::unique_ptr<Platform::DesktopNotifications> notices;
     std::unique_ptr<SignedInPushService> service;
 };
@@ -200,9 +198,7 @@ TEST_F(CallEndToEnd, ARepeatedNewCallRingsOnce)
 // Signed out: a new call is shown as failed and vanishes, and nothing is asked of the server for it.
 TEST_F(CallEndToEnd, ACallPushWithoutASessionIsReportedFailedAndVanishes)
 {
-    PushRouteSeams::shared().call = [this](const Notification &push, PushSubject subject) {
-        calls.route(push, subject, false);
-    };
+    calls->pushes = TestCalls::Pushes::signedOut;
     std::optional<int> shownCalls;
     QObject::connect(&system, &Platform::CallSystem::changed, [&] {
         if (!shownCalls)
@@ -250,10 +246,6 @@ TEST_F(CallEndToEnd, TwoCallsEndOnlyTheirOwn)
 // Logout ends the call that is up before anything else goes, with its end request signed.
 TEST_F(CallEndToEnd, LogoutEndsTheCallFirst)
 {
-    VideochatCalls::install();
-    // This backend has no media server: the call runs without media.
-    VideochatSessionControl::setCurrentSource({});
-    OpenTokDelegate::setEnvironment({}, {});
     const QString chatId = tabletCalls();
     press("answer");
     ASSERT_TRUE(waitUntil([&] { return sent("/videochat/answer").size() == 1; }));
@@ -269,12 +261,12 @@ TEST_F(CallEndToEnd, LogoutEndsTheCallFirst)
 // A call link rings like a pushed call, once; a link to an ended call says so.
 TEST_F(CallEndToEnd, ACallLinkRingsAndAnEndedOneSaysSo)
 {
-    PushRouteSeams::shared().call = {};
+    calls->pushes = TestCalls::Pushes::ignored;
     const QJsonObject call = backend.control("videochat_call");
     const QString token = call.value("link_token").toString();
-    calls.joinVideochat(token);
+    calls->joinVideochat(token);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
-    calls.joinVideochat(token);
+    calls->joinVideochat(token);
     ASSERT_TRUE(waitUntil([&] { return sent("/videochat/connect").size() == 2; }));
     // Both answers handled: the second one finds the call ringing already.
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/connect"), 2));
@@ -288,7 +280,7 @@ TEST_F(CallEndToEnd, ACallLinkRingsAndAnEndedOneSaysSo)
     screen->setRootViewController(std::make_shared<UIViewController>());
     screen->makeKeyAndVisible();
     TestBanners::drop();
-    calls.joinVideochat(token);
+    calls->joinVideochat(token);
     EXPECT_TRUE(waitUntil([] { return TestBanners::texts() == QStringList{"Call no longer active"}; }));
     EXPECT_TRUE(system.calls().isEmpty());
     TestBanners::drop();
@@ -299,18 +291,18 @@ TEST_F(CallEndToEnd, ACallLinkRingsAndAnEndedOneSaysSo)
 // late reply says so, as the link of any ended call does, and nothing rings again.
 TEST_F(CallEndToEnd, ALateSecondAnswerToADeclinedCallLinkSaysTheCallIsOver)
 {
-    PushRouteSeams::shared().call = {};
+    calls->pushes = TestCalls::Pushes::ignored;
     auto screen = std::make_shared<UIWindow>();
     screen->setRootViewController(std::make_shared<UIViewController>());
     screen->makeKeyAndVisible();
     const QJsonObject call = backend.control("videochat_call");
     const QString token = call.value("link_token").toString();
-    calls.joinVideochat(token);
+    calls->joinVideochat(token);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/connect"), 1));
     // The server takes the second answer while the call still rings; its reply is held up on the way.
     backend.control("delay", {{"path", "/videochat/connect"}, {"ms", 4000}, {"after", true}});
-    calls.joinVideochat(token);
+    calls->joinVideochat(token);
     ASSERT_TRUE(waitUntil([&] { return sent("/videochat/connect").size() == 2; }));
     press("decline");
     waitForEnd(call.value("chat_id").toString());

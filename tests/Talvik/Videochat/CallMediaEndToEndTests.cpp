@@ -497,7 +497,7 @@ protected:
     void SetUp() override
     {
         CallMediaEndToEnd::SetUp();
-        VideochatStoryboard::install();
+        calls->screens = true;
         Defaults::setVideoCallPlayTogetherEnabled(true);
         Defaults::setPimbrelCheckersEnabled(true);
         Defaults::setPimbrelChessEnabled(true);
@@ -521,7 +521,7 @@ protected:
             press("end");
             waitUntil([&] { return system.calls().isEmpty(); }, 10s);
         }
-        ProviderDelegate::presentVideochat() = {};
+        calls->screens = false;
         if (auto flow = VideochatStoryboard::shownFlow(); flow && flow->presentingViewController())
             flow->presentingViewController()->dismiss(false);
         settle();

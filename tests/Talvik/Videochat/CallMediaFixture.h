@@ -13,14 +13,14 @@
 #include "Platform/UI/UIWindow.h"
 #include "Platform/VideoSession/Janus/AudioMeter.h"
 #include "Platform/VideoSession/Janus/JanusVideoClient.h"
-#include "Talvik/Notifications/PushRouting.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
-#include "Talvik/Videochat/VideochatCalls.h"
 #include "Talvik/Videochat/VideochatMedia.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
+#include "tests/Talvik/Videochat/TestCalls.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/CallWindowButtons.h"
@@ -106,15 +106,16 @@ protected:
         backend->logInApp();
         Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
         ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+        // The call pushes reach this fixture's call control, with media; an answered call opens no screen of its own.
+        savedCalls = AppFeatures::shared().videochat;
+        calls->media = true;
+        AppFeatures::shared().videochat = calls;
         // The tablet's side runs on this process's copy of the client: the app's side uses it too.
         VideochatMedia::setClientMaker([](const Platform::JanusSettings &settings) {
             return std::make_shared<Platform::JanusVideoClient>(settings);
         });
         VideochatMedia::install();
         window = std::make_unique<Platform::CallWindow>(system);
-        PushRouteSeams::shared().call = [this](const Notification &push, PushSubject subject) {
-            calls.route(push, subject, true);
-        };
         notices = std::make_unique<Platform::DesktopNotifications>(QDBusConnection(QStringLiteral("none")));
         service = std::make_unique<SignedInPushService>(notices.get());
         const QString session = backend->session();
@@ -131,13 +132,12 @@ protected:
     }
     void TearDown() override
     {
-        PushRouteSeams::shared().call = {};
+        AppFeatures::shared().videochat = savedCalls;
         VideochatMedia::setSoundLayerMaker({});
         service.reset();
         VideochatStatusTimer::current().invalidateTimerIfValid();
         window.reset();
         ProviderDelegate::setShared(nullptr);
-        VideochatSessionControl::setCurrentSource({});
         OpenTokDelegate::setEnvironment({}, {});
         backend.reset();
         Platform::DateFormatEnvironment::setNow(std::nullopt);
@@ -238,7 +238,8 @@ protected:
     NetworkLog log;
     Platform::CallSystem system;
     std::unique_ptr<Platform::CallWindow> window;
-    VideochatCalls calls;
+    const std::shared_ptr<TestCalls> calls = std::make_shared<TestCalls>();
+    std::shared_ptr<VideochatFeature> savedCalls;
     std::unique_ptr<Platform::DesktopNotifications> notices;
     std::unique_ptr<SignedInPushService> service;
 };

@@ -14,6 +14,7 @@
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Games/GameDashboardViewController.h"
@@ -22,7 +23,6 @@
 #include "Talvik/Games/Games.h"
 #include "Talvik/Games/GamesStoryboard.h"
 #include "Talvik/Games/StoreGames.h"
-#include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/UI/Button/Button.h"
@@ -84,14 +84,15 @@ protected:
         ASSERT_TRUE(backend.storeLogin());
         Defaults::setPimbrelURLConfig(backend.origin());
         games = std::make_shared<TestGames>();
-        Games::install(games);
+        savedGames = AppFeatures::shared().games;
+        AppFeatures::shared().games = games;
         QDesktopServices::setUrlHandler(QStringLiteral("lorvane"), &appLinks, "open");
     }
     void TearDown() override
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("lorvane"));
         closeEverything();
-        PushRouteSeams::shared().game = {};
+        AppFeatures::shared().games = savedGames;
         UIFont::setFontScale(1.0);
     }
 
@@ -177,6 +178,7 @@ protected:
 
     E2EBackend backend;
     std::shared_ptr<TestGames> games;
+    std::shared_ptr<GamesFeature> savedGames;
     AppLinks appLinks;
 };
 

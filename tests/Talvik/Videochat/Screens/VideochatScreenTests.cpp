@@ -1,6 +1,7 @@
 #include "Core/API/Coding/JSONCoding.h"
 #include "Core/Localization/Categories/Videochat.h"
 #include "Core/Localization/LocalizedString.h"
+#include "Core/Model/Enum/PushSubject.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
@@ -790,7 +791,6 @@ TEST_F(VideochatScreen, OwnWindowCloseButtonIsEndCall)
     Platform::ScreenSaverInhibitor::setShared(&inhibitor);
 
     connectCall(true);
-    VideochatStoryboard::install();
     ProviderDelegate::shared().openVideochatController(call, grandma);
     settle();
     flow = VideochatStoryboard::shownFlow();
@@ -919,6 +919,7 @@ public:
     void showGameInvite(const GameInviteModel &, const std::shared_ptr<UIViewController> &) override { }
     void openGameInCall(const GameInCallData &data) override { opened << data; }
     bool isShowingGames() const override { return false; }
+    void routeGamePush(const Notification &, PushSubject) override { }
 };
 
 // The in-call screen with play together on and the games endpoints of the local backend, where the relative is

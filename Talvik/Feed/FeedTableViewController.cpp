@@ -522,12 +522,12 @@ void FeedTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultEr
 
 void FeedTableViewController::onTapImage(const Post &post)
 {
-    performGuardedSegue<MediaPageViewController>(*this, std::make_pair(post, post.media.type == MediaType::video));
+    performGuardedSegue<MediaPageViewController>(*this, MediaPageInput{post, post.media.type == MediaType::video});
 }
 
 void FeedTableViewController::onTapPlayVideo(const Post &post)
 {
-    performGuardedSegue<MediaPageViewController>(*this, std::make_pair(post, true));
+    performGuardedSegue<MediaPageViewController>(*this, MediaPageInput{post, true});
 }
 
 void FeedTableViewController::onTapComment(const Post &post)

@@ -223,12 +223,21 @@ void UserPostsTableViewController::didSelectRowAt(UITableView &, const IndexPath
 
 void UserPostsTableViewController::onTapImage(const Post &post)
 {
-    performGuardedSegue<MediaPageViewController>(*this, std::make_pair(post, post.media.type == MediaType::video));
+    openPager(post, post.media.type == MediaType::video);
 }
 
 void UserPostsTableViewController::onTapPlayVideo(const Post &post)
 {
-    performGuardedSegue<MediaPageViewController>(*this, std::make_pair(post, true));
+    openPager(post, true);
+}
+
+void UserPostsTableViewController::openPager(const Post &post, bool play)
+{
+    // The pager goes through this person's posts, not the whole feed.
+    const auto person = user();
+    if (!person || !loader)
+        return;
+    performGuardedSegue<MediaPageViewController>(*this, MediaPageInput{post, play, person->id(), loader->posts});
 }
 
 void UserPostsTableViewController::onTapComment(const Post &post)

@@ -75,6 +75,7 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
+    void openPager(const Post &post, bool play);
     void reload(const std::optional<QDateTime> &before);
     void keepHeaderInView();
     void makeBarTransparent();

@@ -3,12 +3,22 @@
 #include "Platform/UI/UIRoute.h"
 #include "Talvik/Model/Post.h"
 
-#include <utility>
+#include <QList>
+
+#include <optional>
 
 class MediaPageViewController;
 
-// The media pager opens at a post; the flag plays its video at once.
+// Where the media pager opens: at `post`, playing its video at once when `play`. With an author it pages through that
+// person's posts, going on from those the opener shows already; without one, through the feed.
+struct MediaPageInput {
+    Post post;
+    bool play = false;
+    std::optional<qint64> authorID;
+    QList<Post> shown;
+};
+
 template <>
 struct UIRoute<MediaPageViewController> {
-    using Input = std::pair<Post, bool>;
+    using Input = MediaPageInput;
 };

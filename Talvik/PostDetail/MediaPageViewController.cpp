@@ -174,10 +174,18 @@ void MediaPageViewController::initializeForFeed(const std::optional<Post> &start
         starting ? starting : (loader->posts.isEmpty() ? std::nullopt : std::optional(loader->posts.first()));
 }
 
-void MediaPageViewController::intitialize(qint64 forAuthorID, const std::optional<Post> &starting,
-                                          const QList<Post> &list, bool playAtOnce)
+void MediaPageViewController::receive(const Input &input)
 {
-    startFrom({forAuthorID, false}, list);
+    if (input.authorID)
+        initializeForAuthor(*input.authorID, input.post, input.shown, input.play);
+    else
+        initializeForFeed(input.post, input.play);
+}
+
+void MediaPageViewController::initializeForAuthor(qint64 authorID, const std::optional<Post> &starting,
+                                                  const QList<Post> &list, bool playAtOnce)
+{
+    startFrom({authorID, false}, list);
     play = playAtOnce;
     if (list.isEmpty())
         qWarning("Error initializing - no posts by specified author");

@@ -64,7 +64,7 @@ class MediaPageViewController : public UIPageViewController,
                                 public UIRouteDestination<MediaPageViewController> {
     Q_OBJECT
 public:
-    void receive(const Input &input) override { initializeForFeed(input.first, input.second); }
+    void receive(const Input &input) override;
 
     std::optional<Post> startingPost;
     bool play = false;
@@ -72,8 +72,8 @@ public:
     bool isContentVisible = true;
 
     void initializeForFeed(const std::optional<Post> &startingPost, bool play = false);
-    void intitialize(qint64 forAuthorID, const std::optional<Post> &startingPost, const QList<Post> &posts,
-                     bool play = false);
+    void initializeForAuthor(qint64 authorID, const std::optional<Post> &startingPost, const QList<Post> &posts,
+                             bool play = false);
 
     // The posts paged through, newer to older.
     QList<Post> posts() const;

@@ -353,6 +353,7 @@ public:
         peer->setAudioOn(audio);
         peer->setVideoOn(video);
         peer->setTone(tone);
+        peer->setColour(colour);
         peer->setCamera(camera); // the cameras may have changed while it started
         if (const auto then = std::exchange(started, nullptr))
             then(peer.get());
@@ -1370,7 +1371,7 @@ void JanusVideoClient::setTone(VideoPublisher &publisher, double hertz)
 {
     if (auto *impl = dynamic_cast<JanusPublisher *>(&publisher)) {
         impl->tone = hertz;
-        if (impl->peer)
+        if (impl->peer && !impl->starting)
             impl->peer->setTone(hertz);
     }
 }
@@ -1379,7 +1380,7 @@ void JanusVideoClient::setColour(VideoPublisher &publisher, std::uint32_t argb)
 {
     if (auto *impl = dynamic_cast<JanusPublisher *>(&publisher)) {
         impl->colour = argb;
-        if (impl->peer)
+        if (impl->peer && !impl->starting)
             impl->peer->setColour(argb);
     }
 }

@@ -124,12 +124,13 @@ struct WebRtcPeer::State {
     std::size_t ringRead = 0;
     std::size_t ringFill = 0;
 
-    // Work runs only while the peer lives: a peer may go while its events still wait in the session's queue.
+    // Work runs only while the peer lives: a peer may go while its events still wait in the session's queue. The
+    // state is held while the work runs, since the work may end the peer (a failed subscriber is detached).
     std::weak_ptr<State> self;
     void post(std::function<void()> work)
     {
         queue->post([weak = self, work = std::move(work)] {
-            if (weak.lock())
+            if (const auto alive = weak.lock())
                 work();
         });
     }

@@ -36,9 +36,11 @@
 #include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Feed/PostActionAlertable.h"
+#include "Talvik/Feed/PostCell.h"
 #include "Talvik/Feed/StorePost.h"
 #include "Talvik/Feed/UserPostsTableViewController.h"
 #include "Talvik/Games/GameNotificationNames.h"
+#include "Talvik/PostDetail/MediaPageViewController.h"
 #include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/Button/Button.h"
@@ -399,7 +401,10 @@ TEST_P(FeedScreen, UserPostsShowOnePersonsPostsUnderTheirHeader)
     UIStoryboard::Segue detail;
     detail.identifier = QStringLiteral("ContactPostsScreen->PostDetailViewController");
     detail.destinationFactory = [] { return std::make_shared<PostDetailViewController>(); };
-    screen->setStoryboard(UIStoryboard::Builder(QStringLiteral("Contact")).segue(detail).build());
+    UIStoryboard::Segue pagerSegue;
+    pagerSegue.identifier = QStringLiteral("ContactPostsScreen->MediaPageViewController");
+    pagerSegue.destinationFactory = [] { return std::make_shared<MediaPageViewController>(); };
+    screen->setStoryboard(UIStoryboard::Builder(QStringLiteral("Contact")).segue(detail).segue(pagerSegue).build());
     const Post first = screen->posts().first();
     screen->didSelectRowAt(*screen->tableView(), {0, 0});
     ASSERT_TRUE(screen->opened);
@@ -410,6 +415,38 @@ TEST_P(FeedScreen, UserPostsShowOnePersonsPostsUnderTheirHeader)
     screen->setLastSegueMillis(0);
     screen->onTapComment(first);
     EXPECT_TRUE(screen->opened->startsNewComment);
+    navigation->popToRootViewController(false);
+
+    // A click on a post's photo pages through this person's posts, also past the last one shown, and never through
+    // the feed's, which here holds someone else's post.
+    Post someoneElses = first;
+    someoneElses.id = first.id + 100000;
+    someoneElses.authorID = DevBackend::Demo::relativeId;
+    Store::Post::setRecentPosts({someoneElses});
+    screen->setLastSegueMillis(0);
+    auto *cell = qobject_cast<PostCell *>(screen->tableView()->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    QTest::mouseClick(cell->postImageView, Qt::LeftButton);
+    auto pager = std::dynamic_pointer_cast<MediaPageViewController>(navigation->topViewController());
+    ASSERT_TRUE(pager);
+    settle();
+    ASSERT_TRUE(pager->currentPage());
+    EXPECT_EQ(pager->currentPage()->post()->id, first.id);
+    EXPECT_EQ(ids(pager->posts()), ids(screen->posts()));
+    const int requestsBefore = int(backend.requests().size());
+    for (auto page = pager->currentPage(); page;) {
+        auto next = std::dynamic_pointer_cast<PagingMediaViewController>(pager->viewControllerAfter(*pager, *page));
+        if (!next) {
+            ASSERT_TRUE(waitUntil([&] { return !pager->isLoading(); }, 10s));
+            settle();
+            next = std::dynamic_pointer_cast<PagingMediaViewController>(pager->viewControllerAfter(*pager, *page));
+        }
+        page = next;
+    }
+    EXPECT_GT(backend.requests().size(), requestsBefore) << "the end of the list asks for older posts";
+    ASSERT_FALSE(pager->posts().isEmpty());
+    for (const Post &post : pager->posts())
+        EXPECT_EQ(post.authorID, DevBackend::Demo::tabletUserId) << post.id;
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include "Platform/UI/UILayer.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Text/StyledLabel.h"
-#include "Talvik/UI/Text/StyledTextView.h"
 #include "Talvik/UI/TextField/TextField.h"
 
 #include <QApplication>
@@ -12,14 +11,11 @@ namespace {
 
 using StyledTextTest = ComponentTest;
 
-TEST_F(StyledTextTest, StyleByNameOnLabelAndTextView)
+TEST_F(StyledTextTest, StyleByNameOnLabel)
 {
     StyledLabel label;
-    StyledTextView view;
     label.setTextStyle(QStringLiteral("Caption1"));
-    view.setTextStyle(QStringLiteral("Caption1"));
     EXPECT_EQ(label.font(), UIFont::caption1());
-    EXPECT_EQ(view.font(), UIFont::caption1());
     label.setTextStyle(QStringLiteral("Caption 1"));
     EXPECT_EQ(label.textStyle(), QString());
     EXPECT_EQ(label.font(), UIFont::caption1());

@@ -353,7 +353,6 @@ public:
         peer->setAudioOn(audio);
         peer->setVideoOn(video);
         peer->setTone(tone);
-        peer->setColour(colour);
         peer->setCamera(camera); // the cameras may have changed while it started
         if (const auto then = std::exchange(started, nullptr))
             then(peer.get());

@@ -1375,15 +1375,6 @@ void JanusVideoClient::setTone(VideoPublisher &publisher, double hertz)
     }
 }
 
-void JanusVideoClient::setColour(VideoPublisher &publisher, std::uint32_t argb)
-{
-    if (auto *impl = dynamic_cast<JanusPublisher *>(&publisher)) {
-        impl->colour = argb;
-        if (impl->peer && !impl->starting)
-            impl->peer->setColour(argb);
-    }
-}
-
 const AudioMeter *JanusVideoClient::meter(const VideoSubscriber &subscriber)
 {
     const auto *impl = dynamic_cast<const JanusSubscriber *>(&subscriber);

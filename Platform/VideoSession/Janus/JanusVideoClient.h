@@ -52,9 +52,8 @@ public:
     // Starts a publisher before any session publishes it: its picture, sound and encoders run and its offer is
     // made, so that publishing it later only sends what is ready. Nothing goes to the server until then.
     void startPublisher(VideoPublisher &publisher);
-    // A tone instead of silence from the generated sound (0 for silence again), and the generated picture's colour.
+    // A tone instead of silence from the generated sound (0 for silence again).
     static void setTone(VideoPublisher &publisher, double hertz);
-    static void setColour(VideoPublisher &publisher, std::uint32_t argb);
     // What a subscriber has heard: level and tone of the last block, samples consumed.
     static const AudioMeter *meter(const VideoSubscriber &subscriber);
     static bool remoteVideoOn(const VideoSubscriber &subscriber);

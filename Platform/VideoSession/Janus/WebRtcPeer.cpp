@@ -1140,17 +1140,6 @@ void WebRtcPeer::setTone(double hertz)
     }
 }
 
-void WebRtcPeer::setColour(std::uint32_t argb)
-{
-    state->options.colour = argb;
-    if (!state->feed || state->feed->camera)
-        return;
-    if (GstElement *source = gst_bin_get_by_name(GST_BIN(state->feed->pipeline), "source")) {
-        g_object_set(source, "foreground-color", guint(argb), nullptr);
-        gst_object_unref(source);
-    }
-}
-
 void WebRtcPeer::setCamera(CameraDevice camera)
 {
     if (!state->feed || state->feed->camera == camera)

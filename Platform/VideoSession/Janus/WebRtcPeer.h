@@ -57,7 +57,6 @@ public:
     void setVideoOn(bool on);
     void setAudioOn(bool on);
     void setTone(double hertz); // 0: silence
-    void setColour(std::uint32_t argb);
     // Main thread: sends another camera, or the generated picture without one. A camera that fails is given up for
     // the generated picture.
     void setCamera(CameraDevice camera);

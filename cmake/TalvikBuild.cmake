@@ -21,6 +21,9 @@ option(TALVIK_UNITY_BUILD "Compile the sources of each target in batches" ON)
 if(TALVIK_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # A batch includes its sources as GCC would include headers, and GCC warns of every class there that derives from
+  # or holds a file-private type (a test fixture, a helper): a warning for headers that means nothing in a batch.
+  add_compile_options(-Wno-subobject-linkage)
 endif()
 
 # The test executables each link most of the libraries with their debug info, a few hundred MB apiece: GNU ld spent
@@ -104,16 +107,18 @@ function(talvik_add_test name)
     target_link_libraries(${name} PRIVATE TalvikTestMain)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
-  # Tests are compiled file by file: their file-private fixtures and helpers often share names across the files of
-  # a program. The headers they share are precompiled once (tests/support/CMakeLists.txt); a test whose flags make
-  # that header unusable says so (-Winvalid-pch) and compiles without it.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  # The headers the tests share are precompiled once (tests/support/CMakeLists.txt); a test whose flags make that
+  # header unusable says so (-Winvalid-pch) and compiles without it.
   if(TARGET TalvikTestPrecompiled)
     target_precompile_headers(${name} REUSE_FROM TalvikTestPrecompiled)
     # The header holds Qt Widgets' headers; a test that links no Widgets still finds them, and links nothing more.
     target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
       $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
     target_compile_options(${name} PRIVATE -Winvalid-pch)
+    # The moc's output for the program holds its own includes; most programs have none and it is empty. Loading the
+    # header would cost it a second or two for nothing.
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+      TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

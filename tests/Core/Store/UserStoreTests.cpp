@@ -1,14 +1,10 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
+#include "tests/support/Users.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-UserPtr user(const char *json)
-{
-    return JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(json)).value();
-}
 
 class UserStoreTest : public ::testing::Test {
 protected:

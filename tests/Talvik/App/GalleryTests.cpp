@@ -126,9 +126,9 @@ TEST_P(GalleryTest, FeatureHighlight)
         shown->dismiss(false);
 }
 
-struct Person : ChevronSelectable {
+struct NamedChoice : ChevronSelectable {
     QString name;
-    explicit Person(QString name)
+    explicit NamedChoice(QString name)
         : name(std::move(name))
     {
     }
@@ -175,9 +175,9 @@ TEST_P(GalleryTest, SelectorAndActivity)
 {
     auto *selector = new ChevronSelector;
     selector->headerLabel()->setText(QStringLiteral("Tablet user"));
-    selector->setOptions({std::make_shared<Person>(QStringLiteral("Grandma Ingrid")),
-                          std::make_shared<Person>(QStringLiteral("Grandpa Olav")),
-                          std::make_shared<Person>(QStringLiteral("Great-aunt Sigrid"))});
+    selector->setOptions({std::make_shared<NamedChoice>(QStringLiteral("Grandma Ingrid")),
+                          std::make_shared<NamedChoice>(QStringLiteral("Grandpa Olav")),
+                          std::make_shared<NamedChoice>(QStringLiteral("Great-aunt Sigrid"))});
     auto *loading = new ChevronSelector;
     loading->headerLabel()->setText(QStringLiteral("Usage"));
     loading->skeletonize();

@@ -48,6 +48,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/Ids.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/NoAccount.h"
 #include "tests/support/QuietFeatures.h"
@@ -74,14 +75,6 @@ std::shared_ptr<User> person(qint64 id, const QString &firstName)
     return JSONDecoder::apiDecoder()
         .decode<std::shared_ptr<User>>(QJsonValue(QJsonObject{{"id", id}, {"firstname", firstName}}))
         .value();
-}
-
-QList<qint64> ids(const QList<Post> &posts)
-{
-    QList<qint64> out;
-    for (const Post &p : posts)
-        out << p.id;
-    return out;
 }
 
 void screenshot(const QString &name, double scale)

@@ -32,7 +32,7 @@
 
 namespace {
 
-UserPtr person(qint64 id, const QString &key)
+UserPtr personWithPhoto(qint64 id, const QString &key)
 {
     return JSONDecoder::apiDecoder()
         .decode<UserPtr>(QJsonValue(QJsonObject{{"id", id}, {"firstname", "P"}, {"media_key", key}}))
@@ -62,7 +62,7 @@ Post post(qint64 id, const QString &text, QList<UserPtr> commenters, MediaType t
 // The comment area follows the comments delivered with the post, the text's spacing follows the text.
 TEST(PostCell, LayoutAndCommentLineFollowThePost)
 {
-    const auto a = person(1, "fa"), b = person(2, "fb");
+    const auto a = personWithPhoto(1, "fa"), b = personWithPhoto(2, "fb");
     struct Case {
         const char *name;
         Post post;
@@ -84,7 +84,7 @@ TEST(PostCell, LayoutAndCommentLineFollowThePost)
     // Distinct faces in the order of first comment, at most five; comments without an author are skipped.
     QList<UserPtr> seven;
     for (int i = 0; i < 7; ++i)
-        seven << person(10 + i, QStringLiteral("f%1").arg(i));
+        seven << personWithPhoto(10 + i, QStringLiteral("f%1").arg(i));
     EXPECT_EQ(PostCell::commenterKeys(post(5, "", {b, a, b, a, b})), (std::vector<QString>{"fb", "fa"}));
     EXPECT_EQ(PostCell::commenterKeys(post(6, "", seven)).size(), 5u);
     EXPECT_EQ(PostCell::commenterKeys(post(7, "", {nullptr, a})), (std::vector<QString>{"fa"}));
@@ -113,11 +113,11 @@ TEST(PostActions, SheetOffersDeleteOnlyForTheOwnPost)
         std::optional<Post> optionalPost() const override { return post; }
         std::shared_ptr<UIViewController> postActionScreen() override { return shared_from_this(); }
     };
-    const auto me = person(2, "me");
+    const auto me = personWithPhoto(2, "me");
     Post mine = post(1, "", {});
     mine.author = me;
     Post video = post(2, "", {}, MediaType::video);
-    video.author = person(3, "x");
+    video.author = personWithPhoto(3, "x");
     Post audio = post(3, "", {}, MediaType::audio);
     audio.author = me;
     Post nobodys = post(4, "", {});

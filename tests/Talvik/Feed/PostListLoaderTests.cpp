@@ -4,6 +4,7 @@
 #include "Talvik/Feed/PostListLoader.h"
 #include "Talvik/Feed/StorePost.h"
 #include "tests/support/APITest.h"
+#include "tests/support/Ids.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
@@ -40,14 +41,6 @@ QByteArray page(QList<int> ids, std::optional<int> next)
                    {"users", QJsonArray{QJsonObject{{"id", 7}}}},
                    {"posts", posts}})
         .toJson();
-}
-
-QList<qint64> ids(const QList<Post> &posts)
-{
-    QList<qint64> out;
-    for (const Post &p : posts)
-        out << p.id;
-    return out;
 }
 
 class PostListLoading : public APITest {

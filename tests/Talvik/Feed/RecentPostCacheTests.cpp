@@ -1,6 +1,7 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Talvik/Feed/PostUpdateNotifiable.h"
 #include "Talvik/Feed/StorePost.h"
+#include "tests/support/Ids.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,6 @@ Post post(qint64 id, qint64 author)
     p.summary = QStringLiteral("post %1").arg(id);
     p.posted = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC).addSecs(-id * 60);
     return p;
-}
-
-QList<qint64> ids(const QList<Post> &posts)
-{
-    QList<qint64> out;
-    for (const Post &p : posts)
-        out << p.id;
-    return out;
 }
 
 class RecentPostCache : public ::testing::Test {

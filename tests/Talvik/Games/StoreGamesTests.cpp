@@ -13,7 +13,7 @@ Room room(const QString &key, const QString &game = QStringLiteral("chess"))
     return Room{key, game, "2", std::nullopt, {}};
 }
 
-GameInviteModel invite(const QString &key, std::optional<QDateTime> expires = std::nullopt)
+GameInviteModel storedInvite(const QString &key, std::optional<QDateTime> expires = std::nullopt)
 {
     return GameInviteModel{"chess", key, "2", expires, GameParticipant{"Ingrid", "m1", std::nullopt}};
 }
@@ -65,15 +65,15 @@ TEST_F(StoreGamesTest, InvitationsAreReplacedByRoomAndExpiredOnesAreNotKept)
 {
     Platform::DateFormatEnvironment::setNow(QDateTime::fromSecsSinceEpoch(1765700000, QTimeZone::utc()));
     const QDateTime now = Platform::DateFormatEnvironment::now();
-    Store::Games::insertGameInvite(invite("a"));
-    Store::Games::insertGameInvite(invite("b", now.addSecs(60)));
-    Store::Games::insertGameInvite(invite("a", now.addSecs(120)));
+    Store::Games::insertGameInvite(storedInvite("a"));
+    Store::Games::insertGameInvite(storedInvite("b", now.addSecs(60)));
+    Store::Games::insertGameInvite(storedInvite("a", now.addSecs(120)));
     ASSERT_EQ(Store::Games::gameInvites().size(), 2);
     EXPECT_EQ(Store::Games::gameInvites().first().room, "a");
     EXPECT_EQ(Store::Games::getGameInvite("a")->expires, now.addSecs(120));
 
     // An invitation that has run out replaces nothing: the older one for its room goes too.
-    Store::Games::insertGameInvite(invite("b", now.addSecs(-1)));
+    Store::Games::insertGameInvite(storedInvite("b", now.addSecs(-1)));
     EXPECT_FALSE(Store::Games::doesGameInviteExist("b"));
     Store::Games::removeGameInvite("a");
     EXPECT_TRUE(Store::Games::gameInvites().isEmpty());
@@ -111,7 +111,7 @@ TEST_F(StoreGamesTest, TheFirstReadLoadsTheStoreAndBadValuesReadEmpty)
 TEST_F(StoreGamesTest, LogoutEmptiesTheMemoryCopies)
 {
     Store::Games::insertRoom(room("a"));
-    Store::Games::insertGameInvite(invite("a"));
+    Store::Games::insertGameInvite(storedInvite("a"));
     Store::Games::storeNotification("a", "1");
     NotificationCenterExt::post(NotificationNameExt::logout());
     EXPECT_TRUE(Store::Games::rooms().isEmpty());

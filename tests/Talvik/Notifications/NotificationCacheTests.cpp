@@ -4,6 +4,7 @@
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/Talvik/Notifications/RecordedBadge.h"
 #include "tests/support/APITest.h"
+#include "tests/support/Ids.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
@@ -18,14 +19,6 @@ Notification notice(qint64 id, std::optional<QString> tag = std::nullopt, bool o
     n.subject = QStringLiteral("notify__feed_post_added");
     n.data = JSONObject{{"post", JSONObject{{"id", 100 + id}, {"author", JSONObject{{"id", 1}}}}}};
     return n;
-}
-
-QList<qint64> ids(const QList<Notification> &list)
-{
-    QList<qint64> out;
-    for (const Notification &n : list)
-        out << n.id;
-    return out;
 }
 
 class NotificationCache : public APITest {

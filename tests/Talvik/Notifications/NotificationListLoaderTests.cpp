@@ -27,7 +27,7 @@ QString cursor(int id)
     return DateExt::apiString(created(id));
 }
 
-QByteArray page(const QList<int> &ids)
+QByteArray pageOfIds(const QList<int> &ids)
 {
     QJsonArray notifications;
     for (int id : ids)
@@ -93,17 +93,24 @@ TEST_F(NotificationListLoading, PagesMergeIntoTheStoredListUntilNothingNewComes)
     const QList<Case> cases = {
         {"first page replaces what was stored",
          {9},
-         {{"", {200, page({1, 2})}}, {cursor(2), {200, page({})}}},
+         {{"", {200, pageOfIds({1, 2})}}, {cursor(2), {200, pageOfIds({})}}},
          {Outcome::changed, Outcome::unchanged},
          {1, 2},
          2},
         {"older pages add only what is missing",
          {},
-         {{"", {200, page({1, 2})}}, {cursor(2), {200, page({2, 4, 3})}}, {cursor(4), {200, page({4, 3})}}},
+         {{"", {200, pageOfIds({1, 2})}},
+          {cursor(2), {200, pageOfIds({2, 4, 3})}},
+          {cursor(4), {200, pageOfIds({4, 3})}}},
          {Outcome::changed, Outcome::changed, Outcome::changed},
          {1, 2, 4, 3},
          4},
-        {"an empty first page empties the list", {9}, {{"", {200, page({})}}}, {Outcome::changed}, {}, std::nullopt},
+        {"an empty first page empties the list",
+         {9},
+         {{"", {200, pageOfIds({})}}},
+         {Outcome::changed},
+         {},
+         std::nullopt},
         {"a refused page changes nothing", {9}, {}, {Outcome::failed}, {9}, std::nullopt},
     };
     for (const Case &c : cases) {
@@ -138,8 +145,8 @@ TEST_F(NotificationListLoading, PagesMergeIntoTheStoredListUntilNothingNewComes)
 // loader has gone changes nothing.
 TEST_F(NotificationListLoading, StaleRepliesAreDropped)
 {
-    serve(
-        {{"", {200, page({1, 2})}}, {cursor(2), {200, page({3}), "application/json", std::chrono::milliseconds(400)}}});
+    serve({{"", {200, pageOfIds({1, 2})}},
+           {cursor(2), {200, pageOfIds({3}), "application/json", std::chrono::milliseconds(400)}}});
     NotificationListLoader loader;
     ASSERT_EQ(load(loader, std::nullopt), Outcome::changed);
 
@@ -147,8 +154,8 @@ TEST_F(NotificationListLoading, StaleRepliesAreDropped)
     ASSERT_TRUE(loader.reload(loader.pageCursor(), nullptr, [&](Outcome) { answers << "older"; }));
     EXPECT_FALSE(loader.reload(loader.pageCursor(), nullptr, [&](Outcome) { answers << "again"; }));
     EXPECT_FALSE(loader.canLoadMore());
-    serve(
-        {{"", {200, page({5, 1})}}, {cursor(2), {200, page({3}), "application/json", std::chrono::milliseconds(400)}}});
+    serve({{"", {200, pageOfIds({5, 1})}},
+           {cursor(2), {200, pageOfIds({3}), "application/json", std::chrono::milliseconds(400)}}});
     ASSERT_TRUE(loader.reload(std::nullopt, nullptr, [&](Outcome) { answers << "first"; }));
     ASSERT_TRUE(server.waitForRequests(3));
     ASSERT_TRUE(waitUntil([&] { return !loader.isLoading(); }));
@@ -162,7 +169,7 @@ TEST_F(NotificationListLoading, StaleRepliesAreDropped)
     EXPECT_EQ(stored(), (QList<qint64>{5, 1}));
 
     auto gone = std::make_unique<NotificationListLoader>();
-    serve({{"", {200, page({7}), "application/json", std::chrono::milliseconds(200)}}});
+    serve({{"", {200, pageOfIds({7}), "application/json", std::chrono::milliseconds(200)}}});
     bool called = false;
     ASSERT_TRUE(gone->reload(std::nullopt, nullptr, [&](Outcome) { called = true; }));
     ASSERT_TRUE(server.waitForRequests(4));
@@ -174,7 +181,7 @@ TEST_F(NotificationListLoading, StaleRepliesAreDropped)
 // a living loader tells its screen.
 TEST_F(NotificationListLoading, ARefusedDismissalComesBack)
 {
-    serve({{"", {200, page({1, 2})}}});
+    serve({{"", {200, pageOfIds({1, 2})}}});
     for (const bool loaderStays : {true, false}) {
         auto loader = std::make_unique<NotificationListLoader>();
         ASSERT_EQ(load(*loader, std::nullopt), Outcome::changed);

@@ -49,7 +49,7 @@ QVariantMap json(const QString &text)
     return QJsonDocument::fromJson(text.toUtf8()).object().toVariantMap();
 }
 
-const QString ada = R"({"id":5,"firstname":"Ada","lastname":"Lind"})";
+const QString adaJson = R"({"id":5,"firstname":"Ada","lastname":"Lind"})";
 
 class PushRouting : public APITest {
 protected:
@@ -139,7 +139,7 @@ TEST_F(PushRouting, PushSubjectsGoToTheirOwners)
 // What a notify kind opens, asked first while the app is in use, at once when it is not.
 TEST_F(PushRouting, NotifyKindsOpenTheirTarget)
 {
-    const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(ada);
+    const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(adaJson);
     struct Case {
         QString subject;
         QString data;
@@ -181,7 +181,7 @@ TEST_F(PushRouting, NotifyKindsOpenTheirTarget)
     // A repeated new-post notice moments later is dismissed instead of shown.
     receiver.shown.clear();
     receiver.active = false;
-    const QString newPosts = QString(R"({"post":{"id":4,"author":%1}})").arg(ada);
+    const QString newPosts = QString(R"({"post":{"id":4,"author":%1}})").arg(adaJson);
     receiver.handle(push("notify__feed_post_added", "dup-1", newPosts));
     receiver.handle(push("notify__feed_post_added", "dup-2", newPosts));
     EXPECT_EQ(receiver.shown, QStringList{"PostDetail post 4 comment "});
@@ -219,7 +219,7 @@ TEST_F(PushRouting, ReceiptAcknowledgesFetchesStoresOnce)
     // The acknowledgements of the two fetched notices arrive before the count starts.
     ASSERT_TRUE(waitUntil([&] { return server.requests("/push_event").size() >= 2; }));
     // Delivered while the app is not in use: stored and acknowledged once, routed only when opened, and once.
-    const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(ada);
+    const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(adaJson);
     server.clearRequests();
     receiver.shown.clear();
     receiver.handle(push("notify__feed_comment_mypost", "b-1", post),
@@ -240,7 +240,7 @@ TEST_F(PushRouting, ReceiptAcknowledgesFetchesStoresOnce)
 // arrive, after the logout or after someone else has logged in, nothing is stored, counted or opened.
 TEST_F(PushRouting, ContentsArrivingAfterLogoutAreDropped)
 {
-    const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(ada);
+    const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(adaJson);
     server.on("/push/item", TestServer::Reply{200, QStringLiteral(R"({"result":1000,"data":%1})").arg(post).toUtf8(),
                                               "application/json", std::chrono::milliseconds(400)});
     int n = 0;
@@ -267,7 +267,7 @@ TEST_F(PushRouting, ContentsArrivingAfterLogoutAreDropped)
 // A notice opened while its contents are still being fetched opens once they have arrived.
 TEST_F(PushRouting, NoticeOpenedBeforeItsContentsArriveOpensThen)
 {
-    const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(ada);
+    const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(adaJson);
     server.on("/push/item", TestServer::Reply{200, QStringLiteral(R"({"result":1000,"data":%1})").arg(post).toUtf8(),
                                               "application/json", std::chrono::milliseconds(300)});
     const QVariantMap payload = push("notify__feed_comment_mypost", "early-1", "");
@@ -285,7 +285,7 @@ TEST_F(PushRouting, NoticeOpenedBeforeItsContentsArriveOpensThen)
 // opens its post; only a repeat arriving while the app is in use is dropped as a duplicate.
 TEST_F(PushRouting, AnOpenedNoticeIsNoDuplicate)
 {
-    const QString newPosts = QString(R"({"post":{"id":4,"author":%1}})").arg(ada);
+    const QString newPosts = QString(R"({"post":{"id":4,"author":%1}})").arg(adaJson);
     for (const QString &opened : {QStringLiteral("rep-1"), QStringLiteral("rep-2")}) {
         PushNotificationsReceivable::forgetHandledTags();
         (void)Store::current().removeAllObjects();

@@ -1,5 +1,6 @@
 #include "Talvik/Palette/DefaultPaletteGenerator.h"
 #include "Talvik/Palette/HexColor.h"
+#include "tests/Talvik/Palette/Swatches.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@ namespace {
 std::shared_ptr<PaletteSwatch> swatch(int r, int g, int b, std::int64_t population)
 {
     return PaletteSwatch::make(std::optional<RGBColor>(RGBColor(r, g, b, 255)), population);
-}
-
-// A target as "r,g,b xpopulation", or "-" when absent.
-std::string describe(const std::shared_ptr<PaletteSwatch> &s)
-{
-    if (!s)
-        return "-";
-    return std::to_string(s->rgb.red) + "," + std::to_string(s->rgb.green) + "," + std::to_string(s->rgb.blue) + " x"
-           + std::to_string(s->population);
 }
 
 std::array<std::string, 6> targets(const PaletteGenerator &generator)

@@ -8,6 +8,7 @@
 #include "tests/support/Waiting.h"
 
 #include "Platform/Foundation/Dispatch.h"
+#include "tests/Talvik/Palette/Swatches.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,25 +25,6 @@ using namespace Talvik;
 
 namespace {
 
-using Swatch = std::array<std::int64_t, 5>; // red, green, blue, alpha, population
-
-std::vector<Swatch> values(const PaletteSwatches &swatches)
-{
-    std::vector<Swatch> result;
-    for (const auto &s : swatches)
-        result.push_back({s->rgb.red, s->rgb.green, s->rgb.blue, s->rgb.alpha, s->population});
-    return result;
-}
-
-// A target as "r,g,b xpopulation", or "-" when absent.
-std::string describe(const std::shared_ptr<PaletteSwatch> &s)
-{
-    if (!s)
-        return "-";
-    return std::to_string(s->rgb.red) + "," + std::to_string(s->rgb.green) + "," + std::to_string(s->rgb.blue) + " x"
-           + std::to_string(s->population);
-}
-
 std::array<std::string, 6> targets(const Palette &palette)
 {
     return {describe(palette.vibrantSwatch()),     describe(palette.lightVibrantSwatch()),
@@ -56,7 +38,7 @@ struct GoldenCase {
     const char *name;
     std::function<QImage()> image;
     QSize scaledSize;
-    std::vector<Swatch> swatches;
+    std::vector<SwatchValues> swatches;
     std::array<std::string, 6> targets;
 };
 

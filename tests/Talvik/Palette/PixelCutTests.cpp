@@ -7,6 +7,7 @@
 #include "tests/Talvik/Palette/PaletteFixtures.h"
 
 #include "Platform/Media/Image.h"
+#include "tests/Talvik/Palette/Swatches.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@
 using namespace Talvik;
 
 namespace {
-
-using Swatch = std::array<std::int64_t, 5>; // red, green, blue, alpha, population
-
-std::vector<Swatch> values(const PaletteSwatches &swatches)
-{
-    std::vector<Swatch> result;
-    for (const auto &s : swatches)
-        result.push_back({s->rgb.red, s->rgb.green, s->rgb.blue, s->rgb.alpha, s->population});
-    return result;
-}
 
 // Pixels drawn from a few channel values, so that boxes cut through many equal values and many pixels share a
 // colour; some at a second alpha.

@@ -3,6 +3,7 @@
 #include "Talvik/Palette/HexColor.h"
 #include "Talvik/Palette/PriorityCollection.h"
 #include "tests/Talvik/Palette/PaletteFixtures.h"
+#include "tests/Talvik/Palette/Swatches.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,25 +16,6 @@ namespace {
 std::int64_t rgb(int r, int g, int b)
 {
     return HexColor::fromRGB(r, g, b);
-}
-
-// The swatches as (red, green, blue, alpha, population) for readable comparisons.
-struct SwatchValues {
-    std::int64_t red, green, blue, alpha, population;
-    bool operator==(const SwatchValues &) const = default;
-    friend std::ostream &operator<<(std::ostream &out, const SwatchValues &s)
-    {
-        return out << "(" << s.red << ", " << s.green << ", " << s.blue << ", " << s.alpha << " x" << s.population
-                   << ")";
-    }
-};
-
-std::vector<SwatchValues> values(const PaletteSwatches &swatches)
-{
-    std::vector<SwatchValues> result;
-    for (const auto &s : swatches)
-        result.push_back({s->rgb.red, s->rgb.green, s->rgb.blue, s->rgb.alpha, s->population});
-    return result;
 }
 
 struct IgnoreCase {

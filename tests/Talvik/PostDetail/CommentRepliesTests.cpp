@@ -2,6 +2,7 @@
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
 #include "tests/support/Banners.h"
+#include "tests/support/Ids.h"
 #include "tests/support/UITest.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@ QStringList bannerTexts()
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     return TestBanners::texts();
-}
-
-QList<qint64> ids(const QList<Comment> &comments)
-{
-    QList<qint64> out;
-    for (const Comment &c : comments)
-        out << c.id;
-    return out;
 }
 
 } // namespace

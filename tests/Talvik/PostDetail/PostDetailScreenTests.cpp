@@ -20,6 +20,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
+#include "tests/support/Ids.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/NoAccount.h"
 #include "tests/support/Screenshots.h"
@@ -58,14 +59,6 @@ int requestsTo(E2EBackend &backend, const QString &path)
         if (request.toObject().value("path").toString() == path)
             ++n;
     return n;
-}
-
-QList<qint64> ids(const QList<Comment> &comments)
-{
-    QList<qint64> out;
-    for (const Comment &c : comments)
-        out << c.id;
-    return out;
 }
 
 // Every comment row on screen is as tall as its content needs at its width: no line cut off, no blank space.

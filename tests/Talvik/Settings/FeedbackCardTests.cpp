@@ -17,6 +17,7 @@
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
 #include "Talvik/Settings/Integration/IntegrationViewController.h"
 #include "Talvik/UI/Text/StyledLabel.h"
+#include "tests/Talvik/Settings/FeedbackReports.h"
 #include "tests/Talvik/Settings/SettingsFixture.h"
 
 #include <QJsonDocument>
@@ -24,15 +25,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-QList<QJsonObject> feedbackReports(E2EBackend &backend)
-{
-    QList<QJsonObject> out;
-    for (const QJsonValue &row : backend.stored(QStringLiteral("reports")))
-        if (row[QStringLiteral("kind")].toString() == QLatin1String("feedback"))
-            out << QJsonDocument::fromJson(row[QStringLiteral("fields")].toString().toUtf8()).object();
-    return out;
-}
 
 // The survey is due now, in its first phase, with a day between later prompts.
 void makeTheCardDue()

@@ -16,6 +16,7 @@
 #include "Talvik/Settings/SettingsCells.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Text/StyledLabel.h"
+#include "tests/Talvik/Settings/FeedbackReports.h"
 #include "tests/Talvik/Settings/SettingsFixture.h"
 #include "tests/support/OpenedLinks.h"
 
@@ -63,15 +64,6 @@ SettingsTableViewController *openAtSupport()
                                        UITableView::ScrollPosition::middle, false);
     settle();
     return settings;
-}
-
-QList<QJsonObject> feedbackReports(E2EBackend &backend)
-{
-    QList<QJsonObject> out;
-    for (const QJsonValue &row : backend.stored(QStringLiteral("reports")))
-        if (row[QStringLiteral("kind")].toString() == QLatin1String("feedback"))
-            out << QJsonDocument::fromJson(row[QStringLiteral("fields")].toString().toUtf8()).object();
-    return out;
 }
 
 } // namespace

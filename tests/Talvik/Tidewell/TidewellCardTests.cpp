@@ -5,6 +5,7 @@
 #include "Talvik/Tidewell/SleepView.h"
 #include "Talvik/Tidewell/StepsView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
+#include "tests/support/TimeZones.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <QTimeZone>
 
 namespace {
-
-const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
 
 class TidewellCards : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Services/Chart/ChartScene.h"
 #include "Talvik/Tidewell/TidewellChartOptions.h"
+#include "tests/support/TimeZones.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
 const QTimeZone tokyo(QByteArrayLiteral("Asia/Tokyo"));
 const QTimeZone bogota(QByteArrayLiteral("America/Bogota"));
 

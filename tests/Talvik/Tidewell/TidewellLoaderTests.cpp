@@ -4,6 +4,7 @@
 #include "Talvik/Tidewell/TidewellLoader.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NetworkLog.h"
+#include "tests/support/TimeZones.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
 
 QByteArray summaryOf(qint64 count)
 {

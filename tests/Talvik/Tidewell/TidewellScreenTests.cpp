@@ -24,6 +24,7 @@
 #include "tests/support/OpenedLinks.h"
 #include "tests/support/QuietFeatures.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TimeZones.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
 
 QByteArray grandmasReply(const QString &members)
 {

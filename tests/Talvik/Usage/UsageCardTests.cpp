@@ -9,6 +9,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/Usage/UsageMonthViewController.h"
 #include "Talvik/Usage/UsageTopAppsViewController.h"
+#include "tests/support/TimeZones.h"
 #include "tests/support/UITest.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,6 @@ using Level = UsageCalendarDateCell::UsageLevel;
 using Owner = Platform::MonthGridCellState::DateOwner;
 
 namespace {
-
-const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
 
 class UsageCards : public UITest {
 protected:

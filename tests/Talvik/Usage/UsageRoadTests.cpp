@@ -23,6 +23,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/NoAccount.h"
+#include "tests/support/TimeZones.h"
 #include "tests/support/UITest.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,6 @@ using Level = UsageCalendarDateCell::UsageLevel;
 using State = UsageTableViewController::State;
 
 namespace {
-
-const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
 
 // The usage screens' stack that a link opened, in whichever window it came up.
 UsageNavigationController *openedStack()

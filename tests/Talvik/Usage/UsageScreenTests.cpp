@@ -20,6 +20,7 @@
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/NoAccount.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/TimeZones.h"
 #include "tests/support/UITest.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,6 @@ using State = UsageTableViewController::State;
 
 namespace {
 
-const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
 constexpr auto contactsPath = "/user/contacts_with_weather";
 constexpr auto usagePath = "/grandma/get_usage";
 

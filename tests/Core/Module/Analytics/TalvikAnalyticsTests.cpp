@@ -5,6 +5,7 @@
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Services/AnalyticsLogger.h"
+#include "tests/support/Users.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,6 @@
 namespace {
 
 using Properties = QMap<QString, QString>;
-
-QString text(const char *value)
-{
-    return QString::fromUtf8(value);
-}
-
-UserPtr user(const char *json)
-{
-    auto decoded = JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(json));
-    EXPECT_TRUE(decoded.isSuccess()) << json;
-    return decoded.isSuccess() ? decoded.value() : nullptr;
-}
 
 Platform::AnalyticsLogger &configuredLogger()
 {
@@ -44,12 +33,13 @@ Platform::AnalyticsLogger &configuredLogger()
 TEST(TalvikAnalytics, LaunchWithoutUserClearsStalePropertiesThenSetsFontScale)
 {
     auto &logger = configuredLogger();
-    logger.setUserProperty(text("language"), text("de-CH"));
-    logger.setUserProperty(text("modifier"), text("test"));
-    logger.setUserProperty(text("location"), text("Basel"));
+    logger.setUserProperty(QString::fromUtf8("language"), QString::fromUtf8("de-CH"));
+    logger.setUserProperty(QString::fromUtf8("modifier"), QString::fromUtf8("test"));
+    logger.setUserProperty(QString::fromUtf8("location"), QString::fromUtf8("Basel"));
 
-    TalvikAnalytics::shared().setUserFontScale(text("UICTContentSizeCategoryL"));
-    EXPECT_EQ(logger.userProperties(), (Properties{{text("font_scale"), text("UICTContentSizeCategoryL")}}));
+    TalvikAnalytics::shared().setUserFontScale(QString::fromUtf8("UICTContentSizeCategoryL"));
+    EXPECT_EQ(logger.userProperties(),
+              (Properties{{QString::fromUtf8("font_scale"), QString::fromUtf8("UICTContentSizeCategoryL")}}));
 
     TalvikAnalytics::shared().clearUser();
     EXPECT_EQ(logger.userProperties(), Properties{});
@@ -64,10 +54,11 @@ TEST(TalvikAnalytics, LaunchWithStoredUserTakesItsLanguageAndModifier)
     auto &logger = configuredLogger();
     Store::User::setCurrent(user(R"({"id":7,"language":"de-CH","modifier":"internal"})"));
 
-    TalvikAnalytics::shared().setUserFontScale(text("UICTContentSizeCategoryXL"));
-    EXPECT_EQ(logger.userProperties(), (Properties{{text("language"), text("de-CH")},
-                                                   {text("modifier"), text("internal")},
-                                                   {text("font_scale"), text("UICTContentSizeCategoryXL")}}));
+    TalvikAnalytics::shared().setUserFontScale(QString::fromUtf8("UICTContentSizeCategoryXL"));
+    EXPECT_EQ(logger.userProperties(),
+              (Properties{{QString::fromUtf8("language"), QString::fromUtf8("de-CH")},
+                          {QString::fromUtf8("modifier"), QString::fromUtf8("internal")},
+                          {QString::fromUtf8("font_scale"), QString::fromUtf8("UICTContentSizeCategoryXL")}}));
 }
 
 // Logout and a new log-in in the same run: the new user's language and modifier come back with its userUpdate, the
@@ -84,16 +75,18 @@ TEST(TalvikAnalytics, UserUpdateAfterLogoutSetsLanguageAndModifierOnly)
     const std::vector<Case> cases{
         {"language and modifier",
          R"({"id":2,"language":"ja-JP","modifier":"real"})",
-         {{text("language"), text("ja-JP")}, {text("modifier"), text("real")}}},
+         {{QString::fromUtf8("language"), QString::fromUtf8("ja-JP")},
+          {QString::fromUtf8("modifier"), QString::fromUtf8("real")}}},
         // The user model falls back to en-US; the modifier stays cleared.
-        {"no language, no modifier", R"({"id":3})", {{text("language"), text("en-US")}}},
+        {"no language, no modifier", R"({"id":3})", {{QString::fromUtf8("language"), QString::fromUtf8("en-US")}}},
         {"unlisted language",
          R"({"id":4,"language":"de-DE","modifier":"demo"})",
-         {{text("language"), text("en-US")}, {text("modifier"), text("demo")}}},
+         {{QString::fromUtf8("language"), QString::fromUtf8("en-US")},
+          {QString::fromUtf8("modifier"), QString::fromUtf8("demo")}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        analytics.setUserFontScale(text("UICTContentSizeCategoryM"));
+        analytics.setUserFontScale(QString::fromUtf8("UICTContentSizeCategoryM"));
         analytics.clearUser();
         Store::User::setCurrent(user(c.json));
         EXPECT_EQ(logger.userProperties(), c.expected);
@@ -115,7 +108,7 @@ TEST(TalvikAnalytics, UserUpdateWithoutAUserClearsEverything)
     for (const auto &[name, update] : updates) {
         SCOPED_TRACE(name);
         Store::User::setCurrent(user(R"({"id":5,"language":"fr-FR","modifier":"test"})"));
-        analytics.setUserFontScale(text("UICTContentSizeCategoryXL"));
+        analytics.setUserFontScale(QString::fromUtf8("UICTContentSizeCategoryXL"));
         ASSERT_EQ(logger.userProperties().size(), 3);
         update();
         EXPECT_EQ(logger.userProperties(), Properties{});

@@ -1,0 +1,1 @@
+// The precompiled headers of the widget libraries are made with this file (see TalvikPrecompiled.cmake).

@@ -96,3 +96,9 @@ struct FakeVideoClient::Subscriber : Platform::VideoSubscriber {
     QSize box; // the last box a view asked for
     void setFrameBox(QSize value) override { box = value; }
 };
+
+// Another participant's connection to the room, as the video client announces it.
+inline Platform::VideoConnectionRef connection(const QString &id)
+{
+    return std::make_shared<const Platform::VideoConnection>(Platform::VideoConnection{id, {}});
+}

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace Platform;
-
 namespace {
 
 const QStringList relayedNames{
@@ -32,18 +30,14 @@ const QStringList relayedNames{
     QStringLiteral("openTokSignalPlayTogetherEnabledGames"),
 };
 
-VideoConnectionRef connection(const QString &id)
-{
-    return std::make_shared<const VideoConnection>(VideoConnection{id, {}});
-}
-
 class OpenTokDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         for (const QString &name : relayedNames)
-            tokens.push_back(NotificationCenter::defaultCenter().addObserver(
-                NotificationName(name), [this](const Notification &posted) { this->posted.push_back(posted); }));
+            tokens.push_back(Platform::NotificationCenter::defaultCenter().addObserver(
+                Platform::NotificationName(name),
+                [this](const Platform::Notification &posted) { this->posted.push_back(posted); }));
         control.recordFor = [this](const QString &chatID) -> std::optional<OpenTokDelegate::CallRecord> {
             for (const auto &record : records)
                 if (record.chatID == chatID)
@@ -61,7 +55,7 @@ protected:
     void TearDown() override
     {
         for (const auto &token : tokens)
-            NotificationCenter::defaultCenter().removeObserver(token);
+            Platform::NotificationCenter::defaultCenter().removeObserver(token);
     }
 
     // A connected call whose other side has joined as "tablet".
@@ -91,11 +85,11 @@ protected:
     QStringList endedCalls;
     QStringList banners;
     bool playTogether = true;
-    std::vector<Notification> posted;
-    std::vector<NotificationCenter::ObserverToken> tokens;
+    std::vector<Platform::Notification> posted;
+    std::vector<Platform::NotificationCenter::ObserverToken> tokens;
     const Videochat call{QStringLiteral("chat-1"), QStringLiteral("server"), QStringLiteral("token-1"),
                          QStringLiteral("room-1")};
-    const VideoConnectionRef tablet = connection(QStringLiteral("tablet"));
+    const Platform::VideoConnectionRef tablet = connection(QStringLiteral("tablet"));
 };
 
 TEST_F(OpenTokDelegateTest, RelaysTheEventsOfItsOwnSessionsAndDropsThoseOfOthers)
@@ -103,21 +97,22 @@ TEST_F(OpenTokDelegateTest, RelaysTheEventsOfItsOwnSessionsAndDropsThoseOfOthers
     auto session = connectedCall();
     auto stranger = std::make_shared<FakeVideoClient::Session>();
     stranger->client = client.get();
-    const auto stream = std::make_shared<const VideoStream>(VideoStream{QStringLiteral("s"), tablet, {}, true, true});
+    const auto stream = std::make_shared<const Platform::VideoStream>(
+        Platform::VideoStream{QStringLiteral("s"), tablet, {}, true, true});
     struct Case {
         const char *event;
-        std::function<void(VideoSession &)> deliver;
+        std::function<void(Platform::VideoSession &)> deliver;
         QString name; // empty: nothing is posted
     };
     const std::vector<Case> cases{
-        {"connected", [&](VideoSession &s) { delegate->sessionDidConnect(s); },
+        {"connected", [&](Platform::VideoSession &s) { delegate->sessionDidConnect(s); },
          QStringLiteral("openTokSessionDidConnect")},
-        {"stream created", [&](VideoSession &s) { delegate->sessionStreamCreated(s, stream); },
+        {"stream created", [&](Platform::VideoSession &s) { delegate->sessionStreamCreated(s, stream); },
          QStringLiteral("openTokSessionStreamCreated")},
-        {"stream destroyed", [&](VideoSession &s) { delegate->sessionStreamDestroyed(s, stream); },
+        {"stream destroyed", [&](Platform::VideoSession &s) { delegate->sessionStreamDestroyed(s, stream); },
          QStringLiteral("openTokSessionStreamDestroyed")},
         {"archive started",
-         [&](VideoSession &s) { delegate->sessionArchiveStarted(s, QStringLiteral("a"), std::nullopt); },
+         [&](Platform::VideoSession &s) { delegate->sessionArchiveStarted(s, QStringLiteral("a"), std::nullopt); },
          {}},
     };
     for (const auto &row : cases) {
@@ -137,7 +132,7 @@ TEST_F(OpenTokDelegateTest, RelaysTheEventsOfItsOwnSessionsAndDropsThoseOfOthers
     EXPECT_EQ(created->session.get(), session.get());
     EXPECT_EQ(created->stream, stream);
     delegate->sessionStreamDestroyed(*session, stream);
-    const auto *destroyed = std::any_cast<std::shared_ptr<VideoSession>>(&posted.at(1).object);
+    const auto *destroyed = std::any_cast<std::shared_ptr<Platform::VideoSession>>(&posted.at(1).object);
     ASSERT_NE(destroyed, nullptr);
     EXPECT_EQ(destroyed->get(), session.get());
 }
@@ -318,8 +313,9 @@ TEST_F(OpenTokDelegateTest, TeardownUndoesWhatTheCallDidAndResetsItsState)
         delegate->endedChatIds.clear();
         auto session = connectedCall(row.direction);
         if (row.subscribed)
-            delegate->subscribe(
-                std::make_shared<const VideoStream>(VideoStream{QStringLiteral("s"), tablet, {}, true, true}), call);
+            delegate->subscribe(std::make_shared<const Platform::VideoStream>(
+                                    Platform::VideoStream{QStringLiteral("s"), tablet, {}, true, true}),
+                                call);
         delegate->isRecording = true;
         delegate->playTogetherManager()->anticipatedGameRoomKey = QStringLiteral("k");
         delegate->publisher();
@@ -363,10 +359,13 @@ TEST_F(OpenTokDelegateTest, ACallEndedByCallControlLosesItsSession)
         chat.videochat.chatID = chatID;
         return chat;
     };
-    NotificationCenter::defaultCenter().post(NotificationName(QStringLiteral("videochatEnd")), ended("chat-9"));
-    NotificationCenter::defaultCenter().post(NotificationName(QStringLiteral("videochatEnd")), call.chatID);
+    Platform::NotificationCenter::defaultCenter().post(Platform::NotificationName(QStringLiteral("videochatEnd")),
+                                                       ended("chat-9"));
+    Platform::NotificationCenter::defaultCenter().post(Platform::NotificationName(QStringLiteral("videochatEnd")),
+                                                       call.chatID);
     EXPECT_TRUE(delegate->sessions.contains(call.chatID)) << "another call's end, or an object that is no call";
-    NotificationCenter::defaultCenter().post(NotificationName(QStringLiteral("videochatEnd")), ended(call.chatID));
+    Platform::NotificationCenter::defaultCenter().post(Platform::NotificationName(QStringLiteral("videochatEnd")),
+                                                       ended(call.chatID));
     EXPECT_FALSE(delegate->sessions.contains(call.chatID));
     EXPECT_TRUE(client->log.contains(QStringLiteral("disconnect room-1")));
     EXPECT_TRUE(endedCalls.isEmpty()) << "the call is already over";
@@ -377,23 +376,23 @@ TEST_F(OpenTokDelegateTest, ASessionThatFailsOrDropsByItselfEndsItsCall)
     struct Case {
         const char *event;
         CallDirection direction;
-        std::function<void(VideoSession &)> deliver;
+        std::function<void(Platform::VideoSession &)> deliver;
         QStringList banners;
     };
     const std::vector<Case> cases{
         {"refused",
          CallDirection::inbound,
-         [&](VideoSession &s) {
+         [&](Platform::VideoSession &s) {
              delegate->sessionDidFail(s, {433, {}});
          },
          {QStringLiteral("answer")}},
         {"refused",
          CallDirection::outbound,
-         [&](VideoSession &s) {
+         [&](Platform::VideoSession &s) {
              delegate->sessionDidFail(s, {433, {}});
          },
          {QStringLiteral("initiate")}},
-        {"dropped", CallDirection::inbound, [&](VideoSession &s) { delegate->sessionDidDisconnect(s); }, {}},
+        {"dropped", CallDirection::inbound, [&](Platform::VideoSession &s) { delegate->sessionDidDisconnect(s); }, {}},
     };
     for (const auto &row : cases) {
         records.clear();
@@ -511,9 +510,9 @@ TEST_F(OpenTokDelegateTest, PublisherFlagsAndCamera)
     EXPECT_FALSE(delegate->toggleAudio());
     EXPECT_TRUE(delegate->toggleAudio());
     delegate->switchCameraFeed();
-    EXPECT_EQ(delegate->publisher()->cameraPosition(), VideoCameraPosition::back);
+    EXPECT_EQ(delegate->publisher()->cameraPosition(), Platform::VideoCameraPosition::back);
     delegate->switchCameraFeed();
-    EXPECT_EQ(delegate->publisher()->cameraPosition(), VideoCameraPosition::front);
+    EXPECT_EQ(delegate->publisher()->cameraPosition(), Platform::VideoCameraPosition::front);
     EXPECT_EQ(client->log.count(QStringLiteral("make publisher")), 1) << "one publisher for every call";
 
     client->refusePublisher = true;
@@ -547,7 +546,8 @@ TEST_F(OpenTokDelegateTest, AsCallControlsSessionControlItPublishesAndSubscribes
     Platform::FakeCallSystem system;
     ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
     OpenTokSessionControl live(delegate);
-    const auto stream = std::make_shared<const VideoStream>(VideoStream{QStringLiteral("s"), tablet, {}, true, true});
+    const auto stream = std::make_shared<const Platform::VideoStream>(
+        Platform::VideoStream{QStringLiteral("s"), tablet, {}, true, true});
     struct Case {
         const char *call;
         CallDirection direction;

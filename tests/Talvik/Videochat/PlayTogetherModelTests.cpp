@@ -24,11 +24,6 @@ using S = PlayTogetherButtonState;
 
 namespace {
 
-Platform::VideoConnectionRef connection(const QString &id)
-{
-    return std::make_shared<const Platform::VideoConnection>(Platform::VideoConnection{id, {}});
-}
-
 // The play-together model of a connected call with the tablet, without any screen: the other side's signals come
 // through the call's delegate, the requests go to the local backend where the relative is signed in, and what the
 // model tells its screen is recorded.

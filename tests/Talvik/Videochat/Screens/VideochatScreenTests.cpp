@@ -62,11 +62,6 @@ UserPtr person(const QString &json)
     return JSONDecoder::apiDecoder().decode<UserPtr>(json.toUtf8()).value();
 }
 
-Platform::VideoConnectionRef connection(const QString &id)
-{
-    return std::make_shared<const Platform::VideoConnection>(Platform::VideoConnection{id, {}});
-}
-
 Platform::VideoStreamRef stream(const QString &id, bool video = true)
 {
     return std::make_shared<const Platform::VideoStream>(

@@ -2,6 +2,7 @@
 // between the C++ benchmark and node-vibrant in this process on the same raw pixels, and the ratio of the medians
 // is printed.
 //
+//   scripts/setup --comparisons
 //   npm install --prefix tools/palette-vs-node-vibrant
 //   node tools/palette-vs-node-vibrant/compare.mjs [build/release/bench/talvik-bench] [rounds]
 import { spawnSync } from "node:child_process";

@@ -130,6 +130,11 @@ std::optional<qint64> Call::integer(const QString &key) const
     return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
+QJsonObject Call::json() const
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
 std::optional<bool> Call::flag(const QString &key) const
 {
     const QString v = fields.value(key).trimmed().toLower();

@@ -45,6 +45,8 @@ struct Call {
     std::optional<qint64> integer(const QString &key) const;
     // 1/0/true/false; none for anything else.
     std::optional<bool> flag(const QString &key) const;
+    // The raw body as a JSON object; empty when it is none.
+    QJsonObject json() const;
 };
 
 struct Reply {

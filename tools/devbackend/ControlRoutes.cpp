@@ -55,11 +55,6 @@ const QStringList readableTables = {
     QStringLiteral("social_tokens"),
 };
 
-QJsonObject bodyOf(const Call &c)
-{
-    return QJsonDocument::fromJson(c.body).object();
-}
-
 } // namespace
 
 void Server::Impl::addControlRoutes()
@@ -69,7 +64,7 @@ void Server::Impl::addControlRoutes()
         faults[path].append(fault);
     };
     route(QStringLiteral("/_control/fail"), Auth::none, [addFault](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const QString path = b.value(QStringLiteral("path")).toString();
         if (!path.startsWith(QLatin1Char('/')))
             return Reply::code(Result::requiredParameter, 400);
@@ -87,7 +82,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok();
     });
     route(QStringLiteral("/_control/delay"), Auth::none, [addFault](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const QString path = b.value(QStringLiteral("path")).toString();
         const int ms = b.value(QStringLiteral("ms")).toInt(-1);
         if (!path.startsWith(QLatin1Char('/')) || ms < 0 || ms > 120000)
@@ -100,7 +95,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok();
     });
     route(QStringLiteral("/_control/cut_upload"), Auth::none, [addFault](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const qint64 after = b.value(QStringLiteral("after_bytes")).toInteger(-1);
         if (after < 0)
             return Reply::code(Result::requiredParameter, 400);
@@ -111,7 +106,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok();
     });
     route(QStringLiteral("/_control/cut_reply"), Auth::none, [addFault](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const QString path = b.value(QStringLiteral("path")).toString();
         if (!path.startsWith(QLatin1Char('/')))
             return Reply::code(Result::requiredParameter, 400);
@@ -126,7 +121,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok();
     });
     route(QStringLiteral("/_control/registration"), Auth::none, [this](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         if (!b.value(QStringLiteral("config")).isObject())
             return Reply::code(Result::requiredParameter, 400);
         QJsonObject config = QJsonDocument::fromJson(db.meta(QStringLiteral("registration_config")).toUtf8()).object();
@@ -137,7 +132,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok();
     });
     route(QStringLiteral("/_control/link_error"), Auth::none, [this](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const QJsonValue error = b.value(QStringLiteral("error"));
         db.exec(QStringLiteral("UPDATE links SET error = ? WHERE id = ?"),
                 {error.isString() ? QVariant(error.toString()) : QVariant(),
@@ -150,14 +145,14 @@ void Server::Impl::addControlRoutes()
         return Reply::ok();
     });
     route(QStringLiteral("/_control/plan"), Auth::none, [this](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         db.setMeta(QStringLiteral("plan_paused"),
                    b.value(QStringLiteral("paused")).toBool() ? QStringLiteral("1") : QStringLiteral("0"));
         db.setMeta(QStringLiteral("paused_plan"), b.value(QStringLiteral("plan")).toString(QStringLiteral("standard")));
         return Reply::ok();
     });
     route(QStringLiteral("/_control/push"), Auth::none, [this](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const QString channel = b.value(QStringLiteral("channel")).toString(QStringLiteral("alert"));
         if (!b.value(QStringLiteral("payload")).isObject()
             || (channel != QLatin1String("alert") && channel != QLatin1String("voip")))
@@ -167,7 +162,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok({{"delivered", delivered}});
     });
     route(QStringLiteral("/_control/game_room"), Auth::none, [this](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const QString game = b.value(QStringLiteral("game")).toString(QStringLiteral("chess"));
         std::optional<qint64> inviteExpires;
         if (b.contains(QStringLiteral("invite_expires_in")))
@@ -178,7 +173,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok({{"room", key}});
     });
     route(QStringLiteral("/_control/game_push"), Auth::none, [this](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const QString subject = b.value(QStringLiteral("subject")).toString();
         const QString key = b.value(QStringLiteral("room")).toString();
         const qint64 user = b.value(QStringLiteral("user_id")).toInteger(Demo::relativeId);
@@ -208,7 +203,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok({{"notify_id", notify(user, subject, text, data)}});
     });
     route(QStringLiteral("/_control/game_end"), Auth::none, [this](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const QString key = b.value(QStringLiteral("room")).toString();
         const std::optional<QVariantMap> room = db.row(QStringLiteral("SELECT * FROM game_rooms WHERE key = ?"), {key});
         if (!room)
@@ -222,13 +217,13 @@ void Server::Impl::addControlRoutes()
         return Reply::ok();
     });
     route(QStringLiteral("/_control/game_expire"), Auth::none, [this](Call &c) {
-        const QString key = bodyOf(c).value(QStringLiteral("room")).toString();
+        const QString key = c.json().value(QStringLiteral("room")).toString();
         if (!db.exec(QStringLiteral("UPDATE game_rooms SET invite_expires = ? WHERE key = ?"), {now() - 1000, key}))
             return Reply::code(Result::requiredParameter, 400);
         return Reply::ok();
     });
     route(QStringLiteral("/_control/notify"), Auth::none, [this](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const QString subject = b.value(QStringLiteral("subject")).toString();
         if (subject.isEmpty()
             || !db.value(QStringLiteral("SELECT 1 FROM users WHERE id = ?"),
@@ -241,7 +236,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok({{"notify_id", id}});
     });
     route(QStringLiteral("/_control/post"), Auth::none, [this](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const qint64 author = b.value(QStringLiteral("author_id")).toInteger();
         if (!db.value(QStringLiteral("SELECT 1 FROM users WHERE id = ?"), {author}).isValid())
             return Reply::code(Result::requiredParameter, 400);
@@ -259,7 +254,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok({{"post_id", id}});
     });
     route(QStringLiteral("/_control/comment"), Auth::none, [this](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const qint64 author = b.value(QStringLiteral("author_id")).toInteger();
         const qint64 post = b.value(QStringLiteral("post_id")).toInteger();
         if (!db.value(QStringLiteral("SELECT 1 FROM users WHERE id = ?"), {author}).isValid()
@@ -272,7 +267,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok({{"comment_id", id}});
     });
     route(QStringLiteral("/_control/login_link"), Auth::none, [this](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const qint64 user = b.value(QStringLiteral("user_id")).toInteger(Demo::relativeId);
         if (!db.value(QStringLiteral("SELECT 1 FROM users WHERE id = ?"), {user}).isValid())
             return Reply::code(Result::requiredParameter, 400);
@@ -280,7 +275,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok({{"token", token}, {"link", QStringLiteral("lorvane://autoauth/login?token=") + token}});
     });
     route(QStringLiteral("/_control/stored"), Auth::none, [this](Call &c) {
-        const QString table = bodyOf(c).value(QStringLiteral("table")).toString();
+        const QString table = c.json().value(QStringLiteral("table")).toString();
         if (!readableTables.contains(table))
             return Reply::code(Result::requiredParameter, 400);
         QJsonArray rows;
@@ -299,7 +294,7 @@ void Server::Impl::addControlRoutes()
         return Reply::ok();
     });
     route(QStringLiteral("/_control/tablet_user"), Auth::none, [this](Call &c) {
-        const QJsonObject b = bodyOf(c);
+        const QJsonObject b = c.json();
         const QString first = b.value(QStringLiteral("first")).toString();
         if (first.isEmpty())
             return Reply::code(Result::requiredParameter, 400);

@@ -92,11 +92,6 @@ const QStringList endReasons = {QStringLiteral("busy"), QStringLiteral("decline"
 // The name the scripted tablet has in a room.
 const QString tabletName = QStringLiteral("tablet");
 
-QJsonObject bodyOf(const Call &c)
-{
-    return QJsonDocument::fromJson(c.body).object();
-}
-
 bool isLive(const QVariantMap &chat)
 {
     const QString state = chat.value("status").toString();
@@ -710,7 +705,7 @@ struct VideochatRoutes {
         auto control = [this](const char *path, std::function<Reply(const QJsonObject &)> handle) {
             b.route(QString::fromLatin1(path), Auth::none, [this, handle = std::move(handle)](Call &c) {
                 expire();
-                return handle(bodyOf(c));
+                return handle(c.json());
             });
         };
         control("/_control/videochat_call", [this](const QJsonObject &body) {

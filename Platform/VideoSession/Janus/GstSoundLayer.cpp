@@ -143,7 +143,7 @@ void onNeedData(GstAppSrc *source, guint, gpointer data)
 
 // Nothing else reads the bus: a message passed on would wait in it until the stream stops. A message dropped here
 // is this handler's to release; kept, it would hold its source element and with it the whole pipeline for good.
-GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
+GstBusSyncReply onSoundBusMessage(GstBus *, GstMessage *message, gpointer data)
 {
     const auto release = qScopeGuard([message] { gst_message_unref(message); });
     if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
@@ -659,7 +659,7 @@ bool GstSoundLayer::rebuild()
     if (voiceProcessing && capture && playout)
         followEcho(made, probe);
     GstBus *bus = gst_element_get_bus(made);
-    gst_bus_set_sync_handler(bus, onBusMessage, devices.get(), nullptr);
+    gst_bus_set_sync_handler(bus, onSoundBusMessage, devices.get(), nullptr);
     gst_object_unref(bus);
     pipeline = startPlaying(made);
     if (!pipeline)

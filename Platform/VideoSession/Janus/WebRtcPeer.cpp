@@ -686,7 +686,7 @@ void onElementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
 
 // Nothing else reads the bus: a message passed on would wait in it until the pipeline stops. A message dropped here
 // is this handler's to release; kept, it would hold its source element and with it the whole pipeline for good.
-GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
+GstBusSyncReply onPeerBusMessage(GstBus *, GstMessage *message, gpointer data)
 {
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         GError *error = nullptr;
@@ -1017,7 +1017,7 @@ bool WebRtcPeer::start(QString *error)
         gst_object_unref(ice);
 
     GstBus *bus = gst_element_get_bus(state->pipeline);
-    gst_bus_set_sync_handler(bus, onBusMessage, state.get(), nullptr);
+    gst_bus_set_sync_handler(bus, onPeerBusMessage, state.get(), nullptr);
     gst_object_unref(bus);
 
     State *raw = state.get();

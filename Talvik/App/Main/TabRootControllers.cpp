@@ -11,17 +11,6 @@
 #include "Talvik/Tidewell/TidewellStoryboard.h"
 #include "Talvik/Tidewell/TidewellViewController.h"
 
-namespace {
-
-UIViewController::Ptr emptyScreen(const QString &title)
-{
-    auto screen = std::make_shared<UIViewController>();
-    screen->setTitle(title);
-    return screen;
-}
-
-} // namespace
-
 FeedNavigationController::FeedNavigationController()
     : UINavigationController(FeedStoryboard::storyboard()->instantiate<FeedTableViewController>())
 {

@@ -1,5 +1,4 @@
 // The four actions on a person's page, with and without desktop handlers for "tel:", "sms:" and "mailto:" links.
-#include "Core/API/Coding/JSONCoding.h"
 #include "Core/Model/Enum/PushSubject.h"
 #include "Platform/Calls/CaptureAuthorization.h"
 #include "Platform/UI/UIAlertController.h"
@@ -13,23 +12,18 @@
 #include "Talvik/Videochat/VideochatSessionControl.h"
 #include "tests/support/Banners.h"
 #include "tests/support/OpenedLinks.h"
+#include "tests/support/Users.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <map>
 
 namespace {
-
-UserPtr person(const char *json)
-{
-    return JSONDecoder::apiDecoder().decode<UserPtr>(QJsonDocument::fromJson(json).object()).value();
-}
 
 // A desktop with programs for the given link kinds, for as long as it lives.
 class DesktopHandlers {
@@ -98,7 +92,7 @@ TEST(ContactActionRow, EachActionNeedsThePersonsDataAndADesktopHandler)
         SCOPED_TRACE(c.what);
         DesktopHandlers desktop(c.handlers);
         ContactDetailSectionHeaderView row;
-        row.initialize(person(c.person));
+        row.initialize(user(c.person));
         EXPECT_EQ(row.voiceCallButton->isEnabled(), c.voice);
         EXPECT_EQ(row.videoCallButton->isEnabled(), c.video);
         EXPECT_EQ(row.emailButton->isEnabled(), c.email);
@@ -119,7 +113,7 @@ TEST(ContactActionRow, LinksCarryOnlyTheNumberAndAnythingElseGivesTheBanner)
     OpenedLinks links;
 
     ContactDetailSectionHeaderView row;
-    row.initialize(person(ingrid));
+    row.initialize(user(ingrid));
     row.handleTapVoiceCall();
     row.handleTapTextMessage();
     row.handleTapEmail();
@@ -129,14 +123,14 @@ TEST(ContactActionRow, LinksCarryOnlyTheNumberAndAnythingElseGivesTheBanner)
     EXPECT_EQ(links.urls.at(2).scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(links.urls.at(2).path(), QStringLiteral("ingrid@family.example"));
 
-    row.initialize(person(odd));
+    row.initialize(user(odd));
     row.handleTapVoiceCall();
     row.handleTapTextMessage();
     settle();
     EXPECT_EQ(links.urls.size(), 3) << "no text but a number reaches the desktop";
     EXPECT_EQ(TestBanners::texts().count(QStringLiteral("User does not have phone number.")), 2);
     TestBanners::drop();
-    row.initialize(person(R"({"id":8})"));
+    row.initialize(user(R"({"id":8})"));
     row.handleTapEmail();
     EXPECT_TRUE(TestBanners::texts().contains(QStringLiteral("User does not have email address.")));
     TestBanners::drop();
@@ -163,7 +157,7 @@ TEST(ContactActionRow, VideochatStartsOnlyWithCameraAndMicrophone)
         Platform::CaptureAuthorization::setProbe(
             [c](Media type) { return type == Media::video ? c.camera : c.microphone; });
         ContactDetailSectionHeaderView row;
-        row.initialize(person(ingrid));
+        row.initialize(user(ingrid));
         row.handleTapVideochat();
         settle();
         EXPECT_EQ(recorder->called, c.called ? QList<qint64>{1} : QList<qint64>{});

@@ -22,6 +22,7 @@
 #include "tests/support/RecordedPages.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/UITest.h"
+#include "tests/support/Users.h"
 #include "tests/support/Waiting.h"
 
 #include <QApplication>
@@ -228,9 +229,6 @@ TEST_P(NotificationListScreen, InAppAlertOverTheList)
 // photo opens the profile, and a row opens what it is about.
 TEST_P(NotificationListScreen, PhotoTapsAndRowsOpenThePerson)
 {
-    const auto user = [](const char *json) {
-        return JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(json)).value();
-    };
     Store::User::setList({user(R"({"id":5,"firstname":"Ada","lastname":"Lind","media_key":"ada-photo"})")});
     Store::User::setCurrent(user(R"({"id":6,"firstname":"Bo","lastname":"Ek"})"));
     QStringList &opened = RecordedPages::install()->opened;

@@ -5,13 +5,13 @@
 #include <QAudioOutput>
 #include <QCamera>
 #include <QCoreApplication>
+#include <QHash>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QMediaRecorder>
-#include <QSet>
 #include <QThread>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -22,31 +22,21 @@ namespace Platform::Multimedia {
 
 namespace {
 
-// The player threads still running: the program waits for them as it ends, so that none is taking its player down
-// while the media back end goes.
+class QtPlayer;
+
+// The player threads still running, each with the player that still uses it (none once the thread has been told to
+// end): as the program ends it ends the players still in use and waits for every thread, so that none is taking its
+// player down while the media back end goes.
 std::mutex &playerThreadsLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-QSet<QThread *> &playerThreads()
+QHash<QThread *, QtPlayer *> &playerThreads()
 {
-    static QSet<QThread *> threads;
+    static QHash<QThread *, QtPlayer *> threads;
     return threads;
-}
-
-void waitForPlayerThreads()
-{
-    QSet<QThread *> running;
-    {
-        std::lock_guard guard(playerThreadsLock());
-        running = std::exchange(playerThreads(), {});
-    }
-    for (QThread *thread : running) {
-        if (thread->wait(std::chrono::seconds(5)))
-            delete thread;
-    }
 }
 
 // What the player on its thread said last, with the last command it had carried out by then.
@@ -70,8 +60,6 @@ PlaybackState stateOf(QMediaPlayer::PlaybackState state)
     }
     return PlaybackState::stopped;
 }
-
-class QtPlayer;
 
 // The way back from the player's thread to the main thread, closed when the caller lets go.
 struct Link {
@@ -125,12 +113,12 @@ public:
     {
         link->context = context;
         link->owner = this;
-        auto *thread = new QThread;
+        // Whoever takes the thread off the list deletes it: this, once it has ended, or the program as it ends.
+        thread = new QThread;
         thread->setObjectName(QStringLiteral("media player"));
         worker = new PlayerThread(link, withOutput, bool(events.videoFrame));
         worker->moveToThread(thread);
-        // Whoever takes the thread off the list deletes it: this, once it has ended, or the program as it ends.
-        QObject::connect(thread, &QThread::finished, QCoreApplication::instance(), [thread] {
+        QObject::connect(thread, &QThread::finished, QCoreApplication::instance(), [thread = thread] {
             {
                 std::lock_guard guard(playerThreadsLock());
                 if (!playerThreads().remove(thread))
@@ -140,7 +128,7 @@ public:
         });
         {
             std::lock_guard guard(playerThreadsLock());
-            playerThreads().insert(thread);
+            playerThreads().insert(thread, this);
         }
         thread->start();
         post([](PlayerThread &on) { on.build(); });
@@ -155,8 +143,20 @@ public:
             link->owner = nullptr;
         }
         delete context;
-        QMetaObject::invokeMethod(
-            worker, [on = worker] { on->end(); }, Qt::QueuedConnection);
+        {
+            std::lock_guard guard(playerThreadsLock());
+            if (const auto entry = playerThreads().find(thread); entry != playerThreads().end())
+                entry.value() = nullptr;
+        }
+        endThread();
+    }
+
+    // Lets go of the player on its thread and ends the thread; the player takes no command after this.
+    void endThread()
+    {
+        if (PlayerThread *ending = std::exchange(worker, nullptr))
+            QMetaObject::invokeMethod(
+                ending, [ending] { ending->end(); }, Qt::QueuedConnection);
     }
 
     void setSource(const QUrl &url, std::shared_ptr<QIODevice> stream) override
@@ -257,6 +257,8 @@ public:
 private:
     void post(std::function<void(PlayerThread &)> command)
     {
+        if (!worker)
+            return;
         const quint64 number = ++issued;
         QMetaObject::invokeMethod(
             worker,
@@ -298,12 +300,31 @@ private:
     PlayerEvents events;
     QObject *context;
     std::shared_ptr<Link> link;
+    QThread *thread = nullptr;
     PlayerThread *worker = nullptr;
     const bool withOutput;
     Told told;
     float level = 1.0f;
     quint64 issued = 0;
 };
+
+void waitForPlayerThreads()
+{
+    QHash<QThread *, QtPlayer *> running;
+    {
+        std::lock_guard guard(playerThreadsLock());
+        running = std::exchange(playerThreads(), {});
+    }
+    // A player still in use (a video in a window that stays open to the end) ends with the program.
+    for (QtPlayer *owner : std::as_const(running)) {
+        if (owner)
+            owner->endThread();
+    }
+    for (QThread *thread : running.keys()) {
+        if (thread->wait(std::chrono::seconds(5)))
+            delete thread;
+    }
+}
 
 void PlayerThread::build()
 {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QProcess>
 
 namespace {
 
@@ -56,6 +57,17 @@ TEST(MediaPlayer, AFailureIsToldOnALaterTurn)
     EXPECT_TRUE(waitUntil([&] { return errors > 0; }));
     settle();
     EXPECT_EQ(errors, 1);
+}
+
+// A player still playing when the program quits (held by a window open to the end) ends with the program: its
+// thread does not outlive the application, and the player can still be let go of afterwards.
+TEST(MediaPlayer, APlayerStillInUseEndsWithTheProgram)
+{
+    QProcess child;
+    child.start(QStringLiteral(PLAYER_AT_QUIT_HELPER), {fixtures + QStringLiteral("/red.mp4")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 }
 
 // Where the module cannot load, a player says so instead of playing, and the machine counts as having no camera.

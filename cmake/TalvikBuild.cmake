@@ -15,11 +15,13 @@ add_compile_options(-Wall -Wextra -Wpedantic)
 # Each target's sources are compiled in batches, one translation unit per batch: the Qt, standard-library and project
 # headers a file includes are parsed, and their inline functions compiled, once per batch instead of once per file,
 # which cut a cold build's compile time about four times. A library's batches hold sixteen sources: a one-file change
-# costs its batch's compile, which runs beside the relinks that take longest anyway. A test program's hold eight
-# (talvik_add_test), as a changed test is mostly compiled alone. Sources are listed in folder order, so a batch
-# mostly holds one folder. Names private to a file (an unnamed namespace, a static function) share the batch's
-# namespace: two files of a batch may not define the same one. TALVIK_UNITY_BUILD=OFF compiles file by file.
+# costs its batch's compile, which runs beside the relinks that take longest anyway. A test program's hold
+# TALVIK_TEST_BATCH_SIZE (talvik_add_test): eight where the whole build counts (the test preset, CI), one where a
+# changed test should compile alone (the dev preset). Sources are listed in folder order, so a batch mostly holds one
+# folder. Names private to a file (an unnamed namespace, a static function) share the batch's namespace: two files
+# of a batch may not define the same one. TALVIK_UNITY_BUILD=OFF compiles file by file.
 option(TALVIK_UNITY_BUILD "Compile the sources of each target in batches" ON)
+set(TALVIK_TEST_BATCH_SIZE 8 CACHE STRING "Sources per compile in a test program; 1 compiles each test alone")
 if(TALVIK_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
@@ -109,7 +111,11 @@ function(talvik_add_test name)
     target_link_libraries(${name} PRIVATE TalvikTestMain)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
+  if(TALVIK_TEST_BATCH_SIZE GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${TALVIK_TEST_BATCH_SIZE})
+  else()
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  endif()
   # The headers the tests share are precompiled once (tests/support/CMakeLists.txt); a test whose flags make that
   # header unusable says so (-Winvalid-pch) and compiles without it.
   if(TARGET TalvikTestPrecompiled)

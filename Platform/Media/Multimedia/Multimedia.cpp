@@ -113,11 +113,11 @@ public:
     {
         link->context = context;
         link->owner = this;
-        // Whoever takes the thread off the list deletes it: this, once it has ended, or the program as it ends.
         thread = new QThread;
         thread->setObjectName(QStringLiteral("media player"));
         worker = new PlayerThread(link, withOutput, bool(events.videoFrame));
         worker->moveToThread(thread);
+        // Whoever takes the thread off the list deletes it: this, once it has ended, or the program as it ends.
         QObject::connect(thread, &QThread::finished, QCoreApplication::instance(), [thread = thread] {
             {
                 std::lock_guard guard(playerThreadsLock());

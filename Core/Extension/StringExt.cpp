@@ -174,14 +174,14 @@ std::optional<QString> substring(const QString &text, int start, int offsetBy)
     return text.mid(from, to - from);
 }
 
-std::optional<AttributedText> boldWord(const QString &text, const QString &word, const QFont &font)
+std::optional<StyledText> boldWord(const QString &text, const QString &word, const QFont &font)
 {
     if (word.isEmpty())
         return std::nullopt;
     const qsizetype at = text.indexOf(word, 0, Qt::CaseSensitive);
     if (at < 0)
         return std::nullopt;
-    return AttributedText{text, {AttributedText::FontRange{at, word.size(), font}}};
+    return StyledText{text, {StyledText::FontRange{at, word.size(), font}}};
 }
 
 } // namespace StringExt

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Extension/AttributedText.h"
+#include "Core/Extension/StyledText.h"
 #include "Core/Utility/RawRepresentable.h"
 
 #include <QDateTime>
@@ -65,7 +65,7 @@ QString trim(const QString &text, const CharacterSet &set = whitespacesAndNewlin
 std::optional<QString> substring(const QString &text, int start, int offsetBy);
 
 // The text with the font set over the first occurrence of word; none when the word does not occur.
-std::optional<AttributedText> boldWord(const QString &text, const QString &word, const QFont &font);
+std::optional<StyledText> boldWord(const QString &text, const QString &word, const QFont &font);
 
 } // namespace StringExt
 

@@ -4,7 +4,8 @@
 
 // The main thread's queue, carried by the application's event loop. Blocks run one at a time in the order queued.
 struct MainQueue : Queueable<MainQueue>, DelayedQueueable<MainQueue> {
-    // The event loop of the main thread, made once, on first use.
+    // Both are the event loop of the main thread; each is made once, on first use.
+    static const Platform::MainDispatchQueue &sharedOperation();
     static const Platform::MainDispatchQueue &sharedDispatch();
 
     // Called on the main thread it runs the block at once instead of waiting for itself.

@@ -288,3 +288,15 @@ Platform::Result<Platform::Unit, StoreError> Store::Transaction::remove(const QS
 {
     return deleteValue(connectionName, key);
 }
+
+QString Store::printCacheURL() const
+{
+    const QString text = getCacheURL().toString();
+    Log::print(QStringLiteral("Cache disk url is ") + text);
+    return text;
+}
+
+QUrl Store::getCacheURL() const
+{
+    return QUrl::fromLocalFile(QDir(rootDirectory).absolutePath());
+}

@@ -149,6 +149,10 @@ public:
         return decoded.isSuccess() ? std::move(decoded).value() : std::move(defaultValue);
     }
 
+    // Diagnostics: the folder of the database.
+    QString printCacheURL() const;
+    QUrl getCacheURL() const;
+
     // The database file, for the program's transfer queue, which keeps its journal beside the objects.
     QString databasePath() const;
 

@@ -57,6 +57,14 @@ constexpr std::array<std::pair<PushSubject::Value, const char *>, 15> subjectRaw
 }};
 } // namespace
 
+QList<PushSubject::Notify> PushSubject::notifyValues()
+{
+    QList<Notify> values;
+    for (const auto &[notify, text] : notifyRawValues)
+        values.append(notify);
+    return values;
+}
+
 QString rawValue(PushSubject value)
 {
     for (const auto &[subject, text] : subjectRawValues) {

@@ -47,6 +47,9 @@ struct PushSubject {
     Value value;
 
     friend bool operator==(PushSubject a, PushSubject b) { return a.value == b.value; }
+
+    // The nine notify kinds in declaration order.
+    static QList<Notify> notifyValues();
 };
 
 // Marks the two subject vocabularies.

@@ -4,10 +4,260 @@
 #include "Core/Queue/MainQueue.h"
 #include "Platform/UI/UILayer.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+struct Constraint {
+    NSLayoutAttribute attribute;
+    NSLayoutRelation relation;
+    NSLayoutAttribute toAttribute;
+    QPointer<QWidget> to;
+    bool hasTo = false;
+    double constant = 0;
+    double multiplier = 1;
+};
+
+bool isHorizontal(NSLayoutAttribute a)
+{
+    switch (a) {
+    case NSLayoutAttribute::left:
+    case NSLayoutAttribute::right:
+    case NSLayoutAttribute::leading:
+    case NSLayoutAttribute::trailing:
+    case NSLayoutAttribute::width:
+    case NSLayoutAttribute::centerX:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The rectangle of `item` in the coordinates of the widget that places `view`.
+QRectF frameIn(const QWidget *item, const QWidget *view)
+{
+    const QWidget *parent = view->parentWidget();
+    if (item == parent)
+        return QRectF(item->rect());
+    if (item->parentWidget() == parent)
+        return QRectF(item->geometry());
+    const QPoint global = item->mapToGlobal(QPoint(0, 0));
+    const QPoint origin = parent ? parent->mapFromGlobal(global) : global;
+    return QRectF(QPointF(origin), QSizeF(item->size()));
+}
+
+double valueOf(const QRectF &r, NSLayoutAttribute a)
+{
+    switch (a) {
+    case NSLayoutAttribute::left:
+    case NSLayoutAttribute::leading:
+        return r.left();
+    case NSLayoutAttribute::right:
+    case NSLayoutAttribute::trailing:
+        return r.left() + r.width();
+    case NSLayoutAttribute::top:
+        return r.top();
+    case NSLayoutAttribute::bottom:
+        return r.top() + r.height();
+    case NSLayoutAttribute::width:
+        return r.width();
+    case NSLayoutAttribute::height:
+        return r.height();
+    case NSLayoutAttribute::centerX:
+        return r.left() + r.width() / 2;
+    case NSLayoutAttribute::centerY:
+        return r.top() + r.height() / 2;
+    case NSLayoutAttribute::notAnAttribute:
+        break;
+    }
+    return 0;
+}
+
+struct Axis {
+    std::optional<double> start, end, size, center;
+};
+
+// Solves one axis from the pinned edges, keeping the current extent where the constraints leave it open.
+std::pair<int, int> solve(const Axis &axis, int position, int extent)
+{
+    double p = position, s = extent;
+    if (axis.start && axis.end) {
+        p = *axis.start;
+        s = *axis.end - *axis.start;
+    } else {
+        if (axis.size)
+            s = *axis.size;
+        if (axis.start)
+            p = *axis.start;
+        else if (axis.end)
+            p = *axis.end - s;
+        else if (axis.center)
+            p = *axis.center - s / 2;
+    }
+    return {int(std::lround(p)), std::max(0, int(std::lround(s)))};
+}
+
+class ConstraintSet : public QObject {
+public:
+    explicit ConstraintSet(QWidget *view)
+        : QObject(view)
+        , view(view)
+    {
+        setObjectName(QStringLiteral("talvikConstraints"));
+    }
+
+    static ConstraintSet *of(QWidget *view, bool create)
+    {
+        auto *set = view->findChild<ConstraintSet *>(QStringLiteral("talvikConstraints"), Qt::FindDirectChildrenOnly);
+        return set || !create ? set : new ConstraintSet(view);
+    }
+
+    void add(const Constraint &c)
+    {
+        list.push_back(c);
+        if (c.to && c.to != view)
+            c.to->installEventFilter(this);
+        apply();
+    }
+
+    void apply()
+    {
+        if (applying)
+            return;
+        applying = true;
+        Axis x, y;
+        for (const auto &c : list) {
+            if (c.hasTo && !c.to)
+                continue;
+            double value = c.constant;
+            if (c.to && c.toAttribute != NSLayoutAttribute::notAnAttribute)
+                value += valueOf(frameIn(c.to, view), c.toAttribute) * c.multiplier;
+            const bool size = c.attribute == NSLayoutAttribute::width || c.attribute == NSLayoutAttribute::height;
+            if (!c.to && !size)
+                continue; // an edge needs something to be pinned to
+            if (c.relation != NSLayoutRelation::equal) {
+                // Only sizes take bounds; an inequality between edges needs a solver Qt does not have.
+                if (size && !c.to) {
+                    const int v = int(std::lround(value));
+                    const bool width = c.attribute == NSLayoutAttribute::width;
+                    if (c.relation == NSLayoutRelation::lessThanOrEqual)
+                        width ? view->setMaximumWidth(v) : view->setMaximumHeight(v);
+                    else
+                        width ? view->setMinimumWidth(v) : view->setMinimumHeight(v);
+                }
+                continue;
+            }
+            Axis &axis = isHorizontal(c.attribute) ? x : y;
+            switch (c.attribute) {
+            case NSLayoutAttribute::left:
+            case NSLayoutAttribute::leading:
+            case NSLayoutAttribute::top:
+                axis.start = value;
+                break;
+            case NSLayoutAttribute::right:
+            case NSLayoutAttribute::trailing:
+            case NSLayoutAttribute::bottom:
+                axis.end = value;
+                break;
+            case NSLayoutAttribute::width:
+            case NSLayoutAttribute::height:
+                axis.size = value;
+                if (!c.to) {
+                    const int v = std::max(0, int(std::lround(value)));
+                    c.attribute == NSLayoutAttribute::width ? view->setFixedWidth(v) : view->setFixedHeight(v);
+                }
+                break;
+            case NSLayoutAttribute::centerX:
+            case NSLayoutAttribute::centerY:
+                axis.center = value;
+                break;
+            case NSLayoutAttribute::notAnAttribute:
+                break;
+            }
+        }
+        const QRect g = view->geometry();
+        const auto [left, width] = solve(x, g.x(), g.width());
+        const auto [top, height] = solve(y, g.y(), g.height());
+        view->setGeometry(left, top, width, height);
+        applying = false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *view;
+    std::vector<Constraint> list;
+    bool applying = false;
+};
+
+} // namespace
+
+void constrain(std::optional<NSLayoutAttribute> attribute, UIView *of, std::optional<NSLayoutRelation> relation,
+               std::optional<NSLayoutAttribute> toAttribute, UIView *to, std::optional<double> by,
+               std::optional<double> multiplier)
+{
+    if (!of)
+        return;
+    Constraint c{attribute.value_or(NSLayoutAttribute::top),
+                 relation.value_or(NSLayoutRelation::equal),
+                 toAttribute.value_or(NSLayoutAttribute::top),
+                 to,
+                 to != nullptr,
+                 by.value_or(0),
+                 multiplier.value_or(1)};
+    ConstraintSet::of(of, true)->add(c);
+}
+
+void constrain(const std::vector<NSLayoutAttribute> &attributes, UIView *of, UIView *to, std::optional<double> by)
+{
+    for (auto a : attributes)
+        constrain(a, of, std::nullopt, a, to, by, std::nullopt);
+}
+
+void constrain(std::optional<NSLayoutAttribute> attribute, UIView *of, std::optional<double> by)
+{
+    constrain(attribute.value_or(NSLayoutAttribute::top), of, std::nullopt, NSLayoutAttribute::notAnAttribute, nullptr,
+              by, std::nullopt);
+}
+
+void constrain(const std::vector<NSLayoutAttribute> &attributes, UIView *of, std::optional<double> by)
+{
+    for (auto a : attributes)
+        constrain(std::optional(a), of, by);
+}
+
+void constrain(const ConstraintOperation &operation)
+{
+    const std::optional<double> inset = operation.by;
+    const double negated = -operation.by.value_or(0);
+    using A = NSLayoutAttribute;
+    switch (operation.kind) {
+    case ConstraintOperation::Kind::sides:
+        constrain({A::top, A::leading}, operation.of, operation.to, inset);
+        constrain({A::bottom, A::trailing}, operation.of, operation.to, negated);
+        break;
+    case ConstraintOperation::Kind::xSides:
+        constrain({A::leading}, operation.of, operation.to, inset);
+        constrain({A::trailing}, operation.of, operation.to, negated);
+        break;
+    case ConstraintOperation::Kind::ySides:
+        constrain({A::top}, operation.of, operation.to, inset);
+        constrain({A::bottom}, operation.of, operation.to, negated);
+        break;
+    }
+}
 
 namespace UIViewExt {
 
@@ -23,6 +273,13 @@ void set(UIView *view, bool enabled, std::optional<double> withAlpha)
     // out of the keyboard's reach too: no focus, no Space or Enter.
     view->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
     view->setEnabled(enabled);
+}
+
+void removeSubviews(UIView *view)
+{
+    const auto children = view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children)
+        delete child;
 }
 
 UIView *subview(UIView *view, int atDepth)
@@ -48,6 +305,15 @@ double cornerRadius(const UIView *view)
     return layer ? layer->cornerRadius() : 0;
 }
 
+std::optional<QPointF> position(const UIView *view, const UIView *in)
+{
+    const QWidget *parent = view->parentWidget();
+    if (!parent || !in)
+        return std::nullopt;
+    const QPointF center = QRectF(view->geometry()).center();
+    return QPointF(in->mapFromGlobal(parent->mapToGlobal(QPoint(0, 0)))) + center;
+}
+
 void layoutIfNeededAnimated(UIView *view, double withDuration)
 {
     const auto children = view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
@@ -56,6 +322,9 @@ void layoutIfNeededAnimated(UIView *view, double withDuration)
         before.push_back(child->geometry());
     if (view->layout())
         view->layout()->activate();
+    for (QWidget *child : children)
+        if (auto *set = ConstraintSet::of(child, false))
+            set->apply();
     std::vector<QRect> after;
     for (qsizetype i = 0; i < children.size(); ++i) {
         after.push_back(children[i]->geometry());
@@ -96,6 +365,18 @@ void fadeTo(UIView *view, double alpha, double delay, double duration, UIViewAni
                 animator.setAlpha(target, alpha);
         },
         std::move(completion), delay, options);
+}
+
+void fadeIn(UIView *view, double delay, double duration, UIViewAnimationOptions options,
+            std::function<void(bool)> completion)
+{
+    fadeTo(view, 1.0, delay, duration, options, std::move(completion));
+}
+
+void fadeOut(UIView *view, double delay, double duration, UIViewAnimationOptions options,
+             std::function<void(bool)> completion)
+{
+    fadeTo(view, 0.0, delay, duration, options, std::move(completion));
 }
 
 void dropShadow(UIView *view, double withHeight, float opacity)

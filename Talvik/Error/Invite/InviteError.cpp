@@ -23,6 +23,11 @@ void show(const std::optional<QString> &text)
 
 } // namespace
 
+std::optional<QString> InviteErrorText::forCheck(qint64 code)
+{
+    return keyText(code);
+}
+
 std::optional<QString> InviteErrorText::forClaim(qint64 code)
 {
     return keyText(code);
@@ -75,6 +80,12 @@ QString InviteErrorText::forSend(qint64 code)
         // 3858 (the media) and every unnamed code.
         return LocalizedString::Invite::Error::sending();
     }
+}
+
+void InviteCheckError::handle(const std::source_location &at) const
+{
+    Log::error(*this, at);
+    show(InviteErrorText::forCheck(code()));
 }
 
 void InviteClaimError::handle(const std::source_location &at) const

@@ -5,6 +5,14 @@
 // The refusals of the invitation endpoints. Each shows the red banner of the first of its named codes that matches;
 // the others are only logged, except a refused registration or invitation, which always tells the person.
 
+class InviteCheckError : public APIResultErrorNonDelegatable<InviteCheckError> {
+public:
+    using APIResultErrorNonDelegatable::APIResultErrorNonDelegatable;
+    static InviteCheckError invalidInviteKey() { return InviteCheckError(3831); }
+    static InviteCheckError mismatchedInviteKey() { return InviteCheckError(3832); }
+    void handle(const std::source_location &at = std::source_location::current()) const override;
+};
+
 class InviteClaimError : public APIResultErrorNonDelegatable<InviteClaimError> {
 public:
     using APIResultErrorNonDelegatable::APIResultErrorNonDelegatable;
@@ -56,6 +64,7 @@ public:
 
 namespace InviteErrorText {
 // The banner text each type shows for a code; none where it only logs.
+std::optional<QString> forCheck(qint64 code);
 std::optional<QString> forClaim(qint64 code);
 std::optional<QString> forReject(qint64 code);
 std::optional<QString> forFetch(qint64 code);

@@ -13,8 +13,10 @@
 #include "Talvik/App/Alert/DatePickerViewController.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Chevron/ChevronSelector.h"
+#include "Talvik/App/Dialog/FullscreenDialog.h"
 #include "Talvik/App/FeatureHighlight/FeatureHighlight.h"
 #include "Talvik/App/Field/PickerTextField.h"
+#include "Talvik/App/Message/Message.h"
 #include "Talvik/App/Modal/ModalViewController.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/App/TextEntry/TextViewController.h"
@@ -71,6 +73,9 @@ TEST_P(GalleryTest, Messages)
     (new Banner(QStringLiteral("Your photo could not be posted. Check your connection and try again.")))
         ->present(screen.get(), 60);
     shoot(QStringLiteral("banner"));
+
+    Messageable::display(QStringLiteral("Copied to the clipboard. Paste it into a message to share it."), 60);
+    shoot(QStringLiteral("inline-message"));
 }
 
 TEST_P(GalleryTest, Overlays)
@@ -109,6 +114,17 @@ TEST_P(GalleryTest, Sheets)
     TopLevelPresentable::present(sheet, false);
     shoot(QStringLiteral("text-entry-sheet"));
     sheet->dismiss(false);
+
+    auto dialog = std::make_shared<FullscreenDialog>();
+    for (const QString &title : {LocalizedString::cancel(), LocalizedString::retry(), LocalizedString::callSupport()}) {
+        auto *button = new QPushButton(title);
+        button->setFont(UIFont::preferredFont(UIFont::TextStyle::headline));
+        button->setMinimumSize(240, 0);
+        dialog->add(button);
+    }
+    TopLevelPresentable::present(dialog, false);
+    shoot(QStringLiteral("fullscreen-dialog"));
+    dialog->dismiss(false);
 }
 
 TEST_P(GalleryTest, FeatureHighlight)

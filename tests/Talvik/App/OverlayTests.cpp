@@ -8,6 +8,7 @@
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/FeatureHighlight/FeatureHighlight.h"
+#include "Talvik/App/Message/Message.h"
 #include "Talvik/App/Modal/ModalViewController.h"
 #include "tests/support/UITest.h"
 
@@ -145,6 +146,33 @@ TEST_F(OverlayTest, ModalCardTallerThanTheScreenOverflowsEvenly)
     const QRect frame = card->content()->geometry();
     EXPECT_LT(frame.top(), 0);
     EXPECT_NEAR(-frame.top(), frame.bottom() - card->view()->height(), 2);
+}
+
+TEST_F(OverlayTest, MessagesShowInOneSharedBoxAboveTheBottomAndNilShowsNothing)
+{
+    EXPECT_EQ(Message::fromRawValue(8), Message::MessageDuration::medium);
+    EXPECT_FALSE(Message::fromRawValue(6));
+    EXPECT_EQ(Message::rawValue(Message::MessageDuration::long_), 12);
+
+    showRoot(std::make_shared<UIViewController>());
+    MessageableView &area = MessageableView::shared();
+    area.label()->setText(QStringLiteral("before"));
+    Message(std::nullopt).display();
+    settle();
+    EXPECT_EQ(area.label()->text(), "before");
+
+    const QString longText = QString(QStringLiteral("Your photo is on its way to the family feed. ")).repeated(4);
+    area.fadeIn(0, 0); // stays up so the test can measure it
+    Messageable::display(longText, 0);
+    EXPECT_EQ(area.label()->text(), longText);
+    QWidget *host = area.container()->parentWidget();
+    ASSERT_TRUE(host);
+    const QRect box = area.background()->geometry().translated(area.container()->pos());
+    EXPECT_LE(box.width(), host->width() * 0.8 + 1);
+    EXPECT_EQ(box.bottom() + 1, host->height() - MessageableView::bottomMargin);
+    EXPECT_EQ(area.label()->geometry(), area.background()->rect().adjusted(8, 8, -8, -8));
+    EXPECT_GT(area.label()->height(), area.label()->fontMetrics().height()) << "a long text wraps";
+    EXPECT_TRUE(area.container()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 class HighlightRecorder : public FeatureHighlightOverlayDelegate {

@@ -4,8 +4,10 @@
 #include "Platform/UI/UIKeyboard.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
+#include "Platform/UI/UIVisualEffectView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Compose/ComposeController.h"
+#include "Talvik/App/Dialog/FullscreenDialog.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/App/TextEntry/TextViewController.h"
 #include "tests/support/UITest.h"
@@ -142,6 +144,33 @@ TEST_F(SheetTest, TextEntryGrowsUpToTheTopShrinksToAtLeastAHundredAndSitsOnTheKe
     EXPECT_DOUBLE_EQ(UIViewExt::alpha(sheet->backgroundView()), 0);
     EXPECT_FALSE(TopLevelPresentable::safeWindow(*sheet));
     EXPECT_TRUE(window->isHidden());
+}
+
+TEST_F(SheetTest, DialogStacksCentredButtonsUpwardFromTheBottomOfTheBlur)
+{
+    auto dialog = std::make_shared<FullscreenDialog>();
+    auto *first = new QPushButton(QStringLiteral("Take a photo"));
+    auto *second = new QPushButton(QStringLiteral("Choose"));
+    auto *third = new QPushButton(QStringLiteral("A much wider third button"));
+    FullscreenDialog &chained = dialog->add(first).add(second).add(third);
+    EXPECT_EQ(&chained, dialog.get());
+    TopLevelPresentable::present(dialog, false);
+    QCoreApplication::processEvents();
+
+    auto *blur = qobject_cast<UIVisualEffectView *>(dialog->view());
+    ASSERT_TRUE(blur);
+    EXPECT_EQ(dialog->contentView(), blur->contentView());
+    const QWidget *content = dialog->contentView();
+    for (QPushButton *button : {first, second, third}) {
+        EXPECT_EQ(button->parentWidget(), content);
+        EXPECT_NEAR(button->geometry().center().x(), content->rect().center().x(), 1);
+    }
+    EXPECT_EQ(first->geometry().bottom() + 1, content->height());
+    EXPECT_EQ(second->geometry().bottom() + 1, first->y());
+    EXPECT_EQ(third->geometry().bottom() + 1, second->y());
+
+    dialog->dismiss(false);
+    EXPECT_FALSE(TopLevelPresentable::safeWindow(*dialog));
 }
 
 // Receives the links the compose controllers hand to the desktop.

@@ -48,6 +48,13 @@ TEST(PushVocabulary, ExactCaseSensitiveMatching)
     EXPECT_EQ(fromRawValue<PushSubject::Notify>("feed_updated"), std::nullopt);
     EXPECT_EQ(rawValue(PushSubject(PushSubject::gameRoomWaiting)), "game_room_waiting");
 
+    const QList<PushSubject::Notify> kinds = PushSubject::notifyValues();
+    ASSERT_EQ(kinds.size(), 9);
+    EXPECT_EQ(kinds.front(), PushSubject::Notify::newCommentMyPost);
+    EXPECT_EQ(kinds.back(), PushSubject::Notify::otMarketing);
+    for (PushSubject::Notify kind : kinds)
+        EXPECT_TRUE(rawValue(kind).startsWith(QStringLiteral("notify__")));
+
     const QList<NotificationType::Push> values = NotificationType::pushValues();
     ASSERT_EQ(values.size(), 10);
     EXPECT_EQ(values[5], NotificationType::Push::videochatNew);

@@ -194,6 +194,8 @@ TEST_F(InviteEndpoints, EachCodeShowsItsTypesBanner)
         QString banner;
     };
     const QList<Case> cases = {
+        {"check 3831", [] { InviteCheckError(3831).handle(); }, invalidKey},
+        {"check 3837", [] { InviteCheckError(3837).handle(); }, {}},
         {"claim 3832", [] { InviteClaimError(3832).handle(); }, otherAccount},
         {"claim 1001", [] { InviteClaimError(1001).handle(); }, {}},
         {"reject 3831", [] { InviteRejectError(3831).handle(); }, invalidKey},

@@ -5,9 +5,11 @@
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UILayer.h"
+#include "Talvik/UI/Extension/CGRectExt.h"
 #include "Talvik/UI/Extension/UIButtonExt.h"
 #include "Talvik/UI/Gradient/BackgroundGradable.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
+#include "Talvik/UI/Gradient/UIGradientLabel.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -115,6 +117,17 @@ TEST_F(GradientTest, ButtonActiveAndInactiveLooks)
     EXPECT_EQ(icon->tintColor(), QColor(Qt::darkGreen));
 }
 
+TEST(CGRectExt, CentreAreaIgnoresTheBoundsOriginAndIsNotClamped)
+{
+    QWidget view;
+    view.resize(100, 150);
+    EXPECT_EQ(CGRectExt::fromCenterOf(&view, QRectF(0, 0, 375, 667), 8), QRectF(58, 83, 259, 501));
+    EXPECT_EQ(CGRectExt::fromCenterOf(&view, QRectF(20, 40, 375, 667), 8), QRectF(58, 83, 259, 501));
+    const QRectF tooSmall = CGRectExt::fromCenterOf(&view, QRectF(0, 0, 90, 400), 8);
+    EXPECT_EQ(tooSmall.width(), 90 - 2 * 58);
+    EXPECT_EQ(tooSmall.height(), 400 - 2 * 83);
+}
+
 } // namespace
 
 namespace {
@@ -151,6 +164,34 @@ TEST_F(GradientTest, ViewColourSettersAskTopToBottomAndAlphaLeftToRight)
     ASSERT_EQ(UILayer::of(&fresh)->sublayers().size(), 1u);
     EXPECT_EQ(fresh.gradient()->startPoint(), QPointF(0, 0.5));
     EXPECT_FLOAT_EQ(fresh.gradient()->opacity(), 0.6f);
+}
+
+// The text shows, in the gradient's colours from top to bottom, and nothing of the gradient shows beside it.
+TEST_F(GradientTest, LabelPaintsItsTextInTheGradient)
+{
+    UIGradientLabel label;
+    EXPECT_EQ(label.gradientTop(), QColor(Qt::white));
+    label.setGradientTop(Qt::red);
+    label.setGradientBottom(Qt::blue);
+    label.label()->setText(QString());
+    label.setText(QStringLiteral("\u2588\u2588\u2588"));
+    EXPECT_EQ(label.label()->text(), QStringLiteral("\u2588\u2588\u2588"));
+    label.resize(label.sizeHint() + QSize(40, 0));
+    const QImage shot = label.grab().toImage();
+    const int x = shot.width() / 2;
+    QColor upper, lower;
+    for (int y = 0; y < shot.height(); ++y) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.rgb() == label.palette().color(QPalette::Window).rgb())
+            continue;
+        if (!upper.isValid())
+            upper = c;
+        lower = c;
+    }
+    ASSERT_TRUE(upper.isValid());
+    EXPECT_GT(upper.red(), upper.blue());
+    EXPECT_GT(lower.blue(), lower.red());
+    EXPECT_EQ(shot.pixelColor(0, 0).rgb(), label.palette().color(QPalette::Window).rgb());
 }
 
 // A layer drawn again with every picture of a video beneath it keeps what it filled; what it draws must still be what

@@ -5,6 +5,7 @@
 #include "Talvik/UI/Badge/BadgeBarButtonItem.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
+#include "Talvik/UI/Gradient/UIGradientLabel.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -216,6 +217,11 @@ TEST_F(ScreenshotTest, NavigationBarsAndBadges)
             inPhoto->addWidget(media);
             column->addWidget(photo);
             column->addWidget(UIBarButtonItemExt::dashboardWithText({})->customView());
+            auto *heading = new UIGradientLabel;
+            heading->setGradientTop(UIColor::gradientTopPurple());
+            heading->setGradientBottom(UIColor::lorvaneBlue());
+            heading->setText(QStringLiteral("Good morning, Olav"));
+            column->addWidget(heading);
             auto *card = new BackgroundGradableView;
             card->setFixedHeight(60);
             card->setCornerRadius(12);

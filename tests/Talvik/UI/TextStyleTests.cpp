@@ -1,5 +1,6 @@
 #include "ComponentTest.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
+#include "Talvik/UI/Text/AttributedString.h"
 
 #include <QApplication>
 
@@ -68,6 +69,43 @@ TEST_F(TextStyleTest, DesktopFontSizeGivesTheScaleAndItsCategory)
         }
     }
     QApplication::setFont(desktop);
+}
+
+TEST(AttributedString, RangeCountsUtf16UnitsAndTheRunIsStyledOnce)
+{
+    const auto empty = std::make_shared<AttributedString>(QString(), std::nullopt, std::nullopt);
+    EXPECT_EQ(empty->range(), (NSRange{0, 0}));
+    const auto emoji = std::make_shared<AttributedString>(QStringLiteral("hi \U0001F600"), std::nullopt, std::nullopt);
+    EXPECT_EQ(emoji->range(), (NSRange{0, 5}));
+    EXPECT_EQ(&emoji->immutableAttributedString(), &emoji->immutableAttributedString());
+    const auto &plain = emoji->immutableAttributedString().runs.front();
+    EXPECT_FALSE(plain.color.isValid());
+    EXPECT_FALSE(plain.hasFont);
+
+    // A written value stays, even though the run's own text differs.
+    emoji->setImmutableAttributedString(UIAttributedString(QStringLiteral("other")));
+    EXPECT_EQ(emoji->immutableAttributedString().string(), QStringLiteral("other"));
+}
+
+TEST(AttributedString, TextJoinsItsRunsEachWithItsOwnLook)
+{
+    const QFont bold = UIFont::systemFont(15, UIFont::Weight::bold);
+    const auto name = std::make_shared<AttributedString>(QStringLiteral("Olav"), QColor(Qt::red), bold);
+    const auto verb = std::make_shared<AttributedString>(QStringLiteral(" commented"), std::nullopt, std::nullopt);
+    AttributedText text{name, verb};
+    const UIAttributedString joined = text.string();
+    EXPECT_EQ(joined.string(), QStringLiteral("Olav commented"));
+    ASSERT_EQ(joined.runs.size(), 2u);
+    EXPECT_EQ(joined.runs[0].color, QColor(Qt::red));
+    EXPECT_TRUE(joined.runs[0].hasFont);
+    EXPECT_EQ(joined.runs[0].font.weight(), QFont::Bold);
+    EXPECT_FALSE(joined.runs[1].hasFont);
+    // Each run's range starts at 0 whatever its place in the text.
+    EXPECT_EQ(verb->range(), (NSRange{0, 10}));
+
+    text.setStrings({verb});
+    EXPECT_EQ(text.string().string(), QStringLiteral(" commented"));
+    EXPECT_TRUE(AttributedText().string().string().isEmpty());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "Platform/UI/UILayer.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Text/StyledLabel.h"
+#include "Talvik/UI/Text/StyledTextView.h"
+#include "Talvik/UI/Text/TextViewExt.h"
 #include "Talvik/UI/TextField/TextField.h"
 
 #include <QApplication>
@@ -11,11 +13,14 @@ namespace {
 
 using StyledTextTest = ComponentTest;
 
-TEST_F(StyledTextTest, StyleByNameOnLabel)
+TEST_F(StyledTextTest, StyleByNameOnLabelAndTextView)
 {
     StyledLabel label;
+    StyledTextView view;
     label.setTextStyle(QStringLiteral("Caption1"));
+    view.setTextStyle(QStringLiteral("Caption1"));
     EXPECT_EQ(label.font(), UIFont::caption1());
+    EXPECT_EQ(view.font(), UIFont::caption1());
     label.setTextStyle(QStringLiteral("Caption 1"));
     EXPECT_EQ(label.textStyle(), QString());
     EXPECT_EQ(label.font(), UIFont::caption1());
@@ -41,6 +46,37 @@ TEST_F(StyledTextTest, SkeletonBarUntilRealText)
     label.setText(QStringLiteral("Olav"));
     label.setColor(bar);
     EXPECT_EQ(UILayer::of(&label)->backgroundColor(), bar);
+}
+
+TEST_F(StyledTextTest, TextChangeHappensOnALaterTurnAndSurvivesAGoneLabel)
+{
+    UILabel label(QStringLiteral("old"));
+    UILabelExt::animateTextChange(&label, QStringLiteral("new"));
+    EXPECT_EQ(label.text(), QStringLiteral("old"));
+    turn();
+    EXPECT_EQ(label.text(), QStringLiteral("new"));
+    UILabelExt::animateTextChange(&label, std::nullopt);
+    turn();
+    EXPECT_EQ(label.text(), QString());
+
+    auto *gone = new UILabel;
+    UILabelExt::animateTextChange(gone, QStringLiteral("late"));
+    delete gone;
+    turn();
+}
+
+TEST_F(StyledTextTest, TextViewHeightFitsItsText)
+{
+    UITextView view;
+    view.setGeometry(10, 20, 200, 30);
+    UITextViewExt::setTextAndLayout(&view, QStringLiteral("A comment long enough to need more than one line of "
+                                                          "text at this width, and then some more words."));
+    EXPECT_EQ(view.geometry().topLeft(), QPoint(10, 20));
+    EXPECT_EQ(view.width(), 200);
+    const int tall = view.height();
+    EXPECT_GT(tall, 2 * view.fontMetrics().height());
+    UITextViewExt::setTextAndLayout(&view, QStringLiteral("Short"));
+    EXPECT_LT(view.height(), tall);
 }
 
 using TextFieldTest = ComponentTest;

@@ -31,6 +31,12 @@ const Platform::NotificationEvent<std::optional<qint64>> &NotificationNameExt::u
     return name;
 }
 
+const Platform::NotificationEvent<> &NotificationNameExt::selectedGrandmaChange()
+{
+    static const Platform::NotificationEvent<> name(QStringLiteral("selectedGrandmaChange"));
+    return name;
+}
+
 const Platform::NotificationEvent<> &NotificationNameExt::usageUnavailable()
 {
     static const Platform::NotificationEvent<> name(QStringLiteral("usageUnavailable"));

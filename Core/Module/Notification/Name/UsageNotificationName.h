@@ -22,5 +22,7 @@ const Platform::NotificationEvent<std::optional<qint64>> &usageTotalPastUsage();
 // No usage will come for now: the request failed, or there is no tablet user to show. The cards drop their
 // loading look.
 const Platform::NotificationEvent<> &usageUnavailable();
+// Declared with the others; nothing posts or observes it.
+const Platform::NotificationEvent<> &selectedGrandmaChange();
 
 } // namespace NotificationNameExt

@@ -30,6 +30,55 @@ protected:
     QWidget *child = nullptr;
 };
 
+struct PinCase {
+    const char *name;
+    ConstraintOperation::Kind kind;
+    std::optional<double> by;
+    QRect expected;    // in a 200 x 100 container, from a 10 x 10 child at the origin
+    QRect afterResize; // once the container is 300 x 150
+};
+
+class PinTest : public LayoutTest, public ::testing::WithParamInterface<PinCase> { };
+
+TEST_P(PinTest, PinsEdgesAndFollowsTheContainer)
+{
+    const auto &c = GetParam();
+    constrain(ConstraintOperation{c.kind, child, container.get(), c.by});
+    EXPECT_EQ(child->geometry(), c.expected);
+    container->resize(300, 150);
+    EXPECT_EQ(child->geometry(), c.afterResize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, PinTest,
+                         ::testing::Values(PinCase{"sidesInset", ConstraintOperation::Kind::sides, 8,
+                                                   QRect(8, 8, 184, 84), QRect(8, 8, 284, 134)},
+                                           PinCase{"sidesFlush", ConstraintOperation::Kind::sides, std::nullopt,
+                                                   QRect(0, 0, 200, 100), QRect(0, 0, 300, 150)},
+                                           PinCase{"xSidesKeepVertical", ConstraintOperation::Kind::xSides, 4,
+                                                   QRect(4, 0, 192, 10), QRect(4, 0, 292, 10)},
+                                           PinCase{"ySidesKeepHorizontal", ConstraintOperation::Kind::ySides, 4,
+                                                   QRect(0, 4, 10, 92), QRect(0, 4, 10, 142)}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LayoutTest, SizesBecomeFixedAndAbsentItemsDoNothing)
+{
+    constrain({NSLayoutAttribute::width, NSLayoutAttribute::height}, child, 32.0);
+    EXPECT_EQ(child->size(), QSize(32, 32));
+    EXPECT_EQ(child->minimumSize(), QSize(32, 32));
+    EXPECT_EQ(child->maximumSize(), QSize(32, 32));
+
+    // A sibling pinned to the child follows it; a null first item is ignored.
+    auto *sibling = new QWidget(container.get());
+    constrain(NSLayoutAttribute::leading, sibling, std::nullopt, NSLayoutAttribute::trailing, child, 5.0, std::nullopt);
+    constrain(NSLayoutAttribute::width, sibling, std::nullopt, NSLayoutAttribute::width, child, std::nullopt, 2.0);
+    EXPECT_EQ(sibling->x(), 37);
+    EXPECT_EQ(sibling->width(), 64);
+    child->move(10, 0);
+    EXPECT_EQ(sibling->x(), 47);
+    constrain(NSLayoutAttribute::width, nullptr, 40.0);
+    constrain(ConstraintOperation::sides(nullptr, container.get(), 8));
+}
+
 TEST_F(LayoutTest, EnablingSetsAlphaAndInteraction)
 {
     struct Case {
@@ -69,12 +118,14 @@ TEST_F(LayoutTest, SubviewWalkingAndReplacing)
     EXPECT_EQ(container->children().last(), child);
     EXPECT_EQ(UIViewExt::subview(container.get(), 1), front);
 
+    UIViewExt::removeSubviews(child);
+    EXPECT_TRUE(child->findChildren<QWidget *>().isEmpty());
     QWidget orphan;
     UIViewExt::replaceInSuperview(&orphan);
     EXPECT_EQ(orphan.parentWidget(), nullptr);
 }
 
-TEST_F(LayoutTest, CornersAndShadow)
+TEST_F(LayoutTest, CornersPositionAndShadow)
 {
     child->setGeometry(10, 20, 80, 40);
     UIViewExt::roundCorners(child);
@@ -85,6 +136,10 @@ TEST_F(LayoutTest, CornersAndShadow)
     // The clip follows the new size: the grown lower edge shows, its corners stay cut.
     EXPECT_TRUE(child->mask().contains(QPoint(40, 58)));
     EXPECT_FALSE(child->mask().contains(QPoint(0, 59)));
+
+    EXPECT_EQ(UIViewExt::position(child, container.get()), QPointF(50, 50));
+    QWidget loose;
+    EXPECT_EQ(UIViewExt::position(&loose, container.get()), std::nullopt);
 
     // The shadow is applied on a later turn of the main queue, and then stops clipping.
     UIViewExt::dropShadow(child);
@@ -110,9 +165,9 @@ TEST_F(LayoutTest, CornersAndShadow)
 TEST_F(LayoutTest, FadingSkipsTheCompletionWhenAlreadyThere)
 {
     int calls = 0;
-    UIViewExt::fadeTo(child, 1.0, 0, 0.5, {}, [&](bool) { ++calls; });
+    UIViewExt::fadeIn(child, 0, 0.5, {}, [&](bool) { ++calls; });
     EXPECT_EQ(calls, 0);
-    UIViewExt::fadeTo(child, 0.0, 0, 0.5, {}, [&](bool finished) { calls += finished ? 1 : 100; });
+    UIViewExt::fadeOut(child, 0, 0.5, {}, [&](bool finished) { calls += finished ? 1 : 100; });
     EXPECT_EQ(calls, 1);
     EXPECT_DOUBLE_EQ(UIViewExt::alpha(child), 0.0);
     UIViewExt::fadeTo(child, 0.4, 0, 0.2);

@@ -4,6 +4,7 @@
 
 #include "Platform/UI/InstanceSocket.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIKeyboard.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIScreenFit.h"
 #include "Platform/UI/UIWindow.h"
@@ -151,6 +152,8 @@ int UIApplication::run(std::shared_ptr<UIApplicationDelegate> delegate, const QS
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete std::exchange(instanceServer, nullptr); });
     // Tests launch without this and set the scale themselves.
     UIFont::setFontScale(UIFont::desktopFontScale());
+    // An on-screen keyboard of a touch device tells of itself through the input method.
+    UIKeyboard::followInputMethod();
     // The window paints before any request, keychain read or push channel starts; a window that is not shown (or
     // a platform that never paints it) waits no longer than a moment.
     auto *watch = new FirstPaintWatch(UIScreen::main().widget());

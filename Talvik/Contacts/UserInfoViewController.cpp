@@ -34,6 +34,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
@@ -187,6 +188,7 @@ void UserInfoViewController::viewDidLoad()
     auto *outer = new QVBoxLayout(view());
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(view());
+    scrollArea = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -421,4 +423,37 @@ void UserInfoViewController::prepare(UIStoryboardSegue &segue)
     } else if (auto *search = segue.destinationAs<LocationSearchViewController>()) {
         search->returnTo = self;
     }
+}
+
+void UserInfoViewController::viewDidAppear(bool animated)
+{
+    UIViewController::viewDidAppear(animated);
+    startObservingKeyboard();
+}
+
+void UserInfoViewController::viewDidDisappear(bool animated)
+{
+    UIViewController::viewDidDisappear(animated);
+    stopObservingKeyboard();
+}
+
+QAbstractScrollArea *UserInfoViewController::scrollView() const
+{
+    return scrollArea;
+}
+
+QWidget *UserInfoViewController::keyboardAnchorView() const
+{
+    QWidget *active = QApplication::focusWidget();
+    return headerView && active && headerView->isAncestorOf(active) ? active : nullptr;
+}
+
+void UserInfoViewController::keyboardDidShow(const Platform::Notification &notification)
+{
+    adjustToKeyboardShown(notification);
+}
+
+void UserInfoViewController::keyboardWillHide(const Platform::Notification &)
+{
+    adjustToKeyboardHidden();
 }

@@ -6,6 +6,7 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UIViewController.h"
+#include "Talvik/App/Keyboard/KeyboardAdjustable.h"
 #include "Talvik/App/Nib/Nibbable.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/Contacts/UserInfoHeaderView.h"
@@ -19,6 +20,7 @@ class ActivityIndicatedImageView;
 class BackgroundGradableView;
 class Button;
 class LabeledTextField;
+class QScrollArea;
 class QVBoxLayout;
 class StyledLabel;
 class UIBarButtonItem;
@@ -71,6 +73,7 @@ private:
 // number opens its editor, and the place field opens the place search; anybody else's is read-only.
 class UserInfoViewController : public UIViewController,
                                public virtual Notifiable,
+                               public KeyboardAdjustable,
                                public UserInfoHeaderViewDelegate,
                                public EmailPhoneViewControllerShowable,
                                public UserAPIConsumer,
@@ -117,11 +120,20 @@ public:
     std::shared_ptr<UIBarButtonItem> saveBarButtonItem;
     QWidget *sections = nullptr;
     UserInfoFooterView *footerView = nullptr;
+    QScrollArea *scrollArea = nullptr;
+
+    // While a field of the header is edited, the page scrolls it clear of the on-screen keyboard.
+    QAbstractScrollArea *scrollView() const override;
+    QWidget *keyboardAnchorView() const override;
+    void keyboardDidShow(const Platform::Notification &notification) override;
+    void keyboardWillHide(const Platform::Notification &notification) override;
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     void setup();

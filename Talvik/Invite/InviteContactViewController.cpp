@@ -30,6 +30,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -77,7 +78,7 @@ QString InviteContactViewController::phoneRegion()
 void InviteContactViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
-    QVBoxLayout *column = LoginForm::column(view(), &scrollView);
+    QVBoxLayout *column = LoginForm::column(view(), &scrollArea);
 
     inviteLabel = new StyledLabel(LocalizedString::Invite::title());
     inviteLabel->setTextStyle(QStringLiteral("Title1"));
@@ -369,4 +370,36 @@ std::shared_ptr<UIStoryboard> InviteStoryboard::makeStoryboard()
         .root<InviteContactNavigationController, InviteContactViewController>()
         .initial<InviteContactNavigationController>()
         .build();
+}
+
+void InviteContactViewController::viewDidAppear(bool animated)
+{
+    UIViewController::viewDidAppear(animated);
+    startObservingKeyboard();
+}
+
+void InviteContactViewController::viewDidDisappear(bool animated)
+{
+    UIViewController::viewDidDisappear(animated);
+    stopObservingKeyboard();
+}
+
+QAbstractScrollArea *InviteContactViewController::scrollView() const
+{
+    return scrollArea;
+}
+
+QWidget *InviteContactViewController::keyboardAnchorView() const
+{
+    return sendInviteButton;
+}
+
+void InviteContactViewController::keyboardDidShow(const Platform::Notification &notification)
+{
+    adjustToKeyboardShown(notification);
+}
+
+void InviteContactViewController::keyboardWillHide(const Platform::Notification &)
+{
+    adjustToKeyboardHidden();
 }

@@ -3,6 +3,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIViewController.h"
+#include "Talvik/App/Keyboard/KeyboardAdjustable.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/TargetType/InviteAPI.h"
 
@@ -22,6 +23,7 @@ struct VCardContact;
 // Opened on the contacts tab's stack (a sent invitation goes back to the tab) or as a flow of its own from a link
 // (a sent invitation closes the flow).
 class InviteContactViewController : public UIViewController,
+                                    public KeyboardAdjustable,
                                     public StoryboardControllerInstantiable,
                                     public InviteAPIConsumer,
                                     public UITextFieldDelegate {
@@ -36,7 +38,7 @@ public:
     LabeledTextField *firstNameTextField = nullptr;
     LabeledTextField *lastNameTextField = nullptr;
     LabeledTextField *emailTextField = nullptr;
-    QScrollArea *scrollView = nullptr;
+    QScrollArea *scrollArea = nullptr;
     Button *selectContactButton = nullptr;
     // Turns under Select Contact while a contact file is read.
     UIActivityIndicatorView *readingIndicator = nullptr;
@@ -69,8 +71,16 @@ public:
     bool textFieldShouldBeginEditing(UITextField &textField) override;
     bool textFieldShouldReturn(UITextField &textField) override;
 
+    // The form's column scrolls clear of the on-screen keyboard, keeping sendInviteButton above it.
+    QAbstractScrollArea *scrollView() const override;
+    QWidget *keyboardAnchorView() const override;
+    void keyboardDidShow(const Platform::Notification &notification) override;
+    void keyboardWillHide(const Platform::Notification &notification) override;
+
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

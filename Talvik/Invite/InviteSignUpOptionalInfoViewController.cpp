@@ -26,6 +26,7 @@
 
 #include <QLocale>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -60,7 +61,7 @@ std::optional<QDate> invitedBirthday(const std::optional<QString> &text)
 void InviteSignUpOptionalInfoViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
-    QVBoxLayout *column = LoginForm::column(view(), &scrollView);
+    QVBoxLayout *column = LoginForm::column(view(), &scrollArea);
     welcomeLabel = new StyledLabel(LocalizedString::Invite::SignUp::welcome());
     welcomeLabel->setTextStyle(QStringLiteral("Title1"));
     welcomeLabel->setWordWrap(true);
@@ -260,4 +261,36 @@ bool InviteSignUpOptionalInfoViewController::eventFilter(QObject *watched, QEven
     if (event->type() == QEvent::MouseButtonPress)
         dismissKeyboard();
     return UIViewController::eventFilter(watched, event);
+}
+
+void InviteSignUpOptionalInfoViewController::viewDidAppear(bool animated)
+{
+    UIViewController::viewDidAppear(animated);
+    startObservingKeyboard();
+}
+
+void InviteSignUpOptionalInfoViewController::viewDidDisappear(bool animated)
+{
+    UIViewController::viewDidDisappear(animated);
+    stopObservingKeyboard();
+}
+
+QAbstractScrollArea *InviteSignUpOptionalInfoViewController::scrollView() const
+{
+    return scrollArea;
+}
+
+QWidget *InviteSignUpOptionalInfoViewController::keyboardAnchorView() const
+{
+    return phoneNumberTextField;
+}
+
+void InviteSignUpOptionalInfoViewController::keyboardDidShow(const Platform::Notification &notification)
+{
+    adjustToKeyboardShown(notification);
+}
+
+void InviteSignUpOptionalInfoViewController::keyboardWillHide(const Platform::Notification &)
+{
+    adjustToKeyboardHidden();
 }

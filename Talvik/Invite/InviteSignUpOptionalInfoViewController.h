@@ -4,6 +4,7 @@
 #include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UITextField.h"
 #include "Platform/UI/UIViewController.h"
+#include "Talvik/App/Keyboard/KeyboardAdjustable.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/Invite/GenderPickerDelegate.h"
 #include "Talvik/Invite/InviteInfo.h"
@@ -26,6 +27,7 @@ class UIDatePicker;
 // Step 2 of the sign-up: the optional phone number, birthday and gender, prefilled from the invitation, then the
 // account is created and the new relative is logged in before the photo step.
 class InviteSignUpOptionalInfoViewController : public UIViewController,
+                                               public KeyboardAdjustable,
                                                public StoryboardControllerInstantiable,
                                                public InviteAPIConsumer,
                                                public SupportCallable,
@@ -39,7 +41,7 @@ public:
     LabeledTextField *birthdayTextField = nullptr;
     GenderPickerTextField *genderTextField = nullptr;
     UIDatePicker *birthdayPicker = nullptr;
-    QScrollArea *scrollView = nullptr;
+    QScrollArea *scrollArea = nullptr;
     StyledLabel *welcomeLabel = nullptr;
     StyledLabel *signUpLabel = nullptr;
     StyledLabel *optionalInfoLabel = nullptr;
@@ -68,8 +70,16 @@ public:
     bool textFieldShouldBeginEditing(UITextField &textField) override;
     void textFieldDidBeginEditing(UITextField &textField) override;
 
+    // The form's column scrolls clear of the on-screen keyboard, keeping phoneNumberTextField above it.
+    QAbstractScrollArea *scrollView() const override;
+    QWidget *keyboardAnchorView() const override;
+    void keyboardDidShow(const Platform::Notification &notification) override;
+    void keyboardWillHide(const Platform::Notification &notification) override;
+
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

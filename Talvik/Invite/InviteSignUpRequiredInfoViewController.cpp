@@ -13,6 +13,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,7 +28,7 @@ void signUpErrorBanner(const QString &text)
 void InviteSignUpRequiredInfoViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
-    QVBoxLayout *column = LoginForm::column(view(), &scrollView);
+    QVBoxLayout *column = LoginForm::column(view(), &scrollArea);
     welcomeLabel = new StyledLabel(LocalizedString::Invite::SignUp::welcome());
     welcomeLabel->setTextStyle(QStringLiteral("Title1"));
     welcomeLabel->setWordWrap(true);
@@ -154,4 +155,36 @@ bool InviteSignUpRequiredInfoViewController::textFieldShouldReturn(UITextField &
         textField.clearFocus();
     }
     return true;
+}
+
+void InviteSignUpRequiredInfoViewController::viewDidAppear(bool animated)
+{
+    UIViewController::viewDidAppear(animated);
+    startObservingKeyboard();
+}
+
+void InviteSignUpRequiredInfoViewController::viewDidDisappear(bool animated)
+{
+    UIViewController::viewDidDisappear(animated);
+    stopObservingKeyboard();
+}
+
+QAbstractScrollArea *InviteSignUpRequiredInfoViewController::scrollView() const
+{
+    return scrollArea;
+}
+
+QWidget *InviteSignUpRequiredInfoViewController::keyboardAnchorView() const
+{
+    return emailTextField;
+}
+
+void InviteSignUpRequiredInfoViewController::keyboardDidShow(const Platform::Notification &notification)
+{
+    adjustToKeyboardShown(notification);
+}
+
+void InviteSignUpRequiredInfoViewController::keyboardWillHide(const Platform::Notification &)
+{
+    adjustToKeyboardHidden();
 }

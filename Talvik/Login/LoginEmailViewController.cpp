@@ -32,6 +32,7 @@
 #include "Talvik/UI/TextField/TextField.h"
 
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,7 +53,7 @@ LoginEmailViewController::LoginEmailViewController()
 void LoginEmailViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
-    QVBoxLayout *column = LoginForm::column(view(), &scrollView);
+    QVBoxLayout *column = LoginForm::column(view(), &scrollArea);
 
     signInLabel = new StyledLabel(LocalizedString::Login::signIn());
     signInLabel->setTextStyle(QStringLiteral("Title1"));
@@ -220,4 +221,36 @@ void LoginEmailViewController::unwindToLoginEmailViewController(UIStoryboardSegu
 {
     if (dynamic_cast<LoginPasswordViewController *>(segue.source()))
         dismiss(true);
+}
+
+void LoginEmailViewController::viewDidAppear(bool animated)
+{
+    UIViewController::viewDidAppear(animated);
+    startObservingKeyboard();
+}
+
+void LoginEmailViewController::viewDidDisappear(bool animated)
+{
+    UIViewController::viewDidDisappear(animated);
+    stopObservingKeyboard();
+}
+
+QAbstractScrollArea *LoginEmailViewController::scrollView() const
+{
+    return scrollArea;
+}
+
+QWidget *LoginEmailViewController::keyboardAnchorView() const
+{
+    return continueButton;
+}
+
+void LoginEmailViewController::keyboardDidShow(const Platform::Notification &notification)
+{
+    adjustToKeyboardShown(notification);
+}
+
+void LoginEmailViewController::keyboardWillHide(const Platform::Notification &)
+{
+    adjustToKeyboardHidden();
 }

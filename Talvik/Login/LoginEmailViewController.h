@@ -2,6 +2,7 @@
 
 #include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UIViewController.h"
+#include "Talvik/App/Keyboard/KeyboardAdjustable.h"
 #include "Talvik/Login/LoadingFocus.h"
 #include "Talvik/Settings/SupportCallable.h"
 #include "Talvik/TargetType/AccountAPI.h"
@@ -19,6 +20,7 @@ class UIButton;
 // The first login screen: the relative types the account's e-mail address; the backend says whether a sign-in link
 // can be mailed, an invitation is waiting, or the address is unknown.
 class LoginEmailViewController : public UIViewController,
+                                 public KeyboardAdjustable,
                                  public AccountAPIConsumer,
                                  public SupportCallable,
                                  public SeguePerformable {
@@ -34,7 +36,7 @@ public:
     StyledLabel *forgotLabel = nullptr;
     CallSupportButton *callSupportButton = nullptr;
     UIButton *sessionCheckButton = nullptr;
-    QScrollArea *scrollView = nullptr;
+    QScrollArea *scrollArea = nullptr;
     // The field's text without white space or line breaks around it; none while the field is empty.
     std::optional<QString> email;
 
@@ -46,8 +48,16 @@ public:
     void showLoading(bool loading);
     void unwindToLoginEmailViewController(UIStoryboardSegue &segue);
 
+    // The form's column scrolls clear of the on-screen keyboard, keeping continueButton above it.
+    QAbstractScrollArea *scrollView() const override;
+    QWidget *keyboardAnchorView() const override;
+    void keyboardDidShow(const Platform::Notification &notification) override;
+    void keyboardWillHide(const Platform::Notification &notification) override;
+
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     LoadingFocus loadingFocus;

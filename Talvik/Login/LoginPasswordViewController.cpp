@@ -20,12 +20,13 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 void LoginPasswordViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
-    QVBoxLayout *column = LoginForm::column(view());
+    QVBoxLayout *column = LoginForm::column(view(), &scrollArea);
     enterPasswordLabel = new StyledLabel(LocalizedString::Login::enterPassword());
     enterPasswordLabel->setTextStyle(QStringLiteral("Title1"));
     enterPasswordLabel->setWordWrap(true);
@@ -105,4 +106,36 @@ void LoginPasswordViewController::onTapCallSupport()
 void LoginPasswordViewController::showLoading(bool loading)
 {
     loadingFocus.showLoading(loading, view(), {passwordTextField, continueButton}, loadingIndicator);
+}
+
+void LoginPasswordViewController::viewDidAppear(bool animated)
+{
+    UIViewController::viewDidAppear(animated);
+    startObservingKeyboard();
+}
+
+void LoginPasswordViewController::viewDidDisappear(bool animated)
+{
+    UIViewController::viewDidDisappear(animated);
+    stopObservingKeyboard();
+}
+
+QAbstractScrollArea *LoginPasswordViewController::scrollView() const
+{
+    return scrollArea;
+}
+
+QWidget *LoginPasswordViewController::keyboardAnchorView() const
+{
+    return callSupportButton;
+}
+
+void LoginPasswordViewController::keyboardDidShow(const Platform::Notification &notification)
+{
+    adjustToKeyboardShown(notification);
+}
+
+void LoginPasswordViewController::keyboardWillHide(const Platform::Notification &)
+{
+    adjustToKeyboardHidden();
 }

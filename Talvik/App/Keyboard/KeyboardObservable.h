@@ -6,8 +6,8 @@
 
 #include <optional>
 
-// A screen that follows the keyboard: told after it has appeared and before it goes. See Platform/UI/UIKeyboard.h
-// for why the desktop posts neither. Its observers are kept by Notifiable, shared with the screen's own when the
+// A screen that follows the on-screen keyboard: told after it has appeared and before it goes (Platform/UI/UIKeyboard.h
+// says when the desktop posts these). Its observers are kept by Notifiable, shared with the screen's own when the
 // screen adopts Notifiable too (both adopt it virtually).
 class KeyboardObservable : public virtual Notifiable {
 public:

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UIKeyboard.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIViewController.h"
@@ -280,6 +281,49 @@ TEST_F(Keyboard, ADesktopWindowOpensWithNoneOfItsControlsFocused)
     EXPECT_EQ(QApplication::focusWidget(), presented->view());
     window->setHidden(true);
     settle();
+}
+
+// What the input method reports, in turn, and the keyboard notifications each report posts: the keyboard is
+// announced once it has a frame, again when the frame changes, and its going once.
+TEST(InputMethodKeyboard, PostsOnlyWhatChangedForAScreen)
+{
+    const QRect low(0, 544, 390, 300);
+    const QRect high(0, 444, 390, 400);
+    struct Report {
+        bool visible;
+        QRect frame;
+        std::vector<QString> posts;
+    };
+    const QString didShow = UIKeyboard::didShowNotification().rawValue;
+    const QString willHide = UIKeyboard::willHideNotification().rawValue;
+    const QString didHide = UIKeyboard::didHideNotification().rawValue;
+    const std::vector<Report> reports = {
+        {false, QRect(), {}}, {true, QRect(), {}},     {true, low, {didShow}},
+        {true, low, {}},      {true, high, {didShow}}, {false, high, {willHide, didHide}},
+        {false, QRect(), {}},
+    };
+    std::vector<std::pair<QString, QRect>> posted;
+    Platform::NotificationCenter &centre = Platform::NotificationCenter::defaultCenter();
+    std::vector<Platform::NotificationCenter::ObserverToken> tokens;
+    for (const auto *name :
+         {&UIKeyboard::didShowNotification(), &UIKeyboard::willHideNotification(), &UIKeyboard::didHideNotification()})
+        tokens.push_back(centre.addObserver(*name, [&](const Platform::Notification &n) {
+            posted.emplace_back(n.name.rawValue,
+                                n.userInfo.value(QString::fromLatin1(UIKeyboard::frameEndUserInfoKey)).toRect());
+        }));
+    UIKeyboard::InputMethodKeyboard keyboard;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        posted.clear();
+        keyboard.update(reports[i].visible, reports[i].frame);
+        std::vector<QString> names;
+        for (const auto &[name, frame] : posted) {
+            names.push_back(name);
+            EXPECT_EQ(frame, i < 5 ? reports[i].frame : high) << "report " << i;
+        }
+        EXPECT_EQ(names, reports[i].posts) << "report " << i;
+    }
+    for (const auto &token : tokens)
+        centre.removeObserver(token);
 }
 
 } // namespace

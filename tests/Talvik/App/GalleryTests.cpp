@@ -75,6 +75,8 @@ TEST_P(GalleryTest, Messages)
     shoot(QStringLiteral("banner"));
 
     Messageable::display(QStringLiteral("Copied to the clipboard. Paste it into a message to share it."), 60);
+    // With animations off the message has faded in and out at once: the box is shown as it stands while up.
+    MessageableView::shared().show();
     shoot(QStringLiteral("inline-message"));
 }
 

@@ -29,11 +29,8 @@ void setKeyboardContentInset(QAbstractScrollArea *area, const QMargins &inset)
         scroll->setContentInset(inset);
         return;
     }
-    if (auto *form = qobject_cast<QScrollArea *>(area); form && form->widget()) {
+    if (auto *form = qobject_cast<QScrollArea *>(area); form && form->widget())
         form->widget()->setContentsMargins(inset);
-        // Sizes the content to its new height now, so that the offset set next is within reach.
-        form->setWidgetResizable(form->widgetResizable());
-    }
 }
 
 QMargins keyboardIndicatorInset(const QAbstractScrollArea *area)

@@ -15,20 +15,20 @@
 
 namespace {
 
-struct Views {
+struct MessageViews {
     QPointer<QWidget> container;
     QPointer<QWidget> background;
     QPointer<QLabel> label;
 };
 
-Views &views()
+MessageViews &messageViews()
 {
-    static Views stored;
+    static MessageViews stored;
     return stored;
 }
 
 // Keeps the box 80 % of the window wide at most, centred, its bottom 30 points above the window's bottom.
-class Placer : public QObject {
+class MessagePlacer : public QObject {
 public:
     using QObject::QObject;
     std::function<void()> onResize;
@@ -96,7 +96,7 @@ MessageableView &MessageableView::shared()
 
 QLabel *MessageableView::label()
 {
-    if (!views().label) {
+    if (!messageViews().label) {
         auto *made = new QLabel;
         made->setTextFormat(Qt::PlainText);
         made->setFont(UIFont::systemFont(13 * UIFont::fontScale()));
@@ -105,37 +105,37 @@ QLabel *MessageableView::label()
         made->setPalette(palette);
         made->setWordWrap(true);
         made->setAlignment(Qt::AlignCenter);
-        views().label = made;
+        messageViews().label = made;
     }
-    return views().label;
+    return messageViews().label;
 }
 
 QWidget *MessageableView::background()
 {
-    if (!views().background) {
+    if (!messageViews().background) {
         auto *made = new QWidget;
         UILayer *layer = UILayer::of(made);
         layer->setBackgroundColor(QColor(0, 0, 0, int(0.8 * 255)));
         layer->setCornerRadius(5);
         layer->setMasksToBounds(true);
         label()->setParent(made);
-        views().background = made;
+        messageViews().background = made;
     }
-    return views().background;
+    return messageViews().background;
 }
 
 QWidget *MessageableView::container()
 {
-    if (!views().container) {
+    if (!messageViews().container) {
         auto *made = new QWidget;
         made->setAttribute(Qt::WA_TransparentForMouseEvents);
         background()->setParent(made);
-        views().container = made;
+        messageViews().container = made;
         const auto windows = UIApplication::shared().windows();
         if (!windows.empty()) {
             QWidget *host = windows.front()->widget();
             made->setParent(host);
-            auto *placer = new Placer(made);
+            auto *placer = new MessagePlacer(made);
             placer->onResize = [this]() { place(); };
             host->installEventFilter(placer);
             place();
@@ -143,7 +143,7 @@ QWidget *MessageableView::container()
             made->raise();
         }
     }
-    return views().container;
+    return messageViews().container;
 }
 
 void MessageableView::initialize()

@@ -236,8 +236,8 @@ void TextViewController::viewDidAppear(bool animated)
     // Once the sheet is on screen: before, the focus given to its text would be lost on the way.
     editor->becomeFirstResponder();
     UIViewExt::fadeTo(backdrop, backdropAlpha, 0, backdropFadeDuration);
-    // A desktop keyboard never appears, so the sheet fits its first text when it comes on screen, as it would once
-    // the keyboard was up.
+    // A hardware keyboard is never reported as shown, so the sheet fits its first text when it comes on screen, as
+    // it would once an on-screen keyboard was up.
     updateHeightAndAction();
 }
 

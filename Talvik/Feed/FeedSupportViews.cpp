@@ -3,6 +3,7 @@
 #include "Core/Localization/Categories/Feed.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UILayer.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
 #include <QVBoxLayout>
@@ -27,7 +28,7 @@ PostTableViewSectionTitle::PostTableViewSectionTitle()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 8);
     auto *title = new StyledLabel(QString(), this);
-    title->setTextStyle(QStringLiteral("SubheadlineSemibold"));
+    title->setFont(UIFont::subheadlineSemiboldScaled());
     title->setWordWrap(true);
     sectionTitle = title;
     column->addWidget(title);

@@ -105,8 +105,7 @@ void WaveyAudioView::setupPlayer(const QUrl &url)
 
 void WaveyAudioView::makePlayer(const QUrl &url)
 {
-    // Made whether or not the machine has a sound device; without one the recording plays silently, and the media
-    // back end may hold its time at zero.
+    // Made whether or not the machine has a sound device, so that the recording's length is known either way.
     player = new Platform::MediaPlayer(Platform::MediaPlayer::Output::sound, this);
     Platform::MediaPlayer *made = player;
     // Connected before the source is set, as a link that cannot be opened may fail within setSource(). The player
@@ -134,6 +133,12 @@ void WaveyAudioView::onTapPlay()
         makePlayer(source);
     if (!player)
         return;
+    // Without a sound device to play on (none on the machine, or the one in use has gone) the recording cannot
+    // start: the control stays on Play instead of showing Pause at a time that never moves.
+    if (!player->hasAudioOutput() || !player->hasAudioDevice()) {
+        stopPlayback();
+        return;
+    }
     // The one that played before stops, with its observers, so two recordings never play over each other.
     if (WaveyAudioView *previous = active(); previous && previous != this)
         previous->stopPlayback();
@@ -141,8 +146,7 @@ void WaveyAudioView::onTapPlay()
         previous->doPause();
     active() = this;
     addObservers();
-    if (player->hasAudioDevice())
-        player->play();
+    player->play();
     setPlayPauseButton(true);
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UILayer.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -74,7 +75,8 @@ PostDetailSectionHeaderView::PostDetailSectionHeaderView()
     previousCommentsView->installEventFilter(this);
     auto *control = new QHBoxLayout(previousCommentsView);
     control->setContentsMargins(16, 4, 16, 4);
-    previousCommentsLabel = label(QStringLiteral("SubheadlineSemibold"), previousCommentsView);
+    previousCommentsLabel = label(QString(), previousCommentsView);
+    previousCommentsLabel->setFont(UIFont::subheadlineSemiboldScaled());
     previousCommentsLabel->setText(LocalizedString::Post::loadPreviousComments());
     previousCommentsLabel->setTextColor(UIColor::brand());
     control->addWidget(previousCommentsLabel, 1);

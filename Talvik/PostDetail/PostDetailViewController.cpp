@@ -28,6 +28,7 @@
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/PostDetail/MediaViewController.h"
 #include "Talvik/UI/Button/Button.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
@@ -118,7 +119,7 @@ void PostDetailViewController::loadView()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     miniDetailNameLabel = new StyledLabel(QString(), miniDetail);
-    miniDetailNameLabel->setTextStyle(QStringLiteral("SubheadlineSemibold"));
+    miniDetailNameLabel->setFont(UIFont::subheadlineSemiboldScaled());
     miniDetailPostedLabel = new StyledLabel(QString(), miniDetail);
     miniDetailPostedLabel->setTextStyle(QStringLiteral("Caption1"));
     miniDetailPostedLabel->setTextColor(UIColor::textGrayDark());

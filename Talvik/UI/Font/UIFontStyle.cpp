@@ -95,6 +95,10 @@ QFont subheadlineSemibold()
 {
     return fixed(15, Weight::semibold);
 }
+QFont subheadlineSemiboldScaled()
+{
+    return scaled(15, Weight::semibold);
+}
 QFont footnote()
 {
     return preferredFont(TextStyle::footnote);

@@ -39,6 +39,9 @@ QFont caption1();
 QFont caption2();
 // Not reachable by name.
 QFont barButtonItemDefault();
+// The semibold subheadline at the person's text size, for the titles and names that must grow with it; the named style
+// keeps its fixed size.
+QFont subheadlineSemiboldScaled();
 
 // The font of the style with exactly this name ("Title1", "CalloutSemibold"); none for any other text.
 std::optional<QFont> from(const QString &style);

@@ -11,6 +11,7 @@
 #include "tests/support/MediaLinks.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SilentRecording.h"
+#include "tests/support/SoundDevice.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,13 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 // One player in the whole app: starting a second view stops the first with its observers; stopping a view that is
 // not the active one leaves the active one alone; going to the background pauses.
 TEST(WaveyAudioView, OneActivePlayerAppWide)
 {
+    WithSoundDevice sound;
     QTemporaryDir dir;
     const QUrl url = QUrl::fromLocalFile(silentRecording(dir));
     WaveyAudioView first, second;
@@ -65,19 +68,33 @@ TEST(WaveyAudioView, OneActivePlayerAppWide)
     EXPECT_EQ(WaveyAudioView::activePlayer(), nullptr);
 }
 
-// A machine may have no sound device at all (a server, a container): playing then shows its time and keeps the app
-// alive instead of feeding audio to an output that was never opened.
-TEST(WaveyAudioView, PlaysThroughATickWhereverItRuns)
+// A machine may have no sound device at all (a server, a container), or its device may have gone: a recording that
+// cannot be heard does not start, and the control stays on Play instead of showing Pause at a time that never moves.
+// Where a device is there the time runs.
+TEST(WaveyAudioView, PlaysOnlyWhereItCanBeHeard)
 {
-    QTemporaryDir dir;
-    WaveyAudioView view;
-    view.initialize(QUrl::fromLocalFile(silentRecording(dir)), 7.0f);
-    view.show();
-    ASSERT_TRUE(waitUntil([&] { return view.hasPlayer(); }));
-    view.onTapPlay();
-    EXPECT_TRUE(waitUntil([&] { return view.durationLabel->text() == StringExt::fromTime(std::int64_t(0)); }));
-    EXPECT_EQ(WaveyAudioView::activePlayer(), &view);
-    view.stopPlayback();
+    for (const bool withDevice : {true, false}) {
+        SCOPED_TRACE(withDevice ? "with a sound device" : "without a sound device");
+        std::optional<WithSoundDevice> sound;
+        if (withDevice)
+            sound.emplace();
+        QTemporaryDir dir;
+        WaveyAudioView view;
+        view.initialize(QUrl::fromLocalFile(silentRecording(dir)), 7.0f);
+        view.show();
+        ASSERT_TRUE(waitUntil([&] { return view.hasPlayer(); }));
+        view.onTapPlay();
+        if (withDevice) {
+            EXPECT_TRUE(waitUntil([&] { return view.durationLabel->text() == StringExt::fromTime(std::int64_t(0)); }));
+            EXPECT_EQ(WaveyAudioView::activePlayer(), &view);
+        } else {
+            EXPECT_FALSE(view.playButton->isHidden());
+            EXPECT_TRUE(view.pauseButton->isHidden());
+            EXPECT_EQ(WaveyAudioView::activePlayer(), nullptr);
+            EXPECT_EQ(view.durationLabel->text(), StringExt::fromTime(7.0f));
+        }
+        view.stopPlayback();
+    }
 }
 
 namespace {
@@ -91,6 +108,7 @@ bool showsPlay(const WaveyAudioView &view)
 class WaveyAudioViewFailures : public MediaLinkTest {
 protected:
     static Media recording(const QString &key, float seconds) { return media(key, MediaType::audio, seconds); }
+    WithSoundDevice sound;
 };
 
 } // namespace
@@ -149,6 +167,7 @@ TEST_F(WaveyAudioViewFailures, AFailureElsewhereLeavesThePlayingOneAlone)
 // not run, so no recording reaches its end here, and a break cannot be timed.
 TEST(WaveyAudioView, PlayingEndsAtTheEndOrABreak)
 {
+    WithSoundDevice sound;
     QTemporaryDir dir;
     const QUrl url = QUrl::fromLocalFile(silentRecording(dir, 30));
     struct Case {
@@ -196,6 +215,7 @@ TEST(WaveyAudioView, PlayingEndsAtTheEndOrABreak)
 // asks for the recording again.
 TEST(WaveyAudioViewStalls, AStalledServerNeverHoldsUpTheWindow)
 {
+    WithSoundDevice sound;
     QTemporaryDir dir;
     QFile file(silentRecording(dir, 30));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

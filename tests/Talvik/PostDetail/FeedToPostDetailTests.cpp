@@ -20,6 +20,7 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/NoAccount.h"
+#include "tests/support/SoundDevice.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ TEST_F(FeedToPostDetail, OpenCommentAndViewThePhoto)
     EXPECT_EQ(detail->post()->id, tapped.id) << "shown at once from the feed's copy";
 
     // The voice comment plays in its row: the pause button comes up and its time runs.
+    WithSoundDevice sound;
     bool fetched = false;
     detail->fetchPost([&] { fetched = true; });
     ASSERT_TRUE(waitUntil([&] { return fetched; }, 10s));
@@ -123,7 +125,7 @@ TEST_F(FeedToPostDetail, OpenCommentAndViewThePhoto)
     voice->playButton->click();
     EXPECT_TRUE(voice->pauseButton->isVisible());
     EXPECT_EQ(WaveyAudioView::activePlayer(), voice);
-    // The recording comes from the backend and plays; a machine without a sound device plays it silently.
+    // The recording comes from the backend and plays, silently on a machine whose sound device is a stand-in.
     Platform::MediaPlayer *player = voice->mediaPlayer();
     ASSERT_TRUE(player);
     EXPECT_TRUE(waitUntil([&] { return voice->isPlaying() && player->duration() > 0; }, 10s)) << "loaded and playing";

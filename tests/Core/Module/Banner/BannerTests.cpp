@@ -2,6 +2,7 @@
 #include "Core/Module/Banner/Banner.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UITabBarController.h"
@@ -171,5 +172,61 @@ TEST_F(BannerTest, NothingToShowOnOrAShareProgramOrAClosedScreenShowsNothingAndF
     settle();
     EXPECT_TRUE(late.isNull());
 }
+
+// The app's longest notices wrap to the banner's width at every text size: no line runs past the right edge, over a
+// list (the feed's offline notice) or a plain screen (the ended call's).
+class ScaledBannerTest : public BannerTest, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override
+    {
+        BannerTest::SetUp();
+        UIFont::setFontScale(GetParam());
+    }
+    void TearDown() override
+    {
+        BannerTest::TearDown();
+        UIFont::setFontScale(1.0);
+    }
+};
+
+TEST_P(ScaledBannerTest, LongNoticesWrapWithinTheBanner)
+{
+    const QString scale = QString::number(GetParam(), 'f', 1);
+    const struct {
+        QString name;
+        QString text;
+        bool overList;
+    } notices[] = {
+        {QStringLiteral("offline"), QStringLiteral("Your device is offline. Please try again later."), true},
+        {QStringLiteral("call-ended"), QStringLiteral("The call ended: the connection to the video service was lost."),
+         false},
+    };
+    for (const auto &notice : notices) {
+        SCOPED_TRACE(notice.name.toStdString());
+        std::shared_ptr<UIViewController> screen;
+        if (notice.overList) {
+            screen = std::make_shared<UITableViewController>();
+            show(std::make_shared<UINavigationController>(screen));
+        } else {
+            screen = showPushedScreen();
+        }
+        settle();
+        QPointer<Banner> banner = new Banner(notice.text);
+        banner->present(screen.get(), 1.0);
+        ASSERT_TRUE(waitUntil([&] { return banner && banner->isVisible() && banner->y() == 0; }));
+        QLabel *label = banner->label();
+        EXPECT_LE(banner->geometry().right(), screen->view()->width() - 1);
+        EXPECT_LE(label->geometry().right(), banner->width() - Banner::inset);
+        // Each line of the wrapped text is no wider than the label that shows it.
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
+                                                               Qt::TextWordWrap | Qt::AlignCenter, label->text());
+        EXPECT_LE(needed.width(), label->width());
+        EXPECT_LE(needed.height(), label->height());
+        saveScreenshot(QStringLiteral("banner-%1-%2").arg(notice.name, scale));
+        delete banner;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextScales, ScaledBannerTest, ::testing::Values(1.0, 2.0));
 
 } // namespace

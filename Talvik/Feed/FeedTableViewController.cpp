@@ -593,24 +593,27 @@ void FeedTableViewController::decideShowGameCenterShowcase()
 {
     if (Defaults::lastShownGameDashboardShowcase() || Defaults::pausedSubscription())
         return;
-    MainQueue::asyncAfter(std::optional<std::int64_t>(1000), Platform::guarded(weak_from_this(), [this] {
-                              // Every appearance within that second asked too: the first to come shows it.
-                              if (!games || Defaults::lastShownGameDashboardShowcase()
-                                  || !FeatureHighlight::canInitForBarButtonItem(*games))
-                                  return;
-                              const auto window = UIApplication::shared().keyWindow();
-                              if (!window || !window->rootViewController()
-                                  || !dynamic_cast<FeedTableViewController *>(
-                                      &UIViewControllerExt::topmostViewController(*window->rootViewController())))
-                                  return;
-                              auto overlay = FeatureHighlight::gameCenter();
-                              overlay->setTarget(games.get());
-                              overlay->delegate = self();
-                              const FeatureHighlightOverlay *shown = overlay.get();
-                              FeatureHighlight::show(std::move(overlay));
-                              Defaults::setLastShownGameDashboardShowcase(Platform::DateFormatEnvironment::now());
-                              showcaseActions.insert(shown, &FeedTableViewController::openGameCenter);
-                          }));
+    MainQueue::asyncAfter(std::optional<std::int64_t>(1000),
+                          Platform::guarded(weak_from_this(), [this] { showGameCenterShowcase(); }));
+}
+
+void FeedTableViewController::showGameCenterShowcase()
+{
+    // Every appearance within that second asked too: the first to come shows it.
+    if (!games || Defaults::lastShownGameDashboardShowcase() || !FeatureHighlight::canInitForBarButtonItem(*games))
+        return;
+    const auto window = UIApplication::shared().keyWindow();
+    if (!window || !window->rootViewController()
+        || !dynamic_cast<FeedTableViewController *>(
+            &UIViewControllerExt::topmostViewController(*window->rootViewController())))
+        return;
+    auto overlay = FeatureHighlight::gameCenter();
+    overlay->setTarget(games.get());
+    overlay->delegate = self();
+    const FeatureHighlightOverlay *shown = overlay.get();
+    FeatureHighlight::show(std::move(overlay));
+    Defaults::setLastShownGameDashboardShowcase(Platform::DateFormatEnvironment::now());
+    showcaseActions.insert(shown, &FeedTableViewController::openGameCenter);
 }
 
 void FeedTableViewController::featureHighlightDidDismiss(FeatureHighlightOverlay &overlay, bool tappedTarget)

@@ -145,6 +145,8 @@ protected:
 private:
     std::shared_ptr<FeedTableViewController> self();
     void applyRightBarButtonItems();
+    // The games highlight, when the games button is drawn, the feed is on top and it was not shown before.
+    void showGameCenterShowcase();
     void finishLoad();
     // Asks the schedule again; the table follows when the card comes or goes.
     void updateShowFeedback();

@@ -58,6 +58,13 @@ std::optional<float> levelOf(const QDir &supply)
     return std::nullopt;
 }
 
+// Where the routing tables are read; empty for the kernel's own.
+QString &routeTablesFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
 QString systemVersion()
@@ -186,6 +193,17 @@ bool hasDefaultRoute(const QString &procNetFolder)
         }
     }
     return !readable;
+}
+
+bool hasDefaultRoute()
+{
+    const QString &folder = routeTablesFolder();
+    return hasDefaultRoute(folder.isEmpty() ? QStringLiteral("/proc/net") : folder);
+}
+
+void setRouteTablesFolder(const QString &folder)
+{
+    routeTablesFolder() = folder;
 }
 
 bool hasUrlSchemeHandler(const QString &scheme)

@@ -44,7 +44,12 @@ QString timeZoneIdentifier();
 // True when the routing table has a usable default route, IPv4 or IPv6. The folder holds the kernel's "route"
 // and "ipv6_route" tables. When neither can be read (a sandbox, another kernel) nothing can be told, and the network
 // is taken as present: a request that then fails says so itself.
-bool hasDefaultRoute(const QString &procNetFolder = QStringLiteral("/proc/net"));
+bool hasDefaultRoute(const QString &procNetFolder);
+// The same for the tables of the folder set last, /proc/net unless one was set.
+bool hasDefaultRoute();
+// Where `hasDefaultRoute()` reads the tables: a test's own stand for a machine online or offline; empty sets
+// /proc/net again.
+void setRouteTablesFolder(const QString &folder);
 
 // True when the desktop names a program that opens links of the scheme ("tel", "sms"): an entry for
 // x-scheme-handler/<scheme> in a mimeapps.list or mimeinfo.cache of the XDG config and data folders.

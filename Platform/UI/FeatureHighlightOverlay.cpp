@@ -121,12 +121,21 @@ void FeatureHighlightOverlay::paintEvent(QPaintEvent *)
     const QRectF area(textMargin, top, width() - 2 * textMargin, height() - top - textMargin);
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::WordWrap);
-    painter.setPen(Qt::white);
     const QFont headline = UIFont::preferredFont(UIFont::TextStyle::title2);
+    const QFont body = UIFont::preferredFont(UIFont::TextStyle::body);
     painter.setFont(headline);
     const QRectF headlineRect = painter.boundingRect(area, primary, option);
-    painter.drawText(headlineRect, primary, option);
-    painter.setFont(UIFont::preferredFont(UIFont::TextStyle::body));
+    painter.setFont(body);
     const QRectF rest(area.left(), headlineRect.bottom() + 8, area.width(), area.bottom() - headlineRect.bottom());
+    const QRectF restRect = painter.boundingRect(rest, secondary, option);
+    // Dark text of the screen beneath stays dark through the dimming and crossed the texts: a darker panel behind
+    // them keeps them readable.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 210));
+    painter.drawRoundedRect(headlineRect.united(restRect).adjusted(-12, -12, 12, 12), 12, 12);
+    painter.setPen(Qt::white);
+    painter.setFont(headline);
+    painter.drawText(headlineRect, primary, option);
+    painter.setFont(body);
     painter.drawText(rest, secondary, option);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/WeakDelegate.h"
 
 #include <QPointer>
@@ -8,7 +9,6 @@
 #include <functional>
 
 class FeatureHighlightOverlay;
-class UIBarButtonItem;
 
 class FeatureHighlightOverlayDelegate {
 public:

@@ -8,6 +8,7 @@
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/Localization/Categories/Feed.h"
+#include "Core/Localization/Categories/Games.h"
 #include "Core/Localization/Categories/Integration.h"
 #include "Core/Localization/Categories/Profile.h"
 #include "Core/Localization/LocalizedString.h"
@@ -17,12 +18,15 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Feedback/FeedbackUtil.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
+#include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Core/Utility/Device.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/FirstPaint.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIApplication.h"
@@ -30,8 +34,11 @@
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIRefreshControl.h"
+#include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/AppNotificationNames.h"
+#include "Talvik/App/FeatureHighlight/FeatureHighlight.h"
 #include "Talvik/App/Main/MainControllers.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Feed/FeedSupportViews.h"
@@ -191,6 +198,8 @@ void FeedTableViewController::viewWillAppear(bool animated)
 void FeedTableViewController::viewDidAppear(bool animated)
 {
     UITableViewController::viewDidAppear(animated);
+    // A linked account that came or went changes which posts the family sees.
+    registerFor(NotificationNameExt::refreshIntegrations(), [this] { tapToReload(); });
     if (!APIUserContext::hasSession()) {
         performUnguardedSegue<LoginEmailViewController>(*this);
         return;
@@ -225,6 +234,7 @@ void FeedTableViewController::openUsage()
 void FeedTableViewController::viewDidDisappear(bool animated)
 {
     UITableViewController::viewDidDisappear(animated);
+    unregisterFrom(NotificationNameExt::refreshIntegrations());
     unregisterFrom(NotificationNameExt::gameCenterConfigReady());
 }
 
@@ -310,6 +320,7 @@ void FeedTableViewController::finishLoad()
 
 void FeedTableViewController::refresh()
 {
+    log(AnalyticsEvent::feedRefresh());
     if (Device::hasNetwork()) {
         reload(std::nullopt);
         return;
@@ -379,6 +390,7 @@ void FeedTableViewController::willDisplayCell(UITableView &, UITableViewCell &, 
     // The row that is fourth from the end of the posts alone, as counted without the card.
     if (!feed || indexPath.row != feed->posts.size() - 4 || !feed->canLoadMore() || isRefreshing())
         return;
+    log(AnalyticsEvent::feedPageDown());
     reload(feed->paging->last());
 }
 
@@ -569,10 +581,46 @@ void FeedTableViewController::setProfileImageOnBarButton()
 
 void FeedTableViewController::toggleGameCenter()
 {
-    if (Defaults::gameCenterEnabled())
+    if (Defaults::gameCenterEnabled()) {
         addGameCenterBarButton();
-    else
+        decideShowGameCenterShowcase();
+    } else {
         removeGameCenterBarButton();
+    }
+}
+
+void FeedTableViewController::decideShowGameCenterShowcase()
+{
+    if (Defaults::lastShownGameDashboardShowcase() || Defaults::pausedSubscription())
+        return;
+    MainQueue::asyncAfter(std::optional<std::int64_t>(1000),
+                          Platform::guarded(weak_from_this(), [this] { showGameCenterShowcase(); }));
+}
+
+void FeedTableViewController::showGameCenterShowcase()
+{
+    // Every appearance within that second asked too: the first to come shows it.
+    if (!games || Defaults::lastShownGameDashboardShowcase() || !FeatureHighlight::canInitForBarButtonItem(*games))
+        return;
+    const auto window = UIApplication::shared().keyWindow();
+    if (!window || !window->rootViewController()
+        || !dynamic_cast<FeedTableViewController *>(
+            &UIViewControllerExt::topmostViewController(*window->rootViewController())))
+        return;
+    auto overlay = FeatureHighlight::gameCenter();
+    overlay->setTarget(games.get());
+    overlay->delegate = self();
+    const FeatureHighlightOverlay *shown = overlay.get();
+    FeatureHighlight::show(std::move(overlay));
+    Defaults::setLastShownGameDashboardShowcase(Platform::DateFormatEnvironment::now());
+    showcaseActions.insert(shown, &FeedTableViewController::openGameCenter);
+}
+
+void FeedTableViewController::featureHighlightDidDismiss(FeatureHighlightOverlay &overlay, bool tappedTarget)
+{
+    const auto action = showcaseActions.constFind(&overlay);
+    if (tappedTarget && action != showcaseActions.constEnd())
+        (this->**action)();
 }
 
 void FeedTableViewController::addGameCenterBarButton()
@@ -610,5 +658,15 @@ void FeedTableViewController::openProfile()
 
 void FeedTableViewController::openGameCenter()
 {
-    AppFeatures::shared().games->openGameCenter();
+    if (!transitionAllowed())
+        return;
+    if (Device::hasNetwork()) {
+        log(AnalyticsEvent::openGameCenter());
+        AppFeatures::shared().games->openGameCenter();
+        return;
+    }
+    UIViewController::present(UIAlertControllerExt::make(std::nullopt, LocalizedString::Games::Error::noNetwork(),
+                                                         LocalizedString::dismiss(), false, std::nullopt, false, {},
+                                                         {}),
+                              true);
 }

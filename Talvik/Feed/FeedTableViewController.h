@@ -2,6 +2,7 @@
 
 #include "Core/API/Provider/APIUnauthorizedSegueable.h"
 #include "Core/UI/Generic/View/SeguePerformable.h"
+#include "Platform/UI/FeatureHighlightOverlay.h"
 #include "Platform/UI/UITableViewController.h"
 #include "Talvik/App/Table/RefreshControllable.h"
 #include "Talvik/App/Table/TableHeaderReplaceable.h"
@@ -12,6 +13,7 @@
 #include "Talvik/Feed/PostUpdateNotifiable.h"
 #include "Talvik/Settings/Feedback/FeedbackCell.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <memory>
@@ -40,6 +42,7 @@ class FeedTableViewController : public UITableViewController,
                                 public PostDetailPoppable,
                                 public FeedbackDelegate,
                                 public TableViewSectionTitleBannerResponsiveDelegatable,
+                                public FeatureHighlightOverlayDelegate,
                                 public SeguePerformable {
     Q_OBJECT
 public:
@@ -97,8 +100,13 @@ public:
     // The left bar items in order: usage statistics for an editor of a tablet user while the server enables them,
     // then the refresh button.
     void showTopLeftBarButton();
+    // Once, a second after the games button came: a highlight over it, while the feed is on top and the plan is not
+    // paused. A click on the button inside it opens the games.
+    void decideShowGameCenterShowcase();
+    void featureHighlightDidDismiss(FeatureHighlightOverlay &overlay, bool tappedTarget) override;
     void openProfile();
     void openUsage();
+    // The games dashboard; offline it says so instead.
     void openGameCenter();
     void registerForGameCenterConfig();
 
@@ -137,6 +145,8 @@ protected:
 private:
     std::shared_ptr<FeedTableViewController> self();
     void applyRightBarButtonItems();
+    // The games highlight, when the games button is drawn, the feed is on top and it was not shown before.
+    void showGameCenterShowcase();
     void finishLoad();
     // Asks the schedule again; the table follows when the card comes or goes.
     void updateShowFeedback();
@@ -158,6 +168,8 @@ private:
     bool postsJustRead = false;
     std::shared_ptr<UIBarButtonItem> profileButton;
     std::shared_ptr<UIBarButtonItem> games;
+    // What a click on a highlighted button runs, by the highlight shown over it.
+    QHash<const FeatureHighlightOverlay *, void (FeedTableViewController::*)()> showcaseActions;
     std::shared_ptr<UIBarButtonItem> notificationsButton;
     std::shared_ptr<UIBarButtonItem> refreshButton;
     QWidget *footer = nullptr;

@@ -63,7 +63,9 @@ void Invitations::ask(const QString &token, std::function<void()> answered)
             }
             if (answered)
                 answered();
-            const QString name = result.value().inviter ? result.value().inviter->name() : QString();
+            // The reply's own name for the inviter, as the server writes it.
+            const QString name =
+                result.value().inviter ? result.value().inviter->serverName().value_or(QString()) : QString();
             auto alert = UIAlertControllerExt::make(
                 LocalizedString::Invite::title(), LocalizedString::Invite::inviteDialog(name), LocalizedString::yes(),
                 false, LocalizedString::no(), false,

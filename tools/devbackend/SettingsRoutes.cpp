@@ -83,6 +83,17 @@ void Server::Impl::addSettingsRoutes()
                                         "<a id=\"feedback\" href=\"%1feedback\">Feedback</a> "
                                         "<a id=\"settings\" href=\"%1settings\">Tablet settings</a> "
                                         "<a id=\"help\" target=\"_blank\" href=\"%2/resources/caregiving\">Help</a></p>"
+                                        // The app's own screens, as the admin tools link to them: the system hands
+                                        // such a link in a new window back to the app.
+                                        "<p>In the app: "
+                                        "<a id=\"app-settings\" target=\"_blank\" "
+                                        "href=\"lorvane://nativeopen/settings\">Settings</a> "
+                                        "<a id=\"app-integrations\" target=\"_blank\" "
+                                        "href=\"lorvane://nativeopen/integrations\">Linked accounts</a> "
+                                        "<a id=\"app-usage\" target=\"_blank\" "
+                                        "href=\"lorvane://nativeopen/usage\">Tablet usage</a> "
+                                        "<a id=\"app-profile\" target=\"_blank\" "
+                                        "href=\"lorvane://nativeopen/profile\">My profile</a></p>"
                                         "<p><button id=\"ask\" onclick=\"document.title = confirm('Remove this "
                                         "photo?') ? 'yes' : 'no'\">Remove a photo</button></p>"
                                         "<iframe id=\"frame\" src=\"%2/admin-frame\"></iframe>"

@@ -120,12 +120,13 @@ bool MainTabBarController::shouldSelect(UITabBarController &, UIViewController &
         AppFeatures::shared().share->openShareDecision();
         return false;
     }
-    // A second tap on the feed tab, while the feed list is on top, reloads it. (The daily-activity screen's refresh
-    // comes with that screen.)
+    // A second tap on the feed tab or the daily-activity tab, while its own screen is on top, reloads that screen.
     if (selectedViewController().get() == &controller) {
-        if (auto *feed =
-                dynamic_cast<FeedTableViewController *>(&UIViewControllerExt::topmostViewController(controller)))
+        UIViewController &top = UIViewControllerExt::topmostViewController(controller);
+        if (auto *feed = dynamic_cast<FeedTableViewController *>(&top))
             feed->tapToReload();
+        else if (auto *tidewell = dynamic_cast<TidewellViewController *>(&top))
+            tidewell->refresh();
     }
     return true;
 }

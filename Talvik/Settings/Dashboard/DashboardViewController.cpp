@@ -104,6 +104,17 @@ QByteArray DashboardViewController::signInForm(const QString &session, qint64 gr
            + pair("session", session);
 }
 
+DashboardViewController::NewWindow DashboardViewController::newWindowTarget(const QUrl &link, const QUrl &page)
+{
+    if (isWebPage(link))
+        return NewWindow::browser;
+    // Only the app's screens: its login and sign-up links never come from a page.
+    const bool appScreen = link.scheme() == QLatin1String("lorvane") && link.host() == QLatin1String("nativeopen");
+    if (appScreen && !page.host().isEmpty() && sameHost(page, QUrl(EnvConfig::baseUrlPelloran())))
+        return NewWindow::app;
+    return NewWindow::nowhere;
+}
+
 void DashboardViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
@@ -145,11 +156,19 @@ void DashboardViewController::setupWebView()
     };
     events.started = Platform::guarded(this, [this](const QUrl &) { activityIndicator->startAnimating(); });
     events.ended = Platform::guarded(this, [this](const Platform::WebView::Load &load) { pageEnded(load); });
-    // A new window's link opens outside, web pages only.
-    events.newWindow = [](const QUrl &url) {
-        if (isWebPage(url))
+    events.newWindow = Platform::guarded(this, [this](const QUrl &url) {
+        switch (newWindowTarget(url, web ? web->url() : QUrl())) {
+        case NewWindow::browser:
             UIApplication::shared().open(url);
-    };
+            break;
+        case NewWindow::app:
+            // On a later turn, as the desktop would hand it over: the engine is still inside the page's click.
+            MainQueue::async([url] { UIApplication::shared().handleOpen(url); });
+            break;
+        case NewWindow::nowhere:
+            break;
+        }
+    });
     events.openOutside = [](const QUrl &url) {
         if (isWebPage(url))
             UIApplication::shared().open(url);

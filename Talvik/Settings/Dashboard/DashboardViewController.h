@@ -19,7 +19,8 @@ class UIBarButtonItem;
 // The admin tools: the maker's admin web pages for one tablet user, signed in with the relative's session in the
 // first request's form, chosen with the selector above the main page. Only the admin host is shown at top level;
 // its usage and feedback pages open the app's own screens, a new window opens in the desktop's browser (web pages
-// only), and a page's confirm() is asked only for frames of the admin host, answered once.
+// only) or, for the app's own screens linked from an admin page, in the app, and a page's confirm() is asked only for
+// frames of the admin host, answered once.
 class DashboardViewController : public UIViewController,
                                 public GrandmaSelectorDelegate,
                                 public SeguePerformable,
@@ -41,6 +42,12 @@ public:
     static std::optional<QString> loadDashboardPage(const QUrl &url);
     // The sign-in form of the first request.
     static QByteArray signInForm(const QString &session, qint64 grandmaID);
+
+    enum class NewWindow { browser, app, nowhere };
+    // Where a link that a page at `page` asks to open in a new window goes: a web page to the desktop's browser; one
+    // of the app's own screens ("lorvane://nativeopen/..."), asked for by a page of the admin host, to the app's link
+    // handling, as the desktop hands such a link back to the app; anything else nowhere.
+    static NewWindow newWindowTarget(const QUrl &link, const QUrl &page);
 
     bool isRequestMainPage() const;
     bool isLoadingMainPage() const;

@@ -134,6 +134,14 @@ TEST_F(Screens, TabBarSwitchesOnRequestAndRereadsTheFlagWhenItAppears)
     EXPECT_EQ(tabs->selectedViewController().get(), tidewell);
     NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), std::nullopt);
     EXPECT_FALSE(screen->requestedGrandmaId);
+
+    // A second tap on the daily-activity tab, with its screen on top, asks for the list again.
+    const QString list = QStringLiteral("/connect/grandmas_list");
+    const auto listsAsked = [&] { return server.requests(list).size(); };
+    ASSERT_TRUE(waitUntil([&] { return listsAsked() > 0 && log.replies(list) == listsAsked(); }));
+    const qsizetype asked = listsAsked();
+    tabs->userSelect(3);
+    EXPECT_TRUE(waitUntil([&] { return listsAsked() > asked; }));
     NotificationCenterExt::post(NotificationNameExt::showTab(), MainControllers::Tab::contact);
 
     // Switched off while covered: the tab goes when the tab bar is back on screen.

@@ -1,6 +1,7 @@
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/MediaUploadRequest.h"
 #include "Core/Localization/Categories/Dashboard.h"
+#include "Core/Localization/Categories/Games.h"
 #include "Core/Localization/Categories/Usage.h"
 #include "Core/Model/PendingPost.h"
 #include "Core/Model/User.h"
@@ -12,10 +13,13 @@
 #include "Core/Module/Media/MediaUploadTaskManager.h"
 #include "Core/Module/Media/UploadTask.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
+#include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Keychain.h"
+#include "Platform/UI/FeatureHighlightOverlay.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
@@ -53,6 +57,7 @@
 #include "tests/support/NoAccount.h"
 #include "tests/support/QuietFeatures.h"
 #include "tests/support/RecordedPages.h"
+#include "tests/support/RouteTables.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/UITest.h"
 #include "tests/support/UnnamedButtons.h"
@@ -96,6 +101,20 @@ public:
     std::shared_ptr<UIViewController> postActionScreen() override { return shared_from_this(); }
 };
 
+// The games dashboard, counted instead of opened.
+struct GamesOpenings : QuietFeatures {
+    int opened = 0;
+    void openGameCenter() override { ++opened; }
+};
+
+FeatureHighlightOverlay *shownHighlight()
+{
+    for (auto *overlay : UIScreen::main().widget()->findChildren<FeatureHighlightOverlay *>())
+        if (overlay->isVisible())
+            return overlay;
+    return nullptr;
+}
+
 struct NoFeedNeighbours : QuietFeatures {
     std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &) override { return nullptr; }
     QWidget *makeUploadHeader(FeedTableViewController &) override { return nullptr; }
@@ -120,6 +139,8 @@ protected:
     void TearDown() override
     {
         feed.reset();
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
+        AppFeatures::shared().games = app.games;
         AppFeatures::shared().notifications = app.notifications;
         AppFeatures::shared().pendingPosts = app.pendingPosts;
         AppFeatures::shared().settings = app.settings;
@@ -189,6 +210,7 @@ TEST_P(FeedScreen, AgainstTheLocalBackend)
     EXPECT_TRUE(feed->initialLoadComplete());
 
     // Row N-4 asks for the page before the oldest cursor; it is appended and not cached.
+    LoggedEvents pagedDown;
     feed->tableView()->scrollToRow({0, 16}, UITableView::ScrollPosition::bottom, false);
     QCoreApplication::processEvents();
     ASSERT_TRUE(waitUntil([this] { return feed->posts().size() > 20 && !feedLoading(); }, 10s));
@@ -199,11 +221,26 @@ TEST_P(FeedScreen, AgainstTheLocalBackend)
             && request.toObject().value("fields").toObject().contains("before"))
             ++olderPages;
     EXPECT_EQ(olderPages, 1);
+    EXPECT_EQ(pagedDown.all(), QStringList{"feed_page_down"});
 
     // F5 runs the first page again: the list is the first page once more.
+    LoggedEvents refreshed;
     QTest::keyClick(feed->tableView(), Qt::Key_F5);
     ASSERT_TRUE(waitForLoad());
     EXPECT_EQ(feed->posts().size(), 20);
+    EXPECT_EQ(refreshed.all(), QStringList{"feed_refresh"});
+
+    // A change of the linked accounts reloads the feed while it is on screen, not while another screen covers it.
+    NotificationCenterExt::post(NotificationNameExt::refreshIntegrations());
+    EXPECT_TRUE(feedLoading());
+    ASSERT_TRUE(waitForLoad());
+    navigation->pushViewController(std::make_shared<UIViewController>(), false);
+    settle();
+    NotificationCenterExt::post(NotificationNameExt::refreshIntegrations());
+    EXPECT_FALSE(feedLoading());
+    navigation->popViewController(false);
+    settle();
+    ASSERT_TRUE(waitForLoad());
 
     // Someone else's post: Hide only. The own post: Hide and Delete. Both leave list and cache once accepted.
     const Post others = feed->posts().at(3);
@@ -692,6 +729,123 @@ TEST_P(FeedScreen, LeftButtonsAppearWhenTheSettingsArriveAfterTheContacts)
     Defaults::setUsageStatsEnabled(false);
     Defaults::setAdminDashboardEnabled(false);
     Store::User::setList({});
+}
+
+// The games button's highlight: a second after the button came, with the feed on top, once. Another screen on top
+// then stores nothing, so the feed's next appearance tries again; a click on the button inside the highlight opens
+// the games. While the plan is paused it never shows.
+TEST_P(FeedScreen, GamesHighlightShowsOnceOverTheGamesButton)
+{
+    Keychain::setSession(QStringLiteral("no-server"));
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    Defaults::setGameCenterEnabled(true);
+    RouteTables online(true);
+    const auto games = std::make_shared<GamesOpenings>();
+    AppFeatures::shared().games = games;
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC));
+    showFeed();
+    settle();
+    ASSERT_TRUE(feed->gameCenterBarButton());
+
+    navigation->pushViewController(std::make_shared<UIViewController>(), false);
+    settle();
+    Platform::DateFormatEnvironment::advance(1s);
+    settle();
+    EXPECT_FALSE(shownHighlight()) << "another screen is on top";
+    EXPECT_FALSE(Defaults::lastShownGameDashboardShowcase());
+
+    navigation->popViewController(false);
+    settle();
+    Platform::DateFormatEnvironment::advance(999ms);
+    EXPECT_FALSE(shownHighlight()) << "not before the second is over";
+    Platform::DateFormatEnvironment::advance(1ms);
+    settle();
+    FeatureHighlightOverlay *highlight = shownHighlight();
+    ASSERT_TRUE(highlight);
+    EXPECT_EQ(highlight->target(), feed->gameCenterBarButton().get());
+    EXPECT_EQ(highlight->primaryText(), LocalizedString::Games::Dashboard::Showcase::title());
+    EXPECT_EQ(highlight->secondaryText(), LocalizedString::Games::Dashboard::Showcase::subtext());
+    EXPECT_TRUE(Defaults::lastShownGameDashboardShowcase());
+    screenshot(QStringLiteral("games-highlight"), GetParam());
+
+    QTest::mouseClick(highlight, Qt::LeftButton, {}, highlight->hole().center().toPoint());
+    settle();
+    EXPECT_FALSE(shownHighlight());
+    EXPECT_EQ(games->opened, 1) << "the click on the button inside the highlight opens the games";
+
+    const auto comeBackAndWait = [this] {
+        navigation->pushViewController(std::make_shared<UIViewController>(), false);
+        settle();
+        navigation->popViewController(false);
+        settle();
+        Platform::DateFormatEnvironment::advance(2s);
+        settle();
+    };
+    comeBackAndWait();
+    EXPECT_FALSE(shownHighlight()) << "shown once while its date is kept";
+
+    Defaults::setLastShownGameDashboardShowcase(std::nullopt);
+    Defaults::setPausedSubscription(true);
+    comeBackAndWait();
+    EXPECT_FALSE(shownHighlight()) << "the plan is paused";
+    Defaults::setPausedSubscription(false);
+    Defaults::setGameCenterEnabled(false);
+}
+
+// The games button: online it logs "game_center_open" and opens the games; offline it says so with Dismiss and opens
+// nothing. A second click within 250 ms does nothing either way.
+TEST_P(FeedScreen, GamesButtonOpensTheGamesOnlyOnline)
+{
+    Keychain::setSession(QStringLiteral("no-server"));
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    Defaults::setGameCenterEnabled(true);
+    // Shown before: no highlight over the button.
+    Defaults::setLastShownGameDashboardShowcase(QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC));
+    const auto games = std::make_shared<GamesOpenings>();
+    AppFeatures::shared().games = games;
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC));
+    showFeed();
+    settle();
+    ASSERT_TRUE(feed->gameCenterBarButton());
+    struct Case {
+        const char *name;
+        bool online;
+        int opened;
+        QStringList events;
+        QString alert;
+    };
+    const Case cases[] = {
+        {"online", true, 1, {"game_center_open"}, {}},
+        {"offline", false, 0, {}, "Your device is offline. Connect to data or wifi to access your game."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteTables tables(c.online);
+        games->opened = 0;
+        LoggedEvents events;
+        Platform::DateFormatEnvironment::advance(1s);
+        feed->gameCenterBarButton()->trigger();
+        Platform::DateFormatEnvironment::advance(250ms);
+        feed->gameCenterBarButton()->trigger();
+        settle();
+        EXPECT_EQ(games->opened, c.opened);
+        EXPECT_EQ(events.all(), c.events);
+        const auto presented = [this] {
+            return feed->presentedViewController() ? feed->presentedViewController()
+                                                   : navigation->presentedViewController();
+        };
+        auto *alert = dynamic_cast<UIAlertController *>(presented().get());
+        EXPECT_EQ(alert ? alert->message() : QString(), c.alert);
+        if (!alert)
+            continue;
+        ASSERT_EQ(alert->actions().size(), 1u);
+        EXPECT_EQ(alert->actions().front()->title(), QStringLiteral("Dismiss"));
+        screenshot(QStringLiteral("games-offline"), GetParam());
+        alert->tap(alert->actions().front());
+        settle();
+        EXPECT_FALSE(presented()) << "one alert for both clicks";
+    }
+    Defaults::setGameCenterEnabled(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FeedScreen, ::testing::Values(1.0, 2.0));

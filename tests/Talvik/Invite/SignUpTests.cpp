@@ -429,7 +429,7 @@ TEST_F(SignUp, PendingInvitationsAreAskedAboutOnce)
         {"", false, false},
         {R"({"result":1000})", false, false},
         {R"({"result":3831})", false, true},
-        {R"({"result":1000,"inviter":{"id":5,"firstname":"Maren","lastname":"Lind"}})", true, true},
+        {R"({"result":1000,"inviter":{"id":5,"name":"Maren Lind"}})", true, true},
     };
     for (const Case &c : cases) {
         Defaults::setInviteToken(QStringLiteral("T-2"));

@@ -1,11 +1,18 @@
+#include "Core/Localization/Categories/Dashboard.h"
 #include "Core/Model/User.h"
+#include "Core/Module/Defaults/Defaults.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Services/WebView.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
+#include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UITextView.h"
 #include "Shared/EnvConfig.h"
 #include "Talvik/App/AppFeatures.h"
+#include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/App/Main/DashboardNavigationController.h"
+#include "Talvik/App/Main/MainTabBarController.h"
+#include "Talvik/App/Main/TabRootControllers.h"
+#include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Settings/Dashboard/DashboardViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
@@ -106,6 +113,39 @@ TEST(Dashboard, PageNamesComeOnlyFromTheAdminHost)
     }
     EXPECT_EQ(DashboardViewController::signInForm(QStringLiteral("a b&c=d"), 42),
               QByteArray("client=talvik&impr_id=42&session=a%20b%26c%3Dd"));
+}
+
+// A new window from an admin page: web pages in the desktop's browser; the app's own screens to the app, and only
+// when an admin page asks; nothing else anywhere.
+TEST(Dashboard, NewWindowLinksGoToTheBrowserTheAppOrNowhere)
+{
+    using Target = DashboardViewController::NewWindow;
+    const QString adminPage = EnvConfig::baseUrlPelloran() + "/admin/7/dashboard";
+    const QString otherPage = QStringLiteral("https://elsewhere.example/admin/7/dashboard");
+    struct Case {
+        QString link;
+        QString page;
+        Target target;
+    };
+    const QList<Case> cases = {
+        {"https://help.example/caregiving", adminPage, Target::browser},
+        {"http://localhost:8480/resources", otherPage, Target::browser},
+        {"lorvane://nativeopen/settings", adminPage, Target::app},
+        {"lorvane://nativeopen/integrations", adminPage, Target::app},
+        {"lorvane://nativeopen/usage", adminPage, Target::app},
+        {"lorvane://nativeopen/profile", adminPage, Target::app},
+        {"lorvane://nativeopen/settings", otherPage, Target::nowhere},
+        {"lorvane://nativeopen/settings", QString(), Target::nowhere},
+        {"lorvane://autoauth/login?token=T", adminPage, Target::nowhere},
+        {"lorvane://auth/success/T", adminPage, Target::nowhere},
+        {"lorvane://contact/7", adminPage, Target::nowhere},
+        {"javascript:alert(1)", adminPage, Target::nowhere},
+        {"file:///etc/passwd", adminPage, Target::nowhere},
+        {"mailto:help@family.example", adminPage, Target::nowhere},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DashboardViewController::newWindowTarget(QUrl(c.link), QUrl(c.page)), c.target)
+            << c.link.toStdString() << " from " << c.page.toStdString();
 }
 
 // The admin tools sign in with the first request's form, show the main page with the selector, other pages without
@@ -244,3 +284,64 @@ TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
     EXPECT_FALSE(dashboard->webView()->widget()->isVisible());
     TestScreenshots::save(shot("dashboard-4-failed"));
 }
+
+namespace {
+
+// The app as a person starts it, logged in as the demo relative against the local backend.
+class AdminToolsRoad : public SettingsEndToEnd {
+protected:
+    void TearDown() override
+    {
+        UIApplication::shared().terminate();
+        settle();
+        SettingsEndToEnd::TearDown();
+    }
+
+    // The feed's admin tools button, once the server's settings and the contacts have brought it.
+    static UIBarButtonItem *adminButton(FeedTableViewController &feed)
+    {
+        for (const auto &item : feed.navigationItem().leftBarButtonItems())
+            if (item->accessibilityLabel() == LocalizedString::Dashboard::adminTools() && item->view()
+                && item->view()->isVisible())
+                return item.get();
+        return nullptr;
+    }
+};
+
+} // namespace
+
+// From the feed to the settings: Admin opens the admin tools, and the admin page's link to the app's settings, which
+// the page opens in a new window, brings the settings screen up over them.
+TEST_P(AdminToolsRoad, TheAdminPagesLeadToTheSettings)
+{
+    OpenedLinks outside;
+    // The games highlight was seen before: the feed is not covered.
+    Defaults::setLastShownGameDashboardShowcase(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+    host->setHidden(true);
+    auto delegate = std::make_shared<AppDelegate>();
+    UIApplication::shared().launch(delegate, {});
+    UIApplication::shared().becomeActive();
+    auto *tabs = dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get());
+    ASSERT_TRUE(tabs);
+    auto *feedTab = dynamic_cast<FeedNavigationController *>(tabs->selectedViewController().get());
+    ASSERT_TRUE(feedTab);
+    auto *feed = dynamic_cast<FeedTableViewController *>(feedTab->viewControllers().front().get());
+    ASSERT_TRUE(feed);
+    ASSERT_TRUE(waitUntil([&] { return adminButton(*feed) != nullptr; }, 30s)) << "the server enables the admin tools";
+
+    QWidget *admin = adminButton(*feed)->view();
+    QTest::mouseClick(admin, Qt::LeftButton, {}, admin->rect().center());
+    ASSERT_TRUE(waitUntil([] { return dashboardFlow() != nullptr; }));
+    auto *dashboard = dynamic_cast<DashboardViewController *>(dashboardFlow()->topViewController().get());
+    ASSERT_TRUE(dashboard && dashboard->webView()) << "the web engine loads";
+    ASSERT_TRUE(waitUntil([&] { return showsPage(dashboard, QStringLiteral("dashboard")); }, 30s));
+
+    ASSERT_TRUE(tapUntil(*dashboard->webView(), QStringLiteral("app-settings"), [] { return screen() != nullptr; }));
+    settle();
+    EXPECT_TRUE(screen()->view()->isVisible());
+    EXPECT_TRUE(outside.urls.isEmpty()) << "the app's own link stays in the app";
+    EXPECT_TRUE(dashboardFlow()) << "the admin tools stay under the settings";
+    TestScreenshots::save(shot("from-admin-tools"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FontScales, AdminToolsRoad, ::testing::Values(1.0, 2.0));

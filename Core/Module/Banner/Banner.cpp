@@ -13,6 +13,7 @@
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -62,6 +63,9 @@ void Banner::present(UIViewController *on, std::optional<double> duration)
         }
         setParent(view);
         view->installEventFilter(this);
+        // A list's scroll bar coming or going changes the banner's width.
+        if (auto *list = qobject_cast<QAbstractScrollArea *>(UIViewExt::layoutGuide(view)))
+            list->viewport()->installEventFilter(this);
         enter(seconds);
     }));
 }
@@ -79,10 +83,18 @@ int Banner::heightFor(int width) const
     return textLabel->heightForWidth(width - 2 * inset) + 2 * inset;
 }
 
-void Banner::place(double y)
+int Banner::widthOnScreen() const
 {
     QWidget *view = UIViewExt::layoutGuide(parentWidget());
-    const int width = view->width();
+    // Over a list the banner keeps clear of the list's scroll bar, which would cover the ends of its lines.
+    if (auto *list = qobject_cast<QAbstractScrollArea *>(view))
+        return list->viewport()->geometry().right() + 1;
+    return view->width();
+}
+
+void Banner::place(double y)
+{
+    const int width = widthOnScreen();
     const int height = heightFor(width);
     setGeometry(0, int(std::lround(y)), width, height);
     textLabel->setGeometry(inset, inset, width - 2 * inset, height - 2 * inset);
@@ -91,7 +103,7 @@ void Banner::place(double y)
 void Banner::enter(double duration)
 {
     UIViewExt::dropShadow(this, 2, 0.25f);
-    top = -heightFor(parentWidget()->width());
+    top = -heightFor(widthOnScreen());
     place(top);
     UIViewExt::setAlpha(this, 0);
     show();
@@ -127,7 +139,8 @@ void Banner::leave()
 
 bool Banner::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched->isWidgetType()
+        && (watched == parentWidget() || static_cast<QWidget *>(watched)->parentWidget() == parentWidget()))
         place(top);
     return QWidget::eventFilter(watched, event);
 }

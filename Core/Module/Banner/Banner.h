@@ -42,6 +42,7 @@ protected:
 private:
     void enter(double duration);
     void leave();
+    int widthOnScreen() const;
     int heightFor(int width) const;
     void place(double y);
     void makeRoom(bool leaving = false);

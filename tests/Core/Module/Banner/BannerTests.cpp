@@ -173,8 +173,8 @@ TEST_F(BannerTest, NothingToShowOnOrAShareProgramOrAClosedScreenShowsNothingAndF
     EXPECT_TRUE(late.isNull());
 }
 
-// The app's longest notices wrap to the banner's width at every text size: no line runs past the right edge, over a
-// list (the feed's offline notice) or a plain screen (the ended call's).
+// The app's longest notices wrap to the banner's width at every text size: no line runs past the right edge or under
+// a list's scroll bar, over a list (the feed's offline notice) or a plain screen (the ended call's).
 class ScaledBannerTest : public BannerTest, public ::testing::WithParamInterface<double> {
 protected:
     void SetUp() override
@@ -204,8 +204,13 @@ TEST_P(ScaledBannerTest, LongNoticesWrapWithinTheBanner)
     for (const auto &notice : notices) {
         SCOPED_TRACE(notice.name.toStdString());
         std::shared_ptr<UIViewController> screen;
+        UITableView *list = nullptr;
         if (notice.overList) {
-            screen = std::make_shared<UITableViewController>();
+            auto table = std::make_shared<UITableViewController>();
+            list = table->tableView();
+            // A long list shows its scroll bar at the right edge.
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            screen = table;
             show(std::make_shared<UINavigationController>(screen));
         } else {
             screen = showPushedScreen();
@@ -216,6 +221,8 @@ TEST_P(ScaledBannerTest, LongNoticesWrapWithinTheBanner)
         ASSERT_TRUE(waitUntil([&] { return banner && banner->isVisible() && banner->y() == 0; }));
         QLabel *label = banner->label();
         EXPECT_LE(banner->geometry().right(), screen->view()->width() - 1);
+        if (list)
+            EXPECT_LE(banner->geometry().right(), list->viewport()->geometry().right()) << "clear of the scroll bar";
         EXPECT_LE(label->geometry().right(), banner->width() - Banner::inset);
         // Each line of the wrapped text is no wider than the label that shows it.
         const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),

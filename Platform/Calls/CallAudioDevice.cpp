@@ -41,6 +41,8 @@ bool CallAudioDevice::startDirection(SoundLayer::Direction direction)
     std::atomic<bool> &running = direction == SoundLayer::Direction::playout ? playing : recording;
     if (running)
         return true;
+    // Each set-up of a direction's device prefers a Bluetooth headset's microphone, not only a restart.
+    layer.preferBluetoothInput();
     // Published before the layer starts calling, so that its first callbacks are served.
     running = true;
     if (!layer.start(direction, *this)) {

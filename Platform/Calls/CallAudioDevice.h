@@ -52,10 +52,11 @@ public:
 };
 
 // The call's own audio device: records the microphone into the client's bus and plays what the bus gives, while
-// the client wants each direction. A device that fails stops the directions that ran and remembers them; they are
-// started again, up to three times a second apart, when the device is back, the default device changes or the app
-// becomes active, but only while the call still wants them: a direction the client stopped never comes back by
-// itself (the microphone stays closed after a call). The real-time path takes no lock and allocates nothing.
+// the client wants each direction, a Bluetooth headset's microphone preferred from the first start on. A device that
+// fails stops the directions that ran and remembers them; they are started again, up to three times a second apart,
+// when the device is back, the default device changes or the app becomes active, but only while the call still wants
+// them: a direction the client stopped never comes back by itself (the microphone stays closed after a call). The
+// real-time path takes no lock and allocates nothing.
 class CallAudioDevice : public QObject, public SoundLayerClient {
     Q_OBJECT
 public:

@@ -27,6 +27,7 @@ namespace {
 class Notifications : public NotificationsFeature {
 public:
     void registerPushNotifications() override { PushService::shared().registerPushNotifications(); }
+    void deviceRegistered() override { PushService::shared().resendRefusedTokens(); }
     void loadUnreadCount() override { Store::Notification::loadUnreadCount(); }
     void loadNotifications() override { Store::Notification::loadNotifications(); }
     std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &owner) override

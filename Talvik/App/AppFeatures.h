@@ -30,6 +30,8 @@ class NotificationsFeature {
 public:
     virtual ~NotificationsFeature() = default;
     virtual void registerPushNotifications() = 0;
+    // The backend has registered this device: token updates it refused for want of the device go again.
+    virtual void deviceRegistered() = 0;
     virtual void loadUnreadCount() = 0;
     virtual void loadNotifications() = 0;
     // The bell with the unread count on `owner`'s bar (the feed's), opening the notification list.

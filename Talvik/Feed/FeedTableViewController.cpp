@@ -521,6 +521,9 @@ void FeedTableViewController::unauthorizedErrorLogout(const DefaultAPIResultErro
 
 void FeedTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultError &)
 {
+    // Every request refused until the session is gone asks again: the logout under way opens the login, once.
+    if (loggingOut)
+        return;
     // The keyring and the store are cleared off the main thread: the feed shows its loading look until the login
     // opens.
     loggingOut = true;

@@ -101,6 +101,7 @@ void PushService::forgetAccount()
     pushChannel->stop();
     token = Platform::PushChannel::generateToken();
     unanswered.clear();
+    refused.clear();
     for (auto it = shown.constBegin(); it != shown.constEnd(); ++it)
         notices->close(it.key());
     shown.clear();
@@ -150,11 +151,22 @@ void PushService::sendToken(const std::optional<QString> &pushAPN, const std::op
          pushVoIP](Platform::Result<EmptyResponse, Platform::RequestError> result) {
             if (result)
                 return;
-            if (const auto code = ResponseExt::errorCode(result.error()))
+            const auto code = ResponseExt::errorCode(result.error());
+            if (code)
                 DeviceUpdateError(*code).handle();
-            else if (self && self->token == sentFor)
+            if (!self || self->token != sentFor)
+                return;
+            if (!code)
                 self->unanswered.append({pushAPN, pushVoIP});
+            else if (DeviceUpdateError(*code) == DeviceUpdateError::deviceDoesNotExist())
+                self->refused.append({pushAPN, pushVoIP});
         });
+}
+
+void PushService::resendRefusedTokens()
+{
+    for (const auto &[pushAPN, pushVoIP] : std::exchange(refused, {}))
+        sendToken(pushAPN, pushVoIP);
 }
 
 void PushService::received(const QString &channel, const QVariantMap &payload)

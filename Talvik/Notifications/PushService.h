@@ -41,6 +41,9 @@ public:
     // Without an identity the request reads it itself.
     void sendToken(const std::optional<QString> &pushAPN, const std::optional<QString> &pushVoIP,
                    const std::optional<DeviceAPI::Identity> &identity = std::nullopt);
+    // Sends again the updates of this token that the backend refused because it did not know the device yet: the
+    // login's registration, which makes it known, may be answered after them.
+    void resendRefusedTokens();
 
 signals:
     // An alert push was shown as a desktop notice with this id.
@@ -59,6 +62,8 @@ private:
     QByteArray token;
     // Updates of this token that got no answer, to send again.
     QList<std::pair<std::optional<QString>, std::optional<QString>>> unanswered;
+    // Updates of this token refused for an unknown device, to send again once the device is registered.
+    QList<std::pair<std::optional<QString>, std::optional<QString>>> refused;
     QHash<uint, QVariantMap> shown;
     // The identifier of each shown notice, for the notice program and for replacing.
     QHash<QString, uint> shownByIdentifier;

@@ -28,6 +28,7 @@ class QuietFeatures : public NotificationsFeature,
                       public SocialNetworkFeature {
 public:
     void registerPushNotifications() override { }
+    void deviceRegistered() override { }
     void loadUnreadCount() override { }
     void loadNotifications() override { }
     std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &owner) override

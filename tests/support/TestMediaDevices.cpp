@@ -331,12 +331,15 @@ void TestMediaDevices::addCamera(const QString &name, std::uint32_t argb, const 
     add(make(name, camera, "Video/Source", gst_caps_from_string(caps.toUtf8().constData()), properties, argb, 0));
 }
 
-void TestMediaDevices::addMicrophone(const QString &name, double hertz, bool isDefault, bool bluetooth)
+void TestMediaDevices::addMicrophone(const QString &name, double hertz, bool isDefault, const QString &deviceApi,
+                                     const QString &deviceBus)
 {
     install();
     GstStructure *properties = soundProperties(isDefault);
-    if (bluetooth)
-        gst_structure_set(properties, "device.api", G_TYPE_STRING, "bluez", nullptr);
+    if (!deviceApi.isEmpty())
+        gst_structure_set(properties, "device.api", G_TYPE_STRING, deviceApi.toUtf8().constData(), nullptr);
+    if (!deviceBus.isEmpty())
+        gst_structure_set(properties, "device.bus", G_TYPE_STRING, deviceBus.toUtf8().constData(), nullptr);
     add(make(name, microphone, "Audio/Source", gst_caps_from_string("audio/x-raw"), properties, 0, hertz));
 }
 

@@ -17,8 +17,11 @@ void install();
 // PipeWire reports it, or empty.
 void addCamera(const QString &name, std::uint32_t argb, const QString &location,
                const QString &caps = QStringLiteral("video/x-raw,width=640,height=480,framerate=30/1"));
-// A microphone that hears a tone of `hertz`; `bluetooth` reports it as a Bluetooth headset's (device.api bluez).
-void addMicrophone(const QString &name, double hertz, bool isDefault, bool bluetooth = false);
+// A microphone that hears a tone of `hertz`. A Bluetooth headset's is told by what the sound server reports of it:
+// its `deviceApi` ("bluez" from PulseAudio, "bluez5" from PipeWire) and `deviceBus` ("bluetooth"), each left out
+// when empty.
+void addMicrophone(const QString &name, double hertz, bool isDefault, const QString &deviceApi = {},
+                   const QString &deviceBus = {});
 // A loudspeaker that plays in real time and counts the samples it played.
 void addSpeaker(const QString &name, bool isDefault);
 // The given device becomes its kind's default, as a sound server says when the person picks another output.

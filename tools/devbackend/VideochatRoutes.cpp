@@ -209,9 +209,10 @@ struct VideochatRoutes {
 
     void pushCall(qint64 userId, const QString &subject, const QJsonObject &data)
     {
+        // A call push stands for no stored notification: it names none, so the app reports it opened as -1 and
+        // marks nothing read.
         const QJsonObject payload{{"subject", subject},
                                   {"tag", QStringLiteral("call-") + Wire::randomToken(16)},
-                                  {"notify_id", QStringLiteral("0")},
                                   {"text", subject},
                                   {"data", data}};
         b.pushToUser(userId, QStringLiteral("voip"), payload);

@@ -230,6 +230,14 @@ QString nameOf(GstDevice *device)
     return text;
 }
 
+// A Bluetooth device: PulseAudio names its API "bluez", PipeWire "bluez5"; both name its bus "bluetooth".
+bool isBluetooth(const GstStructure *properties)
+{
+    const char *api = gst_structure_get_string(properties, "device.api");
+    const char *bus = gst_structure_get_string(properties, "device.bus");
+    return (api && g_str_has_prefix(api, "bluez")) || (bus && g_str_equal(bus, "bluetooth"));
+}
+
 // The device a direction takes now, held; none when none is listed. The default, or for the microphone the first
 // Bluetooth headset's when Bluetooth is preferred; never the sound server's copy of what an output plays.
 GstDevice *chooseDevice(const MediaDevices &devices, SoundLayer::Direction direction, bool bluetooth)
@@ -241,12 +249,11 @@ GstDevice *chooseDevice(const MediaDevices &devices, SoundLayer::Direction direc
         GstDevice *device = listed.get();
         GstStructure *properties = gst_device_get_properties(device);
         const char *deviceClass = properties ? gst_structure_get_string(properties, "device.class") : nullptr;
-        const char *api = properties ? gst_structure_get_string(properties, "device.api") : nullptr;
         gboolean isDefault = FALSE;
         if (properties)
             gst_structure_get_boolean(properties, "is-default", &isDefault);
         const bool monitorOfOutput = deviceClass && g_str_equal(deviceClass, "monitor");
-        const int deviceRank = capture && bluetooth && api && g_str_equal(api, "bluez") ? 3 : isDefault ? 2 : 1;
+        const int deviceRank = capture && bluetooth && properties && isBluetooth(properties) ? 3 : isDefault ? 2 : 1;
         if (properties)
             gst_structure_free(properties);
         if (monitorOfOutput || deviceRank <= rank)

@@ -154,6 +154,7 @@ void DeviceRegisterable::apply(const Platform::Result<DeviceRegisterResponse, Pl
     }
     const DeviceRegisterResponse &reply = result.value();
     Defaults::setDeviceLastRegistered(Platform::DateFormatEnvironment::now());
+    AppFeatures::shared().notifications->deviceRegistered();
     Defaults::apply({reply.config, reply.supportEmail, reply.supportPhone, reply.pausedPlan});
     NotificationCenterExt::post(NotificationNameExt::servicePausedUpdated());
     NotificationCenterExt::post(NotificationNameExt::gameCenterConfigReady());

@@ -32,6 +32,7 @@
 #include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/Screens/VideochatControls.h"
+#include "Talvik/Videochat/Screens/VideochatOutgoingViewController.h"
 #include "Talvik/Videochat/Screens/VideochatPlayTogether.h"
 #include "Talvik/Videochat/Screens/VideochatRecordingConsent.h"
 #include "Talvik/Videochat/Screens/VideochatVideoViews.h"
@@ -771,11 +772,15 @@ void VideochatViewController::onCallEnded()
 void VideochatViewController::closingStep()
 {
     TopLevelPresentable::destroySafeWindow(*this);
-    // Only a screen that a placed call's outgoing flow handed over leads to the feedback form, and once.
+    // Only a screen that a placed call's outgoing flow handed over leads to the feedback form, and once: the unwind
+    // closes that flow and asks the screen the call was placed from to open the form. Any other screen closes itself.
     const bool placed = transfer && !transfer->isIncoming;
-    if (delegate->showFeedbackPrompt && placed && feedbackUnwind && !isSegueingForFeedback) {
+    if (delegate->showFeedbackPrompt && placed && !isSegueingForFeedback) {
         isSegueingForFeedback = true;
-        feedbackUnwind(*this);
+        if (!VideochatOutgoingNavigationController::unwindFrom(*this)) {
+            isSegueingForFeedback = false;
+            closeCallFlow(true);
+        }
     } else if (!isSegueingForFeedback) {
         closeCallFlow(true);
     }

@@ -62,10 +62,6 @@ public:
     bool isPresentingCTMDialog = false;
     // The screen is leaving for the after-call feedback form.
     bool isSegueingForFeedback = false;
-    // Set by the outgoing flow that hands its placed call over to this screen: performs the unwind to that flow's
-    // navigation controller, which closes the call screens and opens the feedback form. A screen opened for an
-    // answered incoming call has none, so it never leads to the form.
-    std::function<void(VideochatViewController &)> feedbackUnwind;
     // The microphone's access as it was when the screen was made.
     const Platform::CaptureAuthorizationStatus initialMicStatus;
     // Playing a game together during the call.

@@ -1,5 +1,8 @@
+#include "Core/API/Error/APIResultError.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
@@ -19,6 +22,7 @@
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ShellFixture.h"
 #include "tests/support/SlowKeychain.h"
@@ -227,4 +231,25 @@ TEST_F(FreshInstall, ALoginLinkTheBackendAcceptedSurvivesAQuitBeforeTheLoginScre
     ASSERT_TRUE(tabs);
     EXPECT_FALSE(tabs->presentedViewController()) << "the next run asks for a login again";
     EXPECT_TRUE(dynamic_cast<FeedNavigationController *>(tabs->selectedViewController().get()));
+}
+
+// A stored login the backend no longer knows: the requests of the start are refused, each asking for a logout, and
+// the one logout opens the login screen once.
+TEST_F(FreshInstall, ARefusedStoredLoginOpensTheLoginScreenOnce)
+{
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    Keychain::setSession(QStringLiteral("a-session-the-backend-forgot"));
+    Defaults::setHasLaunched(true);
+    CapturedOutput output;
+    start();
+    // More requests of the start, refused while the first refusal's logout is under way.
+    for (int i = 0; i < 3; ++i)
+        NotificationCenterExt::post(NotificationNameExt::notAuthorized(), DefaultAPIResultError::notAuthorized());
+    const bool loginShown = waitForScreen<LoginEmailViewController>() != nullptr;
+    settle();
+    const QByteArray said = output.text();
+    ASSERT_TRUE(loginShown);
+    EXPECT_FALSE(Keychain::session().has_value());
+    EXPECT_FALSE(said.contains("already presenting")) << said.constData();
 }

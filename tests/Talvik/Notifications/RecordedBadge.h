@@ -16,6 +16,7 @@ public:
     }
 
     void registerPushNotifications() override { app->registerPushNotifications(); }
+    void deviceRegistered() override { app->deviceRegistered(); }
     void loadUnreadCount() override { app->loadUnreadCount(); }
     void loadNotifications() override { app->loadNotifications(); }
     std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &owner) override

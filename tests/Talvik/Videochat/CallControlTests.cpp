@@ -219,8 +219,11 @@ TEST_F(CallControl, OneRingTimerPerCall)
 TEST_F(CallControl, StatusCheckOfAnIncomingCall)
 {
     statusReply("connected");
-    const QUuid answeredElsewhere = ring("E");
-    ASSERT_TRUE(waitUntil([&] { return !system.call(answeredElsewhere); }));
+    // The check may end the call before anyone looks: what counts is that it was shown and then ended.
+    provider().incoming(call("E"), person(1, "ingrid"));
+    const QUuid answeredElsewhere = provider().chats.last().callUUID;
+    ASSERT_TRUE(waitUntil([&] { return endedChats.contains("E"); }));
+    EXPECT_FALSE(system.call(answeredElsewhere));
     EXPECT_EQ(ends(1), QStringList{"E -"});
 
     server.clearRequests();

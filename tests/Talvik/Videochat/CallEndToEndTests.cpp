@@ -1,13 +1,20 @@
 #include "Core/Model/User.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Core/Store/User/StoreUser.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Calls/CallWindow.h"
 #include "Platform/Calls/Ringtone.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/Foundation/Keychain.h"
 #include "Platform/Push/DesktopNotifications.h"
 #include "Platform/Push/PushChannel.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/AppFeatures.h"
+#include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
@@ -16,6 +23,7 @@
 #include "tests/support/Banners.h"
 #include "tests/support/CallWindowButtons.h"
 #include "tests/support/NetworkLog.h"
+#include "tests/support/QuietFeatures.h"
 #include "tests/support/SignedInPushService.h"
 #include "tests/support/Waiting.h"
 
@@ -338,4 +346,91 @@ TEST_F(CallEndToEnd, ACancelWithoutTheCallsIdEndsTheRingingCall)
         waitForEnd(chatId);
         EXPECT_EQ(endReason(), "-");
     }
+}
+
+namespace {
+
+// The app's push road as the app sets it up: the shell's device registration starts the push registration, here of
+// a push service of the test's own.
+class PushesOfService : public QuietFeatures {
+public:
+    explicit PushesOfService(PushService &service)
+        : service(service)
+    {
+    }
+    void registerPushNotifications() override { service.registerPushNotifications(); }
+    void deviceRegistered() override { service.resendRefusedTokens(); }
+
+private:
+    PushService &service;
+};
+
+// A fresh installation started as the program starts, on the local backend, with the call road of the call tests.
+class CallAfterLogin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        UIViewAnimation::setAnimationsEnabled(false);
+        savedKeychain = Platform::Keychain::shared();
+        Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+        Defaults::clear();
+        Defaults::setHasLaunched(false);
+        Store::User::clearMemory();
+        saved = AppFeatures::shared();
+        QuietFeatures::install(std::make_shared<PushesOfService>(service));
+        AppFeatures::shared().videochat = calls;
+        ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
+        window = std::make_unique<Platform::CallWindow>(system);
+    }
+    void TearDown() override
+    {
+        UIApplication::shared().terminate();
+        settle();
+        for (const auto &shown : UIApplication::shared().windows())
+            shown->setHidden(true);
+        VideochatStatusTimer::current().invalidateTimerIfValid();
+        window.reset();
+        ProviderDelegate::setShared(nullptr);
+        AppFeatures::shared() = saved;
+        Store::User::clearMemory();
+        Defaults::clear();
+        Platform::Keychain::setShared(savedKeychain);
+    }
+
+    NetworkLog log;
+    E2EBackend backend;
+    Platform::DesktopNotifications notices{QDBusConnection(QStringLiteral("none"))};
+    SignedInPushService service{&notices};
+    Platform::CallSystem system;
+    std::unique_ptr<Platform::CallWindow> window;
+    const std::shared_ptr<TestCalls> calls = std::make_shared<TestCalls>();
+    AppFeatures saved;
+    std::shared_ptr<Platform::Keychain> savedKeychain;
+};
+
+} // namespace
+
+// The login's registration is answered after the push tokens reached the backend, which refused them for a device
+// it did not know yet: they go again once the device is registered, so that the tablet's call rings.
+TEST_F(CallAfterLogin, ATokenRefusedBeforeTheLoginsRegistrationGoesAgainAndTheTabletsCallRings)
+{
+    // The start's own registration does not get through: the backend first hears of the device at the login.
+    backend.failNext(QStringLiteral("/device/register"), 1, 503);
+    auto delegate = std::make_shared<AppDelegate>();
+    UIApplication::shared().launch(delegate, {});
+    UIApplication::shared().becomeActive();
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/device/register"), 1));
+
+    backend.delayNext(QStringLiteral("/device/register"), 1, 3000);
+    ASSERT_TRUE(UIApplication::shared().handleOpen(QUrl(backend.loginLink())));
+    ASSERT_TRUE(waitUntil([] { return Keychain::session().has_value(); }, 30s));
+    // Both tokens, refused while the registration waits.
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/device/update"), 2, 30s));
+    ASSERT_TRUE(waitUntil([&] { return service.channel().isConnected(); }));
+
+    // Once the device is registered, both tokens go again and are taken.
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/device/update"), 4, 30s));
+    backend.control("videochat_call");
+    EXPECT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }, 30s));
 }

@@ -185,6 +185,13 @@ TEST_F(Transport, PushesReachTheDevicesOfTheFamilyOnTheirTokens)
     EXPECT_EQ(alerts.events().at(1).payload.value("subject").toString(),
               QStringLiteral("notify__feed_comment_bygrandma"));
     EXPECT_EQ(calls.events().size(), 1) << "alerts never go to the call token";
+
+    // A call stands for no stored notification, so its push names none.
+    backend.control(QStringLiteral("videochat_call"));
+    ASSERT_TRUE(calls.waitForEvents(2));
+    const QJsonObject rings = calls.events().at(1).payload;
+    EXPECT_EQ(rings.value("subject").toString(), QStringLiteral("videochat_new"));
+    EXPECT_FALSE(rings.contains("notify_id"));
 }
 
 TEST_F(Transport, ControlFaultsHitTheNamedPathForTheGivenCount)

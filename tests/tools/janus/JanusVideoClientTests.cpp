@@ -889,14 +889,15 @@ TEST(GstSoundLayerTest, VoiceProcessingTakesTheEchoOutAndKeepsTheNearVoice)
     }
 }
 
-// The call's sound follows the devices: a new default output takes over the playing, a microphone that goes away
-// is replaced by the one left, and once an interruption has ended a Bluetooth headset's microphone is preferred to
-// the default. The call audio device restarts what the call wants each time. As in a call, the cameras are watched
+// The call's sound follows the devices: a Bluetooth headset's microphone is preferred to the default from the first
+// start on, however the sound server reports it, a new default output takes over the playing, a microphone that goes
+// away is replaced by the one left, and an interruption that ends brings the headset back. The call audio device
+// restarts what the call wants each time. As in a call, the cameras are watched
 // from after the sound layer's making on, and hear of the cameras that come, through the same device provider.
-TEST(GstSoundLayerTest, TheSoundFollowsTheDefaultDevicesAndABluetoothHeadsetOncePreferred)
+TEST(GstSoundLayerTest, TheSoundFollowsTheDefaultDevicesAndPrefersABluetoothHeadset)
 {
     TestMediaDevices::addMicrophone(QStringLiteral("Desk microphone"), 440, true);
-    TestMediaDevices::addMicrophone(QStringLiteral("Headset microphone"), 1000, false, true);
+    TestMediaDevices::addMicrophone(QStringLiteral("Headset microphone"), 1000, false, QStringLiteral("bluez"));
     TestMediaDevices::addSpeaker(QStringLiteral("Desk loudspeaker"), true);
     TestMediaDevices::addSpeaker(QStringLiteral("Headset"), false);
     const auto cleanUp = qScopeGuard([] { TestMediaDevices::clear(); });
@@ -918,7 +919,7 @@ TEST(GstSoundLayerTest, TheSoundFollowsTheDefaultDevicesAndABluetoothHeadsetOnce
         return waitUntil([&] { return TestMediaDevices::played(speaker) > before + 44100 / 5; },
                          std::chrono::seconds(5));
     };
-    EXPECT_TRUE(hears(440)) << bus->frequency(200);
+    EXPECT_TRUE(hears(1000)) << "the headset's from the first start: " << bus->frequency(200);
     EXPECT_TRUE(playsOn(QStringLiteral("Desk loudspeaker")));
 
     TestMediaDevices::makeDefault(QStringLiteral("Headset"));
@@ -927,11 +928,17 @@ TEST(GstSoundLayerTest, TheSoundFollowsTheDefaultDevicesAndABluetoothHeadsetOnce
     QThread::msleep(300);
     EXPECT_LT(TestMediaDevices::played(QStringLiteral("Desk loudspeaker")), deskPlayed + 44100 / 10);
 
-    TestMediaDevices::remove(QStringLiteral("Desk microphone"));
-    EXPECT_TRUE(hears(1000)) << bus->frequency(200);
-    TestMediaDevices::addMicrophone(QStringLiteral("Desk microphone"), 440, true);
-    EXPECT_TRUE(hears(440)) << bus->frequency(200);
-    // An interruption stops the sound; as it ends, the headset's microphone is preferred.
+    // The headset goes, the desk's is left; a headset that comes takes over, as each sound server reports it.
+    const std::pair<const char *, const char *> reports[] = {{"bluez5", "bluetooth"}, {"", "bluetooth"}};
+    for (const auto &[api, deviceBus] : reports) {
+        SCOPED_TRACE(std::string(api) + "/" + deviceBus);
+        TestMediaDevices::remove(QStringLiteral("Headset microphone"));
+        EXPECT_TRUE(hears(440)) << bus->frequency(200);
+        TestMediaDevices::addMicrophone(QStringLiteral("Headset microphone"), 1000, false, QLatin1String(api),
+                                        QLatin1String(deviceBus));
+        EXPECT_TRUE(hears(1000)) << bus->frequency(200);
+    }
+    // An interruption stops the sound; as it ends, the headset's microphone is taken again.
     device.deviceFailed();
     device.deviceAvailable();
     EXPECT_TRUE(hears(1000)) << bus->frequency(200);

@@ -290,12 +290,11 @@ TEST_P(FeedbackForm, FeedbackSwitchCellTellsItsDelegate)
     saveScreenshot(shot("feedback-switch-cell"));
 }
 
-// The hand-off end to end: a call placed from one contact page while another is open asks only that page, which
-// opens one form; one submission goes out and one banner shows, half a second later.
+// The hand-off end to end: End Call on a call placed from one contact page while another is open closes the call's
+// window and asks only that page, which opens one form; one submission goes out and one banner shows, half a second
+// later.
 TEST_P(FeedbackForm, OneFormOneSubmissionOneBannerPerCall)
 {
-    if (GetParam() != 1.0)
-        GTEST_SKIP() << "behaviour, not looks";
     backend.control("videochat_feedback", {{"request", true}});
     const auto callee =
         JSONDecoder::apiDecoder().decode<UserPtr>(QByteArray(R"({"id":1,"firstname":"Ingrid"})")).value();
@@ -330,12 +329,20 @@ TEST_P(FeedbackForm, OneFormOneSubmissionOneBannerPerCall)
     delegate->subscriberDidConnect(*delegate->subscriber);
     ASSERT_TRUE(waitUntil([] { return shown<VideochatViewController>() != nullptr; }));
     settle();
-    ASSERT_TRUE(VideochatOutgoingNavigationController::unwindFrom(*shown<VideochatViewController>()));
+    shown<VideochatViewController>()->endCallButton->click();
+    ASSERT_TRUE(waitUntil([] { return shownAlert() != nullptr; }));
+    UIAlertController *confirm = shownAlert();
+    EXPECT_EQ(confirm->alertTitle(), QStringLiteral("End Call"));
+    confirm->tap(confirm->actions().front());
     ASSERT_TRUE(waitUntil([] { return form() != nullptr; }));
     settle();
+    EXPECT_FALSE(shown<VideochatViewController>()) << "the call's screens closed first";
+    EXPECT_TRUE(UIWindow::desktopWindows().empty()) << "with their window";
     auto *opened = form();
     EXPECT_EQ(opened->rootAncestor()->presentingViewController(), placing->rootAncestor());
     EXPECT_EQ(other->rootAncestor()->presentedViewController(), nullptr) << "the other page opens nothing";
+    otherWindow->setHidden(true);
+    saveScreenshot(shot("feedback-after-end"));
     ASSERT_TRUE(opened->feedback);
     EXPECT_TRUE(opened->feedback->chatID.has_value());
     EXPECT_EQ(opened->feedback->userID, 2);
@@ -350,7 +357,7 @@ TEST_P(FeedbackForm, OneFormOneSubmissionOneBannerPerCall)
     Platform::DateFormatEnvironment::advance(500ms);
     settle();
     EXPECT_EQ(TestBanners::texts().count(QStringLiteral("Thank you for your feedback.")), 1);
+    saveScreenshot(shot("feedback-sent-banner"));
     ASSERT_EQ(sent("/videochat/submit_feedback").size(), 1);
     EXPECT_EQ(sent("/videochat/submit_feedback").first().value("flag_audio").toString(), QStringLiteral("1"));
-    otherWindow->setHidden(true);
 }

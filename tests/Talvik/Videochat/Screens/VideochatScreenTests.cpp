@@ -28,6 +28,7 @@
 #include "Talvik/Videochat/OpenTokDelegate.h"
 #include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/Screens/VideochatFeedbackNotificationNames.h"
 #include "Talvik/Videochat/Screens/VideochatNavigationController.h"
 #include "Talvik/Videochat/Screens/VideochatStoryboard.h"
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
@@ -172,8 +173,6 @@ public:
         flow->viewWillPresent(transfer);
         screen = std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController());
         ASSERT_TRUE(screen);
-        if (onScreenMade)
-            onScreenMade(*screen);
         host->present(flow, false);
         settle();
     }
@@ -229,7 +228,6 @@ public:
     QStringList endedCalls;
     QStringList archiveRequests;
     std::function<void(const OpenTokDelegate::RequestFailure *)> archiveDone;
-    std::function<void(VideochatViewController &)> onScreenMade;
     std::shared_ptr<RecordingViewController> host;
     std::shared_ptr<VideochatNavigationController> flow;
     std::shared_ptr<VideochatViewController> screen;
@@ -514,26 +512,25 @@ TEST_F(VideochatScreen, RecordedCallEndsThroughTheDestinationDialogOnce)
     EXPECT_TRUE(flowClosed());
 }
 
-// Only the screen a placed call's outgoing flow handed over leads to the feedback form, once; an answered incoming
-// call closes even while the flag of an earlier placed call is still set.
-TEST_F(VideochatScreen, FeedbackOnlyForAPlacedCallHandedOver)
+// Outside a placed call's outgoing flow there is nothing to unwind to: an answered incoming call, and a placed call
+// shown in the incoming call's flow, close themselves and ask for no feedback form, even with the flag set.
+TEST_F(VideochatScreen, OutsideTheOutgoingFlowTheCallClosesWithoutFeedback)
 {
     for (const bool incoming : {false, true}) {
         SCOPED_TRACE(incoming ? "incoming" : "placed");
         int unwinds = 0;
-        onScreenMade = [&unwinds](VideochatViewController &made) {
-            made.feedbackUnwind = [&unwinds](VideochatViewController &) { ++unwinds; };
-        };
+        const auto token = Platform::NotificationCenter::defaultCenter().addObserver(
+            NotificationNameExt::unwindFromVideochatViewController(),
+            [&unwinds](const Platform::Notification &) { ++unwinds; });
         open(transferFor(incoming));
         delegate->showFeedbackPrompt = true;
         screen->onCallEnded();
         screen->onCallEnded();
         settle();
-        EXPECT_EQ(unwinds, incoming ? 0 : 1);
-        EXPECT_EQ(screen->isSegueingForFeedback, !incoming);
-        // The unwind closes the placed call's screens; the screen itself closes only the incoming one.
-        EXPECT_EQ(flowClosed(), incoming);
-        onScreenMade = nullptr;
+        EXPECT_TRUE(flowClosed());
+        EXPECT_EQ(unwinds, 0);
+        EXPECT_FALSE(screen->isSegueingForFeedback);
+        Platform::NotificationCenter::defaultCenter().removeObserver(token);
         TearDown();
         SetUp();
     }

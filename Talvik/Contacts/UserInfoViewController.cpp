@@ -447,13 +447,3 @@ QWidget *UserInfoViewController::keyboardAnchorView() const
     QWidget *active = QApplication::focusWidget();
     return headerView && active && headerView->isAncestorOf(active) ? active : nullptr;
 }
-
-void UserInfoViewController::keyboardDidShow(const Platform::Notification &notification)
-{
-    adjustToKeyboardShown(notification);
-}
-
-void UserInfoViewController::keyboardWillHide(const Platform::Notification &)
-{
-    adjustToKeyboardHidden();
-}

@@ -125,8 +125,6 @@ public:
     // While a field of the header is edited, the page scrolls it clear of the on-screen keyboard.
     QAbstractScrollArea *scrollView() const override;
     QWidget *keyboardAnchorView() const override;
-    void keyboardDidShow(const Platform::Notification &notification) override;
-    void keyboardWillHide(const Platform::Notification &notification) override;
 
 protected:
     void viewDidLoad() override;

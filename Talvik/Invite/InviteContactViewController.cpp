@@ -393,13 +393,3 @@ QWidget *InviteContactViewController::keyboardAnchorView() const
 {
     return sendInviteButton;
 }
-
-void InviteContactViewController::keyboardDidShow(const Platform::Notification &notification)
-{
-    adjustToKeyboardShown(notification);
-}
-
-void InviteContactViewController::keyboardWillHide(const Platform::Notification &)
-{
-    adjustToKeyboardHidden();
-}

@@ -284,13 +284,3 @@ QWidget *InviteSignUpOptionalInfoViewController::keyboardAnchorView() const
 {
     return phoneNumberTextField;
 }
-
-void InviteSignUpOptionalInfoViewController::keyboardDidShow(const Platform::Notification &notification)
-{
-    adjustToKeyboardShown(notification);
-}
-
-void InviteSignUpOptionalInfoViewController::keyboardWillHide(const Platform::Notification &)
-{
-    adjustToKeyboardHidden();
-}

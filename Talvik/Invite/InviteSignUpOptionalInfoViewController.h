@@ -73,8 +73,6 @@ public:
     // The form's column scrolls clear of the on-screen keyboard, keeping phoneNumberTextField above it.
     QAbstractScrollArea *scrollView() const override;
     QWidget *keyboardAnchorView() const override;
-    void keyboardDidShow(const Platform::Notification &notification) override;
-    void keyboardWillHide(const Platform::Notification &notification) override;
 
 protected:
     void viewDidLoad() override;

@@ -178,13 +178,3 @@ QWidget *InviteSignUpRequiredInfoViewController::keyboardAnchorView() const
 {
     return emailTextField;
 }
-
-void InviteSignUpRequiredInfoViewController::keyboardDidShow(const Platform::Notification &notification)
-{
-    adjustToKeyboardShown(notification);
-}
-
-void InviteSignUpRequiredInfoViewController::keyboardWillHide(const Platform::Notification &)
-{
-    adjustToKeyboardHidden();
-}

@@ -244,13 +244,3 @@ QWidget *LoginEmailViewController::keyboardAnchorView() const
 {
     return continueButton;
 }
-
-void LoginEmailViewController::keyboardDidShow(const Platform::Notification &notification)
-{
-    adjustToKeyboardShown(notification);
-}
-
-void LoginEmailViewController::keyboardWillHide(const Platform::Notification &)
-{
-    adjustToKeyboardHidden();
-}

@@ -129,13 +129,3 @@ QWidget *LoginPasswordViewController::keyboardAnchorView() const
 {
     return callSupportButton;
 }
-
-void LoginPasswordViewController::keyboardDidShow(const Platform::Notification &notification)
-{
-    adjustToKeyboardShown(notification);
-}
-
-void LoginPasswordViewController::keyboardWillHide(const Platform::Notification &)
-{
-    adjustToKeyboardHidden();
-}

@@ -10,7 +10,8 @@ class QAbstractScrollArea;
 class QWidget;
 
 // A form screen that keeps one view above the on-screen keyboard by insetting and scrolling its scroll view, and
-// undoes the insets when the keyboard goes. The screen calls the two adjust members from its keyboard handlers.
+// undoes the insets when the keyboard goes: its keyboard handlers call the two adjust members, unless the screen
+// handles the keyboard itself.
 // The scroll view is the platform's (`UIScrollView`, a table) or a form's scroll area (`QScrollArea`), whose
 // content takes the inset as room below it and whose scroll bars run along the whole side.
 class KeyboardAdjustable : public KeyboardObservable {
@@ -20,6 +21,9 @@ public:
 
     void adjustToKeyboardShown(const Platform::Notification &keyboardNotification);
     void adjustToKeyboardHidden();
+
+    void keyboardDidShow(const Platform::Notification &notification) override { adjustToKeyboardShown(notification); }
+    void keyboardWillHide(const Platform::Notification &) override { adjustToKeyboardHidden(); }
 
     // One copy for the whole program, as the platform's forms share it: the insets before the last effective
     // adjustment and the amount the last adjustment computed.

@@ -1,6 +1,8 @@
 // The feed as the app shows it, in its tab against the local backend, signed in as the demo relative: the greeting
-// after the relative renames themselves on their own profile.
+// after the relative renames themselves on their own profile, and the bars of the feed and of the screens it opens
+// at both text sizes.
 #include "Core/Localization/Categories/Profile.h"
+#include "Core/Module/Defaults/Defaults.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UINavigationBar.h"
@@ -14,11 +16,14 @@
 #include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Settings/Profile/ProfileTableViewController.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/support/Banners.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/SignedInUITest.h"
 
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
@@ -34,6 +39,10 @@ protected:
         if (HasFatalFailure())
             return;
         backend.postAs(DevBackend::Demo::secondRelativeId, QStringLiteral("Blueberries from the hill"));
+        // Every item the feed's bar can carry: usage and admin for an editor of a tablet, and the games.
+        Defaults::setUsageStatsEnabled(true);
+        Defaults::setAdminDashboardEnabled(true);
+        Defaults::setGameCenterEnabled(true);
         tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
         show(tabs);
         stack = std::dynamic_pointer_cast<FeedNavigationController>(tabs->selectedViewController());
@@ -56,14 +65,19 @@ protected:
         return QStringLiteral("feed-tabs-%1-%2").arg(name).arg(GetParam(), 0, 'f', 1);
     }
 
+    QWidget *profilePicture() const
+    {
+        for (const auto &item : feed->navigationItem().rightBarButtonItems())
+            if (item->customView() && item->customView()->accessibleName() == LocalizedString::Profile::title())
+                return item->customView();
+        return nullptr;
+    }
+
     // Own profile from the feed's picture, Edit Profile, the first name typed over, Save, and back twice to the
     // feed: each step as a person takes it, by the mouse and the keyboard.
     void rename(const QString &firstName)
     {
-        QWidget *picture = nullptr;
-        for (const auto &item : feed->navigationItem().rightBarButtonItems())
-            if (item->customView() && item->customView()->accessibleName() == LocalizedString::Profile::title())
-                picture = item->customView();
+        QWidget *picture = profilePicture();
         ASSERT_TRUE(picture);
         QTest::mouseClick(picture, Qt::LeftButton);
         settle();
@@ -84,9 +98,14 @@ protected:
         ASSERT_FALSE(info->navigationItem().rightBarButtonItems().empty());
         QWidget *save = info->navigationItem().rightBarButtonItems().front()->view();
         ASSERT_TRUE(save);
+        // The profile the screens asked for on the way is in first: a reply sent before the save holds the old name.
+        const QString profilePath = QStringLiteral("/user/profile_with_weather");
+        const auto profilesIn = [&] { return log.replies(profilePath) == log.requests(profilePath); };
+        ASSERT_TRUE(waitUntil(profilesIn, 10s));
         QTest::mouseClick(save, Qt::LeftButton);
         ASSERT_TRUE(
             waitUntil([] { return TestBanners::texts(true).contains("Successfully saved information."); }, 10s));
+        ASSERT_TRUE(waitUntil(profilesIn, 10s));
         ASSERT_EQ(Store::User::current()->firstName(), firstName);
         TestBanners::drop();
         for (int back = 0; back < 2; ++back) {
@@ -96,6 +115,7 @@ protected:
         ASSERT_EQ(stack->topViewController(), feed);
     }
 
+    NetworkLog log;
     std::shared_ptr<MainTabBarController> tabs;
     std::shared_ptr<FeedNavigationController> stack;
     std::shared_ptr<FeedTableViewController> feed;
@@ -128,6 +148,99 @@ TEST_P(FeedInTheTabs, TheGreetingFollowsARenameOnTheProfile)
         EXPECT_EQ(next, greeting->height()) << qPrintable(name);
         saveScreenshot(shot(name.size() < 5 ? QStringLiteral("renamed-shorter") : QStringLiteral("renamed-longer")));
     }
+}
+
+namespace {
+
+// What a bar shows, each with its place in the bar: the back button, the items and the title.
+struct BarParts {
+    std::vector<std::pair<QString, QRect>> items;
+    QRect title;
+};
+
+BarParts partsOf(UINavigationBar &bar, const UINavigationItem &item)
+{
+    BarParts parts;
+    if (bar.backButton()->isVisible())
+        parts.items.emplace_back(QStringLiteral("back"), bar.backButton()->geometry());
+    int index = 0;
+    for (const auto &list : {item.leftBarButtonItems(), item.rightBarButtonItems()})
+        for (const auto &entry : list) {
+            const QString name = QStringLiteral("item %1 %2").arg(index++).arg(entry->accessibilityLabel());
+            QWidget *view = entry->view();
+            if (view && view->isVisible())
+                parts.items.emplace_back(name, view->geometry());
+            else
+                parts.items.emplace_back(name + QStringLiteral(" (not shown)"), QRect());
+        }
+    parts.title = bar.titleLabel()->geometry();
+    return parts;
+}
+
+// The bar of the screen on top: every item whole inside the bar and clear of the others and of the title, and the
+// title's whole text shown.
+void expectBarFits(UINavigationController &stack, const QString &screen)
+{
+    UINavigationBar &bar = *stack.navigationBar();
+    const auto &top = stack.topViewController();
+    const BarParts parts = partsOf(bar, top->navigationItem());
+    for (const auto &[name, rect] : parts.items) {
+        EXPECT_TRUE(rect.isValid() && bar.rect().contains(rect))
+            << qPrintable(screen) << ": " << qPrintable(name) << " at " << rect.x() << "," << rect.y() << " "
+            << rect.width() << "x" << rect.height() << " in a bar of " << bar.width() << "x" << bar.height();
+        if (!parts.title.isEmpty())
+            EXPECT_FALSE(rect.intersects(parts.title)) << qPrintable(screen) << ": the title over " << qPrintable(name);
+        for (const auto &[other, otherRect] : parts.items)
+            if (other < name)
+                EXPECT_FALSE(rect.intersects(otherRect))
+                    << qPrintable(screen) << ": " << qPrintable(name) << " over " << qPrintable(other);
+    }
+    // The titles of these screens fit whole at both text sizes, at the least once the back button has given up its
+    // words.
+    QLabel *title = bar.titleLabel();
+    EXPECT_EQ(title->text(), bar.titleText()) << qPrintable(screen) << ": " << qPrintable(title->text());
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->contentsRect().width())
+        << qPrintable(screen);
+}
+
+} // namespace
+
+// The feed's bar with all its items, the notifications' and the own profile's: at both text sizes nothing is cut
+// off at the window's edge, nothing lies over anything else, and the titles show whole; the profile picture grows
+// with the text as the bar's symbols do.
+TEST_P(FeedInTheTabs, TheBarsShowEveryItemAndTheWholeTitle)
+{
+    ASSERT_TRUE(waitUntil([&] { return feed->navigationItem().leftBarButtonItems().size() == 3; }, 10s))
+        << "usage, admin and refresh";
+    ASSERT_TRUE(waitUntil([&] { return feed->navigationItem().rightBarButtonItems().size() == 3; }, 10s))
+        << "the picture, the bell and the games";
+    settle();
+    expectBarFits(*stack, QStringLiteral("feed"));
+    QWidget *picture = profilePicture();
+    ASSERT_TRUE(picture);
+    auto *bell = qobject_cast<QToolButton *>(feed->navigationItem().rightBarButtonItems().at(1)->view());
+    ASSERT_TRUE(bell);
+    // Larger than the bell's symbol by as much at either text size.
+    EXPECT_EQ(picture->height() - bell->iconSize().height(), 32 - 24);
+    EXPECT_EQ(picture->width(), picture->height());
+    if (auto *face = qobject_cast<ActivityIndicatedImageView *>(picture))
+        waitUntil([&] { return !face->activityIndicator()->isAnimating(); }, 10s);
+    saveScreenshot(shot(QStringLiteral("bar")));
+
+    QTest::mouseClick(bell, Qt::LeftButton);
+    settle();
+    ASSERT_NE(stack->topViewController(), feed);
+    EXPECT_EQ(stack->navigationBar()->titleText(), QStringLiteral("Notifications"));
+    expectBarFits(*stack, QStringLiteral("notifications"));
+    saveScreenshot(shot(QStringLiteral("notifications-bar")));
+    QTest::mouseClick(stack->navigationBar()->backButton(), Qt::LeftButton);
+    settle();
+
+    QTest::mouseClick(profilePicture(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ProfileTableViewController>(stack->topViewController()));
+    expectBarFits(*stack, QStringLiteral("own profile"));
+    saveScreenshot(shot(QStringLiteral("own-profile-bar")));
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, FeedInTheTabs, ::testing::Values(1.0, 2.0));

@@ -387,22 +387,23 @@ void UINavigationBar::fitBack()
     const QString words = backText.isEmpty() ? UISystemTexts::text(UISystemTexts::Word::back) : backText;
     const QString full = QString(backChevron) + QLatin1Char(' ') + words;
     QString shown = full;
-    // As the platform does: where the title would have to be shortened even at the usual text size, the back button
-    // gives up its words first and keeps its chevron. The title has the back button's side to itself: a screen with
-    // items on the left shows no back button.
-    if (!back->isHidden() && !fullTitle.isEmpty()) {
+    // As the platform does: where the title would have to be shortened even at the usual text size, or the items
+    // on the right would run off the bar's edge, the back button gives up its words first and keeps its chevron. The
+    // title has the back button's side to itself: a screen with items on the left shows no back button.
+    if (!back->isHidden()) {
         const QMargins margins = layout()->contentsMargins();
-        const QMargins titleMargins = title->contentsMargins();
-        const int titleNeeds = QFontMetrics(atUsualSize(fullTitleFont)).horizontalAdvance(fullTitle)
-                               + titleMargins.left() + titleMargins.right() + 2 * title->margin() + 1;
+        int needs = margins.left() + barTextWidth(QFontMetrics(back->font()), full) + 3 + margins.right();
+        if (!fullTitle.isEmpty()) {
+            const QMargins titleMargins = title->contentsMargins();
+            needs += titleGap + QFontMetrics(atUsualSize(fullTitleFont)).horizontalAdvance(fullTitle)
+                     + titleMargins.left() + titleMargins.right() + 2 * title->margin() + 1;
+        }
         // The items the bar has just made are shown only when the loop turns: their own sizes count, not the box's.
-        int rightNeeds = 0;
         for (int i = 0; i < rightBox->count(); ++i)
             if (const QWidget *item = rightBox->itemAt(i)->widget())
-                rightNeeds += std::clamp(item->sizeHint().width(), item->minimumWidth(), item->maximumWidth())
-                              + (rightNeeds > 0 ? rightBox->spacing() : titleGap);
-        const int backNeeds = barTextWidth(QFontMetrics(back->font()), full) + 3 + titleGap;
-        if (margins.left() + backNeeds + titleNeeds + rightNeeds + margins.right() > width())
+                needs += std::clamp(item->sizeHint().width(), item->minimumWidth(), item->maximumWidth())
+                         + (i > 0 ? rightBox->spacing() : titleGap);
+        if (needs > width())
             shown = QString(backChevron);
     }
     back->setAccessibleName(words);

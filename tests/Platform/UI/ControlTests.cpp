@@ -378,6 +378,7 @@ TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
         bool whole;
         std::optional<bool> centred; // unset where the text size decides it
         bool backWords = true;
+        int barWidth = 390;
     };
     const std::vector<Case> cases = {
         {"short title between two items",
@@ -423,11 +424,21 @@ TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
          false,
          {},
          false},
+        {"no title, and the back button's words would push the item off the edge",
+         2.0,
+         QStringLiteral("Home"),
+         {},
+         QStringLiteral("Edit Profile"),
+         {},
+         true,
+         {},
+         false,
+         250},
     };
     for (const auto &c : cases) {
         UIFont::setFontScale(c.scale);
         UINavigationBar bar;
-        bar.resize(390, UINavigationBar::heightForFontScale());
+        bar.resize(c.barWidth, UINavigationBar::heightForFontScale());
         UINavigationItem item;
         item.setTitle(c.title);
         if (!c.left.isEmpty())
@@ -457,6 +468,7 @@ TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
             EXPECT_FALSE(button->geometry().intersects(title->geometry()))
                 << c.name << ": " << qPrintable(button->text());
             EXPECT_GE(button->width(), button->sizeHint().width()) << c.name << ": " << qPrintable(button->text());
+            EXPECT_TRUE(bar.rect().contains(button->geometry())) << c.name << ": " << qPrintable(button->text());
         }
     }
     UIFont::setFontScale(1.0);

@@ -3,6 +3,8 @@
 // at both text sizes.
 #include "Core/Localization/Categories/Profile.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UINavigationBar.h"
@@ -15,6 +17,7 @@
 #include "Talvik/Contacts/UserInfoViewController.h"
 #include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Settings/Profile/ProfileTableViewController.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
@@ -210,6 +213,9 @@ void expectBarFits(UINavigationController &stack, const QString &screen)
 // with the text as the bar's symbols do.
 TEST_P(FeedInTheTabs, TheBarsShowEveryItemAndTheWholeTitle)
 {
+    // Unread notifications: the bell shows its badge.
+    Store::Notification::setUnreadCount(3);
+    NotificationCenterExt::post(NotificationNameExt::notificationsUpdate());
     ASSERT_TRUE(waitUntil([&] { return feed->navigationItem().leftBarButtonItems().size() == 3; }, 10s))
         << "usage, admin and refresh";
     ASSERT_TRUE(waitUntil([&] { return feed->navigationItem().rightBarButtonItems().size() == 3; }, 10s))

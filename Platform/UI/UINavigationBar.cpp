@@ -31,6 +31,12 @@ void recolour(QWidget *widget, QPalette::ColorRole role, const QColor &color, co
         widget->setPalette(palette);
 }
 
+// The room a bar item's title takes: the text with a space's width either side.
+int barTextWidth(const QFontMetrics &metrics, const QString &text)
+{
+    return metrics.size(Qt::TextShowMnemonic, text).width() + 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+}
+
 // A bar item: its title or symbol alone, with no panel around it whether hovered, pressed or not, and no more room
 // than that takes.
 class BarButton final : public QToolButton {
@@ -45,7 +51,7 @@ public:
             contents = iconSize();
         if (toolButtonStyle() != Qt::ToolButtonIconOnly) {
             const QSize text = metrics.size(Qt::TextShowMnemonic, this->text());
-            contents = QSize(std::max(contents.width(), text.width() + 2 * metrics.horizontalAdvance(QLatin1Char(' '))),
+            contents = QSize(std::max(contents.width(), barTextWidth(metrics, this->text())),
                              std::max(contents.height(), text.height()));
         }
         return contents + QSize(3, 3);
@@ -68,8 +74,10 @@ protected:
     }
 };
 
-// The items' titles, the back button's and the bar's symbols follow the person's text size, as its title does.
+// The items' titles, the back button's and the bar's symbols follow the person's text size, as its title does; the
+// symbols up to half as large again: larger, a bar full of them (six, three a side) leaves its title no room.
 constexpr int symbolSide = 24;
+constexpr double maximumSymbolGrowth = 1.5;
 
 QFont itemFont()
 {
@@ -78,8 +86,26 @@ QFont itemFont()
 
 int scaledSymbolSide()
 {
-    return qRound(symbolSide * std::max(1.0, UIFont::fontScale()));
+    return qRound(symbolSide * std::clamp(UIFont::fontScale(), 1.0, maximumSymbolGrowth));
 }
+
+// The title's room from the items either side: a picture or word right beside it would read as touching it.
+constexpr int titleGap = 8;
+
+// The font at the usual text size, which a title too long for its room falls back to before it is shortened.
+QFont atUsualSize(QFont font)
+{
+    const double scale = std::max(1.0, UIFont::fontScale());
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() / scale)));
+    else
+        font.setPointSizeF(font.pointSizeF() / scale);
+    return font;
+}
+
+// The back button's words; the button shows them after its chevron, or the chevron alone where they would leave the
+// title too little room.
+constexpr QChar backChevron(0x2039);
 
 QColor &appearanceTint()
 {
@@ -141,7 +167,10 @@ public:
     QSize sizeHint() const override
     {
         const QMargins margins = contentsMargins();
-        int width = margins.left() + margins.right() + sideWidth(left) + sideWidth(right) + titleWidth();
+        const int title = titleWidth();
+        int width = margins.left() + margins.right() + sideWidth(left) + sideWidth(right) + title;
+        if (title > 0)
+            width += (sideWidth(left) > 0 ? titleGap : 0) + (sideWidth(right) > 0 ? titleGap : 0);
         int height = 0;
         for (QLayoutItem *item : items())
             height = std::max(height, item->sizeHint().height());
@@ -167,7 +196,7 @@ public:
             right->setGeometry(QRect(area.right() + 1 - rightWidth, area.top(), rightWidth, area.height()));
         if (!titleItem)
             return;
-        const int gap = spacing();
+        const int gap = titleGap;
         const int from = area.left() + leftWidth + (leftWidth > 0 ? gap : 0);
         const int to = area.right() + 1 - rightWidth - (rightWidth > 0 ? gap : 0);
         const int room = std::max(0, to - from);
@@ -315,6 +344,7 @@ QFont UINavigationBar::titleFont() const
 void UINavigationBar::setTitleFont(const QFont &font)
 {
     fullTitleFont = font;
+    fitBack();
     layout()->invalidate();
     fitTitle();
 }
@@ -333,7 +363,9 @@ void UINavigationBar::fitTitle()
     const bool pixels = font.pixelSize() > 0;
     const double full = pixels ? font.pixelSize() : font.pointSizeF();
     const double smallest = full / std::max(1.0, UIFont::fontScale());
-    for (double size = full; size > smallest && QFontMetrics(font).horizontalAdvance(fullTitle) > room;) {
+    // With the pixel to spare the title asks for: the advance is rounded, and a text a fraction wider than its room
+    // would be shortened.
+    for (double size = full; size > smallest && QFontMetrics(font).horizontalAdvance(fullTitle) + 1 > room;) {
         size = std::max(smallest, size - 1);
         if (pixels)
             font.setPixelSize(std::max(1, qRound(size)));
@@ -348,6 +380,41 @@ void UINavigationBar::fitTitle()
     const QString shown = QFontMetrics(font).elidedText(fullTitle, Qt::ElideRight, room);
     if (shown != title->text())
         title->setText(shown);
+}
+
+void UINavigationBar::fitBack()
+{
+    const QString words = backText.isEmpty() ? UISystemTexts::text(UISystemTexts::Word::back) : backText;
+    const QString full = QString(backChevron) + QLatin1Char(' ') + words;
+    QString shown = full;
+    // As the platform does: where the title would have to be shortened even at the usual text size, or the items
+    // on the right would run off the bar's edge, the back button gives up its words first and keeps its chevron. The
+    // title has the back button's side to itself: a screen with items on the left shows no back button.
+    if (!back->isHidden()) {
+        const QMargins margins = layout()->contentsMargins();
+        int needs = margins.left() + barTextWidth(QFontMetrics(back->font()), full) + 3 + margins.right();
+        if (!fullTitle.isEmpty()) {
+            const QMargins titleMargins = title->contentsMargins();
+            needs += titleGap + QFontMetrics(atUsualSize(fullTitleFont)).horizontalAdvance(fullTitle)
+                     + titleMargins.left() + titleMargins.right() + 2 * title->margin() + 1;
+        }
+        // The items the bar has just made are shown only when the loop turns: their own sizes count, not the box's.
+        for (int i = 0; i < rightBox->count(); ++i)
+            if (const QWidget *item = rightBox->itemAt(i)->widget())
+                needs += std::clamp(item->sizeHint().width(), item->minimumWidth(), item->maximumWidth())
+                         + (i > 0 ? rightBox->spacing() : titleGap);
+        if (needs > width())
+            shown = QString(backChevron);
+    }
+    back->setAccessibleName(words);
+    if (shown != back->text())
+        back->setText(shown);
+}
+
+void UINavigationBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitBack();
 }
 
 bool UINavigationBar::eventFilter(QObject *watched, QEvent *event)
@@ -423,10 +490,16 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
     return button;
 }
 
+int UINavigationBar::itemSideForFontScale(int side)
+{
+    return side - symbolSide + scaledSymbolSide();
+}
+
 int UINavigationBar::heightForFontScale()
 {
-    // Taller by as much as its symbols grow: at the usual text size they leave ten points above and below.
-    return barHeight - symbolSide + scaledSymbolSide();
+    // Taller by as much as a symbol would grow with the text, had its growth no bound: the item titles and the
+    // title are as tall as the text makes them. At the usual text size the symbols leave ten points above and below.
+    return barHeight - symbolSide + qRound(symbolSide * std::max(1.0, UIFont::fontScale()));
 }
 
 void UINavigationBar::rebuild()
@@ -449,8 +522,6 @@ void UINavigationBar::rebuild()
     const bool backVisible = backShown && left.empty() && !(current && current->hidesBackButton());
     back->setVisible(backVisible);
     back->setFont(itemFont());
-    back->setText(QStringLiteral("\u2039 ")
-                  + (backText.isEmpty() ? UISystemTexts::text(UISystemTexts::Word::back) : backText));
     recolour(back, QPalette::ButtonText, tint, tint);
     // Tab follows what the eye does: the bar's buttons from left to right, before the screen below (which was put in
     // the window earlier than these buttons).
@@ -467,6 +538,7 @@ void UINavigationBar::rebuild()
         add(rightBox, item);
     QWidget *custom = current ? current->titleView() : nullptr;
     fullTitle = current && !custom ? current->title() : QString();
+    fitBack();
     layout()->invalidate();
     fitTitle();
     recolour(title, QPalette::WindowText, titleTextColor, titleTextColor);

@@ -22,6 +22,9 @@ public:
     // At the usual text size; the bar grows with the person's text size (heightForFontScale()).
     static constexpr int barHeight = 44;
     static int heightForFontScale();
+    // The side of a picture of its own in the bar (a round profile picture) at the person's text size: it grows by
+    // as much as the bar's symbols, keeping its margins as the bar grows.
+    static int itemSideForFontScale(int side);
 
     explicit UINavigationBar(QWidget *parent = nullptr);
 
@@ -60,14 +63,18 @@ public:
     QToolButton *backButton() const { return back; }
     // The whole title; the bar shows it shortened with an ellipsis when the items leave it too little room.
     QString titleText() const;
+    // What shows the title: the whole text or its shortened form.
+    QLabel *titleLabel() const { return title; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
     void fitTitle();
+    void fitBack();
     QWidget *widgetFor(const std::shared_ptr<UIBarButtonItem> &item);
 
     QColor tint;

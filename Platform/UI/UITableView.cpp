@@ -191,7 +191,8 @@ int UITableView::tableHeaderHeight() const
 
 void UITableView::computeOffsets()
 {
-    int y = tableHeaderHeight();
+    laidHeaderHeight = tableHeaderHeight();
+    int y = laidHeaderHeight;
     for (auto &section : sections) {
         section.top = y;
         y += section.headerHeight;
@@ -263,7 +264,12 @@ void UITableView::layoutVisibleContent()
         const int top = int(contentOffset().y());
         const int bottom = top + viewport()->height();
         if (header) {
-            header->setGeometry(0, 0, width, tableHeaderHeight());
+            // A header whose text changed while the table was out of sight is laid out at its new height as the
+            // table comes back, before it asks to be: the rows move with it here, or they would stay where the old
+            // height left them.
+            if (tableHeaderHeight() != laidHeaderHeight)
+                computeOffsets();
+            header->setGeometry(0, 0, width, laidHeaderHeight);
             header->show();
         }
         std::set<IndexPath> wanted;
@@ -518,7 +524,7 @@ void UITableView::setTableHeaderView(QWidget *view)
     if (header) {
         header->setParent(contentView());
         watchSize(header, [this] {
-            if (!laying && header && header->height() != tableHeaderHeight()) {
+            if (!laying && header && laidHeaderHeight != tableHeaderHeight()) {
                 computeOffsets();
                 layoutVisibleContent();
             }

@@ -198,6 +198,8 @@ private:
     QColor separator = QColor(0xc6, 0xc6, 0xc8);
     std::vector<Section> sections;
     int contentHeight = 0;
+    // The table header's height the rows were placed under.
+    int laidHeaderHeight = 0;
     std::map<IndexPath, UITableViewCell *> visible;
     QHash<QString, std::function<UITableViewCell *()>> factories;
     QHash<QString, std::vector<UITableViewCell *>> pool;

@@ -32,6 +32,7 @@
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UILayer.h"
+#include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIRefreshControl.h"
 #include "Platform/UI/UIWindow.h"
@@ -569,8 +570,6 @@ void FeedTableViewController::setProfileImageOnBarButton()
     auto *face = profileButton ? qobject_cast<ActivityIndicatedImageView *>(profileButton->customView()) : nullptr;
     if (!face) {
         face = new ActivityIndicatedImageView;
-        face->setFixedSize(32, 32);
-        face->setCornerRadius(16);
         UILayer::of(face)->setMasksToBounds(true);
         face->setCursor(Qt::PointingHandCursor);
         face->setToolTip(LocalizedString::Profile::title());
@@ -578,6 +577,10 @@ void FeedTableViewController::setProfileImageOnBarButton()
         profileButton = std::make_shared<UIBarButtonItem>(face);
         profileButton->setAction([this] { openProfile(); });
     }
+    // As large as the bar's symbols beside it, at the person's text size.
+    const int side = UINavigationBar::itemSideForFontScale(32);
+    face->setFixedSize(side, side);
+    face->setCornerRadius(float(side) / 2);
     face->loadImage(user ? user->mediaKey() : std::nullopt, QStringLiteral("96s.jpg"));
     applyRightBarButtonItems();
 }

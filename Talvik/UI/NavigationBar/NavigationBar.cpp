@@ -92,10 +92,12 @@ namespace UIBarButtonItemExt {
 
 std::shared_ptr<UIBarButtonItem> image(const UIImage &image, Action action, int size, const QString &accessibleName)
 {
+    // The side at the usual text size; it grows with the text as the bar's symbols do.
+    const int side = UINavigationBar::itemSideForFontScale(size);
     auto *button = new UIButton;
     button->setImage(image);
-    button->setIconSize(QSize(size, size));
-    button->setFixedSize(size, size);
+    button->setIconSize(QSize(side, side));
+    button->setFixedSize(side, side);
     UIViewExt::roundCorners(button);
     if (!accessibleName.isEmpty()) {
         button->setAccessibleName(accessibleName);

@@ -364,8 +364,8 @@ TEST(ControlTest, BarItemsKeepTheirWidthAndALongTitleShortensInstead)
 }
 
 // The title sits on the bar's centre where it fits there whole, moves aside for a wide item rather than shortening,
-// at a large text size gives up its enlargement, and shortens only when the room between the items is too small even
-// then; a side without items takes no room.
+// at a large text size gives up its enlargement, then has the back button give up its words, and shortens only when
+// the room between the items is too small even then; a side without items takes no room.
 TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
 {
     struct Case {
@@ -377,6 +377,8 @@ TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
         QString title;
         bool whole;
         std::optional<bool> centred; // unset where the text size decides it
+        bool backWords = true;
+        int barWidth = 390;
     };
     const std::vector<Case> cases = {
         {"short title between two items",
@@ -404,6 +406,15 @@ TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
          QStringLiteral("Facebook Integration"),
          true,
          {}},
+        {"the back button gives up its words before the title shortens",
+         2.0,
+         QStringLiteral("Home"),
+         {},
+         QStringLiteral("Dismiss All"),
+         QStringLiteral("Notifications"),
+         true,
+         {},
+         false},
         {"no room at all",
          2.0,
          QStringLiteral("Settings"),
@@ -411,12 +422,23 @@ TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
          QStringLiteral("Select all"),
          QStringLiteral("Notifications and everything else"),
          false,
-         {}},
+         {},
+         false},
+        {"no title, and the back button's words would push the item off the edge",
+         2.0,
+         QStringLiteral("Home"),
+         {},
+         QStringLiteral("Edit Profile"),
+         {},
+         true,
+         {},
+         false,
+         250},
     };
     for (const auto &c : cases) {
         UIFont::setFontScale(c.scale);
         UINavigationBar bar;
-        bar.resize(390, UINavigationBar::heightForFontScale());
+        bar.resize(c.barWidth, UINavigationBar::heightForFontScale());
         UINavigationItem item;
         item.setTitle(c.title);
         if (!c.left.isEmpty())
@@ -432,6 +454,11 @@ TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
             << c.name << ": " << qPrintable(title->text()) << " " << title->geometry().x() << "+" << title->width()
             << " of " << bar.width() << " needs " << title->fontMetrics().horizontalAdvance(c.title);
         EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width()) << c.name;
+        if (!c.back.isEmpty()) {
+            EXPECT_EQ(bar.backButton()->text().contains(c.back), c.backWords)
+                << c.name << ": " << qPrintable(bar.backButton()->text());
+            EXPECT_EQ(bar.backButton()->accessibleName(), c.back) << c.name;
+        }
         const int middle = title->geometry().center().x();
         if (c.centred)
             EXPECT_EQ(std::abs(middle - bar.rect().center().x()) <= 1, *c.centred) << c.name << ": " << middle;
@@ -441,6 +468,7 @@ TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
             EXPECT_FALSE(button->geometry().intersects(title->geometry()))
                 << c.name << ": " << qPrintable(button->text());
             EXPECT_GE(button->width(), button->sizeHint().width()) << c.name << ": " << qPrintable(button->text());
+            EXPECT_TRUE(bar.rect().contains(button->geometry())) << c.name << ": " << qPrintable(button->text());
         }
     }
     UIFont::setFontScale(1.0);
@@ -492,8 +520,10 @@ TEST(ControlTest, BarItemsGrowWithTheTextSize)
             if (each == picture)
                 measured.picture = button->iconSize();
         }
+        // The back button alone beside the title: with the items too it would give up its words.
         bar.show(&item, QStringLiteral("Feed"), true);
         item.setLeftBarButtonItems({});
+        item.setRightBarButtonItems({});
         QCoreApplication::processEvents();
         measured.back = bar.backButton()->sizeHint();
         measured.title = QFontInfo(bar.titleFont()).pixelSize();
@@ -505,12 +535,14 @@ TEST(ControlTest, BarItemsGrowWithTheTextSize)
     UIFont::setFontScale(1.0);
     EXPECT_EQ(usual.bar, UINavigationBar::barHeight);
     EXPECT_GT(large.bar, usual.bar);
-    // Twice the text: close to twice as wide (the padding stays), taller; pictures twice the size.
+    // Twice the text: close to twice as wide (the padding stays), taller; pictures half as large again, as far as
+    // they grow.
     for (const auto &[name, size] : usual.items) {
-        EXPECT_GE(large.items.at(name).width(), size.width() * 1.6) << qPrintable(name);
+        if (name != QLatin1String("picture"))
+            EXPECT_GE(large.items.at(name).width(), size.width() * 1.6) << qPrintable(name);
         EXPECT_GT(large.items.at(name).height(), size.height() * 1.3) << qPrintable(name);
     }
-    EXPECT_EQ(large.picture, usual.picture * 2);
+    EXPECT_EQ(large.picture, usual.picture * 3 / 2);
     EXPECT_GE(large.back.width(), usual.back.width() * 1.6);
     EXPECT_EQ(large.title, usual.title * 2);
 }

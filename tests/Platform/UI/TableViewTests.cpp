@@ -192,7 +192,8 @@ TEST_F(TableViewTest, UnpinnedSectionHeadersScrollAwayWithTheirRows)
 }
 
 // A header that shows a shorter text (a greeting after the name was shortened) is as high as its text again, and
-// the rows move up under it: no gap is left where its old lines were; a longer text moves them down again.
+// the rows move up under it: no gap is left where its old lines were; a longer text moves them down again. The same
+// holds for a text set while the table is out of sight (a screen on top of it) that it shows once back on screen.
 TEST_F(TableViewTest, RowsFollowTheHeaderWhenItsTextChanges)
 {
     start();
@@ -209,14 +210,21 @@ TEST_F(TableViewTest, RowsFollowTheHeaderWhenItsTextChanges)
     settle();
     const int tall = header->height();
     EXPECT_EQ(table().rectForRow({0, 0}).top(), tall);
-    for (const QString &text : {QStringLiteral("Hi Bo,"), longText}) {
-        label->setText(text);
-        settle();
-        EXPECT_EQ(header->height(), header->heightForWidth(table().viewport()->width())) << qPrintable(text);
-        EXPECT_EQ(table().rectForRow({0, 0}).top(), header->height()) << qPrintable(text);
-        EXPECT_EQ(table().cellForRow({0, 0})->y(), header->height()) << qPrintable(text);
-        EXPECT_EQ(header->height() < tall, text != longText) << qPrintable(text);
-    }
+    for (const bool outOfSight : {false, true})
+        for (const QString &text : {QStringLiteral("Hi Bo,"), longText}) {
+            const QString step = text.left(6) + (outOfSight ? QStringLiteral(" out of sight") : QString());
+            if (outOfSight)
+                table().hide();
+            label->setText(text);
+            // Back on screen before the header asks for its new height.
+            if (outOfSight)
+                table().show();
+            settle();
+            EXPECT_EQ(header->height(), header->heightForWidth(table().viewport()->width())) << qPrintable(step);
+            EXPECT_EQ(table().rectForRow({0, 0}).top(), header->height()) << qPrintable(step);
+            EXPECT_EQ(table().cellForRow({0, 0})->y(), header->height()) << qPrintable(step);
+            EXPECT_EQ(header->height() < tall, text != longText) << qPrintable(step);
+        }
     EXPECT_EQ(header->height(), tall);
 }
 

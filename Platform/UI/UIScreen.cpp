@@ -6,11 +6,13 @@
 #include "Platform/UI/UIWindow.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,7 +49,63 @@ protected:
 struct UIScreen::Private {
     QWidget *widget = nullptr;
     std::vector<std::weak_ptr<UIWindow>> windows;
+    // Widgets of a window that a window above covers and that were hidden for it.
+    std::vector<QPointer<QWidget>> coveredDrawings;
+    bool coverCheckPending = false;
+
+    void scheduleCoverCheck();
+    void checkCover();
 };
+
+void UIScreen::Private::scheduleCoverCheck()
+{
+    if (coverCheckPending || !widget)
+        return;
+    coverCheckPending = true;
+    QMetaObject::invokeMethod(
+        widget,
+        [this] {
+            coverCheckPending = false;
+            checkCover();
+        },
+        Qt::QueuedConnection);
+}
+
+// Qt composes a widget that draws into a texture (the web engine's page) over everything else drawn in the desktop
+// window, whatever lies above it: a page under a window that covers it whole (a screen shown from the top level, an
+// alert) is hidden until nothing covers it any more.
+void UIScreen::Private::checkCover()
+{
+    const auto shown = UIScreen::main().windows();
+    const auto areaOf = [](const QWidget *view) { return QRect(view->mapToGlobal(QPoint(0, 0)), view->size()); };
+    std::vector<QPointer<QWidget>> covered;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        QWidget *own = shown[i]->widget();
+        if (!own || own->window() != widget)
+            continue;
+        for (QWidget *drawing : own->findChildren<QWidget *>()) {
+            if (!drawing->inherits("QQuickWidget") && !drawing->inherits("QOpenGLWidget"))
+                continue;
+            const bool hiddenHere =
+                std::find(coveredDrawings.begin(), coveredDrawings.end(), drawing) != coveredDrawings.end();
+            if (drawing->isHidden() && !hiddenHere)
+                continue;
+            const QRect area = areaOf(drawing);
+            bool under = false;
+            for (size_t j = i + 1; j < shown.size() && !under; ++j) {
+                const QWidget *above = shown[j]->widget();
+                under = above && above->window() == widget && !above->isHidden() && areaOf(above).contains(area);
+            }
+            if (under) {
+                drawing->hide();
+                covered.emplace_back(drawing);
+            }
+        }
+    }
+    for (const QPointer<QWidget> &drawing : std::exchange(coveredDrawings, covered))
+        if (drawing && std::find(covered.begin(), covered.end(), drawing) == covered.end())
+            drawing->show();
+}
 
 UIScreen::UIScreen()
     : d(std::make_unique<Private>())
@@ -139,6 +197,7 @@ void UIScreen::detach(const UIWindow *window)
                                   return !locked || locked.get() == window;
                               }),
                list.end());
+    d->scheduleCoverCheck();
 }
 
 void UIScreen::restack()
@@ -146,4 +205,5 @@ void UIScreen::restack()
     for (const auto &window : windows())
         if (window->widget())
             window->widget()->raise();
+    d->scheduleCoverCheck();
 }

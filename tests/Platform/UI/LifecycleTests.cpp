@@ -1,9 +1,12 @@
 #include "tests/support/UITest.h"
 
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UITabBarController.h"
+#include "Platform/UI/UIWindow.h"
 
 #include <QPointer>
+#include <QQuickWidget>
 #include <QWidget>
 
 namespace {
@@ -95,6 +98,42 @@ TEST_F(LifecycleTest, OverFullScreenAndCustomPresentationsLeaveThePresenterOnScr
         log.clear();
         a->dismiss(true);
         EXPECT_EQ(log, QStringList({"M.viewWillDisappear", "M.viewDidDisappear"}));
+    }
+}
+
+// Qt composes a widget that draws into a texture (the web engine's page) over whatever lies above it in the desktop
+// window: a window that covers such a page whole hides it while it is up; one that covers only a part, and the
+// lower window's other widgets, leave everything as it was.
+TEST_F(LifecycleTest, AWindowOverAPageHidesThePageUntilItGoes)
+{
+    auto a = make("A");
+    show(a);
+    auto *page = new QQuickWidget(a->view());
+    auto *label = new QWidget(a->view());
+    page->setGeometry(0, 100, 200, 200);
+    label->setGeometry(0, 0, 200, 50);
+    page->show();
+    label->show();
+    const struct {
+        const char *name;
+        QRect frame;
+        bool hidesThePage;
+    } covers[] = {
+        {"whole screen", QRect(QPoint(0, 0), QSize(UIScreen::defaultWidth, UIScreen::defaultHeight)), true},
+        {"a strip above the page", QRect(0, 0, UIScreen::defaultWidth, 60), false},
+    };
+    for (const auto &cover : covers) {
+        SCOPED_TRACE(cover.name);
+        auto above = std::make_shared<UIWindow>(cover.frame);
+        above->setRootViewController(make("M"));
+        above->makeKeyAndVisible();
+        settle();
+        EXPECT_EQ(page->isVisible(), !cover.hidesThePage);
+        EXPECT_TRUE(label->isVisible());
+        above->setHidden(true);
+        settle();
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_TRUE(label->isVisible());
     }
 }
 

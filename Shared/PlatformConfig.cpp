@@ -5,6 +5,7 @@ Platform::Configuration PlatformConfig::configuration()
     Platform::Configuration names;
     names.keychainService = QStringLiteral("net.lorvane");
     names.keychainVariable = "LORVANE_KEYCHAIN";
+    names.routeTablesVariable = "LORVANE_ROUTE_TABLES";
     names.sharedContainerVariable = "LORVANE_CONTAINER_DIR";
     names.makerFolder = QStringLiteral("lorvane");
     names.windowTitle = QStringLiteral("Talvik");

@@ -2,7 +2,9 @@
 // array of identifiers of the notices already shown) and writes the content to show as one JSON line. Without an
 // answer within the time limit (--time-limit-ms, default 25000) it writes the content as it stands; when there is
 // no content to write it writes nothing. Exit status 0 in every case the content was written; a failed write is
-// logged on standard error and ends with status 1.
+// logged on standard error and ends with status 1. Input it can never read as a push (no request, a request that is
+// not a JSON object, more than `inputLimit` bytes) ends at once the same way: nothing written, one line on standard
+// error, status 1.
 #include "TalvikNotificationServiceExtension/NotificationService.h"
 
 #include <QCoreApplication>
@@ -15,7 +17,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,9 +26,32 @@ namespace {
 
 Q_LOGGING_CATEGORY(serviceLog, "talvik.notificationservice")
 
-QJsonDocument parse(const std::string &line)
+// A push is a few kilobytes and the list of notices shown a few more: anything near this is not a request.
+constexpr std::size_t inputLimit = 1024 * 1024;
+
+QJsonDocument parse(const std::string &line, QJsonParseError *error = nullptr)
 {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(line));
+    return QJsonDocument::fromJson(QByteArray::fromStdString(line), error);
+}
+
+enum class LineRead { line, end, tooLong };
+
+// Reads one line of standard input into `line`, taking no more than `room` bytes of it: input past the limit is
+// left unread, so that it never fills the memory.
+LineRead readLine(std::string &line, std::size_t &room)
+{
+    line.clear();
+    for (;;) {
+        const int c = std::getc(stdin);
+        if (c == EOF)
+            return line.empty() ? LineRead::end : LineRead::line;
+        if (room == 0)
+            return LineRead::tooLong;
+        --room;
+        if (c == '\n')
+            return LineRead::line;
+        line.push_back(char(c));
+    }
 }
 
 } // namespace
@@ -60,9 +84,25 @@ int main(int argc, char *argv[])
         d.written = sent;
         QCoreApplication::exit(sent ? 0 : 1);
     };
-    const auto onRequest = [&d, handler](const std::string &line) {
+    // Input that can never be read as a push ends the service at once; the app then shows the push as it came.
+    const auto reject = [&d](const QString &reason) {
+        if (d.written)
+            return;
+        qCWarning(serviceLog, "No content to prepare: %s", qUtf8Printable(reason));
+        QCoreApplication::exit(1);
+    };
+    const auto onRequest = [&d, handler, reject](const std::string &line) {
         d.received = true;
-        d.service.didReceive(parse(line).object(), handler, [&d](std::function<void(const QStringList &)> reply) {
+        if (QByteArray::fromStdString(line).trimmed().isEmpty())
+            return reject(QStringLiteral("the request is empty"));
+        QJsonParseError error;
+        const QJsonDocument request = parse(line, &error);
+        if (error.error != QJsonParseError::NoError)
+            return reject(
+                QStringLiteral("the request is not JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
+        if (!request.isObject())
+            return reject(QStringLiteral("the request is not a JSON object"));
+        d.service.didReceive(request.object(), handler, [&d](std::function<void(const QStringList &)> reply) {
             if (d.delivered)
                 reply(*d.delivered);
             else
@@ -78,15 +118,24 @@ int main(int argc, char *argv[])
             reply(identifiers);
     };
     // Without a request there is nothing to wait for.
-    const auto onEnd = [&d] {
+    const auto onEnd = [&d, reject] {
         if (!d.received)
-            QCoreApplication::exit(1);
+            reject(QStringLiteral("no request was given"));
     };
+    const auto onTooLong = [reject] { reject(QStringLiteral("the input is longer than %1 bytes").arg(inputLimit)); };
 
     // Standard input is read on a thread of its own; each line is handed to the main thread.
-    std::thread reader([&app, onRequest, onDelivered, onEnd] {
+    std::thread reader([&app, onRequest, onDelivered, onEnd, onTooLong] {
         std::string line;
-        for (int index = 0; index < 2 && std::getline(std::cin, line); ++index) {
+        std::size_t room = inputLimit;
+        for (int index = 0; index < 2; ++index) {
+            const LineRead read = readLine(line, room);
+            if (read == LineRead::tooLong) {
+                QMetaObject::invokeMethod(&app, onTooLong, Qt::QueuedConnection);
+                return;
+            }
+            if (read == LineRead::end)
+                break;
             if (index == 0)
                 QMetaObject::invokeMethod(
                     &app, [onRequest, line] { onRequest(line); }, Qt::QueuedConnection);

@@ -12,6 +12,9 @@ struct Configuration {
     QString keychainService;
     // Set to "memory", this environment variable selects a keychain that forgets everything at exit.
     QByteArray keychainVariable;
+    // When set, this environment variable names the folder whose routing tables tell whether the machine is online
+    // (DeviceInfo::setRouteTablesFolder), in place of the kernel's.
+    QByteArray routeTablesVariable;
     // When set, this environment variable names the folder shared by the maker's programs.
     QByteArray sharedContainerVariable;
     // The maker's folder under $XDG_DATA_HOME: the shared container's default place ("<folder>/group") and the

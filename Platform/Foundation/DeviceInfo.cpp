@@ -58,10 +58,11 @@ std::optional<float> levelOf(const QDir &supply)
     return std::nullopt;
 }
 
-// Where the routing tables are read; empty for the kernel's own.
+// Where the routing tables are read; empty for the kernel's own. A program started by one that set the folder reads
+// the same.
 QString &routeTablesFolder()
 {
-    static QString folder;
+    static QString folder = qEnvironmentVariable(configuration().routeTablesVariable.constData());
     return folder;
 }
 
@@ -204,6 +205,11 @@ bool hasDefaultRoute()
 void setRouteTablesFolder(const QString &folder)
 {
     routeTablesFolder() = folder;
+    const QByteArray variable = configuration().routeTablesVariable;
+    if (folder.isEmpty())
+        qunsetenv(variable.constData());
+    else
+        qputenv(variable.constData(), QFile::encodeName(folder));
 }
 
 bool hasUrlSchemeHandler(const QString &scheme)

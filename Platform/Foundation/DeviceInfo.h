@@ -48,7 +48,7 @@ bool hasDefaultRoute(const QString &procNetFolder);
 // The same for the tables of the folder set last, /proc/net unless one was set.
 bool hasDefaultRoute();
 // Where `hasDefaultRoute()` reads the tables: a test's own stand for a machine online or offline; empty sets
-// /proc/net again.
+// /proc/net again. The programs started from then on read the same folder (Configuration::routeTablesVariable).
 void setRouteTablesFolder(const QString &folder);
 
 // True when the desktop names a program that opens links of the scheme ("tel", "sms"): an entry for

@@ -2,6 +2,7 @@
 // process (its activations), the share program a child process started as a person would start it.
 #include "tests/e2e-support/DesktopNotices.h"
 #include "tests/e2e-support/E2EBackend.h"
+#include "tests/support/RouteTables.h"
 #include "tests/support/Waiting.h"
 
 #include "Core/Module/File/FileManagerExt.h"
@@ -77,6 +78,8 @@ protected:
             .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.mov")}, QDir::Files);
     }
 
+    // The share program asks whether the network is up before it sends.
+    const RouteTables online{true};
     E2EBackend backend;
     AppDelegate app;
     QTemporaryDir pictures;
@@ -90,12 +93,15 @@ TEST_F(ShareProgramBesideTheApp, TwoFilesSharedWhileTheAppRunsArePostedExactlyOn
     const QStringList files{photo(1), photo(2)};
     QProcess runner;
     start(runner, {QStringLiteral("--caption"), caption, QStringLiteral("--share")}, files);
-    // The person keeps coming back to the app meanwhile; it leaves the share program's records alone.
-    while (runner.state() != QProcess::NotRunning) {
+    // The person keeps coming back to the app meanwhile; it leaves the share program's records alone. A share that
+    // never ends fails once the visits run out, as ended() would.
+    const auto shareEnded = [&] { return runner.state() == QProcess::NotRunning; };
+    for (int visit = 0; visit < 600 && !shareEnded(); ++visit) {
         app.applicationDidBecomeActive();
         EXPECT_TRUE(PendingPostStore::all().isEmpty());
-        waitUntil([] { return false; }, 100ms);
+        waitUntil(shareEnded, 100ms);
     }
+    ASSERT_TRUE(shareEnded()) << "the share never ended";
     ASSERT_EQ(runner.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(runner.exitCode(), 0) << runner.readAllStandardError().toStdString();
     EXPECT_EQ(backend.postsWith(caption), 2);

@@ -1,5 +1,6 @@
 #include "Platform/UI/UIScreen.h"
 #include "tests/Ombrine/ShareFakes.h"
+#include "tests/support/RouteTables.h"
 #include "tests/support/UITest.h"
 
 #include "Core/Model/LocalMedia.h"
@@ -70,6 +71,8 @@ protected:
         return photo(photoFile(folder.filePath(QStringLiteral("p%1.jpg").arg(i)), QColor::fromHsv(60 * i, 180, 220)));
     }
 
+    // The sheet asks whether the network is up as it appears.
+    const RouteTables online{true};
     QTemporaryDir folder;
     int completions = 0;
     std::shared_ptr<UINavigationController> navigation;

@@ -1,6 +1,7 @@
 #include "tests/Ombrine/ShareFakes.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Queues.h"
+#include "tests/support/RouteTables.h"
 #include "tests/support/UITest.h"
 
 #include "Core/API/Context/APIUserContext.h"
@@ -307,6 +308,8 @@ TEST_F(UploadRoad, LeavingDuringTheUploadStopsItAndLeavesTheRecordsForTheApp)
 // account to log in never imports and posts these photos.
 TEST_F(UploadRoad, SharingAfterLogoutQueuesNothingAndSaysToLogIn)
 {
+    // Offline, the screen would say so before it looks for a login.
+    const RouteTables online{true};
     Keychain::setSession(std::nullopt);
     start({photoAt(0)}, QStringLiteral("after logout"));
     ASSERT_TRUE(waitUntil([&] { return dynamic_cast<UIAlertController *>(screen->presentedViewController().get()); }));

@@ -103,3 +103,29 @@ TEST(NotificationService, ProgramReportsAFailedWrite)
     EXPECT_EQ(service.exitCode(), 1);
     EXPECT_TRUE(service.readAllStandardError().contains("could not be written"));
 }
+
+// Input that can never be read as a push ends the program at once, with nothing written and the reason on its
+// standard error, instead of holding the app's notice for the whole time limit.
+TEST(NotificationService, ProgramEndsAtOnceOnInputThatIsNoPush)
+{
+    QByteArray oversized = R"({"identifier":"a","content":{"body":")";
+    oversized += QByteArray(2 * 1024 * 1024, 'x') + R"("}})" + "\n[]\n";
+    const QList<std::pair<const char *, QByteArray>> inputs = {
+        {"malformed", "not json {\n"}, {"an array", "[1, 2]\n[]\n"}, {"a text", "\"post\"\n[]\n"}, {"empty", ""},
+        {"a blank line", "\n"},        {"too long", oversized},
+    };
+    for (const auto &[name, input] : inputs) {
+        QProcess service;
+        // A limit far past the liveness bound below: only ending at once passes.
+        service.start(TALVIK_NOTIFICATION_SERVICE, {"--time-limit-ms", "600000"});
+        service.write(input);
+        service.closeWriteChannel();
+        ASSERT_TRUE(service.waitForFinished(30000)) << name;
+        EXPECT_EQ(service.exitStatus(), QProcess::NormalExit) << name;
+        EXPECT_NE(service.exitCode(), 0) << name;
+        EXPECT_TRUE(service.readAllStandardOutput().isEmpty()) << name;
+        const QByteArray error = service.readAllStandardError().trimmed();
+        EXPECT_FALSE(error.isEmpty()) << name;
+        EXPECT_FALSE(error.contains('\n')) << name << ": " << error.toStdString();
+    }
+}

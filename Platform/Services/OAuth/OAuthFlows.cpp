@@ -7,6 +7,7 @@
 #include <QOAuth2AuthorizationCodeFlow>
 #include <QOAuthHttpServerReplyHandler>
 #include <QPointer>
+#include <QUrlQuery>
 #include <QtPlugin>
 
 namespace Platform::OAuth {
@@ -15,6 +16,21 @@ namespace {
 
 // A token endpoint that never answers still ends the login.
 constexpr int tokenTimeoutMilliseconds = 30000;
+
+// What a token reply's body holds, read as JSON or else as a form, whatever its Content-Type says: endpoints label
+// a JSON token as text or as a form, and reading it by its label would find no token.
+QVariantMap tokenReplyFields(const QByteArray &body)
+{
+    const QJsonDocument json = QJsonDocument::fromJson(body);
+    if (json.isObject())
+        return json.object().toVariantMap();
+    if (json.isArray())
+        return {};
+    QVariantMap fields;
+    for (const auto &[key, value] : QUrlQuery(QString::fromUtf8(body).trimmed()).queryItems(QUrl::FullyDecoded))
+        fields.insert(key, value);
+    return fields;
+}
 
 // The loopback listener for the network's redirect, which also reads the token reply. The flow it serves reports
 // only a token reply that holds a token: a refusal (400 with invalid_grant), a server error, a body that is no token
@@ -40,19 +56,22 @@ public:
             return;
         }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QJsonObject json = QJsonDocument::fromJson(reply->peek(reply->bytesAvailable())).object();
-        const bool token = json.value(QStringLiteral("access_token")).isString()
-                           && !json.value(QStringLiteral("access_token")).toString().isEmpty();
-        if (reply->error() == QNetworkReply::NoError && status / 100 == 2 && token
-            && !json.contains(QStringLiteral("error"))) {
-            QOAuthHttpServerReplyHandler::networkReplyFinished(reply);
+        const QVariantMap fields = tokenReplyFields(reply->readAll());
+        const QVariant token = fields.value(QStringLiteral("access_token"));
+        const bool holdsToken = token.typeId() == QMetaType::QString && !token.toString().isEmpty();
+        const bool succeeded = reply->error() == QNetworkReply::NoError && status / 100 == 2;
+        if (succeeded && holdsToken && !fields.contains(QStringLiteral("error"))) {
+            // Handed to the flow as read here, not by the label, which the flow's own reading trusts.
+            emit tokensReceived(fields);
             return;
         }
         QString why = QStringLiteral("The login's token request failed");
-        if (status)
+        if (status / 100 != 2 && status)
             why += QStringLiteral(" with HTTP status %1").arg(status);
         else if (reply->error() != QNetworkReply::NoError)
             why += QStringLiteral(": ") + reply->errorString();
+        else if (fields.contains(QStringLiteral("error")))
+            why += QStringLiteral(": the network answered ") + fields.value(QStringLiteral("error")).toString();
         else
             why += QStringLiteral(": the reply holds no token");
         if (failed)

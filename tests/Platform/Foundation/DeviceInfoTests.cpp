@@ -1,15 +1,22 @@
+#include "Platform/Foundation/Configuration.h"
 #include "Platform/Foundation/DeviceInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
 namespace {
 
 namespace DeviceInfo = Platform::DeviceInfo;
+
+QByteArray routeTablesVariable()
+{
+    return Platform::configuration().routeTablesVariable;
+}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -99,6 +106,32 @@ TEST(DefaultRouteTest, OnlyAnUpDefaultRouteCounts)
             writeFile(proc.filePath(QStringLiteral("ipv6_route")), c.ipv6);
         EXPECT_EQ(DeviceInfo::hasDefaultRoute(proc.path()), c.expected) << c.what;
     }
+}
+
+// Tables a test stands in for the machine's hold for the programs it starts too, and clearing them hands the answer
+// back to the kernel's.
+TEST(DefaultRouteTest, StandInTablesHoldForTheProgramsStarted)
+{
+    const auto childReads = [] {
+        QProcess child;
+        child.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("printf %s \"$%1\"").arg(QString::fromLatin1(routeTablesVariable()))});
+        return child.waitForFinished(10000) ? QString::fromLocal8Bit(child.readAllStandardOutput())
+                                            : QStringLiteral("?");
+    };
+    for (const bool online : {false, true}) {
+        QTemporaryDir tables;
+        writeFile(tables.filePath(QStringLiteral("route")),
+                  "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n"
+                      + QByteArray(online ? "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\n" : ""));
+        DeviceInfo::setRouteTablesFolder(tables.path());
+        EXPECT_EQ(DeviceInfo::hasDefaultRoute(), online);
+        EXPECT_EQ(childReads(), tables.path());
+    }
+    DeviceInfo::setRouteTablesFolder({});
+    EXPECT_EQ(DeviceInfo::hasDefaultRoute(), DeviceInfo::hasDefaultRoute(QStringLiteral("/proc/net")));
+    EXPECT_EQ(childReads(), QString());
 }
 
 TEST(VendorIdentifierTest, IsAnUpperCaseUuidMadeOnceAndKept)

@@ -200,3 +200,32 @@ TEST_F(SocialLoginFlow, ASecondLoginWhileATokenRequestIsOnItsWay)
     ASSERT_TRUE(login->currentAccessToken());
     EXPECT_EQ(login->currentAccessToken()->tokenString, QStringLiteral("tok-2"));
 }
+
+// A token reply is read by what its body holds, not by its label: a JSON token labelled as a form or as text links,
+// and a success without a token ends the login saying so.
+TEST_F(SocialLoginFlow, ATokenReplyIsReadWhateverItsLabel)
+{
+    const QByteArray jsonToken = R"({"access_token":"tok-3","token_type":"bearer"})";
+    const QByteArray formToken = "access_token=tok-3&token_type=bearer";
+    const QByteArray noToken = R"({"token_type":"bearer"})";
+    for (const QByteArray label :
+         {"application/x-www-form-urlencoded", "text/html", "text/plain; charset=utf-8", "application/json"}) {
+        for (const QByteArray &body : {jsonToken, formToken, noToken}) {
+            SCOPED_TRACE(label.toStdString() + " " + body.toStdString());
+            network.on(QStringLiteral("/oauth/access_token"), TestServer::Reply{200, body, label});
+            const auto login = makeLogin(tokenUrl());
+            Outcome outcome;
+            login->logIn({QStringLiteral("public_profile")}, recordInto(outcome));
+            ASSERT_TRUE(waitUntil([&] { return outcome.calls > 0; }, 15s)) << "the login never ended";
+            if (body == noToken) {
+                EXPECT_FALSE(outcome.result);
+                ASSERT_TRUE(outcome.error);
+                EXPECT_TRUE(outcome.error->contains(QStringLiteral("holds no token"))) << outcome.error->toStdString();
+            } else {
+                ASSERT_TRUE(outcome.result && outcome.result->token);
+                EXPECT_EQ(outcome.result->token->tokenString, QStringLiteral("tok-3"));
+            }
+            login->logOut();
+        }
+    }
+}

@@ -185,6 +185,8 @@ protected:
 // hide and delete through the post actions, and a refused session that leaves nothing of the account.
 TEST_P(FeedScreen, AgainstTheLocalBackend)
 {
+    // Pulling to refresh reloads only while the network is up.
+    const RouteTables online{true};
     E2EBackend backend;
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
     signIn(backend);

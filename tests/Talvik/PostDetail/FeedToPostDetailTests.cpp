@@ -20,6 +20,7 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/NoAccount.h"
+#include "tests/support/RouteTables.h"
 #include "tests/support/SoundDevice.h"
 #include "tests/support/Waiting.h"
 
@@ -81,6 +82,8 @@ TEST_F(FeedToPostDetail, ADoubleTapOpensThePostOnce)
 // post's picture opens full screen.
 TEST_F(FeedToPostDetail, OpenCommentAndViewThePhoto)
 {
+    // A comment is sent only while the network is up.
+    const RouteTables online{true};
     // A photo that may be commented on, with a voice comment among those the feed carries.
     const auto hasVoice = [](const Post &post) {
         return std::any_of(post.comments.begin(), post.comments.end(), [](const Comment &c) { return c.media; });

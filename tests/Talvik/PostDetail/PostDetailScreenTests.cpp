@@ -23,6 +23,7 @@
 #include "tests/support/Ids.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/NoAccount.h"
+#include "tests/support/RouteTables.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SignedInUITest.h"
 #include "tests/support/UITest.h"
@@ -132,6 +133,8 @@ protected:
 // no row twice, the control gone at the end), then write a comment: pending, then posted and announced.
 TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
 {
+    // A comment is sent only while the network is up.
+    const RouteTables online{true};
     const QJsonObject seeded = busiestPost();
     const qint64 postID = seeded.value("id").toInteger();
     const int total = seeded.value("comments_total").toInt();
@@ -288,6 +291,8 @@ TEST_P(PostDetailScreen, APostWithoutComments)
 // rows scrolled to.
 TEST_P(PostDetailScreen, LongCommentsAreReadInFull)
 {
+    // A comment is sent only while the network is up.
+    const RouteTables online{true};
     const QJsonObject quiet = quietPost();
     ASSERT_FALSE(quiet.isEmpty());
     const QString postID = QString::number(quiet.value("id").toInteger());
@@ -471,6 +476,8 @@ protected:
 // for it on the post first and does not post it twice. One the backend never took is sent again.
 TEST_P(PostDetailComments, ATimedOutCommentIsLookedForBeforeItIsSentAgain)
 {
+    // A comment is sent only while the network is up.
+    const RouteTables online{true};
     int announced = 0;
     auto token = Platform::NotificationCenter::defaultCenter().addObserver(
         NotificationNameExt::postUpdated(), [&](const Platform::Notification &) { ++announced; });
@@ -523,6 +530,8 @@ TEST_P(PostDetailComments, ATimedOutCommentIsLookedForBeforeItIsSentAgain)
 // open one when it is empty, and what the person is typing there stays.
 TEST_P(PostDetailComments, AFailedCommentComesBackInTheOpenComposer)
 {
+    // A comment is sent only while the network is up.
+    const RouteTables online{true};
     auto screen = openBusiest();
     const std::pair<QString, QString> cases[] = {{QString(), QStringLiteral("First")},
                                                  {QStringLiteral("Typing another"), QStringLiteral("Typing another")}};
@@ -549,6 +558,8 @@ TEST_P(PostDetailComments, AFailedCommentComesBackInTheOpenComposer)
 // Going back while a comment is on its way: once posted, the feed still hears of it; a refusal is still told.
 TEST_P(PostDetailComments, ClosedWhileSending)
 {
+    // A comment is sent only while the network is up.
+    const RouteTables online{true};
     std::optional<Post> announced;
     auto token = Platform::NotificationCenter::defaultCenter().addObserver(
         NotificationNameExt::postUpdated(),

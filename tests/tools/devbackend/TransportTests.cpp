@@ -9,6 +9,7 @@
 #include "tests/tools/devbackend/BackendFixture.h"
 #include "tools/devbackend/DevBackend.h"
 #include "tools/devbackend/Wire.h"
+#include "tools/janus/JanusServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -290,6 +291,9 @@ TEST(DevBackendMedia, TheMediaServerEndsWithAKilledBackendAndComesBackAtItsAddre
     using namespace std::chrono_literals;
     if (QStandardPaths::findExecutable(QStringLiteral("janus")).isEmpty())
         GTEST_SKIP() << "no media server on this machine";
+    // The media server carries calls only over an address of this machine beside loopback.
+    if (DevJanus::hostAddress().isEmpty())
+        GTEST_SKIP() << "no network address but loopback on this machine";
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     const auto freePort = [] {

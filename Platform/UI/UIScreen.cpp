@@ -47,7 +47,8 @@ protected:
 } // namespace
 
 struct UIScreen::Private {
-    QWidget *widget = nullptr;
+    // Deleted as the program quits, while windows may still end after it.
+    QPointer<QWidget> widget;
     std::vector<std::weak_ptr<UIWindow>> windows;
     // Widgets of a window that a window above covers and that were hidden for it.
     std::vector<QPointer<QWidget>> coveredDrawings;
@@ -76,11 +77,14 @@ void UIScreen::Private::scheduleCoverCheck()
 // alert) is hidden until nothing covers it any more.
 void UIScreen::Private::checkCover()
 {
-    const auto shown = UIScreen::main().windows();
+    // Only the windows' views are held: a window is never kept alive, and so never ended, by this check.
+    std::vector<QPointer<QWidget>> shown;
+    for (const auto &window : UIScreen::main().windows())
+        shown.emplace_back(window->widget());
     const auto areaOf = [](const QWidget *view) { return QRect(view->mapToGlobal(QPoint(0, 0)), view->size()); };
     std::vector<QPointer<QWidget>> covered;
     for (size_t i = 0; i < shown.size(); ++i) {
-        QWidget *own = shown[i]->widget();
+        QWidget *own = shown[i];
         if (!own || own->window() != widget)
             continue;
         for (QWidget *drawing : own->findChildren<QWidget *>()) {
@@ -93,7 +97,7 @@ void UIScreen::Private::checkCover()
             const QRect area = areaOf(drawing);
             bool under = false;
             for (size_t j = i + 1; j < shown.size() && !under; ++j) {
-                const QWidget *above = shown[j]->widget();
+                const QWidget *above = shown[j];
                 under = above && above->window() == widget && !above->isHidden() && areaOf(above).contains(area);
             }
             if (under) {

@@ -150,14 +150,16 @@ public:
     virtual void routeGamePush(const Notification &push, PushSubject subject) = 0;
 };
 
-// The settings, opened at their start or at one linked service; and the admin tools' button, or none while the
-// relative may not use them, asked each time the feed lays out its left buttons (placed after the usage button).
+// The settings, opened at their start or at one linked service; the admin tools' button, or none while the
+// relative may not use them, asked each time the feed lays out its left buttons (placed after the usage button), whose
+// click runs `onTap`; and the admin tools themselves.
 class SettingsFeature {
 public:
     virtual ~SettingsFeature() = default;
     virtual void openSettings() = 0;
     virtual void openIntegration(IntegrationService service) = 0;
-    virtual std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem() = 0;
+    virtual std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem(std::function<void()> onTap) = 0;
+    virtual void openAdminTools() = 0;
 };
 
 // The tablet's usage screen.

@@ -7,6 +7,7 @@
 
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Context/APIUserContext.h"
+#include "Core/Localization/Categories/Dashboard.h"
 #include "Core/Localization/Categories/Feed.h"
 #include "Core/Localization/Categories/Games.h"
 #include "Core/Localization/Categories/Integration.h"
@@ -220,7 +221,7 @@ void FeedTableViewController::showTopLeftBarButton()
     std::vector<std::shared_ptr<UIBarButtonItem>> items;
     if (Store::User::isEditorForGrandma() && Defaults::usageStatsEnabled())
         items.push_back(UIBarButtonItemExt::usage([this] { openUsage(); }));
-    if (auto admin = AppFeatures::shared().settings->makeAdminBarButtonItem())
+    if (auto admin = AppFeatures::shared().settings->makeAdminBarButtonItem([this] { openDashboard(); }))
         items.push_back(std::move(admin));
     // The desktop's own refresh button comes last, after what the server enables.
     items.push_back(refreshButton);
@@ -671,8 +672,23 @@ void FeedTableViewController::openGameCenter()
         AppFeatures::shared().games->openGameCenter();
         return;
     }
-    UIViewController::present(UIAlertControllerExt::make(std::nullopt, LocalizedString::Games::Error::noNetwork(),
-                                                         LocalizedString::dismiss(), false, std::nullopt, false, {},
-                                                         {}),
+    showOffline(LocalizedString::Games::Error::noNetwork());
+}
+
+void FeedTableViewController::openDashboard()
+{
+    if (!transitionAllowed())
+        return;
+    if (Device::hasNetwork()) {
+        AppFeatures::shared().settings->openAdminTools();
+        return;
+    }
+    showOffline(LocalizedString::Dashboard::Error::noNetwork());
+}
+
+void FeedTableViewController::showOffline(const QString &message)
+{
+    UIViewController::present(UIAlertControllerExt::make(std::nullopt, message, LocalizedString::dismiss(), false,
+                                                         std::nullopt, false, {}, {}),
                               true);
 }

@@ -108,6 +108,7 @@ public:
     void openUsage();
     // The games dashboard; offline it says so instead.
     void openGameCenter();
+    void openDashboard();
     void registerForGameCenterConfig();
 
     UIScrollView *scrollView() override;
@@ -144,6 +145,8 @@ protected:
 
 private:
     std::shared_ptr<FeedTableViewController> self();
+    // The alert of a button that needs the network, clicked offline.
+    void showOffline(const QString &message);
     void applyRightBarButtonItems();
     // The games highlight, when the games button is drawn, the feed is on top and it was not shown before.
     void showGameCenterShowcase();

@@ -78,7 +78,12 @@ void SettingsFeatureImpl::openIntegration(IntegrationService service)
     SettingsStoryboard::present(service);
 }
 
-std::shared_ptr<UIBarButtonItem> SettingsFeatureImpl::makeAdminBarButtonItem()
+std::shared_ptr<UIBarButtonItem> SettingsFeatureImpl::makeAdminBarButtonItem(std::function<void()> onTap)
 {
-    return DashboardViewController::makeBarButtonItem();
+    return DashboardViewController::makeBarButtonItem(std::move(onTap));
+}
+
+void SettingsFeatureImpl::openAdminTools()
+{
+    DashboardStoryboard::present();
 }

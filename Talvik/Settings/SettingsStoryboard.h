@@ -39,5 +39,6 @@ class SettingsFeatureImpl : public SettingsFeature {
 public:
     void openSettings() override;
     void openIntegration(IntegrationService service) override;
-    std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem() override;
+    std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem(std::function<void()> onTap) override;
+    void openAdminTools() override;
 };

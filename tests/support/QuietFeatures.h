@@ -71,9 +71,10 @@ public:
     void routeGamePush(const Notification &, PushSubject) override { }
     void openSettings() override { }
     void openIntegration(IntegrationService) override { }
-    std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem() override
+    void openAdminTools() override { }
+    std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem(std::function<void()> onTap) override
     {
-        return DashboardViewController::makeBarButtonItem();
+        return DashboardViewController::makeBarButtonItem(std::move(onTap));
     }
     void openUsage() override { }
     void launched(const std::optional<QUrl> &) override { }

@@ -60,20 +60,12 @@ DashboardViewController::DashboardViewController()
 
 DashboardViewController::~DashboardViewController() = default;
 
-std::shared_ptr<UIBarButtonItem> DashboardViewController::makeBarButtonItem()
+std::shared_ptr<UIBarButtonItem> DashboardViewController::makeBarButtonItem(std::function<void()> onTap)
 {
     if (!Defaults::adminDashboardEnabled() || !Store::User::isEditorForGrandma())
         return nullptr;
-    auto item = std::make_shared<UIBarButtonItem>(UIImageExt::adminIcon().toIcon(), UIBarButtonItem::Style::plain, [] {
-        if (!Device::hasNetwork()) {
-            auto alert = std::make_shared<UIAlertController>(QString(), LocalizedString::Dashboard::Error::noNetwork(),
-                                                             UIAlertController::Style::alert);
-            alert->addAction(UIAlertAction::make(LocalizedString::ok(), UIAlertAction::Style::cancel));
-            TopLevelPresentable::present(alert);
-            return;
-        }
-        DashboardStoryboard::present();
-    });
+    auto item = std::make_shared<UIBarButtonItem>(UIImageExt::adminIcon().toIcon(), UIBarButtonItem::Style::plain,
+                                                  std::move(onTap));
     item->setAccessibilityLabel(LocalizedString::Dashboard::adminTools());
     return item;
 }

@@ -34,7 +34,7 @@ public:
 
     // The feed's button for the admin tools: only while the server offers them and the relative edits a tablet
     // user; offline it says so instead.
-    static std::shared_ptr<UIBarButtonItem> makeBarButtonItem();
+    static std::shared_ptr<UIBarButtonItem> makeBarButtonItem(std::function<void()> onTap);
 
     // The third path segment of an admin page; none for another host.
     static std::optional<QString> dashboardPage(const QUrl &url);

@@ -101,10 +101,12 @@ public:
     std::shared_ptr<UIViewController> postActionScreen() override { return shared_from_this(); }
 };
 
-// The games dashboard, counted instead of opened.
-struct GamesOpenings : QuietFeatures {
-    int opened = 0;
-    void openGameCenter() override { ++opened; }
+// The games dashboard and the admin tools, counted instead of opened.
+struct Openings : QuietFeatures {
+    int games = 0;
+    int adminTools = 0;
+    void openGameCenter() override { ++games; }
+    void openAdminTools() override { ++adminTools; }
 };
 
 FeatureHighlightOverlay *shownHighlight()
@@ -118,7 +120,7 @@ FeatureHighlightOverlay *shownHighlight()
 struct NoFeedNeighbours : QuietFeatures {
     std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &) override { return nullptr; }
     QWidget *makeUploadHeader(FeedTableViewController &) override { return nullptr; }
-    std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem() override { return nullptr; }
+    std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem(std::function<void()>) override { return nullptr; }
 };
 
 // A clean installation with the feed in its navigation controller on the test screen.
@@ -742,7 +744,7 @@ TEST_P(FeedScreen, GamesHighlightShowsOnceOverTheGamesButton)
     Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
     Defaults::setGameCenterEnabled(true);
     RouteTables online(true);
-    const auto games = std::make_shared<GamesOpenings>();
+    const auto games = std::make_shared<Openings>();
     AppFeatures::shared().games = games;
     Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC));
     showFeed();
@@ -773,7 +775,7 @@ TEST_P(FeedScreen, GamesHighlightShowsOnceOverTheGamesButton)
     QTest::mouseClick(highlight, Qt::LeftButton, {}, highlight->hole().center().toPoint());
     settle();
     EXPECT_FALSE(shownHighlight());
-    EXPECT_EQ(games->opened, 1) << "the click on the button inside the highlight opens the games";
+    EXPECT_EQ(games->games, 1) << "the click on the button inside the highlight opens the games";
 
     const auto comeBackAndWait = [this] {
         navigation->pushViewController(std::make_shared<UIViewController>(), false);
@@ -796,41 +798,71 @@ TEST_P(FeedScreen, GamesHighlightShowsOnceOverTheGamesButton)
 
 // The games button: online it logs "game_center_open" and opens the games; offline it says so with Dismiss and opens
 // nothing. A second click within 250 ms does nothing either way.
-TEST_P(FeedScreen, GamesButtonOpensTheGamesOnlyOnline)
+// The games and the admin tools open only online, once for a double click; offline a click says so with Dismiss.
+TEST_P(FeedScreen, GamesAndAdminToolsOpenOnlyOnline)
 {
     Keychain::setSession(QStringLiteral("no-server"));
     Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    const auto tablet = JSONDecoder::apiDecoder()
+                            .decode<std::shared_ptr<User>>(QJsonValue(
+                                QJsonObject{{"id", 7}, {"firstname", "Tablet"}, {"role", "grandma"}, {"editor", "1"}}))
+                            .value();
+    Store::User::setList({tablet});
     Defaults::setGameCenterEnabled(true);
+    Defaults::setAdminDashboardEnabled(true);
     // Shown before: no highlight over the button.
     Defaults::setLastShownGameDashboardShowcase(QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC));
-    const auto games = std::make_shared<GamesOpenings>();
-    AppFeatures::shared().games = games;
+    const auto openings = std::make_shared<Openings>();
+    AppFeatures::shared().games = openings;
+    AppFeatures::shared().settings = openings;
     Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC));
     showFeed();
     settle();
     ASSERT_TRUE(feed->gameCenterBarButton());
+    const auto adminButton = [this]() -> std::shared_ptr<UIBarButtonItem> {
+        for (const auto &item : feed->navigationItem().leftBarButtonItems())
+            if (item->accessibilityLabel() == QStringLiteral("Admin Tools"))
+                return item;
+        return nullptr;
+    };
+    ASSERT_TRUE(adminButton());
     struct Case {
         const char *name;
+        std::function<std::shared_ptr<UIBarButtonItem>()> button;
+        const int *opened;
         bool online;
-        int opened;
         QStringList events;
         QString alert;
     };
+    const auto games = [this] { return feed->gameCenterBarButton(); };
     const Case cases[] = {
-        {"online", true, 1, {"game_center_open"}, {}},
-        {"offline", false, 0, {}, "Your device is offline. Connect to data or wifi to access your game."},
+        {"games online", games, &openings->games, true, {"game_center_open"}, {}},
+        {"games offline",
+         games,
+         &openings->games,
+         false,
+         {},
+         "Your device is offline. Connect to data or wifi to access your game."},
+        {"admin tools online", adminButton, &openings->adminTools, true, {}, {}},
+        {"admin tools offline",
+         adminButton,
+         &openings->adminTools,
+         false,
+         {},
+         "Your device is offline. Connect to data or wifi to access Admin Tools."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         RouteTables tables(c.online);
-        games->opened = 0;
+        openings->games = openings->adminTools = 0;
         LoggedEvents events;
         Platform::DateFormatEnvironment::advance(1s);
-        feed->gameCenterBarButton()->trigger();
+        c.button()->trigger();
         Platform::DateFormatEnvironment::advance(250ms);
-        feed->gameCenterBarButton()->trigger();
+        c.button()->trigger();
         settle();
-        EXPECT_EQ(games->opened, c.opened);
+        EXPECT_EQ(*c.opened, c.online ? 1 : 0);
+        EXPECT_EQ(openings->games + openings->adminTools, *c.opened) << "only the button's own screen";
         EXPECT_EQ(events.all(), c.events);
         const auto presented = [this] {
             return feed->presentedViewController() ? feed->presentedViewController()
@@ -842,12 +874,14 @@ TEST_P(FeedScreen, GamesButtonOpensTheGamesOnlyOnline)
             continue;
         ASSERT_EQ(alert->actions().size(), 1u);
         EXPECT_EQ(alert->actions().front()->title(), QStringLiteral("Dismiss"));
-        screenshot(QStringLiteral("games-offline"), GetParam());
+        if (c.button().get() == games().get())
+            screenshot(QStringLiteral("games-offline"), GetParam());
         alert->tap(alert->actions().front());
         settle();
         EXPECT_FALSE(presented()) << "one alert for both clicks";
     }
     Defaults::setGameCenterEnabled(false);
+    Defaults::setAdminDashboardEnabled(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FeedScreen, ::testing::Values(1.0, 2.0));

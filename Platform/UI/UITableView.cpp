@@ -203,8 +203,8 @@ void UITableView::computeOffsets()
         }
         y += section.footerHeight;
     }
-    if (footer)
-        y += footer->sizeHint().height();
+    laidFooterHeight = footer ? footer->sizeHint().height() : 0;
+    y += laidFooterHeight;
     contentHeight = y;
     setContentSize(QSize(viewport()->width(), contentHeight));
 }
@@ -334,7 +334,10 @@ void UITableView::layoutVisibleContent()
             cell->setGeometry(0, section.rowTops[size_t(path.row)], width, section.rowHeights[size_t(path.row)]);
         }
         if (footer) {
-            footer->setGeometry(0, contentHeight - footer->sizeHint().height(), width, footer->sizeHint().height());
+            // As with the header: a footer whose text changed out of sight takes its new height here first.
+            if (footer->sizeHint().height() != laidFooterHeight)
+                computeOffsets();
+            footer->setGeometry(0, contentHeight - laidFooterHeight, width, laidFooterHeight);
             footer->show();
         }
         if (!heightsChanged)
@@ -545,7 +548,7 @@ void UITableView::setTableFooterView(QWidget *view)
     if (footer) {
         footer->setParent(contentView());
         watchSize(footer, [this] {
-            if (!laying && footer && footer->height() != footer->sizeHint().height()) {
+            if (!laying && footer && laidFooterHeight != footer->sizeHint().height()) {
                 computeOffsets();
                 layoutVisibleContent();
             }

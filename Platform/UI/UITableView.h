@@ -198,8 +198,9 @@ private:
     QColor separator = QColor(0xc6, 0xc6, 0xc8);
     std::vector<Section> sections;
     int contentHeight = 0;
-    // The table header's height the rows were placed under.
+    // The table header's height the rows were placed under, and the footer's height the content was measured with.
     int laidHeaderHeight = 0;
+    int laidFooterHeight = 0;
     std::map<IndexPath, UITableViewCell *> visible;
     QHash<QString, std::function<UITableViewCell *()>> factories;
     QHash<QString, std::vector<UITableViewCell *>> pool;

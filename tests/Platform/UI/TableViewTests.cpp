@@ -228,6 +228,35 @@ TEST_F(TableViewTest, RowsFollowTheHeaderWhenItsTextChanges)
     EXPECT_EQ(header->height(), tall);
 }
 
+// The same for the footer under the rows: it sits right below the last row at the height its text needs, also when
+// the text changed while the table was out of sight.
+TEST_F(TableViewTest, TheFooterFollowsItsTextBelowTheRows)
+{
+    screen->rows = 3;
+    start();
+    auto *footer = new QWidget;
+    auto *label = new QLabel(footer);
+    label->setWordWrap(true);
+    auto *column = new QVBoxLayout(footer);
+    column->addWidget(label);
+    const QString longText = QString(QStringLiteral("Share a photo with the family. ")).repeated(12);
+    label->setText(QStringLiteral("Share"));
+    table().setTableFooterView(footer);
+    settle();
+    for (const bool outOfSight : {false, true})
+        for (const QString &text : {longText, QStringLiteral("Share")}) {
+            const QString step = text.left(12) + (outOfSight ? QStringLiteral(" out of sight") : QString());
+            if (outOfSight)
+                table().hide();
+            label->setText(text);
+            if (outOfSight)
+                table().show();
+            settle();
+            EXPECT_EQ(footer->height(), footer->sizeHint().height()) << qPrintable(step);
+            EXPECT_EQ(footer->y(), table().rectForRow({0, 2}).bottom() + 1) << qPrintable(step);
+        }
+}
+
 TEST_F(TableViewTest, ReloadRowsAsksForTheRowAgain)
 {
     screen->rows = 5;

@@ -101,6 +101,18 @@ public:
     std::shared_ptr<UIViewController> postActionScreen() override { return shared_from_this(); }
 };
 
+// Maren, logged in, edits a tablet's settings: the feed offers her usage and admin tools buttons.
+void signInAsATabletsEditor()
+{
+    Keychain::setSession(QStringLiteral("no-server"));
+    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
+    const auto tablet = JSONDecoder::apiDecoder()
+                            .decode<std::shared_ptr<User>>(QJsonValue(
+                                QJsonObject{{"id", 7}, {"firstname", "Tablet"}, {"role", "grandma"}, {"editor", "1"}}))
+                            .value();
+    Store::User::setList({tablet});
+}
+
 // The games dashboard and the admin tools, counted instead of opened.
 struct Openings : QuietFeatures {
     int games = 0;
@@ -655,13 +667,7 @@ TEST_P(FeedScreen, PictureButtonsOnTheBarAreNamed)
 // refresh; the same each time the feed comes back on screen.
 TEST_P(FeedScreen, LeftButtonsFollowTheServerSettings)
 {
-    Keychain::setSession(QStringLiteral("no-server"));
-    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
-    const auto tablet = JSONDecoder::apiDecoder()
-                            .decode<std::shared_ptr<User>>(QJsonValue(
-                                QJsonObject{{"id", 7}, {"firstname", "Tablet"}, {"role", "grandma"}, {"editor", "1"}}))
-                            .value();
-    Store::User::setList({tablet});
+    signInAsATabletsEditor();
     AppFeatures::shared().settings = app.settings;
     const auto names = [this] {
         QStringList out;
@@ -796,18 +802,11 @@ TEST_P(FeedScreen, GamesHighlightShowsOnceOverTheGamesButton)
     Defaults::setGameCenterEnabled(false);
 }
 
-// The games button: online it logs "game_center_open" and opens the games; offline it says so with Dismiss and opens
-// nothing. A second click within 250 ms does nothing either way.
-// The games and the admin tools open only online, once for a double click; offline a click says so with Dismiss.
+// The games and the admin tools open only online (the games logging "game_center_open"), once for a double click;
+// offline a click says so with Dismiss and opens nothing.
 TEST_P(FeedScreen, GamesAndAdminToolsOpenOnlyOnline)
 {
-    Keychain::setSession(QStringLiteral("no-server"));
-    Store::User::setCurrent(person(DevBackend::Demo::relativeId, QStringLiteral("Maren")));
-    const auto tablet = JSONDecoder::apiDecoder()
-                            .decode<std::shared_ptr<User>>(QJsonValue(
-                                QJsonObject{{"id", 7}, {"firstname", "Tablet"}, {"role", "grandma"}, {"editor", "1"}}))
-                            .value();
-    Store::User::setList({tablet});
+    signInAsATabletsEditor();
     Defaults::setGameCenterEnabled(true);
     Defaults::setAdminDashboardEnabled(true);
     // Shown before: no highlight over the button.

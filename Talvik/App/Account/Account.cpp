@@ -5,6 +5,7 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
+#include "Core/Store/AccountStorage.h"
 #include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Contacts/ProfileModel.h"
 #include "Talvik/Feed/PostListLoader.h"
@@ -49,6 +50,7 @@ void install()
                 Account::end();
                 // What was asked for while the logout ran went out with the session it has ended.
                 state().loggedOut = std::make_unique<RequestScope>();
+                AccountStorage::resetLoggedOut();
                 state().loggingOut = false;
             });
         }
@@ -58,8 +60,15 @@ void install()
 
 } // namespace
 
+AccountRef::AccountRef(Account &account)
+    : account(&account)
+    , alive(account.lifetime.weak())
+{
+}
+
 Account::Account()
-    : scope(std::make_unique<RequestScope>())
+    : storage(std::make_unique<AccountStorage>())
+    , scope(std::make_unique<RequestScope>())
     , contactsLoader(std::make_unique<ContactsLoader>(*scope))
     , profileModel(std::make_unique<ProfileModel>(*scope))
     , feedLoader(std::make_unique<PostListLoader>(PostListLoader::Options{std::nullopt, true}))

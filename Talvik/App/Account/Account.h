@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class AccountStorage;
 class ContactsLoader;
 class GrandmaListLoader;
 class NotificationListLoader;
@@ -14,6 +15,23 @@ class PostListLoader;
 class ProfileModel;
 class RequestScope;
 class UsageLoader;
+class Account;
+
+// How a screen or loader opened for an account holds it, the way it holds its route input: it reads as none once
+// that account has ended, and never as the next one.
+class AccountRef {
+public:
+    AccountRef() = default;
+    explicit AccountRef(Account &account);
+
+    Account *get() const { return alive.expired() ? nullptr : account; }
+    Account *operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    Account *account = nullptr;
+    std::weak_ptr<const void> alive;
+};
 
 // The logged-in relative's account: made once a session is stored (at login, or at launch when one is), ended when
 // logout starts. It owns the requests made for the account and the loaders and models of what belongs to it; when
@@ -41,6 +59,10 @@ public:
         return Platform::guarded(currentLifetime(), std::move(work));
     }
 
+    // The requests of this account: they end with it.
+    RequestScope &scopedRequests() { return *scope; }
+    AccountRef ref() { return AccountRef(*this); }
+
     ContactsLoader &contacts() { return *contactsLoader; }
     ProfileModel &profile() { return *profileModel; }
     // The feed: the family's posts, its first page kept as the recent-post cache.
@@ -53,10 +75,12 @@ public:
     ~Account();
 
 private:
+    friend class AccountRef;
     Account();
     static std::weak_ptr<const void> currentLifetime();
 
-    // Declared first: it goes last, after the loaders that send through it.
+    // Declared first: they go last, after the loaders that send through the scope and keep state in the storage.
+    std::unique_ptr<AccountStorage> storage;
     std::unique_ptr<RequestScope> scope;
     std::unique_ptr<ContactsLoader> contactsLoader;
     std::unique_ptr<ProfileModel> profileModel;

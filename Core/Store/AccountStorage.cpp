@@ -5,6 +5,7 @@ namespace {
 struct Installed {
     AccountStorage *account = nullptr;
     std::unique_ptr<AccountStorage> loggedOut;
+    std::function<void()> makeAccount;
 };
 
 // Never destroyed: at exit nothing is torn down in an order the stores would notice.
@@ -40,9 +41,16 @@ void AccountStorage::resetLoggedOut()
     installation().loggedOut.reset();
 }
 
+void AccountStorage::setAccountMaker(std::function<void()> make)
+{
+    installation().makeAccount = std::move(make);
+}
+
 AccountStorage &AccountStorage::installed()
 {
     Installed &i = installation();
+    if (!i.account && i.makeAccount)
+        i.makeAccount();
     if (i.account)
         return *i.account;
     if (!i.loggedOut) {

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <typeindex>
@@ -28,6 +29,10 @@ public:
     // Forgets what the logged-out app has kept: at the end of a logout, when what was kept while it ran went out with
     // the session it has ended.
     static void resetLoggedOut();
+
+    // How the app makes the account of a stored session that nobody has asked for yet, so that state kept before
+    // the first use of the account is already the account's. The share program has no accounts and sets none.
+    static void setAccountMaker(std::function<void()> make);
 
 private:
     template <typename T>

@@ -3,6 +3,7 @@
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Media/MediaUploadManager.h"
 #include "Platform/Push/DesktopNotifications.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppLogoutSteps.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/Contacts/ContactPage.h"
@@ -101,6 +102,7 @@ AppFeatures &AppFeatures::shared()
         made.usage = std::make_shared<UsageScreens>();
         made.socialNetwork = std::make_shared<SocialNetwork>();
         LogoutSteps::install(std::make_shared<AppLogoutSteps>());
+        Account::install();
         return made;
     }();
     return features;

@@ -40,8 +40,10 @@ State &state()
     return *instance;
 }
 
-// The end of a logout lets the next account be made.
-void install()
+} // namespace
+
+// The end of a logout lets the next account be made, and the stores make the account of a stored session on first use.
+void Account::install()
 {
     struct LogoutObserver : Notifiable {
         LogoutObserver()
@@ -56,9 +58,12 @@ void install()
         }
     };
     static const LogoutObserver observer;
+    static const bool makesAccounts = [] {
+        AccountStorage::setAccountMaker([] { Account::current(); });
+        return true;
+    }();
+    Q_UNUSED(makesAccounts);
 }
-
-} // namespace
 
 AccountRef::AccountRef(Account &account)
     : account(&account)

@@ -41,6 +41,9 @@ class Account {
 public:
     // The account of the stored session, made on first use; none while logged out and while a logout runs.
     static Account *current();
+    // Follows logouts and lets the stores make the account of a stored session on first use; the app calls it at
+    // start, and every use of the account calls it too.
+    static void install();
     // The requests of the current account, or, while none is logged in, of the logged-out app: those end when the
     // next account is made.
     static RequestScope &requests();

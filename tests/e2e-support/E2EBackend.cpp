@@ -129,7 +129,12 @@ void E2EBackend::logInApp()
 
 bool E2EBackend::storeLogin()
 {
-    const QString token = session();
+    return storeLogin(DevBackend::Demo::relativeId);
+}
+
+bool E2EBackend::storeLogin(qint64 userId)
+{
+    const QString token = state->server->mintSession(userId);
     const Reply profile = post(QStringLiteral("/user/profile_with_weather"), {}, token);
     auto user = JSONDecoder::apiDecoder().decode<std::shared_ptr<User>>(profile.json.value(QStringLiteral("user")));
     if (!user)
@@ -188,6 +193,16 @@ void E2EBackend::failNext(const QString &path, int count, int status, std::optio
 void E2EBackend::delayNext(const QString &path, int count, int milliseconds)
 {
     control(QStringLiteral("delay"), {{"path", path}, {"count", count}, {"ms", milliseconds}});
+}
+
+void E2EBackend::holdNext(const QString &path, int count)
+{
+    control(QStringLiteral("hold"), {{"path", path}, {"count", count}});
+}
+
+void E2EBackend::release(const QString &path)
+{
+    control(QStringLiteral("release"), {{"path", path}});
 }
 
 void E2EBackend::cutNextUpload(qint64 afterBytes, int count)

@@ -73,6 +73,8 @@ public:
     // relative, as /user/profile_with_weather gives it, as the store's current user. Install an in-memory keychain
     // first (Platform::Keychain::setShared), so that no test writes to the desktop's keyring. False on failure.
     bool storeLogin();
+    // The same for another member of the family, by id.
+    bool storeLogin(qint64 userId);
 
     // Calls made as the app makes them, answered synchronously (the backend runs on its own threads).
     struct Reply {
@@ -95,6 +97,9 @@ public:
     void failNext(const QString &path, int count, int status, std::optional<int> result = std::nullopt,
                   int afterMs = 0);
     void delayNext(const QString &path, int count, int milliseconds);
+    // The next calls to the path are answered at once, but their replies wait until the path is released.
+    void holdNext(const QString &path, int count = 1);
+    void release(const QString &path);
     void cutNextUpload(qint64 afterBytes, int count = 1);
     void setPlanPaused(bool paused, const QString &plan = QStringLiteral("standard"));
     // Rows of a table as the backend stored them.

@@ -354,7 +354,19 @@ void Server::Impl::handle(const httplib::Request &in, httplib::Response &out, co
         guard.unlock();
         QThread::msleep(static_cast<unsigned long>(fault->delayMs));
     }
+    if (fault && fault->held) {
+        guard.unlock();
+        waitForRelease(call.path);
+    }
     write(out, reply);
+}
+
+void Server::Impl::waitForRelease(const QString &path)
+{
+    std::unique_lock lock(holdLock);
+    const quint64 before = releases.value(path);
+    // A test that forgets to release does not hold the server for ever.
+    holdReleased.wait_for(lock, std::chrono::minutes(2), [&] { return stopping || releases.value(path) != before; });
 }
 
 void Server::Impl::streamPush(const httplib::Request &in, httplib::Response &out)
@@ -698,6 +710,11 @@ void Server::stop()
 {
     if (!impl->thread.joinable())
         return;
+    {
+        std::lock_guard lock(impl->holdLock);
+        impl->stopping = true;
+    }
+    impl->holdReleased.notify_all();
     impl->push.close();
     impl->http.stop();
     impl->thread.join();

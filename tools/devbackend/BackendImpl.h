@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -97,6 +98,8 @@ struct Fault {
     std::optional<qint64> cutAfterBytes;
     // The call is handled in full, then the connection is cut before the reply goes out.
     bool cutReply = false;
+    // The call is handled in full, then its reply waits until the path is released (or the server stops).
+    bool held = false;
     // The call is handled in full, then this reply goes out in place of its own (a proxy's answer).
     std::optional<std::pair<int, QByteArray>> replacedReply;
 };
@@ -118,6 +121,13 @@ struct Server::Impl {
 
     std::mutex faultsLock;
     QHash<QString, QList<Fault>> faults;
+
+    // Held replies wait for a release of their path: each release lets go of those held before it.
+    std::mutex holdLock;
+    std::condition_variable holdReleased;
+    QHash<QString, quint64> releases;
+    bool stopping = false;
+    void waitForRelease(const QString &path);
 
     std::mutex requestLogLock;
     QJsonArray requestLog;

@@ -6,6 +6,9 @@
 //                           "/media/upload" means every upload
 //   /_control/delay         {"path", "count"=1, "ms", "after"=false}  the next calls to the path wait first, or
 //                           with "after" are handled at once and their replies wait
+//   /_control/hold          {"path", "count"=1}                the next calls to the path are handled at once and
+//                           their replies wait until /_control/release names the path
+//   /_control/release       {"path"}                           lets the held replies of the path go
 //   /_control/cut_upload    {"after_bytes", "count"=1}         the next uploads lose their connection mid-body
 //   /_control/cut_reply     {"path", "count"=1, "status"?, "body"?}  the next calls to the path are handled, then
 //                           their connection is cut before the reply, or with "status" or "body" this raw reply
@@ -92,6 +95,28 @@ void Server::Impl::addControlRoutes()
         fault.delayMs = ms;
         fault.delayReply = b.value(QStringLiteral("after")).toBool();
         addFault(path, fault);
+        return Reply::ok();
+    });
+    route(QStringLiteral("/_control/hold"), Auth::none, [addFault](Call &c) {
+        const QJsonObject b = c.json();
+        const QString path = b.value(QStringLiteral("path")).toString();
+        if (!path.startsWith(QLatin1Char('/')))
+            return Reply::code(Result::requiredParameter, 400);
+        Fault fault;
+        fault.remaining = b.value(QStringLiteral("count")).toInt(1);
+        fault.held = true;
+        addFault(path, fault);
+        return Reply::ok();
+    });
+    route(QStringLiteral("/_control/release"), Auth::none, [this](Call &c) {
+        const QString path = c.json().value(QStringLiteral("path")).toString();
+        if (!path.startsWith(QLatin1Char('/')))
+            return Reply::code(Result::requiredParameter, 400);
+        {
+            std::lock_guard lock(holdLock);
+            ++releases[path];
+        }
+        holdReleased.notify_all();
         return Reply::ok();
     });
     route(QStringLiteral("/_control/cut_upload"), Auth::none, [addFault](Call &c) {

@@ -1,6 +1,7 @@
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Provider/RequestScope.h"
 #include "Core/Model/User.h"
+#include "Core/Store/AccountStorage.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Talvik/App/Account/Account.h"
 #include "Talvik/Contacts/ContactsLoader.h"
@@ -193,6 +194,31 @@ TEST_F(AccountTest, AnObserverFollowsEachNextAccount)
     screen.reset();
     EXPECT_TRUE(reload());
     EXPECT_EQ(heard.size(), 2);
+}
+
+// What an account keeps in memory is its own: made for it, gone with it, and never what the logged-out app or an
+// earlier account kept; what a store keeps before anyone asked for the account of a stored session is already its.
+TEST_F(AccountTest, WhatAnAccountKeepsGoesWithIt)
+{
+    struct Kept {
+        QString by;
+    };
+    const auto kept = [] { return AccountStorage::current<Kept>().by; };
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(); });
+    AccountStorage::current<Kept>().by = QStringLiteral("logged out");
+    EXPECT_EQ(kept(), QStringLiteral("logged out"));
+
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
+    Account::install();
+    EXPECT_EQ(kept(), QString()) << "a store's first use made the account, which kept nothing yet";
+    AccountStorage::current<Kept>().by = QStringLiteral("first");
+    ASSERT_TRUE(Account::current());
+    EXPECT_EQ(kept(), QStringLiteral("first"));
+
+    logOut();
+    EXPECT_EQ(kept(), QString()) << "logged out";
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-new"); });
+    EXPECT_EQ(kept(), QString()) << "the next account";
 }
 
 } // namespace

@@ -50,21 +50,23 @@ public:
     // Sends the target as the provider does. What it returns lives exactly while the request is under way in this
     // scope: until its completion runs, or until the scope goes.
     template <typename T, typename Target, typename DelegatePointer = std::nullptr_t>
-    std::weak_ptr<const void> request(const APIProvider<Target> &provider, const Target &target,
-                                      DelegatePointer errorDelegate,
-                                      typename APIProvider<Target>::template Completion<T> completion)
+    std::weak_ptr<const void>
+    request(const APIProvider<Target> &provider, const Target &target, DelegatePointer errorDelegate = nullptr,
+            typename APIProvider<Target>::template Completion<T> completion = {}, bool enableDebugging = false)
     {
         const quint64 id = ++sent;
-        auto handle = provider.template request<T>(
-            target, std::move(errorDelegate),
-            Platform::guarded(lifetime, [this, id, completion = std::move(completion)](
-                                            Platform::Result<T, Platform::RequestError> result) {
-                if (ending)
-                    return;
-                underWay.erase(id);
-                if (completion)
-                    completion(std::move(result));
-            }));
+        auto handle =
+            provider.template request<T>(target, std::move(errorDelegate),
+                                         Platform::guarded(lifetime,
+                                                           [this, id, completion = std::move(completion)](
+                                                               Platform::Result<T, Platform::RequestError> result) {
+                                                               if (ending)
+                                                                   return;
+                                                               underWay.erase(id);
+                                                               if (completion)
+                                                                   completion(std::move(result));
+                                                           }),
+                                         enableDebugging);
         if (!handle)
             return {};
         auto entry = std::make_shared<UnderWay>(UnderWay{[handle] { handle->cancel(); }});

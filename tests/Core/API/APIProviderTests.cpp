@@ -18,6 +18,7 @@
 #include "tests/support/NetworkLog.h"
 #include "tests/support/RawServer.h"
 #include "tests/support/SlowKeychain.h"
+#include "tests/support/TestRequests.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -192,13 +193,13 @@ TEST_F(APIProviderTest, OutcomeTable)
         const auto plain = std::make_shared<PlainScreen>();
         switch (c.delegate) {
         case DelegateKind::none:
-            provider.request<Greeting>(target, nullptr, std::move(completion));
+            testRequests().request<Greeting>(provider, target, nullptr, std::move(completion));
             break;
         case DelegateKind::segueing:
-            provider.request<Greeting>(target, segueing, std::move(completion));
+            testRequests().request<Greeting>(provider, target, segueing, std::move(completion));
             break;
         case DelegateKind::plain:
-            provider.request<Greeting>(target, plain, std::move(completion));
+            testRequests().request<Greeting>(provider, target, plain, std::move(completion));
             break;
         }
         ASSERT_TRUE(waitUntil([&] { return completions > 0; }));
@@ -282,9 +283,9 @@ TEST_F(APIProviderTest, NotAuthorizedReachesOnlyTheSessionItRefused)
             events.order << QStringLiteral("completion");
         };
         if (c.segueing)
-            provider.request<NoContent>(ProbeAPI(), screen, completion);
+            testRequests().request<NoContent>(provider, ProbeAPI(), screen, completion);
         else
-            provider.request<NoContent>(ProbeAPI(), nullptr, completion);
+            testRequests().request<NoContent>(provider, ProbeAPI(), nullptr, completion);
         APIEnvironment::setSessionTokenSource([stored = c.storedWhenReplied] { return stored; });
         ASSERT_TRUE(waitUntil([&] { return events.order.contains("completion"); }));
         EXPECT_TRUE(failed);
@@ -303,7 +304,7 @@ TEST_F(APIProviderTest, SendsTheFormAndBothHeadersAsTheServerReadsThem)
                      {"caption", optionalParameter(std::optional<QString>())},
                      {"empty", QString("")}};
     bool done = false;
-    provider.request<NoContent>(target, nullptr, [&](auto result) {
+    testRequests().request<NoContent>(provider, target, nullptr, [&](auto result) {
         EXPECT_TRUE(result);
         done = true;
     });
@@ -342,7 +343,8 @@ TEST_F(APIProviderTest, FeedReadsLoadOverAKeptAliveConnectionTheBackendClosedAnd
         const APIProvider<FeedAPI> provider;
         const auto send = [&] {
             std::optional<bool> succeeded;
-            provider.request<NoContent>(c.target, nullptr, [&](auto result) { succeeded = bool(result); });
+            testRequests().request<NoContent>(provider, c.target, nullptr,
+                                              [&](auto result) { succeeded = bool(result); });
             EXPECT_TRUE(waitUntil([&] { return succeeded.has_value(); }));
             return succeeded.value_or(false);
         };
@@ -361,7 +363,7 @@ TEST_F(APIProviderTest, ContextDecidesTheSessionHeader)
     const auto send = [&](ProbeAPI target) {
         server.clearRequests();
         bool done = false;
-        provider.request<NoContent>(target, nullptr, [&](auto) { done = true; });
+        testRequests().request<NoContent>(provider, target, nullptr, [&](auto) { done = true; });
         EXPECT_TRUE(waitUntil([&] { return done; }));
         return server.requests().value(0);
     };
@@ -399,11 +401,11 @@ TEST_F(APIProviderTest, ScreenClosedMidRequestIsNotKeptAndOnlyItsUpdateIsDropped
     bool screenUpdated = false;
     auto update = Platform::guarded(
         screen, [&](const Platform::Result<Greeting, Platform::RequestError> &) { screenUpdated = true; });
-    provider.request<Greeting>(ProbeAPI(), screen,
-                               [&, update](Platform::Result<Greeting, Platform::RequestError> result) mutable {
-                                   cleanedUp = true;
-                                   update(result);
-                               });
+    testRequests().request<Greeting>(provider, ProbeAPI(), screen,
+                                     [&, update](Platform::Result<Greeting, Platform::RequestError> result) mutable {
+                                         cleanedUp = true;
+                                         update(result);
+                                     });
     ASSERT_TRUE(server.waitForRequests(1));
     screen.reset();
     EXPECT_TRUE(watch.expired());
@@ -421,8 +423,8 @@ TEST_F(APIProviderTest, DebuggingLogsTheBodyWithoutSecrets)
     const APIProvider<ProbeAPI> provider;
     testing::internal::CaptureStdout();
     bool done = false;
-    provider.request<Greeting>(
-        ProbeAPI(), nullptr, [&](auto) { done = true; }, true);
+    testRequests().request<Greeting>(
+        provider, ProbeAPI(), nullptr, [&](auto) { done = true; }, true);
     ASSERT_TRUE(waitUntil([&] { return done; }));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("APIPRovider jsonDebug response >> "), std::string::npos) << out;
@@ -471,7 +473,7 @@ TEST_F(APIProviderTest, ASlowKeyringNeverHoldsUpTheMainThread)
     MainThreadGaps gaps([&] { return keychain->busy.load(); });
     std::optional<bool> sent;
     std::optional<Platform::RequestError::Transport> cancelledEnd;
-    provider.request<NoContent>(ProbeAPI(), nullptr, [&](auto result) { sent = bool(result); });
+    testRequests().request<NoContent>(provider, ProbeAPI(), nullptr, [&](auto result) { sent = bool(result); });
     provider
         .request<NoContent>(cancelled, nullptr,
                             [&](auto result) {
@@ -501,12 +503,12 @@ TEST_F(APIProviderTest, CrashBackendReportsCarryTheirFieldsAndNoSession)
     const SkellinAPIConsumer consumer;
     NetworkLog log;
 
-    consumer.skellinApiProvider().request(SkellinAPI::crash("report text"));
-    consumer.skellinApiProvider().request(SkellinAPI::crash("report text"));
+    testRequests().report(consumer.skellinApiProvider(), SkellinAPI::crash("report text"));
+    testRequests().report(consumer.skellinApiProvider(), SkellinAPI::crash("report text"));
     APIEnvironment::setCurrentUserIdSource([] { return std::optional<qint64>(42); });
     APIEnvironment::setDeviceIdentifierSource([] { return std::optional<QString>("DEV-9"); });
-    consumer.skellinApiProvider().request(
-        SkellinAPI::log("Failed during file deletion", "No such file", "/src/File.cpp", "delete()", 77));
+    testRequests().report(consumer.skellinApiProvider(), SkellinAPI::log("Failed during file deletion", "No such file",
+                                                                         "/src/File.cpp", "delete()", 77));
     CrashReports::log("tag", std::nullopt);
     const int logLine = __LINE__ - 1;
     ASSERT_TRUE(server.waitForRequests(4));

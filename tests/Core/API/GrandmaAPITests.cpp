@@ -2,6 +2,7 @@
 #include "Core/API/Response/Grandma/GetUsageResponse.h"
 #include "Core/API/TargetType/GrandmaAPI.h"
 #include "tests/support/APITest.h"
+#include "tests/support/TestRequests.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,8 @@ TEST_F(GrandmaAPITest, UsageRequestCarriesTheTabletUserAndTheLanguage)
     for (const auto &c : cases) {
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         server.clearRequests();
-        GrandmaAPIConsumer().grandmaApiProvider().request<GetUsageResponse>(GrandmaAPI::getUsage(9007199254740993LL));
+        testRequests().request<GetUsageResponse>(GrandmaAPIConsumer().grandmaApiProvider(),
+                                                 GrandmaAPI::getUsage(9007199254740993LL));
         ASSERT_TRUE(server.waitForRequests(1)) << c.locale;
         const TestServer::Request sent = server.requests().first();
         EXPECT_EQ(sent.method, "POST");

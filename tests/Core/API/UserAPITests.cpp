@@ -1,5 +1,6 @@
 #include "Core/API/TargetType/UserAPI.h"
 #include "tests/support/APITest.h"
+#include "tests/support/TestRequests.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,8 @@ TEST_F(UserAPITest, EachCallSendsItsPathAndFields)
         server.clearRequests();
         server.on(QString::fromLatin1(c.path), TestServer::Reply{});
         bool done = false;
-        UserAPIConsumer().userApiProvider().request<EmptyReply>(c.target, nullptr, [&](auto) { done = true; });
+        testRequests().request<EmptyReply>(UserAPIConsumer().userApiProvider(), c.target, nullptr,
+                                           [&](auto) { done = true; });
         ASSERT_TRUE(waitUntil([&] { return done; }));
         const auto sent = server.requests(QString::fromLatin1(c.path));
         ASSERT_EQ(sent.size(), 1);

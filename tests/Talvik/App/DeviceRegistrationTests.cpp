@@ -20,6 +20,7 @@
 #include "tests/support/SlowKeychain.h"
 
 #include "Shared/EnvConfig.h"
+#include "tests/support/TestRequests.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -91,8 +92,8 @@ TEST_F(Registration, RequestCarriesTheDeviceAndAuthenticatesAsUserOrDevice)
     Keychain::setSession(QStringLiteral("session-1"));
     registerAndWait(true, Outcome::refused);
     Keychain::setSession(std::nullopt);
-    DeviceAPIConsumer().deviceApiProvider().request<EmptyResponse>(
-        DeviceAPI::update(QStringLiteral("ab01"), std::nullopt));
+    testRequests().request<EmptyResponse>(DeviceAPIConsumer().deviceApiProvider(),
+                                          DeviceAPI::update(QStringLiteral("ab01"), std::nullopt));
     ASSERT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/update")).size() == 1; }));
 
     const auto sent = server.requests(QStringLiteral("/device/register"));

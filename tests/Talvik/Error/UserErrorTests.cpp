@@ -6,6 +6,7 @@
 #include "Talvik/Response/User/UserResponses.h"
 #include "tests/support/APITest.h"
 #include "tests/support/Banners.h"
+#include "tests/support/TestRequests.h"
 #include "tests/support/UITest.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ protected:
     Platform::RequestError failureOf(const UserAPI &target)
     {
         std::optional<Platform::RequestError> failure;
-        UserAPIConsumer().userApiProvider().request<Reply>(target, nullptr, [&](auto result) {
+        testRequests().request<Reply>(UserAPIConsumer().userApiProvider(), target, nullptr, [&](auto result) {
             failure = result ? Platform::RequestError::encodingFailure(QStringLiteral("succeeded")) : result.error();
         });
         EXPECT_TRUE(waitUntil([&] { return failure.has_value(); }));

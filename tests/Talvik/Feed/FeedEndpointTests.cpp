@@ -3,6 +3,7 @@
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/Response/Feed/FeedResponses.h"
 #include "tests/support/APITest.h"
+#include "tests/support/TestRequests.h"
 #include "tests/support/Waiting.h"
 
 #include <QBuffer>
@@ -46,7 +47,7 @@ TEST_F(FeedEndpoints, TargetsOnTheWire)
     };
     for (const Case &c : cases) {
         server.clearRequests();
-        FeedAPIConsumer().feedApiProvider().request<EmptyResponse>(c.target);
+        testRequests().request<EmptyResponse>(FeedAPIConsumer().feedApiProvider(), c.target);
         ASSERT_TRUE(server.waitForRequests(1)) << c.path.toStdString();
         const TestServer::Request sent = server.requests().first();
         EXPECT_EQ(sent.path, c.path);
@@ -60,7 +61,7 @@ TEST_F(FeedEndpoints, TargetsOnTheWire)
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(); });
     server.clearRequests();
     const QDateTime sentAt = QDateTime::currentDateTimeUtc();
-    FeedAPIConsumer().feedApiProvider().request<EmptyResponse>(FeedAPI::viewed(5));
+    testRequests().request<EmptyResponse>(FeedAPIConsumer().feedApiProvider(), FeedAPI::viewed(5));
     ASSERT_TRUE(server.waitForRequests(1));
     const TestServer::Request viewed = server.requests().first();
     EXPECT_EQ(viewed.header("x-auth-session"), "");

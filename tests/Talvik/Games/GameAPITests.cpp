@@ -5,6 +5,7 @@
 #include "Talvik/TargetType/GameAPI.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NetworkLog.h"
+#include "tests/support/TestRequests.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,8 @@ protected:
     bool send(const GameAPI &target)
     {
         std::optional<bool> ok;
-        GameAPIConsumer().gameApiProvider().request<Reply>(
-            target, nullptr, [&](Platform::Result<Reply, Platform::RequestError> r) { ok = bool(r); });
+        testRequests().request<Reply>(GameAPIConsumer().gameApiProvider(), target, nullptr,
+                                      [&](Platform::Result<Reply, Platform::RequestError> r) { ok = bool(r); });
         EXPECT_TRUE(waitUntil([&] { return ok.has_value(); }));
         return ok.value_or(false);
     }

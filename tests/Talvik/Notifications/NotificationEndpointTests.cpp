@@ -3,6 +3,7 @@
 #include "Talvik/Response/Notification/NotificationResponses.h"
 #include "Talvik/TargetType/NotificationAPI.h"
 #include "tests/support/APITest.h"
+#include "tests/support/TestRequests.h"
 #include "tests/support/Waiting.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ TEST_F(NotificationEndpoints, TargetsOnTheWire)
     };
     for (const Case &c : cases) {
         server.clearRequests();
-        NotificationAPIConsumer().notificationApiProvider().request<EmptyResponse>(c.target);
+        testRequests().request<EmptyResponse>(NotificationAPIConsumer().notificationApiProvider(), c.target);
         ASSERT_TRUE(server.waitForRequests(1)) << c.path.toStdString();
         const TestServer::Request sent = server.requests().first();
         EXPECT_EQ(sent.path, c.path);
@@ -50,15 +51,15 @@ TEST_F(NotificationEndpoints, TargetsOnTheWire)
     }
     for (const NotificationAPI &t : {NotificationAPI::opened(12), NotificationAPI::dismissed(12)}) {
         server.clearRequests();
-        NotificationAPIConsumer().notificationApiProvider().request<EmptyResponse>(t);
+        testRequests().request<EmptyResponse>(NotificationAPIConsumer().notificationApiProvider(), t);
         ASSERT_TRUE(server.waitForRequests(1));
         EXPECT_EQ(server.requests().first().field("notify_id"), "12");
         EXPECT_EQ(server.requests().first().field("timestamp").size(), 26);
     }
 
     server.clearRequests();
-    PushAPIConsumer().pushApiProvider().request<EmptyResponse>(PushAPI::item(std::nullopt));
-    PushAPIConsumer().pushApiProvider().request<EmptyResponse>(PushAPI::item(QStringLiteral("t 1")));
+    testRequests().request<EmptyResponse>(PushAPIConsumer().pushApiProvider(), PushAPI::item(std::nullopt));
+    testRequests().request<EmptyResponse>(PushAPIConsumer().pushApiProvider(), PushAPI::item(QStringLiteral("t 1")));
     ASSERT_TRUE(server.waitForRequests(2));
     QStringList tags;
     for (const auto &r : server.requests("/push/item"))
@@ -69,7 +70,7 @@ TEST_F(NotificationEndpoints, TargetsOnTheWire)
     // The receipt carries no session and is never decoded.
     server.clearRequests();
     server.on("/push_event", TestServer::Reply{500, "not json"});
-    QuabbitAPIConsumer().quabbitApiProvider().request(QuabbitAPI::pushEvent("t1"));
+    testRequests().report(QuabbitAPIConsumer().quabbitApiProvider(), QuabbitAPI::pushEvent("t1"));
     ASSERT_TRUE(server.waitForRequests(1));
     const TestServer::Request receipt = server.requests().first();
     EXPECT_EQ(receipt.field("client"), "talvik");
@@ -84,8 +85,9 @@ TEST_F(NotificationEndpoints, RepliesKeepFreeFormNamesAsSent)
     server.on("/notification/preferences",
               TestServer::Reply{200, R"({"result":1000,"prefs":{"push_rt__feed_post_added":true}})"});
     std::optional<NotificationPreferencesResponse> prefs;
-    NotificationAPIConsumer().notificationApiProvider().request<NotificationPreferencesResponse>(
-        NotificationAPI::preferences(), nullptr, [&](auto result) { prefs = result.value(); });
+    testRequests().request<NotificationPreferencesResponse>(NotificationAPIConsumer().notificationApiProvider(),
+                                                            NotificationAPI::preferences(), nullptr,
+                                                            [&](auto result) { prefs = result.value(); });
     ASSERT_TRUE(waitUntil([&] { return prefs.has_value(); }));
     EXPECT_EQ(prefs->prefs.value("push_rt__feed_post_added"), true);
 
@@ -98,8 +100,8 @@ TEST_F(NotificationEndpoints, RepliesKeepFreeFormNamesAsSent)
     });
     for (const QString tag : {"text", "object", "missing"}) {
         std::optional<Platform::Result<PushItemResponse, Platform::RequestError>> got;
-        PushAPIConsumer().pushApiProvider().request<PushItemResponse>(PushAPI::item(tag), nullptr,
-                                                                      [&](auto result) { got = result; });
+        testRequests().request<PushItemResponse>(PushAPIConsumer().pushApiProvider(), PushAPI::item(tag), nullptr,
+                                                 [&](auto result) { got = result; });
         ASSERT_TRUE(waitUntil([&] { return got.has_value(); }));
         if (tag == "missing") {
             EXPECT_TRUE(got->isFailure());

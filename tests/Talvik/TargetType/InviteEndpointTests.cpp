@@ -5,6 +5,7 @@
 #include "Talvik/TargetType/InviteAPI.h"
 #include "tests/support/Banners.h"
 #include "tests/support/ShellFixture.h"
+#include "tests/support/TestRequests.h"
 
 #include <algorithm>
 
@@ -101,7 +102,7 @@ TEST_F(InviteEndpoints, RequestsOnTheWire)
         else
             Keychain::setSession(std::nullopt);
         server.clearRequests();
-        InviteAPIConsumer().inviteApiProvider().request<EmptyResponse>(c.target);
+        testRequests().request<EmptyResponse>(InviteAPIConsumer().inviteApiProvider(), c.target);
         ASSERT_TRUE(waitUntil([&] { return !server.requests(c.path).isEmpty(); })) << c.path.toStdString();
         const TestServer::Request sent = server.requests(c.path).first();
         auto form = sent.form;

@@ -1,6 +1,7 @@
 #include "Talvik/Response/Location/LocationResponse.h"
 #include "Talvik/TargetType/LocationAPI.h"
 #include "tests/support/APITest.h"
+#include "tests/support/TestRequests.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ TEST_F(LocationAPITest, SearchSendsTheTermAsTypedAndKeepsTheOrder)
     for (const Case &c : cases) {
         server.on("/location/search", TestServer::Reply{200, c.body});
         std::optional<Platform::Result<LocationResponse, Platform::RequestError>> got;
-        LocationAPIConsumer().locationApiProvider().request<LocationResponse>(
-            LocationAPI::search(QStringLiteral("  Os ")), nullptr,
+        testRequests().request<LocationResponse>(
+            LocationAPIConsumer().locationApiProvider(), LocationAPI::search(QStringLiteral("  Os ")), nullptr,
             [&](Platform::Result<LocationResponse, Platform::RequestError> r) { got = std::move(r); });
         ASSERT_TRUE(waitUntil([&] { return got.has_value(); }));
         ASSERT_EQ(got->isSuccess(), c.places.has_value()) << c.body.constData();

@@ -5,6 +5,7 @@
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/TargetType/AccountAPI.h"
 #include "tests/support/ShellFixture.h"
+#include "tests/support/TestRequests.h"
 
 namespace {
 
@@ -26,35 +27,51 @@ TEST_F(Endpoints, SessionAndAccountTargetsOnTheWire)
     };
     const QList<Case> cases = {
         {[] {
-             SessionAPIConsumer().sessionApiProvider().request<EmptyResponse>(SessionAPI::fromPassword("a@b.c", ""));
+             testRequests().request<EmptyResponse>(SessionAPIConsumer().sessionApiProvider(),
+                                                   SessionAPI::fromPassword("a@b.c", ""));
          },
          "/session/from_password",
          {{"client", "talvik"}, {"email", "a@b.c"}, {"password", ""}},
          Auth::session},
-        {[] { SessionAPIConsumer().sessionApiProvider().request<EmptyResponse>(SessionAPI::fromToken("T")); },
+        {[] {
+             testRequests().request<EmptyResponse>(SessionAPIConsumer().sessionApiProvider(),
+                                                   SessionAPI::fromToken("T"));
+         },
          "/session/from_token",
          {{"client", "talvik"}, {"token", "T"}},
          Auth::device},
-        {[] { SessionAPIConsumer().sessionApiProvider().request<EmptyResponse>(SessionAPI::fromUpgrade("old")); },
+        {[] {
+             testRequests().request<EmptyResponse>(SessionAPIConsumer().sessionApiProvider(),
+                                                   SessionAPI::fromUpgrade("old"));
+         },
          "/session/from_upgrade",
          {{"identifier", *Keychain::identifier()},
           {"new_client", "talvik"},
           {"old_client", "porvath"},
           {"old_session", "old"}},
          Auth::session},
-        {[] { SessionAPIConsumer().sessionApiProvider().request<EmptyResponse>(SessionAPI::check()); },
+        {[] { testRequests().request<EmptyResponse>(SessionAPIConsumer().sessionApiProvider(), SessionAPI::check()); },
          "/session/check",
          {},
          Auth::session},
-        {[] { SessionAPIConsumer().sessionApiProvider().request<EmptyResponse>(SessionAPI::createForClient()); },
+        {[] {
+             testRequests().request<EmptyResponse>(SessionAPIConsumer().sessionApiProvider(),
+                                                   SessionAPI::createForClient());
+         },
          "/session/create_for_client",
          {{"client", "pimbrel"}},
          Auth::session},
-        {[] { AccountAPIConsumer().accountApiProvider().request<EmptyResponse>(AccountAPI::status("a@b.c")); },
+        {[] {
+             testRequests().request<EmptyResponse>(AccountAPIConsumer().accountApiProvider(),
+                                                   AccountAPI::status("a@b.c"));
+         },
          "/account/status",
          {{"email", "a@b.c"}},
          Auth::device},
-        {[] { AccountAPIConsumer().accountApiProvider().request<EmptyResponse>(AccountAPI::sendAuthLink(" A@b.c")); },
+        {[] {
+             testRequests().request<EmptyResponse>(AccountAPIConsumer().accountApiProvider(),
+                                                   AccountAPI::sendAuthLink(" A@b.c"));
+         },
          "/account/send_auth_link",
          {{"email", " A@b.c"}},
          Auth::device},

@@ -2,6 +2,7 @@
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/TargetType/TrackAPI.h"
 #include "tests/support/APITest.h"
+#include "tests/support/TestRequests.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,10 @@ TEST_F(TrackAPITest, TrackingSignalsCarryTheSessionAndNoFields)
     EXPECT_EQ(&consumer.trackApiProvider(), &TrackAPIConsumer().trackApiProvider());
 
     for (int i = 0; i < 3; ++i)
-        consumer.trackApiProvider().request<EmptyResponse>(TrackAPI::appOpen());
+        testRequests().request<EmptyResponse>(consumer.trackApiProvider(), TrackAPI::appOpen());
     // No session at all; the default source would read whatever other tests left in the shared keyring.
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(); });
-    consumer.trackApiProvider().request<EmptyResponse>(TrackAPI::marketingPushOpen());
+    testRequests().request<EmptyResponse>(consumer.trackApiProvider(), TrackAPI::marketingPushOpen());
     ASSERT_TRUE(server.waitForRequests(4));
 
     const auto opens = server.requests("/track/app_open");
@@ -41,7 +42,7 @@ TEST_F(TrackAPITest, TrackingSignalsCarryTheSessionAndNoFields)
 TEST_F(TrackAPITest, TrackingWithAnExpiredSessionPostsNotAuthorized)
 {
     server.on("/track/app_open", TestServer::Reply{200, R"({"result":1001})"});
-    TrackAPIConsumer().trackApiProvider().request<EmptyResponse>(TrackAPI::appOpen());
+    testRequests().request<EmptyResponse>(TrackAPIConsumer().trackApiProvider(), TrackAPI::appOpen());
     ASSERT_TRUE(waitUntil([&] { return !events.order.isEmpty(); }));
     EXPECT_EQ(events.order, QStringList{"notification"});
 }

@@ -5,6 +5,7 @@
 #include "Talvik/Videochat/Videochat.h"
 #include "tests/support/APITest.h"
 #include "tests/support/Banners.h"
+#include "tests/support/TestRequests.h"
 #include "tests/support/Waiting.h"
 
 #include <QJsonDocument>
@@ -92,7 +93,7 @@ TEST_F(VideochatWire, EveryCaseOnTheWire)
     };
     for (const Case &c : cases) {
         server.clearRequests();
-        VideochatAPIConsumer().videochatApiProvider().request<VideochatEndResponse>(c.target);
+        testRequests().request<VideochatEndResponse>(VideochatAPIConsumer().videochatApiProvider(), c.target);
         ASSERT_TRUE(server.waitForRequests(1)) << c.path.toStdString();
         const TestServer::Request sent = server.requests().first();
         EXPECT_EQ(sent.method, "POST");
@@ -105,13 +106,14 @@ TEST_F(VideochatWire, EveryCaseOnTheWire)
     const VideochatAPI endOnTheWayOut = VideochatAPI::end("C1", VideochatEndReason::hangup);
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(); });
     server.clearRequests();
-    VideochatAPIConsumer().videochatApiProvider().request<VideochatEndResponse>(endOnTheWayOut);
+    testRequests().request<VideochatEndResponse>(VideochatAPIConsumer().videochatApiProvider(), endOnTheWayOut);
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requests().first().header("x-auth-session"), "session-abc");
 
     // No session stored: no token goes out.
     server.clearRequests();
-    VideochatAPIConsumer().videochatApiProvider().request<VideochatEndResponse>(VideochatAPI::status("C1"));
+    testRequests().request<VideochatEndResponse>(VideochatAPIConsumer().videochatApiProvider(),
+                                                 VideochatAPI::status("C1"));
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requests().first().header("x-auth-session"), "");
 }

@@ -2,6 +2,7 @@
 #include "Core/API/Response/Connect/ConnectAPIResponses.h"
 #include "Core/API/TargetType/ConnectAPI.h"
 #include "tests/support/APITest.h"
+#include "tests/support/TestRequests.h"
 #include "tests/support/Waiting.h"
 
 #include <functional>
@@ -61,7 +62,7 @@ TEST_F(ConnectEndpoints, RequestForms)
     };
     for (const Case &c : cases) {
         server.clearRequests();
-        ConnectAPIConsumer().connectApiProvider().request<GrandmaListResponse>(c.target);
+        testRequests().request<GrandmaListResponse>(ConnectAPIConsumer().connectApiProvider(), c.target);
         ASSERT_TRUE(server.waitForRequests(1)) << c.path.toStdString();
         const TestServer::Request sent = server.requests().first();
         EXPECT_EQ(sent.path, c.path);
@@ -73,7 +74,7 @@ TEST_F(ConnectEndpoints, RequestForms)
     // Without a session the call still goes out, with no session.
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(); });
     server.clearRequests();
-    ConnectAPIConsumer().connectApiProvider().request<GrandmaListResponse>(ConnectAPI::grandmaList());
+    testRequests().request<GrandmaListResponse>(ConnectAPIConsumer().connectApiProvider(), ConnectAPI::grandmaList());
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requests().first().header("x-auth-session"), "");
 
@@ -89,11 +90,12 @@ TEST_F(ConnectEndpoints, FailuresAreHandledUnderTheirOwnCode)
 
     std::optional<Platform::RequestError> summary, list, steps;
     const auto &provider = ConnectAPIConsumer().connectApiProvider();
-    provider.request<DateSummaryResponse>(ConnectAPI::dateSummary(1, "2024-05-01"), nullptr,
-                                          [&](auto r) { summary = r.error(); });
-    provider.request<GrandmaListResponse>(ConnectAPI::grandmaList(), nullptr, [&](auto r) { list = r.error(); });
-    provider.request<DateStepsDetailResponse>(ConnectAPI::dateStepsDetail(1, "2024-05-01"), nullptr,
-                                              [&](auto r) { steps = r.error(); });
+    testRequests().request<DateSummaryResponse>(provider, ConnectAPI::dateSummary(1, "2024-05-01"), nullptr,
+                                                [&](auto r) { summary = r.error(); });
+    testRequests().request<GrandmaListResponse>(provider, ConnectAPI::grandmaList(), nullptr,
+                                                [&](auto r) { list = r.error(); });
+    testRequests().request<DateStepsDetailResponse>(provider, ConnectAPI::dateStepsDetail(1, "2024-05-01"), nullptr,
+                                                    [&](auto r) { steps = r.error(); });
     ASSERT_TRUE(waitUntil([&] { return summary && list && steps; }));
 
     RecordingDelegate delegate;

@@ -16,6 +16,7 @@
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/Store.h"
 #include "Platform/Foundation/Keychain.h"
+#include "tests/support/TestRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ TEST(UploadSecretsTest, noSecretOfALoginAndAnUploadBatchIsWrittenAnywhere)
         CapturedOutput output(home + QStringLiteral("/output.log"));
         struct Consumer : SessionAPIConsumer { };
         bool done = false;
-        Consumer().sessionApiProvider().request<SessionFromPasswordResponse>(
+        testRequests().request<SessionFromPasswordResponse>(
+            Consumer().sessionApiProvider(),
             SessionAPI::fromPassword(QString::fromLatin1(DevBackend::Demo::relativeEmail), password), nullptr,
             [&](Platform::Result<SessionFromPasswordResponse, Platform::RequestError> result) {
                 if (result) {

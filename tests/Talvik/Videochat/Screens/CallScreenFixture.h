@@ -21,6 +21,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/FakeVideoClient.h"
+#include "tests/support/TestRequests.h"
 #include "tests/support/UITest.h"
 
 #include <QJsonArray>
@@ -93,8 +94,8 @@ protected:
                 return MainQueue::async([completion, failure] { completion(nullptr, &failure); });
             }
             auto send = [target, completion] {
-                VideochatAPIConsumer().videochatApiProvider().request<VideochatInitiateResponse>(
-                    VideochatAPI::initiate(target), nullptr,
+                testRequests().request<VideochatInitiateResponse>(
+                    VideochatAPIConsumer().videochatApiProvider(), VideochatAPI::initiate(target), nullptr,
                     [completion](Platform::Result<VideochatInitiateResponse, Platform::RequestError> r) {
                         if (!r) {
                             OpenTokDelegate::RequestFailure failure;

@@ -4,6 +4,7 @@
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/Encoding/FormEncoding.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Model/User.h"
 
 namespace {
@@ -74,7 +75,9 @@ const APIProvider<SessionAPI> &SessionAPIConsumer::sessionApiProvider() const
 
 void sendSessionDestroy()
 {
-    // The data layer keeps its own provider for the end of a session.
+    // The data layer keeps its own provider for the end of a session. The request belongs to no account (it is sent
+    // as the account ends) and nothing waits for its reply: it ends with the process.
     static const APIProvider<SessionAPI> provider;
-    provider.request<SessionDestroyResponse>(SessionAPI::destroy());
+    static RequestScope *const requests = new RequestScope;
+    requests->request<SessionDestroyResponse>(provider, SessionAPI::destroy());
 }

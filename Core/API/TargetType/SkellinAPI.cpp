@@ -1,6 +1,7 @@
 #include "Core/API/TargetType/SkellinAPI.h"
 
 #include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Extension/StringExt.h"
 #include "Core/Module/CrashReporter/CrashReporter.h"
 #include "Shared/EnvConfig.h"
@@ -44,16 +45,27 @@ const BasicAPIProvider<SkellinAPI> &SkellinAPIConsumer::skellinApiProvider() con
     return provider;
 }
 
+namespace {
+
+// Reports belong to no account: they go out whoever is logged in, and end with the process.
+RequestScope &reportRequests()
+{
+    static RequestScope *const scope = new RequestScope;
+    return *scope;
+}
+
+} // namespace
+
 void CrashReports::sendPendingReport()
 {
     CrashReporter::handle([](const QString &report, CrashReporter::Accepted done) {
-        SkellinAPIConsumer().skellinApiProvider().request(SkellinAPI::crash(report), std::move(done));
+        reportRequests().report(SkellinAPIConsumer().skellinApiProvider(), SkellinAPI::crash(report), std::move(done));
     });
 }
 
 void CrashReports::log(const QString &tag, const std::optional<QString> &error, const std::source_location &at)
 {
-    SkellinAPIConsumer().skellinApiProvider().request(SkellinAPI::log(tag, error, QString::fromUtf8(at.file_name()),
-                                                                      QString::fromUtf8(at.function_name()),
-                                                                      static_cast<qint64>(at.line())));
+    reportRequests().report(SkellinAPIConsumer().skellinApiProvider(),
+                            SkellinAPI::log(tag, error, QString::fromUtf8(at.file_name()),
+                                            QString::fromUtf8(at.function_name()), static_cast<qint64>(at.line())));
 }

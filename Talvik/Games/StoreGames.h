@@ -37,6 +37,6 @@ public:
 
     // Empties the memory copies of the rooms and invitations; the stored values stay.
     static void clearAll();
-    // Forgets every memory copy, so that the next read loads what the store holds. Logout uses it.
+    // Forgets every memory copy, so that the next read loads what the store holds.
     static void clearMemory();
 };

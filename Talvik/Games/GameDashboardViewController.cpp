@@ -1,5 +1,6 @@
 #include "Talvik/Games/GameDashboardViewController.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/TargetType/SkellinAPI.h"
 #include "Core/Localization/Categories/Games.h"
 #include "Core/Localization/LocalizedString.h"
@@ -19,6 +20,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
+#include "Talvik/App/Account/Account.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -228,8 +230,8 @@ void GameDashboardViewController::loadWebview()
 
 void GameDashboardViewController::createPimbrelSession()
 {
-    sessionApiProvider().request<SessionCreateForClientResponse>(
-        SessionAPI::createForClient(), nullptr,
+    Account::requests().request<SessionCreateForClientResponse>(
+        sessionApiProvider(), SessionAPI::createForClient(), nullptr,
         Platform::guarded(
             weak_from_this(), [this](Platform::Result<SessionCreateForClientResponse, Platform::RequestError> result) {
                 if (result) {

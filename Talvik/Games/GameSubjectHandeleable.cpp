@@ -1,5 +1,6 @@
 #include "Talvik/Games/GameSubjectHandeleable.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Localization/Categories/Games.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
@@ -7,6 +8,7 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIApplication.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
@@ -156,8 +158,8 @@ void GameSubjectHandeleable::handleGamePushInner(const QString &roomKey, std::fu
         action(*room);
         return;
     }
-    gameApiProvider().request<GetRoomResponse>(
-        GameAPI::get_room(roomKey), nullptr,
+    Account::requests().request<GetRoomResponse>(
+        gameApiProvider(), GameAPI::get_room(roomKey), nullptr,
         Platform::guarded(lifetime, [action](Platform::Result<GetRoomResponse, Platform::RequestError> result) {
             if (!result) {
                 Log::error(result.error().description());

@@ -1,7 +1,6 @@
 #include "Talvik/Games/StoreGames.h"
 
-#include "Core/Module/Notification/Notifiable.h"
-#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/AccountStorage.h"
 #include "Core/Store/CachingKey.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 
@@ -9,28 +8,17 @@
 
 namespace {
 
-struct State {
+// The account's copies of what the store holds, each read on first use; a new account starts from the store, which
+// logout has emptied.
+struct GameCaches {
     std::optional<QList<Room>> rooms;
     std::optional<QList<GameInviteModel>> invites;
     std::optional<QHash<QString, QString>> notifications;
 };
 
-State &state()
+GameCaches &state()
 {
-    static State s;
-    struct LogoutObserver : Notifiable {
-        LogoutObserver()
-        {
-            // The store itself is emptied by logout; the next account starts from an empty cache.
-            registerFor(NotificationNameExt::logout(), [] {
-                state().rooms = QList<Room>();
-                state().invites = QList<GameInviteModel>();
-                state().notifications = QHash<QString, QString>();
-            });
-        }
-    };
-    static const LogoutObserver observer;
-    return s;
+    return AccountStorage::current<GameCaches>();
 }
 
 QHash<QString, QString> toHash(const QJsonObject &object)
@@ -202,5 +190,5 @@ void Store::Games::clearAll()
 
 void Store::Games::clearMemory()
 {
-    state() = State();
+    state() = GameCaches();
 }

@@ -10,7 +10,7 @@
 // The game cache: the active rooms under "rooms", the invitations under "gameInvites" and the notification id of each
 // invitation under "gameInviteNotifications". Each is read from the store once, on first use, and written through;
 // after a write the memory copy is what the store gives back. The inserts keep one element per room key, newest
-// first. Logout empties the memory copies too.
+// first. The memory copies are the account's and go with it.
 class Store::Games {
 public:
     static QList<Room> rooms();
@@ -37,6 +37,6 @@ public:
 
     // Empties the memory copies of the rooms and invitations; the stored values stay.
     static void clearAll();
-    // Forgets every memory copy, so that the next read loads what the store holds. Logout uses it.
+    // Forgets every memory copy, so that the next read loads what the store holds.
     static void clearMemory();
 };

@@ -1,7 +1,9 @@
 #include "Talvik/TargetType/GameAPI.h"
 
 #include "Core/API/Context/APIUserContext.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Log/Log.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Games/StoreGames.h"
 #include "Talvik/Response/Game/GameResponses.h"
 
@@ -98,8 +100,8 @@ const APIProvider<GameAPI> &GameAPIConsumer::gameApiProvider() const
 
 void GameAPIConsumer::refreshGamesCache() const
 {
-    gameApiProvider().request<ListActiveRoomsResponse>(
-        GameAPI::list_active_rooms(), nullptr,
+    Account::requests().request<ListActiveRoomsResponse>(
+        gameApiProvider(), GameAPI::list_active_rooms(), nullptr,
         [](Platform::Result<ListActiveRoomsResponse, Platform::RequestError> result) {
             if (!result) {
                 Log::error(result.error().description());

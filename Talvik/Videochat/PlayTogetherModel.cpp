@@ -1,10 +1,12 @@
 #include "Talvik/Videochat/PlayTogetherModel.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Log/Log.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Queue/MainQueue.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Games/GameNotificationNames.h"
 #include "Talvik/Games/StoreGames.h"
 #include "Talvik/Response/EmptyResponse.h"
@@ -114,8 +116,8 @@ void PlayTogetherModel::invite(const QString &game)
     const auto target = manager()->targetUser;
     const QString opponent = target ? target->pid().value_or(QString()) : QString();
     log(AnalyticsEvent::videochatPlayTogetherInviteSent(game));
-    gameApiProvider().request<CreateChallengeResponse>(
-        GameAPI::create_challenge(opponent, true, game.toLower()), nullptr,
+    Account::requests().request<CreateChallengeResponse>(
+        gameApiProvider(), GameAPI::create_challenge(opponent, true, game.toLower()), nullptr,
         Platform::guarded(lifetime, [this](Platform::Result<CreateChallengeResponse, Platform::RequestError> r) {
             if (ended)
                 return;
@@ -149,7 +151,8 @@ void PlayTogetherModel::decline(const Room &room)
 {
     log(AnalyticsEvent::videochatPlayTogetherInviteDeclined());
     sendSignal(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE_DECLINED, room.key);
-    gameApiProvider().request<EmptyResponse>(GameAPI::room_invite_decline(room.key, RoomInviteReason::decline));
+    Account::requests().request<EmptyResponse>(
+        gameApiProvider(), GameAPI::room_invite_decline(room.key, RoomInviteReason::decline), nullptr, {});
     if (manager()->receivedGameRoomKey == room.key)
         manager()->receivedGameRoomKey.reset();
     setState(PlayTogetherButtonState::Ready);
@@ -161,8 +164,8 @@ void PlayTogetherModel::resolveRoom(const QString &key, const QString &function,
         then(*cached);
         return;
     }
-    gameApiProvider().request<GetRoomResponse>(
-        GameAPI::get_room(key), nullptr,
+    Account::requests().request<GetRoomResponse>(
+        gameApiProvider(), GameAPI::get_room(key), nullptr,
         Platform::guarded(lifetime,
                           [this, function, then](Platform::Result<GetRoomResponse, Platform::RequestError> r) {
                               if (ended)
@@ -249,8 +252,8 @@ void PlayTogetherModel::callEnded()
 
 void PlayTogetherModel::checkRooms(bool tick)
 {
-    gameApiProvider().request<ListActiveRoomsResponse>(
-        GameAPI::list_active_rooms(), nullptr,
+    Account::requests().request<ListActiveRoomsResponse>(
+        gameApiProvider(), GameAPI::list_active_rooms(), nullptr,
         Platform::guarded(lifetime, [this, tick](Platform::Result<ListActiveRoomsResponse, Platform::RequestError> r) {
             if (ended)
                 return;

@@ -1,5 +1,6 @@
 #include "Talvik/Videochat/ProviderDelegate.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
@@ -7,6 +8,7 @@
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIApplication.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/Error/Videochat/VideochatErrors.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
@@ -20,6 +22,15 @@ std::unique_ptr<ProviderDelegate> &sharedSlot()
 {
     static std::unique_ptr<ProviderDelegate> slot;
     return slot;
+}
+
+// The end requests of calls: logout ends the calls as it ends the account, and the other side hears of an end only
+// once its request is through, so they go out and are answered whatever becomes of the account that made the call.
+// Never destroyed, as the request layer they wait on.
+RequestScope &callEnds()
+{
+    static RequestScope *const scope = new RequestScope;
+    return *scope;
 }
 
 // Every word's first letter upper case, the rest lower case.
@@ -81,9 +92,6 @@ ProviderDelegate::~ProviderDelegate()
     system.setDelegate(nullptr);
     for (auto &timer : ringTimers)
         timer.cancel();
-    for (const auto &check : std::as_const(statusChecks))
-        if (check)
-            check->cancel();
 }
 
 ProviderDelegate::Chat *ProviderDelegate::find(const QUuid &uuid)
@@ -126,20 +134,19 @@ void ProviderDelegate::incoming(const Videochat &videochat, const std::shared_pt
 void ProviderDelegate::checkStatus(const Chat &chat)
 {
     const QUuid uuid = chat.callUUID;
-    statusChecks.insert(
-        uuid, videochatApiProvider().request<VideochatStatusResponse>(
-                  VideochatAPI::status(chat.videochat.chatID), nullptr,
-                  Platform::guarded(
-                      alive, [this, uuid](Platform::Result<VideochatStatusResponse, Platform::RequestError> reply) {
-                          statusChecks.remove(uuid);
-                          Chat *found = find(uuid);
-                          // Once the call is answered or gone the reply says nothing about it any more.
-                          if (!reply || !found || found->answered)
-                              return;
-                          if (reply.value().status == VideochatStatus::ringing)
-                              return;
-                          endCall(*found);
-                      })));
+    // The account the call rang for asks; a reply for a call forgotten or ended meanwhile is dropped with its entry.
+    Account::requests().request<VideochatStatusResponse>(
+        statusChecks[uuid], videochatApiProvider(), VideochatAPI::status(chat.videochat.chatID), nullptr,
+        Platform::guarded(alive, [this, uuid](Platform::Result<VideochatStatusResponse, Platform::RequestError> reply) {
+            statusChecks.erase(uuid);
+            Chat *found = find(uuid);
+            // Once the call is answered or gone the reply says nothing about it any more.
+            if (!reply || !found || found->answered)
+                return;
+            if (reply.value().status == VideochatStatus::ringing)
+                return;
+            endCall(*found);
+        }));
 }
 
 void ProviderDelegate::incomingCall(const QUuid &uuid, const QString &handle, bool hasVideo, bool reportFailure,
@@ -174,8 +181,7 @@ void ProviderDelegate::forget(const QUuid &uuid)
 {
     stopRinging(uuid);
     timedOut.remove(uuid);
-    if (const auto check = statusChecks.take(uuid))
-        check->cancel();
+    statusChecks.erase(uuid);
     chats.removeIf([&](const Chat &chat) { return chat.callUUID == uuid; });
     if (latestChat && latestChat->callUUID == uuid)
         latestChat = chats.isEmpty() ? std::nullopt : std::optional(chats.last());
@@ -349,8 +355,8 @@ void ProviderDelegate::performAnswer(Platform::CallAction &action)
         openTokDelegate->insertNewSession(found->videochat);
         openTokDelegate->setAudioEnabled(true);
     }
-    videochatApiProvider().request<VideochatAnswerResponse>(
-        VideochatAPI::answer(found->videochat.chatID), nullptr,
+    Account::requests().request<VideochatAnswerResponse>(
+        videochatApiProvider(), VideochatAPI::answer(found->videochat.chatID), nullptr,
         [](Platform::Result<VideochatAnswerResponse, Platform::RequestError> reply) {
             if (reply)
                 return;
@@ -389,7 +395,7 @@ void ProviderDelegate::performEnd(Platform::CallAction &action)
     stopRinging(uuid);
     // The check runs out and its reply is dropped: cancelled, its connection could take the end request below with
     // it.
-    statusChecks.remove(uuid);
+    statusChecks.erase(uuid);
     VideochatStatusTimer::current().invalidateTimerIfValid();
     action.fulfill();
     const Chat ended = *found;
@@ -402,8 +408,8 @@ void ProviderDelegate::performEnd(Platform::CallAction &action)
         reason = ruleReason(ended);
     if (!endedUUID.contains(uuid)) {
         ++pendingEnds;
-        videochatApiProvider().request<VideochatEndResponse>(
-            VideochatAPI::end(ended.videochat.chatID, reason), nullptr,
+        callEnds().request<VideochatEndResponse>(
+            videochatApiProvider(), VideochatAPI::end(ended.videochat.chatID, reason), nullptr,
             Platform::guarded(
                 alive, [this](Platform::Result<VideochatEndResponse, Platform::RequestError>) { --pendingEnds; }));
         endedUUID.append(uuid);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -107,6 +109,7 @@ private:
     QHash<QUuid, Platform::DateFormatEnvironment::Timer> ringTimers;
     // The ring timer's own reason, for its call only.
     QHash<QUuid, VideochatEndReason> timedOut;
-    QHash<QUuid, std::shared_ptr<Platform::Cancellable>> statusChecks;
+    // The ringing call's status check, one per call.
+    std::map<QUuid, NewestRequest> statusChecks;
     int pendingEnds = 0;
 };

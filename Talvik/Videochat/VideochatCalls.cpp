@@ -1,6 +1,7 @@
 #include "Talvik/Videochat/VideochatCalls.h"
 
 #include "Core/API/Context/APIUserContext.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/Categories/Videochat.h"
 #include "Core/Localization/LocalizedString.h"
@@ -8,6 +9,7 @@
 #include "Core/Model/User.h"
 #include "Platform/Calls/CallWindow.h"
 #include "Platform/UI/UIApplication.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/Error/Videochat/VideochatErrors.h"
 #include "Talvik/Notifications/Notification.h"
@@ -127,8 +129,9 @@ void VideochatCalls::route(const Notification &push, PushSubject subject, bool h
 
 void VideochatCalls::joinVideochat(const QString &token)
 {
-    videochatApiProvider().request<VideochatConnectResponse>(
-        VideochatAPI::connect(token), nullptr,
+    // Sent for whoever is logged in, or for nobody: a link is followed also while logged out.
+    Account::requests().request<VideochatConnectResponse>(
+        videochatApiProvider(), VideochatAPI::connect(token), nullptr,
         [](Platform::Result<VideochatConnectResponse, Platform::RequestError> reply) {
             if (!reply) {
                 if (const auto code = ResponseExt::errorCode(reply.error()))

@@ -1,5 +1,6 @@
 #include "Talvik/Videochat/VideochatMedia.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/Categories/Videochat.h"
 #include "Core/Localization/LocalizedString.h"
@@ -14,6 +15,7 @@
 #include "Platform/Network/URLRequest.h"
 #include "Platform/VideoSession/JanusModule/JanusClients.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Error/Videochat/VideochatErrors.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/TargetType/VideochatAPI.h"
@@ -162,8 +164,8 @@ OpenTokDelegate::CallControl callControl()
         ProviderDelegate::shared().initatedCall(reply);
     };
     control.sendInitiate = [](int target, auto done) {
-        Requests::shared().videochatApiProvider().request<VideochatInitiateResponse>(
-            VideochatAPI::initiate(target), nullptr,
+        Account::requests().request<VideochatInitiateResponse>(
+            Requests::shared().videochatApiProvider(), VideochatAPI::initiate(target), nullptr,
             [done](Platform::Result<VideochatInitiateResponse, Platform::RequestError> reply) {
                 if (reply)
                     return done(&reply.value(), nullptr);
@@ -173,8 +175,8 @@ OpenTokDelegate::CallControl callControl()
     };
     control.initiateFailed = [](int code) { VideochatInitiateError(code).handle(); };
     control.sendArchiveStart = [](const QString &chatID, auto done) {
-        Requests::shared().videochatApiProvider().request<VideochatArchiveStartResponse>(
-            VideochatAPI::archiveStart(chatID), nullptr,
+        Account::requests().request<VideochatArchiveStartResponse>(
+            Requests::shared().videochatApiProvider(), VideochatAPI::archiveStart(chatID), nullptr,
             [done](Platform::Result<VideochatArchiveStartResponse, Platform::RequestError> reply) {
                 if (reply)
                     return done(nullptr);

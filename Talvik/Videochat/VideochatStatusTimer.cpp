@@ -1,6 +1,8 @@
 #include "Talvik/Videochat/VideochatStatusTimer.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Model/User.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatSessionControl.h"
@@ -45,8 +47,8 @@ void VideochatStatusTimer::tick()
     if (!videochat)
         return;
     const Videochat polled = *videochat;
-    videochatApiProvider().request<VideochatStatusResponse>(
-        VideochatAPI::status(polled.chatID), nullptr,
+    Account::requests().request<VideochatStatusResponse>(
+        videochatApiProvider(), VideochatAPI::status(polled.chatID), nullptr,
         Platform::guarded(
             alive, [this, polled](Platform::Result<VideochatStatusResponse, Platform::RequestError> reply) {
                 // A reply speaks only of the call it asked about.

@@ -1,5 +1,6 @@
 #include "Talvik/Videochat/Screens/VideochatFeedbackViewController.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Localization/Categories/Error.h"
 #include "Core/Localization/Categories/VideochatFeedback.h"
 #include "Core/Localization/LocalizedString.h"
@@ -14,6 +15,7 @@
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UISegmentedControl.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Extension/UIButtonExt.h"
@@ -221,8 +223,8 @@ void VideochatFeedbackViewController::submitFeedback(std::function<void()> compl
 {
     // The outcome is told also when the form has gone meanwhile; only the closing needs the form.
     const std::weak_ptr<UIViewController> banner = presenter;
-    videochatApiProvider().request<EmptyResponse>(
-        VideochatAPI::submitFeedback(sent), nullptr,
+    Account::requests().request<EmptyResponse>(
+        videochatApiProvider(), VideochatAPI::submitFeedback(sent), nullptr,
         [banner, completion = std::move(completion),
          close = Platform::guarded(weak_from_this(), [this] {
              if (presentingViewController())
@@ -285,8 +287,8 @@ void VideochatFeedbackViewController::onTouchDontAskAgain()
     // The setting is switched off here only once the server has switched it off too.
     submitFeedback(
         [banner, provider = &videochatApiProvider()] {
-            provider->request<EmptyResponse>(
-                VideochatAPI::updateFeedbackConfig(false), nullptr,
+            Account::requests().request<EmptyResponse>(
+                *provider, VideochatAPI::updateFeedbackConfig(false), nullptr,
                 [banner](Platform::Result<EmptyResponse, Platform::RequestError> reply) {
                     if (reply)
                         Defaults::setVideochatFeedbackEnabled(false);

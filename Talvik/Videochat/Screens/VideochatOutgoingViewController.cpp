@@ -1,5 +1,6 @@
 #include "Talvik/Videochat/Screens/VideochatOutgoingViewController.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Localization/Categories/Error.h"
 #include "Core/Localization/Categories/Videochat.h"
 #include "Core/Localization/LocalizedString.h"
@@ -19,6 +20,7 @@
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Palette/Palette.h"
@@ -515,8 +517,8 @@ void VideochatOutgoingViewController::confirmEndCall()
 
 void VideochatOutgoingViewController::endCall()
 {
-    videochatApiProvider().request<VideochatStatusResponse>(
-        VideochatAPI::status(videochat ? videochat->chatID : QString()), nullptr,
+    Account::requests().request<VideochatStatusResponse>(
+        videochatApiProvider(), VideochatAPI::status(videochat ? videochat->chatID : QString()), nullptr,
         Platform::guarded(weak_from_this(),
                           [this](Platform::Result<VideochatStatusResponse, Platform::RequestError> reply) {
                               const bool ringing = reply && reply.value().status == VideochatStatus::ringing;
@@ -555,8 +557,8 @@ std::shared_ptr<UIAlertAction> VideochatOutgoingViewController::alertAction(cons
 {
     return UIAlertAction::make(response, UIAlertAction::Style::defaultStyle, [response, chatID](UIAlertAction &) {
         log(AnalyticsEvent::videochatResponse(AnalyticsEvent::VideochatResponsePath::cancel));
-        VideochatAPIConsumer().videochatApiProvider().request<VideochatResponseResponse>(
-            VideochatAPI::response(chatID, response), nullptr,
+        Account::requests().request<VideochatResponseResponse>(
+            VideochatAPIConsumer().videochatApiProvider(), VideochatAPI::response(chatID, response), nullptr,
             [](Platform::Result<VideochatResponseResponse, Platform::RequestError>) {});
     });
 }

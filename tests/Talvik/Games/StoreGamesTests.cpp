@@ -1,8 +1,11 @@
-#include "Core/Module/Notification/Notifiable.h"
-#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Model/User.h"
 #include "Core/Store/CachingKey.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Games/StoreGames.h"
+#include "tests/support/APITest.h"
+#include "tests/support/NoAccount.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -107,13 +110,35 @@ TEST_F(StoreGamesTest, TheFirstReadLoadsTheStoreAndBadValuesReadEmpty)
     EXPECT_TRUE(Store::Games::rooms().isEmpty());
 }
 
-// Logout empties the store; the memory copies go with it, so the next account never sees the last one's rooms.
-TEST_F(StoreGamesTest, LogoutEmptiesTheMemoryCopies)
+class StoreGamesAccountTest : public APITest {
+protected:
+    void SetUp() override
+    {
+        APITest::SetUp();
+        forgetTheAccount();
+        Store::Games::clearMemory();
+        server.on("/session/destroy", TestServer::Reply{});
+    }
+    void TearDown() override
+    {
+        Account::end();
+        APITest::TearDown();
+    }
+};
+
+// Logout empties the store; the memory copies go with the account, so the next account never sees the last one's
+// rooms.
+TEST_F(StoreGamesAccountTest, LogoutEmptiesTheMemoryCopies)
 {
+    ASSERT_TRUE(Account::current());
     Store::Games::insertRoom(room("a"));
     Store::Games::insertGameInvite(storedInvite("a"));
     Store::Games::storeNotification("a", "1");
-    NotificationCenterExt::post(NotificationNameExt::logout());
+    bool loggedOut = false;
+    User::logout([&] { loggedOut = true; });
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-new"); });
+    ASSERT_TRUE(Account::current());
     EXPECT_TRUE(Store::Games::rooms().isEmpty());
     EXPECT_TRUE(Store::Games::gameInvites().isEmpty());
     EXPECT_TRUE(Store::Games::gameInviteNotifications().isEmpty());

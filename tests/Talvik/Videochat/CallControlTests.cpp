@@ -3,6 +3,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/Notifications/Notification.h"
 #include "Talvik/Response/Videochat/VideochatResponses.h"
@@ -88,6 +89,7 @@ public:
         AppFeatures::shared().videochat = savedCalls;
         Platform::DateFormatEnvironment::setNow(std::nullopt);
         Store::User::setCurrent(nullptr);
+        Account::end();
         APITest::TearDown();
     }
 
@@ -236,6 +238,22 @@ TEST_F(CallControl, StatusCheckOfAnIncomingCall)
     settle();
     EXPECT_TRUE(system.call(answered));
     EXPECT_TRUE(ends(0).isEmpty());
+}
+
+// Logout ends the calls as the account ends: the end request is the call's and goes through all the same, and once
+// its reply is in nothing is left for quitting to wait for.
+TEST_F(CallControl, AnEndSentAsTheAccountEndsIsSeenThrough)
+{
+    server.on("/videochat/end", TestServer::Reply{200, R"({"result":1000})", "application/json", 200ms});
+    ASSERT_TRUE(Account::current());
+    const QUuid uuid = ring("G");
+    system.answer(uuid);
+    provider().endAllCalls();
+    Account::end();
+    EXPECT_TRUE(provider().hasPendingEndRequest());
+    ASSERT_TRUE(log.waitForReplies("/videochat/end", 1));
+    EXPECT_TRUE(waitUntil([&] { return !provider().hasPendingEndRequest(); }, 5s));
+    EXPECT_EQ(ends(1), QStringList{"G hangup"});
 }
 
 // A report the call system refuses, or one reported as failed, leaves nothing behind: no timer, no request.

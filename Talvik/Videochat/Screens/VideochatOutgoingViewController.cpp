@@ -9,6 +9,7 @@
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
@@ -308,6 +309,9 @@ void VideochatOutgoingViewController::registerObservers()
     registerFor(NotificationNameExt::videochatDeclined(),
                 [this](const VideochatDeclinedData &d) { videochatDeclined(d); });
     registerFor(NotificationNameExt::videochatEnd(), [this](const ProviderDelegate::Chat &c) { videochatEnded(c); });
+    // A call placed for an account goes with it: logout ends the calls it knows of, and one still being placed,
+    // whose reply the account's end drops, is given up here.
+    registerFor(NotificationNameExt::logout(), [this] { close(); });
 }
 
 void VideochatOutgoingViewController::unregisterObservers()
@@ -318,6 +322,7 @@ void VideochatOutgoingViewController::unregisterObservers()
     unregisterFrom(NotificationNameExt::openTokSessionStreamDestroyed());
     unregisterFrom(NotificationNameExt::videochatDeclined());
     unregisterFrom(NotificationNameExt::videochatEnd());
+    unregisterFrom(NotificationNameExt::logout());
 }
 
 std::optional<Videochat> VideochatOutgoingViewController::call() const

@@ -1,5 +1,6 @@
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Platform/UI/UIScreen.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
 #include "Talvik/Videochat/CallNotificationNames.h"
@@ -286,6 +287,20 @@ TEST_P(OutgoingCall, EndWhileInitiatingEndsTheCallOnceTheReplyArrives)
     EXPECT_EQ(sent("/videochat/status").size(), 1);
     EXPECT_EQ(sent("/videochat/end").first().value("reason").toString(), QStringLiteral("cancel"));
     EXPECT_FALSE(VideochatStatusTimer::current().isPolling());
+    EXPECT_TRUE(system.calls().isEmpty());
+}
+
+// A logout while the call is still being placed closes the screen: the account's end drops the reply that would
+// have brought the call, and the screen does not wait for it.
+TEST_P(OutgoingCall, ALogoutWhileTheCallIsPlacedClosesTheScreen)
+{
+    if (GetParam() != 1.0)
+        GTEST_SKIP() << "behaviour, not looks";
+    holdInitiate = true;
+    VideochatCalls().startVideochat(*tabletUser(backend), host);
+    ASSERT_TRUE(waitUntil([&] { return screen() && heldInitiate; }));
+    NotificationCenterExt::post(NotificationNameExt::logout());
+    waitClosed();
     EXPECT_TRUE(system.calls().isEmpty());
 }
 

@@ -69,7 +69,9 @@ private:
 
     QList<std::shared_ptr<BatchPostMediaUploadTask>> tasks;
     QList<PendingPostPtr> pendingPosts;
-    // Bumped by clearUploads and cancel: callbacks of an earlier share change nothing.
+    // Bumped by clearUploads and cancel: callbacks of an earlier share change nothing. Most are the outcomes of copies
+    // and of transfers on the program's transfer queue, which no request scope carries; the upload road's requests
+    // last the program's whole run.
     quint64 generation = 0;
     bool cancelled = false;
     qint64 copyFailures = 0;

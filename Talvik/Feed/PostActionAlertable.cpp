@@ -1,5 +1,6 @@
 #include "Talvik/Feed/PostActionAlertable.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/Categories/Post.h"
 #include "Core/Localization/LocalizedString.h"
@@ -10,6 +11,7 @@
 #include "Core/Utility/Device.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Alert/DatePickerViewController.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
@@ -121,14 +123,15 @@ void PostActionAlertable::remove(bool shouldDelete)
                 makeError(*code).handle();
         };
         if (shouldDelete)
-            feedApiProvider().request<FeedDeleteResponse>(
-                FeedAPI::delete_(*id), nullptr,
+            Account::requests().request<FeedDeleteResponse>(
+                feedApiProvider(), FeedAPI::delete_(*id), nullptr,
                 [onAnswer](Platform::Result<FeedDeleteResponse, Platform::RequestError> r) {
                     onAnswer(std::move(r), [](qint64 code) { return FeedDeleteError(code); });
                 });
         else
-            feedApiProvider().request<FeedHideResponse>(
-                FeedAPI::hide(*id), nullptr, [onAnswer](Platform::Result<FeedHideResponse, Platform::RequestError> r) {
+            Account::requests().request<FeedHideResponse>(
+                feedApiProvider(), FeedAPI::hide(*id), nullptr,
+                [onAnswer](Platform::Result<FeedHideResponse, Platform::RequestError> r) {
                     onAnswer(std::move(r), [](qint64 code) { return FeedHideError(code); });
                 });
     }

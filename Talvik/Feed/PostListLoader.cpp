@@ -23,7 +23,7 @@ PostListLoader::~PostListLoader() = default;
 
 bool PostListLoader::isLoading() const
 {
-    return !underWay.expired();
+    return newest.isUnderWay();
 }
 
 bool PostListLoader::canLoadMore() const
@@ -39,8 +39,7 @@ void PostListLoader::showCached()
 
 void PostListLoader::reset()
 {
-    ++generation;
-    underWay.reset();
+    newest.drop();
     removedDuringLoad.clear();
     updatedDuringLoad.clear();
     posts.clear();
@@ -69,18 +68,14 @@ bool PostListLoader::reload(const std::optional<QDateTime> &before,
     const bool firstPage = !before;
     if (!firstPage && isLoading())
         return false;
-    const quint64 sent = ++generation;
     // This request goes out after those changes: its reply already holds them.
     removedDuringLoad.clear();
     updatedDuringLoad.clear();
-    underWay = Account::requests().request<FeedRecentResponse>(
-        feedApiProvider(), FeedAPI::recent(before, options.authorID), errorDelegate,
-        Platform::guarded(lifetime, [this, sent, firstPage, weakDelegate = std::weak_ptr(errorDelegate),
+    Account::requests().request<FeedRecentResponse>(
+        newest, feedApiProvider(), FeedAPI::recent(before, options.authorID), errorDelegate,
+        Platform::guarded(lifetime, [this, firstPage, weakDelegate = std::weak_ptr(errorDelegate),
                                      completion = std::move(completion)](
                                         Platform::Result<FeedRecentResponse, Platform::RequestError> result) {
-            if (generation != sent)
-                return;
-            underWay.reset();
             const QSet<qint64> removed = std::exchange(removedDuringLoad, {});
             const QHash<qint64, Post> updated = std::exchange(updatedDuringLoad, {});
             // The list's observers hear first: whoever asked may end the list when told.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/TargetType/FeedAPI.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Talvik/Feed/Paging.h"
@@ -68,10 +69,8 @@ signals:
     void loaded(bool succeeded);
 
 private:
-    // Bumped by every first page and by reset; a reply of an older generation is dropped.
-    quint64 generation = 0;
-    // The newest request while it is under way: none once it has ended or its account has gone.
-    std::weak_ptr<const void> underWay;
+    // Every page asked for supersedes the one before: only the newest reply counts, and reset drops it too.
+    NewestRequest newest;
     // Posts removed or changed while the running load was on its way.
     QSet<qint64> removedDuringLoad;
     QHash<qint64, Post> updatedDuringLoad;

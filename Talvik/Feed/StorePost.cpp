@@ -1,16 +1,19 @@
 #include "Talvik/Feed/StorePost.h"
 
-#include "Core/Module/Notification/Notifiable.h"
-#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/AccountStorage.h"
 
 #include <algorithm>
 
 namespace {
 
+// The account's copy of its first page; none until read.
+struct RecentPostsMemory {
+    std::optional<QList<Post>> posts;
+};
+
 std::optional<QList<Post>> &memory()
 {
-    static std::optional<QList<Post>> posts;
-    return posts;
+    return AccountStorage::current<RecentPostsMemory>().posts;
 }
 
 QList<Post> load()
@@ -20,14 +23,6 @@ QList<Post> load()
 
 const QList<Post> &cached()
 {
-    // Logout forgets the memory copy, for as long as the process lives.
-    struct LogoutObserver : Notifiable {
-        LogoutObserver()
-        {
-            registerFor(NotificationNameExt::logout(), [] { Store::Post::clearMemory(); });
-        }
-    };
-    static const LogoutObserver logoutObserver;
     if (!memory())
         memory() = load();
     return *memory();

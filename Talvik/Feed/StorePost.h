@@ -5,9 +5,10 @@
 
 #include <optional>
 
-// The feed's first page on disk under "recentPosts", with one in-memory copy for the process. After each write the
-// copy is what the store then yields; a missing or unreadable entry reads as no posts. Logout forgets the copy as
-// well as the stored entry, so nothing of the previous account is shown from memory.
+// The feed's first page on disk under "recentPosts", with an in-memory copy that is the account's and goes with it.
+// After each write the copy is what the store then yields; a missing or unreadable entry reads as no posts. Logout
+// removes the stored entry, and the copy goes with the account, so nothing of the previous account is shown from
+// memory.
 class Store::Post {
 public:
     static QList<::Post> recentPosts();

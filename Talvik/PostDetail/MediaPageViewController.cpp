@@ -1,5 +1,6 @@
 #include "Talvik/PostDetail/MediaPageViewController.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/Categories/Feed.h"
 #include "Core/Localization/Categories/Post.h"
@@ -13,6 +14,7 @@
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIView.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Feed/PostCell.h"
 #include "Talvik/Feed/PostShareable.h"
 #include "Talvik/Feed/StorePost.h"
@@ -226,12 +228,12 @@ void MediaPageViewController::viewDidLoad()
         emptyState->show();
         return;
     }
-    feedApiProvider().request<FeedViewedResponse>(FeedAPI::viewed(startingPost->id), nullptr,
-                                                  [](Platform::Result<FeedViewedResponse, Platform::RequestError> r) {
-                                                      if (!r)
-                                                          if (const auto code = ResponseExt::errorCode(r.error()))
-                                                              FeedViewedError(*code).handle();
-                                                  });
+    Account::requests().request<FeedViewedResponse>(feedApiProvider(), FeedAPI::viewed(startingPost->id), nullptr,
+                                                    [](Platform::Result<FeedViewedResponse, Platform::RequestError> r) {
+                                                        if (!r)
+                                                            if (const auto code = ResponseExt::errorCode(r.error()))
+                                                                FeedViewedError(*code).handle();
+                                                    });
     tempController = makePage(*startingPost);
     setViewControllers({tempController}, NavigationDirection::forward, true);
 }

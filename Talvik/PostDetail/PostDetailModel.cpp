@@ -89,13 +89,14 @@ void PostDetailModel::open(qint64 id, const std::optional<Post> &openersCopy)
 
 void PostDetailModel::reportViewed()
 {
-    feedApiProvider().request<FeedViewedResponse>(FeedAPI::viewed(postID.value_or(0)));
+    Account::requests().request<FeedViewedResponse>(feedApiProvider(), FeedAPI::viewed(postID.value_or(0)), nullptr,
+                                                    {});
 }
 
 void PostDetailModel::fetch(Completion completion)
 {
-    feedApiProvider().request<FeedItemResponse>(
-        FeedAPI::item(postID.value_or(0)), nullptr,
+    Account::requests().request<FeedItemResponse>(
+        feedApiProvider(), FeedAPI::item(postID.value_or(0)), nullptr,
         Platform::guarded(lifetime, [this, completion = std::move(completion)](
                                         Platform::Result<FeedItemResponse, Platform::RequestError> result) {
             if (result) {
@@ -125,8 +126,8 @@ bool PostDetailModel::loadPreviousComments(const std::shared_ptr<APIUnauthorized
     std::optional<QDateTime> before;
     if (!post->comments.isEmpty())
         before = post->comments.first().posted;
-    feedApiProvider().request<FeedCommentsResponse>(
-        FeedAPI::comments(post->id, before), errorDelegate,
+    Account::requests().request<FeedCommentsResponse>(
+        feedApiProvider(), FeedAPI::comments(post->id, before), errorDelegate,
         Platform::guarded(lifetime, [this, completion = std::move(completion)](
                                         Platform::Result<FeedCommentsResponse, Platform::RequestError> result) {
             loadingComments = false;
@@ -157,8 +158,8 @@ void PostDetailModel::sendComment(const QString &text, Completion completion)
 
 void PostDetailModel::lookForLostComment(const QString &text, Completion completion)
 {
-    feedApiProvider().request<FeedItemResponse>(
-        FeedAPI::item(postID.value_or(0)), nullptr,
+    Account::requests().request<FeedItemResponse>(
+        feedApiProvider(), FeedAPI::item(postID.value_or(0)), nullptr,
         Platform::guarded(lifetime, [this, text, completion = std::move(completion)](
                                         Platform::Result<FeedItemResponse, Platform::RequestError> result) {
             // Without an answer the text stays for another try.

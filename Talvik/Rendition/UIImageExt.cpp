@@ -1,6 +1,7 @@
 #include "Talvik/Rendition/UIImageExt.h"
 
 #include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Log/Log.h"
 #include "Core/Model/Media.h"
 #include "Core/Module/Cache/CacheableImage.h"
@@ -10,6 +11,7 @@
 #include "Platform/Foundation/FirstPaint.h"
 #include "Platform/Network/URLRequest.h"
 #include "Platform/Network/URLSession.h"
+#include "Talvik/App/Account/Account.h"
 
 #include <QHash>
 
@@ -35,70 +37,98 @@ std::shared_ptr<CacheableImage> withCachedFlag(const CacheableImage &image, bool
     return copy;
 }
 
-// The completions waiting for a picture on its way, by session and cache key (main thread): a picture asked for
-// again before it has come (a list that shows its rows twice while opening) is downloaded once.
-QHash<QString, std::vector<ImageCompletion>> &waiting()
+// Whether both stand for the same scope, also once it has gone.
+bool sameScope(const std::weak_ptr<const void> &one, const std::weak_ptr<const void> &other)
 {
-    static QHash<QString, std::vector<ImageCompletion>> all;
+    return !one.owner_before(other) && !other.owner_before(one);
+}
+
+// The completions waiting for a picture on its way, by cache key, with the requests it goes through (main thread): a
+// picture asked for again before it has come (a list that shows its rows twice while opening) is downloaded once.
+struct WaitingRendition {
+    std::weak_ptr<const void> scope;
+    std::vector<ImageCompletion> completions;
+};
+
+QHash<QString, WaitingRendition> &waiting()
+{
+    static QHash<QString, WaitingRendition> all;
     return all;
 }
 
-// Hands the outcome to everyone waiting for it, each with a copy of its own.
-void deliver(const QString &waitKey, std::shared_ptr<CacheableImage> image)
+// Hands the outcome to everyone waiting for it through that scope, each with a copy of its own.
+void deliver(const QString &cacheKey, const std::weak_ptr<const void> &scope, std::shared_ptr<CacheableImage> image)
 {
-    MainQueue::async([waitKey, image = std::move(image)] {
-        for (ImageCompletion &completion : waiting().take(waitKey))
+    MainQueue::async([cacheKey, scope, image = std::move(image)] {
+        const auto found = waiting().find(cacheKey);
+        if (found == waiting().end() || !sameScope(found->scope, scope))
+            return;
+        const std::vector<ImageCompletion> completions = std::move(found->completions);
+        waiting().erase(found);
+        for (const ImageCompletion &completion : completions)
             if (completion)
                 completion(image ? withCachedFlag(*image, false) : nullptr);
     });
 }
 
+// Whether an account is logged in now.
+bool accountLoggedIn()
+{
+    bool loggedIn = false;
+    Account::guarded([&loggedIn] { loggedIn = true; })();
+    return loggedIn;
+}
+
 // Runs on the main queue: the transfer lives on the main thread's event loop.
 void download(const QString &mediaKey, const QString &sizeSpec, const QString &cacheKey, ImageCompletion completion)
 {
-    Media media;
-    media.key = mediaKey;
-    // The link carries the session; what comes back for it belongs to that account alone.
-    const QString session = APIEnvironment::sessionToken().value_or(QString());
-    const QString waitKey = session + QLatin1Char('\n') + cacheKey;
-    auto found = waiting().find(waitKey);
-    if (found != waiting().end()) {
-        found->push_back(std::move(completion));
+    // The link carries the session: what comes back belongs to the account logged in alone, and is fetched through
+    // its requests, which end with it. While none is (a logout under way) there is nobody to fetch it for.
+    if (!accountLoggedIn())
+        return finish(std::move(completion), nullptr);
+    RequestScope &requests = Account::requests();
+    const std::weak_ptr<const void> scope = requests.alive();
+    // Those waiting for an account that has gone hear nothing more.
+    waiting().removeIf(
+        [](const QHash<QString, WaitingRendition>::iterator &entry) { return entry.value().scope.expired(); });
+    auto found = waiting().find(cacheKey);
+    if (found != waiting().end() && sameScope(found->scope, scope)) {
+        found->completions.push_back(std::move(completion));
         return;
     }
-    waiting()[waitKey].push_back(std::move(completion));
+    waiting()[cacheKey] = WaitingRendition{scope, {std::move(completion)}};
+    Media media;
+    media.key = mediaKey;
     const auto url = media.getPublicURL(sizeSpec);
     if (!url)
-        return deliver(waitKey, nullptr);
+        return deliver(cacheKey, scope, nullptr);
     // A plain GET: the session travels in the query, so none of the API headers go along.
     auto request = Platform::URLRequest::make(*url, Platform::HTTPMethod::get, {});
     if (!request)
-        return deliver(waitKey, nullptr);
-    auto task = Platform::URLSession::shared()->dataTask(
-        request.value(),
-        [cacheKey, session, waitKey](Platform::Result<Platform::Response, Platform::RequestError> result) {
+        return deliver(cacheKey, scope, nullptr);
+    const auto underWay = requests.get(
+        request.value(), [cacheKey, scope](Platform::Result<Platform::Response, Platform::RequestError> result) {
             if (!result || result.value().statusCode < 200 || result.value().statusCode >= 300)
-                return deliver(waitKey, nullptr);
-            // Logged out, or another account logged in, meanwhile: nothing of the old one goes into the cache.
-            if (!APIEnvironment::isCurrentSession(session))
-                return deliver(waitKey, nullptr);
+                return deliver(cacheKey, scope, nullptr);
             QByteArray body = result.value().data;
-            ImageQueue::async([cacheKey, session, waitKey, body = std::move(body)] {
+            ImageQueue::async([cacheKey, scope, body = std::move(body)] {
                 const auto image = CacheableImage::fromData(body);
                 if (!image)
-                    return deliver(waitKey, nullptr);
+                    return deliver(cacheKey, scope, nullptr);
                 ImageCache::put(image, cacheKey);
                 // Logout may have come while the picture was decoded and written, and emptied the cache before it was
-                // in. Logout ends the session before it empties the cache, so a session still current here means the
-                // emptying is yet to come; otherwise the picture is taken out again.
-                if (!APIEnvironment::isCurrentSession(session)) {
+                // in. Logout ends the account, and with it its requests, before it empties the cache, so requests
+                // still alive here mean the emptying is yet to come; otherwise the picture is taken out again.
+                if (scope.expired()) {
                     ImageCache::remove(cacheKey);
-                    return deliver(waitKey, nullptr);
+                    return deliver(cacheKey, scope, nullptr);
                 }
-                deliver(waitKey, image);
+                deliver(cacheKey, scope, image);
             });
         });
-    task->resume();
+    // No transfer could be made for it.
+    if (underWay.expired())
+        deliver(cacheKey, scope, nullptr);
 }
 
 } // namespace

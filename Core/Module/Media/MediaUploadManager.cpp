@@ -5,6 +5,7 @@
 #include "Core/API/Context/APIUserContext.h"
 #include "Core/API/Encoding/FormEncoding.h"
 #include "Core/API/MediaUploadRequest.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/Feed/FeedSubmitPostResponse.h"
 #include "Core/API/Response/Media/MediaUploadResponse.h"
 #include "Core/API/TargetType/FeedAPI.h"
@@ -16,6 +17,7 @@
 #include "Core/Module/Media/MediaUploadTaskManager.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Queue/MainQueue.h"
+#include "Core/Store/AccountStorage.h"
 #include "Core/Store/OmbrineHandOver.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/Store.h"
@@ -117,7 +119,17 @@ bool uploadedPostsWait()
 // The shared manager once made.
 std::atomic<MediaUploadManager *> made{nullptr};
 
+// The upload road's requests of one account, gone with it.
+struct UploadRoadRequests {
+    RequestScope scope;
+};
+
 } // namespace
+
+RequestScope &MediaUploadManager::requests()
+{
+    return AccountStorage::current<UploadRoadRequests>().scope;
+}
 
 MediaUploadManager &MediaUploadManager::shared()
 {
@@ -354,6 +366,8 @@ void MediaUploadManager::cancelAll()
     uploadCallbacks.clear();
     uploadProgress.clear();
     submitCallbacks.clear();
+    checking.clear();
+    workEnded();
 }
 
 void MediaUploadManager::dropEndedShareTransfers()
@@ -527,8 +541,8 @@ void MediaUploadManager::checkLostSubmitPage(const std::shared_ptr<const MediaUp
 {
     const std::optional<qint64> self = APIEnvironment::currentUserId();
     struct Consumer : FeedAPIConsumer { };
-    Consumer().feedApiProvider().request<RecentPage>(
-        FeedAPI::recent(before, self), nullptr,
+    requests().request<RecentPage>(
+        Consumer().feedApiProvider(), FeedAPI::recent(before, self), nullptr,
         [item, wanted, found, before, page](const Platform::Result<RecentPage, Platform::RequestError> &reply) mutable {
             if (reply.isFailure()) {
                 Log::error(QStringLiteral(

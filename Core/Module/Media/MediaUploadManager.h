@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 class QLockFile;
+class RequestScope;
 struct FeedSubmitPostResponse;
 
 #include <functional>
@@ -32,6 +33,10 @@ public:
     static MediaUploadManager &shared();
     // The manager when this program has made it, else none: a program that never made it uploads nothing.
     static MediaUploadManager *ifMade();
+    // The requests of the upload road (an upload's location, the picture it becomes, the check of a submission whose
+    // outcome was lost) are the account's whose uploads these are, and end with it; the share program, which has no
+    // accounts, keeps one scope for its whole run. Main thread only.
+    static RequestScope &requests();
 
     // Queues the body files, sent one after the other, for the location. The files this program wrote (shared and
     // temporary files) are deleted once the transfer ended; a media file in between is left alone.
@@ -54,7 +59,9 @@ public:
     // journaled, or after it was delivered). Spares the files in `kept`, every body a journaled transfer of any
     // program still sends and, while another uploading program runs, the recent bodies it may be writing now.
     void deleteUnusedBodyFiles(const QSet<QString> &kept = {});
-    // Drops every transfer of this program with the bodies it wrote; no callback of them runs.
+    // Drops every transfer of this program with the bodies it wrote; no callback of them runs. A check of a lost
+    // submission under way is no longer waited for: after a logout its reply never comes, and the record it would
+    // settle stays for the next start.
     void cancelAll();
     // The app only: drops what share programs that ended before finishing (killed) left on its way, with the bodies
     // they wrote, when no share program runs. Nobody takes those transfers up; the app uploads and checks the records

@@ -1,6 +1,7 @@
 #include "Core/Module/Media/UploadTask.h"
 
 #include "Core/API/Error/User/UserSetPictureError.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/Feed/FeedSubmitPostResponse.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/API/Response/User/UserSetPictureResponse.h"
@@ -23,9 +24,16 @@ UploadTask::UploadTask(MediaUploadRequest request, ErrorCallback onError, std::f
     : finally(std::move(creatorFinally))
     , request(std::move(request))
     , onError(std::move(onError))
+    , scope(&MediaUploadManager::requests())
+    , scopeAlive(scope->alive())
 {
     if (!finally)
         finally = [] {};
+}
+
+RequestScope *UploadTask::liveRequests() const
+{
+    return scopeAlive.expired() ? nullptr : scope;
 }
 
 void UploadTask::runFinally()
@@ -45,10 +53,13 @@ void UploadTask::failWithFinally(const QString &error)
 
 void UploadTask::initiateThen(std::function<void(const QString &)> upload)
 {
+    RequestScope *requests = liveRequests();
+    if (!requests)
+        return;
     auto self = shared_from_this();
     struct Consumer : MediaAPIConsumer { };
-    Consumer().mediaApiProvider().request<MediaUploadInitiateResponse>(
-        MediaAPI::uploadInitiate(), nullptr,
+    requests->request<MediaUploadInitiateResponse>(
+        Consumer().mediaApiProvider(), MediaAPI::uploadInitiate(), nullptr,
         [self, upload](const Platform::Result<MediaUploadInitiateResponse, Platform::RequestError> &reply) {
             if (reply.isFailure())
                 self->failWithFinally(reply.error().description());
@@ -107,10 +118,13 @@ std::shared_ptr<ProfileMediaUploadTask> ProfileMediaUploadTask::make(MediaUpload
 
 void ProfileMediaUploadTask::receivedMedia(const Media &media)
 {
+    RequestScope *requests = liveRequests();
+    if (!requests)
+        return;
     auto self = std::static_pointer_cast<ProfileMediaUploadTask>(shared_from_this());
     struct Consumer : UserAPIConsumer { };
-    Consumer().userApiProvider().request<UserSetPictureResponse>(
-        UserAPI::setPicture(media.id), nullptr,
+    requests->request<UserSetPictureResponse>(
+        Consumer().userApiProvider(), UserAPI::setPicture(media.id), nullptr,
         [self](const Platform::Result<UserSetPictureResponse, Platform::RequestError> &reply) {
             if (reply.isSuccess()) {
                 if (self->onCompletion)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class RequestScope;
 struct FeedSubmitPostResponse;
 struct UserSetPictureResponse;
 
@@ -39,11 +40,19 @@ protected:
     // Reports the failure (each kind of task in its own way), then finishes the task.
     virtual void failWithFinally(const QString &error);
     void runFinally();
+    // The requests of the task (an upload's location, the picture it becomes) are the upload road's of the account
+    // it was made for (`MediaUploadManager::requests`): none once they have ended with it. The task then sends nothing
+    // more and hears no more replies: what it was doing belonged to that account.
+    RequestScope *liveRequests() const;
 
     MediaUploadRequest request;
     ErrorCallback onError;
     // Only the plain media task hands it to the upload; the others report progress by notification alone.
     ProgressCallback onProgress;
+
+private:
+    RequestScope *scope;
+    std::weak_ptr<const void> scopeAlive;
 };
 
 // Uploads a media file and hands the stored media to its creator, with the upload's progress on the way.

@@ -1,4 +1,5 @@
 #include "Core/Module/Notification/NotificationName.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Feed/PostUpdateNotifiable.h"
 #include "Talvik/Feed/StorePost.h"
 #include "tests/support/Ids.h"
@@ -77,6 +78,8 @@ TEST_F(RecentPostCache, LookUpsRemovalAndUpdateGoById)
 // Logout empties the store; the in-memory copy must not keep the previous account's posts.
 TEST_F(RecentPostCache, LogoutForgetsTheMemoryCopy)
 {
+    // As the app does from its start: what is kept in memory goes with the account, or with the logout's end.
+    Account::install();
     Store::Post::setRecentPosts({post(3, 1)});
     ASSERT_EQ(Store::Post::recentPosts().size(), 1);
     (void)Store::current().removeAllObjects();

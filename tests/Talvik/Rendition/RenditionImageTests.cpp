@@ -1,9 +1,16 @@
 #include "Talvik/Rendition/UIImageExt.h"
 
 #include "Core/API/Context/APIEnvironment.h"
+#include "Core/API/Provider/RequestScope.h"
+#include "Core/Model/User.h"
 #include "Core/Module/Cache/CacheableImage.h"
 #include "Core/Module/Cache/ImageCache.h"
+#include "Core/Module/Notification/Notifiable.h"
+#include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/Logout.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/Account/Account.h"
+#include "Talvik/App/AppLogoutSteps.h"
 #include "tests/support/APITest.h"
 #include "tests/support/Waiting.h"
 
@@ -14,8 +21,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 
 using namespace std::chrono_literals;
 
@@ -189,13 +194,13 @@ TEST_F(RenditionImageTest, MissingKeyRenditionOrSessionGivesNothingWithoutAReque
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
-// The photos of an account are not kept once it has logged out: a rendition asked for with the old session and
-// arriving after logout (or after another account logged in) is not cached.
-TEST_F(RenditionImageTest, RenditionArrivingForAnEndedSessionIsNotCached)
+// The photos of an account are not kept once it has ended: a rendition asked for by it and arriving after it ended
+// (the same person logs in again, or another person does) is neither cached nor handed to whoever asked.
+TEST_F(RenditionImageTest, RenditionArrivingAfterItsAccountEndedIsNotCached)
 {
     server.on("/media/download_redirect", TestServer::Reply{200, pngBytes(Qt::red), "image/png", 300ms});
-    for (const std::optional<QString> &after : {std::optional<QString>(), std::optional<QString>("other-account")}) {
-        SCOPED_TRACE(after.value_or("logged out").toStdString());
+    for (const QString next : {QStringLiteral("t/+= k"), QStringLiteral("other-account")}) {
+        SCOPED_TRACE(next.toStdString());
         ImageCache::deleteAll();
         ImageCache::shared().removeAllObjects();
         server.clearRequests();
@@ -206,58 +211,53 @@ TEST_F(RenditionImageTest, RenditionArrivingForAnEndedSessionIsNotCached)
             outcome->image = std::move(image);
         });
         ASSERT_TRUE(server.waitForRequests(1));
-        setToken(after);
-        ASSERT_TRUE(waitUntil([&] { return outcome->calls > 0; }));
-        EXPECT_FALSE(outcome->image);
+        Account::end();
+        setToken(next);
+        // The next account's picture, asked for later and answered as slowly, comes after the ended one's would have.
+        const auto later = load(QStringLiteral("later"), QStringLiteral("720w.jpg"));
+        EXPECT_TRUE(later->image);
+        EXPECT_EQ(outcome->calls, 0);
+        EXPECT_EQ(outcome.use_count(), 1) << "the ended account's completion is still held";
         ImageCache::shared().removeAllObjects();
         EXPECT_FALSE(ImageCache::get(QStringLiteral("media_k_720w.jpg")));
     }
 }
 
-// Logout can come while a downloaded picture is still being decoded and written, after the reply was found to belong
-// to the session of the moment: the picture must not stay behind in the cache then either.
-TEST_F(RenditionImageTest, RenditionDecodedWhileTheSessionEndsIsNotKept)
+// While a logout runs nobody is logged in: the session still stored is on its way out, and nothing is fetched with it.
+TEST_F(RenditionImageTest, NoRenditionIsFetchedWhileALogoutRuns)
 {
-    // A picture large enough that decoding and writing it take a while.
-    QImage noise(1500, 1500, QImage::Format_RGB32);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 251, (x ^ y) % 256));
-    QByteArray body;
-    QBuffer buffer(&body);
-    buffer.open(QIODevice::WriteOnly);
-    noise.save(&buffer, "PNG");
-    server.on("/media/download_redirect", TestServer::Reply{200, body, "image/png"});
-
-    // The reply is checked against the session on the main thread; logout follows right after that check.
-    auto reads = std::make_shared<std::atomic<int>>(0);
-    auto token = std::make_shared<std::optional<QString>>(QStringLiteral("t"));
-    auto lock = std::make_shared<std::mutex>();
-    APIEnvironment::setSessionTokenSource([reads, token, lock] {
-        std::lock_guard guard(*lock);
-        ++*reads;
-        return *token;
-    });
-    auto outcome = std::make_shared<Outcome>();
-    UIImageExt::from(QStringLiteral("k"), QStringLiteral("rgba_full.png"), [outcome](auto image) {
-        ++outcome->calls;
-        outcome->image = std::move(image);
-    });
-    ASSERT_TRUE(server.waitForRequests(1));
-    const int beforeReply = reads->load();
-    ASSERT_TRUE(waitUntil([&] { return reads->load() > beforeReply; }));
-    {
-        std::lock_guard guard(*lock);
-        token->reset();
-    }
-    ImageCache::shared().removeAllObjects();
-    ImageCache::deleteAll();
-
-    ASSERT_TRUE(waitUntil([&] { return outcome->calls > 0; }));
-    const QString key = UIImageExt::renditionCacheKey(QStringLiteral("k"), QStringLiteral("rgba_full.png"));
-    EXPECT_FALSE(ImageCache::shared().object(key)) << "kept in memory";
-    EXPECT_FALSE(QFile::exists(*ImageCache::filePath(key))) << "kept on disk";
+    server.on("/media/download_redirect", TestServer::Reply{200, pngBytes(Qt::red), "image/png"});
+    ASSERT_TRUE(Account::current());
+    Account::logoutStarted();
+    settle();
+    const auto outcome = load(QStringLiteral("k"), QStringLiteral("720w.jpg"));
     EXPECT_FALSE(outcome->image);
+    EXPECT_TRUE(server.requests().isEmpty());
+    // The logout's end lets the next account be made.
+    NotificationCenterExt::post(NotificationNameExt::logout());
+}
+
+// A picture decoded and written while logout runs is taken out again once its account's requests have gone, and
+// left to logout's emptying of the cache while they still live: that covers every order only because logout ends
+// the account before it empties the cache.
+TEST_F(RenditionImageTest, LogoutEndsTheAccountBeforeItEmptiesThePictureCache)
+{
+    // Told right after the cache has been emptied, on the same turn.
+    struct SeeingSteps : AppLogoutSteps {
+        std::weak_ptr<const void> accountRequests;
+        std::optional<bool> endedBeforeEmptied;
+        void removeWebData() override { endedBeforeEmptied = accountRequests.expired(); }
+    };
+    server.on("/session/destroy", TestServer::Reply{});
+    auto steps = std::make_shared<SeeingSteps>();
+    ASSERT_TRUE(Account::current());
+    steps->accountRequests = Account::requests().alive();
+    LogoutSteps::install(steps);
+    bool loggedOut = false;
+    User::logout([&] { loggedOut = true; });
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
+    LogoutSteps::install(std::make_shared<AppLogoutSteps>());
+    EXPECT_EQ(steps->endedBeforeEmptied, true);
 }
 
 TEST_F(RenditionImageTest, UnreachableServerGivesNothing)

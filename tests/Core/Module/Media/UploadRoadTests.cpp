@@ -21,6 +21,7 @@
 #include "Core/Module/Media/UploadTask.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/AccountStorage.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Core/Store/Store.h"
 #include "Core/Store/User/StoreUser.h"
@@ -215,6 +216,36 @@ TEST_F(UploadRoadTest, aSubmissionWhoseOutcomeWasLostIsCheckedBeforeAnythingIsSe
     EXPECT_EQ(postTexts(backend), expected) << "posted once";
     EXPECT_TRUE(MediaUploadContext::batchTaskIDs().isEmpty());
     EXPECT_EQ(submitErrors, 0) << "nothing failed";
+}
+
+// The road's requests are its account's: once they have ended with it, the check of a lost submission they carried
+// no longer holds the road when logout clears it, and its record stays for the next start.
+TEST_F(UploadRoadTest, aCheckOfALostSubmissionEndsWithItsAccount)
+{
+    const PendingPostPtr post = uploadedButRefusedAtSubmit(QStringLiteral("lost with its account"));
+    ASSERT_TRUE(post && post->mediaID());
+    MediaUploadContext::saveBatchPostItem({QStringLiteral("lost-with-account"),
+                                           1,
+                                           {{*post->mediaID(), QStringLiteral("lost with its account")}},
+                                           {post->id()},
+                                           QDateTime::currentMSecsSinceEpoch() - 6000});
+    const auto checks = [&] {
+        int count = 0;
+        for (const QJsonValue &request : backend.requests())
+            count += request[QStringLiteral("path")].toString() == QStringLiteral("/feed/recent");
+        return count;
+    };
+    const int before = checks();
+    backend.delayNext(QStringLiteral("/feed/recent"), 1, 3000);
+    MediaUploadManager::shared().checkLostSubmits();
+    ASSERT_TRUE(waitUntil([&] { return checks() > before; }, 20s));
+    ASSERT_TRUE(MediaUploadManager::shared().isBusy());
+    // The account ends, then logout clears the road.
+    AccountStorage::resetLoggedOut();
+    MediaUploadManager::shared().cancelAll();
+    EXPECT_FALSE(MediaUploadManager::shared().isBusy());
+    EXPECT_TRUE(MediaUploadContext::batchTaskIDs().contains(QStringLiteral("lost-with-account")));
+    MediaUploadContext::deleteBatchPostItem(QStringLiteral("lost-with-account"));
 }
 
 TEST_F(UploadRoadTest, aPostFoundPostedWhileItsRetryWaitsInTheQueueIsNotSubmittedAgain)

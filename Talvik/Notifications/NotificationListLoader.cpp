@@ -17,16 +17,12 @@ bool NotificationListLoader::reload(const std::optional<QDateTime> &before,
 {
     if (before && isLoading())
         return false;
-    const quint64 sent = ++generation;
     if (!before)
         moreToLoad = true;
-    underWay = Account::requests().request<NotificationListResponse>(
-        notificationApiProvider(), NotificationAPI::list(before), errorDelegate,
-        Platform::guarded(lifetime, [this, sent, before, completion = std::move(completion)](
+    Account::requests().request<NotificationListResponse>(
+        loading, notificationApiProvider(), NotificationAPI::list(before), errorDelegate,
+        Platform::guarded(lifetime, [this, before, completion = std::move(completion)](
                                         Platform::Result<NotificationListResponse, Platform::RequestError> r) {
-            if (generation != sent)
-                return;
-            underWay.reset();
             const auto done = [&](Outcome outcome) {
                 if (completion)
                     completion(outcome);
@@ -78,8 +74,8 @@ void NotificationListLoader::dismiss(qint64 id, std::function<void()> refused)
     Store::Notification::mark(id, true);
     // One the server takes is counted anew: the count asked for when the row was marked went out before it. One it
     // refuses is marked back also when the list has closed meanwhile.
-    notificationApiProvider().request<EmptyResponse>(
-        NotificationAPI::dismissed(id), nullptr,
+    Account::requests().request<EmptyResponse>(
+        notificationApiProvider(), NotificationAPI::dismissed(id), nullptr,
         [id, tell = Platform::guarded(lifetime, [refused = std::move(refused)] {
                  if (refused)
                      refused();
@@ -95,7 +91,7 @@ void NotificationListLoader::dismiss(qint64 id, std::function<void()> refused)
 
 void NotificationListLoader::dismissAll()
 {
-    notificationApiProvider().request<EmptyResponse>(NotificationAPI::dismissAll());
+    Account::requests().request<EmptyResponse>(notificationApiProvider(), NotificationAPI::dismissAll(), nullptr, {});
     Store::Notification::markAll(true);
 }
 
@@ -103,9 +99,9 @@ void NotificationListLoader::markOpened(qint64 id)
 {
     Store::Notification::mark(id, true);
     // Counted anew once the server has it: the count asked for by the mark went out before it.
-    notificationApiProvider().request<EmptyResponse>(NotificationAPI::opened(id), nullptr,
-                                                     [](Platform::Result<EmptyResponse, Platform::RequestError> r) {
-                                                         if (r)
-                                                             Store::Notification::loadUnreadCount();
-                                                     });
+    Account::requests().request<EmptyResponse>(notificationApiProvider(), NotificationAPI::opened(id), nullptr,
+                                               [](Platform::Result<EmptyResponse, Platform::RequestError> r) {
+                                                   if (r)
+                                                       Store::Notification::loadUnreadCount();
+                                               });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Talvik/TargetType/NotificationAPI.h"
 
@@ -27,7 +28,7 @@ public:
     // The outcome of an accepted reply; a dropped reply calls nothing.
     using Completion = std::function<void(Outcome)>;
 
-    bool isLoading() const { return !underWay.expired(); }
+    bool isLoading() const { return loading.isUnderWay(); }
     // An older page may be asked for: no load runs and the last page brought something new.
     bool canLoadMore() const { return !isLoading() && moreToLoad; }
     // Older pages start at the oldest notification the server has sent since the first page. A push listed since
@@ -47,10 +48,8 @@ public:
     void markOpened(qint64 id);
 
 private:
-    // Bumped by every first page; a reply of an older generation is dropped.
-    quint64 generation = 0;
-    // The newest request while it is under way: none once it has ended or its account has gone.
-    std::weak_ptr<const void> underWay;
+    // The page asked for last: a first page supersedes whatever load runs, whose reply is then dropped.
+    NewestRequest loading;
     bool moreToLoad = true;
     std::optional<QDateTime> cursor;
     Platform::Lifetime lifetime;

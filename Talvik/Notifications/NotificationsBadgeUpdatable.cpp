@@ -6,6 +6,7 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Notifications/NotificationsStoryboard.h"
 #include "Talvik/Notifications/NotificationsTableViewController.h"
 #include "Talvik/Notifications/StoreNotification.h"
@@ -48,10 +49,15 @@ std::shared_ptr<UIBarButtonItem> makeBarButtonItem(UIViewController &owner)
                                                      UIBarButtonItem::Style::plain);
     item->setAccessibilityLabel(LocalizedString::Notification::notifications());
     QPointer<UIViewController> screen(&owner);
-    item->setAction([screen] {
-        if (screen && screen->navigationController())
-            screen->navigationController()->pushViewController(
-                NotificationsStoryboard::storyboard()->instantiate<NotificationsTableViewController>(), true);
+    // The list opens for the account the bell serves now: none between a logout and the next login.
+    auto servesAccount = std::make_shared<AccountRef>();
+    Account::observe(item.get(), [servesAccount](Account &account) { *servesAccount = account.ref(); });
+    item->setAction([screen, servesAccount] {
+        if (!screen || !screen->navigationController())
+            return;
+        auto list = NotificationsStoryboard::storyboard()->instantiate<NotificationsTableViewController>();
+        list->receive(*servesAccount);
+        screen->navigationController()->pushViewController(list, true);
     });
     auto &center = Platform::NotificationCenter::defaultCenter();
     BadgeBarButtonItem *raw = item.get();

@@ -182,6 +182,9 @@ const QList<PushSubject::Notify> &NotificationsTableViewController::subjectWhite
 NotificationsTableViewController::NotificationsTableViewController()
     : filteredNotifications(Notification::filter(Store::Notification::list(), subjectWhitelist()))
 {
+    // Only the account of this moment: the context goes at once, so no later account is handed in.
+    QObject now;
+    Account::observe(&now, [this](Account &current) { account = current.ref(); });
 }
 
 QList<Notification> NotificationsTableViewController::newNotifications() const
@@ -246,9 +249,8 @@ void NotificationsTableViewController::reload(const std::optional<QDateTime> &be
                  }));
 }
 
-NotificationListLoader *NotificationsTableViewController::loader()
+NotificationListLoader *NotificationsTableViewController::loader() const
 {
-    Account *account = Account::current();
     return account ? &account->notifications() : nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "Talvik/Feed/UserImageTappable.h"
 #include "Talvik/Notifications/Notification.h"
 #include "Talvik/Notifications/NotificationListLoader.h"
+#include "Talvik/Notifications/NotificationsRoute.h"
 #include "Talvik/TargetType/NotificationAPI.h"
 
 #include <QWidget>
@@ -61,12 +62,16 @@ class NotificationsTableViewController : public UITableViewController,
                                          public NotificationListErrorDelegate,
                                          public APIUnauthorizedSegueable,
                                          public NotificationsTableViewCellDelegate,
-                                         public SeguePerformable {
+                                         public SeguePerformable,
+                                         public UIRouteDestination<NotificationsTableViewController> {
     Q_OBJECT
 public:
     static const QList<PushSubject::Notify> &subjectWhitelist();
 
+    // Opened without an account handed in, the list is that of the account logged in as it is made.
     NotificationsTableViewController();
+    // The account the list is opened for.
+    void receive(const AccountRef &opener) override { account = opener; }
 
     QList<Notification> newNotifications() const;
     QList<Notification> seenNotifications() const;
@@ -98,8 +103,9 @@ private:
     std::optional<Notification> notification(const IndexPath &indexPath) const;
     void setFilteredNotificationsAndReloadTable();
 
-    // The account's list, none while nobody is logged in.
-    static NotificationListLoader *loader();
+    // The list of the account it was opened for, none once that account has ended.
+    NotificationListLoader *loader() const;
 
+    AccountRef account;
     QList<Notification> filteredNotifications;
 };

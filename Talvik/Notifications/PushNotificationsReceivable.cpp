@@ -1,12 +1,14 @@
 #include "Talvik/Notifications/PushNotificationsReceivable.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Log/Log.h"
 #include "Core/Model/PendingPost.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/Name/MediaUploadNotificationName.h"
-#include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Core/Queue/MainQueue.h"
+#include "Core/Store/AccountStorage.h"
 #include "Core/Store/PendingPostStore.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Talvik/App/Account/Account.h"
@@ -19,17 +21,17 @@
 
 #include <algorithm>
 #include <deque>
+#include <set>
 
 namespace {
 
-// The tags handled in this run, oldest first; a short memory is enough, as one push comes by at most three entries.
+// The tags handled for the account, oldest first; a short memory is enough, as one push comes by at most three
+// entries.
 struct HandledTags {
     QSet<QString> set;
     std::deque<QString> order;
     // Routing waits for the opening of a push delivered while the app was not in use.
     QSet<QString> routed;
-    // Counts the logouts: contents fetched for an earlier account are dropped when they arrive.
-    quint64 account = 0;
 
     bool contains(const QString &tag) const { return set.contains(tag); }
     void insert(const QString &tag)
@@ -46,17 +48,45 @@ struct HandledTags {
     }
 };
 
+// Whoever waits for the contents of a push being fetched: told once, by the fetch, or, when the account goes first
+// and its fetch with it, that nothing came.
+struct ContentsWaiter {
+    ContentsWaiter() = default;
+    ContentsWaiter(const ContentsWaiter &) = delete;
+    ContentsWaiter &operator=(const ContentsWaiter &) = delete;
+    ~ContentsWaiter()
+    {
+        if (tell)
+            MainQueue::async([tell = std::move(tell)] { tell(PushNotificationsReceivable::FetchResult::noData); });
+    }
+
+    std::function<void(PushNotificationsReceivable::FetchResult)> tell;
+};
+
+// What the receipt keeps for the account: the tags handled, and who waits for contents on their way.
+struct PushReceiptState {
+    HandledTags tags;
+    std::set<std::shared_ptr<ContentsWaiter>> waiting;
+};
+
+PushReceiptState &receiptState()
+{
+    return AccountStorage::current<PushReceiptState>();
+}
+
 HandledTags &handledTags()
 {
-    static HandledTags tags;
-    struct LogoutObserver : Notifiable {
-        LogoutObserver()
-        {
-            registerFor(NotificationNameExt::logout(), [] { PushNotificationsReceivable::forgetHandledTags(); });
-        }
-    };
-    static const LogoutObserver observer;
-    return tags;
+    return receiptState().tags;
+}
+
+// Tells whoever waits for a push's contents what the fetch brought; once the account has gone they were told already.
+void tellContentsWaiter(const std::weak_ptr<ContentsWaiter> &waiter, PushNotificationsReceivable::FetchResult fetched)
+{
+    const std::shared_ptr<ContentsWaiter> waiting = waiter.lock();
+    if (!waiting)
+        return;
+    receiptState().waiting.erase(waiting);
+    std::exchange(waiting->tell, {})(fetched);
 }
 
 // A push that only brings what the app shows up to date (a relative who joined, changed linked accounts, the nightly
@@ -91,16 +121,9 @@ bool PushNotificationsReceivable::hasSession() const
     return Keychain::session().has_value();
 }
 
-quint64 PushNotificationsReceivable::logoutCount()
-{
-    return handledTags().account;
-}
-
 void PushNotificationsReceivable::forgetHandledTags()
 {
-    const quint64 account = handledTags().account;
     handledTags() = HandledTags();
-    handledTags().account = account + 1;
 }
 
 void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry,
@@ -161,7 +184,7 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
     if (routeNow)
         tags.routed.insert(tag);
 
-    quabbitApiProvider().request(QuabbitAPI::pushEvent(tag));
+    Account::requests().report(quabbitApiProvider(), QuabbitAPI::pushEvent(tag));
     const bool opened = entry == Entry::opened;
     if (notification.data) {
         openedByPerson = opened;
@@ -169,12 +192,18 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
         openedByPerson = false;
         complete(FetchResult::noData);
     } else {
-        // The caller hears of the fetch even when the receipt has gone before the contents came.
-        // The contents belong to the account logged in now alone: nothing of them once it has gone.
+        // The caller hears of the fetch even when the receipt has gone before the contents came, and when the
+        // account has: the contents belong to the account logged in now alone, and its fetch goes with it.
+        std::weak_ptr<ContentsWaiter> waiter;
+        if (onCompletion) {
+            auto waiting = std::make_shared<ContentsWaiter>();
+            waiting->tell = onCompletion;
+            receiptState().waiting.insert(waiting);
+            waiter = waiting;
+        }
         auto fill = Platform::guarded(
-            lifetime,
-            Account::guarded([this, notification, routeNow, opened](
-                                 Platform::Result<PushItemResponse, Platform::RequestError> r, FetchResult &fetched) {
+            lifetime, [this, notification, routeNow,
+                       opened](Platform::Result<PushItemResponse, Platform::RequestError> r, FetchResult &fetched) {
                 if (!r) {
                     if (const auto code = ResponseExt::errorCode(r.error()))
                         PushItemError(*code).handle();
@@ -188,13 +217,13 @@ void PushNotificationsReceivable::handle(const QVariantMap &payload, Entry entry
                 handle(filled, routeNow || openedMeanwhile);
                 openedByPerson = false;
                 fetched = FetchResult::newData;
-            }));
-        pushApiProvider().request<PushItemResponse>(
-            PushAPI::item(tag), nullptr,
-            [fill = std::move(fill), complete](Platform::Result<PushItemResponse, Platform::RequestError> r) mutable {
+            });
+        Account::requests().request<PushItemResponse>(
+            pushApiProvider(), PushAPI::item(tag), nullptr,
+            [fill = std::move(fill), waiter](Platform::Result<PushItemResponse, Platform::RequestError> r) mutable {
                 FetchResult fetched = FetchResult::noData;
                 fill(std::move(r), fetched);
-                complete(fetched);
+                tellContentsWaiter(waiter, fetched);
             });
     }
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::notificationsUpdate());

@@ -28,11 +28,9 @@ public:
     void handle(const Notification &notification, bool route = true);
     void route(const Notification &notification);
 
-    // Forgets which tags were handled (a new account).
+    // Forgets which tags the account logged in now has handled; each account starts with none.
     static void forgetHandledTags();
 
 protected:
     virtual bool hasSession() const;
-    // Counts the logouts: what was under way for an earlier account is dropped when it arrives.
-    static quint64 logoutCount();
 };

@@ -1,5 +1,6 @@
 #include "Talvik/Notifications/PushRouting.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Localization/Categories/Invite.h"
 #include "Core/Localization/Categories/Notification.h"
 #include "Core/Localization/LocalizedString.h"
@@ -14,6 +15,7 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIApplication.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
@@ -24,7 +26,8 @@
 
 void PushSubjectHandleable::handle(const Notification &push, PushSubject withSubject)
 {
-    notificationApiProvider().request<EmptyResponse>(NotificationAPI::opened(push.id));
+    Account::requests().request<EmptyResponse>(notificationApiProvider(), NotificationAPI::opened(push.id), nullptr,
+                                               {});
     // The data may carry call tokens: the subject and tag only.
     Log::info(QStringLiteral("handle >> push with subject %1, tag %2")
                   .arg(rawValue(withSubject), push.tag.value_or(QStringLiteral("nil"))));
@@ -150,7 +153,7 @@ void PushSubjectNotifyHandleable::handle(const std::optional<Notification> &noti
         }
     }
     if (withSubject == N::otMarketing && !isApplicationActive())
-        trackApiProvider().request<EmptyResponse>(TrackAPI::marketingPushOpen());
+        Account::requests().request<EmptyResponse>(trackApiProvider(), TrackAPI::marketingPushOpen(), nullptr, {});
 }
 
 void PushSubjectNotifyHandleable::openContact(const Notification &notification, qint64 contactID,
@@ -172,7 +175,8 @@ void PushSubjectNotifyHandleable::open(const Notification &notification, const s
     auto fullOpen = Platform::guarded(lifetime, [this, notification, action] {
         log(AnalyticsEvent::notificationOpen(AnalyticsEvent::NotificationOpenPath::push,
                                              AnalyticsEvent::notificationOpenType(notification.notifySubject())));
-        notificationApiProvider().request<EmptyResponse>(NotificationAPI::opened(notification.id));
+        Account::requests().request<EmptyResponse>(notificationApiProvider(), NotificationAPI::opened(notification.id),
+                                                   nullptr, {});
         Store::Notification::mark(notification.id, true);
         action();
     });
@@ -188,7 +192,8 @@ void PushSubjectNotifyHandleable::open(const Notification &notification, const s
         }
     }
     if (duplicate) {
-        notificationApiProvider().request<EmptyResponse>(NotificationAPI::dismissed(notification.id));
+        Account::requests().request<EmptyResponse>(notificationApiProvider(),
+                                                   NotificationAPI::dismissed(notification.id), nullptr, {});
         Store::Notification::mark(notification.id, true);
         return;
     }

@@ -2,17 +2,20 @@
 
 #include "Platform/Foundation/FirstPaint.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
+#include "Core/Store/AccountStorage.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Push/DesktopNotifications.h"
 #include "Platform/Push/PushChannel.h"
 #include "Platform/UI/UIApplication.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Error/Device/DeviceUpdateError.h"
 #include "Talvik/Response/EmptyResponse.h"
 
@@ -27,6 +30,20 @@
 #include <optional>
 
 namespace {
+
+using TokenUpdate = std::pair<std::optional<QString>, std::optional<QString>>;
+
+// The account's updates of a push token, by token, to send again: those that got no answer, and those the backend
+// refused because it did not know the device yet.
+struct TokenUpdates {
+    QHash<QByteArray, QList<TokenUpdate>> unanswered;
+    QHash<QByteArray, QList<TokenUpdate>> refused;
+};
+
+TokenUpdates &tokenUpdates()
+{
+    return AccountStorage::current<TokenUpdates>();
+}
 
 // A repeated announcement of the same post shares its identifier, so that it can replace the shown notice.
 QString noticeIdentifier(const QVariantMap &payload)
@@ -69,7 +86,7 @@ PushService::PushService(Platform::DesktopNotifications *desktop, QObject *paren
 {
     connect(pushChannel, &Platform::PushChannel::pushReceived, this, &PushService::received);
     connect(pushChannel, &Platform::PushChannel::connected, this, [this] {
-        for (const auto &[pushAPN, pushVoIP] : std::exchange(unanswered, {}))
+        for (const auto &[pushAPN, pushVoIP] : tokenUpdates().unanswered.take(token))
             sendToken(pushAPN, pushVoIP);
     });
     connect(notices, &Platform::DesktopNotifications::viewInvoked, this, [this](uint id) {
@@ -100,8 +117,6 @@ void PushService::forgetAccount()
 {
     pushChannel->stop();
     token = Platform::PushChannel::generateToken();
-    unanswered.clear();
-    refused.clear();
     for (auto it = shown.constBegin(); it != shown.constEnd(); ++it)
         notices->close(it.key());
     shown.clear();
@@ -145,27 +160,26 @@ void PushService::sendToken(const std::optional<QString> &pushAPN, const std::op
 {
     // A run that started offline reports its token once the backend can be reached: until then its stream, which
     // opens again by itself, would carry nothing.
-    deviceApiProvider().request<EmptyResponse>(
+    // What comes back is the account's, as the token is: its scope ends before a logout gives the token up.
+    Account::requests().request<EmptyResponse>(
+        deviceApiProvider(),
         identity ? DeviceAPI::update(pushAPN, pushVoIP, *identity) : DeviceAPI::update(pushAPN, pushVoIP), nullptr,
-        [self = QPointer<PushService>(this), sentFor = token, pushAPN,
-         pushVoIP](Platform::Result<EmptyResponse, Platform::RequestError> result) {
+        [sentFor = token, pushAPN, pushVoIP](Platform::Result<EmptyResponse, Platform::RequestError> result) {
             if (result)
                 return;
             const auto code = ResponseExt::errorCode(result.error());
             if (code)
                 DeviceUpdateError(*code).handle();
-            if (!self || self->token != sentFor)
-                return;
             if (!code)
-                self->unanswered.append({pushAPN, pushVoIP});
+                tokenUpdates().unanswered[sentFor].append({pushAPN, pushVoIP});
             else if (DeviceUpdateError(*code) == DeviceUpdateError::deviceDoesNotExist())
-                self->refused.append({pushAPN, pushVoIP});
+                tokenUpdates().refused[sentFor].append({pushAPN, pushVoIP});
         });
 }
 
 void PushService::resendRefusedTokens()
 {
-    for (const auto &[pushAPN, pushVoIP] : std::exchange(refused, {}))
+    for (const auto &[pushAPN, pushVoIP] : tokenUpdates().refused.take(token))
         sendToken(pushAPN, pushVoIP);
 }
 
@@ -209,12 +223,12 @@ void PushService::showNotice(const QVariantMap &payload)
     // Whatever the program does, the notice is shown once: changed when it answered, else as it came. The notice of
     // an account that has logged out meanwhile is not shown.
     const auto finish = [self, process, done, payload, identifier, content,
-                         account = logoutCount()](const std::optional<QJsonObject> &out) {
+                         account = Account::requests().alive()](const std::optional<QJsonObject> &out) {
         if (*done)
             return;
         *done = true;
         process->deleteLater();
-        if (self && logoutCount() == account)
+        if (self && !account.expired())
             self->present(payload, identifier, out ? out->toVariantMap() : content);
     };
     connect(process, &QProcess::finished, this, [process, finish] {
@@ -257,10 +271,11 @@ void PushService::present(const QVariantMap &payload, const QString &identifier,
     if (notice.silent)
         notice.replaces = shownByIdentifier.value(identifier, 0);
     QPointer<PushService> self(this);
-    notices->show(notice, [self, payload, identifier, account = logoutCount()](uint id) {
+    // A notice the desktop shows only once its account has logged out is taken off again.
+    notices->show(notice, [self, payload, identifier, account = Account::requests().alive()](uint id) {
         if (!self || id == 0)
             return;
-        if (logoutCount() != account) {
+        if (account.expired()) {
             self->notices->close(id);
             return;
         }

@@ -60,10 +60,6 @@ private:
     Platform::PushChannel *pushChannel;
     Platform::DesktopNotifications *notices;
     QByteArray token;
-    // Updates of this token that got no answer, to send again.
-    QList<std::pair<std::optional<QString>, std::optional<QString>>> unanswered;
-    // Updates of this token refused for an unknown device, to send again once the device is registered.
-    QList<std::pair<std::optional<QString>, std::optional<QString>>> refused;
     QHash<uint, QVariantMap> shown;
     // The identifier of each shown notice, for the notice program and for replacing.
     QHash<QString, uint> shownByIdentifier;

@@ -1,8 +1,11 @@
 #include "Talvik/Notifications/StoreNotification.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
+#include "Core/Store/AccountStorage.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/Notifications/NotificationsTableViewController.h"
 #include "Talvik/Response/Notification/NotificationResponses.h"
@@ -12,17 +15,17 @@
 
 namespace {
 
-struct State {
+// The account's copy of its notifications and its count.
+struct NotificationState {
     std::optional<QList<Notification>> list;
     qint64 unreadCount = 0;
-    quint64 lastSent = 0;
-    quint64 lastApplied = 0;
+    // The newest page asked for, for the list or the count: a slow reply cannot undo a newer one.
+    NewestRequest firstPage;
 };
 
-State &state()
+NotificationState &state()
 {
-    static State s;
-    return s;
+    return AccountStorage::current<NotificationState>();
 }
 
 void observeLogout()
@@ -31,12 +34,15 @@ void observeLogout()
         LogoutObserver()
         {
             registerFor(NotificationNameExt::logout(), [] {
+                // The bell goes to nothing and the screens hear of it. The account has gone first, with its copy:
+                // the store is emptied by logout, and nothing of the old account is read back from anywhere.
                 Store::Notification::clearMemory();
-                // The store is emptied by logout; nothing of the old account is read back from anywhere.
                 state().list = QList<Notification>();
             });
         }
     };
+    // Registered after the account's own observer, which ends the account at a logout.
+    Account::install();
     static const LogoutObserver observer;
 }
 
@@ -149,13 +155,11 @@ void loadFirstPage(bool keepList)
 {
     struct Consumer : NotificationAPIConsumer { };
     static const Consumer consumer;
-    const quint64 sequence = ++state().lastSent;
-    consumer.notificationApiProvider().request<NotificationListResponse>(
-        NotificationAPI::list(std::nullopt), nullptr,
-        [sequence, keepList](Platform::Result<NotificationListResponse, Platform::RequestError> result) {
-            if (!result || sequence <= state().lastApplied)
+    Account::requests().request<NotificationListResponse>(
+        state().firstPage, consumer.notificationApiProvider(), NotificationAPI::list(std::nullopt), nullptr,
+        [keepList](Platform::Result<NotificationListResponse, Platform::RequestError> result) {
+            if (!result)
                 return;
-            state().lastApplied = sequence;
             if (keepList)
                 Store::Notification::setList(result.value().notifications);
             Store::Notification::setUnreadCount(Store::Notification::listedUnreadCount(result.value()));
@@ -177,7 +181,7 @@ void Store::Notification::loadNotifications()
 void Store::Notification::clearMemory()
 {
     state().list.reset();
-    // Replies to requests sent for the previous account no longer apply.
-    state().lastApplied = state().lastSent;
+    // Replies to what was asked for before no longer apply.
+    state().firstPage.drop();
     assignCount(0);
 }

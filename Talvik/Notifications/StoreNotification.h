@@ -7,7 +7,8 @@ struct NotificationListResponse;
 
 // The local copy of the notification list under "notifications" and the unread count under "unreadCount". Every
 // assignment of the count shows it on the badge (the notifications feature's `showBadge`) and posts
-// `notificationsUpdate`. Logout forgets both, in memory as well.
+// `notificationsUpdate`. In memory both are the account's and go with it; logout empties the store and brings the
+// count to 0.
 class Store::Notification {
 public:
     static QList<::Notification> list();
@@ -28,8 +29,8 @@ public:
     // Appends the notification unless one with the same id (or, without an id, the same tag) is already listed.
     static void insert(const ::Notification &notification);
 
-    // Asks the server for the count. A reply to a request older than the last one applied is dropped, so a slow
-    // reply cannot undo a newer count.
+    // Asks the server for the count. Only the reply to the newest request counts, so a slow reply cannot undo a
+    // newer count.
     static void loadUnreadCount();
     // Asks the server for the newest page, which becomes the list, and the count (after a login). Stale replies are
     // dropped as count replies are.

@@ -14,6 +14,7 @@
 #include "Platform/UI/UIApplication.h"
 #include "Shared/BuildConfig.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
@@ -62,8 +63,8 @@ DeviceRegisterable::LegacyItems DeviceRegisterable::legacyItems() const
 
 void DeviceRegisterable::upgradeLegacySession(const LegacyItems &legacy)
 {
-    sessionApiProvider().request<SessionFromUpgradeResponse>(
-        SessionAPI::fromUpgrade(*legacy.session->value), nullptr,
+    Account::requests().request<SessionFromUpgradeResponse>(
+        sessionApiProvider(), SessionAPI::fromUpgrade(*legacy.session->value), nullptr,
         [unsetIdentifier = legacy.identifier->unset, unsetSession = legacy.session->unset](
             Platform::Result<SessionFromUpgradeResponse, Platform::RequestError> result) {
             // Only an answer settles the offer: a transport failure leaves the old session for the next launch.
@@ -100,11 +101,12 @@ void DeviceRegisterable::registerDevice(bool force)
     AppFeatures::shared().notifications->registerPushNotifications();
     if (!force) {
         const auto last = Defaults::deviceLastRegistered();
-        if (registering || (last && *last >= Platform::DateFormatEnvironment::now().addSecs(-registrationInterval)))
+        if (isRegistering() || (last && *last >= Platform::DateFormatEnvironment::now().addSecs(-registrationInterval)))
             return;
     }
-    registering = true;
-    const quint64 sent = ++registrationsSent;
+    // This one takes over: the reply of one under way no longer counts.
+    registration.drop();
+    ++preparing;
     // The session, the keyring's identifier and the vendor id may take long to read (the keyring may ask to be
     // unlocked, the vendor id waits for the other program's lock file): they are read off the main thread, in this
     // order, and the request is built once they are known. The window goes on meanwhile.
@@ -116,33 +118,41 @@ void DeviceRegisterable::registerDevice(bool force)
         [] {
             return Known{Keychain::session(), DeviceAPI::readIdentity(true)};
         },
-        Platform::guarded(lifetime, [this, sent](Known known) { send(sent, known.session, known.identity); }));
+        Platform::guarded(lifetime, [this](Known known) {
+            --preparing;
+            send(known.session, known.identity);
+        }));
 }
 
-void DeviceRegisterable::send(quint64 sent, const std::optional<QString> &session, const DeviceAPI::Identity &identity)
+void DeviceRegisterable::send(const std::optional<QString> &session, const DeviceAPI::Identity &identity)
 {
-    deviceApiProvider().request<DeviceRegisterResponse>(
-        DeviceAPI::registerDevice(identity), nullptr,
-        Platform::guarded(
-            lifetime, [this, sent, session](Platform::Result<DeviceRegisterResponse, Platform::RequestError> result) {
-                // A later registration is under way: its reply is the one that counts.
-                if (registrationsSent != sent)
-                    return;
-                // The session now is read off the main thread, as it was for the request: the keyring may take long
-                // to answer. A registration asked for meanwhile takes over from this one.
-                Keychain::async<std::optional<QString>>(
-                    [] { return Keychain::session(); },
-                    Platform::guarded(lifetime, [this, sent, session, result](std::optional<QString> current) {
-                        if (registrationsSent != sent)
-                            return;
-                        registering = false;
-                        // Sent for a login that has ended (a logout, or another login, meanwhile): its settings and
-                        // its refusals are not this person's.
-                        if (current != session)
-                            return;
-                        apply(result);
-                    }));
-            }));
+    // A registration sent or asked for later drops this one's reply: its own is the one that counts.
+    Account::requests().request<DeviceRegisterResponse>(
+        registration, deviceApiProvider(), DeviceAPI::registerDevice(identity), nullptr,
+        Platform::guarded(lifetime,
+                          [this, session](Platform::Result<DeviceRegisterResponse, Platform::RequestError> result) {
+                              takeIn(session, result);
+                          }));
+}
+
+void DeviceRegisterable::takeIn(const std::optional<QString> &session,
+                                const Platform::Result<DeviceRegisterResponse, Platform::RequestError> &result)
+{
+    ++preparing;
+    // The session now is read off the main thread, as it was for the request: the keyring may take long to answer.
+    Keychain::async<std::optional<QString>>(
+        [] { return Keychain::session(); },
+        Platform::guarded(lifetime, [this, session, result](std::optional<QString> current) {
+            --preparing;
+            // A registration asked for meanwhile takes over from this one.
+            if (isRegistering())
+                return;
+            // Sent for a login that has ended (a logout, or another login, meanwhile): its settings and its refusals
+            // are not this person's.
+            if (current != session)
+                return;
+            apply(result);
+        }));
 }
 
 void DeviceRegisterable::apply(const Platform::Result<DeviceRegisterResponse, Platform::RequestError> &result)

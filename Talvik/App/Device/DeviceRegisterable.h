@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/TargetType/SessionAPI.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Platform/Foundation/Guarded.h"
@@ -25,8 +26,8 @@ public:
     // Registers, unless not forced and the last successful registration is less than an hour old, or a
     // registration is already under way.
     void registerDevice(bool force = false);
-    // A registration is under way: sent, or its reply not yet taken in.
-    bool isRegistering() const { return registering; }
+    // A registration is under way: being read, sent, or its reply not yet taken in.
+    bool isRegistering() const { return preparing > 0 || registration.isUnderWay(); }
 
     // True when no minimum is given, the build has no whole-number build number, or it is at least the minimum.
     static bool satisfiesMinimumVersion(std::optional<qint64> minimum, const std::optional<QString> &build);
@@ -43,15 +44,19 @@ protected:
 
 private:
     void upgradeLegacySession(const LegacyItems &legacy);
-    // Sends registration number `sent` with what was read off the main thread for it.
-    void send(quint64 sent, const std::optional<QString> &session, const DeviceAPI::Identity &identity);
+    // Sends a registration with what was read off the main thread for it.
+    void send(const std::optional<QString> &session, const DeviceAPI::Identity &identity);
+    // Takes the newest registration's reply in, once the login it was sent for is known to be the current one.
+    void takeIn(const std::optional<QString> &session,
+                const Platform::Result<DeviceRegisterResponse, Platform::RequestError> &result);
     // Turns the reply of a registration of the current login into the app's settings.
     void apply(const Platform::Result<DeviceRegisterResponse, Platform::RequestError> &result);
     static void launchDovrek();
     static void showUpdateDialog();
 
-    bool registering = false;
-    // Registrations sent so far: only the newest one's reply speaks for the current settings.
-    quint64 registrationsSent = 0;
+    // Registrations being read before they go out, and replies being checked against the login they were sent for.
+    int preparing = 0;
+    // Only the newest registration's reply speaks for the current settings.
+    NewestRequest registration;
     Platform::Lifetime lifetime;
 };

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/DeviceInfo.h"
 #include "Platform/Foundation/Keychain.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Device/DeviceRegisterable.h"
 #include "Talvik/Games/GameNotificationNames.h"
@@ -315,6 +316,28 @@ TEST_F(Registration, AReplyForALoginThatEndedChangesNothing)
         EXPECT_EQ(Defaults::deviceLastRegistered(),
                   nextLogin ? std::optional<QDateTime>(Platform::DateFormatEnvironment::now()) : std::nullopt);
     }
+    Keychain::setSession(std::nullopt);
+}
+
+// A registration still under way when its account ends goes with the account's requests: it holds back no later
+// registration, which goes out when next asked for, and its reply is never taken in.
+TEST_F(Registration, ARegistrationThatWentWithItsAccountHoldsNothingBack)
+{
+    Keychain::setSession(QStringLiteral("session-a"));
+    Defaults::setPausedSubscription(false);
+    Defaults::setDeviceLastRegistered(std::nullopt);
+    ASSERT_TRUE(Account::current());
+    server.on(QStringLiteral("/device/register"),
+              TestServer::Reply{200, registerReply(R"({"service-paused":"1"})"), "application/json", 400ms});
+    device.registerDevice(true);
+    ASSERT_TRUE(waitUntil([&] { return registrations() == 1; }));
+    Account::end();
+    EXPECT_FALSE(device.isRegistering());
+
+    server.on(QStringLiteral("/device/register"), TestServer::Reply{200, registerReply("{}")});
+    registerAndWait(false);
+    EXPECT_EQ(registrations(), 2);
+    EXPECT_FALSE(Defaults::pausedSubscription());
     Keychain::setSession(std::nullopt);
 }
 

@@ -13,6 +13,7 @@
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Notifications/NotificationsTableViewController.h"
 #include "Talvik/Notifications/PushRouting.h"
 #include "Talvik/Notifications/StoreNotification.h"
@@ -358,6 +359,22 @@ TEST_P(NotificationListScreen, RefusedSessionGoesToTheFeed)
 
 // The corvana edition paints the count badge, its plus sign and the Dismiss action in its accessible colour; the
 // other editions keep the layout's purple.
+// A list keeps to the account it was opened for: once that account has ended, a refresh asks nothing, also when the
+// next account is logged in; a list opened then lists the next account's notifications.
+TEST_P(NotificationListScreen, AListKeepsToTheAccountItWasOpenedFor)
+{
+    showScreen();
+    const std::shared_ptr<NotificationsTableViewController> opened = screen;
+    Account::end();
+    server.clearRequests();
+    opened->refresh();
+    EXPECT_FALSE(opened->refreshControl()->isRefreshing());
+
+    showScreen();
+    ASSERT_NE(screen, opened);
+    EXPECT_EQ(server.requests("/notification/list").size(), 1) << "only the next account's list asked";
+}
+
 TEST_P(NotificationListScreen, BrandedColours)
 {
     QJsonArray many;

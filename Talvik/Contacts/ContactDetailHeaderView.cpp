@@ -112,6 +112,9 @@ void ContactDetailHeaderViewDelegate::showHelpfulResources()
 
 ContactDetailHeaderView::ContactDetailHeaderView()
 {
+    // Taken once: the header belongs to the screen opened for this account, never to a later one.
+    QObject opening;
+    Account::observe(&opening, [this](Account &opened) { account = opened.ref(); });
     // Only the content view is a direct subview: it is what a host fades, over the gradient that stays.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -212,11 +215,11 @@ void ContactDetailHeaderView::initialize(std::shared_ptr<User> person, ContactDe
     timer.cancel();
     if (fresh)
         return;
-    Account *account = Account::current();
-    if (!account)
+    Account *owner = account.get();
+    if (!owner)
         return;
     QPointer<ContactDetailHeaderView> guard(this);
-    account->profile().load([guard](Platform::Result<UserPtr, Platform::RequestError> result) {
+    owner->profile().load([guard](Platform::Result<UserPtr, Platform::RequestError> result) {
         if (!result) {
             if (const auto code = RequestFailure::refusalCode(result.error()))
                 UserProfileWithWeatherError(*code).handle(nullptr);

@@ -2,6 +2,7 @@
 
 #include "Core/API/TargetType/UserAPI.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Nib/Nibbable.h"
 #include "Talvik/UI/Gradient/BackgroundGradable.h"
 
@@ -84,4 +85,6 @@ private:
     std::shared_ptr<User> user;
     ContactDetailHeaderViewDelegate *delegate = nullptr;
     bool tappable = false;
+    // The account logged in when the header was made: the signed-in user's own profile is asked for through it.
+    AccountRef account;
 };

@@ -51,11 +51,14 @@ void ContactPage::openHelpfulResources()
 
 void ProfilePage::loadProfile()
 {
-    if (Account *account = Account::current())
-        account->profile().load([](Platform::Result<UserPtr, Platform::RequestError> result) {
+    // The profile of the account logged in now, and of no later one.
+    QObject asking;
+    Account::observe(&asking, [](Account &account) {
+        account.profile().load([](Platform::Result<UserPtr, Platform::RequestError> result) {
             if (!result)
                 Log::error(result.error().description());
         });
+    });
 }
 
 void ProfilePage::openProfile()

@@ -26,8 +26,14 @@ QList<UserPtr> ContactsLoader::contacts() const
 
 void ContactsLoader::reloadForCurrentAccount(std::function<void(bool loaded)> done)
 {
-    if (Account *account = Account::current())
-        account->contacts().reload(std::move(done));
+    // The loader of the account logged in now, and of no later one.
+    ContactsLoader *loader = nullptr;
+    {
+        QObject asking;
+        Account::observe(&asking, [&loader](Account &account) { loader = &account.contacts(); });
+    }
+    if (loader)
+        loader->reload(std::move(done));
     else if (done)
         done(false);
 }

@@ -1,5 +1,6 @@
 #include "Talvik/Contacts/EmailPhoneViewControllers.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Localization/Categories/EditProfile.h"
 #include "Core/Localization/Categories/Profile.h"
 #include "Core/Localization/LocalizedString.h"
@@ -10,6 +11,7 @@
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Field/LabeledTextField.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
@@ -170,8 +172,8 @@ void EmailPhoneViewControllerBase::send(const Request &request)
     toggleButtons(false);
     const QString success = request.successMessage;
     const auto fail = request.fail;
-    userApiProvider().request<EmptyResponse>(
-        request.target, nullptr,
+    Account::requests().request<EmptyResponse>(
+        userApiProvider(), request.target, nullptr,
         Platform::guarded(weak_from_this(),
                           [this, success, fail](Platform::Result<EmptyResponse, Platform::RequestError> result) {
                               if (!result) {

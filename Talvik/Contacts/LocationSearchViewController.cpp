@@ -1,10 +1,12 @@
 #include "Talvik/Contacts/LocationSearchViewController.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Localization/Categories/Profile.h"
 #include "Core/Log/Log.h"
 #include "Core/Queue/MainQueue.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Contacts/UserInfoViewController.h"
 #include "Talvik/Response/Location/LocationResponse.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
@@ -66,8 +68,8 @@ void LocationSearchViewController::search(const QString &term)
     if (characterCount(term) < minimumCharacters)
         return;
     searching = true;
-    locationApiProvider().request<LocationResponse>(
-        LocationAPI::search(term), nullptr,
+    Account::requests().request<LocationResponse>(
+        locationApiProvider(), LocationAPI::search(term), nullptr,
         Platform::guarded(weak_from_this(), [this, term](Platform::Result<LocationResponse, Platform::RequestError> r) {
             searching = false;
             if (!r)

@@ -199,18 +199,15 @@ UserAPI::Profile UserInfoHeaderView::changedProfile() const
     return profile;
 }
 
-void UserInfoHeaderView::saveInfo()
+void UserInfoHeaderView::saveInfo(Account &account)
 {
     const UserAPI::Profile profile = changedProfile();
     if (!profile.firstname && !profile.lastname && !profile.birthday && !profile.gender && !profile.locationID)
         return;
-    Account *account = Account::current();
-    if (!account)
-        return;
     if (delegate)
         delegate->setChangesMade(false);
     QPointer<UserInfoHeaderView> guard(this);
-    account->profile().save(profile, [guard](Platform::Result<UserPtr, Platform::RequestError> result) {
+    account.profile().save(profile, [guard](Platform::Result<UserPtr, Platform::RequestError> result) {
         if (result) {
             if (guard)
                 guard->edited.clear();

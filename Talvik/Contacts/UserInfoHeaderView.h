@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QWidget>
 
+class Account;
 class LabeledTextField;
 class StyledLabel;
 class UIDatePicker;
@@ -41,7 +42,8 @@ public:
     void setLocation(qint64 id, const QString &display);
     std::optional<qint64> locationId() const { return chosenLocation; }
     void setBirthdayDate(const QDateTime &date);
-    void saveInfo();
+    // Saves the changed fields to the profile of the account the page was opened for.
+    void saveInfo(Account &account);
     void dismissKeyboard();
     // The form Save sends now; every member absent means there is nothing to save.
     UserAPI::Profile changedProfile() const;

@@ -184,6 +184,11 @@ QList<ContactItem> UserInfoViewController::additionals() const
 void UserInfoViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
+    {
+        // Taken once: a later account's profile is none of this page's business.
+        QObject opening;
+        Account::observe(&opening, [this](Account &opened) { account = opened.ref(); });
+    }
     log(AnalyticsEvent::userInfoView());
     auto *outer = new QVBoxLayout(view());
     outer->setContentsMargins(0, 0, 0, 0);
@@ -373,13 +378,14 @@ void UserInfoViewController::onTapSave()
         (new Banner(text))->present(nullptr);
         return;
     }
-    headerView->saveInfo();
+    if (Account *owner = account.get())
+        headerView->saveInfo(*owner);
 }
 
 void UserInfoViewController::fetchProfile()
 {
-    if (Account *account = Account::current())
-        account->profile().load();
+    if (Account *owner = account.get())
+        owner->profile().load();
 }
 
 void UserInfoViewController::editorFinished()

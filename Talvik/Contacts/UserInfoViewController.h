@@ -6,6 +6,7 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UIViewController.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Keyboard/KeyboardAdjustable.h"
 #include "Talvik/App/Nib/Nibbable.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
@@ -142,4 +143,6 @@ private:
     UserPtr shown;
     bool editMode = false;
     bool changed = false;
+    // The account logged in when the page opened: the relative's own profile is loaded and saved through it.
+    AccountRef account;
 };

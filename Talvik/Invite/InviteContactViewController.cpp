@@ -1,5 +1,6 @@
 #include "Talvik/Invite/InviteContactViewController.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Extension/Date/DateExt.h"
 #include "Core/Localization/Categories/Invite.h"
 #include "Core/Localization/LocalizedString.h"
@@ -14,6 +15,7 @@
 #include "Platform/UI/UIImage.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Field/LabeledTextField.h"
 #include "Talvik/App/Presentation/FlowDoneButton.h"
 #include "Talvik/Error/Invite/InviteError.h"
@@ -282,8 +284,8 @@ void InviteContactViewController::onTapSendInvite()
     }
     auto release = Platform::guarded(weak_from_this(), [this] { inviteLock = false; });
     auto sent = Platform::guarded(weak_from_this(), [this] { leaveAfterSending(); });
-    inviteApiProvider().request<EmptyResponse>(
-        InviteAPI::send({email(), firstName(), lastName(), phoneNumber, birthday}), nullptr,
+    Account::requests().request<EmptyResponse>(
+        inviteApiProvider(), InviteAPI::send({email(), firstName(), lastName(), phoneNumber, birthday}), nullptr,
         [release, sent](Platform::Result<EmptyResponse, Platform::RequestError> result) mutable {
             if (result) {
                 sent();

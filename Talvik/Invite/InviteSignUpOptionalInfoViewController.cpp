@@ -1,5 +1,6 @@
 #include "Talvik/Invite/InviteSignUpOptionalInfoViewController.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Extension/Date/DateExt.h"
 #include "Core/Localization/Categories/Invite.h"
 #include "Core/Localization/Categories/Login.h"
@@ -13,6 +14,7 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIDatePicker.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Field/LabeledTextField.h"
 #include "Talvik/App/Field/PickerTextField.h"
 #include "Talvik/Error/Invite/InviteError.h"
@@ -221,7 +223,8 @@ void InviteSignUpOptionalInfoViewController::createAccount()
     continueButton->setEnabled(false);
     continueButton->setTitle(LocalizedString::Invite::SignUp::pleaseWait());
     auto finish = Platform::guarded(weak_from_this(), [this](bool registered) { finishRegistration(registered); });
-    inviteApiProvider().request<InviteRegisterResponse>(
+    Account::requests().request<InviteRegisterResponse>(
+        inviteApiProvider(),
         InviteAPI::registerAccount(
             {token.value_or(QString()), info.firstName, info.lastName, gender, *language, info.email, phone, birthday}),
         nullptr, [finish](Platform::Result<InviteRegisterResponse, Platform::RequestError> result) mutable {

@@ -1,6 +1,7 @@
 #include "Talvik/Login/LoginEmailViewController.h"
 
 #include "Core/API/Context/APIUserContext.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/Categories/Invite.h"
 #include "Core/Localization/Categories/Login.h"
@@ -18,6 +19,7 @@
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIStoryboard.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Error/AccountError.h"
@@ -139,8 +141,8 @@ void LoginEmailViewController::onTapContinue()
                 });
         });
     // A refusal is told also when the screen has gone.
-    accountApiProvider().request<AccountStatusResponse>(
-        AccountAPI::status(address), nullptr,
+    Account::requests().request<AccountStatusResponse>(
+        accountApiProvider(), AccountAPI::status(address), nullptr,
         [decide, hideLoading](Platform::Result<AccountStatusResponse, Platform::RequestError> result) mutable {
             if (!result) {
                 if (const auto code = ResponseExt::errorCode(result.error()))
@@ -158,8 +160,8 @@ void LoginEmailViewController::sendLink(const QString &address, bool linkOnly)
     auto showLink = Platform::guarded(weak_from_this(),
                                       [this, info] { performUnguardedSegue<LoginLinkViewController>(*this, info); });
     auto hideLoading = Platform::guarded(weak_from_this(), [this] { showLoading(false); });
-    accountApiProvider().request<EmptyResponse>(
-        AccountAPI::sendAuthLink(address), nullptr,
+    Account::requests().request<EmptyResponse>(
+        accountApiProvider(), AccountAPI::sendAuthLink(address), nullptr,
         [showLink, hideLoading](Platform::Result<EmptyResponse, Platform::RequestError> result) {
             if (result)
                 MainQueue::async(showLink);

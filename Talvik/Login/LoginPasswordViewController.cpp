@@ -1,5 +1,6 @@
 #include "Talvik/Login/LoginPasswordViewController.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/Categories/Login.h"
 #include "Core/Model/User.h"
@@ -14,6 +15,7 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Error/SessionError.h"
 #include "Talvik/Login/LoginForm.h"
 #include "Talvik/UI/Button/Button.h"
@@ -70,10 +72,11 @@ void LoginPasswordViewController::onTapContinue()
     log(AnalyticsEvent::login(AnalyticsEvent::LoginPath::password));
     showLoading(true);
     // The login is kept also when the screen has gone meanwhile.
-    sessionApiProvider().request<SessionFromPasswordResponse>(
-        SessionAPI::fromPassword(email.value_or(QString()), password().value_or(QString())), nullptr,
-        [hideLoading = Platform::guarded(weak_from_this(), [this] { showLoading(false); })](
-            Platform::Result<SessionFromPasswordResponse, Platform::RequestError> result) {
+    Account::requests().request<SessionFromPasswordResponse>(
+        sessionApiProvider(), SessionAPI::fromPassword(email.value_or(QString()), password().value_or(QString())),
+        nullptr, [hideLoading = Platform::guarded(weak_from_this(), [this] {
+                      showLoading(false);
+                  })](Platform::Result<SessionFromPasswordResponse, Platform::RequestError> result) {
             if (!result) {
                 if (const auto code = ResponseExt::errorCode(result.error()))
                     SessionFromPasswordError(*code).handle();

@@ -1,5 +1,6 @@
 #include "Talvik/Settings/HelpfulResourcesTableViewController.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Localization/Categories/HelpfulResources.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Log/Log.h"
@@ -7,6 +8,7 @@
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILabel.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Presentation/VisibleScreen.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
@@ -147,8 +149,8 @@ void HelpfulResourcesTableViewController::loadResources()
 {
     loadState = State::loading;
     tableView()->reloadData();
-    externalResourceApiProvider().request<ExternalResourceListResponse>(
-        ExternalResourceAPI::list(), nullptr,
+    Account::requests().request<ExternalResourceListResponse>(
+        externalResourceApiProvider(), ExternalResourceAPI::list(), nullptr,
         Platform::guarded(weak_from_this(),
                           [this](Platform::Result<ExternalResourceListResponse, Platform::RequestError> r) {
                               if (r) {

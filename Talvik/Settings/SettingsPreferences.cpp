@@ -2,12 +2,14 @@
 
 #include "Core/API/Error/APIResultError.h"
 #include "Core/API/Provider/APIUnauthorizedSegueable.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Localization/Categories/Settings.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Banner/Banner.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Queue/MainQueue.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Error/Notification/NotificationErrors.h"
 #include "Talvik/Error/RequestFailure.h"
 #include "Talvik/Response/EmptyResponse.h"
@@ -31,8 +33,8 @@ bool SettingsPreferences::isOn(NotificationType::Push type) const
 void SettingsPreferences::load(const std::shared_ptr<APIUnauthorizedSegueable> &errorDelegate,
                                std::function<void(bool)> done)
 {
-    notificationApiProvider().request<NotificationPreferencesResponse>(
-        NotificationAPI::preferences(), errorDelegate,
+    Account::requests().request<NotificationPreferencesResponse>(
+        notificationApiProvider(), NotificationAPI::preferences(), errorDelegate,
         Platform::guarded(lifetime, [this, done = std::move(done)](
                                         Platform::Result<NotificationPreferencesResponse, Platform::RequestError> r) {
             if (!r) {
@@ -60,8 +62,8 @@ void SettingsPreferences::set(NotificationType::Push type, bool on, std::functio
     changing.insert(type);
     log(AnalyticsEvent::preferenceToggle(rawValue(type), on));
     // The banner tells of a refusal also when the screen has closed meanwhile.
-    notificationApiProvider().request<EmptyResponse>(
-        NotificationAPI::setPreference(rawValue(type), on), nullptr,
+    Account::requests().request<EmptyResponse>(
+        notificationApiProvider(), NotificationAPI::setPreference(rawValue(type), on), nullptr,
         [settle = Platform::guarded(lifetime, [this, type, before, done = std::move(done)](bool taken) {
              changing.erase(type);
              if (!taken)
@@ -81,8 +83,8 @@ void SettingsPreferences::setCallQualityFeedback(bool on, std::function<void(boo
 {
     callQualityChanging = true;
     log(AnalyticsEvent::preferenceToggle(QStringLiteral("videochat_feedback"), on));
-    videochatApiProvider().request<EmptyResponse>(
-        VideochatAPI::updateFeedbackConfig(on), nullptr,
+    Account::requests().request<EmptyResponse>(
+        videochatApiProvider(), VideochatAPI::updateFeedbackConfig(on), nullptr,
         [on, settle = Platform::guarded(lifetime, [this, done = std::move(done)](bool taken) {
                  callQualityChanging = false;
                  if (done)

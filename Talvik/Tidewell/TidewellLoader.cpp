@@ -16,13 +16,10 @@ const APIProvider<ConnectAPI> &GrandmaListLoader::connectApiProvider() const
 
 void GrandmaListLoader::load(Completion completion)
 {
-    const quint64 sent = ++generation;
     Account::requests().request<GrandmaListResponse>(
-        connectApiProvider(), ConnectAPI::grandmaList(), nullptr,
-        Platform::guarded(lifetime, [this, sent, completion = std::move(completion)](
+        newest, connectApiProvider(), ConnectAPI::grandmaList(), nullptr,
+        Platform::guarded(lifetime, [completion = std::move(completion)](
                                         Platform::Result<GrandmaListResponse, Platform::RequestError> result) {
-            if (generation != sent)
-                return;
             if (!result) {
                 if (const auto code = ConnectErrorsExt::resultCode(result.error()))
                     GrandmasListError(*code).handle();
@@ -51,17 +48,24 @@ QString DateSummaryLoader::dayText(const QDate &day)
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+void DateSummaryLoader::cancel()
+{
+    summary.drop();
+    steps.drop();
+    sleep.drop();
+    yesterday.drop();
+}
+
 void DateSummaryLoader::load(qint64 grandmaID, const QDate &day, Handlers handlers)
 {
-    const quint64 sent = ++generation;
+    // Yesterday's count of an older load is no longer wanted either.
+    yesterday.drop();
     const QString text = dayText(day);
     Account::requests().request<DateSummaryResponse>(
-        connectApiProvider(), ConnectAPI::dateSummary(grandmaID, text), nullptr,
+        summary, connectApiProvider(), ConnectAPI::dateSummary(grandmaID, text), nullptr,
         Platform::guarded(lifetime,
-                          [this, sent, grandmaID, day, done = handlers.summary, yesterday = handlers.stepsYesterday](
+                          [this, grandmaID, day, done = handlers.summary, stepsYesterday = handlers.stepsYesterday](
                               Platform::Result<DateSummaryResponse, Platform::RequestError> result) {
-                              if (generation != sent)
-                                  return;
                               if (!result) {
                                   if (const auto code = ConnectErrorsExt::resultCode(result.error()))
                                       DateSummaryError(*code).handle(delegate);
@@ -72,16 +76,14 @@ void DateSummaryLoader::load(qint64 grandmaID, const QDate &day, Handlers handle
                               // "Today" is judged when the summary comes, by the device's calendar.
                               const QDateTime now = Platform::DateFormatEnvironment::now();
                               if (now.toTimeZone(TimeZoneExt::current()).date() == day)
-                                  loadYesterday(sent, grandmaID, day, yesterday);
+                                  loadYesterday(grandmaID, day, stepsYesterday);
                               if (done)
                                   done(std::move(result).value().summary);
                           }));
     Account::requests().request<DateStepsDetailResponse>(
-        connectApiProvider(), ConnectAPI::dateStepsDetail(grandmaID, text), nullptr,
-        Platform::guarded(lifetime, [this, sent, done = handlers.steps](
+        steps, connectApiProvider(), ConnectAPI::dateStepsDetail(grandmaID, text), nullptr,
+        Platform::guarded(lifetime, [done = handlers.steps](
                                         Platform::Result<DateStepsDetailResponse, Platform::RequestError> result) {
-            if (generation != sent)
-                return;
             if (!result) {
                 if (const auto code = ConnectErrorsExt::resultCode(result.error()))
                     DateStepsDetailError(*code).handle();
@@ -91,11 +93,9 @@ void DateSummaryLoader::load(qint64 grandmaID, const QDate &day, Handlers handle
                 done(std::move(result).value().steps);
         }));
     Account::requests().request<DateSleepDetailResponse>(
-        connectApiProvider(), ConnectAPI::dateSleepDetail(grandmaID, text), nullptr,
-        Platform::guarded(lifetime, [this, sent, done = handlers.sleep](
+        sleep, connectApiProvider(), ConnectAPI::dateSleepDetail(grandmaID, text), nullptr,
+        Platform::guarded(lifetime, [done = handlers.sleep](
                                         Platform::Result<DateSleepDetailResponse, Platform::RequestError> result) {
-            if (generation != sent)
-                return;
             if (!result) {
                 if (const auto code = ConnectErrorsExt::resultCode(result.error()))
                     DateSleepDetailError(*code).handle();
@@ -106,15 +106,12 @@ void DateSummaryLoader::load(qint64 grandmaID, const QDate &day, Handlers handle
         }));
 }
 
-void DateSummaryLoader::loadYesterday(quint64 sent, qint64 grandmaID, const QDate &day,
-                                      std::function<void(qint64)> done)
+void DateSummaryLoader::loadYesterday(qint64 grandmaID, const QDate &day, std::function<void(qint64)> done)
 {
     Account::requests().request<DateSummaryResponse>(
-        connectApiProvider(), ConnectAPI::dateSummary(grandmaID, dayText(day.addDays(-1))), nullptr,
-        Platform::guarded(lifetime, [this, sent, done = std::move(done)](
+        yesterday, connectApiProvider(), ConnectAPI::dateSummary(grandmaID, dayText(day.addDays(-1))), nullptr,
+        Platform::guarded(lifetime, [this, done = std::move(done)](
                                         Platform::Result<DateSummaryResponse, Platform::RequestError> result) {
-            if (generation != sent)
-                return;
             if (!result) {
                 if (const auto code = ConnectErrorsExt::resultCode(result.error()))
                     DateSummaryError(*code).handle(delegate);

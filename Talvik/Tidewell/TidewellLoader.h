@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/API/Error/Connect/ConnectErrors.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/Connect/ConnectAPIResponses.h"
 #include "Core/API/TargetType/ConnectAPI.h"
 #include "Platform/Foundation/Guarded.h"
@@ -10,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-// Loads the tablet users the relative follows, a part of the account (`Account::dailyActivity()`). Requests are numbered and only the newest one's reply is applied; a
+// Loads the tablet users the relative follows, a part of the account (`Account::dailyActivity()`). Only the newest request's reply is applied; a
 // reply for an account that has gone since (a logout) is never applied.
 class GrandmaListLoader : public ConnectAPIConsumer {
 public:
@@ -22,13 +23,13 @@ public:
 
     void load(Completion completion);
     // Whatever runs is dropped when it comes.
-    void cancel() { ++generation; }
+    void cancel() { newest.drop(); }
 
     const APIProvider<ConnectAPI> &connectApiProvider() const override;
 
 private:
     const ConnectAPIConsumer *requests;
-    quint64 generation = 0;
+    NewestRequest newest;
     Platform::Lifetime lifetime;
 };
 
@@ -51,7 +52,7 @@ public:
 
     // `day` is the device's calendar day; it is sent as "yyyy-MM-dd".
     void load(qint64 grandmaID, const QDate &day, Handlers handlers);
-    void cancel() { ++generation; }
+    void cancel();
 
     const APIProvider<ConnectAPI> &connectApiProvider() const override;
 
@@ -59,10 +60,14 @@ public:
     static QString dayText(const QDate &day);
 
 private:
-    void loadYesterday(quint64 sent, qint64 grandmaID, const QDate &day, std::function<void(qint64)> done);
+    void loadYesterday(qint64 grandmaID, const QDate &day, std::function<void(qint64)> done);
 
     DateSummaryErrorDelegate *delegate;
     const ConnectAPIConsumer *requests;
-    quint64 generation = 0;
+    // One of each kind per load: a newer load drops whatever of an older one is still under way.
+    NewestRequest summary;
+    NewestRequest steps;
+    NewestRequest sleep;
+    NewestRequest yesterday;
     Platform::Lifetime lifetime;
 };

@@ -287,6 +287,7 @@ void TidewellViewController::viewDidLoad()
     registerFor(NotificationNameExt::logout(), [this] { clearForLogout(); });
     // The people the buttons name follow the stored contacts while the screen shows.
     Account::observe(this, [this](Account &account) {
+        following = account.ref();
         connect(&account.contacts(), &ContactsLoader::loaded, this, [this] {
             if (isOnScreen())
                 onContactsLoaded();
@@ -337,7 +338,12 @@ void TidewellViewController::refresh()
 
 void TidewellViewController::loadGrandmas(Reply reply, std::shared_ptr<DateSummaryViewController> firstPage)
 {
-    Account *account = Account::current();
+    Account *account = following.get();
+    if (!account) {
+        // A session stored since the last account ended has none made yet: asking for it makes it.
+        QObject asking;
+        Account::observe(&asking, [&account](Account &now) { account = &now; });
+    }
     if (!account)
         return;
     // The list is the account's: its answer goes no further than this screen.

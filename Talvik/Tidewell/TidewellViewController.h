@@ -4,6 +4,7 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIPageViewController.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Alert/DatePickerViewController.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/Tidewell/TidewellLoader.h"
@@ -142,4 +143,6 @@ private:
     QSize compactSize;
     Platform::DateFormatEnvironment::Timer timer;
     std::weak_ptr<UIAlertController> sheetShown;
+    // The account logged in now: the tab outlives accounts and follows each next one.
+    AccountRef following;
 };

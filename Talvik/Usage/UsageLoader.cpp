@@ -18,36 +18,31 @@ const APIProvider<GrandmaAPI> &UsageLoader::grandmaApiProvider() const
 
 void UsageLoader::load(qint64 grandmaID, std::weak_ptr<GrandmaGetUsageDelegate> delegate, Completion completion)
 {
-    const quint64 sent = ++generation;
-    underWay = Account::requests().request<GetUsageResponse>(
-        grandmaApiProvider(), GrandmaAPI::getUsage(grandmaID), nullptr,
-        Platform::guarded(lifetime,
-                          [this, sent, grandmaID, delegate = std::move(delegate), completion = std::move(completion)](
-                              Platform::Result<GetUsageResponse, Platform::RequestError> result) {
-                              if (generation != sent)
-                                  return;
-                              underWay.reset();
-                              if (!result) {
-                                  const Platform::RequestError &error = result.error();
-                                  if (error.kind == Platform::RequestError::Kind::decoding) {
-                                      // The server said yes, but the reply is not what it should be: that is no result code.
-                                      Log::error(QStringLiteral("Usage reply not decoded: %1").arg(error.message));
-                                  } else if (const auto code = ResponseExt::errorCode(error)) {
-                                      Log::error(error.description());
-                                      GrandmaGetUsageError(*code).handle(delegate.lock().get());
-                                  }
-                                  if (completion)
-                                      completion(std::nullopt);
-                                  return;
-                              }
-                              Usage usage = std::move(result).value().usage;
-                              if (usage.userID != grandmaID) {
-                                  Log::error(QStringLiteral("Usage reply for another tablet user dropped"));
-                                  if (completion)
-                                      completion(std::nullopt);
-                                  return;
-                              }
-                              if (completion)
-                                  completion(std::move(usage));
-                          }));
+    Account::requests().request<GetUsageResponse>(
+        newest, grandmaApiProvider(), GrandmaAPI::getUsage(grandmaID), nullptr,
+        Platform::guarded(lifetime, [grandmaID, delegate = std::move(delegate), completion = std::move(completion)](
+                                        Platform::Result<GetUsageResponse, Platform::RequestError> result) {
+            if (!result) {
+                const Platform::RequestError &error = result.error();
+                if (error.kind == Platform::RequestError::Kind::decoding) {
+                    // The server said yes, but the reply is not what it should be: that is no result code.
+                    Log::error(QStringLiteral("Usage reply not decoded: %1").arg(error.message));
+                } else if (const auto code = ResponseExt::errorCode(error)) {
+                    Log::error(error.description());
+                    GrandmaGetUsageError(*code).handle(delegate.lock().get());
+                }
+                if (completion)
+                    completion(std::nullopt);
+                return;
+            }
+            Usage usage = std::move(result).value().usage;
+            if (usage.userID != grandmaID) {
+                Log::error(QStringLiteral("Usage reply for another tablet user dropped"));
+                if (completion)
+                    completion(std::nullopt);
+                return;
+            }
+            if (completion)
+                completion(std::move(usage));
+        }));
 }

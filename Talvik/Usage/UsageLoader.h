@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/Grandma/GetUsageResponse.h"
 #include "Core/API/TargetType/GrandmaAPI.h"
 #include "Platform/Foundation/Guarded.h"
@@ -10,7 +11,7 @@
 
 class GrandmaGetUsageDelegate;
 
-// Loads the usage statistics of one tablet user at a time, a part of the account (`Account::usage()`). Requests are numbered and only the newest one's reply is
+// Loads the usage statistics of one tablet user at a time, a part of the account (`Account::usage()`). Only the newest request's reply is
 // applied, also when the same tablet user was asked for twice; a reply for another tablet user than the one asked
 // for, or one for an account that has gone since (a logout), is never applied.
 class UsageLoader : public GrandmaAPIConsumer {
@@ -24,15 +25,14 @@ public:
     // decode is logged as such with where it failed.
     void load(qint64 grandmaID, std::weak_ptr<GrandmaGetUsageDelegate> delegate, Completion completion);
     // Whatever runs is dropped when it comes.
-    void cancel() { ++generation; }
-    bool isLoading() const { return !underWay.expired(); }
+    void cancel() { newest.drop(); }
+    bool isLoading() const { return newest.isUnderWay(); }
 
     const APIProvider<GrandmaAPI> &grandmaApiProvider() const override;
 
 private:
     const GrandmaAPIConsumer *requests;
-    quint64 generation = 0;
-    // The newest request while it is under way: none once it has ended or its account has gone.
-    std::weak_ptr<const void> underWay;
+    // The newest request: under way until it has ended or its account has gone.
+    NewestRequest newest;
     Platform::Lifetime lifetime;
 };

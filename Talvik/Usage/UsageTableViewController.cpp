@@ -128,6 +128,11 @@ void UsageTableViewController::loadView()
 void UsageTableViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
+    {
+        // Taken once: the screen closes when the account goes, and never shows a later one's.
+        QObject opening;
+        Account::observe(&opening, [this](Account &opened) { account = opened.ref(); });
+    }
     log(AnalyticsEvent::openUsage());
     addRefreshControl();
     // F5 and the refresh action do what pulling does.
@@ -213,7 +218,7 @@ void UsageTableViewController::addCardShadows()
 void UsageTableViewController::loadContacts(bool opening)
 {
     std::weak_ptr<UIViewController> weak = weak_from_this();
-    ContactsLoader::reloadForCurrentAccount(Platform::guarded(weak, [this, opening](bool loaded) {
+    auto done = Platform::guarded(weak, [this, opening](bool loaded) {
         if (!loaded) {
             endRefreshing();
             if (opening) {
@@ -229,7 +234,11 @@ void UsageTableViewController::loadContacts(bool opening)
         usageHeaderView->loadUsers();
         if (!selectedGrandma())
             showEmpty();
-    }));
+    });
+    if (Account *owner = account.get())
+        owner->contacts().reload(std::move(done));
+    else
+        done(false);
 }
 
 void UsageTableViewController::refresh()
@@ -242,27 +251,27 @@ void UsageTableViewController::refresh()
 void UsageTableViewController::reload()
 {
     setToLoading();
-    Account *account = Account::current();
-    if (!account)
+    Account *owner = account.get();
+    if (!owner)
         return;
     const UserPtr grandma = selectedGrandma();
     if (!grandma) {
-        account->usage().cancel();
+        owner->usage().cancel();
         return;
     }
     std::weak_ptr<GrandmaGetUsageDelegate> delegate =
         std::static_pointer_cast<UsageTableViewController>(shared_from_this());
     // The loader is the account's and may outlive this screen: its answer goes no further than the screen.
-    account->usage().load(grandma->id(), delegate,
-                          Platform::guarded(weak_from_this(), [this](std::optional<Usage> usage) {
-                              endRefreshing();
-                              if (!usage) {
-                                  showError(false);
-                                  return;
-                              }
-                              applied = std::move(usage);
-                              populateWithData();
-                          }));
+    owner->usage().load(grandma->id(), delegate,
+                        Platform::guarded(weak_from_this(), [this](std::optional<Usage> usage) {
+                            endRefreshing();
+                            if (!usage) {
+                                showError(false);
+                                return;
+                            }
+                            applied = std::move(usage);
+                            populateWithData();
+                        }));
 }
 
 void UsageTableViewController::setToLoading()

@@ -5,6 +5,7 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UIViewController.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/App/Table/RefreshControllable.h"
 #include "Talvik/Contacts/GrandmaSelector.h"
@@ -84,4 +85,6 @@ private:
     bool contactsApplied = false;
     // What the retry asks again: the contacts when they failed, else the usage.
     bool retryContacts = false;
+    // The account logged in when the screen was made: its contacts and usage are what it shows.
+    AccountRef account;
 };

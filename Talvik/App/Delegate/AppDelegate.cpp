@@ -1,5 +1,6 @@
 #include "Talvik/App/Delegate/AppDelegate.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/TargetType/SkellinAPI.h"
 #include "Core/Localization/Categories/Upload.h"
 #include "Core/Localization/LocalizedString.h"
@@ -24,6 +25,7 @@
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
@@ -152,7 +154,7 @@ void AppDelegate::requeuePendingPosts()
 void AppDelegate::appOpened()
 {
     log(AnalyticsEvent::appOpen());
-    trackApiProvider().request<EmptyResponse>(TrackAPI::appOpen());
+    Account::requests().request<EmptyResponse>(trackApiProvider(), TrackAPI::appOpen(), nullptr, {});
     NotificationCenterExt::post(NotificationNameExt::appOpened());
     AppFeatures::shared().socialNetwork->refreshLinkedAccounts(true);
 }

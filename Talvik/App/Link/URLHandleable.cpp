@@ -1,6 +1,7 @@
 #include "Talvik/App/Link/URLHandleable.h"
 
 #include "Core/API/Context/APIUserContext.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Localization/Categories/Login.h"
 #include "Core/Log/Log.h"
@@ -151,16 +152,15 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
         return;
     }
     log(AnalyticsEvent::login(AnalyticsEvent::LoginPath::token));
-    const quint64 request = ++loginRequest;
     loginTokenUnderWay = *token;
-    // Once this login has ended, its link may be tried again.
-    auto ended = Platform::guarded(lifetime, [this, request] {
-        if (loginRequest == request)
+    // Once this login has ended, its link may be tried again; a newer link's login under way is left alone.
+    auto ended = Platform::guarded(lifetime, [this, used = *token] {
+        if (loginTokenUnderWay == used)
             loginTokenUnderWay = QString();
     });
-    auto keep = Platform::guarded(lifetime, [this, request, ended](const SessionFromTokenResponse &reply) mutable {
-        // A newer login link, or a login some other way, meanwhile makes this one stale.
-        if (loginRequest != request || APIUserContext::hasSession()) {
+    auto keep = Platform::guarded(lifetime, [this, ended](const SessionFromTokenResponse &reply) mutable {
+        // A login some other way meanwhile makes this one stale.
+        if (APIUserContext::hasSession()) {
             ended();
             return;
         }
@@ -187,9 +187,9 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
                                       }));
             });
     });
-    // A refusal is told even when the link's handler has gone.
-    sessionApiProvider().request<SessionFromTokenResponse>(
-        SessionAPI::fromToken(*token), nullptr,
+    // Only the newest login link's reply counts: a newer link meanwhile makes this one stale.
+    Account::requests().request<SessionFromTokenResponse>(
+        loginRequest, sessionApiProvider(), SessionAPI::fromToken(*token), nullptr,
         [ended, keep](Platform::Result<SessionFromTokenResponse, Platform::RequestError> result) mutable {
             if (!result) {
                 ended();

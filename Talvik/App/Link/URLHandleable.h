@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/TargetType/SessionAPI.h"
 #include "Platform/Foundation/Guarded.h"
 
@@ -54,7 +55,7 @@ private:
     void handleGamesLink(const QStringList &pathComponents, const Params &params);
 
     // Only the newest login token's session is kept, as its reply comes; the login is announced after a delay.
-    quint64 loginRequest = 0;
+    NewestRequest loginRequest;
     // The token of the newest login while it is under way (null otherwise): a token works once, so the same link
     // handed in again meanwhile is not sent a second time.
     QString loginTokenUnderWay;

@@ -1,5 +1,6 @@
 #include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Localization/Categories/Feedback.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Model/User.h"
@@ -13,6 +14,7 @@
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UITextView.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
 #include "Talvik/UI/Button/Button.h"
@@ -109,9 +111,9 @@ void FeedbackFormViewController::onTapSubmit()
     textView->setReadOnly(true);
     const std::optional<float> rating =
         sentiment ? std::optional<float>(Feedback::value(*sentiment)) : std::optional<float>();
-    platformApiProvider().request<EmptyResponse>(
-        PlatformAPI::submitFeedback(message(textView->toPlainText(), sentiment), rating), nullptr,
-        Platform::guarded(weak_from_this(), [this](Platform::Result<EmptyResponse, Platform::RequestError> r) {
+    Account::requests().request<EmptyResponse>(
+        platformApiProvider(), PlatformAPI::submitFeedback(message(textView->toPlainText(), sentiment), rating),
+        nullptr, Platform::guarded(weak_from_this(), [this](Platform::Result<EmptyResponse, Platform::RequestError> r) {
             sending = false;
             textView->setReadOnly(false);
             if (!r) {

@@ -1,5 +1,6 @@
 #include "Talvik/Settings/Integration/FacebookIntegration.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/API/Response/ResponseExt.h"
 #include "Core/Log/Log.h"
 #include "Core/Module/Notification/Notifiable.h"
@@ -7,6 +8,7 @@
 #include "Platform/Services/OAuthSocialLogin.h"
 #include "Platform/UI/UIApplication.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Error/RequestFailure.h"
 #include "Talvik/Response/EmptyResponse.h"
 #include "Talvik/Response/Link/LinkResponses.h"
@@ -59,8 +61,8 @@ bool FacebookIntegration::link(bool reEnable)
 {
     if (!accessToken)
         return false;
-    linkApiProvider().request<EmptyResponse>(
-        LinkAPI::facebook(accessToken->tokenString, reEnable), nullptr,
+    Account::requests().request<EmptyResponse>(
+        linkApiProvider(), LinkAPI::facebook(accessToken->tokenString, reEnable), nullptr,
         [self = shared_from_this()](Platform::Result<EmptyResponse, Platform::RequestError> r) {
             if (r) {
                 NotificationCenterExt::post(NotificationNameExt::facebookSuccess());
@@ -119,8 +121,8 @@ void FacebookIntegration::checkDataAccess(UIViewController *on)
 {
     if (!on || !accessToken || !accessToken->isDataAccessExpired(Platform::DateFormatEnvironment::now()))
         return;
-    linkApiProvider().request<LinkListResponse>(
-        LinkAPI::list(), nullptr,
+    Account::requests().request<LinkListResponse>(
+        linkApiProvider(), LinkAPI::list(), nullptr,
         [self = shared_from_this()](Platform::Result<LinkListResponse, Platform::RequestError> r) {
             if (!r)
                 return;

@@ -1,11 +1,13 @@
 #include "Talvik/Settings/Integration/IntegrationStatus.h"
 
+#include "Core/API/Provider/RequestScope.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Response/Link/LinkResponses.h"
 
 void IntegrationStatus::loadStatus(std::function<void()> completion)
 {
-    linkApiProvider().request<LinkListResponse>(
-        LinkAPI::list(), nullptr,
+    Account::requests().request<LinkListResponse>(
+        linkApiProvider(), LinkAPI::list(), nullptr,
         Platform::guarded(lifetime, [this, completion = std::move(completion)](
                                         Platform::Result<LinkListResponse, Platform::RequestError> r) {
             if (!r)

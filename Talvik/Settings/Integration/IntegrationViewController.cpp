@@ -1,5 +1,6 @@
 #include "Talvik/Settings/Integration/IntegrationViewController.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Localization/Categories/Integration.h"
 #include "Core/Localization/Categories/Settings.h"
 #include "Core/Log/Log.h"
@@ -13,6 +14,7 @@
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UISwitch.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Table/TableViewSectionTitle.h"
 #include "Talvik/Error/RequestFailure.h"
 #include "Talvik/Response/EmptyResponse.h"
@@ -125,8 +127,8 @@ void IntegrationsTableViewCell::enable()
 void IntegrationsTableViewCell::disable()
 {
     log(AnalyticsEvent::integrationToggle(integration->service, false));
-    linkApiProvider().request<EmptyResponse>(
-        LinkAPI::disable(integration->id), nullptr,
+    Account::requests().request<EmptyResponse>(
+        linkApiProvider(), LinkAPI::disable(integration->id), nullptr,
         Platform::guarded(lifetime, [this](Platform::Result<EmptyResponse, Platform::RequestError> r) {
             if (r) {
                 integration->active = false;
@@ -216,14 +218,11 @@ void IntegrationViewController::viewDidDisappear(bool animated)
 void IntegrationViewController::reloadRemote()
 {
     loading = true;
-    const int sent = ++generation;
     updateEmptyState();
-    linkApiProvider().request<LinkListResponse>(
-        LinkAPI::list(), nullptr,
-        Platform::guarded(weak_from_this(), [this, sent](Platform::Result<LinkListResponse, Platform::RequestError> r) {
-            // An older list than one already asked for is of no use; the newest one decides.
-            if (sent != generation)
-                return;
+    // An older list than one already asked for is of no use; the newest one decides.
+    Account::requests().request<LinkListResponse>(
+        newestList, linkApiProvider(), LinkAPI::list(), nullptr,
+        Platform::guarded(weak_from_this(), [this](Platform::Result<LinkListResponse, Platform::RequestError> r) {
             loading = false;
             if (!r) {
                 if (const auto code = RequestFailure::refusalCode(r.error()))

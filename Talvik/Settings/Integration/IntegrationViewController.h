@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Model/Enum/IntegrationService.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Platform/Foundation/Guarded.h"
@@ -105,5 +106,5 @@ private:
 
     QList<Integration> list;
     bool loading = false;
-    int generation = 0;
+    NewestRequest newestList;
 };

@@ -1,7 +1,9 @@
 #include "Talvik/Settings/Integration/SocialNetwork.h"
 
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Response/Link/LinkResponses.h"
 #include "Talvik/Settings/Integration/FacebookIntegration.h"
 
@@ -24,5 +26,5 @@ void SocialNetwork::refreshLinkedAccounts(bool onlyWhenStale)
             return;
     }
     // What matters is what decoding the reply does.
-    linkApiProvider().request<LinkListResponse>(LinkAPI::list());
+    Account::requests().request<LinkListResponse>(linkApiProvider(), LinkAPI::list(), nullptr, {});
 }

@@ -47,6 +47,11 @@ ProfileTableViewController::ProfileTableViewController() = default;
 
 void ProfileTableViewController::viewDidLoad()
 {
+    {
+        // Taken once: the page does not follow a later account.
+        QObject opening;
+        Account::observe(&opening, [this](Account &opened) { account = opened.ref(); });
+    }
     UserPostsTableViewController::viewDidLoad();
     log(AnalyticsEvent::profileView());
     createEditProfileBarButtonItem();
@@ -61,8 +66,8 @@ void ProfileTableViewController::viewDidLoad()
     if (auto *shown = header(); shown && shown->weatherConditionImageView)
         shown->weatherConditionImageView->setHidden(true);
 
-    if (Account *account = Account::current())
-        account->profile().load(
+    if (Account *owner = account.get())
+        owner->profile().load(
             Platform::guarded(weak_from_this(), [this](Platform::Result<UserPtr, Platform::RequestError> r) {
                 if (!r)
                     handleProfileFailure(this, r.error());
@@ -71,10 +76,10 @@ void ProfileTableViewController::viewDidLoad()
 
 void ProfileTableViewController::handleNilUser()
 {
-    Account *account = Account::current();
-    if (!account)
+    Account *owner = account.get();
+    if (!owner)
         return;
-    account->profile().load(
+    owner->profile().load(
         Platform::guarded(weak_from_this(), [this](Platform::Result<UserPtr, Platform::RequestError> r) {
             if (!r) {
                 handleProfileFailure(this, r.error());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/API/TargetType/UserAPI.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/Error/User/UserErrors.h"
 #include "Talvik/Feed/PostUpdateNotifiable.h"
@@ -43,6 +44,8 @@ protected:
 private:
     void createEditProfileBarButtonItem();
     UIButton *editButton = nullptr;
+    // The account logged in when the page was made: the profile it shows is that account's.
+    AccountRef account;
 };
 
 // The profile's screens: the own page (first in its own navigation when the profile link presents it), the editing

@@ -1,6 +1,7 @@
 #include "Talvik/Invite/Invitations.h"
 
 #include "Core/API/Context/APIUserContext.h"
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Localization/Categories/Error.h"
 #include "Core/Localization/Categories/Invite.h"
 #include "Core/Localization/Categories/Login.h"
@@ -8,6 +9,7 @@
 #include "Core/Log/Log.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Queue/MainQueue.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Error/Invite/InviteError.h"
@@ -30,10 +32,11 @@ const APIProvider<InviteAPI> &provider()
 template <typename Error>
 void answer(const InviteAPI &target)
 {
-    provider().request<EmptyResponse>(target, nullptr, [](Platform::Result<EmptyResponse, Failure> result) {
-        if (!result)
-            RequestFailure::report<Error>(result.error(), LocalizedString::Error::generic());
-    });
+    Account::requests().request<EmptyResponse>(
+        provider(), target, nullptr, [](Platform::Result<EmptyResponse, Failure> result) {
+            if (!result)
+                RequestFailure::report<Error>(result.error(), LocalizedString::Error::generic());
+        });
 }
 
 // The e-mail login's fetch failed: a refusal the invitation names (a spent key, another account's key, an address
@@ -51,8 +54,9 @@ void reportFetchFailure(const Failure &failure)
 
 void Invitations::ask(const QString &token, std::function<void()> answered)
 {
-    provider().request<InviteCheckResponse>(
-        InviteAPI::check(token), nullptr, [token, answered](Platform::Result<InviteCheckResponse, Failure> result) {
+    Account::requests().request<InviteCheckResponse>(
+        provider(), InviteAPI::check(token), nullptr,
+        [token, answered](Platform::Result<InviteCheckResponse, Failure> result) {
             if (!result) {
                 // A refusal is an answer too: the invitation is not asked about again. A failure without one (no
                 // connection) leaves it for the next time.
@@ -97,20 +101,21 @@ void Invitations::checkPendingInvite()
 
 void Invitations::fetchInvite(const QString &key, const QString &email, std::function<void(bool fetched)> done)
 {
-    provider().request<InviteFetchResponse>(InviteAPI::fetch(key, email), nullptr,
-                                            [key, done](Platform::Result<InviteFetchResponse, Failure> result) {
-                                                if (!result) {
-                                                    reportFetchFailure(result.error());
-                                                    if (done)
-                                                        done(false);
-                                                    return;
-                                                }
-                                                FetchedInvitePtr invite = result.value().data;
-                                                invite->inviteToken = key;
-                                                if (done)
-                                                    done(true);
-                                                MainQueue::async([invite] { InviteSignUpStoryboard::present(invite); });
-                                            });
+    Account::requests().request<InviteFetchResponse>(
+        provider(), InviteAPI::fetch(key, email), nullptr,
+        [key, done](Platform::Result<InviteFetchResponse, Failure> result) {
+            if (!result) {
+                reportFetchFailure(result.error());
+                if (done)
+                    done(false);
+                return;
+            }
+            FetchedInvitePtr invite = result.value().data;
+            invite->inviteToken = key;
+            if (done)
+                done(true);
+            MainQueue::async([invite] { InviteSignUpStoryboard::present(invite); });
+        });
 }
 
 void Invitations::openInvite()

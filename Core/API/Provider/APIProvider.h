@@ -55,6 +55,22 @@ public:
     {
     }
 
+    // The request the target is sent as, headers and body included.
+    Platform::Result<Platform::URLRequest, Platform::RequestError> urlRequest(const Target &target) const
+    {
+        return requestLayerProvider.urlRequest(target);
+    }
+
+    // The session's download task for the target's request, not started; none when the request cannot be built.
+    std::shared_ptr<Platform::URLSessionTask> downloadTask(const Target &target, Platform::URLSession &session) const
+    {
+        return requestLayerProvider.downloadTask(target, session);
+    }
+
+private:
+    // Requests go out through their owner's scope (RequestScope), which alone may send.
+    friend class RequestScope;
+
     // Sends the target and decodes a success as `T`. The error delegate (usually the calling screen, as a
     // shared_ptr, or nullptr) is consulted only on result 1001. It is held weakly, so a screen closed while its
     // request runs goes at once; a 1001 that arrives after it has gone is broadcast as for a request without one.
@@ -96,15 +112,8 @@ public:
         });
     }
 
-    // The session's download task for the target's request, not started; none when the request cannot be built.
-    std::shared_ptr<Platform::URLSessionTask> downloadTask(const Target &target, Platform::URLSession &session) const
-    {
-        return requestLayerProvider.downloadTask(target, session);
-    }
-
     Platform::RequestProvider<Target> requestLayerProvider;
 
-private:
     template <typename D>
     static std::weak_ptr<D> weakReference(const std::shared_ptr<D> &delegate)
     {

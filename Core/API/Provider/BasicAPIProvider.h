@@ -14,6 +14,10 @@ public:
     {
     }
 
+private:
+    // Reports go out through their owner's scope (RequestScope), which alone may send.
+    friend class RequestScope;
+
     // Sends the target and forgets it.
     void request(const Target &target) const { requestLayerProvider.request(target, {}); }
 
@@ -29,7 +33,6 @@ public:
 
     Platform::RequestProvider<Target> requestLayerProvider;
 
-private:
     static Platform::ProviderConfiguration withLogger(Platform::ProviderConfiguration configuration)
     {
         configuration.plugins.insert(configuration.plugins.begin(), std::make_shared<Platform::NetworkLoggerPlugin>());

@@ -372,7 +372,7 @@ TEST_F(APIProviderTest, ContextDecidesTheSessionHeader)
     // empty headers, so the request as sent is checked; the session writes empty headers out as "name: ".)
     for (const std::optional<QString> &stored : {std::optional<QString>(), std::optional<QString>("")}) {
         APIEnvironment::setSessionTokenSource([stored] { return stored; });
-        const auto built = provider.requestLayerProvider.urlRequest(ProbeAPI());
+        const auto built = provider.urlRequest(ProbeAPI());
         ASSERT_TRUE(built);
         EXPECT_TRUE(built.value().headers.contains("x-auth-session"));
         EXPECT_EQ(built.value().headers.value("x-auth-session"), "");
@@ -436,8 +436,9 @@ TEST_F(APIProviderTest, SessionDestroySendsTheTokenAndNoFields)
 {
     server.on("/session/destroy", TestServer::Reply{200, R"({"result":1000,"extra":[1]})"});
     bool decoded = false;
-    APIProvider<SessionAPI>().request<SessionDestroyResponse>(SessionAPI::destroy(), nullptr,
-                                                              [&](auto result) { decoded = bool(result); });
+    const APIProvider<SessionAPI> provider;
+    testRequests().request<SessionDestroyResponse>(provider, SessionAPI::destroy(), nullptr,
+                                                   [&](auto result) { decoded = bool(result); });
     ASSERT_TRUE(waitUntil([&] { return decoded; }));
     const auto request = server.requests("/session/destroy").value(0);
     EXPECT_EQ(request.header("x-auth-session"), "session-abc");
@@ -471,22 +472,17 @@ TEST_F(APIProviderTest, ASlowKeyringNeverHoldsUpTheMainThread)
     cancelled.where = QStringLiteral("/probe/cancelled");
 
     MainThreadGaps gaps([&] { return keychain->busy.load(); });
+    NetworkLog log;
     std::optional<bool> sent;
-    std::optional<Platform::RequestError::Transport> cancelledEnd;
     testRequests().request<NoContent>(provider, ProbeAPI(), nullptr, [&](auto result) { sent = bool(result); });
-    provider
-        .request<NoContent>(cancelled, nullptr,
-                            [&](auto result) {
-                                cancelledEnd =
-                                    result ? Platform::RequestError::Transport::none : result.error().transport;
-                            })
-        ->cancel();
-    ASSERT_TRUE(waitUntil([&] { return sent && cancelledEnd; }));
+    // Its owner goes while the keyring is still reading the session.
+    std::make_unique<RequestScope>()->request<NoContent>(provider, cancelled);
+    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/probe/cancelled"), 1));
     gaps.print("a request's session header, a keyring that answers after 5 s");
     EXPECT_GT(gaps.turnsWhileHeld(), 0) << "the main thread turns while the keyring takes its time";
     EXPECT_TRUE(*sent);
     EXPECT_EQ(server.requests("/probe/call").value(0).header("x-auth-session"), "session-slow");
-    EXPECT_EQ(*cancelledEnd, Platform::RequestError::Transport::cancelled);
     EXPECT_TRUE(server.requests("/probe/cancelled").isEmpty());
     Keychain::keepItemsInMemory(false);
     Platform::Keychain::setShared(nullptr);

@@ -35,7 +35,7 @@ TEST_F(TrackAPITest, TrackingSignalsCarryTheSessionAndNoFields)
     const auto marketing = server.requests("/track/marketing_push_open");
     ASSERT_EQ(marketing.size(), 1);
     EXPECT_EQ(marketing[0].header("x-auth-session"), "");
-    const auto built = consumer.trackApiProvider().requestLayerProvider.urlRequest(TrackAPI::marketingPushOpen());
+    const auto built = consumer.trackApiProvider().urlRequest(TrackAPI::marketingPushOpen());
     EXPECT_EQ(built.value().headers.value("x-auth-session", "absent"), "");
 }
 

@@ -69,7 +69,7 @@ protected:
         forgetTheAccount();
         Store::Games::clearMemory();
         // The contents the push below leaves out, which the first relative's device may fetch by its tag.
-        backend.push(DevBackend::Demo::relativeId, {{"subject", "notify__feed_new_posts"},
+        backend.push(DevBackend::Demo::relativeId, {{"subject", "notify__feed_post_added"},
                                                     {"tag", "late-contents"},
                                                     {"data", QJsonObject{{"post", QJsonObject{{"id", 1}}}}}});
     }
@@ -159,7 +159,7 @@ const LateReply lateReplies[] = {
     {"a push's contents", "/push/item",
      [](Account &, bool &told) {
          PushNotificationsReceivable::forgetHandledTags();
-         receiver().handle(QVariantMap{{"subject", "notify__feed_new_posts"},
+         receiver().handle(QVariantMap{{"subject", "notify__feed_post_added"},
                                        {"tag", "late-contents"},
                                        {"notify_id", "7"},
                                        {"text", "New photos"}},

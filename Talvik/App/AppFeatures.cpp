@@ -77,7 +77,7 @@ public:
 // Opened by a link, the usage screen comes in a window of its own, with Done.
 class UsageScreens : public UsageFeature {
 public:
-    void openUsage() override { UsageStoryboard::present(); }
+    void openUsage(const AccountRef &account) override { UsageStoryboard::present(account); }
 };
 
 } // namespace

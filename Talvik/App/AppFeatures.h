@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class AccountRef;
 class FeedTableViewController;
 class QWidget;
 class UIBarButtonItem;
@@ -152,21 +153,21 @@ public:
 
 // The settings, opened at their start or at one linked service; the admin tools' button, or none while the
 // relative may not use them, asked each time the feed lays out its left buttons (placed after the usage button), whose
-// click runs `onTap`; and the admin tools themselves.
+// click runs `onTap`; and the admin tools themselves, for the given account.
 class SettingsFeature {
 public:
     virtual ~SettingsFeature() = default;
     virtual void openSettings() = 0;
     virtual void openIntegration(IntegrationService service) = 0;
     virtual std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem(std::function<void()> onTap) = 0;
-    virtual void openAdminTools() = 0;
+    virtual void openAdminTools(const AccountRef &account) = 0;
 };
 
-// The tablet's usage screen.
+// The tablet's usage screen, for the given account.
 class UsageFeature {
 public:
     virtual ~UsageFeature() = default;
-    virtual void openUsage() = 0;
+    virtual void openUsage(const AccountRef &account) = 0;
 };
 
 // The social network: its kit's share of the launch (the launch link, if any) and of every link handed to the

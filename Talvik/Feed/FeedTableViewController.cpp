@@ -152,7 +152,7 @@ void FeedTableViewController::viewDidLoad()
     registerFor(UIApplication::didBecomeActiveNotification(), [this] { appDidBecomeActive(); });
     registerFor(NotificationNameExt::notAuthorized(),
                 [this](const DefaultAPIResultError &error) { unauthorizedErrorLogout(error); });
-    Account::observe(this, [this](Account &account) { attach(account); });
+    Account::observe(this, [this](Account &made) { attach(made); });
     registerForGameCenterConfig();
 
     // The cached first page shows at once.
@@ -166,11 +166,12 @@ void FeedTableViewController::viewDidLoad()
         reload(std::nullopt);
 }
 
-void FeedTableViewController::attach(Account &account)
+void FeedTableViewController::attach(Account &attached)
 {
+    account = attached.ref();
     // Whether the relative edits a tablet user is known once the contacts are in.
-    connect(&account.contacts(), &ContactsLoader::loaded, this, [this] { showTopLeftBarButton(); });
-    feed = &account.feed();
+    connect(&attached.contacts(), &ContactsLoader::loaded, this, [this] { showTopLeftBarButton(); });
+    feed = &attached.feed();
     withoutAccount.clear();
     // Paging starts from the oldest cached post.
     feed->showCached();
@@ -230,7 +231,7 @@ void FeedTableViewController::showTopLeftBarButton()
 
 void FeedTableViewController::openUsage()
 {
-    performGuardedSegue<UsageTableViewController>(*this);
+    performGuardedSegue<UsageTableViewController>(*this, account);
 }
 
 void FeedTableViewController::viewDidDisappear(bool animated)
@@ -680,7 +681,7 @@ void FeedTableViewController::openDashboard()
     if (!transitionAllowed())
         return;
     if (Device::hasNetwork()) {
-        AppFeatures::shared().settings->openAdminTools();
+        AppFeatures::shared().settings->openAdminTools(account);
         return;
     }
     showOffline(LocalizedString::Dashboard::Error::noNetwork());

@@ -182,9 +182,6 @@ const QList<PushSubject::Notify> &NotificationsTableViewController::subjectWhite
 NotificationsTableViewController::NotificationsTableViewController()
     : filteredNotifications(Notification::filter(Store::Notification::list(), subjectWhitelist()))
 {
-    // Only the account of this moment: the context goes at once, so no later account is handed in.
-    QObject now;
-    Account::observe(&now, [this](Account &current) { account = current.ref(); });
 }
 
 QList<Notification> NotificationsTableViewController::newNotifications() const

@@ -68,7 +68,6 @@ class NotificationsTableViewController : public UITableViewController,
 public:
     static const QList<PushSubject::Notify> &subjectWhitelist();
 
-    // Opened without an account handed in, the list is that of the account logged in as it is made.
     NotificationsTableViewController();
     // The account the list is opened for.
     void receive(const AccountRef &opener) override { account = opener; }

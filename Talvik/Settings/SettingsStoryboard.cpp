@@ -83,7 +83,7 @@ std::shared_ptr<UIBarButtonItem> SettingsFeatureImpl::makeAdminBarButtonItem(std
     return DashboardViewController::makeBarButtonItem(std::move(onTap));
 }
 
-void SettingsFeatureImpl::openAdminTools()
+void SettingsFeatureImpl::openAdminTools(const AccountRef &account)
 {
-    DashboardStoryboard::present();
+    DashboardStoryboard::present(account);
 }

@@ -40,5 +40,5 @@ public:
     void openSettings() override;
     void openIntegration(IntegrationService service) override;
     std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem(std::function<void()> onTap) override;
-    void openAdminTools() override;
+    void openAdminTools(const AccountRef &account) override;
 };

@@ -339,11 +339,6 @@ void TidewellViewController::refresh()
 void TidewellViewController::loadGrandmas(Reply reply, std::shared_ptr<DateSummaryViewController> firstPage)
 {
     Account *account = following.get();
-    if (!account) {
-        // A session stored since the last account ended has none made yet: asking for it makes it.
-        QObject asking;
-        Account::observe(&asking, [&account](Account &now) { account = &now; });
-    }
     if (!account)
         return;
     // The list is the account's: its answer goes no further than this screen.

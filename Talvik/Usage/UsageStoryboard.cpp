@@ -20,11 +20,13 @@ UIStoryboard::Segue monthCard(UsageMonthViewController::Month month)
 
 } // namespace
 
-void UsageNavigationController::viewWillPresent(const std::monostate &)
+void UsageNavigationController::viewWillPresent(const AccountRef &account)
 {
     auto usage = std::dynamic_pointer_cast<UsageTableViewController>(topViewController());
     if (!usage)
         return;
+    // Before the flow's view is made, which loads the screen's.
+    usage->receive(account);
     addFlowDoneButton(*this, *usage, [this] { onTapDone(); });
 }
 

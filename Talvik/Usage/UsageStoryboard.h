@@ -2,12 +2,14 @@
 
 #include "Platform/UI/UINavigationController.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
+#include "Talvik/Usage/UsageRoute.h"
 
-// The usage screen's stack when it opens on its own (from a link): it gives the screen its Done button.
-class UsageNavigationController : public UINavigationController, public StoryboardControllerPresentable<> {
+// The usage screen's stack when it opens on its own (from a link or the admin tools): it hands the screen the
+// account it is opened for and gives it its Done button.
+class UsageNavigationController : public UINavigationController, public StoryboardControllerPresentable<AccountRef> {
     Q_OBJECT
 public:
-    void viewWillPresent(const std::monostate &) override;
+    void viewWillPresent(const AccountRef &account) override;
     void onTapDone();
 };
 

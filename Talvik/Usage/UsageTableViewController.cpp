@@ -128,11 +128,6 @@ void UsageTableViewController::loadView()
 void UsageTableViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
-    {
-        // Taken once: the screen closes when the account goes, and never shows a later one's.
-        QObject opening;
-        Account::observe(&opening, [this](Account &opened) { account = opened.ref(); });
-    }
     log(AnalyticsEvent::openUsage());
     addRefreshControl();
     // F5 and the refresh action do what pulling does.

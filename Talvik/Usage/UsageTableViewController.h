@@ -9,6 +9,7 @@
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/App/Table/RefreshControllable.h"
 #include "Talvik/Contacts/GrandmaSelector.h"
+#include "Talvik/Usage/UsageRoute.h"
 
 #include <QList>
 
@@ -29,11 +30,15 @@ class UsageTableViewController : public UIViewController,
                                  public GrandmaGetUsageDelegate,
                                  public GrandmaSelectorDelegate,
                                  public RefreshControllable,
-                                 public SeguePerformable {
+                                 public SeguePerformable,
+                                 public UIRouteDestination<UsageTableViewController> {
     Q_OBJECT
 public:
     UsageTableViewController();
     ~UsageTableViewController() override;
+
+    // The account the screen is opened for: its contacts and usage are what it shows.
+    void receive(const AccountRef &opener) override { account = opener; }
 
     // What the screen shows below its header.
     enum class State { loading, data, error, empty };
@@ -85,6 +90,6 @@ private:
     bool contactsApplied = false;
     // What the retry asks again: the contacts when they failed, else the usage.
     bool retryContacts = false;
-    // The account logged in when the screen was made: its contacts and usage are what it shows.
+    // The account the screen was opened for; none once it has ended.
     AccountRef account;
 };

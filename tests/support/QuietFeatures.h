@@ -71,12 +71,12 @@ public:
     void routeGamePush(const Notification &, PushSubject) override { }
     void openSettings() override { }
     void openIntegration(IntegrationService) override { }
-    void openAdminTools() override { }
+    void openAdminTools(const AccountRef &) override { }
     std::shared_ptr<UIBarButtonItem> makeAdminBarButtonItem(std::function<void()> onTap) override
     {
         return DashboardViewController::makeBarButtonItem(std::move(onTap));
     }
-    void openUsage() override { }
+    void openUsage(const AccountRef &) override { }
     void launched(const std::optional<QUrl> &) override { }
     void opened(const QUrl &) override { }
     void refreshLink() override { }

@@ -177,7 +177,7 @@ void RecordedFeatures::openIntegration(IntegrationService service)
     steps << "present Settings " + rawValue(service);
 }
 
-void RecordedFeatures::openUsage()
+void RecordedFeatures::openUsage(const AccountRef &)
 {
     steps << "present Usage";
 }

@@ -47,7 +47,7 @@ public:
     void openInvite() override;
     void openSettings() override;
     void openIntegration(IntegrationService service) override;
-    void openUsage() override;
+    void openUsage(const AccountRef &account) override;
     void checkInvite(const QString &token) override;
     void joinVideochat(const QString &token) override;
     void connectTidewell(const QString &token) override;

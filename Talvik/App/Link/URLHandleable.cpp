@@ -254,7 +254,9 @@ void URLHandleable::handleNativeOpen(const QStringList &pathComponents, const Pa
     } else if (route == QStringLiteral("profile")) {
         features.profile->presentProfile();
     } else if (route == QStringLiteral("usage")) {
-        features.usage->openUsage();
+        // With nobody logged in the screen shows the generic error and closes.
+        Account *account = Account::current();
+        features.usage->openUsage(account ? account->ref() : AccountRef());
     } else if (route == QStringLiteral("integrations")) {
         if (pathComponents.last() == rawValue(IntegrationService::facebook)) {
             if (Defaults::facebookIntegrationEnabled())

@@ -189,7 +189,7 @@ bool DashboardViewController::decidePolicy(const QUrl &url)
         return true;
     log(AnalyticsEvent::dashboardLinkOpen(*page));
     if (*page == QLatin1String("usage")) {
-        MainQueue::async([] { AppFeatures::shared().usage->openUsage(); });
+        MainQueue::async([opener = account] { AppFeatures::shared().usage->openUsage(opener); });
         return false;
     }
     if (*page == QLatin1String("feedback")) {
@@ -311,4 +311,15 @@ std::shared_ptr<UIStoryboard> DashboardStoryboard::makeStoryboard()
         .unwind<FeedbackSubmittedViewController, DashboardViewController>(
             QStringLiteral("unwindToDashboardViewController"))
         .build();
+}
+
+void DashboardStoryboard::present(const AccountRef &account)
+{
+    auto flow =
+        std::dynamic_pointer_cast<DashboardNavigationController>(storyboard()->instantiateInitialViewController());
+    if (!flow)
+        return;
+    if (auto dashboard = std::dynamic_pointer_cast<DashboardViewController>(flow->topViewController()))
+        dashboard->openFor(account);
+    show(flow, {});
 }

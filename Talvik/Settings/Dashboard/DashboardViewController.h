@@ -3,6 +3,7 @@
 #include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/Services/WebView.h"
 #include "Platform/UI/UIViewController.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Main/DashboardNavigationController.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/Contacts/GrandmaSelector.h"
@@ -31,6 +32,10 @@ public:
 
     DashboardViewController();
     ~DashboardViewController() override;
+
+    // The account the admin tools are opened for, handed in before the view loads. Not a route input: the
+    // feedback's thanks unwind back here.
+    void openFor(const AccountRef &opener) { account = opener; }
 
     // The feed's button for the admin tools: only while the server offers them and the relative edits a tablet
     // user; offline it says so instead.
@@ -73,9 +78,13 @@ private:
 
     QUrl pelloranEnvironment;
     std::unique_ptr<Platform::WebView> web;
+    // The account the admin tools were opened for; none once it has ended.
+    AccountRef account;
 };
 
 struct DashboardStoryboard
     : StoryboardInitialControllerPresentable<DashboardStoryboard, DashboardNavigationController> {
     static std::shared_ptr<UIStoryboard> makeStoryboard();
+    // The admin tools' flow over everything, its first screen opened for `account`.
+    static void present(const AccountRef &account);
 };

@@ -117,8 +117,13 @@ void signInAsATabletsEditor()
 struct Openings : QuietFeatures {
     int games = 0;
     int adminTools = 0;
+    Account *adminToolsFor = nullptr;
     void openGameCenter() override { ++games; }
-    void openAdminTools() override { ++adminTools; }
+    void openAdminTools(const AccountRef &account) override
+    {
+        ++adminTools;
+        adminToolsFor = account.get();
+    }
 };
 
 FeatureHighlightOverlay *shownHighlight()
@@ -862,6 +867,10 @@ TEST_P(FeedScreen, GamesAndAdminToolsOpenOnlyOnline)
         settle();
         EXPECT_EQ(*c.opened, c.online ? 1 : 0);
         EXPECT_EQ(openings->games + openings->adminTools, *c.opened) << "only the button's own screen";
+        if (openings->adminTools) {
+            ASSERT_TRUE(openings->adminToolsFor) << "for the account the feed shows";
+            EXPECT_EQ(openings->adminToolsFor, Account::current());
+        }
         EXPECT_EQ(events.all(), c.events);
         const auto presented = [this] {
             return feed->presentedViewController() ? feed->presentedViewController()

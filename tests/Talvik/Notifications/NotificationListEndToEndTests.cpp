@@ -179,6 +179,9 @@ TEST_P(NotificationListEndToEnd, DismissingAndOpeningLowerTheCount)
     backend.logInApp();
     RecordedPages::install();
     auto list = std::make_shared<NotificationsTableViewController>();
+    Account *account = Account::current();
+    ASSERT_TRUE(account);
+    list->receive(account->ref());
     window = std::make_shared<UIWindow>();
     window->setRootViewController(std::make_shared<UINavigationController>(list));
     window->makeKeyAndVisible();

@@ -117,6 +117,9 @@ protected:
     void showScreen()
     {
         screen = std::make_shared<NotificationsTableViewController>();
+        Account *account = Account::current();
+        ASSERT_TRUE(account);
+        screen->receive(account->ref());
         show(std::make_shared<UINavigationController>(screen));
         ASSERT_TRUE(waitUntil([this] { return !server.requests("/notification/list").isEmpty(); }));
         waitUntil([this] { return !screen->refreshControl()->isRefreshing(); });

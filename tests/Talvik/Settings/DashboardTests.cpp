@@ -7,6 +7,7 @@
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UITextView.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/App/Main/DashboardNavigationController.h"
@@ -29,7 +30,12 @@ namespace {
 
 struct UsageRecorder : UsageFeature {
     int opened = 0;
-    void openUsage() override { ++opened; }
+    Account *openedFor = nullptr;
+    void openUsage(const AccountRef &account) override
+    {
+        ++opened;
+        openedFor = account.get();
+    }
 };
 
 DashboardNavigationController *dashboardFlow()
@@ -161,8 +167,10 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
     AppFeatures::shared().usage = usage;
     AppFeatures::shared().contacts->loadContacts();
     ASSERT_TRUE(waitUntil([] { return !Store::User::editableGrandmas().isEmpty(); }, 10s));
+    Account *account = Account::current();
+    ASSERT_TRUE(account);
 
-    DashboardStoryboard::present();
+    DashboardStoryboard::present(account->ref());
     ASSERT_TRUE(waitUntil([] { return dashboardFlow() != nullptr; }));
     auto *dashboard = dynamic_cast<DashboardViewController *>(dashboardFlow()->topViewController().get());
     ASSERT_TRUE(dashboard);
@@ -197,6 +205,7 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
 
     clickOn(web, QStringLiteral("usage"));
     ASSERT_TRUE(waitUntil([&] { return usage->opened == 1; }));
+    EXPECT_EQ(usage->openedFor, account) << "the usage page opens for the account the admin tools serve";
     clickOn(web, QStringLiteral("feedback"));
     ASSERT_TRUE(waitUntil([&] {
         return dynamic_cast<FeedbackFormViewController *>(dashboardFlow()->topViewController().get()) != nullptr;
@@ -262,7 +271,9 @@ TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
     ASSERT_TRUE(waitUntil([] { return !Store::User::editableGrandmas().isEmpty(); }, 10s));
     backend->failNext(QStringLiteral("/embed"), 1, 500, std::nullopt, 1500);
     CapturedOutput output;
-    DashboardStoryboard::present();
+    Account *account = Account::current();
+    ASSERT_TRUE(account);
+    DashboardStoryboard::present(account->ref());
     ASSERT_TRUE(waitUntil([] { return dashboardFlow() != nullptr; }));
     auto *dashboard = dynamic_cast<DashboardViewController *>(dashboardFlow()->topViewController().get());
     ASSERT_TRUE(dashboard && dashboard->webView());

@@ -9,6 +9,7 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UISwitch.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Main/DashboardNavigationController.h"
 #include "Talvik/Error/Link/LinkErrors.h"
@@ -301,7 +302,9 @@ TEST_P(LinkedAccounts, TheSocialTokenAndTheSignInFormAreWrittenNowhere)
 
         AppFeatures::shared().contacts->loadContacts();
         ASSERT_TRUE(waitUntil([] { return !Store::User::editableGrandmas().isEmpty(); }, 10s));
-        DashboardStoryboard::present();
+        Account *account = Account::current();
+        ASSERT_TRUE(account);
+        DashboardStoryboard::present(account->ref());
         DashboardViewController *dashboard = nullptr;
         ASSERT_TRUE(waitUntil(
             [&] {

@@ -10,6 +10,7 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Tidewell/DateSummaryViewController.h"
 #include "Talvik/Tidewell/ResponsesView.h"
 #include "Talvik/Tidewell/TidewellConnect.h"
@@ -106,6 +107,8 @@ TEST(TidewellRoad, DailyActivity)
     NotificationCenterExt::post(NotificationNameExt::logout());
     const QString jonas = backend.server().mintSession(DevBackend::Demo::secondRelativeId);
     APIEnvironment::setSessionTokenSource([jonas] { return std::optional<QString>(jonas); });
+    // Jonas's login makes his account, as the app's shell does; the tab follows it.
+    ASSERT_TRUE(Account::current());
     backend.failNext(QStringLiteral("/connect/grandmas_list"), 1, 500);
     const qsizetype lists = log.replies(QStringLiteral("/connect/grandmas_list"));
     screen->refresh();

@@ -13,6 +13,7 @@
 #include "Platform/UI/UIScreenFit.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/Tidewell/DateSummaryViewController.h"
 #include "Talvik/Tidewell/ResponsesView.h"
@@ -319,6 +320,8 @@ TEST_P(TidewellScreen, EmptyStateAndLogout)
 
     server.on(QStringLiteral("/connect/grandmas_list"), TestServer::Reply{200, R"({"result":10001})"});
     NotificationCenterExt::post(NotificationNameExt::logout());
+    // The next login makes its account, as the app's shell does; the tab follows it.
+    ASSERT_TRUE(Account::current());
     EXPECT_TRUE(screen->isEmptyStateVisible());
     EXPECT_TRUE(screen->grandmas().isEmpty());
     EXPECT_FALSE(screen->selectedGrandma());

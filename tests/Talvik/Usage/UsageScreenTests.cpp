@@ -90,12 +90,19 @@ protected:
         Platform::DateFormatEnvironment::setLocale(std::nullopt);
     }
 
+    // The account of the stored session, which the screen is opened for.
+    static AccountRef loggedIn()
+    {
+        Account *account = Account::current();
+        EXPECT_TRUE(account);
+        return account ? account->ref() : AccountRef();
+    }
     // The screen's stack as the link opens it, with its Done button.
     std::shared_ptr<UsageNavigationController> makeStack()
     {
         auto stack = std::dynamic_pointer_cast<UsageNavigationController>(
             UsageStoryboard::storyboard()->instantiateInitialViewController());
-        stack->viewWillPresent({});
+        stack->viewWillPresent(loggedIn());
         return stack;
     }
     static UsageTableViewController *screenOf(const std::shared_ptr<UsageNavigationController> &stack)
@@ -233,7 +240,9 @@ TEST_F(UsageScreen, FailedContactsCloseOnlyThisScreen)
         show(navigation);
         std::shared_ptr<UsageNavigationController> stack;
         if (pushed) {
-            navigation->pushViewController(UsageStoryboard::instance<UsageTableViewController>(), false);
+            const auto pushedScreen = UsageStoryboard::instance<UsageTableViewController>();
+            pushedScreen->receive(loggedIn());
+            navigation->pushViewController(pushedScreen, false);
             ASSERT_TRUE(dynamic_cast<UsageTableViewController *>(navigation->topViewController().get()));
         } else {
             stack = makeStack();

@@ -152,7 +152,7 @@ void FeedTableViewController::viewDidLoad()
     registerFor(UIApplication::didBecomeActiveNotification(), [this] { appDidBecomeActive(); });
     registerFor(NotificationNameExt::notAuthorized(),
                 [this](const DefaultAPIResultError &error) { unauthorizedErrorLogout(error); });
-    Account::observe(this, [this](Account &account) { attach(account); });
+    Account::observe(this, [this](Account &made) { attach(made); });
     registerForGameCenterConfig();
 
     // The cached first page shows at once.
@@ -166,11 +166,12 @@ void FeedTableViewController::viewDidLoad()
         reload(std::nullopt);
 }
 
-void FeedTableViewController::attach(Account &account)
+void FeedTableViewController::attach(Account &attached)
 {
+    account = attached.ref();
     // Whether the relative edits a tablet user is known once the contacts are in.
-    connect(&account.contacts(), &ContactsLoader::loaded, this, [this] { showTopLeftBarButton(); });
-    feed = &account.feed();
+    connect(&attached.contacts(), &ContactsLoader::loaded, this, [this] { showTopLeftBarButton(); });
+    feed = &attached.feed();
     withoutAccount.clear();
     // Paging starts from the oldest cached post.
     feed->showCached();
@@ -399,7 +400,7 @@ void FeedTableViewController::willDisplayCell(UITableView &, UITableViewCell &, 
 void FeedTableViewController::didSelectRowAt(UITableView &, const IndexPath &indexPath)
 {
     if (const auto index = postIndex(indexPath.row))
-        performGuardedSegue<PostDetailViewController>(*this, PostDetailData::of(posts().at(*index)));
+        performGuardedSegue<PostDetailViewController>(*this, PostDetailData::of(posts().at(*index), account));
 }
 
 bool FeedTableViewController::showsFacebookBanner() const
@@ -549,7 +550,7 @@ void FeedTableViewController::onTapPlayVideo(const Post &post)
 
 void FeedTableViewController::onTapComment(const Post &post)
 {
-    performGuardedSegue<PostDetailViewController>(*this, PostDetailData{post.id, true, std::nullopt, post});
+    performGuardedSegue<PostDetailViewController>(*this, PostDetailData{post.id, true, std::nullopt, post, account});
 }
 
 void FeedTableViewController::present(std::shared_ptr<UIViewController> controller)
@@ -660,7 +661,7 @@ void FeedTableViewController::applyRightBarButtonItems()
 
 void FeedTableViewController::openProfile()
 {
-    AppFeatures::shared().profile->openProfile();
+    AppFeatures::shared().profile->openProfile(account);
 }
 
 void FeedTableViewController::openGameCenter()

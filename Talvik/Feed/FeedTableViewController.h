@@ -4,6 +4,7 @@
 #include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/FeatureHighlightOverlay.h"
 #include "Platform/UI/UITableViewController.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Table/RefreshControllable.h"
 #include "Talvik/App/Table/TableHeaderReplaceable.h"
 #include "Talvik/App/Table/TableViewSectionTitle.h"
@@ -18,7 +19,6 @@
 
 #include <memory>
 
-class Account;
 class UIBarButtonItem;
 
 // Marks the screens that hiding or deleting a post returns to.
@@ -158,6 +158,8 @@ private:
     bool isLoading() const { return feed && feed->isLoading(); }
     const QList<Post> &shown() const { return feed ? feed->posts : withoutAccount; }
 
+    // The account logged in, which the usage screen and the admin tools are opened for; none while nobody is.
+    AccountRef account;
     // The feed of the account logged in; none while nobody is.
     QPointer<PostListLoader> feed;
     // With nobody logged in, the cached page as it was read.

@@ -7,6 +7,7 @@
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UITextView.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/App/Main/DashboardNavigationController.h"
@@ -159,7 +160,7 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
     auto usage = std::make_shared<UsageRecorder>();
     const auto realUsage = AppFeatures::shared().usage;
     AppFeatures::shared().usage = usage;
-    AppFeatures::shared().contacts->loadContacts();
+    AppFeatures::shared().contacts->loadContacts(*Account::current());
     ASSERT_TRUE(waitUntil([] { return !Store::User::editableGrandmas().isEmpty(); }, 10s));
 
     DashboardStoryboard::present();
@@ -258,7 +259,7 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
 // hidden.
 TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
 {
-    AppFeatures::shared().contacts->loadContacts();
+    AppFeatures::shared().contacts->loadContacts(*Account::current());
     ASSERT_TRUE(waitUntil([] { return !Store::User::editableGrandmas().isEmpty(); }, 10s));
     backend->failNext(QStringLiteral("/embed"), 1, 500, std::nullopt, 1500);
     CapturedOutput output;

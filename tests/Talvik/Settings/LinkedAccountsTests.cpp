@@ -9,6 +9,7 @@
 #include "Platform/UI/UILabel.h"
 #include "Platform/UI/UISwitch.h"
 #include "Shared/EnvConfig.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Main/DashboardNavigationController.h"
 #include "Talvik/Error/Link/LinkErrors.h"
@@ -299,7 +300,7 @@ TEST_P(LinkedAccounts, TheSocialTokenAndTheSignInFormAreWrittenNowhere)
         flow()->onTapDone();
         settle();
 
-        AppFeatures::shared().contacts->loadContacts();
+        AppFeatures::shared().contacts->loadContacts(*Account::current());
         ASSERT_TRUE(waitUntil([] { return !Store::User::editableGrandmas().isEmpty(); }, 10s));
         DashboardStoryboard::present();
         DashboardViewController *dashboard = nullptr;

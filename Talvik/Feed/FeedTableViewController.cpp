@@ -540,12 +540,13 @@ void FeedTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultEr
 
 void FeedTableViewController::onTapImage(const Post &post)
 {
-    performGuardedSegue<MediaPageViewController>(*this, MediaPageInput{post, post.media.type == MediaType::video});
+    performGuardedSegue<MediaPageViewController>(
+        *this, MediaPageInput{post, post.media.type == MediaType::video, std::nullopt, {}, account});
 }
 
 void FeedTableViewController::onTapPlayVideo(const Post &post)
 {
-    performGuardedSegue<MediaPageViewController>(*this, MediaPageInput{post, true});
+    performGuardedSegue<MediaPageViewController>(*this, MediaPageInput{post, true, std::nullopt, {}, account});
 }
 
 void FeedTableViewController::onTapComment(const Post &post)

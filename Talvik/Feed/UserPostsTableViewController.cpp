@@ -238,7 +238,8 @@ void UserPostsTableViewController::openPager(const Post &post, bool play)
     const auto person = user();
     if (!person || !loader)
         return;
-    performGuardedSegue<MediaPageViewController>(*this, MediaPageInput{post, play, person->id(), loader->posts});
+    performGuardedSegue<MediaPageViewController>(*this,
+                                                 MediaPageInput{post, play, person->id(), loader->posts, account});
 }
 
 void UserPostsTableViewController::onTapComment(const Post &post)

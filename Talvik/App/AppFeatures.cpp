@@ -71,7 +71,7 @@ public:
 
 class Contacts : public ContactsFeature {
 public:
-    void loadContacts() override { ContactsLoader::reloadForCurrentAccount(); }
+    void loadContacts(Account &account) override { account.contacts().reload(); }
 };
 
 // Opened by a link, the usage screen comes in a window of its own, with Done.

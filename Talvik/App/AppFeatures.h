@@ -14,6 +14,7 @@ class UIBarButtonItem;
 class UIViewController;
 class User;
 class VideochatSessionControl;
+class Account;
 enum class IntegrationService;
 struct Notification;
 struct PushSubject;
@@ -69,7 +70,7 @@ public:
 class ContactsFeature {
 public:
     virtual ~ContactsFeature() = default;
-    virtual void loadContacts() = 0;
+    virtual void loadContacts(Account &account) = 0;
 };
 
 // A contact's page, opened by the person's id, and what that page opens.
@@ -77,10 +78,10 @@ class ContactPageFeature {
 public:
     virtual ~ContactPageFeature() = default;
     // In a stack of its own with Done, over everything: a link or a push names the person.
-    virtual void openContactPage(qint64 userID) = 0;
+    virtual void openContactPage(const AccountRef &account, qint64 userID) = 0;
     // Pushed onto the stack the person sees: a tap on a person in a post, a comment or a notice.
-    virtual void showContactPage(qint64 userID) = 0;
-    virtual void openUserInfo(const User &user) = 0;
+    virtual void showContactPage(const AccountRef &account, qint64 userID) = 0;
+    virtual void openUserInfo(const AccountRef &account, const User &user) = 0;
     virtual void openHelpfulResources() = 0;
 };
 
@@ -89,9 +90,9 @@ public:
 class ProfileFeature {
 public:
     virtual ~ProfileFeature() = default;
-    virtual void loadProfile() = 0;
-    virtual void openProfile() = 0;
-    virtual void presentProfile() = 0;
+    virtual void loadProfile(Account &account) = 0;
+    virtual void openProfile(const AccountRef &account) = 0;
+    virtual void presentProfile(const AccountRef &account) = 0;
 };
 
 // Invitations: one handed in by a link while logged in, one stored while logged out that the feed finds once

@@ -89,10 +89,10 @@ StyledLabel *centredLabel(const QString &style, QWidget *parent)
 
 } // namespace
 
-void ContactDetailHeaderViewDelegate::showInfo(const std::shared_ptr<User> &user)
+void ContactDetailHeaderViewDelegate::showInfo(const AccountRef &account, const std::shared_ptr<User> &user)
 {
     if (user)
-        AppFeatures::shared().contactPage->openUserInfo(*user);
+        AppFeatures::shared().contactPage->openUserInfo(account, *user);
 }
 
 void ContactDetailHeaderViewDelegate::showHelpfulResources()
@@ -112,9 +112,6 @@ void ContactDetailHeaderViewDelegate::showHelpfulResources()
 
 ContactDetailHeaderView::ContactDetailHeaderView()
 {
-    // Taken once: the header belongs to the screen opened for this account, never to a later one.
-    QObject opening;
-    Account::observe(&opening, [this](Account &opened) { account = opened.ref(); });
     // Only the content view is a direct subview: it is what a host fades, over the gradient that stays.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -193,12 +190,13 @@ ContactDetailHeaderView::ContactDetailHeaderView()
 ContactDetailHeaderView::~ContactDetailHeaderView() = default;
 
 void ContactDetailHeaderView::initialize(std::shared_ptr<User> person, ContactDetailHeaderViewDelegate *newDelegate,
-                                         bool fresh)
+                                         const AccountRef &shownFor, bool fresh)
 {
     if (!person)
         return;
     setUser(person);
     delegate = newDelegate;
+    account = shownFor;
     const auto current = Store::User::current();
     if (!current || current->id() != person->id()) {
         showLocalTime();
@@ -341,7 +339,7 @@ void ContactDetailHeaderView::showLocalTime()
 void ContactDetailHeaderView::onTap()
 {
     if (delegate)
-        delegate->showInfo(user);
+        delegate->showInfo(account, user);
 }
 
 void ContactDetailHeaderView::onTapHelpfulResources()

@@ -20,8 +20,8 @@ class User;
 class ContactDetailHeaderViewDelegate {
 public:
     virtual ~ContactDetailHeaderViewDelegate() = default;
-    // The person's information screen.
-    virtual void showInfo(const std::shared_ptr<User> &user);
+    // The person's information screen, for the account the header was shown for.
+    virtual void showInfo(const AccountRef &account, const std::shared_ptr<User> &user);
     // For screens: the helpful resources list, or an alert while offline.
     virtual void showHelpfulResources();
 };
@@ -41,9 +41,11 @@ public:
 
     QWidget *gradableView() override { return this; }
 
-    // The delegate is not owned: it is the screen that shows this header. The signed-in user's own header asks the
-    // server for their profile, unless the user given has just come from there (`fresh`).
-    void initialize(std::shared_ptr<User> user, ContactDetailHeaderViewDelegate *delegate, bool fresh = false);
+    // The delegate is not owned: it is the screen that shows this header, opened for `account`. The signed-in user's
+    // own header asks the server for their profile through that account, unless the user given has just come from
+    // there (`fresh`).
+    void initialize(std::shared_ptr<User> user, ContactDetailHeaderViewDelegate *delegate, const AccountRef &account,
+                    bool fresh = false);
     // Stops the local-time clock; only a new initialize() starts it again.
     void cleanUp();
     void onTap();
@@ -85,6 +87,6 @@ private:
     std::shared_ptr<User> user;
     ContactDetailHeaderViewDelegate *delegate = nullptr;
     bool tappable = false;
-    // The account logged in when the header was made: the signed-in user's own profile is asked for through it.
+    // The account of the screen that shows the header: the signed-in user's own profile is asked for through it.
     AccountRef account;
 };

@@ -63,6 +63,15 @@ QIcon moreIcon()
 
 ContactDetailTableViewController::ContactDetailTableViewController() = default;
 
+void ContactDetailTableViewController::receive(const Input &input)
+{
+    account = input.account;
+    if (input.user)
+        setUser(input.user);
+    if (input.userID)
+        userID = input.userID;
+}
+
 void ContactDetailTableViewController::viewDidLoad()
 {
     UserPostsTableViewController::viewDidLoad();
@@ -112,7 +121,7 @@ void ContactDetailTableViewController::handleVideochatFeedback(const VideochatFe
 void ContactDetailTableViewController::handleNilUser()
 {
     const std::optional<qint64> wanted = userID;
-    ContactsLoader::reloadForCurrentAccount(Platform::guarded(weak_from_this(), [this, wanted](bool loaded) {
+    auto lookUp = Platform::guarded(weak_from_this(), [this, wanted](bool loaded) {
         const UserPtr found = loaded ? Store::User::from(wanted) : nullptr;
         if (found) {
             setUser(found);
@@ -138,7 +147,12 @@ void ContactDetailTableViewController::handleNilUser()
                 return;
             navigation->popViewController(true);
         });
-    }));
+    });
+    // Once the page's account has ended its contacts are none: nobody to show.
+    if (Account *owner = account.get())
+        owner->contacts().reload(std::move(lookUp));
+    else
+        lookUp(false);
 }
 
 void ContactDetailTableViewController::postWasUpdated(const Post &post)
@@ -228,14 +242,14 @@ ContactDetailNavigationController::ContactDetailNavigationController()
 {
 }
 
-void ContactDetailNavigationController::viewWillPresent(const std::optional<qint64> &userID)
+void ContactDetailNavigationController::viewWillPresent(const ContactDetailInput &input)
 {
     auto page = std::dynamic_pointer_cast<ContactDetailTableViewController>(topViewController());
     if (!page)
         return;
     page->navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
         LocalizedString::done(), UIBarButtonItem::Style::plain, [this] { onTapDone(); }));
-    page->userID = userID;
+    page->receive(input);
 }
 
 void ContactDetailNavigationController::onTapDone()

@@ -22,7 +22,7 @@ class ContactDetailTableViewController : public UserPostsTableViewController,
                                          public UIRouteDestination<ContactDetailTableViewController> {
     Q_OBJECT
 public:
-    void receive(const Input &input) override { setUser(input); }
+    void receive(const Input &input) override;
     ContactDetailTableViewController();
 
     std::shared_ptr<UIBarButtonItem> actionBarButtonItem;
@@ -55,10 +55,10 @@ private:
 
 // The stack a page opened from a link or a push lives in, closed with Done.
 class ContactDetailNavigationController : public UINavigationController,
-                                          public StoryboardControllerPresentable<std::optional<qint64>> {
+                                          public StoryboardControllerPresentable<ContactDetailInput> {
     Q_OBJECT
 public:
     ContactDetailNavigationController();
-    void viewWillPresent(const std::optional<qint64> &userID) override;
+    void viewWillPresent(const ContactDetailInput &input) override;
     void onTapDone();
 };

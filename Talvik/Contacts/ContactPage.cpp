@@ -14,24 +14,24 @@
 #include "Talvik/Settings/HelpfulResourcesTableViewController.h"
 #include "Talvik/Settings/Profile/ProfileTableViewController.h"
 
-void ContactPage::openContactPage(qint64 userID)
+void ContactPage::openContactPage(const AccountRef &account, qint64 userID)
 {
-    ContactsStoryboard::present<ContactDetailNavigationController>(std::optional<qint64>(userID));
+    ContactsStoryboard::present<ContactDetailNavigationController>(ContactDetailInput{account, nullptr, userID});
 }
 
-void ContactPage::showContactPage(qint64 userID)
+void ContactPage::showContactPage(const AccountRef &account, qint64 userID)
 {
     UINavigationController *stack = VisibleScreen::visibleStack();
     if (!stack) {
-        openContactPage(userID);
+        openContactPage(account, userID);
         return;
     }
     auto page = ContactsStoryboard::storyboard()->instantiate<ContactDetailTableViewController>();
-    page->userID = userID;
+    page->receive(ContactDetailInput{account, nullptr, userID});
     stack->pushViewController(page, true);
 }
 
-void ContactPage::openUserInfo(const User &user)
+void ContactPage::openUserInfo(const AccountRef &account, const User &user)
 {
     auto info = ContactsStoryboard::storyboard()->instantiate<UserInfoViewController>();
     // The stored person when there is one, so that the page shows what the store holds.
@@ -40,7 +40,7 @@ void ContactPage::openUserInfo(const User &user)
         const UserPtr current = Store::User::current();
         person = current && current->id() == user.id() ? current : std::make_shared<User>(user);
     }
-    info->setUser(person);
+    info->receive(UserInfoInput{account, person});
     VisibleScreen::show(info);
 }
 
@@ -49,30 +49,27 @@ void ContactPage::openHelpfulResources()
     HelpfulResourcesTableViewController::open();
 }
 
-void ProfilePage::loadProfile()
+void ProfilePage::loadProfile(Account &account)
 {
-    // The profile of the account logged in now, and of no later one.
-    QObject asking;
-    Account::observe(&asking, [](Account &account) {
-        account.profile().load([](Platform::Result<UserPtr, Platform::RequestError> result) {
-            if (!result)
-                Log::error(result.error().description());
-        });
+    account.profile().load([](Platform::Result<UserPtr, Platform::RequestError> result) {
+        if (!result)
+            Log::error(result.error().description());
     });
 }
 
-void ProfilePage::openProfile()
+void ProfilePage::openProfile(const AccountRef &account)
 {
     const UserPtr current = Store::User::current();
     if (!current)
         return;
     auto page = ProfileStoryboard::storyboard()->instantiate<ProfileTableViewController>();
+    page->receive(account);
     page->setUser(current);
     VisibleScreen::show(page);
 }
 
-void ProfilePage::presentProfile()
+void ProfilePage::presentProfile(const AccountRef &account)
 {
     // The page loads the current user itself.
-    ProfileStoryboard::present();
+    ProfileStoryboard::present(account);
 }

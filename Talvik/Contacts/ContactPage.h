@@ -9,10 +9,10 @@ class ContactPage : public ContactPageFeature {
 public:
     static std::shared_ptr<ContactPage> make() { return std::make_shared<ContactPage>(); }
     // In a stack of its own over everything, closed with Done; looked up among the contacts by the id.
-    void openContactPage(qint64 userID) override;
+    void openContactPage(const AccountRef &account, qint64 userID) override;
     // Pushed onto the stack the person sees; with no stack to push onto, in a stack of its own.
-    void showContactPage(qint64 userID) override;
-    void openUserInfo(const User &user) override;
+    void showContactPage(const AccountRef &account, qint64 userID) override;
+    void openUserInfo(const AccountRef &account, const User &user) override;
     void openHelpfulResources() override;
 };
 
@@ -20,7 +20,7 @@ public:
 class ProfilePage : public ProfileFeature {
 public:
     static std::shared_ptr<ProfilePage> make() { return std::make_shared<ProfilePage>(); }
-    void loadProfile() override;
-    void openProfile() override;
-    void presentProfile() override;
+    void loadProfile(Account &account) override;
+    void openProfile(const AccountRef &account) override;
+    void presentProfile(const AccountRef &account) override;
 };

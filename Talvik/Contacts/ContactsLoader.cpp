@@ -3,7 +3,6 @@
 #include "Core/API/Provider/RequestScope.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
-#include "Talvik/App/Account/Account.h"
 #include "Talvik/Response/User/UserContactsWithWeatherResponse.h"
 
 #include <QSet>
@@ -22,20 +21,6 @@ ContactsLoader::~ContactsLoader()
 QList<UserPtr> ContactsLoader::contacts() const
 {
     return Store::User::list();
-}
-
-void ContactsLoader::reloadForCurrentAccount(std::function<void(bool loaded)> done)
-{
-    // The loader of the account logged in now, and of no later one.
-    ContactsLoader *loader = nullptr;
-    {
-        QObject asking;
-        Account::observe(&asking, [&loader](Account &account) { loader = &account.contacts(); });
-    }
-    if (loader)
-        loader->reload(std::move(done));
-    else if (done)
-        done(false);
 }
 
 void ContactsLoader::reload(std::function<void(bool loaded)> done)

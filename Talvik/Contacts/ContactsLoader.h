@@ -24,8 +24,6 @@ public:
     // `done` hears whether the reply was stored: false on a failure, which leaves the stored list as it was, and
     // when the account goes before the reply.
     void reload(std::function<void(bool loaded)> done = {});
-    // The same for the account logged in now; with none, `done` hears false at once.
-    static void reloadForCurrentAccount(std::function<void(bool loaded)> done = {});
 
     // The stored contacts.
     QList<UserPtr> contacts() const;

@@ -53,8 +53,9 @@ void ContactsTableViewController::viewDidLoad()
     registerFor(NotificationNameExt::reloadContacts(), [this] { reloadTableView(); });
     // Whoever stored a new list, the rows follow it: after a login as another relative the shell loads that family
     // while the tab may already be on screen.
-    Account::observe(this, [this](Account &account) {
-        connect(&account.contacts(), &ContactsLoader::loaded, this, [this] { reloadTableView(); });
+    Account::observe(this, [this](Account &shown) {
+        account = shown.ref();
+        connect(&shown.contacts(), &ContactsLoader::loaded, this, [this] { reloadTableView(); });
     });
     addRefreshControl();
 
@@ -121,7 +122,7 @@ void ContactsTableViewController::refresh()
 
 void ContactsTableViewController::reload(bool logFailure)
 {
-    ContactsLoader::reloadForCurrentAccount(Platform::guarded(weak_from_this(), [this, logFailure](bool loaded) {
+    auto reloaded = Platform::guarded(weak_from_this(), [this, logFailure](bool loaded) {
         endRefreshing();
         if (!loaded) {
             // The first load fails quietly: the stored rows stand until the next pull.
@@ -131,7 +132,12 @@ void ContactsTableViewController::reload(bool logFailure)
         }
         // After the refresh control has settled, and also while the tab is on screen.
         MainQueue::async(Platform::guarded(weak_from_this(), [this] { reloadTableView(); }));
-    }));
+    });
+    // Between accounts there is nobody's list to ask for.
+    if (Account *shown = account.get())
+        shown->contacts().reload(std::move(reloaded));
+    else
+        reloaded(false);
 }
 
 int ContactsTableViewController::numberOfRowsInSection(UITableView &, int section)
@@ -174,7 +180,8 @@ void ContactsTableViewController::didSelectRowAt(UITableView &, const IndexPath 
         return;
     const QList<UserPtr> people = indexPath.section == 0 ? starred() : unstarred();
     if (indexPath.row < people.size())
-        performGuardedSegue<ContactDetailTableViewController>(*this, people.at(indexPath.row));
+        performGuardedSegue<ContactDetailTableViewController>(
+            *this, ContactDetailInput{account, people.at(indexPath.row), std::nullopt});
 }
 
 void ContactsTableViewController::onTapInviteContacts()

@@ -5,6 +5,7 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/UI/Generic/View/SeguePerformable.h"
 #include "Platform/UI/UITableViewController.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Table/RefreshControllable.h"
 
 class Button;
@@ -46,4 +47,7 @@ protected:
 private:
     // Asks the server; a reply is stored only for the session that asked, then the rows are drawn again.
     void reload(bool logFailure);
+
+    // The account the tab shows now, followed from one to the next.
+    AccountRef account;
 };

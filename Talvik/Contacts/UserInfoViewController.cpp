@@ -148,6 +148,12 @@ void UserInfoFooterView::onTapAddContactInfo()
 
 UserInfoViewController::UserInfoViewController() = default;
 
+void UserInfoViewController::receive(const Input &input)
+{
+    account = input.account;
+    setUser(input.user);
+}
+
 void UserInfoViewController::setUser(const UserPtr &person)
 {
     shown = person;
@@ -184,11 +190,6 @@ QList<ContactItem> UserInfoViewController::additionals() const
 void UserInfoViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
-    {
-        // Taken once: a later account's profile is none of this page's business.
-        QObject opening;
-        Account::observe(&opening, [this](Account &opened) { account = opened.ref(); });
-    }
     log(AnalyticsEvent::userInfoView());
     auto *outer = new QVBoxLayout(view());
     outer->setContentsMargins(0, 0, 0, 0);

@@ -83,7 +83,7 @@ class UserInfoViewController : public UIViewController,
                                public UIRouteDestination<UserInfoViewController> {
     Q_OBJECT
 public:
-    void receive(const Input &input) override { setUser(input); }
+    void receive(const Input &input) override;
     UserInfoViewController();
 
     UserPtr user() const { return shown; }
@@ -143,6 +143,6 @@ private:
     UserPtr shown;
     bool editMode = false;
     bool changed = false;
-    // The account logged in when the page opened: the relative's own profile is loaded and saved through it.
+    // The account the page was opened for: the relative's own profile is loaded and saved through it.
     AccountRef account;
 };

@@ -400,7 +400,7 @@ void FeedTableViewController::willDisplayCell(UITableView &, UITableViewCell &, 
 void FeedTableViewController::didSelectRowAt(UITableView &, const IndexPath &indexPath)
 {
     if (const auto index = postIndex(indexPath.row))
-        performGuardedSegue<PostDetailViewController>(*this, PostDetailData::of(posts().at(*index)));
+        performGuardedSegue<PostDetailViewController>(*this, PostDetailData::of(posts().at(*index), account));
 }
 
 bool FeedTableViewController::showsFacebookBanner() const
@@ -540,17 +540,18 @@ void FeedTableViewController::didReceiveAPIUnauthorized(const DefaultAPIResultEr
 
 void FeedTableViewController::onTapImage(const Post &post)
 {
-    performGuardedSegue<MediaPageViewController>(*this, MediaPageInput{post, post.media.type == MediaType::video});
+    performGuardedSegue<MediaPageViewController>(
+        *this, MediaPageInput{post, post.media.type == MediaType::video, std::nullopt, {}, account});
 }
 
 void FeedTableViewController::onTapPlayVideo(const Post &post)
 {
-    performGuardedSegue<MediaPageViewController>(*this, MediaPageInput{post, true});
+    performGuardedSegue<MediaPageViewController>(*this, MediaPageInput{post, true, std::nullopt, {}, account});
 }
 
 void FeedTableViewController::onTapComment(const Post &post)
 {
-    performGuardedSegue<PostDetailViewController>(*this, PostDetailData{post.id, true, std::nullopt, post});
+    performGuardedSegue<PostDetailViewController>(*this, PostDetailData{post.id, true, std::nullopt, post, account});
 }
 
 void FeedTableViewController::present(std::shared_ptr<UIViewController> controller)
@@ -661,7 +662,7 @@ void FeedTableViewController::applyRightBarButtonItems()
 
 void FeedTableViewController::openProfile()
 {
-    AppFeatures::shared().profile->openProfile();
+    AppFeatures::shared().profile->openProfile(account);
 }
 
 void FeedTableViewController::openGameCenter()

@@ -8,7 +8,7 @@ void UserImageTappable::onTapImage(qint64 userID)
 {
     const auto current = Store::User::current();
     if (current && current->id() == userID)
-        AppFeatures::shared().profile->openProfile();
+        AppFeatures::shared().profile->openProfile(tappedFor());
     else
-        AppFeatures::shared().contactPage->showContactPage(userID);
+        AppFeatures::shared().contactPage->showContactPage(tappedFor(), userID);
 }

@@ -159,7 +159,7 @@ void UserPostsTableViewController::initalizeHeaderView(const std::shared_ptr<Use
         std::make_shared<Paging>(loader->posts.isEmpty() ? std::nullopt : std::optional(loader->posts.last().posted));
     auto *shown = ContactDetailHeaderView::root();
     connect(shown, &ContactDetailHeaderView::redrawn, this, [this] { keepHeaderInView(); });
-    shown->initialize(person, this, fresh);
+    shown->initialize(person, this, account, fresh);
     tableView()->setBackgroundView(shown);
     addRefreshControl();
     reload(std::nullopt);
@@ -218,7 +218,8 @@ void UserPostsTableViewController::willDisplayCell(UITableView &, UITableViewCel
 void UserPostsTableViewController::didSelectRowAt(UITableView &, const IndexPath &indexPath)
 {
     if (loader && indexPath.row < loader->posts.size())
-        performGuardedSegue<PostDetailViewController>(*this, PostDetailData::of(loader->posts.at(indexPath.row)));
+        performGuardedSegue<PostDetailViewController>(*this,
+                                                      PostDetailData::of(loader->posts.at(indexPath.row), account));
 }
 
 void UserPostsTableViewController::onTapImage(const Post &post)
@@ -237,12 +238,13 @@ void UserPostsTableViewController::openPager(const Post &post, bool play)
     const auto person = user();
     if (!person || !loader)
         return;
-    performGuardedSegue<MediaPageViewController>(*this, MediaPageInput{post, play, person->id(), loader->posts});
+    performGuardedSegue<MediaPageViewController>(*this,
+                                                 MediaPageInput{post, play, person->id(), loader->posts, account});
 }
 
 void UserPostsTableViewController::onTapComment(const Post &post)
 {
-    performGuardedSegue<PostDetailViewController>(*this, PostDetailData{post.id, true, std::nullopt, post});
+    performGuardedSegue<PostDetailViewController>(*this, PostDetailData{post.id, true, std::nullopt, post, account});
 }
 
 void UserPostsTableViewController::present(std::shared_ptr<UIViewController> controller)

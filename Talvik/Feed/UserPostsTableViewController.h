@@ -30,6 +30,9 @@ public:
 
     // Whose posts; set by whoever opens the screen, before its view loads.
     std::optional<qint64> userID;
+    // The account the screen was opened for, set with the person: the header asks for the relative's own profile
+    // through it, and the person's information opens for it.
+    AccountRef account;
     // Known from the contacts for `userID`, or assigned by a subclass that fetched the person.
     std::shared_ptr<User> user();
     void setUser(std::shared_ptr<User> user);

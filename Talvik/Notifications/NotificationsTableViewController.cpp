@@ -354,10 +354,10 @@ void NotificationsTableViewController::didSelectRowAt(UITableView &, const Index
     if ((kind == N::newCommentMyPost || kind == N::newCommentSibling || kind == N::newCommentByGrandma) && n->post()) {
         const auto comment = n->comment();
         segued = performGuardedSegue<PostDetailViewController>(
-            *this,
-            PostDetailData{n->post()->id, false, comment ? std::optional(comment->id) : std::nullopt, std::nullopt});
+            *this, PostDetailData{n->post()->id, false, comment ? std::optional(comment->id) : std::nullopt,
+                                  std::nullopt, account});
     } else if ((kind == N::contactsBirthdays || kind == N::contactsNewInvite) && n->user()) {
-        AppFeatures::shared().contactPage->showContactPage(n->user()->id());
+        AppFeatures::shared().contactPage->showContactPage(account, n->user()->id());
     }
     // A screen pushed over the list rebuilds it when the person comes back; otherwise the row moves to Seen now.
     if (!segued)

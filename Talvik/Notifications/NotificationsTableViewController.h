@@ -85,6 +85,8 @@ public:
     void didReceiveAPIUnauthorized(const DefaultAPIResultError &error) override;
 
 protected:
+    // A photo tapped in the list opens its person for the list's account.
+    AccountRef tappedFor() const override { return account; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     int numberOfSections(UITableView &) override { return 2; }

@@ -24,6 +24,15 @@
 #include "Talvik/Notifications/StoreNotification.h"
 #include "Talvik/Response/EmptyResponse.h"
 
+AccountRef PushAccountFollowing::routedAccount()
+{
+    if (!follower) {
+        follower = std::make_unique<QObject>();
+        Account::observe(follower.get(), [this](Account &account) { followed = account.ref(); });
+    }
+    return followed;
+}
+
 void PushSubjectHandleable::handle(const Notification &push, PushSubject withSubject)
 {
     Account::requests().request<EmptyResponse>(notificationApiProvider(), NotificationAPI::opened(push.id), nullptr,
@@ -50,14 +59,20 @@ void PushSubjectHandleable::handle(const Notification &push, PushSubject withSub
     case PushSubject::newMediaNightly:
         center.post(NotificationNameExt::newMediaNightly());
         break;
-    case PushSubject::inviteRegisterCompleted:
+    case PushSubject::inviteRegisterCompleted: {
         MainQueue::async(
             [] { (new Banner(LocalizedString::Invite::loadingPosts(), UIColor::bannerBlue()))->present(nullptr); });
         center.post(NotificationNameExt::refreshFeed());
         // The contacts screens refresh once the reload has ended, whether it brought the new contact or not.
-        ContactsLoader::reloadForCurrentAccount(
-            [](bool) { Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::refreshContacts()); });
+        auto refresh = [](bool) {
+            Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::refreshContacts());
+        };
+        if (Account *account = routedAccount().get())
+            account->contacts().reload(refresh);
+        else
+            refresh(false);
         break;
+    }
     case PushSubject::integrationUpdated:
         AppFeatures::shared().socialNetwork->refreshLinkedAccounts(false);
         center.post(NotificationNameExt::refreshIntegrations());
@@ -105,7 +120,8 @@ void PushSubjectNotifyHandleable::openPost(const PostDetailData &data)
 
 void PushSubjectNotifyHandleable::openContactPage(qint64 contactID)
 {
-    AppFeatures::shared().contactPage->openContactPage(contactID);
+    if (const AccountRef account = routedAccount())
+        AppFeatures::shared().contactPage->openContactPage(account, contactID);
 }
 
 void PushSubjectNotifyHandleable::openLink(const QUrl &url)
@@ -131,7 +147,7 @@ void PushSubjectNotifyHandleable::handle(const std::optional<Notification> &noti
                 title = LocalizedString::Notification::New::post();
             const auto comment = n.comment();
             const PostDetailData data{post->id, false, comment ? std::optional(comment->id) : std::nullopt,
-                                      std::nullopt};
+                                      std::nullopt, routedAccount()};
             open(
                 n, title, [this, data] { openPost(data); }, byPerson);
         } else if (contact) {
@@ -144,8 +160,8 @@ void PushSubjectNotifyHandleable::handle(const std::optional<Notification> &noti
             Log::warning(QStringLiteral("A notice's link was not opened: %1").arg(URLHandleable::maskedForLog(*n.uri)));
         } else if (withSubject == N::contactsNewInvite) {
             // The invitee became a contact after the contacts were last stored: it opens once a reload knows it.
-            ContactsLoader::reloadForCurrentAccount(
-                Platform::guarded(lifetime, [this, n, withSubject, byPerson](bool loaded) {
+            if (Account *account = routedAccount().get())
+                account->contacts().reload(Platform::guarded(lifetime, [this, n, withSubject, byPerson](bool loaded) {
                     const auto invitee = n.user();
                     if (const auto contact = loaded && invitee ? Store::User::from(invitee->id()) : nullptr)
                         openContact(n, contact->id(), withSubject, byPerson);

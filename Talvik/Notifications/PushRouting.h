@@ -1,17 +1,38 @@
 #pragma once
 
 #include "Core/API/TargetType/UserAPI.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Link/URLHandleable.h"
 #include "Talvik/Notifications/Notification.h"
 #include "Talvik/PostDetail/PostDetailData.h"
 #include "Talvik/TargetType/NotificationAPI.h"
 #include "Talvik/TargetType/TrackAPI.h"
 
+#include <QObject>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
+// The account pushes are routed for, followed from one account to the next for the receiver's life: what a push
+// reloads or opens is that account's, and with none (between accounts) nothing is.
+class PushAccountFollowing {
+public:
+    virtual ~PushAccountFollowing() = default;
+
+protected:
+    AccountRef routedAccount();
+
+private:
+    // Set up once, with the first push: the receiver starts following accounts then.
+    std::unique_ptr<QObject> follower;
+    AccountRef followed;
+};
+
 // Push subjects: report the opening, then hand the event to the feature that owns it.
-class PushSubjectHandleable : public virtual NotificationAPIConsumer, public virtual UserAPIConsumer {
+class PushSubjectHandleable : public virtual NotificationAPIConsumer,
+                              public virtual UserAPIConsumer,
+                              public virtual PushAccountFollowing {
 public:
     virtual ~PushSubjectHandleable() = default;
     virtual void handle(const Notification &push, PushSubject withSubject);
@@ -22,7 +43,8 @@ public:
 class PushSubjectNotifyHandleable : public virtual NotificationAPIConsumer,
                                     public virtual TrackAPIConsumer,
                                     public virtual UserAPIConsumer,
-                                    public virtual URLHandleable {
+                                    public virtual URLHandleable,
+                                    public virtual PushAccountFollowing {
 public:
     virtual ~PushSubjectNotifyHandleable() = default;
     virtual void handle(const std::optional<Notification> &notification, PushSubject::Notify withSubject);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/UIRoute.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Model/Post.h"
 
 #include <QList>
@@ -16,6 +17,8 @@ struct MediaPageInput {
     bool play = false;
     std::optional<qint64> authorID;
     QList<Post> shown;
+    // The account the pager is opened for: a post's comments open for it.
+    AccountRef account;
 };
 
 template <>

@@ -142,7 +142,8 @@ void PagingMediaViewController::onTapComments()
     if (!shown || !navigation)
         return;
     auto detail = std::make_shared<PostDetailViewController>();
-    detail->data = PostDetailData{shown->id, false, std::nullopt, std::nullopt};
+    MediaPageViewController *pager = pageViewController();
+    detail->data = PostDetailData{shown->id, false, std::nullopt, std::nullopt, pager ? pager->account : AccountRef()};
     navigation->pushViewController(detail, true);
 }
 
@@ -178,6 +179,7 @@ void MediaPageViewController::initializeForFeed(const std::optional<Post> &start
 
 void MediaPageViewController::receive(const Input &input)
 {
+    account = input.account;
     if (input.authorID)
         initializeForAuthor(*input.authorID, input.post, input.shown, input.play);
     else

@@ -66,6 +66,8 @@ class MediaPageViewController : public UIPageViewController,
 public:
     void receive(const Input &input) override;
 
+    // The account the pager was opened for.
+    AccountRef account;
     std::optional<Post> startingPost;
     bool play = false;
     std::shared_ptr<PagingMediaViewController> tempController;

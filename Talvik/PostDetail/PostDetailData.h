@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Model/Post.h"
 
 #include <optional>
@@ -13,7 +14,12 @@ struct PostDetailData {
     std::optional<qint64> commentID;
     // The opener's copy, used when the store has none.
     std::optional<Post> post;
+    // The account the post is opened for: a tap on a person in it opens their page for that account.
+    AccountRef account;
 
     // A post opened as it stands, by a tap on it in a list.
-    static PostDetailData of(const Post &post) { return {post.id, false, std::nullopt, post}; }
+    static PostDetailData of(const Post &post, const AccountRef &account)
+    {
+        return {post.id, false, std::nullopt, post, account};
+    }
 };

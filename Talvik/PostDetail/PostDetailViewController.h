@@ -85,6 +85,8 @@ public:
     void onTapImage(const Post &post) override;
     void onTapPlayVideo(const Post &post) override;
     using UserImageTappable::onTapImage;
+    // A person tapped in the post opens for the account the post was opened for.
+    AccountRef tappedFor() const override { return data ? data->account : AccountRef(); }
     void onTapLoadPreviousComments() override;
 
     // TextViewControllerDelegate

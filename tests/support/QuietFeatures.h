@@ -40,14 +40,14 @@ public:
     QWidget *makeUploadHeader(FeedTableViewController &feed) override { return makeFeedUploadHeader(feed); }
     void openShareDecision() override { }
     bool openPost(const PostDetailData &) override { return false; }
-    void loadContacts() override { }
-    void openContactPage(qint64) override { }
-    void showContactPage(qint64) override { }
-    void openUserInfo(const User &) override { }
+    void loadContacts(Account &) override { }
+    void openContactPage(const AccountRef &, qint64) override { }
+    void showContactPage(const AccountRef &, qint64) override { }
+    void openUserInfo(const AccountRef &, const User &) override { }
     void openHelpfulResources() override { }
-    void loadProfile() override { }
-    void openProfile() override { }
-    void presentProfile() override { }
+    void loadProfile(Account &) override { }
+    void openProfile(const AccountRef &) override { }
+    void presentProfile(const AccountRef &) override { }
     void checkInvite(const QString &) override { }
     void checkPendingInvite() override { }
     void fetchInvite(const QString &, const QString &, std::function<void(bool)> done) override { done(false); }

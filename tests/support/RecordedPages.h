@@ -11,16 +11,19 @@ class RecordedPages : public ContactPageFeature, public ProfileFeature {
 public:
     QStringList opened;
 
-    void openContactPage(qint64 userID) override
+    void openContactPage(const AccountRef &, qint64 userID) override
     {
         opened << QStringLiteral("ContactDetail %1 on its own stack").arg(userID);
     }
-    void showContactPage(qint64 userID) override { opened << QStringLiteral("ContactDetail %1").arg(userID); }
-    void openUserInfo(const User &) override { }
+    void showContactPage(const AccountRef &, qint64 userID) override
+    {
+        opened << QStringLiteral("ContactDetail %1").arg(userID);
+    }
+    void openUserInfo(const AccountRef &, const User &) override { }
     void openHelpfulResources() override { }
-    void loadProfile() override { }
-    void openProfile() override { opened << QStringLiteral("Profile"); }
-    void presentProfile() override { opened << QStringLiteral("present Profile"); }
+    void loadProfile(Account &) override { }
+    void openProfile(const AccountRef &) override { opened << QStringLiteral("Profile"); }
+    void presentProfile(const AccountRef &) override { opened << QStringLiteral("present Profile"); }
 
     static std::shared_ptr<RecordedPages> install()
     {

@@ -147,17 +147,17 @@ bool RecordedFeatures::openPost(const PostDetailData &data)
     return true;
 }
 
-void RecordedFeatures::openContactPage(qint64 userID)
+void RecordedFeatures::openContactPage(const AccountRef &, qint64 userID)
 {
     steps << QStringLiteral("present ContactDetail %1").arg(userID);
 }
 
-void RecordedFeatures::openProfile()
+void RecordedFeatures::openProfile(const AccountRef &)
 {
     steps << "show Profile";
 }
 
-void RecordedFeatures::presentProfile()
+void RecordedFeatures::presentProfile(const AccountRef &)
 {
     steps << "present Profile";
 }
@@ -233,13 +233,13 @@ void RecordedFeatures::checkDataAccess(UIViewController *screen)
     checkedOn = screen;
 }
 
-void RecordedFeatures::loadProfile()
+void RecordedFeatures::loadProfile(Account &)
 {
     if (account)
         steps << "profile";
 }
 
-void RecordedFeatures::loadContacts()
+void RecordedFeatures::loadContacts(Account &)
 {
     if (account)
         steps << "contacts";

@@ -41,9 +41,9 @@ public:
     void requeuePendingPosts(bool afterLaunch) override;
     void loadUnreadCount() override;
     bool openPost(const PostDetailData &data) override;
-    void openContactPage(qint64 userID) override;
-    void openProfile() override;
-    void presentProfile() override;
+    void openContactPage(const AccountRef &account, qint64 userID) override;
+    void openProfile(const AccountRef &account) override;
+    void presentProfile(const AccountRef &account) override;
     void openInvite() override;
     void openSettings() override;
     void openIntegration(IntegrationService service) override;
@@ -59,8 +59,8 @@ public:
     void refreshLink() override;
     void checkDataAccess(UIViewController *screen) override;
     bool reopenAnsweredCall() override { return callUp; }
-    void loadProfile() override;
-    void loadContacts() override;
+    void loadProfile(Account &account) override;
+    void loadContacts(Account &account) override;
     void loadNotifications() override;
     void refreshLinkedAccounts(bool onlyWhenStale) override;
 

@@ -251,8 +251,10 @@ void AppDelegate::loginSuccess()
 {
     registerDevice(true);
     const AppFeatures &features = AppFeatures::shared();
-    features.profile->loadProfile();
-    features.contacts->loadContacts();
+    if (Account *account = Account::current()) {
+        features.profile->loadProfile(*account);
+        features.contacts->loadContacts(*account);
+    }
     loadNotifications();
     features.socialNetwork->refreshLinkedAccounts(false);
 }

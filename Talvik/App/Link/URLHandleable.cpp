@@ -54,6 +54,13 @@ std::optional<QString> param(const QHash<QString, QString> &params, const QStrin
     return found == params.constEnd() ? std::nullopt : std::optional<QString>(*found);
 }
 
+// The account logged in now, for a page a link opens; with nobody logged in, none.
+AccountRef loggedInAccount()
+{
+    Account *account = Account::current();
+    return account ? account->ref() : AccountRef();
+}
+
 } // namespace
 
 const UniversalLinkHosts &UniversalLinkHosts::current()
@@ -240,19 +247,19 @@ void URLHandleable::handleNativeOpen(const QStringList &pathComponents, const Pa
     const AppFeatures &features = AppFeatures::shared();
     if (route == QStringLiteral("contact")) {
         if (id)
-            features.contactPage->openContactPage(*id);
+            features.contactPage->openContactPage(loggedInAccount(), *id);
     } else if (route == QStringLiteral("tidewell")) {
         NotificationCenterExt::post(NotificationNameExt::showTabTidewell(), id);
     } else if (route == QStringLiteral("post")) {
         // Only a post among the stored recent posts opens.
         if (id && Store::Post::from(id))
-            features.postDetail->openPost(PostDetailData{*id, false, std::nullopt, std::nullopt});
+            features.postDetail->openPost(PostDetailData{*id, false, std::nullopt, std::nullopt, loggedInAccount()});
     } else if (route == QStringLiteral("settings")) {
         features.settings->openSettings();
     } else if (route == QStringLiteral("invite")) {
         features.invite->openInvite();
     } else if (route == QStringLiteral("profile")) {
-        features.profile->presentProfile();
+        features.profile->presentProfile(loggedInAccount());
     } else if (route == QStringLiteral("usage")) {
         // With nobody logged in the screen shows the generic error and closes.
         Account *account = Account::current();

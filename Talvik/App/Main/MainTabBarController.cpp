@@ -11,6 +11,7 @@
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/Main/TabTitleable.h"
@@ -34,10 +35,14 @@ void MainTabBarController::viewDidLoad()
     setupTabTitles();
     if (!APIUserContext::hasSession())
         return;
+    // The login's account is made now: screens that follow accounts attach to it.
+    Account *account = Account::current();
+    if (!account)
+        return;
     const AppFeatures &features = AppFeatures::shared();
     if (!Store::User::current())
-        features.profile->loadProfile();
-    features.contacts->loadContacts();
+        features.profile->loadProfile(*account);
+    features.contacts->loadContacts(*account);
 }
 
 void MainTabBarController::viewWillAppear(bool animated)

@@ -13,11 +13,12 @@ void ProfileNavigationController::viewDidLoad()
     });
 }
 
-void ProfileNavigationController::viewWillPresent(const std::monostate &)
+void ProfileNavigationController::viewWillPresent(const AccountRef &account)
 {
     auto profile = std::dynamic_pointer_cast<ProfileTableViewController>(topViewController());
     if (!profile)
         return;
+    profile->receive(account);
     addFlowDoneButton(*this, *profile, [this] { onTapDone(); });
 }
 

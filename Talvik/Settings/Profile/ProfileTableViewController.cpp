@@ -47,11 +47,6 @@ ProfileTableViewController::ProfileTableViewController() = default;
 
 void ProfileTableViewController::viewDidLoad()
 {
-    {
-        // Taken once: the page does not follow a later account.
-        QObject opening;
-        Account::observe(&opening, [this](Account &opened) { account = opened.ref(); });
-    }
     UserPostsTableViewController::viewDidLoad();
     log(AnalyticsEvent::profileView());
     createEditProfileBarButtonItem();
@@ -124,7 +119,7 @@ void ProfileTableViewController::createEditProfileBarButtonItem()
 void ProfileTableViewController::onTapEditProfile()
 {
     log(AnalyticsEvent::profileEdit());
-    performGuardedSegue<UserInfoViewController>(*this, Store::User::current());
+    performGuardedSegue<UserInfoViewController>(*this, UserInfoInput{account, Store::User::current()});
 }
 
 void ProfileTableViewController::viewWillAppear(bool animated)
@@ -158,7 +153,7 @@ void ProfileTableViewController::reloadHeader()
             return;
         }
         if (auto *shown = header())
-            shown->initialize(current, this);
+            shown->initialize(current, this, account);
     }));
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Core/API/TargetType/UserAPI.h"
-#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/Error/User/UserErrors.h"
 #include "Talvik/Feed/PostUpdateNotifiable.h"
 #include "Talvik/Feed/UserPostsTableViewController.h"
 #include "Talvik/Settings/Profile/ProfileNavigationController.h"
+#include "Talvik/Settings/Profile/ProfileRoute.h"
 
 class UIButton;
 
@@ -17,9 +17,12 @@ class ProfileTableViewController : public UserPostsTableViewController,
                                    public PostUpdateNotifiable,
                                    public UserProfileWithWeatherErrorDelegate,
                                    public UserAPIConsumer,
-                                   public StoryboardControllerInstantiable {
+                                   public StoryboardControllerInstantiable,
+                                   public UIRouteDestination<ProfileTableViewController> {
     Q_OBJECT
 public:
+    // The account the page is opened for: the profile it shows is that account's.
+    void receive(const Input &opener) override { account = opener; }
     // Where the posts start when the header needs no more room.
     static constexpr int headerInset = 300;
 
@@ -44,8 +47,6 @@ protected:
 private:
     void createEditProfileBarButtonItem();
     UIButton *editButton = nullptr;
-    // The account logged in when the page was made: the profile it shows is that account's.
-    AccountRef account;
 };
 
 // The profile's screens: the own page (first in its own navigation when the profile link presents it), the editing

@@ -179,8 +179,11 @@ TEST_F(AccountTest, AnObserverFollowsEachNextAccount)
         QObject::connect(&account.contacts(), &ContactsLoader::loaded, screen.get(), [&] { heard << "loaded"; });
     });
     const auto reload = [] {
+        Account *account = Account::current();
+        if (!account)
+            return false;
         std::optional<bool> loaded;
-        ContactsLoader::reloadForCurrentAccount([&](bool ok) { loaded = ok; });
+        account->contacts().reload([&](bool ok) { loaded = ok; });
         EXPECT_TRUE(waitUntil([&] { return loaded.has_value(); }));
         return loaded.value_or(false);
     };

@@ -394,6 +394,8 @@ TEST_F(Delegate, ALoginRegistersAndReloadsTheAccount)
     UIApplication::shared().launch(delegate, {});
     ASSERT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 1; }));
     steps.clear();
+    // As a login does, the session is kept before the login is announced.
+    Keychain::setSession(QStringLiteral("s"));
     NotificationCenterExt::post(NotificationNameExt::loginSuccess());
     EXPECT_EQ(steps, QStringList({"profile", "contacts", "notifications", "links"}));
     EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 2; }))

@@ -14,6 +14,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/App/Link/URLHandleable.h"
@@ -55,7 +56,10 @@ using namespace DevBackend::Demo;
 namespace {
 
 // A screen with people's photos on it, as the feed, a post and the notices are.
-class PhotoTapScreen : public UIViewController, public virtual UserImageTappable { };
+class PhotoTapScreen : public UIViewController, public virtual UserImageTappable {
+protected:
+    AccountRef tappedFor() const override { return Account::current()->ref(); }
+};
 
 class ContactsEndToEnd : public SignedInUITest {
 protected:
@@ -311,7 +315,7 @@ TEST_P(ContactsEndToEnd, APageOpenedByIdLooksThePersonUp)
     // The clock stands still: the three seconds pass when the test moves it on.
     Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));
     const auto pushed = [&](qint64 id) {
-        ContactPage().showContactPage(id);
+        ContactPage().showContactPage(Account::current()->ref(), id);
         settle();
         EXPECT_EQ(navigation->viewControllers().size(), 2u) << id;
         return std::dynamic_pointer_cast<ContactDetailTableViewController>(navigation->topViewController());

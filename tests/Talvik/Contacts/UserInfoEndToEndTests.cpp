@@ -67,7 +67,7 @@ protected:
     std::shared_ptr<UserInfoViewController> show(const UserPtr &person)
     {
         auto info = ContactsStoryboard::storyboard()->instantiate<UserInfoViewController>();
-        info->setUser(person);
+        info->receive(UserInfoInput{Account::current()->ref(), person});
         navigation = std::make_shared<UINavigationController>(info);
         window = std::make_shared<UIWindow>();
         window->setRootViewController(navigation);

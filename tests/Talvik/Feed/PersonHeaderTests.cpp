@@ -31,7 +31,7 @@ const QJsonObject bergen{{"id", 3}, {"display", "Bergen, Norway"}, {"timezone", 
 class RecordingDelegate : public ContactDetailHeaderViewDelegate {
 public:
     QList<qint64> shown;
-    void showInfo(const std::shared_ptr<User> &user) override { shown << (user ? user->id() : -1); }
+    void showInfo(const AccountRef &, const std::shared_ptr<User> &user) override { shown << (user ? user->id() : -1); }
 };
 
 class PersonHeaderTest : public UITest {
@@ -104,7 +104,7 @@ TEST_F(PersonHeaderTest, showsAContactWithClockAndTapAndTheSignedInUserWithout)
         header->setParent(host->view());
         header->resize(390, 328);
         header->show();
-        header->initialize(decodeUser(c.person), &delegate);
+        header->initialize(decodeUser(c.person), &delegate, AccountRef());
         settle();
 
         EXPECT_EQ(header->nameLabel->text(), decodeUser(c.person)->name());

@@ -7,6 +7,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/App/Main/TabRootControllers.h"
@@ -65,7 +66,7 @@ TEST_P(NotificationListEndToEnd, PhotosOpeningAndARefusedSession)
     ASSERT_TRUE(backend.storeLogin());
     backend.logInApp();
     QStringList &opened = RecordedPages::install()->opened;
-    AppFeatures::shared().contacts->loadContacts();
+    AppFeatures::shared().contacts->loadContacts(*Account::current());
     ASSERT_TRUE(waitUntil([] { return Store::User::list().size() >= 3; }, 10s)) << "the family is stored";
 
     auto navigation = std::dynamic_pointer_cast<FeedNavigationController>(

@@ -1,3 +1,5 @@
+#include "Core/API/Coding/JSONCoding.h"
+#include "Core/API/Context/APIEnvironment.h"
 #include "Core/Module/Notification/Name/PushNotificationName.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
@@ -42,6 +44,26 @@ protected:
 
 public:
     std::function<void()> pendingView;
+};
+
+// The receipt with the app's own opening of a contact's page, in use, its in-app alert's View kept for later.
+class ContactOpeningReceiver : public PushNotificationsReceivable {
+public:
+    std::function<void()> pendingView;
+
+protected:
+    bool hasSession() const override { return true; }
+    bool isApplicationActive() const override { return true; }
+    void presentAlert(const std::optional<QString> &, const QString &, std::function<void()> onView) override
+    {
+        pendingView = std::move(onView);
+    }
+};
+
+// Contact pages recorded by the account they are opened for.
+struct ContactPagesByAccount : QuietFeatures {
+    QList<Account *> openedFor;
+    void openContactPage(const AccountRef &account, qint64) override { openedFor << account.get(); }
 };
 
 QVariantMap json(const QString &text)
@@ -389,4 +411,41 @@ TEST_F(PushRouting, InviteRegisteredReloadsContactsThenRefreshes)
     }
     center.removeObserver(t2);
     center.removeObserver(t3);
+}
+
+// A contact a push names opens for the account logged in: the receiver follows each account as it is made, and once
+// the account has ended with nobody logged in after it, a View chosen late opens nothing.
+TEST_F(PushRouting, AContactOpensForTheAccountLoggedInAndForNoneAfterIt)
+{
+    const auto pages = std::make_shared<ContactPagesByAccount>();
+    const auto realPages = AppFeatures::shared().contactPage;
+    AppFeatures::shared().contactPage = pages;
+    Store::User::setList({JSONDecoder::apiDecoder().decode<UserPtr>(adaJson.toUtf8()).value()});
+    const QString known = R"({"invite":{"invitee":{"id":5}}})";
+    ContactOpeningReceiver opening;
+
+    Account *first = Account::current();
+    ASSERT_TRUE(first);
+    opening.handle(push("notify__contacts_new_invite", "acc-1", known));
+    ASSERT_TRUE(opening.pendingView);
+    opening.pendingView();
+    EXPECT_EQ(pages->openedFor, QList<Account *>{first});
+
+    opening.handle(push("notify__contacts_new_invite", "acc-2", known));
+    const auto lateView = opening.pendingView;
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>(); });
+    Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::logout());
+    ASSERT_FALSE(Account::current());
+    lateView();
+    EXPECT_EQ(pages->openedFor, QList<Account *>{first}) << "nobody is logged in";
+
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-new"); });
+    Account *next = Account::current();
+    ASSERT_TRUE(next);
+    opening.handle(push("notify__contacts_new_invite", "acc-3", known));
+    ASSERT_TRUE(opening.pendingView);
+    opening.pendingView();
+    ASSERT_EQ(pages->openedFor.size(), 2);
+    EXPECT_EQ(pages->openedFor.last(), next);
+    AppFeatures::shared().contactPage = realPages;
 }

@@ -165,7 +165,7 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
     auto usage = std::make_shared<UsageRecorder>();
     const auto realUsage = AppFeatures::shared().usage;
     AppFeatures::shared().usage = usage;
-    AppFeatures::shared().contacts->loadContacts();
+    AppFeatures::shared().contacts->loadContacts(*Account::current());
     ASSERT_TRUE(waitUntil([] { return !Store::User::editableGrandmas().isEmpty(); }, 10s));
     Account *account = Account::current();
     ASSERT_TRUE(account);
@@ -267,7 +267,7 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
 // hidden.
 TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
 {
-    AppFeatures::shared().contacts->loadContacts();
+    AppFeatures::shared().contacts->loadContacts(*Account::current());
     ASSERT_TRUE(waitUntil([] { return !Store::User::editableGrandmas().isEmpty(); }, 10s));
     backend->failNext(QStringLiteral("/embed"), 1, 500, std::nullopt, 1500);
     CapturedOutput output;

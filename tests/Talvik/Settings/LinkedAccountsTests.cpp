@@ -300,7 +300,7 @@ TEST_P(LinkedAccounts, TheSocialTokenAndTheSignInFormAreWrittenNowhere)
         flow()->onTapDone();
         settle();
 
-        AppFeatures::shared().contacts->loadContacts();
+        AppFeatures::shared().contacts->loadContacts(*Account::current());
         ASSERT_TRUE(waitUntil([] { return !Store::User::editableGrandmas().isEmpty(); }, 10s));
         Account *account = Account::current();
         ASSERT_TRUE(account);

@@ -66,6 +66,7 @@ protected:
     void showProfile()
     {
         auto profile = ProfileStoryboard::storyboard()->instantiate<ProfileTableViewController>();
+        profile->receive(Account::current()->ref());
         profile->setUser(Store::User::current());
         navigation = std::make_shared<UINavigationController>(profile);
         host->setRootViewController(navigation);
@@ -205,7 +206,7 @@ TEST_P(OwnProfile, TheProfileLinkOpensItsOwnWindowThatDoneAndALogoutClose)
     };
     const int before = profileRequests();
     Store::User::setCurrent(nullptr);
-    AppFeatures::shared().profile->presentProfile();
+    AppFeatures::shared().profile->presentProfile(Account::current()->ref());
     settle();
     ProfileNavigationController *flow = presentedProfile();
     ASSERT_TRUE(flow);
@@ -224,7 +225,7 @@ TEST_P(OwnProfile, TheProfileLinkOpensItsOwnWindowThatDoneAndALogoutClose)
     EXPECT_FALSE(presentedProfile());
 
     // Opened again, then the session ends elsewhere.
-    AppFeatures::shared().profile->presentProfile();
+    AppFeatures::shared().profile->presentProfile(Account::current()->ref());
     settle();
     ASSERT_TRUE(presentedProfile());
     NotificationCenterExt::post(NotificationNameExt::logout());

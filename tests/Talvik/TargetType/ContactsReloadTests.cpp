@@ -47,7 +47,7 @@ TEST_F(ContactsReload, StoresOnlyForTheSessionThatAsked)
                     told << user->id();
             });
         });
-        ContactsLoader::reloadForCurrentAccount([&](bool ok) { loaded = ok; });
+        Account::current()->contacts().reload([&](bool ok) { loaded = ok; });
         if (c.logout) {
             bool loggedOut = false;
             User::logout([&] { loggedOut = true; });
@@ -73,7 +73,7 @@ TEST_F(ContactsReload, AContactListedTwiceIsKeptOnce)
     forgetTheAccount();
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
     std::optional<bool> loaded;
-    ContactsLoader::reloadForCurrentAccount([&](bool ok) { loaded = ok; });
+    Account::current()->contacts().reload([&](bool ok) { loaded = ok; });
     ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));
     ASSERT_TRUE(*loaded);
     Store::User::clearMemory();

@@ -8,6 +8,7 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Feedback/Feedback.h"
 #include "Core/Module/Keychain/Keychain.h"
+#include "Core/Module/Notification/NotificationName.h"
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/Utility/Device.h"
@@ -58,7 +59,10 @@ DashboardViewController::DashboardViewController()
     addUnwindAction(QStringLiteral("unwindToDashboardViewController"), &DashboardViewController::unwindToDashboard);
 }
 
-DashboardViewController::~DashboardViewController() = default;
+DashboardViewController::~DashboardViewController()
+{
+    Platform::NotificationCenter::defaultCenter().removeObserver(logoutObserver);
+}
 
 std::shared_ptr<UIBarButtonItem> DashboardViewController::makeBarButtonItem(std::function<void()> onTap)
 {
@@ -115,6 +119,10 @@ void DashboardViewController::viewDidLoad()
     navigationItem().setHidesBackButton(true);
     navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
         LocalizedString::back(), UIBarButtonItem::Style::plain, Platform::guarded(this, [this] { onTapBack(); })));
+    // The admin tools are the account's: its logout closes them, so that the login shows and nothing of the account
+    // stays on screen above it.
+    logoutObserver = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::logout(), [this](const Platform::Notification &) { close(); });
     view()->setAutoFillBackground(true);
     view()->setPalette(QPalette(Qt::white));
     auto *column = new QVBoxLayout(view());
@@ -274,19 +282,23 @@ void DashboardViewController::loadPage(const UserPtr &user)
     web->load({embed, std::nullopt, signInForm(Keychain::session().value_or(QString()), user->id())});
 }
 
+void DashboardViewController::close()
+{
+    // The dashboard's flow keeps its window until the window goes. The window holds the flow and this screen, and its
+    // bar holds the tapped button: it is hidden now and let go on a later turn, once nothing of it runs.
+    UIViewController *flow = navigationController() ? static_cast<UIViewController *>(navigationController()) : this;
+    if (const auto window = TopLevelPresentable::safeWindow(*flow)) {
+        window->setHidden(true);
+        MainQueue::async([keep = flow->shared_from_this()] { TopLevelPresentable::destroySafeWindow(*keep); });
+    } else {
+        dismiss(true);
+    }
+}
+
 void DashboardViewController::onTapBack()
 {
     if (isRequestMainPage() || isLoadingMainPage()) {
-        // The dashboard's flow keeps its window until the window goes. The window holds the flow and this screen,
-        // and its bar holds the tapped button: it is hidden now and let go on a later turn, once nothing of it runs.
-        UIViewController *flow =
-            navigationController() ? static_cast<UIViewController *>(navigationController()) : this;
-        if (const auto window = TopLevelPresentable::safeWindow(*flow)) {
-            window->setHidden(true);
-            MainQueue::async([keep = flow->shared_from_this()] { TopLevelPresentable::destroySafeWindow(*keep); });
-        } else {
-            dismiss(true);
-        }
+        close();
         return;
     }
     if (web && web->isLoading()) {

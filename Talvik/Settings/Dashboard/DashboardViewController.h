@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/UI/Generic/View/SeguePerformable.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Services/WebView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Talvik/App/Account/Account.h"
@@ -58,6 +59,8 @@ public:
     bool isLoadingMainPage() const;
     void loadPage(const UserPtr &user);
     void onTapBack();
+    // Closes the admin tools' window.
+    void close();
 
     void grandmaSelectorDidSelect(const UserPtr &user) override;
     void unwindToDashboard(UIStoryboardSegue &) { }
@@ -71,6 +74,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    Platform::NotificationCenter::ObserverToken logoutObserver;
     void setupWebView();
     bool decidePolicy(const QUrl &url);
     void pageEnded(const Platform::WebView::Load &load);

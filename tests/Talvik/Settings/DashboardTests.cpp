@@ -322,7 +322,7 @@ protected:
 } // namespace
 
 // From the feed to the settings: Admin opens the admin tools, and the admin page's link to the app's settings, which
-// the page opens in a new window, brings the settings screen up over them.
+// the page opens in a new window, brings the settings screen up over them; a logout there closes both.
 TEST_P(AdminToolsRoad, TheAdminPagesLeadToTheSettings)
 {
     OpenedLinks outside;
@@ -353,6 +353,11 @@ TEST_P(AdminToolsRoad, TheAdminPagesLeadToTheSettings)
     EXPECT_TRUE(outside.urls.isEmpty()) << "the app's own link stays in the app";
     EXPECT_TRUE(dashboardFlow()) << "the admin tools stay under the settings";
     TestScreenshots::save(shot("from-admin-tools"));
+
+    // A logout from those settings closes them and the admin tools, which are the account's too: the login shows
+    // with nothing of the account above it.
+    User::logout();
+    EXPECT_TRUE(waitUntil([] { return !screen() && !dashboardFlow(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, AdminToolsRoad, ::testing::Values(1.0, 2.0));

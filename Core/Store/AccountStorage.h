@@ -9,7 +9,7 @@
 
 // What belongs to the logged-in person and is kept in memory only (the recent posts, the notifications, the games,
 // the pushes already handled...): each kind is made on first use and goes with the account that owns the storage.
-// The Part-named stores keep their names and read their state from here. While nobody is logged in the logged-out
+// The stores keep their own functions and read their state from here. While nobody is logged in the logged-out
 // app's storage stands in; it goes when the next account's storage is made. Main thread only.
 class AccountStorage {
 public:

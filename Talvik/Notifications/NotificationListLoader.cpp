@@ -91,7 +91,7 @@ void NotificationListLoader::dismiss(qint64 id, std::function<void()> refused)
 
 void NotificationListLoader::dismissAll()
 {
-    Account::requests().request<EmptyResponse>(notificationApiProvider(), NotificationAPI::dismissAll(), nullptr, {});
+    Account::requests().request<EmptyResponse>(notificationApiProvider(), NotificationAPI::dismissAll());
     Store::Notification::markAll(true);
 }
 

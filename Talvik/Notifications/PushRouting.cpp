@@ -35,8 +35,7 @@ AccountRef PushAccountFollowing::routedAccount()
 
 void PushSubjectHandleable::handle(const Notification &push, PushSubject withSubject)
 {
-    Account::requests().request<EmptyResponse>(notificationApiProvider(), NotificationAPI::opened(push.id), nullptr,
-                                               {});
+    Account::requests().request<EmptyResponse>(notificationApiProvider(), NotificationAPI::opened(push.id));
     // The data may carry call tokens: the subject and tag only.
     Log::info(QStringLiteral("handle >> push with subject %1, tag %2")
                   .arg(rawValue(withSubject), push.tag.value_or(QStringLiteral("nil"))));
@@ -169,7 +168,7 @@ void PushSubjectNotifyHandleable::handle(const std::optional<Notification> &noti
         }
     }
     if (withSubject == N::otMarketing && !isApplicationActive())
-        Account::requests().request<EmptyResponse>(trackApiProvider(), TrackAPI::marketingPushOpen(), nullptr, {});
+        Account::requests().request<EmptyResponse>(trackApiProvider(), TrackAPI::marketingPushOpen());
 }
 
 void PushSubjectNotifyHandleable::openContact(const Notification &notification, qint64 contactID,
@@ -191,8 +190,7 @@ void PushSubjectNotifyHandleable::open(const Notification &notification, const s
     auto fullOpen = Platform::guarded(lifetime, [this, notification, action] {
         log(AnalyticsEvent::notificationOpen(AnalyticsEvent::NotificationOpenPath::push,
                                              AnalyticsEvent::notificationOpenType(notification.notifySubject())));
-        Account::requests().request<EmptyResponse>(notificationApiProvider(), NotificationAPI::opened(notification.id),
-                                                   nullptr, {});
+        Account::requests().request<EmptyResponse>(notificationApiProvider(), NotificationAPI::opened(notification.id));
         Store::Notification::mark(notification.id, true);
         action();
     });
@@ -209,7 +207,7 @@ void PushSubjectNotifyHandleable::open(const Notification &notification, const s
     }
     if (duplicate) {
         Account::requests().request<EmptyResponse>(notificationApiProvider(),
-                                                   NotificationAPI::dismissed(notification.id), nullptr, {});
+                                                   NotificationAPI::dismissed(notification.id));
         Store::Notification::mark(notification.id, true);
         return;
     }

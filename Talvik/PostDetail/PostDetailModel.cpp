@@ -89,8 +89,7 @@ void PostDetailModel::open(qint64 id, const std::optional<Post> &openersCopy)
 
 void PostDetailModel::reportViewed()
 {
-    Account::requests().request<FeedViewedResponse>(feedApiProvider(), FeedAPI::viewed(postID.value_or(0)), nullptr,
-                                                    {});
+    Account::requests().request<FeedViewedResponse>(feedApiProvider(), FeedAPI::viewed(postID.value_or(0)));
 }
 
 void PostDetailModel::fetch(Completion completion)

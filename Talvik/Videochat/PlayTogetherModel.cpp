@@ -151,8 +151,8 @@ void PlayTogetherModel::decline(const Room &room)
 {
     log(AnalyticsEvent::videochatPlayTogetherInviteDeclined());
     sendSignal(OpenTokDelegate::SIGNAL_PLAY_TOGETHER_INVITE_DECLINED, room.key);
-    Account::requests().request<EmptyResponse>(
-        gameApiProvider(), GameAPI::room_invite_decline(room.key, RoomInviteReason::decline), nullptr, {});
+    Account::requests().request<EmptyResponse>(gameApiProvider(),
+                                               GameAPI::room_invite_decline(room.key, RoomInviteReason::decline));
     if (manager()->receivedGameRoomKey == room.key)
         manager()->receivedGameRoomKey.reset();
     setState(PlayTogetherButtonState::Ready);

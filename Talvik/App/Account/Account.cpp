@@ -27,10 +27,14 @@ struct Observer {
 
 struct State {
     std::unique_ptr<Account> live;
-    std::unique_ptr<RequestScope> loggedOut = std::make_unique<RequestScope>();
     // From the start of a logout to its end the session is still stored, but it is no account any more.
     bool loggingOut = false;
     std::vector<Observer> observers;
+};
+
+// The logged-out app's requests: they go with its storage when the next account is made or a logout ends.
+struct LoggedOutRequests {
+    RequestScope scope;
 };
 
 // Never destroyed: at exit nothing is cancelled or told any more, whatever order the request layer goes in.
@@ -50,8 +54,7 @@ void Account::install()
         {
             registerFor(NotificationNameExt::logout(), [] {
                 Account::end();
-                // What was asked for while the logout ran went out with the session it has ended.
-                state().loggedOut = std::make_unique<RequestScope>();
+                // What was asked for and kept while the logout ran went out with the session it has ended.
                 AccountStorage::resetLoggedOut();
                 state().loggingOut = false;
             });
@@ -91,9 +94,9 @@ Account *Account::current()
     State &s = state();
     if (s.live || s.loggingOut || !APIEnvironment::hasSessionToken())
         return s.live.get();
+    // What was asked for and kept while logged out is no business of this account: its storage, made first, ends
+    // the logged-out app's.
     s.live.reset(new Account);
-    // What was asked for while logged out is no business of this account.
-    s.loggedOut = std::make_unique<RequestScope>();
     std::erase_if(s.observers, [](const Observer &observer) { return !observer.context; });
     const std::vector<Observer> observers = s.observers;
     for (const Observer &observer : observers)
@@ -106,7 +109,7 @@ RequestScope &Account::requests()
 {
     if (Account *account = current())
         return *account->scope;
-    return *state().loggedOut;
+    return AccountStorage::current<LoggedOutRequests>().scope;
 }
 
 void Account::observe(QObject *context, std::function<void(Account &account)> attach)

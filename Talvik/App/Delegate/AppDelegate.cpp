@@ -154,7 +154,7 @@ void AppDelegate::requeuePendingPosts()
 void AppDelegate::appOpened()
 {
     log(AnalyticsEvent::appOpen());
-    Account::requests().request<EmptyResponse>(trackApiProvider(), TrackAPI::appOpen(), nullptr, {});
+    Account::requests().request<EmptyResponse>(trackApiProvider(), TrackAPI::appOpen());
     NotificationCenterExt::post(NotificationNameExt::appOpened());
     AppFeatures::shared().socialNetwork->refreshLinkedAccounts(true);
 }

@@ -262,8 +262,7 @@ void URLHandleable::handleNativeOpen(const QStringList &pathComponents, const Pa
         features.profile->presentProfile(loggedInAccount());
     } else if (route == QStringLiteral("usage")) {
         // With nobody logged in the screen shows the generic error and closes.
-        Account *account = Account::current();
-        features.usage->openUsage(account ? account->ref() : AccountRef());
+        features.usage->openUsage(loggedInAccount());
     } else if (route == QStringLiteral("integrations")) {
         if (pathComponents.last() == rawValue(IntegrationService::facebook)) {
             if (Defaults::facebookIntegrationEnabled())

@@ -26,5 +26,5 @@ void SocialNetwork::refreshLinkedAccounts(bool onlyWhenStale)
             return;
     }
     // What matters is what decoding the reply does.
-    Account::requests().request<LinkListResponse>(linkApiProvider(), LinkAPI::list(), nullptr, {});
+    Account::requests().request<LinkListResponse>(linkApiProvider(), LinkAPI::list());
 }

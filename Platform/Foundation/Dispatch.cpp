@@ -12,8 +12,11 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -21,16 +24,69 @@ namespace {
 
 thread_local QString threadLabel;
 
+// The threads a pool has run work on. At exit a pool waits for the work in hand and lets its threads go, but a thread
+// it let go may still be ending (releasing its thread data) as the program's last exit steps run; on a busy machine
+// the leak check of a sanitizer build then finds that data held by nothing. Destroyed after its pool, this waits,
+// briefly, until those threads have gone.
+class PoolThreads {
+public:
+    ~PoolThreads()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        std::lock_guard guard(lock);
+        for (const pid_t thread : threads) {
+            while (running(thread) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // Called by work as it starts; notes its thread once.
+    void noteCurrent()
+    {
+        thread_local bool noted = false;
+        if (noted)
+            return;
+        noted = true;
+        const auto thread = static_cast<pid_t>(::syscall(SYS_gettid));
+        std::lock_guard guard(lock);
+        // Threads that ended since (the pool's idle expiry) are forgotten on the way.
+        std::erase_if(threads, [](pid_t each) { return !running(each); });
+        threads.push_back(thread);
+    }
+
+private:
+    static bool running(pid_t thread)
+    {
+        return ::access(("/proc/self/task/" + QByteArray::number(thread)).constData(), F_OK) == 0;
+    }
+
+    std::mutex lock;
+    std::vector<pid_t> threads;
+};
+
 // Workers of every serial queue and of background work. A block that waits (a sync call, a keychain round trip) holds
 // its thread, so the pool allows far more threads than cores; idle threads end after the pool's expiry time.
-QThreadPool &workers()
+class WorkerPool {
+public:
+    WorkerPool() { pool.setMaxThreadCount(qMax(64, QThread::idealThreadCount() * 8)); }
+
+    void start(std::function<void()> work)
+    {
+        pool.start([this, work = std::move(work)] {
+            threads.noteCurrent();
+            work();
+        });
+    }
+
+private:
+    // Declared first, destroyed last: after the pool has let its threads go.
+    PoolThreads threads;
+    QThreadPool pool;
+};
+
+WorkerPool &workers()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(qMax(64, QThread::idealThreadCount() * 8));
-        return true;
-    }();
-    Q_UNUSED(configured)
+    static WorkerPool pool;
     return pool;
 }
 

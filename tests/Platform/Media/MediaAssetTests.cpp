@@ -55,15 +55,17 @@ TEST(MediaAsset, FirstVideoFrameOfAHugePictureIsBounded)
 }
 
 // Quitting while workers read video frames (the window closed over a grid of video thumbnails) ends the program,
-// whether its event loop returns or main ends without one.
+// whether its event loop returns or main ends without one, and no worker's thread is still ending at its last step
+// (where a sanitizer build's leak check would find what that thread still holds).
 TEST(MediaAsset, QuittingWhileFramesAreReadEndsTheProgram)
 {
     for (const QString &how : {QStringLiteral("quit"), QStringLiteral("return")}) {
         QProcess child;
         child.start(QStringLiteral(FRAME_AT_QUIT_HELPER), {fixtures + QStringLiteral("/red.mp4"), how});
         ASSERT_TRUE(child.waitForFinished(60000)) << how.toStdString();
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << how.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << how.toStdString();
+        const std::string said = how.toStdString() + ": " + child.readAllStandardError().right(4000).toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said;
+        EXPECT_EQ(child.exitCode(), 0) << said;
     }
 }
 

@@ -288,6 +288,8 @@ TEST_P(FeedInTheTabs, TabTitlesAndTheBarsPictureFitEveryWindow)
         EXPECT_EQ(picture->height() - bell->iconSize().height(), 32 - 24) << qPrintable(where);
         EXPECT_TRUE(picture->isVisible() && stack->navigationBar()->rect().contains(picture->geometry()))
             << qPrintable(where);
+        if (auto *face = qobject_cast<ActivityIndicatedImageView *>(picture))
+            waitUntil([&] { return !face->activityIndicator()->isAnimating(); }, 10s);
         saveScreenshot(shot(QStringLiteral("main-") + where));
     }
 }

@@ -16,6 +16,8 @@ namespace {
 
 // The titles under the tab symbols: small, and growing with the person's text size as every other text does.
 constexpr int titlePixels = 10;
+// The least room kept between a title and its tab's edges.
+constexpr int titleSideGap = 3;
 
 int scaledTitlePixels()
 {
@@ -77,7 +79,9 @@ void UITabBar::setItems(const std::vector<UITabBarItem *> &items)
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setIconSize(QSize(26, 26));
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        // Every tab has an equal share of the bar, however long its title: a wide title gives up its room, never
+        // its neighbour's.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         button->setObjectName(QStringLiteral("tab%1").arg(i));
         connect(button, &QToolButton::clicked, this, [this, i]() { emit tapped(int(i)); });
         connect(entries[i], &UITabBarItem::changed, this, &UITabBar::refresh);
@@ -126,12 +130,35 @@ void UITabBar::refresh()
             text += QStringLiteral(" \u25cf") + item->badgeValue();
         buttons[i]->setText(text);
         buttons[i]->setIcon(on ? item->selectedImage() : item->image());
-        buttons[i]->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; font-size: %2px; }")
-                                      .arg((on ? tint : unselectedTint).name())
-                                      .arg(scaledTitlePixels()));
+        const QString sheet = QStringLiteral("QToolButton { color: %1; border: none; font-size: %2px; }")
+                                  .arg((on ? tint : unselectedTint).name())
+                                  .arg(fittedTitlePixels(*buttons[i], text));
+        if (buttons[i]->styleSheet() != sheet)
+            buttons[i]->setStyleSheet(sheet);
     }
     // Taller by as much as the titles' line grows.
     setFixedHeight(barHeight - lineHeight(font(), titlePixels) + lineHeight(font(), scaledTitlePixels()));
+}
+
+void UITabBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+int UITabBar::fittedTitlePixels(const QToolButton &button, const QString &text) const
+{
+    // A title too wide for its share of a narrow bar gives up its enlargement, down to its size at the usual text
+    // size, rather than running into the next tab's.
+    const int room = (buttons.empty() ? width() : width() / int(buttons.size())) - 2 * titleSideGap;
+    QFont font = button.font();
+    int pixels = scaledTitlePixels();
+    for (; pixels > titlePixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room)
+            break;
+    }
+    return pixels;
 }
 
 void UITabBar::paintEvent(QPaintEvent *)

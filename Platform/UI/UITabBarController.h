@@ -56,9 +56,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
+    // The titles' pixel size in `button` for the bar's width.
+    int fittedTitlePixels(const QToolButton &button, const QString &text) const;
 
     std::vector<UITabBarItem *> entries;
     std::vector<QToolButton *> buttons;

@@ -9,6 +9,7 @@
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UILayer.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/ImageView/CascadingImagesView.h"
@@ -57,8 +58,9 @@ CommentPreviewTableView::CommentPreviewTableView(QWidget *parent)
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        Row r{row, face(32, row), label(QStringLiteral("FootnoteSemibold"), row),
-              label(QStringLiteral("Footnote"), row, true)};
+        Row r{row, face(32, row), label(QString(), row), label(QStringLiteral("Footnote"), row, true)};
+        // The author's name grows with the person's text size, as the comment under it does.
+        r.name->setFont(UIFont::footnoteSemiboldScaled());
         line->addWidget(r.face, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);

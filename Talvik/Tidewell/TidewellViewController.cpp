@@ -36,6 +36,7 @@
 #include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Tidewell/DateSummaryViewController.h"
 #include "Talvik/UI/Extension/UIImageViewExt.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/Utility/PhoneLink.h"
@@ -147,7 +148,8 @@ void TidewellViewController::loadView()
     nameLabel->setTextStyle(QStringLiteral("Title3"));
     nameLabel->setNumberOfLines(0);
     chevronImageView = new UIImageView(UIImage::named(QStringLiteral("ic_chevron_down")), nameView);
-    chevronImageView->setFixedSize(20, 20);
+    // As large beside the name as the name is large.
+    chevronImageView->setFixedSize(UIFont::scaledSide(20), UIFont::scaledSide(20));
     chevronImageView->setHidden(true);
     nameLine->addWidget(nameLabel, 0);
     nameLine->addWidget(chevronImageView, 0, Qt::AlignVCenter);
@@ -224,17 +226,24 @@ void TidewellViewController::loadView()
 void TidewellViewController::setCompactHeader(bool compact)
 {
     compactHeader = compact;
+    // The title moves up into the bar above, which is there anyway; the header keeps the room it took.
     tidewellLabel->setHidden(compact);
+    navigationItem().setTitle(compact ? tidewellLabel->text() : QString());
     // The name takes the photo's room rather than breaking inside a word.
     profilePhoto->setHidden(compact);
-    for (StyledLabel *caption : {videoCallLabel, voiceCallLabel, emailLabel, smsLabel})
-        caption->setHidden(compact);
     // Large text puts the four items with their captions in two rows, so that no caption is broken inside a word;
-    // icons alone take one row.
+    // where the header must be short too each caption stands beside its icon rather than under it.
     auto *contacts = static_cast<QGridLayout *>(contactView->layout());
-    const int columns = compact || UIFont::fontScale() < 1.5 ? 4 : 2;
+    const int columns = UIFont::fontScale() < 1.5 ? 4 : 2;
+    const bool beside = compact && columns == 2;
     int index = 0;
     for (QWidget *item : {videoCallView, voiceCallView, emailView, smsView}) {
+        auto *itemLayout = static_cast<QBoxLayout *>(item->layout());
+        itemLayout->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        if (auto *caption = item->findChild<StyledLabel *>())
+            caption->setTextAlignment(beside ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignHCenter | Qt::AlignTop);
+        if (auto *button = item->findChild<UIButton *>())
+            itemLayout->setAlignment(button, beside ? Qt::AlignVCenter : Qt::AlignHCenter);
         contacts->removeWidget(item);
         contacts->addWidget(item, index / columns, index % columns);
         ++index;
@@ -249,8 +258,8 @@ void TidewellViewController::fitHeaderToHeight()
     if (!root || root->height() <= 0)
         return;
     // The day's cards keep most of the room: a header that would take more than two fifths of the screen (large
-    // text, a short window) shows the name without the photo and the four ways of reaching as icons, each named by
-    // its caption on hover and to a screen reader. A new size measures the whole header again.
+    // text, a short window) shows its title in the bar, the name without the photo and each way of reaching with its
+    // caption beside the icon. A new size measures the whole header again.
     if (compactHeader && compactSize != root->size())
         setCompactHeader(false);
     if (!compactHeader && headerView->heightForWidth(root->width()) * 5 > root->height() * 2) {

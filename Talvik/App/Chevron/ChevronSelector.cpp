@@ -7,6 +7,7 @@
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/UI/Extension/UIImageViewExt.h"
+#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
 #include <QHBoxLayout>
@@ -48,7 +49,8 @@ ChevronSelector::ChevronSelector(QWidget *parent)
     name->setTextStyle(QStringLiteral("Title3Semibold"));
     name->setWordWrap(true);
     name->setText(QString());
-    arrow->setFixedSize(16, 10);
+    // As large beside the name as the name is large.
+    arrow->setFixedSize(UIFont::scaledSide(16), UIFont::scaledSide(10));
     // Until options arrive there is nothing to open.
     arrow->setHidden(true);
     arrow->setContentMode(UIImageView::ContentMode::scaleAspectFit);

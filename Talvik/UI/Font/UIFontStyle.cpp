@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace UIFont {
 
 namespace {
@@ -107,6 +109,10 @@ QFont footnoteSemibold()
 {
     return fixed(12, Weight::semibold);
 }
+QFont footnoteSemiboldScaled()
+{
+    return scaled(12, Weight::semibold);
+}
 QFont caption1()
 {
     return preferredFont(TextStyle::caption1);
@@ -118,6 +124,11 @@ QFont caption2()
 QFont barButtonItemDefault()
 {
     return fixed(17, Weight::regular);
+}
+
+int scaledSide(int points)
+{
+    return qRound(points * std::max(1.0, fontScale()));
 }
 
 std::optional<QFont> from(const QString &style)

@@ -7,8 +7,10 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -38,8 +40,61 @@ TextField::TextField(QWidget *parent)
 
 QSize TextField::sizeHint() const
 {
-    const int text = QFontMetrics(ownFont).height() + 2 * topBottomPadding;
+    const QFontMetrics metrics(ownFont);
+    const int lines = wraps ? int(wrappedLines(textRoom()).size()) : 1;
+    const int text = metrics.height() + (lines - 1) * metrics.lineSpacing() + 2 * topBottomPadding;
     return QSize(UITextField::sizeHint().width(), std::max(fixedHeight, text));
+}
+
+QStringList TextField::shownLines() const
+{
+    return wraps ? wrappedLines(textRoom()) : QStringList{text()};
+}
+
+int TextField::textRoom() const
+{
+    // The room a line edit leaves for its text: the margins, and a little it keeps at each side.
+    return width() - 2 * sidePadding - 4;
+}
+
+QStringList TextField::wrappedLines(int room) const
+{
+    // An address breaks after its "@" and its dots where it can, inside a word only where it must.
+    constexpr QChar breakHere(0x200B);
+    QString shown = text();
+    shown.replace(QLatin1Char('@'), QStringLiteral("@\u200B")).replace(QLatin1Char('.'), QStringLiteral(".\u200B"));
+    QTextLayout layout(shown, ownFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, room));
+        lines << shown.mid(line.textStart(), line.textLength()).remove(breakHere);
+    }
+    layout.endLayout();
+    return lines;
+}
+
+void TextField::paintEvent(QPaintEvent *event)
+{
+    if (!wraps) {
+        UITextField::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(ownFont);
+    painter.setPen(palette().color(QPalette::Text));
+    const QFontMetrics metrics(ownFont);
+    const QStringList lines = wrappedLines(textRoom());
+    const int height = metrics.height() + int(lines.size() - 1) * metrics.lineSpacing();
+    int top = (this->height() - height) / 2;
+    for (const QString &line : lines) {
+        painter.drawText(QRect(sidePadding + 2, top, textRoom(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         line);
+        top += metrics.lineSpacing();
+    }
 }
 
 QSize TextField::minimumSizeHint() const
@@ -82,16 +137,30 @@ void TextField::resizeEvent(QResizeEvent *event)
 void TextField::fitText()
 {
     QFont drawn = ownFont;
+    bool wrapping = false;
     // The app's text styles are sized in pixels.
     const int full = ownFont.pixelSize();
-    if (isReadOnly() && full > 0) {
-        // The room a line edit leaves for its text: the margins, and a little it keeps at each side.
-        const int room = width() - 2 * sidePadding - 4;
+    if (isReadOnly() && full > 0 && width() > 0) {
+        const int room = textRoom();
+        wrapping = true;
         for (int size = full; size >= qRound(full * minimumScale); --size) {
             drawn.setPixelSize(size);
-            if (QFontMetrics(drawn).horizontalAdvance(text()) <= room)
+            if (QFontMetrics(drawn).horizontalAdvance(text()) <= room) {
+                wrapping = false;
                 break;
+            }
         }
+        if (wrapping)
+            drawn = ownFont;
+    }
+    // The field's height follows the number of lines.
+    const qsizetype lines = shownLines().size();
+    wraps = wrapping;
+    if (lines != shownLines().size()) {
+        updateGeometry();
+        update();
+    } else if (wraps) {
+        update();
     }
     if (drawn == font())
         return;

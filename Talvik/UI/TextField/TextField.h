@@ -10,7 +10,8 @@
 // The app's one-line input: a rounded field whose border shows whether it is being edited or disabled. It is 48
 // points high; a larger text size makes it taller so the text is never cut off. A read-only value (a date chosen on
 // a wheel, an address an invitation fixed) cannot be scrolled through, so one too long for the field is drawn
-// smaller, down to `minimumScale` of the field's own size, instead of being cut at the edge.
+// smaller, down to `minimumScale` of the field's own size, instead of being cut at the edge; one too long even then
+// is drawn at the field's own size over as many lines as it takes, and the field grows to hold them.
 class TextField : public UITextField {
     Q_OBJECT
 public:
@@ -21,8 +22,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The lines the text is drawn in: one, unless a read-only value is too long for one line.
+    QStringList shownLines() const;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -30,6 +34,9 @@ protected:
 
 private:
     void fitText();
+    // The lines of the text at the field's own font within `room` points.
+    QStringList wrappedLines(int room) const;
+    int textRoom() const;
 
     void displayDefault();
     void displayFocused();
@@ -38,6 +45,8 @@ private:
     // The font the field was given; what it draws with may be smaller while its read-only text would not fit.
     QFont ownFont;
     bool fitting = false;
+    // A read-only value too long for one line even at the smallest size.
+    bool wraps = false;
 };
 
 // A multi-line text view with a designer-set corner radius, border colour and inner padding.

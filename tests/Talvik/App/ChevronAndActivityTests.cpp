@@ -1,5 +1,6 @@
 #include "Core/Localization/LocalizedString.h"
 #include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
@@ -123,6 +124,20 @@ TEST_F(ChevronSelectorTest, ChoicesAfterTheSelectorWentOrWithoutDelegateDoNothin
     selector.setOptions({ann, olav});
     selector.createAction(olav)->run();
     EXPECT_EQ(selector.nameLabel()->text(), "Olav");
+}
+
+// The chevron after the name is as large beside it at twice the text size as at the usual size.
+TEST(ChevronSelectorScale, ChevronGrowsWithTheName)
+{
+    const auto ratio = [](double scale) {
+        UIFont::setFontScale(scale);
+        ChevronSelector selector;
+        return double(selector.chevron()->height()) / selector.nameLabel()->fontMetrics().height();
+    };
+    const double usual = ratio(1.0);
+    const double large = ratio(2.0);
+    UIFont::setFontScale(1.0);
+    EXPECT_GE(large, usual * 0.9);
 }
 
 TEST(ActivityOverlayTest, CoversTheScreenWithTheGivenMessageOrItsOwn)

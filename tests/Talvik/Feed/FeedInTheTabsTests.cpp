@@ -9,6 +9,9 @@
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIScreenFit.h"
+#include "Platform/UI/UITabBarController.h"
 #include "Platform/UI/UITableView.h"
 #include "Talvik/App/Field/LabeledTextField.h"
 #include "Talvik/App/Main/MainStoryboard.h"
@@ -46,6 +49,8 @@ protected:
         Defaults::setUsageStatsEnabled(true);
         Defaults::setAdminDashboardEnabled(true);
         Defaults::setGameCenterEnabled(true);
+        // And every tab.
+        Defaults::setTidewellEnabled(true);
         tabs = MainStoryboard::storyboard()->instantiate<MainTabBarController>();
         show(tabs);
         stack = std::dynamic_pointer_cast<FeedNavigationController>(tabs->selectedViewController());
@@ -247,6 +252,46 @@ TEST_P(FeedInTheTabs, TheBarsShowEveryItemAndTheWholeTitle)
     ASSERT_TRUE(std::dynamic_pointer_cast<ProfileTableViewController>(stack->topViewController()));
     expectBarFits(*stack, QStringLiteral("own profile"));
     saveScreenshot(shot(QStringLiteral("own-profile-bar")));
+}
+
+// The main window at the usual size, a wider one and the least one: the tabs' titles stay whole, each within its
+// own tab and clear of the others', and the feed's profile picture keeps its size as the bar's symbols keep theirs.
+TEST_P(FeedInTheTabs, TabTitlesAndTheBarsPictureFitEveryWindow)
+{
+    ASSERT_TRUE(waitUntil([&] { return feed->navigationItem().rightBarButtonItems().size() == 3; }, 10s));
+    for (const QSize size :
+         {QSize(UIScreen::defaultWidth, UIScreen::defaultHeight), QSize(480, 800), UIScreenFit::minimumSize()}) {
+        UIScreen::main().resize(size);
+        settle();
+        const QString where = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        const UITabBar *bar = tabs->tabBar();
+        std::vector<std::pair<QString, QRect>> titles;
+        for (int i = 0; const QToolButton *button = bar->buttonAt(i); ++i) {
+            const QFontMetrics metrics(button->font());
+            const int width = metrics.horizontalAdvance(button->text());
+            const QRect geometry = button->geometry();
+            EXPECT_LE(width, geometry.width()) << qPrintable(where + QLatin1Char(' ') + button->text());
+            titles.emplace_back(button->text(), QRect(geometry.center().x() - width / 2, geometry.top(), width, 1));
+        }
+        ASSERT_EQ(titles.size(), 4u) << "every tab";
+        for (size_t i = 0; i < titles.size(); ++i) {
+            EXPECT_TRUE(bar->rect().contains(titles[i].second))
+                << qPrintable(where + QLatin1Char(' ') + titles[i].first);
+            for (size_t j = i + 1; j < titles.size(); ++j)
+                EXPECT_FALSE(titles[i].second.intersects(titles[j].second)) << qPrintable(
+                    where + QLatin1Char(' ') + titles[i].first + QStringLiteral(" runs into ") + titles[j].first);
+        }
+        QWidget *picture = profilePicture();
+        ASSERT_TRUE(picture);
+        auto *bell = qobject_cast<QToolButton *>(feed->navigationItem().rightBarButtonItems().at(1)->view());
+        ASSERT_TRUE(bell);
+        EXPECT_EQ(picture->height() - bell->iconSize().height(), 32 - 24) << qPrintable(where);
+        EXPECT_TRUE(picture->isVisible() && stack->navigationBar()->rect().contains(picture->geometry()))
+            << qPrintable(where);
+        if (auto *face = qobject_cast<ActivityIndicatedImageView *>(picture))
+            waitUntil([&] { return !face->activityIndicator()->isAnimating(); }, 10s);
+        saveScreenshot(shot(QStringLiteral("main-") + where));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, FeedInTheTabs, ::testing::Values(1.0, 2.0));

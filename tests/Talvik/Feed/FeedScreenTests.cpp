@@ -29,6 +29,7 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIRefreshControl.h"
 #include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIScreenFit.h"
 #include "Platform/UI/UIStoryboard.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
@@ -352,6 +353,15 @@ TEST_P(FeedScreen, SeededFeedAsARelativeSeesIt)
     waitUntil([this] { return picturesSettled(feed->tableView()); }, 30s);
     screenshot(QStringLiteral("1-first-post-comments"), scale);
     expectTextsWhole(feed->tableView()->cellForRow({0, 0}));
+    // And in the least window.
+    UIScreen::main().resize(UIScreenFit::minimumSize());
+    settle();
+    feed->tableView()->scrollToRow({0, 0}, UITableView::ScrollPosition::bottom, false);
+    QCoreApplication::processEvents();
+    screenshot(QStringLiteral("1-first-post-comments-least"), scale);
+    expectTextsWhole(feed->tableView()->cellForRow({0, 0}));
+    UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+    settle();
 
     // The prompt under the greeting scrolls away with it: pinned, it stayed drawn over the posts.
     feed->tableView()->scrollToRow({0, 1}, UITableView::ScrollPosition::top, false);

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -315,6 +316,29 @@ TEST(PostCell, ButtonsGrowWithTheTextSize)
     EXPECT_GE(largeVideo.width(), video.width() * 1.5);
     EXPECT_GT(largeShare.height(), share.height());
     EXPECT_EQ(largeSymbol, symbol * 2);
+}
+
+// A comment preview's author name and text both grow with the person's text size.
+TEST(PostCell, CommentPreviewGrowsWithTheTextSize)
+{
+    const auto measure = [](double scale) {
+        UIFont::setFontScale(scale);
+        PostCell cell;
+        cell.initialize(post(1, "Walk", {personWithPhoto(2, QStringLiteral("face"))}), nullptr);
+        // Every row's name and text.
+        const auto labels = cell.commentsTableView->findChildren<StyledLabel *>();
+        std::vector<int> pixels;
+        for (const StyledLabel *label : labels)
+            pixels.push_back(QFontInfo(label->font()).pixelSize());
+        return pixels;
+    };
+    const std::vector<int> usual = measure(1.0);
+    const std::vector<int> large = measure(2.0);
+    UIFont::setFontScale(1.0);
+    ASSERT_EQ(usual.size(), large.size());
+    ASSERT_GE(usual.size(), 2u);
+    for (size_t i = 0; i < usual.size(); ++i)
+        EXPECT_GE(large[i], usual[i] * 3 / 2) << "label " << i;
 }
 
 // At twice the text size on a phone-wide row, the author's name breaks between its words, never inside one, and

@@ -11,6 +11,8 @@
 #include "Platform/UI/UIDatePicker.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIPickerView.h"
+#include "Platform/UI/UIScreen.h"
+#include "Platform/UI/UIScreenFit.h"
 #include "Platform/UI/UIWindow.h"
 #include "Shared/EnvConfig.h"
 #include "Talvik/App/Field/LabeledTextField.h"
@@ -30,6 +32,7 @@
 #include "tests/support/ShellFixture.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimeZone>
 
@@ -97,6 +100,43 @@ protected:
 };
 
 } // namespace
+
+// A long invited address, which cannot be edited or scrolled through, shows whole at both text sizes, at the usual
+// window size and in the least window.
+TEST_F(SignUp, ALongFixedAddressShowsWhole)
+{
+    const QString address = QStringLiteral("ingrid.margrethe.halvorsen@family.example");
+    for (const double scale : {1.0, 2.0}) {
+        for (const bool least : {false, true}) {
+            // The fixture puts the usual text size back between the screens.
+            UIFont::setFontScale(scale);
+            const QSize size =
+                least ? UIScreenFit::minimumSize() : QSize(UIScreen::defaultWidth, UIScreen::defaultHeight);
+            UIScreen::main().resize(size);
+            auto invite = invitation();
+            invite->email = address;
+            InviteSignUpStoryboard::present(invite);
+            auto *first = flowAt<InviteSignUpRequiredInfoViewController>();
+            ASSERT_TRUE(first);
+            settle();
+            const TextField *field = first->emailTextField->textField();
+            const QString where = QStringLiteral("%1 at %2x%3").arg(scale).arg(size.width()).arg(size.height());
+            const QStringList lines = field->shownLines();
+            EXPECT_EQ(lines.join(QString()), address) << qPrintable(where);
+            for (const QString &line : lines)
+                EXPECT_LE(field->fontMetrics().horizontalAdvance(line), field->width() - 24) << qPrintable(where);
+            EXPECT_GE(field->height(), field->sizeHint().height()) << qPrintable(where);
+            // The address in sight, as a person would scroll to it.
+            if (auto *scroll = qobject_cast<QScrollArea *>(first->scrollView()))
+                scroll->ensureWidgetVisible(first->emailTextField, 0, 120);
+            screenshot(QStringLiteral("signup-long-address-%1x%2").arg(size.width()).arg(size.height()));
+            TearDown();
+            SetUp();
+        }
+    }
+    UIFont::setFontScale(1.0);
+    UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+}
 
 // Step 1 shows the invitation; the address cannot be changed by mouse or keyboard; each missing value has its own
 // banner, checked in the form's order, and values of blanks pass as typed.

@@ -8,6 +8,7 @@
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIImageView.h"
+#include "Platform/UI/UINavigationBar.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIScreenFit.h"
@@ -20,6 +21,7 @@
 #include "Talvik/Tidewell/TidewellChartViewControllers.h"
 #include "Talvik/Tidewell/TidewellStoryboard.h"
 #include "Talvik/Tidewell/TidewellViewController.h"
+#include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/support/APITest.h"
 #include "tests/support/OpenedLinks.h"
@@ -208,8 +210,9 @@ TEST_P(TidewellScreen, TodayPastDaysPickerSheetAndCharts)
     EXPECT_EQ(screen->dateLabel->text(), QStringLiteral("June 1, 2024"));
 }
 
-// The header leaves the day's cards most of the room, at large text and in the least window too: there it keeps the
-// name and the four ways of reaching as icons, each named by its caption; with room enough it shows them in full.
+// The header leaves the day's cards most of the room, at large text and in the least window too: there its title
+// moves into the bar above and each way of reaching keeps its caption, whole; the chevron after the name is as large
+// beside it as the name is; with room enough the header shows everything in full.
 TEST_P(TidewellScreen, HeaderLeavesTheCardsMostOfTheRoom)
 {
     open();
@@ -218,15 +221,32 @@ TEST_P(TidewellScreen, HeaderLeavesTheCardsMostOfTheRoom)
         UIScreen::main().resize(size);
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
+        const QString where = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         const QWidget *root = screen->view();
         const bool shortWindow = size.height() < UIScreen::defaultHeight;
         // In the least window at large text the name alone is tall: there the header is whole and the cards keep a
         // fair share.
         if (!shortWindow || GetParam() == 1.0)
-            EXPECT_LE(screen->headerView->height() * 5, root->height() * 2) << size.width() << "x" << size.height();
+            EXPECT_LE(screen->headerView->height() * 5, root->height() * 2) << qPrintable(where);
         EXPECT_GE(screen->headerView->height(), screen->headerView->heightForWidth(root->width()));
-        EXPECT_GE(screen->pageView->height() * 4, root->height()) << size.width() << "x" << size.height();
+        EXPECT_GE(screen->pageView->height() * 4, root->height()) << qPrintable(where);
         EXPECT_TRUE(screen->nameLabel->isVisible());
+        const QString title = screen->tidewellLabel->isVisible() ? screen->tidewellLabel->text()
+                                                                 : navigation->navigationBar()->titleText();
+        EXPECT_EQ(title, QStringLiteral("Tidewell")) << qPrintable(where);
+        EXPECT_GE(screen->chevronImageView->height() * 2, screen->nameLabel->fontMetrics().height())
+            << qPrintable(where);
+        for (StyledLabel *caption :
+             {screen->videoCallLabel, screen->voiceCallLabel, screen->emailLabel, screen->smsLabel}) {
+            const QString text = caption->text();
+            EXPECT_TRUE(caption->isVisible()) << qPrintable(where + QLatin1Char(' ') + text);
+            const QRect room = caption->contentsRect();
+            EXPECT_GE(room.height(), caption->heightForWidth(caption->width()))
+                << qPrintable(where + QLatin1Char(' ') + text);
+            for (const QString &word : text.split(QLatin1Char(' ')))
+                EXPECT_LE(caption->fontMetrics().horizontalAdvance(word), room.width())
+                    << qPrintable(where + QLatin1Char(' ') + word);
+        }
         for (QWidget *item : {screen->videoCallView, screen->voiceCallView, screen->emailView, screen->smsView}) {
             const auto *button = item->findChild<UIButton *>();
             ASSERT_TRUE(button);
@@ -240,7 +260,8 @@ TEST_P(TidewellScreen, HeaderLeavesTheCardsMostOfTheRoom)
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
         EXPECT_TRUE(screen->tidewellLabel->isVisible()) << "the whole header where it fits";
-        EXPECT_TRUE(screen->videoCallLabel->isVisible());
+        EXPECT_TRUE(navigation->navigationBar()->titleText().isEmpty());
+        EXPECT_TRUE(screen->profilePhoto->isVisible());
     }
 }
 

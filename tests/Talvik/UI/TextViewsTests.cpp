@@ -155,6 +155,41 @@ TEST_F(TextFieldTest, ReadOnlyTextShrinksToFitItsWidth)
     UIFont::setFontScale(1.0);
 }
 
+// A read-only value too long for the field even at its smallest is drawn over several lines, every part of it within
+// the field, which grows to hold them; a value that fits takes one line and the field keeps its height.
+TEST_F(TextFieldTest, ReadOnlyTextTooLongToShrinkWrapsAndTheFieldGrows)
+{
+    UIFont::setFontScale(2.0);
+    struct Case {
+        const char *value;
+        bool wraps;
+    };
+    for (const Case &row : {Case{"September 02, 1978", false}, Case{"ingrid.halvorsen@family.example", true},
+                            Case{"Ingrid Margrethe Halvorsen-Lindqvist", true}}) {
+        const QString value = QString::fromUtf8(row.value);
+        TextField field;
+        field.resize(300, field.sizeHint().height());
+        field.show();
+        const int oneLine = field.sizeHint().height();
+        field.setText(value);
+        field.setReadOnly(true);
+        const QStringList lines = field.shownLines();
+        EXPECT_EQ(lines.join(QString()), value) << row.value;
+        EXPECT_EQ(lines.size() > 1, row.wraps) << row.value;
+        for (const QString &line : lines)
+            EXPECT_LE(field.fontMetrics().horizontalAdvance(line), field.width() - 24)
+                << row.value << ": " << line.toStdString();
+        const QFontMetrics metrics = field.fontMetrics();
+        EXPECT_GE(field.sizeHint().height(), metrics.height() + (lines.size() - 1) * metrics.lineSpacing() + 20)
+            << row.value;
+        EXPECT_EQ(field.sizeHint().height() > oneLine, row.wraps) << row.value;
+        field.setReadOnly(false);
+        EXPECT_EQ(field.shownLines(), QStringList{value}) << "typed text scrolls";
+        EXPECT_EQ(field.sizeHint().height(), oneLine);
+    }
+    UIFont::setFontScale(1.0);
+}
+
 TEST_F(TextFieldTest, TrimmedTextAndBrandingBorder)
 {
     UITextField field;

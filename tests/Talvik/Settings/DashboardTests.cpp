@@ -327,9 +327,12 @@ protected:
         return nullptr;
     }
 
-    // Starts the app and clicks the feed's Admin button: the admin tools, once their main page shows.
-    DashboardViewController *openAdminTools()
+    // Starts the app, its window of that size when one is given, and clicks the feed's Admin button: the admin tools,
+    // once their main page shows.
+    DashboardViewController *openAdminTools(const QSize &window = {})
     {
+        if (window.isValid())
+            UIScreen::main().resize(window);
         // The games highlight was seen before: the feed is not covered.
         Defaults::setLastShownGameDashboardShowcase(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
         host->setHidden(true);
@@ -357,7 +360,11 @@ protected:
             return nullptr;
         EXPECT_TRUE(dashboard->activityIndicator->isVisible() && dashboard->activityIndicator->isAnimating());
         EXPECT_FALSE(dashboard->webView()) << "the engine starts after the window is drawn";
-        TestScreenshots::save(shot("admin-tools-first-opening"));
+        QWidget *toolsWindow = dashboard->view()->window();
+        TestScreenshots::save(
+            shot(
+                QStringLiteral("admin-tools-first-opening-%1x%2").arg(toolsWindow->width()).arg(toolsWindow->height())),
+            toolsWindow);
         if (!dashboard || !waitUntil([&] { return showsPage(dashboard, QStringLiteral("dashboard")); }, 30s))
             return nullptr;
         return dashboard;
@@ -453,7 +460,8 @@ ProfileTableViewController *shownProfile()
 // and birthday, with the posts' title right below it: nothing of the header under the posts, no empty band between.
 TEST_P(AdminToolsRoad, MyProfileShowsItsWholeHeaderFromTheAdminToolsAndTheFeed)
 {
-    DashboardViewController *dashboard = openAdminTools();
+    // The smallest window a person may make.
+    DashboardViewController *dashboard = openAdminTools(QSize(360, 640));
     ASSERT_TRUE(dashboard);
     const auto checkHeader = [&](const QString &road) {
         SCOPED_TRACE(road.toStdString());
@@ -473,7 +481,9 @@ TEST_P(AdminToolsRoad, MyProfileShowsItsWholeHeaderFromTheAdminToolsAndTheFeed)
             },
             20s));
         settle();
-        TestScreenshots::save(shot("my-profile-" + road));
+        QWidget *window = profile->view()->window();
+        TestScreenshots::save(
+            shot(QStringLiteral("my-profile-%1-%2x%3").arg(road).arg(window->width()).arg(window->height())), window);
         const int posts = title->mapTo(table->viewport(), QPoint(0, 0)).y();
         int lowest = 0;
         for (QWidget *row :
@@ -486,8 +496,17 @@ TEST_P(AdminToolsRoad, MyProfileShowsItsWholeHeaderFromTheAdminToolsAndTheFeed)
         EXPECT_LE(posts - lowest, 40) << "an empty band above the posts";
     };
 
+    // At the smallest window, and again once the person has made it the usual size.
+    const auto checkBothSizes = [&](const QString &road) {
+        checkHeader(road);
+        ProfileTableViewController *profile = shownProfile();
+        ASSERT_TRUE(profile);
+        profile->view()->window()->resize(UIScreen::defaultWidth, UIScreen::defaultHeight);
+        settle();
+        checkHeader(road);
+    };
     ASSERT_TRUE(tapUntil(*dashboard->webView(), QStringLiteral("app-profile"), [] { return shownProfile(); }));
-    checkHeader(QStringLiteral("admin-tools"));
+    checkBothSizes(QStringLiteral("admin-tools"));
     for (const auto &shown : UIApplication::shared().windows())
         if (shown != delegate->window)
             shown->setHidden(true);
@@ -503,7 +522,7 @@ TEST_P(AdminToolsRoad, MyProfileShowsItsWholeHeaderFromTheAdminToolsAndTheFeed)
     ASSERT_TRUE(picture);
     QTest::mouseClick(picture, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([] { return shownProfile(); }));
-    checkHeader(QStringLiteral("feed"));
+    checkBothSizes(QStringLiteral("feed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, AdminToolsRoad, ::testing::Values(1.0, 2.0));

@@ -361,12 +361,15 @@ protected:
         EXPECT_TRUE(dashboard->activityIndicator->isVisible() && dashboard->activityIndicator->isAnimating());
         EXPECT_FALSE(dashboard->webView()) << "the engine starts after the window is drawn";
         QWidget *toolsWindow = dashboard->view()->window();
+        const WId shownAs = toolsWindow->winId();
         TestScreenshots::save(
             shot(
                 QStringLiteral("admin-tools-first-opening-%1x%2").arg(toolsWindow->width()).arg(toolsWindow->height())),
             toolsWindow);
-        if (!dashboard || !waitUntil([&] { return showsPage(dashboard, QStringLiteral("dashboard")); }, 30s))
+        if (!waitUntil([&] { return showsPage(dashboard, QStringLiteral("dashboard")); }, 30s))
             return nullptr;
+        // Where the desktop draws windows through OpenGL, a window remade for the page showed black meanwhile.
+        EXPECT_EQ(toolsWindow->winId(), shownAs) << "the window was remade for the page";
         return dashboard;
     }
 

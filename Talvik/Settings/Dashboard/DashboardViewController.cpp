@@ -171,6 +171,8 @@ void DashboardViewController::startWebView()
     activityIndicator->raise();
     if (const UserPtr user = std::exchange(waitingUser, nullptr))
         loadPage(user);
+    else
+        activityIndicator->stopAnimating();
 }
 
 void DashboardViewController::setupWebView()

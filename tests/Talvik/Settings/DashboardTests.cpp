@@ -129,12 +129,14 @@ TEST(Dashboard, PageNamesComeOnlyFromTheAdminHost)
 }
 
 // A new window from an admin page: web pages in the desktop's browser; the app's own screens to the app, and only
-// when an admin page asks; nothing else anywhere.
+// when a page or frame of the admin host asks; nothing else anywhere.
 TEST(Dashboard, NewWindowLinksGoToTheBrowserTheAppOrNowhere)
 {
     using Target = DashboardViewController::NewWindow;
     const QString adminPage = EnvConfig::baseUrlPelloran() + "/admin/7/dashboard";
     const QString otherPage = QStringLiteral("https://elsewhere.example/admin/7/dashboard");
+    QUrl otherLoopback(EnvConfig::baseUrlPelloran());
+    otherLoopback.setHost(QStringLiteral("localhost"));
     struct Case {
         QString link;
         QString page;
@@ -148,6 +150,8 @@ TEST(Dashboard, NewWindowLinksGoToTheBrowserTheAppOrNowhere)
         {"lorvane://nativeopen/usage", adminPage, Target::app},
         {"lorvane://nativeopen/profile", adminPage, Target::app},
         {"lorvane://nativeopen/settings", otherPage, Target::nowhere},
+        {"lorvane://nativeopen/settings", EnvConfig::baseUrlPelloran(), Target::app},
+        {"lorvane://nativeopen/settings", otherLoopback.toString(), Target::nowhere},
         {"lorvane://nativeopen/settings", QString(), Target::nowhere},
         {"lorvane://autoauth/login?token=T", adminPage, Target::nowhere},
         {"lorvane://auth/success/T", adminPage, Target::nowhere},

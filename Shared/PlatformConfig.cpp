@@ -17,6 +17,7 @@ Platform::Configuration PlatformConfig::configuration()
     names.desktopEntry = QStringLiteral("talvik");
     names.launcherEntryPath = QStringLiteral("/com/talvik/LauncherEntry");
     names.photoLibraryQueueLabel = QStringLiteral("net.lorvane.photolibraryqueue");
+    names.appLinkScheme = QStringLiteral("lorvane");
     return names;
 }
 

@@ -1,5 +1,5 @@
 # Libraries found once for the whole tree. Every package named here is installed by scripts/setup.
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Sql Concurrent DBus Svg Multimedia Charts WebEngineWidgets QuickWidgets NetworkAuth Test)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Sql Concurrent DBus Svg Multimedia Charts OpenGLWidgets WebEngineWidgets QuickWidgets NetworkAuth Test)
 # The tests run on GoogleTest and find their data without QTest's folder macros, whose values (the test's source and
 # build folders) differ between clones and would make every test compile miss the compiler cache in a fresh clone.
 get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)

@@ -37,6 +37,8 @@ struct Configuration {
     QString launcherEntryPath;
     // The label of the photo library's work queue, as the queue lists show it.
     QString photoLibraryQueueLabel;
+    // The scheme of the links that open the program's own screens.
+    QString appLinkScheme;
 };
 
 // Names the product for the platform layer and picks the media back end; call it first in every main.

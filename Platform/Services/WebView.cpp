@@ -1,7 +1,9 @@
 #include "Platform/Services/WebView.h"
 
+#include "Platform/Foundation/Configuration.h"
 #include "Platform/Foundation/Module.h"
 #include "Platform/Services/WebEngine/WebEngine.h"
+#include "Platform/Services/WebEngine/WebSurface.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -37,7 +39,10 @@ WebEngine::Engine *engine()
 {
     static WebEngine::Engine *const module = [] {
         shareGraphicsContexts();
-        return moduleInterface<WebEngine::Engine>(QStringLiteral(PLATFORM_WEB_ENGINE_MODULE));
+        auto *loaded = moduleInterface<WebEngine::Engine>(QStringLiteral(PLATFORM_WEB_ENGINE_MODULE));
+        if (loaded)
+            loaded->setAppScheme(configuration().appLinkScheme);
+        return loaded;
     }();
     return module;
 }
@@ -114,9 +119,9 @@ std::unique_ptr<WebView> WebView::make(QWidget *parent, QStringList hosts, Event
         load.errorText = result.errorText;
         shared->ended(load);
     };
-    viewEvents.newWindowRequested = [shared](const QUrl &url) {
+    viewEvents.newWindowRequested = [shared](const QUrl &url, const QUrl &opener) {
         if (shared->newWindow)
-            shared->newWindow(url);
+            shared->newWindow(url, opener);
     };
     viewEvents.confirm = [shared](const QUrl &origin, const QString &message, std::function<void(bool)> answer) {
         if (shared->confirm)
@@ -127,6 +132,17 @@ std::unique_ptr<WebView> WebView::make(QWidget *parent, QStringList hosts, Event
     std::unique_ptr<WebView> webView(new WebView());
     webView->view = module->makeView(parent, std::move(viewEvents));
     return webView;
+}
+
+void WebView::prepareWindow(QWidget *widget)
+{
+    static WebEngine::Surface *const surface =
+        moduleInterface<WebEngine::Surface>(QStringLiteral(PLATFORM_WEB_SURFACE_MODULE));
+    if (!surface)
+        return;
+    // The window draws with the context the engine's pages share.
+    shareGraphicsContexts();
+    surface->prepare(widget);
 }
 
 void WebView::removeWebData()

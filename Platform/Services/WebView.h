@@ -56,8 +56,9 @@ public:
         std::function<bool(const QUrl &url)> decidePolicy;
         std::function<void(const QUrl &url)> started;
         std::function<void(const Load &load)> ended;
-        // A page asked for a new window; none is made.
-        std::function<void(const QUrl &url)> newWindow;
+        // A page asked for a new window; none is made. `opener` is the origin of the page or frame that asked: known
+        // for a link of the app's own scheme, empty for others.
+        std::function<void(const QUrl &url, const QUrl &opener)> newWindow;
         // A page's confirm(); it waits for `answer`, which counts once. Unset answers no.
         std::function<void(const QUrl &frameOrigin, const QString &message, std::function<void(bool)> answer)> confirm;
         // A web link off the feature's hosts the person followed.
@@ -72,6 +73,10 @@ public:
 
     // Null when the engine cannot be loaded.
     static std::unique_ptr<WebView> make(QWidget *parent, QStringList hosts, Events events);
+    // Readies the window that `widget` is or becomes part of for a web view, before that window is first shown: one
+    // shown without it is remade by the desktop when its first page arrives, and shows black meanwhile. Loads no
+    // engine.
+    static void prepareWindow(QWidget *widget);
     // Drops every page's cookies, storage and caches: views made afterwards start with none.
     static void removeWebData();
 

@@ -14,6 +14,8 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/NavigationBar/NavigationBar.h"
 
+#include <QEvent>
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +51,8 @@ void UserPostsTableViewController::viewDidLoad()
     tableView()->setRowHeight(UITableView::automaticDimension);
     registerFor(NotificationNameExt::updateForRemovedPost(), [this](const qint64 &id) { removePost(id); });
     connect(tableView(), &UIScrollView::didScroll, this, [this] { scrollViewDidScroll(*tableView()); });
+    watchedViewport = tableView()->viewport();
+    watchedViewport->installEventFilter(this);
     if (const auto person = user()) {
         loader = std::make_unique<PostListLoader>(PostListLoader::Options{person->id(), false});
         loader->posts = Store::Post::fromAuthorID(person->id());
@@ -112,8 +116,8 @@ ContactDetailHeaderView *UserPostsTableViewController::header()
     return qobject_cast<ContactDetailHeaderView *>(tableView()->backgroundView());
 }
 
-// Larger text can make the person's header taller than the inset the screen gave its rows: the rows then start
-// below the header, never over it.
+// The rows start right below the person's header, as high as it is at the width it is shown at: larger text makes it
+// taller, and a scroll bar narrows it.
 void UserPostsTableViewController::keepHeaderInView()
 {
     ContactDetailHeaderView *shown = header();
@@ -121,12 +125,24 @@ void UserPostsTableViewController::keepHeaderInView()
         return;
     UITableView *table = tableView();
     const int spinner = isRefreshing() ? UIRefreshControl::barHeight : 0;
-    const int needed = shown->preferredHeight(table->viewport()->width());
+    const int needed = shown->preferredHeight(table->viewport()->width()) + spinner;
     QMargins inset = table->contentInset();
-    if (inset.top() - spinner >= needed)
+    if (inset.top() == needed)
         return;
-    inset.setTop(needed + spinner);
+    inset.setTop(needed);
     table->setContentInset(inset);
+}
+
+bool UserPostsTableViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The header is measured again when the table's width changes and when its own layout does: its texts take
+    // their fonts, and wrap, only once it shows. The event is looked at first: the table's widgets may be going, and
+    // telling of it, when another screen takes the table's view tree down.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Resize && watched == watchedViewport)
+        || (type == QEvent::LayoutRequest && watched == watchedHeader))
+        keepHeaderInView();
+    return UITableViewController::eventFilter(watched, event);
 }
 
 void UserPostsTableViewController::scrollViewDidScroll(UIScrollView &scrollView)
@@ -159,6 +175,8 @@ void UserPostsTableViewController::initalizeHeaderView(const std::shared_ptr<Use
         std::make_shared<Paging>(loader->posts.isEmpty() ? std::nullopt : std::optional(loader->posts.last().posted));
     auto *shown = ContactDetailHeaderView::root();
     connect(shown, &ContactDetailHeaderView::redrawn, this, [this] { keepHeaderInView(); });
+    watchedHeader = shown;
+    shown->installEventFilter(this);
     shown->initialize(person, this, account, fresh);
     tableView()->setBackgroundView(shown);
     addRefreshControl();

@@ -10,12 +10,14 @@
 #include "Talvik/Feed/PostCell.h"
 #include "Talvik/Feed/PostListLoader.h"
 
+#include <QPointer>
+
 class UIScrollView;
 
 // One person's posts newest first over a header that shows the person: the base of the own profile and of a
 // contact's page. The person's cached posts show at once, then the server's pages replace and extend them. The
-// header is the table's background: the subclasses give the table the top inset that leaves it in view, and it
-// fades as the rows scroll over it.
+// header is the table's background: the table's top inset is kept at the header's height, so that it shows whole, and
+// it fades as the rows scroll over it.
 class UserPostsTableViewController : public UITableViewController,
                                      public virtual Notifiable,
                                      public PostCellDelegate,
@@ -76,11 +78,15 @@ protected:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void openPager(const Post &post, bool play);
     void reload(const std::optional<QDateTime> &before);
     void keepHeaderInView();
+    // The widgets whose events measure the header again.
+    QPointer<QWidget> watchedViewport;
+    QPointer<QWidget> watchedHeader;
     void makeBarTransparent();
     void revertBar();
     std::optional<std::shared_ptr<User>> knownUser;

@@ -64,7 +64,7 @@ void Server::Impl::addAccountRoutes()
             {"resources-enable", "1"},
             {"feedback-settings-enable", "1"},
             {"videochat-feedback-enable", "1"},
-            {"facebook-enable", "0"},
+            {"facebook-enable", db.meta(QStringLiteral("facebook_integration"), QStringLiteral("0"))},
             {"post-share-enable", "1"},
             {"unit-temperature", "fahrenheit"},
             {"service-paused", paused ? "1" : "0"},

@@ -688,6 +688,8 @@ bool Server::start(QString *error)
             QString seedError;
             if (!Seed::demoFamily(*impl, &seedError))
                 return fail(QStringLiteral("cannot seed the demo family: %1").arg(seedError));
+            // The maker's admin turns Facebook linking on family by family; the demo family has it.
+            impl->db.setMeta(QStringLiteral("facebook_integration"), QStringLiteral("1"));
             impl->db.setMeta(QStringLiteral("seeded"), QStringLiteral("1"));
         }
     }

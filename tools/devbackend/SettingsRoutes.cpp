@@ -89,7 +89,7 @@ void Server::Impl::addSettingsRoutes()
                                         "<a id=\"app-settings\" target=\"_blank\" "
                                         "href=\"lorvane://nativeopen/settings\">Settings</a> "
                                         "<a id=\"app-integrations\" target=\"_blank\" "
-                                        "href=\"lorvane://nativeopen/integrations\">Linked accounts</a> "
+                                        "href=\"lorvane://nativeopen/integrations/facebook\">Linked accounts</a> "
                                         "<a id=\"app-usage\" target=\"_blank\" "
                                         "href=\"lorvane://nativeopen/usage\">Tablet usage</a> "
                                         "<a id=\"app-profile\" target=\"_blank\" "
@@ -97,7 +97,14 @@ void Server::Impl::addSettingsRoutes()
                                         "<p><button id=\"ask\" onclick=\"document.title = confirm('Remove this "
                                         "photo?') ? 'yes' : 'no'\">Remove a photo</button></p>"
                                         "<iframe id=\"frame\" src=\"%2/admin-frame\"></iframe>"
-                                        "<script>localStorage.setItem('seen', 'dashboard');</script>")
+                                        // The app's screens linked from a frame of this host and of another one:
+                                        // only this host's open. The page notes the origin of a frame's last click.
+                                        "<p><iframe id=\"own-links\" src=\"/admin-links?to=settings\"></iframe>"
+                                        "<iframe id=\"other-links\" src=\"%2/admin-links?to=profile\"></iframe>"
+                                        "</p>"
+                                        "<script>localStorage.setItem('seen', 'dashboard');"
+                                        "addEventListener('message', e => { document.body.dataset.clicked = "
+                                        "e.origin; });</script>")
                              .arg(base, other));
     });
     for (const char *name : {"settings", "usage", "feedback"}) {
@@ -110,6 +117,16 @@ void Server::Impl::addSettingsRoutes()
     route(QStringLiteral("/admin-frame"), Auth::none, [](Call &) {
         return page(200, QStringLiteral("<!doctype html><title>Frame</title>"
                                         "<script>document.title = confirm('From a frame') ? 'yes' : 'no';</script>"));
+    });
+
+    route(QStringLiteral("/admin-links"), Auth::none, [](Call &c) {
+        const QString screen = c.text(QStringLiteral("to")) == QLatin1String("profile") ? QStringLiteral("profile")
+                                                                                        : QStringLiteral("settings");
+        return page(200, QStringLiteral("<!doctype html><title>Links</title>"
+                                        "<style>body { margin: 0; } a { display: block; height: 100vh; }</style>"
+                                        "<a id=\"framed\" target=\"_blank\" href=\"lorvane://nativeopen/%1\" "
+                                        "onclick=\"parent.postMessage('clicked', '*')\">%1</a>")
+                             .arg(screen));
     });
 
     // Linked accounts -------------------------------------------------------------------------------------------

@@ -16,6 +16,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
@@ -178,6 +181,67 @@ protected:
     QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override { return {}; }
 };
 
+// Learns which frame asked for a new window on one of the app's links. The request for a new window does not say; the
+// navigation does, once the window is let open in a hidden page of its own whose only navigation is that link: the
+// scheme's handler reads the asking frame's origin off it, and refuses it. Every other request of the scheme (a
+// picture, a frame) is refused too.
+class AppLinks final : public QWebEngineUrlSchemeHandler {
+public:
+    using Told = std::function<void(const QUrl &url, const QUrl &opener)>;
+
+    QByteArray scheme;
+
+    // Lets the asked-for window open in a hidden page; `told` hears the link with its opener, or nothing when the
+    // link is never followed.
+    void catchOpener(QWebEngineNewWindowRequest &request, QWebEngineProfile *profile, QObject *owner, Told told)
+    {
+        auto *probe = new QWebEnginePage(profile, owner);
+        const QUrl url = request.requestedUrl();
+        pending.push_back({url, probe, std::move(told)});
+        QObject::connect(probe, &QWebEnginePage::loadingChanged, probe,
+                         [this, probe](const QWebEngineLoadingInfo &info) {
+                             if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                                 drop(probe);
+                         });
+        request.openIn(probe);
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        const QUrl url = job->requestUrl();
+        const QUrl opener = job->initiator();
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        const auto found =
+            std::find_if(pending.begin(), pending.end(), [&](const Pending &p) { return p.url == url && !p.heard; });
+        if (found == pending.end())
+            return;
+        found->heard = true;
+        Told told = found->told;
+        drop(found->probe);
+        if (told)
+            told(url, opener);
+    }
+
+private:
+    struct Pending {
+        QUrl url;
+        QPointer<QWebEnginePage> probe;
+        Told told;
+        bool heard = false;
+    };
+
+    void drop(QWebEnginePage *probe)
+    {
+        pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                     [probe](const Pending &p) { return !p.probe || p.probe == probe; }),
+                      pending.end());
+        // The page may be inside one of its own calls.
+        probe->deleteLater();
+    }
+
+    std::vector<Pending> pending;
+};
+
 // Every page shares one profile that keeps nothing on disk. Removing the web data replaces it; the old one goes once
 // its last page has gone, since a profile must outlive its pages.
 //
@@ -190,6 +254,8 @@ protected:
 // registered runs first): it deletes what is left, in order, and runs the deletions that this posts.
 class Profiles {
 public:
+    AppLinks appLinks;
+
     QWebEngineProfile *current()
     {
         if (!active) {
@@ -200,6 +266,8 @@ public:
             settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
             // A link of a scheme no page may open (the app's own, mail, files) is never handed to the desktop.
             settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+            if (!appLinks.scheme.isEmpty())
+                active->installUrlSchemeHandler(appLinks.scheme, &appLinks);
         }
         return active;
     }
@@ -283,6 +351,7 @@ class EngineView final : public View {
 public:
     EngineView(QWidget *parent, ViewEvents events, Profiles &profiles)
         : view(new QWebEngineView(parent))
+        , appLinks(profiles.appLinks)
     {
         page = new Page(profiles.current(), view);
         page->events = std::move(events);
@@ -297,11 +366,8 @@ public:
 
         QObject::connect(page, &QWebEnginePage::loadingChanged, view,
                          [this](const QWebEngineLoadingInfo &info) { loadingChanged(info); });
-        QObject::connect(page, &QWebEnginePage::newWindowRequested, view, [this](QWebEngineNewWindowRequest &request) {
-            // Left unanswered, so that no window is made.
-            if (this->page->events.newWindowRequested)
-                this->page->events.newWindowRequested(request.requestedUrl());
-        });
+        QObject::connect(page, &QWebEnginePage::newWindowRequested, view,
+                         [this](QWebEngineNewWindowRequest &request) { newWindowRequested(request); });
     }
 
     ~EngineView() override
@@ -354,6 +420,23 @@ public:
     }
 
 private:
+    void newWindowRequested(QWebEngineNewWindowRequest &request)
+    {
+        if (!page->events.newWindowRequested)
+            return;
+        const QUrl url = request.requestedUrl();
+        if (appLinks.scheme.isEmpty() || url.scheme().toUtf8() != appLinks.scheme) {
+            // Left unanswered, so that no window is made.
+            page->events.newWindowRequested(url, QUrl());
+            return;
+        }
+        appLinks.catchOpener(request, page->profile(), view,
+                             [page = QPointer<Page>(page)](const QUrl &link, const QUrl &opener) {
+                                 if (page && page->events.newWindowRequested)
+                                     page->events.newWindowRequested(link, opener);
+                             });
+    }
+
     void loadingChanged(const QWebEngineLoadingInfo &info)
     {
         const ViewEvents &events = page->events;
@@ -386,6 +469,7 @@ private:
 
     QPointer<QWebEngineView> view;
     QPointer<Page> page;
+    AppLinks &appLinks;
 };
 
 class QtWebEngine final : public QObject, public Engine {
@@ -400,6 +484,15 @@ public:
     }
 
     void removeWebData() override { profiles.removeAll(); }
+
+    void setAppScheme(const QString &scheme) override
+    {
+        // Known to the engine before its first profile, as a scheme whose links have a host ("app://screen/...").
+        QWebEngineUrlScheme known(scheme.toUtf8());
+        known.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+        QWebEngineUrlScheme::registerScheme(known);
+        profiles.appLinks.scheme = known.name();
+    }
 
 private:
     Profiles profiles;

@@ -45,7 +45,8 @@ struct ViewEvents {
     std::function<bool(const QUrl &url, NavigationKind kind, bool isMainFrame)> acceptNavigation;
     std::function<void(const QUrl &url)> loadStarted;
     std::function<void(const LoadResult &result)> loadEnded;
-    std::function<void(const QUrl &url)> newWindowRequested;
+    // `opener` is the origin of the page or frame that asked, where known: always for a link of the app's scheme.
+    std::function<void(const QUrl &url, const QUrl &opener)> newWindowRequested;
     // `answer` takes effect once; the page waits for it.
     std::function<void(const QUrl &frameOrigin, const QString &message, std::function<void(bool)> answer)> confirm;
 };
@@ -70,6 +71,9 @@ public:
 class Engine {
 public:
     virtual ~Engine() = default;
+    // The scheme of the app's own links, given once before the first view: a new window asked for one of them is
+    // told with the origin of the frame that asked.
+    virtual void setAppScheme(const QString &scheme) = 0;
     virtual std::unique_ptr<View> makeView(QWidget *parent, ViewEvents events) = 0;
     // Cookies, storage and caches of every page so far are gone: views made from now on start with none, and views
     // still open lose what they had.
@@ -78,5 +82,5 @@ public:
 
 } // namespace Platform::WebEngine
 
-#define PLATFORM_WEB_ENGINE_IID "platform.WebEngine.Engine/1"
+#define PLATFORM_WEB_ENGINE_IID "platform.WebEngine.Engine/2"
 Q_DECLARE_INTERFACE(Platform::WebEngine::Engine, PLATFORM_WEB_ENGINE_IID)

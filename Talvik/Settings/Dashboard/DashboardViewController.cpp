@@ -26,6 +26,7 @@
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
 #include "Talvik/UI/Image/UIImageNamed.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QPointer>
 #include <QUrlQuery>
@@ -100,13 +101,13 @@ QByteArray DashboardViewController::signInForm(const QString &session, qint64 gr
            + pair("session", session);
 }
 
-DashboardViewController::NewWindow DashboardViewController::newWindowTarget(const QUrl &link, const QUrl &page)
+DashboardViewController::NewWindow DashboardViewController::newWindowTarget(const QUrl &link, const QUrl &opener)
 {
     if (isWebPage(link))
         return NewWindow::browser;
     // Only the app's screens: its login and sign-up links never come from a page.
     const bool appScreen = link.scheme() == QLatin1String("lorvane") && link.host() == QLatin1String("nativeopen");
-    if (appScreen && !page.host().isEmpty() && sameHost(page, QUrl(EnvConfig::baseUrlPelloran())))
+    if (appScreen && !opener.host().isEmpty() && sameHost(opener, QUrl(EnvConfig::baseUrlPelloran())))
         return NewWindow::app;
     return NewWindow::nowhere;
 }
@@ -138,13 +139,40 @@ void DashboardViewController::viewDidLoad()
     activityIndicator = new UIActivityIndicatorView(webViewContainerView);
     column->addWidget(grandmaSelector);
     column->addWidget(webViewContainerView, 1);
-    grandmaSelector->delegate = this;
-    setupWebView();
-    if (web)
-        area->addWidget(web->widget(), 0, 0);
     area->addWidget(activityIndicator, 0, 0, Qt::AlignCenter);
-    activityIndicator->raise();
+    grandmaSelector->delegate = this;
+    // The window is made for the engine's drawing from the start: made when the first page arrives, it would be
+    // remade, black meanwhile.
+    Platform::WebView::prepareWindow(view());
+    // The engine takes seconds to start the first time: the spinner shows first, and the engine starts once the
+    // window has been drawn with it.
+    activityIndicator->startAnimating();
     grandmaSelector->loadUsers();
+}
+
+bool DashboardViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The screen's own view is watched already, for its layout.
+    if (watched == view() && event->type() == QEvent::Paint && !web && !engineAsked) {
+        engineAsked = true;
+        MainQueue::async(Platform::guarded(weak_from_this(), [this] { startWebView(); }));
+    }
+    return UIViewController::eventFilter(watched, event);
+}
+
+void DashboardViewController::startWebView()
+{
+    setupWebView();
+    if (!web) {
+        activityIndicator->stopAnimating();
+        return;
+    }
+    static_cast<QGridLayout *>(webViewContainerView->layout())->addWidget(web->widget(), 0, 0);
+    activityIndicator->raise();
+    if (const UserPtr user = std::exchange(waitingUser, nullptr))
+        loadPage(user);
+    else
+        activityIndicator->stopAnimating();
 }
 
 void DashboardViewController::setupWebView()
@@ -156,8 +184,8 @@ void DashboardViewController::setupWebView()
     };
     events.started = Platform::guarded(this, [this](const QUrl &) { activityIndicator->startAnimating(); });
     events.ended = Platform::guarded(this, [this](const Platform::WebView::Load &load) { pageEnded(load); });
-    events.newWindow = Platform::guarded(this, [this](const QUrl &url) {
-        switch (newWindowTarget(url, web ? web->url() : QUrl())) {
+    events.newWindow = Platform::guarded(this, [](const QUrl &url, const QUrl &opener) {
+        switch (newWindowTarget(url, opener)) {
         case NewWindow::browser:
             UIApplication::shared().open(url);
             break;
@@ -273,8 +301,13 @@ void DashboardViewController::grandmaSelectorDidSelect(const UserPtr &user)
 
 void DashboardViewController::loadPage(const UserPtr &user)
 {
-    if (!web || !user)
+    if (!user)
         return;
+    if (!web) {
+        // Loaded once the engine has started.
+        waitingUser = user;
+        return;
+    }
     web->widget()->hide();
     activityIndicator->startAnimating();
     QUrl embed = pelloranEnvironment;
@@ -297,7 +330,7 @@ void DashboardViewController::close()
 
 void DashboardViewController::onTapBack()
 {
-    if (isRequestMainPage() || isLoadingMainPage()) {
+    if (!web || isRequestMainPage() || isLoadingMainPage()) {
         close();
         return;
     }

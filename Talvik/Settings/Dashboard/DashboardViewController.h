@@ -50,10 +50,11 @@ public:
     static QByteArray signInForm(const QString &session, qint64 grandmaID);
 
     enum class NewWindow { browser, app, nowhere };
-    // Where a link that a page at `page` asks to open in a new window goes: a web page to the desktop's browser; one
-    // of the app's own screens ("lorvane://nativeopen/..."), asked for by a page of the admin host, to the app's link
-    // handling, as the desktop hands such a link back to the app; anything else nowhere.
-    static NewWindow newWindowTarget(const QUrl &link, const QUrl &page);
+    // Where a link that a page or frame of origin `opener` asks to open in a new window goes: a web page to the
+    // desktop's browser; one of the app's own screens ("lorvane://nativeopen/..."), asked for by a page or frame of
+    // the admin host, to the app's link handling, as the desktop hands such a link back to the app; anything else
+    // nowhere.
+    static NewWindow newWindowTarget(const QUrl &link, const QUrl &opener);
 
     bool isRequestMainPage() const;
     bool isLoadingMainPage() const;
@@ -72,8 +73,10 @@ public:
 
 protected:
     void viewDidLoad() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void startWebView();
     Platform::NotificationCenter::ObserverToken logoutObserver;
     void setupWebView();
     bool decidePolicy(const QUrl &url);
@@ -82,6 +85,9 @@ private:
 
     QUrl pelloranEnvironment;
     std::unique_ptr<Platform::WebView> web;
+    bool engineAsked = false;
+    // The tablet user chosen before the engine had started.
+    UserPtr waitingUser;
     // The account the admin tools were opened for; none once it has ended.
     AccountRef account;
 };

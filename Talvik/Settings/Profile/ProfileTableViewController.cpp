@@ -51,7 +51,7 @@ void ProfileTableViewController::viewDidLoad()
     log(AnalyticsEvent::profileView());
     createEditProfileBarButtonItem();
     UITableView *table = tableView();
-    // The posts start below the header; a header taller than this at large text sizes pushes them further down.
+    // The posts start below the header: this far until the header has been measured.
     QMargins inset = table->contentInset();
     inset.setTop(std::max(inset.top(), headerInset));
     table->setContentInset(inset);

@@ -23,7 +23,7 @@ class ProfileTableViewController : public UserPostsTableViewController,
 public:
     // The account the page is opened for: the profile it shows is that account's.
     void receive(const Input &opener) override { account = opener; }
-    // Where the posts start when the header needs no more room.
+    // Where the posts start until the header has been measured.
     static constexpr int headerInset = 300;
 
     ProfileTableViewController();

@@ -129,8 +129,7 @@ TEST_F(PersonHeaderTest, showsAContactWithClockAndTapAndTheSignedInUserWithout)
     }
 }
 
-// The contact page's inset: its rows start below the person's header. It is set before the first load, whose
-// refresh control adds its own height to the inset while it spins.
+// A screen that starts its rows further down than the person's header needs: the rows move up to the header.
 class InsetPostsScreen : public UserPostsTableViewController {
 protected:
     void viewDidLoad() override
@@ -148,15 +147,19 @@ TEST_F(PersonHeaderTest, theHeaderFadesAsTheRowsCoverIt)
     show(screen);
     ASSERT_TRUE(screen->header());
     ASSERT_TRUE(waitUntil([&] { return !screen->isRefreshing(); }, std::chrono::seconds(10)));
+    settle();
     QWidget *content = screen->header()->contentView;
+    // The rows start right below the header.
+    const double span = screen->tableView()->contentInset().top();
+    EXPECT_EQ(span, screen->header()->preferredHeight(screen->tableView()->viewport()->width()));
 
     struct Step {
         double y;
         double alpha;
     };
     // At rest the whole header shows; halfway 0.5 to the power 2.5; at and below the top of the rows it stays.
-    const QList<Step> steps = {{-300, 1.0},    {-150, 0.176777}, {0, 0.176777},
-                               {80, 0.176777}, {-400, 1.0},      {-30, std::pow(0.1, 1.3)}};
+    const QList<Step> steps = {{-span, 1.0},   {-span / 2, 0.176777}, {0, 0.176777},
+                               {80, 0.176777}, {-span - 100, 1.0},    {-span / 10, std::pow(0.1, 1.3)}};
     for (const Step &step : steps) {
         screen->tableView()->setContentOffset(QPointF(0, step.y));
         EXPECT_NEAR(UIViewExt::alpha(content), step.alpha, 1e-4) << step.y;
@@ -164,7 +167,7 @@ TEST_F(PersonHeaderTest, theHeaderFadesAsTheRowsCoverIt)
 
     // A background without subviews is left alone.
     screen->tableView()->setBackgroundView(new QWidget);
-    screen->tableView()->setContentOffset(QPointF(0, -300));
+    screen->tableView()->setContentOffset(QPointF(0, -span));
     EXPECT_EQ(screen->header(), nullptr);
 }
 

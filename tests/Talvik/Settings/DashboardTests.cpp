@@ -1,10 +1,12 @@
 #include "Core/Localization/Categories/Dashboard.h"
+#include "Core/Localization/Categories/Profile.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Platform/Services/WebView.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIBarButtonItem.h"
+#include "Platform/UI/UITabBarController.h"
 #include "Platform/UI/UITextView.h"
 #include "Shared/EnvConfig.h"
 #include "Talvik/App/Account/Account.h"
@@ -13,10 +15,14 @@
 #include "Talvik/App/Main/DashboardNavigationController.h"
 #include "Talvik/App/Main/MainTabBarController.h"
 #include "Talvik/App/Main/TabRootControllers.h"
+#include "Talvik/Contacts/ContactDetailHeaderView.h"
+#include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/FeedTableViewController.h"
 #include "Talvik/Settings/Dashboard/DashboardViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
+#include "Talvik/Settings/Integration/IntegrationViewController.h"
+#include "Talvik/Settings/Profile/ProfileTableViewController.h"
 #include "tests/Talvik/Settings/SettingsFixture.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/OpenedLinks.h"
@@ -75,11 +81,12 @@ void clickOn(Platform::WebView &web, const QString &id)
 bool tapUntil(Platform::WebView &web, const QString &id, const std::function<bool()> &done)
 {
     for (int attempt = 0; attempt < 40 && !done(); ++attempt) {
-        const QVariantList box = evaluate(web, QStringLiteral("(function(){ const r = document.getElementById('%1')"
-                                                              ".getBoundingClientRect(); return [r.left + r.width / 2, "
-                                                              "r.top + r.height / 2]; })()")
-                                                   .arg(id))
-                                     .toList();
+        const QVariantList box =
+            evaluate(web, QStringLiteral("(function(){ const e = document.getElementById('%1'); "
+                                         "e.scrollIntoView({block: 'center'}); const r = e.getBoundingClientRect(); "
+                                         "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                              .arg(id))
+                .toList();
         QWidget *target = web.widget()->focusProxy();
         if (box.size() != 2 || !target)
             return false;
@@ -122,12 +129,14 @@ TEST(Dashboard, PageNamesComeOnlyFromTheAdminHost)
 }
 
 // A new window from an admin page: web pages in the desktop's browser; the app's own screens to the app, and only
-// when an admin page asks; nothing else anywhere.
+// when a page or frame of the admin host asks; nothing else anywhere.
 TEST(Dashboard, NewWindowLinksGoToTheBrowserTheAppOrNowhere)
 {
     using Target = DashboardViewController::NewWindow;
     const QString adminPage = EnvConfig::baseUrlPelloran() + "/admin/7/dashboard";
     const QString otherPage = QStringLiteral("https://elsewhere.example/admin/7/dashboard");
+    QUrl otherLoopback(EnvConfig::baseUrlPelloran());
+    otherLoopback.setHost(QStringLiteral("localhost"));
     struct Case {
         QString link;
         QString page;
@@ -141,6 +150,8 @@ TEST(Dashboard, NewWindowLinksGoToTheBrowserTheAppOrNowhere)
         {"lorvane://nativeopen/usage", adminPage, Target::app},
         {"lorvane://nativeopen/profile", adminPage, Target::app},
         {"lorvane://nativeopen/settings", otherPage, Target::nowhere},
+        {"lorvane://nativeopen/settings", EnvConfig::baseUrlPelloran(), Target::app},
+        {"lorvane://nativeopen/settings", otherLoopback.toString(), Target::nowhere},
         {"lorvane://nativeopen/settings", QString(), Target::nowhere},
         {"lorvane://autoauth/login?token=T", adminPage, Target::nowhere},
         {"lorvane://auth/success/T", adminPage, Target::nowhere},
@@ -174,7 +185,7 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
     ASSERT_TRUE(waitUntil([] { return dashboardFlow() != nullptr; }));
     auto *dashboard = dynamic_cast<DashboardViewController *>(dashboardFlow()->topViewController().get());
     ASSERT_TRUE(dashboard);
-    ASSERT_TRUE(dashboard->webView()) << "the web engine loads";
+    ASSERT_TRUE(waitUntil([&] { return dashboard->webView() != nullptr; }, 30s)) << "the web engine loads";
     Platform::WebView &web = *dashboard->webView();
     ASSERT_TRUE(waitUntil([&] { return showsPage(dashboard, QStringLiteral("dashboard")); }, 30s));
     settle();
@@ -276,7 +287,8 @@ TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
     DashboardStoryboard::present(account->ref());
     ASSERT_TRUE(waitUntil([] { return dashboardFlow() != nullptr; }));
     auto *dashboard = dynamic_cast<DashboardViewController *>(dashboardFlow()->topViewController().get());
-    ASSERT_TRUE(dashboard && dashboard->webView());
+    ASSERT_TRUE(dashboard);
+    ASSERT_TRUE(waitUntil([&] { return dashboard->webView() != nullptr; }, 30s));
     UIActivityIndicatorView *spinner = dashboard->activityIndicator;
     ASSERT_TRUE(waitUntil([&] { return spinner->isVisible(); }));
     settle();
@@ -298,7 +310,8 @@ TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
 
 namespace {
 
-// The app as a person starts it, logged in as the demo relative against the local backend.
+// The app as a person starts it, logged in as the demo relative against the local backend, with the admin tools
+// opened from the feed.
 class AdminToolsRoad : public SettingsEndToEnd {
 protected:
     void TearDown() override
@@ -317,6 +330,54 @@ protected:
                 return item.get();
         return nullptr;
     }
+
+    // Starts the app, its window of that size when one is given, and clicks the feed's Admin button: the admin tools,
+    // once their main page shows.
+    DashboardViewController *openAdminTools(const QSize &window = {})
+    {
+        if (window.isValid())
+            UIScreen::main().resize(window);
+        // The games highlight was seen before: the feed is not covered.
+        Defaults::setLastShownGameDashboardShowcase(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+        host->setHidden(true);
+        delegate = std::make_shared<AppDelegate>();
+        UIApplication::shared().launch(delegate, {});
+        UIApplication::shared().becomeActive();
+        auto *tabs = dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get());
+        auto *feedTab = tabs ? dynamic_cast<FeedNavigationController *>(tabs->selectedViewController().get()) : nullptr;
+        auto *feed =
+            feedTab ? dynamic_cast<FeedTableViewController *>(feedTab->viewControllers().front().get()) : nullptr;
+        EXPECT_TRUE(feed);
+        if (!feed || !waitUntil([&] { return adminButton(*feed) != nullptr; }, 30s)) {
+            ADD_FAILURE() << "the server enables the admin tools";
+            return nullptr;
+        }
+        QWidget *admin = adminButton(*feed)->view();
+        QTest::mouseClick(admin, Qt::LeftButton, {}, admin->rect().center());
+        // The click shows the admin tools' window with its spinner at once; the engine, which takes seconds to start
+        // the first time, starts only once that window has been drawn.
+        auto *dashboard = dashboardFlow()
+                              ? dynamic_cast<DashboardViewController *>(dashboardFlow()->topViewController().get())
+                              : nullptr;
+        EXPECT_TRUE(dashboard && dashboard->view()->isVisible()) << "shown by the click";
+        if (!dashboard)
+            return nullptr;
+        EXPECT_TRUE(dashboard->activityIndicator->isVisible() && dashboard->activityIndicator->isAnimating());
+        EXPECT_FALSE(dashboard->webView()) << "the engine starts after the window is drawn";
+        QWidget *toolsWindow = dashboard->view()->window();
+        const WId shownAs = toolsWindow->winId();
+        TestScreenshots::save(
+            shot(
+                QStringLiteral("admin-tools-first-opening-%1x%2").arg(toolsWindow->width()).arg(toolsWindow->height())),
+            toolsWindow);
+        if (!waitUntil([&] { return showsPage(dashboard, QStringLiteral("dashboard")); }, 30s))
+            return nullptr;
+        // Where the desktop draws windows through OpenGL, a window remade for the page showed black meanwhile.
+        EXPECT_EQ(toolsWindow->winId(), shownAs) << "the window was remade for the page";
+        return dashboard;
+    }
+
+    std::shared_ptr<AppDelegate> delegate;
 };
 
 } // namespace
@@ -326,26 +387,8 @@ protected:
 TEST_P(AdminToolsRoad, TheAdminPagesLeadToTheSettings)
 {
     OpenedLinks outside;
-    // The games highlight was seen before: the feed is not covered.
-    Defaults::setLastShownGameDashboardShowcase(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
-    host->setHidden(true);
-    auto delegate = std::make_shared<AppDelegate>();
-    UIApplication::shared().launch(delegate, {});
-    UIApplication::shared().becomeActive();
-    auto *tabs = dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get());
-    ASSERT_TRUE(tabs);
-    auto *feedTab = dynamic_cast<FeedNavigationController *>(tabs->selectedViewController().get());
-    ASSERT_TRUE(feedTab);
-    auto *feed = dynamic_cast<FeedTableViewController *>(feedTab->viewControllers().front().get());
-    ASSERT_TRUE(feed);
-    ASSERT_TRUE(waitUntil([&] { return adminButton(*feed) != nullptr; }, 30s)) << "the server enables the admin tools";
-
-    QWidget *admin = adminButton(*feed)->view();
-    QTest::mouseClick(admin, Qt::LeftButton, {}, admin->rect().center());
-    ASSERT_TRUE(waitUntil([] { return dashboardFlow() != nullptr; }));
-    auto *dashboard = dynamic_cast<DashboardViewController *>(dashboardFlow()->topViewController().get());
-    ASSERT_TRUE(dashboard && dashboard->webView()) << "the web engine loads";
-    ASSERT_TRUE(waitUntil([&] { return showsPage(dashboard, QStringLiteral("dashboard")); }, 30s));
+    DashboardViewController *dashboard = openAdminTools();
+    ASSERT_TRUE(dashboard);
 
     ASSERT_TRUE(tapUntil(*dashboard->webView(), QStringLiteral("app-settings"), [] { return screen() != nullptr; }));
     settle();
@@ -358,6 +401,135 @@ TEST_P(AdminToolsRoad, TheAdminPagesLeadToTheSettings)
     // with nothing of the account above it.
     User::logout();
     EXPECT_TRUE(waitUntil([] { return !screen() && !dashboardFlow(); }));
+}
+
+// A frame of another host in the admin page cannot open the app's screens: its link to "My profile" opens nothing,
+// while a frame of the admin host opens the settings. The other frame's click was taken first, so that its link would
+// have been handled first.
+TEST_P(AdminToolsRoad, OnlyFramesOfTheAdminHostOpenTheAppsScreens)
+{
+    OpenedLinks outside;
+    DashboardViewController *dashboard = openAdminTools();
+    ASSERT_TRUE(dashboard);
+    Platform::WebView &web = *dashboard->webView();
+    CapturedOutput output;
+    const auto clickedFrom = [&](const QString &host) {
+        return QUrl(evaluate(web, QStringLiteral("document.body.dataset.clicked || ''")).toString()).host() == host;
+    };
+    ASSERT_TRUE(tapUntil(web, QStringLiteral("other-links"), [&] { return clickedFrom(QStringLiteral("localhost")); }));
+    ASSERT_TRUE(tapUntil(web, QStringLiteral("own-links"), [] { return screen() != nullptr; }));
+    settle();
+    const QString log = QString::fromUtf8(output.text());
+    EXPECT_EQ(log.count(QStringLiteral("Attempting to handle url")), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("nativeopen/profile"))) << log.toStdString();
+    EXPECT_TRUE(outside.urls.isEmpty());
+}
+
+// A newcomer reaches the linked accounts in two clicks: Admin on the feed, then the admin page's "Linked accounts",
+// which opens the linked-accounts screen since the demo family has Facebook linking.
+TEST_P(AdminToolsRoad, TheAdminPagesLinkedAccountsOpenTheLinkedAccountsScreen)
+{
+    DashboardViewController *dashboard = openAdminTools();
+    ASSERT_TRUE(dashboard);
+    EXPECT_TRUE(Defaults::facebookIntegrationEnabled());
+    ASSERT_TRUE(tapUntil(*dashboard->webView(), QStringLiteral("app-integrations"),
+                         [] { return top<IntegrationViewController>() != nullptr; }));
+    settle();
+    EXPECT_TRUE(top<IntegrationViewController>()->view()->isVisible());
+    TestScreenshots::save(shot("linked-accounts-from-admin-tools"));
+}
+
+namespace {
+
+// The own profile shown now, wherever it was opened: in the feed's tab or over the admin tools.
+ProfileTableViewController *shownProfile()
+{
+    for (const auto &shown : UIApplication::shared().windows()) {
+        if (shown->isHidden())
+            continue;
+        for (auto at = shown->rootViewController(); at; at = at->presentedViewController()) {
+            UIViewController *top = at.get();
+            if (auto *tabs = dynamic_cast<UITabBarController *>(top))
+                top = tabs->selectedViewController().get();
+            if (auto *navigation = dynamic_cast<UINavigationController *>(top))
+                top = navigation->topViewController().get();
+            if (auto *profile = dynamic_cast<ProfileTableViewController *>(top);
+                profile && profile->isViewLoaded() && profile->view()->isVisible())
+                return profile;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// "My profile" from the admin page and from the feed's picture shows the whole header, its name, place, temperature
+// and birthday, with the posts' title right below it: nothing of the header under the posts, no empty band between.
+TEST_P(AdminToolsRoad, MyProfileShowsItsWholeHeaderFromTheAdminToolsAndTheFeed)
+{
+    // The smallest window a person may make.
+    DashboardViewController *dashboard = openAdminTools(QSize(360, 640));
+    ASSERT_TRUE(dashboard);
+    const auto checkHeader = [&](const QString &road) {
+        SCOPED_TRACE(road.toStdString());
+        ProfileTableViewController *profile = shownProfile();
+        ASSERT_TRUE(profile);
+        UITableView *table = profile->tableView();
+        ContactDetailHeaderView *header = nullptr;
+        PostTableViewSectionTitle *title = nullptr;
+        // The profile opened from a link fetches the person first.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                settle();
+                header = profile->header();
+                title = table->findChild<PostTableViewSectionTitle *>();
+                return header && title && title->isVisible() && header->birthdayContainer->isVisible()
+                       && header->weatherTemperatureLabel->isVisible() && !profile->isRefreshing();
+            },
+            20s));
+        settle();
+        QWidget *window = profile->view()->window();
+        TestScreenshots::save(
+            shot(QStringLiteral("my-profile-%1-%2x%3").arg(road).arg(window->width()).arg(window->height())), window);
+        const int posts = title->mapTo(table->viewport(), QPoint(0, 0)).y();
+        int lowest = 0;
+        for (QWidget *row :
+             std::initializer_list<QWidget *>{header->nameLabel, header->locationLabel, header->weatherTemperatureLabel,
+                                              header->birthdayContainer}) {
+            const int bottom = row->mapTo(table->viewport(), QPoint(0, row->height())).y();
+            EXPECT_LE(bottom, posts) << row->metaObject()->className() << " runs under the posts";
+            lowest = std::max(lowest, bottom);
+        }
+        EXPECT_LE(posts - lowest, 40) << "an empty band above the posts";
+    };
+
+    // At the smallest window, and again once the person has made it the usual size.
+    const auto checkBothSizes = [&](const QString &road) {
+        checkHeader(road);
+        ProfileTableViewController *profile = shownProfile();
+        ASSERT_TRUE(profile);
+        profile->view()->window()->resize(UIScreen::defaultWidth, UIScreen::defaultHeight);
+        settle();
+        checkHeader(road);
+    };
+    ASSERT_TRUE(tapUntil(*dashboard->webView(), QStringLiteral("app-profile"), [] { return shownProfile(); }));
+    checkBothSizes(QStringLiteral("admin-tools"));
+    for (const auto &shown : UIApplication::shared().windows())
+        if (shown != delegate->window)
+            shown->setHidden(true);
+    settle();
+
+    auto *tabs = dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get());
+    auto *feedTab = dynamic_cast<FeedNavigationController *>(tabs->selectedViewController().get());
+    auto *feed = dynamic_cast<FeedTableViewController *>(feedTab->viewControllers().front().get());
+    QWidget *picture = nullptr;
+    for (const auto &item : feed->navigationItem().rightBarButtonItems())
+        if (item->customView() && item->customView()->accessibleName() == LocalizedString::Profile::title())
+            picture = item->customView();
+    ASSERT_TRUE(picture);
+    QTest::mouseClick(picture, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return shownProfile(); }));
+    checkBothSizes(QStringLiteral("feed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, AdminToolsRoad, ::testing::Values(1.0, 2.0));

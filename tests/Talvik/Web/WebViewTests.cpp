@@ -12,8 +12,11 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using Platform::WebView;
 
@@ -102,7 +105,7 @@ protected:
         return url;
     }
 
-    void make(WebView::Events events = {})
+    void make(WebView::Events events = {}, const QStringList &hosts = {QStringLiteral("127.0.0.1")})
     {
         auto forward = [this](const WebView::Load &load) { loads.push_back(load); };
         if (events.ended) {
@@ -115,7 +118,7 @@ protected:
             events.ended = forward;
         }
         events.openOutside = [this](const QUrl &url) { outside.push_back(url); };
-        webView = WebView::make(&host, {QStringLiteral("127.0.0.1")}, std::move(events));
+        webView = WebView::make(&host, hosts, std::move(events));
         ASSERT_NE(webView, nullptr);
         webView->widget()->resize(host.size());
         webView->widget()->show();
@@ -259,7 +262,10 @@ TEST_F(WebViewTest, ANewWindowIsToldAndNeverMade)
     server.on(QStringLiteral("/page"), page("<a id=\"popup\" href=\"/popup\" target=\"_blank\">popup</a>"));
     std::vector<QUrl> windows;
     WebView::Events events;
-    events.newWindow = [&](const QUrl &url) { windows.push_back(url); };
+    events.newWindow = [&](const QUrl &url, const QUrl &opener) {
+        windows.push_back(url);
+        EXPECT_TRUE(opener.isEmpty()) << "only the app's links are told who asked";
+    };
     make(std::move(events));
     open({at(QStringLiteral("/page")), {}, {}});
 
@@ -272,6 +278,55 @@ TEST_F(WebViewTest, ANewWindowIsToldAndNeverMade)
     settle();
     EXPECT_EQ(webView->url(), at(QStringLiteral("/page")));
     EXPECT_TRUE(server.requests(QStringLiteral("/popup")).isEmpty());
+}
+
+// A new window on one of the app's own links is told with the origin of the page or frame that asked for it, whichever
+// host the page and the frame are of; nothing opens anywhere.
+TEST_F(WebViewTest, ANewWindowOnAnAppLinkTellsTheFrameThatAskedForIt)
+{
+    // The link fills the document it is in, so that a click in the middle of a frame lands on it.
+    server.on(QStringLiteral("/link"), page("<style>body { margin: 0; } a { display: block; height: 100vh; }</style>"
+                                            "<a id=\"app\" target=\"_blank\" href=\"lorvane://nativeopen/settings\">"
+                                            "app</a>"));
+    const QString hosts[] = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
+    for (const QString &frameHost : hosts)
+        server.on(QStringLiteral("/framed-") + frameHost,
+                  page("<style>body { margin: 0; } iframe { border: 0; width: 300px; height: 200px; }</style>"
+                       "<iframe id=\"frame\" src=\""
+                       + at(QStringLiteral("/link"), frameHost).toEncoded() + "\"></iframe>"));
+    SchemeRecorder desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("lorvane"), &desktop, "open");
+    std::vector<std::pair<QUrl, QUrl>> told;
+    WebView::Events events;
+    events.newWindow = [&](const QUrl &url, const QUrl &opener) { told.emplace_back(url, opener); };
+    make(std::move(events), {hosts[0], hosts[1]});
+
+    struct Case {
+        QString top;
+        std::optional<QString> frame;
+    };
+    const Case cases[] = {{hosts[0], std::nullopt}, {hosts[1], std::nullopt}, {hosts[0], hosts[1]},
+                          {hosts[0], hosts[0]},     {hosts[1], hosts[0]},     {hosts[1], hosts[1]}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.top + " framing " + c.frame.value_or(QStringLiteral("nothing"))).toStdString());
+        told.clear();
+        open({at(c.frame ? QStringLiteral("/framed-") + *c.frame : QStringLiteral("/link"), c.top), {}, {}});
+        // A click before the engine has drawn the page for input is dropped: clicked again until told.
+        for (int attempt = 0; attempt < 40 && told.empty(); ++attempt) {
+            QWidget *target = webView->widget()->focusProxy();
+            ASSERT_NE(target, nullptr);
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(150, 100));
+            waitUntil([&] { return !told.empty(); }, std::chrono::milliseconds(500));
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.front().first, QUrl(QStringLiteral("lorvane://nativeopen/settings")));
+        const QUrl asked = at(QStringLiteral("/"), c.frame.value_or(c.top));
+        EXPECT_EQ(told.front().second.host(), asked.host());
+        EXPECT_EQ(told.front().second.port(), asked.port());
+    }
+    settle();
+    EXPECT_TRUE(desktop.opened.empty());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("lorvane"));
 }
 
 TEST_F(WebViewTest, AConfirmWaitsForItsAnswerWhichCountsOnce)
@@ -401,6 +456,30 @@ TEST(WebViewExit, ViewsStillThereWhenTheProgramEndsGoFirst)
     EXPECT_FALSE(output.contains("still not deleted")) << output.toStdString();
 }
 
+// Runs the one test `name` again in a child process on an X display of its own (scaled twice when `scaled`), which
+// `childVariable` tells it is.
+void runOnDisplay(const QString &name, const char *childVariable, bool scaled)
+{
+    if (!VirtualDisplay::installed())
+        GTEST_SKIP() << "no Xvfb";
+    VirtualDisplay display(QSize(1400, 2000));
+    ASSERT_FALSE(display.name().isEmpty()) << display.errors().toStdString();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (scaled)
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
 // A page shows whole as soon as it has loaded in a window the desktop scales, as seen on an X display: the engine's
 // frames were drawn but never reached the screen, which stayed blank until the window was resized. The program runs
 // itself with only this test on a display of its own.
@@ -444,25 +523,44 @@ TEST(WebViewOnScreen, APageShowsAtOnceInAScaledWindow)
         EXPECT_TRUE(painted) << "the screen shows " << shown.name().toStdString();
         return;
     }
-    if (!VirtualDisplay::installed())
-        GTEST_SKIP() << "no Xvfb";
-    VirtualDisplay display(QSize(1400, 2000));
-    ASSERT_FALSE(display.name().isEmpty()) << display.errors().toStdString();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WebViewOnScreen.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    runOnDisplay(QStringLiteral("WebViewOnScreen.APageShowsAtOnceInAScaledWindow"), childVariable, true);
 }
 
+// A window readied for a web view before it shows keeps its native window when the first page arrives: the desktop
+// does not remake it, which showed the window black for a second or two.
+TEST(WebViewOnScreen, AReadiedWindowIsNotRemadeByItsFirstPage)
+{
+    const char *const childVariable = "TALVIK_WEB_VIEW_SURFACE_CHILD";
+    if (qEnvironmentVariableIsSet(childVariable)) {
+        TestServer server;
+        server.on(QStringLiteral("/page"), page("<p>page</p>"));
+        QUrl url = server.baseURL();
+        url.setPath(QStringLiteral("/page"));
+        // Readied before it is put in its window, as a screen's view is.
+        auto *content = new QWidget();
+        content->resize(360, 640);
+        WebView::prepareWindow(content);
+        QWidget window;
+        content->setParent(&window);
+        window.resize(360, 640);
+        window.show();
+        ASSERT_TRUE(waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+        const WId shown = window.winId();
+        bool loaded = false;
+        WebView::Events events;
+        events.ended = [&](const WebView::Load &) { loaded = true; };
+        auto view = WebView::make(content, {url.host()}, std::move(events));
+        ASSERT_NE(view, nullptr);
+        view->widget()->resize(window.size());
+        view->widget()->show();
+        view->load({url, {}, {}});
+        ASSERT_TRUE(waitUntil([&] { return loaded && view->widget()->focusProxy(); }));
+        settle();
+        EXPECT_EQ(window.winId(), shown) << "the window was remade";
+        return;
+    }
+    runOnDisplay(QStringLiteral("WebViewOnScreen.AReadiedWindowIsNotRemadeByItsFirstPage"), childVariable, false);
+}
 } // namespace
 
 #include "WebViewTests.moc"

@@ -91,7 +91,8 @@ void tellContentsWaiter(const std::weak_ptr<ContentsWaiter> &waiter, PushNotific
 
 // A push that only brings what the app shows up to date (a relative who joined, changed linked accounts, the nightly
 // media) acts on receipt also while the app is not in use: nothing of it waits for the person, and its notice, if it
-// has one, may never be opened.
+// has one, may never be opened. So does a game invitation during a call: the person is in the call's window, not
+// away, and the games keep the invitation for after the call without a word.
 bool actsOnReceipt(const Notification &notification)
 {
     const std::optional<PushSubject> subject = notification.pushSubject();
@@ -104,6 +105,8 @@ bool actsOnReceipt(const Notification &notification)
     case PushSubject::feedUpdated:
     case PushSubject::integrationUpdated:
         return true;
+    case PushSubject::gameRoomInvite:
+        return AppFeatures::shared().videochat->isInCall();
     default:
         return false;
     }

@@ -48,7 +48,9 @@ void VideochatCalls::install()
                      [] { Platform::CallWindow::shared(); });
     Platform::CallSystem::shared().onAnswered = [] { UIApplication::shared().bringToFront(); };
     ProviderDelegate::shared();
-    // No time is granted after quitting: wait a little for an end request still on its way.
+    // No time is granted after quitting: wait a little for an end request still on its way. Then the calls' objects
+    // end with the app: left to the process's exit they would outlive the notification centre they observe and the
+    // libraries the media client runs on.
     if (!qApp)
         return;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
@@ -56,6 +58,9 @@ void VideochatCalls::install()
         waited.start();
         while (ProviderDelegate::shared().hasPendingEndRequest() && waited.elapsed() < 3000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        VideochatStatusTimer::current().invalidateTimerIfValid();
+        ProviderDelegate::setShared(nullptr);
+        VideochatMedia::end();
     });
 }
 

@@ -325,6 +325,13 @@ void VideochatMedia::install()
         callControl());
 }
 
+void VideochatMedia::end()
+{
+    Media &state = media();
+    state.client.reset();
+    state.madeFor.clear();
+}
+
 std::shared_ptr<VideochatSessionControl> VideochatMedia::sessionControl()
 {
     if (!media().installed)

@@ -56,6 +56,10 @@ std::optional<Platform::JanusSettings> clientSettings();
 // Once at start, on the main thread: the video-session delegate gets its client and its hooks into call control.
 void install();
 
+// At quit, on the main thread, once call control has gone: the process's client goes, with its media threads, while
+// the libraries it uses are still loaded.
+void end();
+
 // The video-session delegate of the moment as call control's session control; before `install`, the stand-in
 // without media.
 std::shared_ptr<VideochatSessionControl> sessionControl();

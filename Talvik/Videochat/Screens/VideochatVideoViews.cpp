@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UILayer.h"
 #include "Platform/UI/UIView.h"
+#include "Talvik/UI/Extension/CGRectExt.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/Video/VideoFrameView.h"
@@ -100,10 +101,10 @@ void VideochatVideoViews::layout(const QRect &bounds, int ownTop)
     const QSize own = publisherViewSize(landscape);
     const QPointF fallback(bounds.width() - videoMargin - own.width() / 2.0, ownTop + own.height() / 2.0);
     QPointF centre = publisherCenter.value_or(fallback);
-    const double minX = own.width() / 2.0 + dragPadding, maxX = bounds.width() - own.width() / 2.0 - dragPadding;
-    const double minY = own.height() / 2.0 + dragPadding, maxY = bounds.height() - own.height() / 2.0 - dragPadding;
-    centre.setX(std::clamp(centre.x(), minX, std::max(minX, maxX)));
-    centre.setY(std::clamp(centre.y(), minY, std::max(minY, maxY)));
+    publisherView->resize(own);
+    const QRectF area = CGRectExt::fromCenterOf(publisherView, QRectF(bounds), dragPadding);
+    centre.setX(std::clamp(centre.x(), area.left(), std::max(area.left(), area.right())));
+    centre.setY(std::clamp(centre.y(), area.top(), std::max(area.top(), area.bottom())));
     publisherView->setGeometry(QRect(qRound(centre.x() - own.width() / 2.0), qRound(centre.y() - own.height() / 2.0),
                                      own.width(), own.height()));
 }

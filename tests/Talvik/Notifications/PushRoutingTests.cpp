@@ -109,7 +109,9 @@ protected:
         }
         void routeCallPush(const Notification &, PushSubject subject) override { routed << rawValue(subject); }
         void routeGamePush(const Notification &, PushSubject subject) override { routed << rawValue(subject); }
+        bool isInCall() const override { return inCall; }
         QStringList &routed;
+        bool inCall = false;
     };
     const std::shared_ptr<Routes> routes = std::make_shared<Routes>(seams);
     AppFeatures saved;
@@ -256,6 +258,24 @@ TEST_F(PushRouting, ReceiptAcknowledgesFetchesStoresOnce)
     ASSERT_TRUE(server.waitForRequests(1));
     waitUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(server.requests("/push_event").size(), 1);
+}
+
+// A game invitation that comes while the person is in a call (the call's window in front, the app's not) reaches the
+// games at once, which keep it for after the call; outside a call it waits for its notice to be opened. Either way
+// it is routed once.
+TEST_F(PushRouting, AGameInvitationDuringACallIsRoutedOnReceipt)
+{
+    using Entry = PushNotificationsReceivable::Entry;
+    for (const bool inCall : {true, false}) {
+        SCOPED_TRACE(inCall ? "in a call" : "no call");
+        seams.clear();
+        routes->inCall = inCall;
+        const QString tag = inCall ? QStringLiteral("g-call") : QStringLiteral("g-idle");
+        receiver.handle(push("game_room_invite", tag), Entry::deliveredInBackground);
+        EXPECT_EQ(seams, inCall ? QStringList{"game_room_invite"} : QStringList());
+        receiver.handle(push("game_room_invite", tag), Entry::opened);
+        EXPECT_EQ(seams, QStringList{"game_room_invite"});
+    }
 }
 
 // A push whose contents are still on their way when the person logs out belongs to the old account: when they

@@ -123,6 +123,14 @@ public:
         return out;
     }
 
+    // Waits until every call request sent so far has had its reply, so that the server's list, cleared next, holds only
+    // what follows.
+    void awaitReplies()
+    {
+        for (const QString path : {"/videochat/status", "/videochat/answer", "/videochat/end"})
+            ASSERT_TRUE(waitUntil([&] { return log.replies(path) >= log.requests(path); })) << qPrintable(path);
+    }
+
     Platform::FakeCallSystem system;
     NetworkLog log;
     QStringList endedChats;
@@ -413,6 +421,7 @@ TEST_F(CallControl, ANewCallPushForAnEndedCallRingsNoMore)
         ASSERT_TRUE(waitUntil([&] { return system.calls().isEmpty(); })) << how;
         ends(1);
         settle();
+        awaitReplies();
         server.clearRequests();
         calls.route(push("videochat_new", identity("E")), PushSubject(PushSubject::videochatNew), true);
         settle();
@@ -435,6 +444,7 @@ TEST_F(CallControl, CallPushesAboutNoHeldCallChangeNothing)
     ASSERT_TRUE(waitUntil([&] { return !server.requests("/videochat/answer").isEmpty(); }));
     VideochatStatusTimer::current().startTimer(call("H"), nullptr);
     settle();
+    awaitReplies();
     const std::pair<const char *, Notification> pushes[] = {
         {"answered elsewhere, another call", push("videochat_answered", QVariantMap{{"chat_id", "U"}})},
         {"hung up, another call", push("videochat_hungup", identity("U"))},

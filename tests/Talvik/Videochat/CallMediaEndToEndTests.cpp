@@ -497,6 +497,8 @@ protected:
     void SetUp() override
     {
         CallMediaEndToEnd::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         calls->screens = true;
         Defaults::setVideoCallPlayTogetherEnabled(true);
         Defaults::setPimbrelCheckersEnabled(true);
@@ -511,6 +513,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!skipReason.isEmpty())
+            return;
         // The games screen slides away before the call ends, so that no test leaves it to the next one.
         if (auto shown = gamesScreen()) {
             shown->onTapBack();

@@ -69,6 +69,11 @@ class CallMediaEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // The media server carries no call media over loopback: a machine without another address cannot run these.
+        if (DevJanus::hostAddress().isEmpty()) {
+            skipReason = QStringLiteral("this machine has no network address but loopback");
+            return;
+        }
         DevJanus::Options options;
         options.adminKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
         options.serverName = QStringLiteral("local-media");
@@ -91,6 +96,8 @@ protected:
 
     void SetUp() override
     {
+        if (!skipReason.isEmpty())
+            GTEST_SKIP() << qPrintable(skipReason);
         ASSERT_TRUE(janus && janus->running());
         E2EBackend::Options options;
         options.mediaUrl = janus->url().toString();
@@ -132,6 +139,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!skipReason.isEmpty())
+            return;
         AppFeatures::shared().videochat = savedCalls;
         VideochatMedia::setSoundLayerMaker({});
         service.reset();
@@ -232,6 +241,8 @@ protected:
     }
 
     inline static DevJanus::Server *janus = nullptr;
+    // Why the suite cannot run on this machine; empty when it can.
+    inline static QString skipReason;
     std::mutex secretLock;
     QStringList roomSecrets; // of every room the backend made, as it made them
     std::unique_ptr<E2EBackend> backend;

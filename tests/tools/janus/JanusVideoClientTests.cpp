@@ -196,6 +196,9 @@ protected:
     {
         // Pipelines are counted as they are made and freed (see LivePipelines).
         qputenv("GST_TRACERS", "leaks(filters=\"GstPipeline\",stack-traces-flags=none)");
+        // The media server carries no media over loopback: a machine without another address cannot run these.
+        if (DevJanus::hostAddress().isEmpty())
+            return;
         server = new DevJanus::Server({adminKey(), serverName(), std::chrono::seconds(4)});
         QString error;
         ASSERT_TRUE(server->start(&error)) << qPrintable(error);
@@ -204,6 +207,11 @@ protected:
     {
         delete server;
         server = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!server)
+            GTEST_SKIP() << "this machine has no network address but loopback";
     }
     static const QString &adminKey()
     {

@@ -34,6 +34,8 @@ protected:
     void SetUp() override
     {
         CallMediaEndToEnd::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         UIViewAnimation::setAnimationsEnabled(false);
         UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
         Store::User::setCurrent(
@@ -50,6 +52,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!skipReason.isEmpty())
+            return;
         for (int i = 0; i < 5 && shownController<UIAlertController>(); ++i) {
             UIAlertController *alert = shownController<UIAlertController>();
             alert->tap(alert->actions().back());

@@ -1407,14 +1407,18 @@ public:
 
 } // namespace
 
-// The call as a person sees it, in a tall and in a wide window, with and without its controls, and with each of its
-// notes and questions.
+// The call as a person sees it, in a tall, a wide and the smallest window, with and without its controls, and with
+// each of its notes and questions.
 TEST_P(VideochatScreenshots, Screens)
 {
     auto me = person(QStringLiteral(R"({"id":1,"firstname":"Anna","email":"anna@example.org"})"));
     Store::User::setCurrent(me);
-    for (const QSize size : {QSize(UIScreen::defaultWidth, UIScreen::defaultHeight), QSize(844, 390)}) {
-        const QString shape = size.width() > size.height() ? QStringLiteral("wide") : QStringLiteral("tall");
+    const std::pair<QSize, QString> shapes[] = {
+        {QSize(UIScreen::defaultWidth, UIScreen::defaultHeight), QStringLiteral("tall")},
+        {QSize(844, 390), QStringLiteral("wide")},
+        {QSize(360, 640), QStringLiteral("smallest")},
+    };
+    for (const auto &[size, shape] : shapes) {
         UIScreen::main().resize(size);
         Platform::DateFormatEnvironment::setNow(std::nullopt);
         open(transferFor(false));

@@ -1,0 +1,89 @@
+// The app as a person starts it, for the call-then-quit end-to-end test: its own run loop, logged in through an
+// in-memory keychain, aimed at the local backend. It opens the call link it is given, answers the call when it rings
+// in the call window and ends it there, prints "answered" and "ended" as it goes, then closes its main window as a
+// person would.
+// Arguments: PORT SESSION LINK-TOKEN
+#include "Core/Localization/LocalizedString.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
+#include "Platform/Calls/CallSystem.h"
+#include "Platform/Calls/CallWindow.h"
+#include "Platform/Foundation/Keychain.h"
+#include "Platform/UI/UIApplication.h"
+#include "Platform/UI/UIScreen.h"
+#include "Shared/EnvConfig.h"
+#include "Shared/PlatformConfig.h"
+#include "Talvik/App/AppFeatures.h"
+#include "Talvik/App/Delegate/AppDelegate.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <iostream>
+
+int main(int argc, char *argv[])
+{
+    PlatformConfig::apply();
+    LocalizedString::installSystemTexts();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("talvik"));
+    QApplication::setOrganizationName(QStringLiteral("lorvane"));
+    QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.size() < 3)
+        return 2;
+    EnvConfig::setLocalPortOverride(arguments.takeFirst().toInt());
+    const QString token = arguments.takeFirst();
+    const QString callLink = arguments.takeFirst();
+    Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
+    Keychain::setSession(token);
+    Keychain::keepItemsInMemory();
+    Defaults::setHasLaunched(true);
+
+    enum class Step { waiting, answered, ending, ended };
+    Step step = Step::waiting;
+    Platform::CallSystem &system = Platform::CallSystem::shared();
+    // Presses the call window's button of that name, if it shows it.
+    const auto press = [](const QString &name) {
+        Platform::CallWindow &window = Platform::CallWindow::shared();
+        for (QPushButton *button : window.findChildren<QPushButton *>(name))
+            if (button->isVisibleTo(&window)) {
+                button->click();
+                return true;
+            }
+        return false;
+    };
+    // Queued, so that the call window has taken the change first.
+    QObject::connect(
+        &system, &Platform::CallSystem::changed, &app,
+        [&] {
+            const auto calls = system.calls();
+            const auto state = calls.isEmpty() ? std::nullopt : std::optional(calls.first().state);
+            if (step == Step::waiting && state == Platform::CallSystem::State::ringing && press("answer")) {
+                step = Step::answered;
+                std::cout << "answered" << std::endl;
+            }
+            if (step == Step::answered && state == Platform::CallSystem::State::active && press("end"))
+                step = Step::ending;
+            if ((step == Step::answered || step == Step::ending) && calls.isEmpty()) {
+                step = Step::ended;
+                std::cout << "ended" << std::endl;
+                // The person closes the main window once the call's own windows have gone.
+                auto *closing = new QTimer(&app);
+                QObject::connect(closing, &QTimer::timeout, &app, [closing] {
+                    QWidget *main = UIScreen::main().widget();
+                    for (QWidget *shown : QApplication::topLevelWidgets())
+                        if (shown != main && shown->isVisible())
+                            return;
+                    closing->stop();
+                    main->close();
+                });
+                closing->start(100);
+            }
+        },
+        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app, [callLink] { AppFeatures::shared().videochat->joinVideochat(callLink); }, Qt::QueuedConnection);
+    return UIApplication::shared().run(std::make_shared<AppDelegate>(), arguments);
+}

@@ -58,7 +58,7 @@ void LocationSearchViewController::textDidChange(UISearchBar &, const QString &t
     if (text.isEmpty())
         show({});
     // The running search starts the next one for the text in the field when it ends.
-    if (searching)
+    if (isSearching())
         return;
     search(text);
 }
@@ -67,11 +67,9 @@ void LocationSearchViewController::search(const QString &term)
 {
     if (characterCount(term) < minimumCharacters)
         return;
-    searching = true;
-    Account::requests().request<LocationResponse>(
+    searching = Account::requests().request<LocationResponse>(
         locationApiProvider(), LocationAPI::search(term), nullptr,
         Platform::guarded(weak_from_this(), [this, term](Platform::Result<LocationResponse, Platform::RequestError> r) {
-            searching = false;
             if (!r)
                 Log::error(r.error().description());
             else if (term == searchText)

@@ -6,6 +6,8 @@
 #include "Talvik/App/Presentation/StoryboardPresentable.h"
 #include "Talvik/TargetType/LocationAPI.h"
 
+#include <memory>
+
 class QListWidget;
 class UserInfoViewController;
 
@@ -25,7 +27,7 @@ public:
     QListWidget *locationTableView = nullptr;
 
     const QList<Location> &results() const { return locationDataSource; }
-    bool isSearching() const { return searching; }
+    bool isSearching() const { return !searching.expired(); }
     void choose(int row);
 
     void textDidChange(UISearchBar &, const QString &text) override;
@@ -44,6 +46,7 @@ private:
     void show(const QList<Location> &places);
 
     QList<Location> locationDataSource;
-    bool searching = false;
+    // The search under way: gone when its reply has come, and when the account it was sent for has ended.
+    std::weak_ptr<const void> searching;
     QString searchText;
 };

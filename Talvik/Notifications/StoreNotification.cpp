@@ -19,8 +19,12 @@ namespace {
 struct NotificationState {
     std::optional<QList<Notification>> list;
     qint64 unreadCount = 0;
-    // The newest page asked for, for the list or the count: a slow reply cannot undo a newer one.
-    NewestRequest firstPage;
+    // The newest page is asked for the list (after a login) and for the count (at every activation and mark); each
+    // request is numbered as it goes. The list takes only the reply of its newest request, so that a count asked
+    // for meanwhile does not cost the list; the count takes a reply only when no later request's count has come.
+    NewestRequest listPage;
+    quint64 pagesAsked = 0;
+    quint64 countAnsweredBy = 0;
 };
 
 NotificationState &state()
@@ -155,15 +159,24 @@ void loadFirstPage(bool keepList)
 {
     struct Consumer : NotificationAPIConsumer { };
     static const Consumer consumer;
-    Account::requests().request<NotificationListResponse>(
-        state().firstPage, consumer.notificationApiProvider(), NotificationAPI::list(std::nullopt), nullptr,
-        [keepList](Platform::Result<NotificationListResponse, Platform::RequestError> result) {
-            if (!result)
-                return;
-            if (keepList)
-                Store::Notification::setList(result.value().notifications);
-            Store::Notification::setUnreadCount(Store::Notification::listedUnreadCount(result.value()));
-        });
+    const quint64 asked = ++state().pagesAsked;
+    auto took = [asked, keepList](Platform::Result<NotificationListResponse, Platform::RequestError> result) {
+        if (!result)
+            return;
+        if (keepList)
+            Store::Notification::setList(result.value().notifications);
+        if (asked < state().countAnsweredBy)
+            return;
+        state().countAnsweredBy = asked;
+        Store::Notification::setUnreadCount(Store::Notification::listedUnreadCount(result.value()));
+    };
+    const NotificationAPI page = NotificationAPI::list(std::nullopt);
+    if (keepList)
+        Account::requests().request<NotificationListResponse>(state().listPage, consumer.notificationApiProvider(),
+                                                              page, nullptr, std::move(took));
+    else
+        Account::requests().request<NotificationListResponse>(consumer.notificationApiProvider(), page, nullptr,
+                                                              std::move(took));
 }
 
 } // namespace
@@ -182,6 +195,7 @@ void Store::Notification::clearMemory()
 {
     state().list.reset();
     // Replies to what was asked for before no longer apply.
-    state().firstPage.drop();
+    state().listPage.drop();
+    state().countAnsweredBy = ++state().pagesAsked;
     assignCount(0);
 }

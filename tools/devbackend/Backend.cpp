@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QUrl>
+#include <QUuid>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -692,6 +693,9 @@ bool Server::start(QString *error)
             impl->db.setMeta(QStringLiteral("facebook_integration"), QStringLiteral("1"));
             impl->db.setMeta(QStringLiteral("seeded"), QStringLiteral("1"));
         }
+        // Names this family apart from every family seeded before it in any data folder.
+        if (impl->db.meta(QStringLiteral("family")).isEmpty())
+            impl->db.setMeta(QStringLiteral("family"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     }
 
     impl->thread = std::thread([self] { self->http.listen_after_bind(); });
@@ -723,6 +727,12 @@ void Server::stop()
     if (impl->stopBackgroundWork)
         impl->stopBackgroundWork();
     impl->db.closeAll();
+}
+
+QString Server::family() const
+{
+    std::lock_guard guard(impl->stateLock);
+    return impl->db.meta(QStringLiteral("family"));
 }
 
 int Server::port() const

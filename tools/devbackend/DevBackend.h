@@ -71,6 +71,8 @@ public:
     void stop();
 
     int port() const;
+    // The demo family's name, made when it was seeded: another one after a reset or in a fresh data folder.
+    QString family() const;
     // "http://127.0.0.1:<port>"
     QString origin() const;
 

@@ -131,8 +131,9 @@ void connect(Server::Impl &backend, qint64 a, qint64 b)
 
 void clear(const QDir &data)
 {
-    for (const QString &name : {QStringLiteral("devbackend.sqlite"), QStringLiteral("devbackend.sqlite-wal"),
-                                QStringLiteral("devbackend.sqlite-shm"), QStringLiteral("demo-login-link")})
+    for (const QString &name :
+         {QStringLiteral("devbackend.sqlite"), QStringLiteral("devbackend.sqlite-wal"),
+          QStringLiteral("devbackend.sqlite-shm"), QStringLiteral("demo-login-link"), QStringLiteral("demo-family")})
         QFile::remove(data.filePath(name));
     for (const QString &folder : {QStringLiteral("media"), QStringLiteral("renditions"), QStringLiteral("generated")})
         QDir(data.filePath(folder)).removeRecursively();

@@ -109,15 +109,20 @@ int main(int argc, char **argv)
             mediaFile.close();
         }
     }
-    // A fresh one-time login link for the demo relative at every start, for scripts/run and for people.
+    // Written closed to others, and closed before the text is written when an earlier run left the file.
+    const auto writeOwnerOnly = [&](const QString &name, const QByteArray &text) {
+        QFile file(QDir(options.dataDir).filePath(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner)) {
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            file.write(text);
+            file.close();
+        }
+    };
+    // A fresh one-time login link for the demo relative at every start, for scripts/run and for people; beside it
+    // the family's name, by which scripts/run tells a family seeded anew (first start, reset) from the last one.
     const QString link = server.mintLoginLink(DevBackend::Demo::relativeId);
-    QFile linkFile(QDir(options.dataDir).filePath(QStringLiteral("demo-login-link")));
-    // Made closed to others, and closed before the link is written when an earlier run left it.
-    if (linkFile.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner)) {
-        linkFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        linkFile.write(link.toUtf8() + '\n');
-        linkFile.close();
-    }
+    writeOwnerOnly(QStringLiteral("demo-family"), server.family().toUtf8() + '\n');
+    writeOwnerOnly(QStringLiteral("demo-login-link"), link.toUtf8() + '\n');
     std::printf("talvik-devbackend: serving %s (data in %s)\n", qPrintable(server.origin()),
                 qPrintable(QDir(options.dataDir).absolutePath()));
     std::printf("  demo relative: %s / %s\n  login link:    %s\n", DevBackend::Demo::relativeEmail,

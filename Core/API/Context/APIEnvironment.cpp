@@ -17,6 +17,8 @@ struct Sources {
     std::function<std::optional<qint64>()> currentUserId;
     std::function<QString()> deviceModel;
     std::function<QString()> appVersion;
+    // The session a logout has ended, while the keychain may still hold it.
+    QString ended;
 };
 
 Sources &sources()
@@ -44,7 +46,23 @@ void replace(F Sources::*member, F source)
 std::optional<QString> APIEnvironment::sessionToken()
 {
     const auto source = copy(&Sources::sessionToken);
-    return source ? source() : Keychain::session();
+    std::optional<QString> token = source ? source() : Keychain::session();
+    const QString ended = copy(&Sources::ended);
+    if (token && !ended.isEmpty() && *token == ended)
+        return std::nullopt;
+    return token;
+}
+
+void APIEnvironment::endSession()
+{
+    const std::optional<QString> token = sessionToken();
+    if (token && !token->isEmpty())
+        replace(&Sources::ended, *token);
+}
+
+void APIEnvironment::forgetEndedSession()
+{
+    replace(&Sources::ended, QString());
 }
 
 bool APIEnvironment::isCurrentSession(const QString &session)
@@ -54,6 +72,10 @@ bool APIEnvironment::isCurrentSession(const QString &session)
 
 bool APIEnvironment::hasSessionToken()
 {
+    if (!copy(&Sources::ended).isEmpty()) {
+        const std::optional<QString> token = sessionToken();
+        return token && !token->isEmpty();
+    }
     if (const auto source = copy(&Sources::sessionToken)) {
         const std::optional<QString> token = source();
         return token && !token->isEmpty();

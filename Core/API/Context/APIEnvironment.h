@@ -12,6 +12,10 @@
 namespace APIEnvironment {
 
 std::optional<QString> sessionToken();
+// The stored session is ended from now on, though the keychain may hold it a while longer: no request built after
+// this carries it, and it counts as no session, until forgetEndedSession (the logout has removed it).
+void endSession();
+void forgetEndedSession();
 // Whether a non-empty session token is stored, without reading it where that can be avoided.
 bool hasSessionToken();
 // Whether the stored session (empty when none) is this one: false once logged out or another account logged in.

@@ -47,13 +47,19 @@ public:
             entry->cancel();
     }
 
+    // Nothing more goes out through this scope (its owner is ending); what is under way still completes until the
+    // scope goes.
+    void close() { closed = true; }
+
     // Sends the target as the provider does. What it returns lives exactly while the request is under way in this
-    // scope: until its completion runs, or until the scope goes.
+    // scope: until its completion runs, or until the scope goes. A closed scope sends nothing.
     template <typename T, typename Target, typename DelegatePointer = std::nullptr_t>
     std::weak_ptr<const void>
     request(const APIProvider<Target> &provider, const Target &target, DelegatePointer errorDelegate = nullptr,
             typename APIProvider<Target>::template Completion<T> completion = {}, bool enableDebugging = false)
     {
+        if (closed)
+            return {};
         const quint64 id = ++sent;
         auto handle =
             provider.template request<T>(target, std::move(errorDelegate),
@@ -95,14 +101,16 @@ public:
     template <typename Target>
     void report(const BasicAPIProvider<Target> &provider, const Target &target)
     {
-        provider.request(target);
+        if (!closed)
+            provider.request(target);
     }
 
     // The same, telling whether the backend accepted it, unless the scope has gone by then.
     template <typename Target>
     void report(const BasicAPIProvider<Target> &provider, const Target &target, std::function<void(bool accepted)> done)
     {
-        provider.request(target, Platform::guarded(lifetime, std::move(done)));
+        if (!closed)
+            provider.request(target, Platform::guarded(lifetime, std::move(done)));
     }
 
     // A plain GET of a link that carries its own credentials (a media rendition): none of the API headers go along,
@@ -111,6 +119,8 @@ public:
     get(const Platform::URLRequest &request,
         std::function<void(Platform::Result<Platform::Response, Platform::RequestError>)> completion)
     {
+        if (closed)
+            return {};
         const quint64 id = ++sent;
         auto task = Platform::URLSession::shared()->dataTask(
             request,
@@ -141,6 +151,7 @@ private:
 
     quint64 sent = 0;
     bool ending = false;
+    bool closed = false;
     std::map<quint64, std::shared_ptr<UnderWay>> underWay;
     Platform::Lifetime lifetime;
 };

@@ -1,5 +1,6 @@
 #include "Core/Model/User.h"
 
+#include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/TargetType/SessionAPI.h"
 #include "Core/Log/Log.h"
 #include "Core/Model/PendingPost.h"
@@ -110,6 +111,8 @@ void clearAccount()
                     // The transfers' bodies hold the session and the captions.
                     if (MediaUploadManager *uploads = MediaUploadManager::ifMade())
                         uploads->cancelAll();
+                    // The keychain no longer gives the ended session (or records it as ended where it kept it).
+                    APIEnvironment::forgetEndedSession();
                     const std::vector<std::function<void()>> done = std::move(*waiting());
                     waiting().reset();
                     NotificationCenterExt::post(NotificationNameExt::logout());
@@ -147,6 +150,8 @@ void User::logout(std::function<void()> completion)
     // main thread where that is not known yet, before the keychain is cleared.
     Platform::RequestPreparation::prepare([] {
         sendSessionDestroy();
+        // Whatever is sent from here on goes without the session, while the keychain is still being cleared.
+        APIEnvironment::endSession();
         clearAccount();
     });
 }

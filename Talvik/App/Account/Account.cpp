@@ -30,6 +30,7 @@ struct State {
     // From the start of a logout to its end the session is still stored, but it is no account any more.
     bool loggingOut = false;
     std::vector<Observer> observers;
+    std::vector<std::function<void()>> afterLogout;
 };
 
 // The logged-out app's requests: they go with its storage when the next account is made or a logout ends.
@@ -57,6 +58,9 @@ void Account::install()
                 // What was asked for and kept while the logout ran went out with the session it has ended.
                 AccountStorage::resetLoggedOut();
                 state().loggingOut = false;
+                // After every other part of the app has taken in the logout.
+                for (auto &work : std::exchange(state().afterLogout, {}))
+                    MainQueue::async(std::move(work));
             });
         }
     };
@@ -92,7 +96,10 @@ Account *Account::current()
 {
     install();
     State &s = state();
-    if (s.live || s.loggingOut || !APIEnvironment::hasSessionToken())
+    // From the start of a logout the account is nobody's to use, though it lives on to the end of that turn.
+    if (s.loggingOut)
+        return nullptr;
+    if (s.live || !APIEnvironment::hasSessionToken())
         return s.live.get();
     // What was asked for and kept while logged out is no business of this account: its storage, made first, ends
     // the logged-out app's.
@@ -130,6 +137,17 @@ std::weak_ptr<const void> Account::currentLifetime()
     return {};
 }
 
+void Account::afterLogout(std::function<void()> work)
+{
+    install();
+    if (!work)
+        return;
+    if (state().loggingOut)
+        state().afterLogout.push_back(std::move(work));
+    else
+        work();
+}
+
 void Account::end()
 {
     // Taken out first: whatever its going sets off finds no account.
@@ -140,6 +158,9 @@ void Account::logoutStarted()
 {
     install();
     state().loggingOut = true;
+    // Nothing more goes out for the account: a request sent now would carry the session the logout ends.
+    if (state().live)
+        state().live->scope->close();
     // Right after this turn: a reply whose refusal of the session started the logout is still told to whoever asked,
     // as every other reply on its way is not.
     MainQueue::async([] { Account::end(); });

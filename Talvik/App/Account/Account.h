@@ -39,7 +39,8 @@ private:
 // belongs to the account through it and never checks by itself whether a reply is still the account's.
 class Account {
 public:
-    // The account of the stored session, made on first use; none while logged out and while a logout runs.
+    // The account of the stored session, made on first use; none while logged out and from a logout's start to its
+    // end.
     static Account *current();
     // Follows logouts and lets the stores make the account of a stored session on first use; the app calls it at
     // start, and every use of the account calls it too.
@@ -52,8 +53,12 @@ public:
     static void observe(QObject *context, std::function<void(Account &account)> attach);
     // Ends the current account: logout starts with it. The next use after the logout has ended makes a new one.
     static void end();
-    // Logout has started: the account ends right after this turn, and none is made until the logout has ended.
+    // Logout has started: the account sends nothing more and ends right after this turn, and none is made until the
+    // logout has ended.
     static void logoutStarted();
+    // Runs `work` at once when no logout is under way, otherwise on the turn after the running logout has ended:
+    // for a login that comes while a logout clears what the last account left.
+    static void afterLogout(std::function<void()> work);
     // Work that runs only while the account logged in now lives (with none logged in, never): for what is not a
     // request of its own but belongs to it all the same, such as the contents a push brings.
     template <typename F>

@@ -87,12 +87,15 @@ void URLHandleable::handle(const std::optional<QUrl> &url, std::optional<bool> n
 {
     if (!url || url->scheme().isEmpty() || url->host().isEmpty())
         return;
-    Log::info(QStringLiteral("Attempting to handle url: ") + maskedForLog(*url));
     const QString scheme = url->scheme();
+    const bool web = scheme == QStringLiteral("http") || scheme == QStringLiteral("https");
+    if (scheme != QStringLiteral("lorvane") && !web)
+        return;
+    Log::info(QStringLiteral("Attempting to handle url: ") + maskedForLog(*url));
     if (scheme == QStringLiteral("lorvane"))
         handleLorvaneSchemeLink(url->host(), pathComponents(*url), URLExt::queryParameters(*url),
                                 nativeOpen.value_or(false));
-    else if (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"))
+    else
         handleUniversalLink(*url, url->host(), pathComponents(*url), URLExt::queryParameters(*url));
 }
 
@@ -152,20 +155,64 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
     if (!token)
         return;
     // The same link handed in again while its login is under way or showing its transition is the same login.
-    if (!loginTokenUnderWay.isNull() && loginTokenUnderWay == *token)
+    if (!loginBeingKept.isNull() && loginBeingKept == *token)
         return;
+    for (const auto &[number, login] : linkLogins)
+        if (login.token == *token)
+            return;
     if (APIUserContext::hasSession()) {
         (new Banner(LocalizedString::Login::Error::alreadyLoggedIn()))->present(nullptr);
         return;
     }
     log(AnalyticsEvent::login(AnalyticsEvent::LoginPath::token));
-    loginTokenUnderWay = *token;
+    const quint64 number = ++linksSent;
+    linkLogins.emplace(number, LinkLogin{*token, std::nullopt});
+    linkRequests.request<SessionFromTokenResponse>(
+        sessionApiProvider(), SessionAPI::fromToken(*token), nullptr,
+        Platform::guarded(lifetime,
+                          [this, number](Platform::Result<SessionFromTokenResponse, Platform::RequestError> result) {
+                              if (!result) {
+                                  linkLogins.erase(number);
+                                  if (const auto code = ResponseExt::errorCode(result.error()))
+                                      SessionFromTokenError(*code).handle();
+                              } else if (number > newestKept) {
+                                  linkLogins[number].accepted = result.value();
+                              } else {
+                                  // A newer link's login has been kept meanwhile.
+                                  linkLogins.erase(number);
+                              }
+                              settleLinkLogins();
+                          }));
+}
+
+void URLHandleable::settleLinkLogins()
+{
+    if (linkLogins.empty())
+        return;
+    const auto newest = std::prev(linkLogins.end());
+    // The newest link's answer decides: an older acceptance waits for it.
+    if (!newest->second.accepted)
+        return;
+    const quint64 number = newest->first;
+    const QString token = newest->second.token;
+    const SessionFromTokenResponse reply = *newest->second.accepted;
+    // Older acceptances give way to it; older links still under way are still told if refused.
+    std::erase_if(linkLogins, [](const auto &entry) { return entry.second.accepted.has_value(); });
+    newestKept = number;
+    keepLogin(token, reply);
+}
+
+void URLHandleable::keepLogin(const QString &token, const SessionFromTokenResponse &reply)
+{
+    loginBeingKept = token;
     // Once this login has ended, its link may be tried again; a newer link's login under way is left alone.
-    auto ended = Platform::guarded(lifetime, [this, used = *token] {
-        if (loginTokenUnderWay == used)
-            loginTokenUnderWay = QString();
+    auto ended = Platform::guarded(lifetime, [this, token] {
+        if (loginBeingKept == token)
+            loginBeingKept = QString();
     });
-    auto keep = Platform::guarded(lifetime, [this, ended](const SessionFromTokenResponse &reply) mutable {
+    // A logout under way (a link handed in right after one was confirmed) clears the keychain and the stores as it
+    // ends: the login is kept after it.
+    Account::afterLogout([ended, reply, announce = lifetime.weak()]() mutable {
         // A login some other way meanwhile makes this one stale.
         if (APIUserContext::hasSession()) {
             ended();
@@ -177,7 +224,7 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
         const QString session = reply.session;
         Keychain::async<bool>(
             [session] { return Keychain::setSession(session); },
-            [ended, user = reply.user, announce = lifetime.weak()](bool stored) mutable {
+            [ended, user = reply.user, announce](bool stored) mutable {
                 if (!stored) {
                     ended();
                     // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
@@ -194,18 +241,6 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
                                       }));
             });
     });
-    // Only the newest login link's reply counts: a newer link meanwhile makes this one stale.
-    Account::requests().request<SessionFromTokenResponse>(
-        loginRequest, sessionApiProvider(), SessionAPI::fromToken(*token), nullptr,
-        [ended, keep](Platform::Result<SessionFromTokenResponse, Platform::RequestError> result) mutable {
-            if (!result) {
-                ended();
-                if (const auto code = ResponseExt::errorCode(result.error()))
-                    SessionFromTokenError(*code).handle();
-                return;
-            }
-            keep(result.value());
-        });
 }
 
 void URLHandleable::handleInviteToken(const std::optional<QString> &token)

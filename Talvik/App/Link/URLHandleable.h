@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -54,9 +55,23 @@ private:
     void handleNativeOpen(const QStringList &pathComponents, const Params &params);
     void handleGamesLink(const QStringList &pathComponents, const Params &params);
 
-    // Only the newest login token's session is kept, as its reply comes; the login is announced after a delay.
-    NewestRequest loginRequest;
-    // The token of the newest login while it is under way (null otherwise): a token works once, so the same link
-    // handed in again meanwhile is not sent a second time.
-    QString loginTokenUnderWay;
+    // Links close together are handled each on its own: every refusal is told, and of the logins the backend
+    // accepted, the newest link's is kept; an older one that comes before a newer link has answered waits for it.
+    struct LinkLogin {
+        QString token;
+        std::optional<SessionFromTokenResponse> accepted;
+    };
+    void settleLinkLogins();
+    void keepLogin(const QString &token, const SessionFromTokenResponse &reply);
+
+    // The login links sent and not settled yet, oldest first.
+    std::map<quint64, LinkLogin> linkLogins;
+    quint64 linksSent = 0;
+    quint64 newestKept = 0;
+    // The token of the login being kept and announced (null otherwise): a token works once, so the same link handed
+    // in again meanwhile is the same login.
+    QString loginBeingKept;
+    // A login link's request belongs to no account: neither a logout's end nor the account another login makes
+    // ends it, so that each link's answer is heard.
+    RequestScope linkRequests;
 };

@@ -33,6 +33,14 @@ void MainTabBarController::viewDidLoad()
     controllers.emplace(*this);
     showEnabledTabs();
     setupTabTitles();
+    // The pages opened on every tab, shown or not, belong to the account that has gone: each tab starts again
+    // from its first screen.
+    registerFor(NotificationNameExt::logout(), [this] {
+        for (MainControllers::Tab tab : {MainControllers::Tab::feed, MainControllers::Tab::share,
+                                         MainControllers::Tab::contact, MainControllers::Tab::tidewell})
+            if (const auto stack = std::dynamic_pointer_cast<UINavigationController>(controllers->controller(tab)))
+                stack->popToRootViewController(false);
+    });
     if (!APIUserContext::hasSession())
         return;
     // The login's account is made now: screens that follow accounts attach to it.

@@ -1,6 +1,7 @@
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Provider/RequestScope.h"
 #include "Core/Model/User.h"
+#include "Core/Queue/MainQueue.h"
 #include "Core/Store/AccountStorage.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Talvik/App/Account/Account.h"
@@ -12,6 +13,7 @@
 #include "tests/support/APITest.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/NoAccount.h"
+#include "tests/support/SlowKeychain.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,49 @@ TEST_F(AccountTest, TheProfileOfAnAccountThatHasGoneIsNeverKept)
         const UserPtr stored = Store::User::current();
         EXPECT_EQ(stored ? stored->id() : -1, c.kept ? 5 : -1) << "what the store holds";
     }
+}
+
+// From a logout's start only its own end of the session carries the session: what the account's models, or anyone
+// asking the shell for a scope, send then, in the logout's turn or while the keychain is being cleared, goes
+// without it or not at all.
+TEST_F(AccountTest, NothingSentAfterALogoutStartsCarriesItsSession)
+{
+    struct Consumer : UserAPIConsumer { };
+    static const Consumer users;
+    const auto askTheShell = [] {
+        Account::requests().request<UserProfileWithWeatherResponse>(users.userApiProvider(),
+                                                                    UserAPI::profileWithWeather());
+    };
+    server.on("/user/profile_with_weather", TestServer::Reply{200, R"({"result":1000,"user":{"id":5}})"});
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
+    Account *account = Account::current();
+    ASSERT_TRUE(account);
+    server.clearRequests();
+    NetworkLog log;
+    // The keyring takes its time to clear the session: the requests sent meanwhile reach the server.
+    const auto previous = Platform::Keychain::shared();
+    Platform::Keychain::setShared(std::make_shared<SlowKeychain>(QStringLiteral("session"), 500ms));
+
+    bool loggedOut = false;
+    User::logout([&] { loggedOut = true; });
+    account->profile().load();
+    askTheShell();
+    MainQueue::async(askTheShell);
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
+    Platform::Keychain::setShared(previous);
+    APIEnvironment::setSessionTokenSource([] { return std::nullopt; });
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/session/destroy"), 1));
+    // The one asked for a turn after the logout started is under way till the logout's end, and so reaches the server.
+    ASSERT_TRUE(server.waitForRequests(2));
+    settle();
+
+    const auto destroys = server.requests(QStringLiteral("/session/destroy"));
+    ASSERT_EQ(destroys.size(), 1);
+    EXPECT_EQ(destroys.first().header(QStringLiteral("x-auth-session")), QStringLiteral("session-abc"));
+    const auto asked = server.requests(QStringLiteral("/user/profile_with_weather"));
+    EXPECT_FALSE(asked.isEmpty());
+    for (const TestServer::Request &request : asked)
+        EXPECT_NE(request.header(QStringLiteral("x-auth-session")).toStdString(), "session-abc");
 }
 
 // The feed is the account's: made with it and gone with it, so a page asked for by an account that has gone reaches

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Talvik/App/Link/URLHandleable.h"
 #include "Talvik/Feed/StorePost.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/ShellFixture.h"
 
@@ -222,6 +223,64 @@ TEST_F(LinkRouter, RefusedLoginTokenStoresNothing)
     settle();
     Platform::DateFormatEnvironment::advance(1s);
     EXPECT_EQ(Keychain::session(), std::nullopt);
+}
+
+// Two login links close together are each answered: a refusal is told even when a newer link came after it, and of
+// two logins the backend accepted the newer link's stands, whichever answer comes first.
+TEST_F(LinkRouter, TwoLoginLinksAreEachAnsweredAndTheNewerLoginStands)
+{
+    const struct {
+        const char *name;
+        bool olderAccepted;
+        bool olderAnswersLast;
+    } cases[] = {
+        {"older refused, answered first", false, false},
+        {"older refused, answered last", false, true},
+        {"both accepted, the older answered first", true, false},
+        {"both accepted, the older answered last", true, true},
+    };
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));
+    int answered = 0;
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        Keychain::setSession(std::nullopt);
+        Store::User::setCurrent(nullptr);
+        server.on(QStringLiteral("/session/from_token"), [c](const TestServer::Request &request) {
+            const QString token = request.field("token");
+            const bool older = token.startsWith(QStringLiteral("older"));
+            TestServer::Reply reply{200, older && !c.olderAccepted ? QByteArray(R"({"result":2202})")
+                                                                   : loginReply("session-" + token)};
+            if (older == c.olderAnswersLast)
+                reply.delay = 600ms;
+            return reply;
+        });
+        CapturedOutput output;
+        router.handle(QUrl(QStringLiteral("lorvane://auth/success/older%1").arg(n)));
+        router.handle(QUrl(QStringLiteral("lorvane://auth/success/newer%1").arg(n)));
+        answered += 2;
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/session/from_token"), answered));
+        ASSERT_TRUE(waitUntil([&] { return Keychain::session() == QStringLiteral("session-newer%1").arg(n); }));
+        settle();
+        Platform::DateFormatEnvironment::advance(1s);
+        EXPECT_EQ(Keychain::session(), QStringLiteral("session-newer%1").arg(n));
+        EXPECT_EQ(output.text().contains("2202"), !c.olderAccepted) << "the refusal is told";
+    }
+}
+
+// Links of a scheme the app does not take are not its business: not even the line that tells of a link is written.
+TEST_F(LinkRouter, OnlyTheAppsOwnSchemesAreToldOfInTheLog)
+{
+    for (const auto &[link, told] :
+         std::initializer_list<std::pair<const char *, bool>>{{"mailto://someone/x", false},
+                                                              {"ftp://login.example/a/T", false},
+                                                              {"lorvane://unknown/x", true},
+                                                              {"https://elsewhere.example/a/T", true}}) {
+        CapturedOutput output;
+        router.handle(QUrl(QString::fromLatin1(link)), true);
+        EXPECT_EQ(output.text().contains("Attempting to handle url: "), told) << link;
+    }
 }
 
 TEST(LinkLog, TokensNeverReachTheLog)

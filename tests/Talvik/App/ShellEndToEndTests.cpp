@@ -1,4 +1,5 @@
 #include "Core/API/Error/APIResultError.h"
+#include "Core/Model/User.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/Notifiable.h"
@@ -9,6 +10,7 @@
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
@@ -252,4 +254,55 @@ TEST_F(FreshInstall, ARefusedStoredLoginOpensTheLoginScreenOnce)
     ASSERT_TRUE(loginShown);
     EXPECT_FALSE(Keychain::session().has_value());
     EXPECT_FALSE(said.contains("already presenting")) << said.constData();
+}
+
+// A login link handed in right after a logout was confirmed: the logout ends first, leaving every tab at its first
+// screen with nothing of the old account on it, and the link's login, answered after that, logs the other relative in.
+TEST_F(FreshInstall, ALoginLinkRightAfterALogoutLogsInOnceTheLogoutHasEnded)
+{
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    ASSERT_TRUE(backend.storeLogin());
+    auto delegate = start();
+    auto *tabs = dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get());
+    ASSERT_TRUE(tabs && tabs->controllers);
+    // A page of the account left open on every tab, shown or not.
+    std::vector<std::shared_ptr<UINavigationController>> stacks;
+    for (MainControllers::Tab tab : {MainControllers::Tab::feed, MainControllers::Tab::share,
+                                     MainControllers::Tab::contact, MainControllers::Tab::tidewell})
+        if (auto stack = std::dynamic_pointer_cast<UINavigationController>(tabs->controllers->controller(tab))) {
+            stack->pushViewController(std::make_shared<UIViewController>(), false);
+            stacks.push_back(stack);
+        }
+    ASSERT_GE(stacks.size(), 3u);
+    settle();
+
+    backend.holdNext(QStringLiteral("/session/from_token"));
+    bool loggedOut = false;
+    User::logout([&] { loggedOut = true; });
+    const QString link =
+        backend.control(QStringLiteral("login_link"), {{"user_id", DevBackend::Demo::secondRelativeId}})
+            .value(QStringLiteral("link"))
+            .toString();
+    EXPECT_TRUE(UIApplication::shared().handleOpen(QUrl(link)));
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
+    ASSERT_TRUE(waitForScreen<LoginEmailViewController>());
+    for (const auto &stack : stacks)
+        EXPECT_EQ(stack->viewControllers().size(), 1u) << "a page of the ended account is left on a tab";
+
+    // The backend has taken the link; its answer comes now.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QJsonValue &call : backend.requests())
+            if (call.toObject().value(QStringLiteral("path")).toString() == QStringLiteral("/session/from_token"))
+                return true;
+        return false;
+    }));
+    backend.release(QStringLiteral("/session/from_token"));
+    ASSERT_TRUE(waitUntil(
+        [] {
+            return Keychain::session().has_value() && Store::User::current()
+                   && Store::User::current()->id() == DevBackend::Demo::secondRelativeId;
+        },
+        30s));
+    EXPECT_TRUE(waitUntil([&] { return !tabs->presentedViewController(); }, 10s)) << "the login screen closed";
 }

@@ -1,5 +1,7 @@
 // The place search against a slow server: one search at a time, searched from the fourth character on, and the list
 // ends on the results of the text left in the field.
+#include "Core/API/Context/APIEnvironment.h"
+#include "Talvik/App/Account/Account.h"
 #include "Talvik/Contacts/LocationSearchViewController.h"
 #include "tests/support/APITest.h"
 #include "tests/support/NetworkLog.h"
@@ -72,6 +74,23 @@ TEST_F(LocationSearchTest, TypingEndsOnTheLastTextsResultsWithOneSearchAtATime)
     // Graphemes: "é" written as e and a combining accent counts once.
     EXPECT_EQ(LocationSearchViewController::characterCount(QStringLiteral("Gäv") + QChar(0x65) + QChar(0x301)), 4);
     EXPECT_EQ(LocationSearchViewController::characterCount(QStringLiteral("    ")), 4);
+}
+
+// A search ended with its account (a logout meanwhile) leaves the screen free to search again.
+TEST_F(LocationSearchTest, ASearchEndedWithItsAccountLetsTheNextOneGo)
+{
+    APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("session-abc"); });
+    ASSERT_TRUE(Account::current());
+    auto screen = std::make_shared<LocationSearchViewController>();
+    screen->loadViewIfNeeded();
+    screen->textDidChange(*screen->searchBar, QStringLiteral("Oslo"));
+    ASSERT_TRUE(screen->isSearching());
+    Account::end();
+    EXPECT_FALSE(screen->isSearching());
+    screen->textDidChange(*screen->searchBar, QStringLiteral("Bergen"));
+    ASSERT_TRUE(waitUntil([&] { return screen->results().size() == 1; }, 10s));
+    EXPECT_EQ(screen->results().first().display, QStringLiteral("Bergen"));
+    Account::end();
 }
 
 } // namespace

@@ -144,6 +144,52 @@ TEST_F(NotificationCache, LoginLoadsTheNoticesAndTheCount)
     EXPECT_EQ(ids(Store::Notification::list()), (QList<qint64>{1, 2}));
 }
 
+// The login's list load and the counts asked for around it answer in either order: the list is never lost to a count,
+// and the count shown is that of the request sent last.
+TEST_F(NotificationCache, CountsAroundTheLoginsListLoadKeepTheListAndTheNewestCount)
+{
+    constexpr std::chrono::milliseconds late(1500);
+    const auto page = [](int countUnread, std::chrono::milliseconds delay) {
+        return TestServer::Reply{200,
+                                 QStringLiteral(R"({"result":1000,"count_unread":%1,"notifications":[)"
+                                                R"({"id":1,"is_opened":false,"subject":"notify__feed_comment_mypost",)"
+                                                R"("text":"a","created":"2026-12-01T10:00:00.000000+00:00"}]})")
+                                     .arg(countUnread)
+                                     .toUtf8(),
+                                 "application/json", delay};
+    };
+    const struct {
+        const char *name;
+        bool countFirst; // the count is asked for before the list, and answers last
+    } cases[] = {{"a count asked after the list overtakes it", false},
+                 {"a count asked before the list answers after it", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Store::Notification::clearMemory();
+        Store::Notification::setList({});
+        server.clearRequests();
+        badges.clear();
+        NetworkLog log;
+        // The first request answers late: the second one's reply overtakes it.
+        server.on("/notification/list", page(c.countFirst ? 7 : 1, late));
+        if (c.countFirst)
+            Store::Notification::loadUnreadCount();
+        else
+            AppFeatures::shared().notifications->loadNotifications();
+        ASSERT_TRUE(server.waitForRequests(1));
+        server.on("/notification/list", page(c.countFirst ? 1 : 3, {}));
+        if (c.countFirst)
+            AppFeatures::shared().notifications->loadNotifications();
+        else
+            Store::Notification::loadUnreadCount();
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/notification/list"), 2, late + std::chrono::seconds(10)));
+        settle();
+        EXPECT_EQ(ids(Store::Notification::list()), QList<qint64>{1}) << "the list arrived";
+        EXPECT_EQ(Store::Notification::unreadCount(), c.countFirst ? 1 : 3) << "the count of the request sent last";
+        EXPECT_EQ(badges.last(), Store::Notification::unreadCount());
+    }
+}
+
 // The bell counts what the list can show as New: the server counts unread notices of every kind, and those of kinds
 // the list never shows (new posts, daily activity, marketing) would keep the bell above the list's count for good.
 // Unread notices beyond the page are the server's to count.

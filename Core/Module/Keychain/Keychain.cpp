@@ -437,7 +437,9 @@ bool Keychain::finishLogout()
 }
 bool Keychain::hasSession()
 {
-    if (kept().isEnabled()) {
+    // A record of ended sessions may have been written since the last known session was noted (a logout the keyring
+    // refused, or a login ended from outside the program): the keyring's session is then read and judged against it.
+    if (kept().isEnabled() && endedSessions().isEmpty()) {
         if (const std::optional<bool> stored = Defaults::sessionStored())
             return *stored;
     }

@@ -1,5 +1,6 @@
 #include "Core/Model/Media.h"
 #include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/File/FileManagerExt.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
@@ -7,6 +8,8 @@
 #include "Shared/EnvConfig.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <atomic>
 
@@ -295,6 +298,37 @@ TEST(KeychainKeptItems, AFailedReadKeepsTheInstallationIdentifier)
     EXPECT_EQ(keychain->InMemoryKeychain::get("net.lorvane.talvik:identifier").value(), QByteArray("ID-1"));
     EXPECT_EQ(Keychain::identifier(), QStringLiteral("ID-1"));
 
+    Platform::Keychain::setShared(nullptr);
+}
+
+// A login recorded as ended from outside the program (the development run ends the login of a demo family its
+// backend no longer serves) is not taken up at the next start, though the program last knew it stored; that start
+// removes it from the keyring.
+TEST(KeychainKeptItems, ALoginRecordedAsEndedOutsideIsNotTakenUp)
+{
+    auto keychain = std::make_shared<CountingKeychain>();
+    Platform::Keychain::setShared(keychain);
+    Keychain::keepItemsInMemory();
+    Keychain::setSession(QStringLiteral("old"));
+    ASSERT_EQ(Defaults::sessionStored(), true);
+    QFile record(FileManagerExt::containerURL().toLocalFile() + QStringLiteral("/.ended-sessions"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("*\n");
+    record.close();
+
+    Keychain::keepItemsInMemory();
+    EXPECT_FALSE(Keychain::hasSession());
+    EXPECT_EQ(Keychain::session(), std::nullopt);
+    EXPECT_TRUE(Keychain::finishLogout());
+    EXPECT_FALSE(keychain->holdsSession());
+    Keychain::setSession(QStringLiteral("new"));
+    Keychain::keepItemsInMemory();
+    EXPECT_TRUE(Keychain::hasSession()) << "the next login is kept";
+    EXPECT_EQ(Keychain::session(), QStringLiteral("new"));
+
+    Keychain::keepItemsInMemory(false);
+    Keychain::clear();
+    Defaults::setSessionStored(std::nullopt);
     Platform::Keychain::setShared(nullptr);
 }
 

@@ -1,9 +1,11 @@
-// scripts/run's starts, through its own steps: the backend program in its data folder, then the choice of the app's
-// profile and login link. Whatever the start, the app ends logged in to the family the backend serves, without being
-// handed a link while it holds a login.
+// scripts/run's starts, through its own steps: the backend program in its data folder, then the choice of the login
+// link. Whatever the start, the app ends logged in to the family the backend serves, without being handed a link
+// while it holds a login.
 #include "Core/API/Context/APIEnvironment.h"
 #include "Core/API/Provider/RequestScope.h"
 #include "Core/API/TargetType/SessionAPI.h"
+#include "Core/Module/Defaults/Defaults.h"
+#include "Core/Module/Keychain/Keychain.h"
 #include "Shared/EnvConfig.h"
 #include "tests/support/TestRequests.h"
 #include "tests/support/Waiting.h"
@@ -57,10 +59,10 @@ private:
 };
 
 // What the step printed: the link to hand the app, or nothing.
-QString chooseLink(const QString &data, const QString &profile)
+QString chooseLink(const QString &data, const QString &known)
 {
     QProcess step;
-    step.start(QStringLiteral(RUN_LOGIN_LINK), {data, profile});
+    step.start(QStringLiteral(RUN_LOGIN_LINK), {data, known});
     if (!step.waitForFinished(30000) || step.exitCode() != 0)
         return QStringLiteral("failed: ") + QString::fromUtf8(step.readAllStandardError());
     return QString::fromUtf8(step.readAllStandardOutput()).trimmed();
@@ -86,18 +88,18 @@ int send(const SessionAPI &target, QString *session = nullptr)
 
 } // namespace
 
+// The app's keychain is this process's; each start of the app is a new run of its kept items.
 TEST(RunLoginLink, EveryStartEndsLoggedInToTheFamilyTheBackendServes)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString data = root.filePath(QStringLiteral("data"));
-    const QString profile = root.filePath(QStringLiteral("profile"));
-    const QString kept = QDir(profile).filePath(QStringLiteral("kept-login"));
+    const QString known = root.filePath(QStringLiteral("app-family"));
     const struct {
         const char *name;
         QStringList options;
         bool dataRemoved;
-        bool handed; // a link, and a profile made anew
+        bool handed; // a link, and the old family's login ended
     } starts[] = {
         {"first start", {}, false, true},
         {"second start", {}, false, false},
@@ -105,33 +107,36 @@ TEST(RunLoginLink, EveryStartEndsLoggedInToTheFamilyTheBackendServes)
         {"start after that", {}, false, false},
         {"start after the data folder was removed", {}, true, true},
     };
+    std::optional<QString> kept;
     for (const auto &start : starts) {
         SCOPED_TRACE(start.name);
         if (start.dataRemoved)
             ASSERT_TRUE(QDir(data).removeRecursively());
         RunningBackend backend(data, start.options);
         ASSERT_TRUE(backend.ready);
-        const QString link = chooseLink(data, profile);
+        const QString link = chooseLink(data, known);
         ASSERT_FALSE(link.startsWith(QStringLiteral("failed"))) << link.toStdString();
         EXPECT_EQ(!link.isEmpty(), start.handed);
 
+        // The app starts: a link is taken only while it holds no login.
+        Keychain::keepItemsInMemory();
         if (start.handed) {
-            EXPECT_FALSE(QFile::exists(kept)) << "the old family's login is no longer the app's";
-            // The app logs in with the link and keeps the session in its profile.
+            EXPECT_FALSE(Keychain::hasSession()) << "the old family's login is no longer the app's";
             const QString token = QUrlQuery(QUrl(link).query()).queryItemValue(QStringLiteral("token"));
             QString session;
             ASSERT_EQ(send<SessionFromTokenResponse>(SessionAPI::fromToken(token), &session), 1000);
-            QFile file(kept);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(session.toUtf8());
+            ASSERT_TRUE(Keychain::setSession(session));
+            kept = session;
         } else {
             // The app keeps its login, which the backend still takes.
-            QFile file(kept);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the app's profile was kept";
-            const QString session = QString::fromUtf8(file.readAll());
-            APIEnvironment::setSessionTokenSource([session] { return std::optional<QString>(session); });
+            ASSERT_TRUE(Keychain::hasSession());
+            EXPECT_EQ(Keychain::session(), kept);
+            APIEnvironment::setSessionTokenSource([kept] { return kept; });
             EXPECT_EQ(send<SessionDestroyResponse>(SessionAPI::check()), 1000);
             APIEnvironment::setSessionTokenSource({});
         }
     }
+    Keychain::keepItemsInMemory(false);
+    Keychain::clear();
+    Defaults::setSessionStored(std::nullopt);
 }

@@ -130,9 +130,13 @@ void UITabBar::refresh()
             text += QStringLiteral(" \u25cf") + item->badgeValue();
         buttons[i]->setText(text);
         buttons[i]->setIcon(on ? item->selectedImage() : item->image());
-        const QString sheet = QStringLiteral("QToolButton { color: %1; border: none; font-size: %2px; }")
-                                  .arg((on ? tint : unselectedTint).name())
-                                  .arg(fittedTitlePixels(*buttons[i], text));
+        // The size is measured and drawn with the one font, so that a title measured to fit is drawn so.
+        QFont font = titleFont;
+        font.setPixelSize(fittedTitlePixels(text));
+        if (buttons[i]->font() != font)
+            buttons[i]->setFont(font);
+        const QString sheet =
+            QStringLiteral("QToolButton { color: %1; border: none; }").arg((on ? tint : unselectedTint).name());
         if (buttons[i]->styleSheet() != sheet)
             buttons[i]->setStyleSheet(sheet);
     }
@@ -146,12 +150,18 @@ void UITabBar::resizeEvent(QResizeEvent *event)
     refresh();
 }
 
-int UITabBar::fittedTitlePixels(const QToolButton &button, const QString &text) const
+void UITabBar::setTitleFont(const QFont &font)
+{
+    titleFont = font;
+    refresh();
+}
+
+int UITabBar::fittedTitlePixels(const QString &text) const
 {
     // A title too wide for its share of a narrow bar gives up its enlargement, down to its size at the usual text
     // size, rather than running into the next tab's.
     const int room = (buttons.empty() ? width() : width() / int(buttons.size())) - 2 * titleSideGap;
-    QFont font = button.font();
+    QFont font = titleFont;
     int pixels = scaledTitlePixels();
     for (; pixels > titlePixels; --pixels) {
         font.setPixelSize(pixels);

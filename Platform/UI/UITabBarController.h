@@ -3,6 +3,7 @@
 #include "Platform/UI/UIViewController.h"
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QWidget>
 
@@ -49,6 +50,8 @@ public:
     void setUnselectedItemTintColor(const QColor &color);
     QColor barTintColor() const { return barTint; }
     void setBarTintColor(const QColor &color);
+    // The titles' face; their size is the bar's, growing with the text size as far as each tab's share allows.
+    void setTitleFont(const QFont &font);
     QToolButton *buttonAt(int index) const;
 
 signals:
@@ -60,8 +63,8 @@ protected:
 
 private:
     void refresh();
-    // The titles' pixel size in `button` for the bar's width.
-    int fittedTitlePixels(const QToolButton &button, const QString &text) const;
+    // The title's pixel size for the bar's width.
+    int fittedTitlePixels(const QString &text) const;
 
     std::vector<UITabBarItem *> entries;
     std::vector<QToolButton *> buttons;
@@ -70,6 +73,7 @@ private:
     QColor tint = QColor(0x00, 0x7a, 0xff);
     QColor unselectedTint = QColor(0x99, 0x99, 0x99);
     QColor barTint = QColor(0xf9, 0xf9, 0xf9);
+    QFont titleFont;
 };
 
 class UITabBarController;

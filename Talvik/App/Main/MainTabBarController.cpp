@@ -123,8 +123,7 @@ void MainTabBarController::setupTabTitles()
         if (const auto *titled = dynamic_cast<const TabTitleable *>(controller.get()))
             controller->tabBarItem().setTitle(titled->titleText());
     }
-    for (int i = 0; QToolButton *button = tabBar()->buttonAt(i); ++i)
-        button->setFont(UIFont::tabTitle());
+    tabBar()->setTitleFont(UIFont::tabTitle());
 }
 
 bool MainTabBarController::shouldSelect(UITabBarController &, UIViewController &controller)
@@ -206,8 +205,7 @@ void MainTabBarController::showEnabledTabs()
     setViewControllers(controllers->viewControllers());
     if (selected && contains(selected))
         setSelectedViewController(selected);
-    for (int i = 0; QToolButton *button = tabBar()->buttonAt(i); ++i)
-        button->setFont(UIFont::tabTitle());
+    tabBar()->setTitleFont(UIFont::tabTitle());
 }
 
 bool MainTabBarController::contains(const UIViewController::Ptr &controller) const

@@ -19,6 +19,7 @@
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPainter>
@@ -233,6 +234,54 @@ TEST(ControlTest, TabTitlesGrowWithTheTextSize)
     }
     UIFont::setFontScale(1.0);
     EXPECT_GE(titlePixels[2.0], 2 * titlePixels[1.0] - 1);
+}
+
+// On a narrow bar at a large text size, under a desktop font of that size and in the heavy face the titles are given,
+// each title is drawn within its own tab: a clear column of the bar's colour stands between two titles.
+TEST(ControlTest, TabTitlesAreDrawnWithinTheirShares)
+{
+    const QFont usual = QApplication::font();
+    QFont desktop = usual;
+    desktop.setPointSizeF(20);
+    QApplication::setFont(desktop);
+    UIFont::setFontScale(2.0);
+    std::vector<std::unique_ptr<UITabBarItem>> items;
+    std::vector<UITabBarItem *> shown;
+    for (const char *title : {"Home", "Share", "Contacts", "Tidewell"}) {
+        items.push_back(std::make_unique<UITabBarItem>());
+        items.back()->setTitle(QString::fromLatin1(title));
+        shown.push_back(items.back().get());
+    }
+    // The tabs are set on a bar already shown, as a change of the tabs does.
+    UITabBar bar;
+    bar.resize(390, bar.height());
+    bar.show();
+    QCoreApplication::processEvents();
+    bar.setItems(shown);
+    QFont heavy = usual;
+    heavy.setWeight(QFont::Black);
+    bar.setTitleFont(heavy);
+    QCoreApplication::processEvents();
+    const QImage drawn = bar.grab().toImage();
+    const QColor ground = drawn.pixelColor(1, drawn.height() - 2);
+    // Below the bar's hairline along its top.
+    const auto inkInColumn = [&](int x) {
+        for (int y = 2; y < drawn.height(); ++y) {
+            const QColor at = drawn.pixelColor(x, y);
+            if (std::abs(at.red() - ground.red()) + std::abs(at.green() - ground.green())
+                    + std::abs(at.blue() - ground.blue())
+                > 60)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 1; i < 4; ++i) {
+        const int edge = bar.buttonAt(i)->geometry().left();
+        EXPECT_FALSE(inkInColumn(edge - 1) || inkInColumn(edge))
+            << bar.buttonAt(i - 1)->text().toStdString() << " runs into " << bar.buttonAt(i)->text().toStdString();
+    }
+    UIFont::setFontScale(1.0);
+    QApplication::setFont(usual);
 }
 
 // A plain row's texts are the platform's body and subheadline, at the person's text size.

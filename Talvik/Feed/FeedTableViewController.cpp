@@ -42,6 +42,7 @@
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/FeatureHighlight/FeatureHighlight.h"
 #include "Talvik/App/Main/MainControllers.h"
+#include "Talvik/App/Table/UITableViewExt.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/PostShareable.h"
@@ -337,8 +338,7 @@ void FeedTableViewController::tapToReload()
     if (isRefreshing())
         return;
     reload(std::nullopt);
-    if (tableView()->numberOfRows(0) > 0)
-        tableView()->scrollToRow({0, 0}, UITableView::ScrollPosition::top, false);
+    UITableViewExt::scrollToTop(*tableView(), false);
 }
 
 void FeedTableViewController::updateShowFeedback()

@@ -421,13 +421,26 @@ void fadeTo(UIView *view, double alpha, double delay, double duration, UIViewAni
     if (UIViewExt::alpha(view) == alpha)
         return;
     QPointer<QWidget> target(view);
-    UIViewAnimation::animate(
-        duration,
-        [target, alpha](UIAnimator &animator) {
-            if (target)
-                animator.setAlpha(target, alpha);
-        },
-        std::move(completion), delay, options);
+    auto fade = [target, alpha, duration, options, completion = std::move(completion)]() mutable {
+        // A view gone before its fade started ends it unfinished, as an animation of a view that goes does.
+        if (!target) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        UIViewAnimation::animate(
+            duration,
+            [target, alpha](UIAnimator &animator) {
+                if (target)
+                    animator.setAlpha(target, alpha);
+            },
+            std::move(completion), 0, options);
+    };
+    // The wait before the fade is delayed work like any other, on the app's one clock.
+    if (delay > 0)
+        MainQueue::asyncAfter(delay * 1000, std::move(fade));
+    else
+        fade();
 }
 
 void fadeIn(UIView *view, double delay, double duration, UIViewAnimationOptions options,

@@ -178,7 +178,7 @@ void FeedTableViewController::attach(Account &attached)
     feed->showCached();
     connect(feed, &PostListLoader::loaded, this, [this](bool succeeded) {
         if (succeeded) {
-            loaded = true;
+            loaded.activate();
             tableView()->reloadData();
         }
         updateShowFeedback();
@@ -303,7 +303,7 @@ QString FeedTableViewController::prompt() const
 {
     if (!shown().isEmpty())
         return LocalizedString::Feed::prompt();
-    return loaded ? LocalizedString::Feed::promptNoPosts() : QString();
+    return loaded.value ? LocalizedString::Feed::promptNoPosts() : QString();
 }
 
 void FeedTableViewController::reload(const std::optional<QDateTime> &before)
@@ -319,7 +319,7 @@ void FeedTableViewController::finishLoad()
     if (isLoading() || loggingOut)
         return;
     endRefreshing();
-    footer->setVisible(loaded && posts().isEmpty());
+    footer->setVisible(loaded.value && posts().isEmpty());
 }
 
 void FeedTableViewController::refresh()

@@ -291,12 +291,12 @@ Platform::Result<Platform::Unit, StoreError> Store::Transaction::remove(const QS
 
 QString Store::printCacheURL() const
 {
-    const QString text = getCacheURL().toString();
-    Log::print(QStringLiteral("Cache disk url is ") + text);
-    return text;
+    return getCacheURL().toString();
 }
 
 QUrl Store::getCacheURL() const
 {
-    return QUrl::fromLocalFile(QDir(rootDirectory).absolutePath());
+    const QUrl url = QUrl::fromLocalFile(QDir(rootDirectory).absolutePath());
+    Log::print(QStringLiteral("Cache disk url is ") + url.toString());
+    return url;
 }

@@ -149,7 +149,7 @@ public:
         return decoded.isSuccess() ? std::move(decoded).value() : std::move(defaultValue);
     }
 
-    // Diagnostics: the folder of the database.
+    // Diagnostics: the folder of the database, each also printed.
     QString printCacheURL() const;
     QUrl getCacheURL() const;
 

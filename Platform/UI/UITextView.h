@@ -33,14 +33,19 @@ public:
     bool resignFirstResponder();
     // Inserts text at the cursor as typing would, through the delegate.
     void insertText(const QString &text);
+    // The height, frame and insets included, at which the whole text shows at this width with nothing to scroll.
+    int fittingHeight(int width) const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool allowsReplacing(int location, int length, const QString &replacement);
+    void dropNeedlessScrollBar();
 
     UITextViewDelegate *viewDelegate = nullptr;
     UIReturnKeyType returnKey = UIReturnKeyType::defaultType;

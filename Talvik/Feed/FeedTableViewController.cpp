@@ -42,6 +42,7 @@
 #include "Talvik/App/AppNotificationNames.h"
 #include "Talvik/App/FeatureHighlight/FeatureHighlight.h"
 #include "Talvik/App/Main/MainControllers.h"
+#include "Talvik/App/Table/UITableViewExt.h"
 #include "Talvik/Feed/FeedNotificationNames.h"
 #include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/PostShareable.h"
@@ -177,7 +178,7 @@ void FeedTableViewController::attach(Account &attached)
     feed->showCached();
     connect(feed, &PostListLoader::loaded, this, [this](bool succeeded) {
         if (succeeded) {
-            loaded = true;
+            loaded.activate();
             tableView()->reloadData();
         }
         updateShowFeedback();
@@ -302,7 +303,7 @@ QString FeedTableViewController::prompt() const
 {
     if (!shown().isEmpty())
         return LocalizedString::Feed::prompt();
-    return loaded ? LocalizedString::Feed::promptNoPosts() : QString();
+    return loaded.value ? LocalizedString::Feed::promptNoPosts() : QString();
 }
 
 void FeedTableViewController::reload(const std::optional<QDateTime> &before)
@@ -318,7 +319,7 @@ void FeedTableViewController::finishLoad()
     if (isLoading() || loggingOut)
         return;
     endRefreshing();
-    footer->setVisible(loaded && posts().isEmpty());
+    footer->setVisible(loaded.value && posts().isEmpty());
 }
 
 void FeedTableViewController::refresh()
@@ -337,8 +338,7 @@ void FeedTableViewController::tapToReload()
     if (isRefreshing())
         return;
     reload(std::nullopt);
-    if (tableView()->numberOfRows(0) > 0)
-        tableView()->scrollToRow({0, 0}, UITableView::ScrollPosition::top, false);
+    UITableViewExt::scrollToTop(*tableView(), false);
 }
 
 void FeedTableViewController::updateShowFeedback()

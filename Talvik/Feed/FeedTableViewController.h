@@ -13,6 +13,7 @@
 #include "Talvik/Feed/PostListLoader.h"
 #include "Talvik/Feed/PostUpdateNotifiable.h"
 #include "Talvik/Settings/Feedback/FeedbackCell.h"
+#include "Talvik/Utility/UnilateralBool.h"
 
 #include <QHash>
 #include <QPointer>
@@ -88,7 +89,7 @@ public:
 
     QString greeting() const;
     QString prompt() const;
-    bool initialLoadComplete() const { return loaded; }
+    bool initialLoadComplete() const { return loaded.value; }
     std::shared_ptr<Paging> paging() const { return feed ? feed->paging : nullptr; }
 
     // The right-hand bar items in order: the person's picture first, then the games button while enabled.
@@ -164,7 +165,8 @@ private:
     QPointer<PostListLoader> feed;
     // With nobody logged in, the cached page as it was read.
     QList<Post> withoutAccount;
-    bool loaded = false;
+    // Set by the first successful load, and kept for the screen's life.
+    UnilateralBool loaded;
     bool showFeedback = false;
     std::optional<Feedback::Sentiment> sentiment;
     // A logout after a refused session is under way: the loading look stays until the login opens.

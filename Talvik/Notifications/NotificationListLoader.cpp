@@ -18,7 +18,7 @@ bool NotificationListLoader::reload(const std::optional<QDateTime> &before,
     if (before && isLoading())
         return false;
     if (!before)
-        moreToLoad = true;
+        moreToLoad = std::make_shared<UnilateralBool>(true);
     Account::requests().request<NotificationListResponse>(
         loading, notificationApiProvider(), NotificationAPI::list(before), errorDelegate,
         Platform::guarded(lifetime, [this, before, completion = std::move(completion)](
@@ -36,7 +36,7 @@ bool NotificationListLoader::reload(const std::optional<QDateTime> &before,
             const QList<Notification> &page = r.value().notifications;
             if (page.isEmpty()) {
                 Log::info(QStringLiteral("No notifications to load"));
-                moreToLoad = false;
+                moreToLoad->activate();
                 if (before) {
                     done(Outcome::unchanged);
                     return;
@@ -61,7 +61,7 @@ bool NotificationListLoader::reload(const std::optional<QDateTime> &before,
             }
             // An older page with nothing the list lacks would be asked for again and again: paging ends there.
             if (before && added == 0)
-                moreToLoad = false;
+                moreToLoad->activate();
             Store::Notification::setList(list);
             Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::notificationsUpdate());
             done(Outcome::changed);

@@ -3,6 +3,7 @@
 #include "Core/API/Provider/RequestScope.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Talvik/TargetType/NotificationAPI.h"
+#include "Talvik/Utility/UnilateralBool.h"
 
 #include <QDateTime>
 
@@ -30,7 +31,7 @@ public:
 
     bool isLoading() const { return loading.isUnderWay(); }
     // An older page may be asked for: no load runs and the last page brought something new.
-    bool canLoadMore() const { return !isLoading() && moreToLoad; }
+    bool canLoadMore() const { return !isLoading() && moreToLoad->value; }
     // Older pages start at the oldest notification the server has sent since the first page. A push listed since
     // carries the moment it arrived, which would bring the newest page again.
     const std::optional<QDateTime> &pageCursor() const { return cursor; }
@@ -50,7 +51,8 @@ public:
 private:
     // The page asked for last: a first page supersedes whatever load runs, whose reply is then dropped.
     NewestRequest loading;
-    bool moreToLoad = true;
+    // Switched off for good by the end of the pages; a first page starts a new one.
+    std::shared_ptr<UnilateralBool> moreToLoad = std::make_shared<UnilateralBool>(true);
     std::optional<QDateTime> cursor;
     Platform::Lifetime lifetime;
 };

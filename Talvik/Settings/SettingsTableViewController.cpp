@@ -219,7 +219,7 @@ void SettingsTableViewController::openIntegration(IntegrationService service)
 
 void SettingsTableViewController::reloadIntegrationCells()
 {
-    if (!integrationStatus.loaded)
+    if (!integrationStatus.loaded.value)
         return;
     if (auto *cell = dynamic_cast<SettingsIntegrationCell *>(tableView()->cellForRow({Section::integration, 0}));
         cell && cell->service == IntegrationService::facebook)

@@ -1,6 +1,6 @@
 #include "Talvik/Utility/SequenceExt.h"
 
-QStringList SequenceExt::fromPointer(const char *pointer, int n)
+QStringList SequenceExt::from(const char *pointer, int n)
 {
     QStringList strings;
     for (int i = 0; i < n; ++i) {

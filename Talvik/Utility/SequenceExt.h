@@ -38,7 +38,7 @@ std::vector<std::ranges::range_value_t<S>> deduplicated(const S &sequence)
 
 // Reads n consecutive zero-terminated UTF-8 strings starting at the pointer. The caller guarantees the memory
 // holds them.
-QStringList fromPointer(const char *pointer, int n);
+QStringList from(const char *pointer, int n);
 
 } // namespace SequenceExt
 

@@ -79,11 +79,36 @@ double valueOf(const QRectF &r, NSLayoutAttribute a)
     return 0;
 }
 
-struct Axis {
-    std::optional<double> start, end, size, center;
+// A lower and an upper bound that an edge, size or centre keeps to.
+struct Bounds {
+    std::optional<double> least, most;
+
+    void add(NSLayoutRelation relation, double value)
+    {
+        auto &bound = relation == NSLayoutRelation::lessThanOrEqual ? most : least;
+        bound =
+            bound ? (relation == NSLayoutRelation::lessThanOrEqual ? std::min(*bound, value) : std::max(*bound, value))
+                  : value;
+    }
+    // How far a value lies outside the bounds, signed; 0 inside.
+    double excess(double value) const
+    {
+        if (least && value < *least)
+            return value - *least;
+        if (most && value > *most)
+            return value - *most;
+        return 0;
+    }
 };
 
-// Solves one axis from the pinned edges, keeping the current extent where the constraints leave it open.
+struct Axis {
+    std::optional<double> start, end, size, center;
+    Bounds startBounds, endBounds, sizeBounds, centerBounds;
+};
+
+// Solves one axis from the pinned edges, keeping the current extent where the constraints leave it open, then keeps
+// to the bounds: a size bound resizes the item about the edge or centre it is pinned by, and an edge bound moves
+// the item, or, when its other edge is pinned, moves that edge alone.
 std::pair<int, int> solve(const Axis &axis, int position, int extent)
 {
     double p = position, s = extent;
@@ -100,7 +125,44 @@ std::pair<int, int> solve(const Axis &axis, int position, int extent)
         else if (axis.center)
             p = *axis.center - s / 2;
     }
+    if (const double over = axis.sizeBounds.excess(s); over != 0) {
+        s -= over;
+        if (axis.end && !axis.start)
+            p = *axis.end - s;
+        else if (axis.center && !axis.start)
+            p = *axis.center - s / 2;
+    }
+    if (const double over = axis.startBounds.excess(p); over != 0) {
+        if (axis.end)
+            s += over;
+        p -= over;
+    }
+    if (const double over = axis.endBounds.excess(p + s); over != 0) {
+        if (axis.start)
+            s -= over;
+        else
+            p -= over;
+    }
+    p -= axis.centerBounds.excess(p + s / 2);
     return {int(std::lround(p)), std::max(0, int(std::lround(s)))};
+}
+
+Bounds &boundsOf(Axis &axis, NSLayoutAttribute attribute)
+{
+    switch (attribute) {
+    case NSLayoutAttribute::right:
+    case NSLayoutAttribute::trailing:
+    case NSLayoutAttribute::bottom:
+        return axis.endBounds;
+    case NSLayoutAttribute::width:
+    case NSLayoutAttribute::height:
+        return axis.sizeBounds;
+    case NSLayoutAttribute::centerX:
+    case NSLayoutAttribute::centerY:
+        return axis.centerBounds;
+    default:
+        return axis.startBounds;
+    }
 }
 
 class ConstraintSet : public QObject {
@@ -141,8 +203,9 @@ public:
             const bool size = c.attribute == NSLayoutAttribute::width || c.attribute == NSLayoutAttribute::height;
             if (!c.to && !size)
                 continue; // an edge needs something to be pinned to
+            Axis &axis = isHorizontal(c.attribute) ? x : y;
             if (c.relation != NSLayoutRelation::equal) {
-                // Only sizes take bounds; an inequality between edges needs a solver Qt does not have.
+                // A size bound of its own also bounds what a Qt layout may make of the view.
                 if (size && !c.to) {
                     const int v = int(std::lround(value));
                     const bool width = c.attribute == NSLayoutAttribute::width;
@@ -151,9 +214,9 @@ public:
                     else
                         width ? view->setMinimumWidth(v) : view->setMinimumHeight(v);
                 }
+                boundsOf(axis, c.attribute).add(c.relation, value);
                 continue;
             }
-            Axis &axis = isHorizontal(c.attribute) ? x : y;
             switch (c.attribute) {
             case NSLayoutAttribute::left:
             case NSLayoutAttribute::leading:
@@ -358,13 +421,26 @@ void fadeTo(UIView *view, double alpha, double delay, double duration, UIViewAni
     if (UIViewExt::alpha(view) == alpha)
         return;
     QPointer<QWidget> target(view);
-    UIViewAnimation::animate(
-        duration,
-        [target, alpha](UIAnimator &animator) {
-            if (target)
-                animator.setAlpha(target, alpha);
-        },
-        std::move(completion), delay, options);
+    auto fade = [target, alpha, duration, options, completion = std::move(completion)]() mutable {
+        // A view gone before its fade started ends it unfinished, as an animation of a view that goes does.
+        if (!target) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        UIViewAnimation::animate(
+            duration,
+            [target, alpha](UIAnimator &animator) {
+                if (target)
+                    animator.setAlpha(target, alpha);
+            },
+            std::move(completion), 0, options);
+    };
+    // The wait before the fade is delayed work like any other, on the app's one clock.
+    if (delay > 0)
+        MainQueue::asyncAfter(delay * 1000, std::move(fade));
+    else
+        fade();
 }
 
 void fadeIn(UIView *view, double delay, double duration, UIViewAnimationOptions options,

@@ -15,6 +15,7 @@
 
 namespace {
 
+// The shared area's views, kept for the whole process.
 struct MessageViews {
     QPointer<QWidget> container;
     QPointer<QWidget> background;
@@ -94,9 +95,9 @@ MessageableView &MessageableView::shared()
     return *view;
 }
 
-QLabel *MessageableView::label()
+QLabel *ViewMessageable::messageableLabel()
 {
-    if (!messageViews().label) {
+    if (!storedLabel()) {
         auto *made = new QLabel;
         made->setTextFormat(Qt::PlainText);
         made->setFont(UIFont::systemFont(13 * UIFont::fontScale()));
@@ -105,32 +106,32 @@ QLabel *MessageableView::label()
         made->setPalette(palette);
         made->setWordWrap(true);
         made->setAlignment(Qt::AlignCenter);
-        messageViews().label = made;
+        storedLabel() = made;
     }
-    return messageViews().label;
+    return storedLabel();
 }
 
-QWidget *MessageableView::background()
+QWidget *ViewMessageable::messageableBackground()
 {
-    if (!messageViews().background) {
+    if (!storedBackground()) {
         auto *made = new QWidget;
         UILayer *layer = UILayer::of(made);
         layer->setBackgroundColor(QColor(0, 0, 0, int(0.8 * 255)));
         layer->setCornerRadius(5);
         layer->setMasksToBounds(true);
-        label()->setParent(made);
-        messageViews().background = made;
+        messageableLabel()->setParent(made);
+        storedBackground() = made;
     }
-    return messageViews().background;
+    return storedBackground();
 }
 
-QWidget *MessageableView::container()
+QWidget *ViewMessageable::messageableContainer()
 {
-    if (!messageViews().container) {
+    if (!storedContainer()) {
         auto *made = new QWidget;
         made->setAttribute(Qt::WA_TransparentForMouseEvents);
-        background()->setParent(made);
-        messageViews().container = made;
+        messageableBackground()->setParent(made);
+        storedContainer() = made;
         const auto windows = UIApplication::shared().windows();
         if (!windows.empty()) {
             QWidget *host = windows.front()->widget();
@@ -143,40 +144,42 @@ QWidget *MessageableView::container()
             made->raise();
         }
     }
-    return messageViews().container;
+    return storedContainer();
 }
 
-void MessageableView::initialize()
+void ViewMessageable::initialize()
 {
-    container();
+    messageableContainer();
 }
 
-void MessageableView::place()
+void ViewMessageable::place()
 {
-    QWidget *box = container();
+    QWidget *box = messageableContainer();
     QWidget *host = box->parentWidget();
     if (!host)
         return;
     const int width = int(std::lround(host->width() * 0.8));
-    const QSize text = label()->sizeHint();
+    const QSize text = messageableLabel()->sizeHint();
     const int textWidth = std::min(text.width(), width - 2 * inset);
-    const int textHeight = label()->heightForWidth(textWidth) > 0 ? label()->heightForWidth(textWidth) : text.height();
+    const int textHeight = messageableLabel()->heightForWidth(textWidth) > 0
+                               ? messageableLabel()->heightForWidth(textWidth)
+                               : text.height();
     const int boxHeight = textHeight + 2 * inset;
     box->setGeometry((host->width() - width) / 2, host->height() - bottomMargin - boxHeight, width, boxHeight);
     const int boxWidth = textWidth + 2 * inset;
-    background()->setGeometry((width - boxWidth) / 2, 0, boxWidth, boxHeight);
-    label()->setGeometry(inset, inset, textWidth, textHeight);
+    messageableBackground()->setGeometry((width - boxWidth) / 2, 0, boxWidth, boxHeight);
+    messageableLabel()->setGeometry(inset, inset, textWidth, textHeight);
     box->raise();
 }
 
-bool MessageableView::visible()
+bool ViewMessageable::visible()
 {
-    return !container()->isHidden();
+    return !messageableContainer()->isHidden();
 }
 
-void MessageableView::setVisible(bool visible)
+void ViewMessageable::setVisible(bool visible)
 {
-    container()->setHidden(!visible);
+    messageableContainer()->setHidden(!visible);
 }
 
 void MessageableView::hide()
@@ -199,4 +202,19 @@ void MessageableView::fadeOut(double delay, double duration, UIViewAnimationOpti
                               std::function<void(bool)> completion)
 {
     UIViewExt::fadeOut(container(), delay, duration, options, std::move(completion));
+}
+
+QPointer<QWidget> &MessageableView::storedContainer()
+{
+    return messageViews().container;
+}
+
+QPointer<QWidget> &MessageableView::storedBackground()
+{
+    return messageViews().background;
+}
+
+QPointer<QLabel> &MessageableView::storedLabel()
+{
+    return messageViews().label;
 }

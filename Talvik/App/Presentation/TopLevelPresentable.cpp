@@ -2,14 +2,11 @@
 
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Platform/UI/UIAlertController.h"
+#include "Platform/UI/UIVisualEffectView.h"
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/Presentation/HookableViewController.h"
 
-#include <QGraphicsBlurEffect>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsScene>
 #include <QLabel>
-#include <QPainter>
 
 namespace {
 
@@ -18,19 +15,7 @@ const QString safeWindowKey = QStringLiteral("safeWindow");
 // The platform's regular blur: what lies under the window, blurred and lightened.
 QPixmap blurredBackdrop(const QRect &frame)
 {
-    QPixmap under = UIScreen::main().widget()->grab(frame);
-    QGraphicsScene scene;
-    auto *item = new QGraphicsPixmapItem(under);
-    auto *blur = new QGraphicsBlurEffect;
-    blur->setBlurRadius(20);
-    item->setGraphicsEffect(blur);
-    scene.addItem(item);
-    QPixmap result(under.size());
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    scene.render(&painter, QRectF(), QRectF(0, 0, under.width(), under.height()));
-    painter.fillRect(result.rect(), QColor(255, 255, 255, 110));
-    return result;
+    return UIVisualEffectView::blurred(UIScreen::main().widget()->grab(frame), QColor(255, 255, 255, 110));
 }
 
 // Gives the window an empty root that presents the controller over the whole window once the window shows.

@@ -15,7 +15,7 @@ void IntegrationStatus::loadStatus(std::function<void()> completion)
             for (const Integration &link : r.value().links)
                 if (link.service == IntegrationService::facebook)
                     facebook = link.active;
-            loaded = true;
+            loaded.activate();
             if (completion)
                 completion();
         }));

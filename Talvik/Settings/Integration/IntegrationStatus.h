@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Guarded.h"
 #include "Talvik/TargetType/LinkAPI.h"
+#include "Talvik/Utility/UnilateralBool.h"
 
 #include <functional>
 
@@ -9,7 +10,7 @@
 class IntegrationStatus : public LinkAPIConsumer {
 public:
     bool facebook = false;
-    bool loaded = false;
+    UnilateralBool loaded;
 
     // `completion` runs only after a list arrived; a failure changes nothing.
     void loadStatus(std::function<void()> completion);

@@ -59,14 +59,7 @@ void triggerLayout(UITextView *view)
 {
     if (!view)
         return;
-    // Measured on a copy laid out in pixels: the plain text view lays its own document out in lines.
-    std::unique_ptr<QTextDocument> copy(view->document()->clone());
-    copy->setDefaultFont(view->font());
-    const QMargins margins = view->contentsMargins();
-    const int chrome = margins.left() + margins.right();
-    copy->setTextWidth(std::max(0, view->width() - chrome));
-    const int height = int(std::ceil(copy->size().height())) + margins.top() + margins.bottom();
-    view->setGeometry(view->x(), view->y(), view->width(), height);
+    view->setGeometry(view->x(), view->y(), view->width(), view->fittingHeight(view->width()));
 }
 
 } // namespace UITextViewExt

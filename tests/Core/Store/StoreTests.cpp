@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,6 +11,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -24,6 +29,19 @@ TEST_F(StoreTest, MissingKeyIsObjectDoesNotExist)
     const auto read = store.data(CachingKey(QStringLiteral("never")));
     ASSERT_TRUE(read.isFailure());
     EXPECT_EQ(read.error().code, StoreError::Code::objectDoesNotExist);
+}
+
+// Either way of asking for the store's folder prints it once, with the same words.
+TEST_F(StoreTest, BothCacheFolderDiagnosticsPrintTheFolder)
+{
+    const QString url = QUrl::fromLocalFile(QDir(dir.path()).absolutePath()).toString();
+    for (const auto &ask : std::vector<std::function<QString()>>{[&] { return store.printCacheURL(); },
+                                                                 [&] { return store.getCacheURL().toString(); }}) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ask(), url);
+        const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+        EXPECT_EQ(printed.count(QStringLiteral("Cache disk url is ") + url), 1) << qPrintable(printed);
+    }
 }
 
 TEST_F(StoreTest, JsonValuesRoundTripAndAnotherStoreSeesThem)

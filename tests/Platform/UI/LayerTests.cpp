@@ -1,5 +1,7 @@
 #include "Platform/UI/UILayer.h"
+#include "Platform/UI/UIVisualEffectView.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -86,3 +88,46 @@ TEST(LayerTest, OpacityBlendsTheViewWithWhatIsBelowAndKeepsTheShadow)
 }
 
 } // namespace
+
+namespace {
+
+// Black on the left half, white on the right, as a screen with a hard edge under a frosted view.
+class HardEdge : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(QRect(0, 0, width() / 2, height()), Qt::black);
+    }
+};
+
+} // namespace
+
+// The frost blurs the edge beneath it into a ramp instead of tinting each side flat, while what the view holds stays
+// sharp and out of the blur.
+TEST(VisualEffectViewTest, BlursWhatLiesBeneathAndKeepsItsContentSharp)
+{
+    HardEdge screen;
+    screen.resize(200, 200);
+    auto *frost = new UIVisualEffectView(UIVisualEffectView::BlurStyle::light, &screen);
+    frost->setGeometry(screen.rect());
+    auto *mark = new QWidget(frost->contentView());
+    mark->setAutoFillBackground(true);
+    mark->setPalette(QPalette(Qt::black));
+    mark->setGeometry(160, 90, 10, 10);
+    screen.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+
+    const QImage image = screen.grab().toImage();
+    const auto lightness = [&](int x, int y) { return image.pixelColor(x, y).lightness(); };
+    // Far from the edge each side is the tint over its own colour; near it the two run into each other.
+    EXPECT_LT(lightness(30, 150), lightness(97, 150));
+    EXPECT_LT(lightness(97, 150), lightness(103, 150));
+    EXPECT_LT(lightness(103, 150), lightness(170, 150));
+    // The black mark is drawn over the frost as it is, and leaves no shadow in it (the blur itself dithers by a step).
+    EXPECT_EQ(image.pixelColor(165, 95), QColor(Qt::black));
+    for (int x : {150, 180})
+        EXPECT_NEAR(lightness(x, 95), lightness(x, 150), 2) << x;
+}

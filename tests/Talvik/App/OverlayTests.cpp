@@ -1,5 +1,6 @@
 #include "Core/Localization/Categories/Dashboard.h"
 #include "Core/Localization/Categories/Games.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UILabel.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -173,6 +175,29 @@ TEST_F(OverlayTest, MessagesShowInOneSharedBoxAboveTheBottomAndNilShowsNothing)
     EXPECT_EQ(area.label()->geometry(), area.background()->rect().adjusted(8, 8, -8, -8));
     EXPECT_GT(area.label()->height(), area.label()->fontMetrics().height()) << "a long text wraps";
     EXPECT_TRUE(area.container()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+// A message stays up as long as its duration on the app's clock, whatever the wall clock does, then fades out.
+TEST_F(OverlayTest, AMessageStaysItsDurationOnTheAppsClock)
+{
+    showRoot(std::make_shared<UIViewController>());
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 5, 4), QTime(9, 0), Qt::UTC));
+    const auto unpin = qScopeGuard([] { Platform::DateFormatEnvironment::setNow(std::nullopt); });
+    MessageableView &area = MessageableView::shared();
+    area.hide();
+    for (auto duration :
+         {Message::MessageDuration::short_, Message::MessageDuration::medium, Message::MessageDuration::long_}) {
+        const auto stay = std::chrono::milliseconds(qint64(Message::rawValue(duration) * 1000));
+        Message(QStringLiteral("Photo shared")).display(duration);
+        settle();
+        EXPECT_EQ(UIViewExt::alpha(area.container()), 1.0) << Message::rawValue(duration);
+        Platform::DateFormatEnvironment::advance(stay - std::chrono::milliseconds(100));
+        settle();
+        EXPECT_EQ(UIViewExt::alpha(area.container()), 1.0) << Message::rawValue(duration);
+        Platform::DateFormatEnvironment::advance(std::chrono::milliseconds(200));
+        settle();
+        EXPECT_EQ(UIViewExt::alpha(area.container()), 0.0) << Message::rawValue(duration);
+    }
 }
 
 class HighlightRecorder : public FeatureHighlightOverlayDelegate {

@@ -158,6 +158,32 @@ TEST_P(FeedInTheTabs, TheGreetingFollowsARenameOnTheProfile)
     }
 }
 
+// A second click on the feed's tab, with the feed on top, reloads it and brings the first post back in from below,
+// so the greeting above it shows again rather than being scrolled off under the bar.
+TEST_P(FeedInTheTabs, ASecondClickOnTheFeedTabBringsTheGreetingBack)
+{
+    UITableView &table = *feed->tableView();
+    const int rows = table.numberOfRows(0);
+    ASSERT_GT(rows, 1);
+    table.scrollToRow({0, rows - 1}, UITableView::ScrollPosition::bottom, false);
+    settle();
+    ASSERT_GT(table.contentOffset().y(), table.rectForRow({0, 0}).top());
+    QToolButton *feedTab = tabs->tabBar()->buttonAt(0);
+    ASSERT_TRUE(feedTab);
+    QTest::mouseClick(feedTab, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(tabs->selectedViewController(), stack);
+    const QRect first = table.rectForRow({0, 0});
+    const double expected = std::max<double>(
+        -table.contentInset().top(), first.bottom() + 1 - table.viewport()->height() + table.contentInset().bottom());
+    EXPECT_EQ(table.contentOffset().y(), expected);
+    EXPECT_LT(table.contentOffset().y(), first.top()) << "the greeting above the first post is in view";
+    const QString recent = QStringLiteral("/feed/recent");
+    ASSERT_TRUE(waitUntil([&] { return log.replies(recent) == log.requests(recent); }, 10s));
+    settle();
+    saveScreenshot(shot(QStringLiteral("second-tab-click")));
+}
+
 namespace {
 
 // What a bar shows, each with its place in the bar: the back button, the items and the title.

@@ -261,7 +261,7 @@ TEST_P(LinkedAccounts, EmptyListAndSettingsRow)
 {
     backend->post(QStringLiteral("/link/disable"), {{"link_id", "1"}}, backend->session());
     AppFeatures::shared().settings->openSettings();
-    ASSERT_TRUE(waitUntil([] { return screen() && screen()->status().loaded; }));
+    ASSERT_TRUE(waitUntil([] { return screen() && screen()->status().loaded.value; }));
     settle();
     auto *cell = dynamic_cast<SettingsIntegrationCell *>(screen()->tableView()->cellForRow({0, 0}));
     ASSERT_TRUE(cell);

@@ -8,6 +8,8 @@
 #include "Talvik/UI/TextField/TextField.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTextCursor>
 
 namespace {
 
@@ -77,6 +79,39 @@ TEST_F(StyledTextTest, TextViewHeightFitsItsText)
     EXPECT_GT(tall, 2 * view.fontMetrics().height());
     UITextViewExt::setTextAndLayout(&view, QStringLiteral("Short"));
     EXPECT_LT(view.height(), tall);
+}
+
+// Three paragraphs at either text size, set while the view shows or before it does: the view grows to show its last
+// line whole, with nothing left to scroll.
+TEST_F(StyledTextTest, TextViewHeightShowsEveryParagraphWhole)
+{
+    const QString text = QStringLiteral("Grandma's first comment on the lake picture, long enough to wrap.\n"
+                                        "A second paragraph that also runs over a few lines at this width.\n"
+                                        "And a last one.");
+    for (double scale : {1.0, 2.0})
+        for (bool shownFirst : {true, false}) {
+            UIFont::setFontScale(scale);
+            QWidget screen;
+            screen.resize(300, 1000);
+            StyledTextView &view = *new StyledTextView(&screen);
+            view.setTextStyle(QStringLiteral("Body"));
+            view.setGeometry(10, 20, 200, 30);
+            if (shownFirst) {
+                screen.show();
+                turn();
+            }
+            UITextViewExt::setTextAndLayout(&view, text);
+            screen.show();
+            turn();
+            QTextCursor end(view.document());
+            end.movePosition(QTextCursor::End);
+            const int textEnd = view.viewport()->mapTo(&view, view.cursorRect(end).bottomLeft()).y();
+            const auto where = testing::Message() << "scale " << scale << (shownFirst ? ", shown first" : "")
+                                                  << ", height " << view.height() << ", text ends at " << textEnd;
+            EXPECT_EQ(view.geometry(), QRect(10, 20, 200, view.height())) << where;
+            EXPECT_LE(textEnd, view.viewport()->geometry().bottom()) << where;
+            EXPECT_EQ(view.verticalScrollBar()->maximum(), 0) << where;
+        }
 }
 
 using TextFieldTest = ComponentTest;

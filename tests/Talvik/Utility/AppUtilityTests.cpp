@@ -39,9 +39,8 @@ TEST(SequenceExtTest, FirstAndDeduplicated)
 TEST(SequenceExtTest, ReadsConsecutiveZeroTerminatedStrings)
 {
     const char memory[] = "en\0caf\xc3\xa9\0\0last";
-    EXPECT_EQ(SequenceExt::fromPointer(memory, 3),
-              (QStringList{QStringLiteral("en"), QStringLiteral("café"), QString()}));
-    EXPECT_TRUE(SequenceExt::fromPointer(memory, 0).isEmpty());
+    EXPECT_EQ(SequenceExt::from(memory, 3), (QStringList{QStringLiteral("en"), QStringLiteral("café"), QString()}));
+    EXPECT_TRUE(SequenceExt::from(memory, 0).isEmpty());
 
     int step = 41;
     StrideableExt::advance(step);

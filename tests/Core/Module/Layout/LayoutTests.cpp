@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -78,6 +79,93 @@ TEST_F(LayoutTest, SizesBecomeFixedAndAbsentItemsDoNothing)
     constrain(NSLayoutAttribute::width, nullptr, 40.0);
     constrain(ConstraintOperation::sides(nullptr, container.get(), 8));
 }
+
+// Bounds against another item, in a 200 x 100 container, for a child at (0, 0, 60, 10) beside an item at
+// (50, 20, 40, 30): a kept bound changes nothing, a broken one moves the child, or resizes it where an edge is pinned.
+struct BoundCase {
+    const char *name;
+    std::function<void(QWidget *child, QWidget *other, QWidget *container)> constrainChild;
+    QRect expected;
+    QRect afterOtherMoves; // once the other item is at (100, 20, 60, 30)
+};
+
+void PrintTo(const BoundCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class BoundTest : public LayoutTest, public ::testing::WithParamInterface<BoundCase> { };
+
+TEST_P(BoundTest, KeepsToBoundsAgainstAnotherItem)
+{
+    const auto &c = GetParam();
+    auto *other = new QWidget(container.get());
+    other->setGeometry(50, 20, 40, 30);
+    other->show();
+    child->setGeometry(0, 0, 60, 10);
+    c.constrainChild(child, other, container.get());
+    EXPECT_EQ(child->geometry(), c.expected);
+    other->setGeometry(100, 20, 60, 30);
+    EXPECT_EQ(child->geometry(), c.afterOtherMoves);
+}
+
+using A = NSLayoutAttribute;
+using R = NSLayoutRelation;
+
+INSTANTIATE_TEST_SUITE_P(Layout, BoundTest,
+                         ::testing::Values(BoundCase{"widthAtMost",
+                                                     [](QWidget *child, QWidget *other, QWidget *) {
+                                                         constrain(A::width, child, R::lessThanOrEqual, A::width, other,
+                                                                   std::nullopt, std::nullopt);
+                                                     },
+                                                     QRect(0, 0, 40, 10), QRect(0, 0, 40, 10)},
+                                           BoundCase{"heightAtLeastHalf",
+                                                     [](QWidget *child, QWidget *other, QWidget *) {
+                                                         constrain(A::height, child, R::greaterThanOrEqual, A::height,
+                                                                   other, std::nullopt, 0.5);
+                                                     },
+                                                     QRect(0, 0, 60, 15), QRect(0, 0, 60, 15)},
+                                           BoundCase{"leadingAfterTheOther",
+                                                     [](QWidget *child, QWidget *other, QWidget *) {
+                                                         constrain(A::leading, child, R::greaterThanOrEqual,
+                                                                   A::trailing, other, 8.0, std::nullopt);
+                                                     },
+                                                     QRect(98, 0, 60, 10), QRect(168, 0, 60, 10)},
+                                           BoundCase{"topBelowTheOther",
+                                                     [](QWidget *child, QWidget *other, QWidget *) {
+                                                         constrain(A::top, child, R::greaterThanOrEqual, A::bottom,
+                                                                   other, std::nullopt, std::nullopt);
+                                                     },
+                                                     QRect(0, 50, 60, 10), QRect(0, 50, 60, 10)},
+                                           BoundCase{"pinnedLeadingTrailingBeforeTheOther",
+                                                     [](QWidget *child, QWidget *other, QWidget *container) {
+                                                         constrain({A::leading}, child, container, 4.0);
+                                                         constrain(A::trailing, child, R::lessThanOrEqual, A::leading,
+                                                                   other, -2.0, std::nullopt);
+                                                     },
+                                                     QRect(4, 0, 44, 10), QRect(4, 0, 44, 10)},
+                                           BoundCase{"pinnedTrailingLeadingAfterTheOther",
+                                                     [](QWidget *child, QWidget *other, QWidget *container) {
+                                                         constrain({A::trailing}, child, container, std::nullopt);
+                                                         constrain(A::leading, child, R::greaterThanOrEqual, A::centerX,
+                                                                   other, std::nullopt, std::nullopt);
+                                                     },
+                                                     QRect(140, 0, 60, 10), QRect(140, 0, 60, 10)},
+                                           BoundCase{"pinnedTrailingLeadingAfterTheOtherShrinks",
+                                                     [](QWidget *child, QWidget *other, QWidget *container) {
+                                                         constrain({A::trailing}, child, container, std::nullopt);
+                                                         constrain(A::leading, child, R::greaterThanOrEqual,
+                                                                   A::trailing, other, std::nullopt, std::nullopt);
+                                                     },
+                                                     QRect(140, 0, 60, 10), QRect(160, 0, 40, 10)},
+                                           BoundCase{"centredNoFurtherThanTheOthersCentre",
+                                                     [](QWidget *child, QWidget *other, QWidget *) {
+                                                         child->move(120, 0);
+                                                         constrain(A::centerX, child, R::lessThanOrEqual, A::centerX,
+                                                                   other, std::nullopt, std::nullopt);
+                                                     },
+                                                     QRect(40, 0, 60, 10), QRect(40, 0, 60, 10)}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LayoutTest, EnablingSetsAlphaAndInteraction)
 {

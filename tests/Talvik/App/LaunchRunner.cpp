@@ -2,18 +2,16 @@
 // the window's first paint), logged in through an in-memory keychain whose items it keeps as the app does, aimed at
 // the local backend. When it quits it prints "feed-bar-items N", the number of items on the right of the feed's bar.
 // Arguments: PORT SESSION [--quit-at-first-feed-paint]
-#include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
-#include "Platform/Foundation/Keychain.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UITabBarController.h"
-#include "Shared/EnvConfig.h"
-#include "Shared/PlatformConfig.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+
+#include "tests/support/AppRunner.h"
 
 #include <QApplication>
 
@@ -36,17 +34,11 @@ int feedBarItems(const UIViewController::Ptr &root)
 
 int main(int argc, char *argv[])
 {
-    PlatformConfig::apply();
-    LocalizedString::installSystemTexts();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("talvik"));
-    QApplication::setOrganizationName(QStringLiteral("lorvane"));
-    QStringList arguments = QApplication::arguments().mid(1);
-    if (arguments.size() < 2)
+    AppRunner runner(argc, argv);
+    if (!runner.start(2))
         return 2;
-    EnvConfig::setLocalPortOverride(arguments.takeFirst().toInt());
+    QStringList &arguments = runner.arguments;
     const QString token = arguments.takeFirst();
-    Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
     Keychain::setSession(token);
     Keychain::keepItemsInMemory();
     Defaults::setHasLaunched(true);
@@ -58,7 +50,7 @@ int main(int argc, char *argv[])
         root = MainStoryboard::storyboard()->instantiateInitialViewController();
         return root;
     };
-    QObject::connect(&app, &QCoreApplication::aboutToQuit,
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit,
                      [&root] { std::cout << "feed-bar-items " << feedBarItems(root) << std::endl; });
     return UIApplication::shared().run(delegate, arguments);
 }

@@ -2,18 +2,14 @@
 // argument, as a person's click starts the app, it logs in with the invited address, signs up with the given picture
 // from the gallery and, once on its tabs, prints "signed-up <user id> <session>" and quits; "stuck <screen>" when a
 // step does not come within a minute. Arguments: PORT EMAIL PICTURE LINK
-#include "Core/Localization/LocalizedString.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/View/UIViewControllerExt.h"
-#include "Platform/Foundation/Keychain.h"
 #include "Platform/Media/MediaAsset.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIView.h"
 #include "Platform/UI/UIWindow.h"
-#include "Shared/EnvConfig.h"
-#include "Shared/PlatformConfig.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/Invite/InviteSignUpOptionalInfoViewController.h"
 #include "Talvik/Invite/InviteSignUpProfilePhotoViewController.h"
@@ -21,6 +17,8 @@
 #include "Talvik/Login/LoginEmailViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/TextField/TextField.h"
+
+#include "tests/support/AppRunner.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -42,18 +40,12 @@ UIViewController *topmost()
 
 int main(int argc, char *argv[])
 {
-    PlatformConfig::apply();
-    LocalizedString::installSystemTexts();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("talvik"));
-    QApplication::setOrganizationName(QStringLiteral("lorvane"));
-    QStringList arguments = QApplication::arguments().mid(1);
-    if (arguments.size() < 4)
+    AppRunner runner(argc, argv);
+    if (!runner.start(4))
         return 2;
-    EnvConfig::setLocalPortOverride(arguments.takeFirst().toInt());
+    QStringList &arguments = runner.arguments;
     const QString email = arguments.takeFirst();
     const QString picture = arguments.takeFirst();
-    Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
     Keychain::keepItemsInMemory();
     UIViewAnimation::setAnimationsEnabled(false);
 

@@ -3,18 +3,16 @@
 // in the call window and ends it there, prints "answered" and "ended" as it goes, then closes its main window as a
 // person would.
 // Arguments: PORT SESSION LINK-TOKEN
-#include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Platform/Calls/CallSystem.h"
 #include "Platform/Calls/CallWindow.h"
-#include "Platform/Foundation/Keychain.h"
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIScreen.h"
-#include "Shared/EnvConfig.h"
-#include "Shared/PlatformConfig.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
+
+#include "tests/support/AppRunner.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -25,18 +23,12 @@
 
 int main(int argc, char *argv[])
 {
-    PlatformConfig::apply();
-    LocalizedString::installSystemTexts();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("talvik"));
-    QApplication::setOrganizationName(QStringLiteral("lorvane"));
-    QStringList arguments = QApplication::arguments().mid(1);
-    if (arguments.size() < 3)
+    AppRunner runner(argc, argv);
+    if (!runner.start(3))
         return 2;
-    EnvConfig::setLocalPortOverride(arguments.takeFirst().toInt());
+    QStringList &arguments = runner.arguments;
     const QString token = arguments.takeFirst();
     const QString callLink = arguments.takeFirst();
-    Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
     Keychain::setSession(token);
     Keychain::keepItemsInMemory();
     Defaults::setHasLaunched(true);
@@ -56,7 +48,7 @@ int main(int argc, char *argv[])
     };
     // Queued, so that the call window has taken the change first.
     QObject::connect(
-        &system, &Platform::CallSystem::changed, &app,
+        &system, &Platform::CallSystem::changed, qApp,
         [&] {
             const auto calls = system.calls();
             const auto state = calls.isEmpty() ? std::nullopt : std::optional(calls.first().state);
@@ -70,8 +62,8 @@ int main(int argc, char *argv[])
                 step = Step::ended;
                 std::cout << "ended" << std::endl;
                 // The person closes the main window once the call's own windows have gone.
-                auto *closing = new QTimer(&app);
-                QObject::connect(closing, &QTimer::timeout, &app, [closing] {
+                auto *closing = new QTimer(qApp);
+                QObject::connect(closing, &QTimer::timeout, qApp, [closing] {
                     QWidget *main = UIScreen::main().widget();
                     for (QWidget *shown : QApplication::topLevelWidgets())
                         if (shown != main && shown->isVisible())
@@ -84,6 +76,6 @@ int main(int argc, char *argv[])
         },
         Qt::QueuedConnection);
     QMetaObject::invokeMethod(
-        &app, [callLink] { AppFeatures::shared().videochat->joinVideochat(callLink); }, Qt::QueuedConnection);
+        qApp, [callLink] { AppFeatures::shared().videochat->joinVideochat(callLink); }, Qt::QueuedConnection);
     return UIApplication::shared().run(std::make_shared<AppDelegate>(), arguments);
 }

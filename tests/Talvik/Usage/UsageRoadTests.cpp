@@ -160,7 +160,8 @@ TEST_F(UsageRoad, Usage)
     QStringList calls;
     for (const QJsonValue &request : backend.requests())
         calls << request[QStringLiteral("path")].toString();
-    EXPECT_EQ(calls, QStringList({"/user/contacts_with_weather", "/grandma/get_usage"}));
+    EXPECT_EQ(calls, QStringList({"/user/contacts_with_weather", "/grandma/get_usage"}))
+        << qPrintable(calls.join(QStringLiteral(", ")));
     GrandmaSelector *selector = screen->usageHeaderView->grandmaSelector;
     ASSERT_EQ(selector->options().size(), 2u) << "the demo tablet user and the one made editable";
     expectShows(*screen, usageOf(backend, DevBackend::Demo::tabletUserId));

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 UITableViewCell::UITableViewCell(Style style, QWidget *parent)
     : QWidget(parent)
     , style(style)
@@ -74,7 +76,9 @@ void UITableViewCell::setAccessoryType(AccessoryType type)
         accessoryMark->hide();
         break;
     case AccessoryType::disclosureIndicator:
-        accessoryMark->setText(QStringLiteral("<span style='color:#c7c7cc; font-size:18px'>\u203a</span>"));
+        // As large as the row's texts make it, at the person's text size.
+        accessoryMark->setText(QStringLiteral("<span style='color:#c7c7cc; font-size:%1px'>\u203a</span>")
+                                   .arg(qRound(18 * std::max(1.0, UIFont::fontScale()))));
         accessoryMark->show();
         break;
     case AccessoryType::checkmark:

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -284,16 +285,23 @@ TEST(ControlTest, TabTitlesAreDrawnWithinTheirShares)
     QApplication::setFont(usual);
 }
 
-// A plain row's texts are the platform's body and subheadline, at the person's text size.
+// A plain row's texts are the platform's body and subheadline, and its chevron as large, at the person's text size.
 TEST(ControlTest, RowTextsGrowWithTheTextSize)
 {
     std::map<double, std::pair<int, int>> pixels;
+    std::map<double, int> chevronHeight;
     for (const double scale : {1.0, 2.0}) {
         UIFont::setFontScale(scale);
         UITableViewCell cell(UITableViewCell::Style::subtitle);
         pixels[scale] = {cell.textLabel()->font().pixelSize(), cell.detailTextLabel()->font().pixelSize()};
+        cell.setAccessoryType(UITableViewCell::AccessoryType::disclosureIndicator);
+        for (const QLabel *label : cell.findChildren<QLabel *>())
+            if (label->text().contains(QChar(0x203a)))
+                chevronHeight[scale] = label->sizeHint().height();
     }
     UIFont::setFontScale(1.0);
+    // The row's chevron grows with its texts.
+    EXPECT_GE(chevronHeight[2.0], 2 * chevronHeight[1.0] - 4);
     EXPECT_EQ(pixels[1.0].first, UIFont::preferredFont(UIFont::TextStyle::body).pixelSize());
     EXPECT_EQ(pixels[2.0].first, 2 * pixels[1.0].first);
     EXPECT_EQ(pixels[2.0].second, 2 * pixels[1.0].second);

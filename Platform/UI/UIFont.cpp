@@ -84,6 +84,11 @@ double fontScale()
     return scale;
 }
 
+int scaledLength(int length)
+{
+    return qRound(length * std::max(1.0, scale));
+}
+
 void setFontScale(double value)
 {
     scale = value > 0 ? value : 1.0;

@@ -29,6 +29,9 @@ double pointSize(TextStyle style);
 
 double fontScale();
 void setFontScale(double scale);
+// A length that grows with the person's text size as the texts do (a symbol beside a text, a text's own pixels),
+// never smaller than at the usual size.
+int scaledLength(int length);
 // The desktop's default font size as a font scale: the desktop's counterpart of the phone's text-size setting, read
 // once at start. A 10-point desktop font, the usual default, is 1.0.
 double desktopFontScale();

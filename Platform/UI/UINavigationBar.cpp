@@ -499,7 +499,7 @@ int UINavigationBar::heightForFontScale()
 {
     // Taller by as much as a symbol would grow with the text, had its growth no bound: the item titles and the
     // title are as tall as the text makes them. At the usual text size the symbols leave ten points above and below.
-    return barHeight - symbolSide + qRound(symbolSide * std::max(1.0, UIFont::fontScale()));
+    return barHeight - symbolSide + UIFont::scaledLength(symbolSide);
 }
 
 void UINavigationBar::rebuild()

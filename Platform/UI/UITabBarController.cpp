@@ -21,7 +21,7 @@ constexpr int titleSideGap = 3;
 
 int scaledTitlePixels()
 {
-    return qRound(titlePixels * std::max(1.0, UIFont::fontScale()));
+    return UIFont::scaledLength(titlePixels);
 }
 
 int lineHeight(const QFont &base, int pixels)

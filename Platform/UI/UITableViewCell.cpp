@@ -9,8 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
-
 UITableViewCell::UITableViewCell(Style style, QWidget *parent)
     : QWidget(parent)
     , style(style)
@@ -77,8 +75,8 @@ void UITableViewCell::setAccessoryType(AccessoryType type)
         break;
     case AccessoryType::disclosureIndicator:
         // As large as the row's texts make it, at the person's text size.
-        accessoryMark->setText(QStringLiteral("<span style='color:#c7c7cc; font-size:%1px'>\u203a</span>")
-                                   .arg(qRound(18 * std::max(1.0, UIFont::fontScale()))));
+        accessoryMark->setText(
+            QStringLiteral("<span style='color:#c7c7cc; font-size:%1px'>\u203a</span>").arg(UIFont::scaledLength(18)));
         accessoryMark->show();
         break;
     case AccessoryType::checkmark:

@@ -247,7 +247,7 @@ void WaveyAudioView::stopPlayback()
 void WaveyAudioView::reset()
 {
     // Taller with the person's text size, and never shorter than its buttons and time need.
-    setFixedHeight(std::max(qRound(expandedHeight * std::max(1.0, UIFont::fontScale())), sizeHint().height()));
+    setFixedHeight(std::max(UIFont::scaledLength(expandedHeight), sizeHint().height()));
     // A view not yet placed in a cell would open a window of its own and take the focus; it shows with its cell.
     if (!isWindow())
         show();

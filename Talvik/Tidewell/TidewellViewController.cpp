@@ -36,7 +36,6 @@
 #include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Tidewell/DateSummaryViewController.h"
 #include "Talvik/UI/Extension/UIImageViewExt.h"
-#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/Utility/PhoneLink.h"
@@ -149,7 +148,7 @@ void TidewellViewController::loadView()
     nameLabel->setNumberOfLines(0);
     chevronImageView = new UIImageView(UIImage::named(QStringLiteral("ic_chevron_down")), nameView);
     // As large beside the name as the name is large.
-    chevronImageView->setFixedSize(UIFont::scaledSide(20), UIFont::scaledSide(20));
+    chevronImageView->setFixedSize(UIFont::scaledLength(20), UIFont::scaledLength(20));
     chevronImageView->setHidden(true);
     nameLine->addWidget(nameLabel, 0);
     nameLine->addWidget(chevronImageView, 0, Qt::AlignVCenter);

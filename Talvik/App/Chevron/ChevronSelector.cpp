@@ -3,11 +3,11 @@
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Core/Utility/Device.h"
 #include "Platform/Foundation/Guarded.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIImageView.h"
 #include "Talvik/App/Alert/UIAlertControllerExt.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/UI/Extension/UIImageViewExt.h"
-#include "Talvik/UI/Font/UIFontStyle.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 
 #include <QHBoxLayout>
@@ -50,7 +50,7 @@ ChevronSelector::ChevronSelector(QWidget *parent)
     name->setWordWrap(true);
     name->setText(QString());
     // As large beside the name as the name is large.
-    arrow->setFixedSize(UIFont::scaledSide(16), UIFont::scaledSide(10));
+    arrow->setFixedSize(UIFont::scaledLength(16), UIFont::scaledLength(10));
     // Until options arrive there is nothing to open.
     arrow->setHidden(true);
     arrow->setContentMode(UIImageView::ContentMode::scaleAspectFit);

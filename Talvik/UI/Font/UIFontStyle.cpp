@@ -3,8 +3,6 @@
 #include <QHash>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace UIFont {
 
 namespace {
@@ -124,11 +122,6 @@ QFont caption2()
 QFont barButtonItemDefault()
 {
     return fixed(17, Weight::regular);
-}
-
-int scaledSide(int points)
-{
-    return qRound(points * std::max(1.0, fontScale()));
 }
 
 std::optional<QFont> from(const QString &style)

@@ -45,10 +45,6 @@ QFont subheadlineSemiboldScaled();
 // The semibold footnote at the person's text size, for the names above short texts (a comment's author).
 QFont footnoteSemiboldScaled();
 
-// A symbol's length beside a text that grows with the person's text size (a chevron after a name): grown as much as
-// the text, never smaller than at the usual size.
-int scaledSide(int points);
-
 // The font of the style with exactly this name ("Title1", "CalloutSemibold"); none for any other text.
 std::optional<QFont> from(const QString &style);
 

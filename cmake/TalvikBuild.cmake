@@ -5,9 +5,10 @@ if(CCACHE_PROGRAM)
   # Paths below the checkout are hashed relative to it and the build folder is left out of the hash, so clones and
   # worktrees at other paths share entries. The test, release and sanitizer builds together hold more than
   # ccache's default 5 GB: each pushed the others' entries out, and a fresh clone missed a quarter of its compiles.
-  # The sloppiness lets it cache compiles that use a precompiled header.
+  # The sloppiness lets it cache compiles that use a precompiled header. The inode cache keeps the hash of each file
+  # it read: without it every hit hashed the tests' precompiled header (some 180 MB) again, about 3 s a compile.
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1
-      CCACHE_MAXSIZE=20G CCACHE_SLOPPINESS=pch_defines,time_macros "${CCACHE_PROGRAM}")
+      CCACHE_MAXSIZE=20G CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_INODECACHE=1 "${CCACHE_PROGRAM}")
 endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic)
@@ -22,6 +23,11 @@ add_compile_options(-Wall -Wextra -Wpedantic)
 # of a batch may not define the same one. TALVIK_UNITY_BUILD=OFF compiles file by file.
 option(TALVIK_UNITY_BUILD "Compile the sources of each target in batches" ON)
 set(TALVIK_TEST_BATCH_SIZE 8 CACHE STRING "Sources per compile in a test program; 1 compiles each test alone")
+# In a batch, a file may lean on what another file of the batch included before it, and still not compile alone as
+# the dev preset compiles it. With this on, a batched test program's sources are also compiled one by one, into
+# objects nothing links, so that such a file fails the build; the compiler cache keeps the second compile of an
+# unchanged file nearly free.
+option(TALVIK_CHECK_TESTS_ALONE "Also compile each source of a batched test program alone" OFF)
 if(TALVIK_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
@@ -111,23 +117,44 @@ function(talvik_add_test name)
     target_link_libraries(${name} PRIVATE TalvikTestMain)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  set(targets ${name})
   if(TALVIK_TEST_BATCH_SIZE GREATER 1)
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${TALVIK_TEST_BATCH_SIZE})
+    if(TALVIK_CHECK_TESTS_ALONE AND CMAKE_UNITY_BUILD)
+      set(sources ${ARG_SOURCES})
+      list(FILTER sources INCLUDE REGEX "\\.cpp$")
+      add_library(${name}-alone OBJECT ${sources})
+      target_link_libraries(${name}-alone PRIVATE TalvikTestEnv ${ARG_LIBS} GTest::gtest GTest::gmock)
+      if(ARG_GUI)
+        target_link_libraries(${name}-alone PRIVATE TalvikTestMainGui)
+      else()
+        target_link_libraries(${name}-alone PRIVATE TalvikTestMain)
+      endif()
+      # What the test program is given after this call (a definition, a folder, a library's usage) applies here too.
+      target_include_directories(${name}-alone PRIVATE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+      target_compile_definitions(${name}-alone PRIVATE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+      target_compile_options(${name}-alone PRIVATE $<TARGET_PROPERTY:${name},COMPILE_OPTIONS>)
+      add_dependencies(${name}-alone ${name})
+      set_target_properties(${name}-alone PROPERTIES UNITY_BUILD OFF)
+      list(APPEND targets ${name}-alone)
+    endif()
   else()
     set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   endif()
   # The headers the tests share are precompiled once (tests/support/CMakeLists.txt); a test whose flags make that
   # header unusable says so (-Winvalid-pch) and compiles without it.
   if(TARGET TalvikTestPrecompiled)
-    target_precompile_headers(${name} REUSE_FROM TalvikTestPrecompiled)
-    # The header holds Qt Widgets' headers; a test that links no Widgets still finds them, and links nothing more.
-    target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
-      $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
-    target_compile_options(${name} PRIVATE -Winvalid-pch)
-    # The moc's output for the program holds its own includes; most programs have none and it is empty. Loading the
-    # header would cost it a second or two for nothing.
-    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
-      TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    foreach(target IN LISTS targets)
+      target_precompile_headers(${target} REUSE_FROM TalvikTestPrecompiled)
+      # The header holds Qt Widgets' headers; a test that links no Widgets still finds them, and links nothing more.
+      target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+        $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+      target_compile_options(${target} PRIVATE -Winvalid-pch)
+      # The moc's output for the program holds its own includes; most programs have none and it is empty. Loading
+      # the header would cost it a second or two for nothing.
+      set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endforeach()
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -23,6 +23,7 @@
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
 #include "Talvik/Settings/Integration/IntegrationViewController.h"
 #include "Talvik/Settings/Profile/ProfileTableViewController.h"
+#include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/Talvik/Settings/SettingsFixture.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/OpenedLinks.h"

@@ -87,11 +87,15 @@ void UIScrollView::setContentOffset(const QPointF &contentOffset, bool animated)
 void UIScrollView::setContentInset(const QMargins &contentInset)
 {
     const QMargins old = inset;
+    const QPointF kept = offset;
     inset = contentInset;
-    // Keep the content where it was on screen, as the platform does when only the insets change.
     updateScrollRange();
-    if (offset.y() <= -old.top())
-        setContentOffset(QPointF(offset.x(), -inset.top()));
+    // Keep the content where it was on screen, as the platform does when only the insets change: the bars' values
+    // count from the inset's edge, so they alone would move it by the change. Content resting at the top edge
+    // follows that edge, so that a refresh control's room shows and goes with it.
+    const QPointF most = maximumContentOffset();
+    const double y = kept.y() <= -old.top() ? -inset.top() : qBound(double(-inset.top()), kept.y(), most.y());
+    setContentOffset(QPointF(qBound(double(-inset.left()), kept.x(), most.x()), y));
 }
 
 void UIScrollView::updateScrollRange()

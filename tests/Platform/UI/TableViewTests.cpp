@@ -289,6 +289,23 @@ TEST_F(TableViewTest, WheelPastTheTopRefreshesOnceUntilEnded)
     EXPECT_EQ(table().contentInset().top(), 0);
 }
 
+// A refresh that starts and ends while the list is scrolled leaves the rows where they are on screen; at the top the
+// control's room opens above the first row and closes again.
+TEST_F(TableViewTest, ARefreshMovesNoScrolledRow)
+{
+    start();
+    auto *control = screen->refreshControl();
+    for (const double from : {0.0, 1000.0}) {
+        table().setContentOffset(QPointF(0, from), false);
+        const int onScreen = table().rectForRow({0, 30}).top() - int(table().contentOffset().y());
+        control->beginRefreshing();
+        EXPECT_EQ(table().contentOffset().y(), from == 0 ? -UIRefreshControl::barHeight : from);
+        control->endRefreshing();
+        EXPECT_EQ(table().contentOffset().y(), from);
+        EXPECT_EQ(table().rectForRow({0, 30}).top() - int(table().contentOffset().y()), onScreen) << from;
+    }
+}
+
 // Square tiles half the view wide, two in a row: just under a tile's height, the row overflows while the vertical bar
 // is hidden and fits once the bar takes its room.
 class HalfWidthTiles : public UICollectionViewDataSource, public UICollectionViewDelegate {

@@ -181,6 +181,14 @@ TEST_P(FeedInTheTabs, ASecondClickOnTheFeedTabBringsTheGreetingBack)
     const QString recent = QStringLiteral("/feed/recent");
     ASSERT_TRUE(waitUntil([&] { return log.replies(recent) == log.requests(recent); }, 10s));
     settle();
+    // The reload's reply ends the refresh and takes the spinner's room away; the first post stays in view at the
+    // bottom, or the list at its top.
+    const QRect firstAfter = table.rectForRow({0, 0});
+    EXPECT_EQ(table.contentOffset().y(),
+              std::max<double>(-table.contentInset().top(),
+                               firstAfter.bottom() + 1 - table.viewport()->height() + table.contentInset().bottom()))
+        << "after the reload's reply";
+    EXPECT_LT(table.contentOffset().y(), firstAfter.top());
     saveScreenshot(shot(QStringLiteral("second-tab-click")));
 }
 

@@ -123,6 +123,9 @@ public:
     virtual void routeCallPush(const Notification &push, PushSubject subject) = 0;
     // A call is up with the other side connected: game pushes then leave the games to the call.
     virtual bool isInCall() const = 0;
+    // A call answered or placed here is under way, its media connecting or connected: its screens are the app's own,
+    // so the person counts as in the app for a game invitation.
+    virtual bool isCallUnderWay() const = 0;
     // An answered incoming call's screen in the call's own window; while that call's window is up it only comes to
     // the front.
     virtual void openCallScreen(const VideochatTransfer &transfer) = 0;

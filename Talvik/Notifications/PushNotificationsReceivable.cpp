@@ -91,8 +91,9 @@ void tellContentsWaiter(const std::weak_ptr<ContentsWaiter> &waiter, PushNotific
 
 // A push that only brings what the app shows up to date (a relative who joined, changed linked accounts, the nightly
 // media) acts on receipt also while the app is not in use: nothing of it waits for the person, and its notice, if it
-// has one, may never be opened. So does a game invitation during a call: the person is in the call's window, not
-// away, and the games keep the invitation for after the call without a word.
+// has one, may never be opened. So does a game invitation while a call is under way, its media connected or still
+// connecting: the person is in the call's window, which is the app's own, not away. The games keep it for after a
+// connected call without a word, and show it as they do in the app otherwise.
 bool actsOnReceipt(const Notification &notification)
 {
     const std::optional<PushSubject> subject = notification.pushSubject();
@@ -106,7 +107,7 @@ bool actsOnReceipt(const Notification &notification)
     case PushSubject::integrationUpdated:
         return true;
     case PushSubject::gameRoomInvite:
-        return AppFeatures::shared().videochat->isInCall();
+        return AppFeatures::shared().videochat->isCallUnderWay();
     default:
         return false;
     }

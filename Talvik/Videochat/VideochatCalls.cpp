@@ -25,6 +25,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<QString> textIn(const Notification &push, const char *key)
@@ -83,6 +85,17 @@ bool VideochatCalls::isInCall() const
 {
     const auto delegate = OpenTokDelegate::live();
     return delegate && delegate->activeConnection;
+}
+
+bool VideochatCalls::isCallUnderWay() const
+{
+    if (isInCall())
+        return true;
+    // Ringing here is no call yet; one answered here, or placed from here, is.
+    const QList<ProviderDelegate::Chat> &chats = ProviderDelegate::shared().chats;
+    return std::any_of(chats.begin(), chats.end(), [](const ProviderDelegate::Chat &chat) {
+        return chat.answered || chat.direction == CallDirection::outbound;
+    });
 }
 
 void VideochatCalls::route(const Notification &push, PushSubject subject, bool hasSession)

@@ -22,6 +22,7 @@ public:
     // Routed as `route` does, with the session of the moment.
     void routeCallPush(const Notification &push, PushSubject subject) override;
     bool isInCall() const override;
+    bool isCallUnderWay() const override;
     void openCallScreen(const VideochatTransfer &transfer) override;
     // The media's.
     std::shared_ptr<VideochatSessionControl> sessionControl() override;

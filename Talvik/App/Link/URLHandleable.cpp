@@ -187,6 +187,15 @@ void URLHandleable::handleLoginToken(const std::optional<QString> &token)
 
 void URLHandleable::settleLinkLogins()
 {
+    if (linkLogins.empty() || !std::prev(linkLogins.end())->second.accepted)
+        return;
+    // A logout under way clears the keychain and the stores as it ends: the login is kept after it. Until then the
+    // acceptance stays among the links, so that a newer link handed in meanwhile is still waited for and stands.
+    Account::afterLogout(Platform::guarded(lifetime, [this] { keepNewestLogin(); }));
+}
+
+void URLHandleable::keepNewestLogin()
+{
     if (linkLogins.empty())
         return;
     const auto newest = std::prev(linkLogins.end());
@@ -204,43 +213,37 @@ void URLHandleable::settleLinkLogins()
 
 void URLHandleable::keepLogin(const QString &token, const SessionFromTokenResponse &reply)
 {
+    // A login some other way meanwhile makes this one stale.
+    if (APIUserContext::hasSession())
+        return;
     loginBeingKept = token;
     // Once this login has ended, its link may be tried again; a newer link's login under way is left alone.
     auto ended = Platform::guarded(lifetime, [this, token] {
         if (loginBeingKept == token)
             loginBeingKept = QString();
     });
-    // A logout under way (a link handed in right after one was confirmed) clears the keychain and the stores as it
-    // ends: the login is kept after it.
-    Account::afterLogout([ended, reply, announce = lifetime.weak()]() mutable {
-        // A login some other way meanwhile makes this one stale.
-        if (APIUserContext::hasSession()) {
-            ended();
-            return;
-        }
-        // The link is used up at the backend now: the login is kept at once, so that a quit or a crash during the
-        // transition below still starts the next run logged in.
-        // The keyring may take long to keep it (it may ask to be unlocked): the window goes on meanwhile.
-        const QString session = reply.session;
-        Keychain::async<bool>(
-            [session] { return Keychain::setSession(session); },
-            [ended, user = reply.user, announce](bool stored) mutable {
-                if (!stored) {
-                    ended();
-                    // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
-                    (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
-                    return;
-                }
-                Store::User::setCurrent(user);
-                // Told only while the account this login made lives: a logout meanwhile, and any
-                // login after it, has had its own announcement.
-                auto tell = Account::guarded([] { NotificationCenterExt::post(NotificationNameExt::loginSuccess()); });
-                MainQueue::asyncAfter(std::int64_t(1000), Platform::guarded(announce, [ended, tell]() mutable {
-                                          ended();
-                                          tell();
-                                      }));
-            });
-    });
+    // The link is used up at the backend now: the login is kept at once, so that a quit or a crash during the
+    // transition below still starts the next run logged in.
+    // The keyring may take long to keep it (it may ask to be unlocked): the window goes on meanwhile.
+    const QString session = reply.session;
+    Keychain::async<bool>(
+        [session] { return Keychain::setSession(session); },
+        [ended, user = reply.user, announce = lifetime.weak()](bool stored) mutable {
+            if (!stored) {
+                ended();
+                // A login that cannot be kept is no login: going on would leave the app logged in as nobody.
+                (new Banner(LocalizedString::Login::Error::generic()))->present(nullptr);
+                return;
+            }
+            Store::User::setCurrent(user);
+            // Told only while the account this login made lives: a logout meanwhile, and any login after it, has
+            // had its own announcement.
+            auto tell = Account::guarded([] { NotificationCenterExt::post(NotificationNameExt::loginSuccess()); });
+            MainQueue::asyncAfter(std::int64_t(1000), Platform::guarded(announce, [ended, tell]() mutable {
+                                      ended();
+                                      tell();
+                                  }));
+        });
 }
 
 void URLHandleable::handleInviteToken(const std::optional<QString> &token)

@@ -62,9 +62,11 @@ private:
         std::optional<SessionFromTokenResponse> accepted;
     };
     void settleLinkLogins();
+    void keepNewestLogin();
     void keepLogin(const QString &token, const SessionFromTokenResponse &reply);
 
-    // The login links sent and not settled yet, oldest first.
+    // The login links sent and not kept yet, oldest first: those under way, and those accepted while a logout runs or
+    // a newer link is under way.
     std::map<quint64, LinkLogin> linkLogins;
     quint64 linksSent = 0;
     quint64 newestKept = 0;

@@ -82,38 +82,39 @@ QString InviteErrorText::forSend(qint64 code)
     }
 }
 
-void InviteCheckError::handle(const std::source_location &at) const
+// Each logs the line here, not its caller's: the log names the refusal's handling.
+void InviteCheckError::handle(const std::source_location &) const
 {
-    Log::error(*this, at);
+    Log::error(*this);
     show(InviteErrorText::forCheck(code()));
 }
 
-void InviteClaimError::handle(const std::source_location &at) const
+void InviteClaimError::handle(const std::source_location &) const
 {
-    Log::error(*this, at);
+    Log::error(*this);
     show(InviteErrorText::forClaim(code()));
 }
 
-void InviteRejectError::handle(const std::source_location &at) const
+void InviteRejectError::handle(const std::source_location &) const
 {
-    Log::error(*this, at);
+    Log::error(*this);
     show(InviteErrorText::forReject(code()));
 }
 
-void InviteFetchError::handle(const std::source_location &at) const
+void InviteFetchError::handle(const std::source_location &) const
 {
-    Log::error(*this, at);
+    Log::error(*this);
     show(InviteErrorText::forFetch(code()));
 }
 
-void InviteRegisterError::handle(const std::source_location &at) const
+void InviteRegisterError::handle(const std::source_location &) const
 {
-    Log::error(*this, at);
+    Log::error(*this);
     show(InviteErrorText::forRegister(code()));
 }
 
-void InviteSendError::handle(const std::source_location &at) const
+void InviteSendError::handle(const std::source_location &) const
 {
-    Log::error(*this, at);
+    Log::error(*this);
     show(InviteErrorText::forSend(code()));
 }

@@ -25,14 +25,19 @@
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ShellFixture.h"
 #include "tests/support/SlowKeychain.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <utility>
 
 using namespace std::chrono_literals;
@@ -101,6 +106,33 @@ protected:
         FreshInstall::SetUp();
         UIFont::setFontScale(GetParam());
     }
+};
+
+// A keyring that holds the logout's removal of the session (off the main thread) until `letGo`, as one that asks to be
+// unlocked first: the logout runs on meanwhile.
+class LogoutHoldingKeychain : public Platform::InMemoryKeychain {
+public:
+    Platform::Result<Platform::Unit, Platform::KeychainError> remove(const QString &account) override
+    {
+        if (account.endsWith(QStringLiteral("session")) && QThread::currentThread() != qApp->thread()) {
+            std::unique_lock lock(gate);
+            opened.wait(lock, [this] { return released; });
+        }
+        return InMemoryKeychain::remove(account);
+    }
+    void letGo()
+    {
+        {
+            std::lock_guard lock(gate);
+            released = true;
+        }
+        opened.notify_all();
+    }
+
+private:
+    std::mutex gate;
+    std::condition_variable opened;
+    bool released = false;
 };
 
 // Runs `then` once, on the event loop's next turn after the program has handled a successful reply from `path`
@@ -304,5 +336,60 @@ TEST_F(FreshInstall, ALoginLinkRightAfterALogoutLogsInOnceTheLogoutHasEnded)
                    && Store::User::current()->id() == DevBackend::Demo::secondRelativeId;
         },
         30s));
+    EXPECT_TRUE(waitUntil([&] { return !tabs->presentedViewController(); }, 10s)) << "the login screen closed";
+}
+
+// Two login links handed in while a logout runs, each accepted before the logout has ended: once it has, the newer
+// link's login stands, and is announced once, as for two links outside a logout; the older one gives way.
+TEST_F(FreshInstall, OfTwoLoginLinksAcceptedDuringALogoutTheNewerStandsOnceTheLogoutHasEnded)
+{
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    const auto keychain = std::make_shared<LogoutHoldingKeychain>();
+    Platform::Keychain::setShared(keychain);
+    const auto letGo = qScopeGuard([&] { keychain->letGo(); });
+    ASSERT_TRUE(backend.storeLogin());
+    auto delegate = start();
+    auto *tabs = dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get());
+    ASSERT_TRUE(tabs);
+    settle();
+    int announced = 0;
+    const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(NotificationNameExt::loginSuccess(),
+                                                                                    [&] { ++announced; });
+    const auto forget = qScopeGuard([&] { Platform::NotificationCenter::defaultCenter().removeObserver(observer); });
+
+    NetworkLog log;
+    bool loggedOut = false;
+    User::logout([&] { loggedOut = true; });
+    const auto linkOf = [&](qint64 userId) {
+        return QUrl(backend.control(QStringLiteral("login_link"), {{"user_id", userId}}).value("link").toString());
+    };
+    EXPECT_TRUE(UIApplication::shared().handleOpen(linkOf(DevBackend::Demo::secondRelativeId)));
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/session/from_token"), 1));
+    settle();
+    EXPECT_TRUE(UIApplication::shared().handleOpen(linkOf(DevBackend::Demo::thirdRelativeId)));
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/session/from_token"), 2));
+    settle();
+    ASSERT_FALSE(loggedOut) << "the logout was to be under way still";
+
+    // The announcement waits a second on the clock: every login kept is announced by then.
+    Platform::DateFormatEnvironment::setNow(Platform::DateFormatEnvironment::now());
+    keychain->letGo();
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
+    ASSERT_TRUE(waitUntil([] { return Keychain::session().has_value() && Store::User::current(); }));
+    Keychain::waitForPendingWork();
+    settle();
+    Platform::DateFormatEnvironment::advance(1500ms);
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
+    settle();
+
+    ASSERT_TRUE(Store::User::current());
+    EXPECT_EQ(Store::User::current()->id(), DevBackend::Demo::thirdRelativeId);
+    const std::optional<QString> session = Keychain::session();
+    ASSERT_TRUE(session.has_value());
+    const auto profile = backend.post(QStringLiteral("/user/profile_with_weather"), {}, *session);
+    EXPECT_EQ(profile.json.value("user").toObject().value("id").toInteger(), DevBackend::Demo::thirdRelativeId)
+        << "the session kept is the newer link's";
+    EXPECT_EQ(announced, 1);
     EXPECT_TRUE(waitUntil([&] { return !tabs->presentedViewController(); }, 10s)) << "the login screen closed";
 }

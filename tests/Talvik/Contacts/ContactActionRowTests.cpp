@@ -62,6 +62,7 @@ public:
     bool reopenAnsweredCall() override { return false; }
     void routeCallPush(const Notification &, PushSubject) override { }
     bool isInCall() const override { return false; }
+    bool isCallUnderWay() const override { return false; }
     void openCallScreen(const VideochatTransfer &) override { }
     std::shared_ptr<VideochatSessionControl> sessionControl() override
     {

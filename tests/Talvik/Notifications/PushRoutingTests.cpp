@@ -109,9 +109,9 @@ protected:
         }
         void routeCallPush(const Notification &, PushSubject subject) override { routed << rawValue(subject); }
         void routeGamePush(const Notification &, PushSubject subject) override { routed << rawValue(subject); }
-        bool isInCall() const override { return inCall; }
+        bool isCallUnderWay() const override { return callUnderWay; }
         QStringList &routed;
-        bool inCall = false;
+        bool callUnderWay = false;
     };
     const std::shared_ptr<Routes> routes = std::make_shared<Routes>(seams);
     AppFeatures saved;
@@ -260,19 +260,19 @@ TEST_F(PushRouting, ReceiptAcknowledgesFetchesStoresOnce)
     EXPECT_EQ(server.requests("/push_event").size(), 1);
 }
 
-// A game invitation that comes while the person is in a call (the call's window in front, the app's not) reaches the
-// games at once, which keep it for after the call; outside a call it waits for its notice to be opened. Either way
-// it is routed once.
+// A game invitation that comes while a call is under way (the call's window in front, the app's not), its media
+// connected or still connecting, reaches the games at once, which keep it for after a connected call or show it;
+// outside a call it waits for its notice to be opened. Either way it is routed once.
 TEST_F(PushRouting, AGameInvitationDuringACallIsRoutedOnReceipt)
 {
     using Entry = PushNotificationsReceivable::Entry;
-    for (const bool inCall : {true, false}) {
-        SCOPED_TRACE(inCall ? "in a call" : "no call");
+    for (const bool callUnderWay : {true, false}) {
+        SCOPED_TRACE(callUnderWay ? "in a call" : "no call");
         seams.clear();
-        routes->inCall = inCall;
-        const QString tag = inCall ? QStringLiteral("g-call") : QStringLiteral("g-idle");
+        routes->callUnderWay = callUnderWay;
+        const QString tag = callUnderWay ? QStringLiteral("g-call") : QStringLiteral("g-idle");
         receiver.handle(push("game_room_invite", tag), Entry::deliveredInBackground);
-        EXPECT_EQ(seams, inCall ? QStringList{"game_room_invite"} : QStringList());
+        EXPECT_EQ(seams, callUnderWay ? QStringList{"game_room_invite"} : QStringList());
         receiver.handle(push("game_room_invite", tag), Entry::opened);
         EXPECT_EQ(seams, QStringList{"game_room_invite"});
     }

@@ -4,6 +4,7 @@
 #include "Talvik/Response/Invite/InviteResponses.h"
 #include "Talvik/TargetType/InviteAPI.h"
 #include "tests/support/Banners.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ShellFixture.h"
 #include "tests/support/TestRequests.h"
 
@@ -181,8 +182,8 @@ TEST_F(InviteEndpoints, RepliesDecodeOnlyWhole)
     EXPECT_FALSE(empty.value().data->firstname || empty.value().data->inviteToken);
 }
 
-// Each error type's codes and the banner it shows; codes a type does not name are only logged, except for a
-// registration or a sent invitation, which always tell the person.
+// Each error type's codes, the banner it shows and its log line; codes a type does not name are only logged, except
+// for a registration or a sent invitation, which always tell the person.
 TEST_F(InviteEndpoints, EachCodeShowsItsTypesBanner)
 {
     const QString invalidKey = "Invite key no longer valid";
@@ -225,7 +226,12 @@ TEST_F(InviteEndpoints, EachCodeShowsItsTypesBanner)
     };
     for (const Case &c : cases) {
         TestBanners::drop();
+        CapturedOutput output;
         c.handle();
+        const QByteArray logged = output.text();
+        // The log line names the handling, wherever it was called from.
+        EXPECT_TRUE(logged.contains("<InviteError:")) << c.type << ": " << logged.constData();
+        EXPECT_FALSE(logged.contains("<InviteEndpointTests:")) << c.type;
         const QStringList shown = TestBanners::texts();
         if (c.banner.isEmpty())
             EXPECT_TRUE(shown.isEmpty()) << c.type << ": " << qPrintable(shown.join('|'));

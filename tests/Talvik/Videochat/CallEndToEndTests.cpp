@@ -15,6 +15,9 @@
 #include "Platform/UI/UIWindow.h"
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
+#include "Talvik/Games/GameNotificationNames.h"
+#include "Talvik/Games/Games.h"
+#include "Talvik/Games/StoreGames.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
@@ -33,6 +36,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUuid>
 
@@ -325,6 +329,42 @@ TEST_F(CallEndToEnd, ALateSecondAnswerToADeclinedCallLinkSaysTheCallIsOver)
     EXPECT_EQ(TestBanners::texts(), QStringList{"Call no longer active"});
     TestBanners::drop();
     screen->setHidden(true);
+}
+
+// The tablet invites the relative to a game as soon as the call is answered, its media not connected yet, while the
+// call's window is in front of the app's: the invitation is kept, the room list refreshed and the invitation offered,
+// as outside a call.
+TEST_F(CallEndToEnd, AGameInvitationAsTheCallStartsIsKept)
+{
+    const auto games = std::make_shared<Games>();
+    const auto savedGames = std::exchange(AppFeatures::shared().games, games);
+    const auto restore = qScopeGuard([&] { AppFeatures::shared().games = savedGames; });
+    Store::Games::setGameInvites({});
+    QStringList offered;
+    const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationNameExt::gameInvite(), [&](const GameInviteModel &invite) { offered << invite.room; });
+    const auto forget = qScopeGuard([&] { Platform::NotificationCenter::defaultCenter().removeObserver(observer); });
+    ASSERT_EQ(backend
+                  .post("/device/update", {{"identifier", "calls-e2e"}, {"push_apn", service->tokenText()}},
+                        backend.session())
+                  .result(),
+              1000);
+    const QString room = backend.control("game_room").value("room").toString();
+
+    const QString chatId = tabletCalls();
+    EXPECT_FALSE(calls->isCallUnderWay()) << "a call that rings is none yet";
+    press("answer");
+    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/answer").size() == 1; }));
+    service->active = false;
+    ASSERT_FALSE(calls->isInCall()) << "the call's media are not to have connected";
+    backend.control("game_push", {{"subject", "game_room_invite"}, {"room", room}});
+    EXPECT_TRUE(waitUntil([&] { return Store::Games::doesGameInviteExist(room); }));
+    EXPECT_TRUE(waitUntil([&] { return !sent("/game/list_active_rooms").isEmpty(); }));
+    EXPECT_EQ(offered, QStringList{room});
+
+    press("end");
+    waitForEnd(chatId);
+    EXPECT_FALSE(calls->isCallUnderWay());
 }
 
 // A cancel pushed without the call's id, in whatever form the data comes, ends the call that rings, without a reason.

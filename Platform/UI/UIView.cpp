@@ -189,7 +189,10 @@ private:
             return;
         }
         const double t = curve.valueForProgress(std::clamp(double(elapsed.count()) / double(duration), 0.0, 1.0));
-        for (auto &track : tracks) {
+        // A value set may close what the animation belongs to, and the animation with it.
+        const QPointer<AnimationRun> alive(this);
+        for (std::size_t i = 0; alive && i < tracks.size(); ++i) {
+            Track &track = tracks[i];
             if (!track.object)
                 continue;
             if (!track.from.isValid())
@@ -197,6 +200,8 @@ private:
             if (const QVariant value = between(track.from, track.to, t); value.isValid())
                 applyValue(track.object, track.property, value);
         }
+        if (!alive)
+            return;
         const milliseconds left = milliseconds(duration) - elapsed;
         timer = Platform::DateFormatEnvironment::singleShot(std::min(frameInterval, left), this, [this] { frame(); });
     }
@@ -224,14 +229,16 @@ private:
     void finish()
     {
         std::erase(running, this);
-        for (auto &track : tracks)
+        const auto ended = std::exchange(ending, nullptr);
+        const bool whole = !interrupted;
+        const auto moved = std::exchange(tracks, {});
+        deleteLater();
+        for (const auto &track : moved)
             if (track.object)
                 applyValue(track.object, track.property, track.to);
-        const auto ended = std::exchange(ending, nullptr);
-        deleteLater();
-        if (interrupted)
-            return; // `ended` goes with this scope and calls the completion with false
-        ended->finish();
+        // Overtaken in part, it did not run as asked: `ended` goes with this scope and calls the completion with false.
+        if (whole)
+            ended->finish();
     }
 
     // Ends here, with the properties where they stand; the completion gets false on a later turn.

@@ -306,15 +306,26 @@ void VideochatViewController::placeButtonBar()
     if (!root)
         return;
     if (barState == ControlBarState::slidingIn || barState == ControlBarState::slidingOut) {
-        // A slide under way goes on to the bar's new place in the time it has left, instead of jumping there while
-        // its frames go on elsewhere.
-        const auto left =
-            std::max(slideEnd - Platform::DateFormatEnvironment::monotonic(), std::chrono::milliseconds::zero());
-        slideButtonBar(barState == ControlBarState::slidingOut, double(left.count()) / 1000);
+        // A slide under way goes on; when the bar's place has changed (the window's size, the controls' captions), it
+        // goes on to the new place in the time it has left, instead of jumping there while its frames go elsewhere.
+        const bool hide = barState == ControlBarState::slidingOut;
+        QWidget *bar = buttonViewForAnimation;
+        const QRect barNow = bar->geometry(), recordNow = recordButtonContainerView->geometry();
+        controls->place(root->rect(), hide);
+        recording->placeButton(root->rect(), hide);
+        const bool moved = bar->geometry() != barPlace || recordButtonContainerView->geometry() != recordPlace;
+        bar->setGeometry(barNow);
+        recordButtonContainerView->setGeometry(recordNow);
+        if (moved) {
+            const auto left =
+                std::max(slideEnd - Platform::DateFormatEnvironment::monotonic(), std::chrono::milliseconds::zero());
+            slideButtonBar(hide, double(left.count()) / 1000);
+        }
         return;
     }
     controls->place(root->rect(), areButtonsHidden());
     recording->placeButton(root->rect(), areButtonsHidden());
+    barPlace = buttonViewForAnimation->geometry();
     recordPlace = recordButtonContainerView->geometry();
 }
 
@@ -469,6 +480,7 @@ void VideochatViewController::slideButtonBar(bool hide, double seconds)
     controls->place(root->rect(), hide);
     recording->placeButton(root->rect(), hide);
     const QRect barTo = bar->geometry(), recordTo = record->geometry();
+    barPlace = barTo;
     recordPlace = recordTo;
     bar->setGeometry(barFrom);
     record->setGeometry(recordFrom);

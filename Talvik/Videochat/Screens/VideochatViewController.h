@@ -219,7 +219,8 @@ private:
     std::optional<Platform::DateFormatEnvironment::Timer> hideTimer;
     // When the slide under way reaches its place.
     std::chrono::milliseconds slideEnd{0};
-    // Where the Record button is, or is going: the own video starts below it.
+    // Where the bar and the Record button are, or are going; the own video starts below the button.
+    QRect barPlace;
     QRect recordPlace;
     bool callEnded = false;
     std::weak_ptr<UIViewController> endConfirmation;

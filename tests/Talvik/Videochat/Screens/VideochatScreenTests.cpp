@@ -945,8 +945,13 @@ TEST_P(ControlBar, AMoveDuringTheSlideOutBringsTheBarBackForGood)
     QCursor::setPos(root->mapToGlobal(away));
     run(5000ms);
     ASSERT_EQ(screen->controlBarState(), State::slidingOut) << "the keyboard is in the other window";
-    run(500ms);
-    ASSERT_GT(screen->buttonViewForAnimation->y(), shownBar.y());
+    // The screen lays out again as it goes (as each picture of the call arrives): the slide keeps its pace.
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::postEvent(root, new QEvent(QEvent::LayoutRequest));
+        run(100ms);
+    }
+    ASSERT_GT(screen->buttonViewForAnimation->y(), shownBar.y() + (root->height() - shownBar.y()) * 2 / 5)
+        << "half way through its time, about half way down";
     ASSERT_LT(screen->buttonViewForAnimation->y(), root->height());
 
     pointAt(away + QPoint(40, 40));

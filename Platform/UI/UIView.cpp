@@ -1,5 +1,6 @@
 #include "Platform/UI/UIView.h"
 
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/FirstPaint.h"
 
 #include "Platform/UI/UILayer.h"
@@ -9,12 +10,13 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -103,6 +105,164 @@ struct Ending {
     }
 };
 
+// One animation under way: its tracks, moved frame by frame on the app's clock, so that a test that pins the clock
+// and moves it on sees the animation exactly where that time puts it, and the running app paints it smoothly. A
+// QObject in the object it belongs to: it goes with it, and its completion then gets false.
+class AnimationRun : public QObject {
+public:
+    AnimationRun(QObject *owner, const std::vector<UIAnimator::Change> &changes, std::function<void(bool)> completion,
+                 double seconds, QEasingCurve curve)
+        : QObject(owner)
+        , duration(qint64(seconds * 1000))
+        , curve(std::move(curve))
+    {
+        setObjectName(QStringLiteral("UIViewAnimation"));
+        for (const auto &change : changes)
+            tracks.push_back({change.object, change.property, {}, change.target});
+        ending->completion = std::move(completion);
+    }
+    ~AnimationRun() override { std::erase(running, this); }
+
+    void startAfter(double delay)
+    {
+        if (delay <= 0) {
+            begin();
+            return;
+        }
+        plannedStart = Platform::DateFormatEnvironment::monotonic() + milliseconds(qint64(delay * 1000));
+        timer =
+            Platform::DateFormatEnvironment::singleShot(milliseconds(qint64(delay * 1000)), this, [this] { begin(); });
+    }
+
+    // An animation of a property takes over from the one moving it already: that one leaves the property where it
+    // stands, and ends unfinished once nothing is left for it to move.
+    static void takeOver(const std::vector<UIAnimator::Change> &changes, const AnimationRun *taking)
+    {
+        for (AnimationRun *other : std::vector<AnimationRun *>(running)) {
+            if (other == taking)
+                continue;
+            const auto before = other->tracks.size();
+            std::erase_if(other->tracks, [&changes](const Track &track) {
+                return std::any_of(changes.begin(), changes.end(), [&track](const UIAnimator::Change &change) {
+                    return change.object == track.object && change.property == track.property;
+                });
+            });
+            if (other->tracks.size() == before)
+                continue;
+            other->interrupted = true;
+            if (other->tracks.empty())
+                other->stop();
+        }
+    }
+
+private:
+    using milliseconds = std::chrono::milliseconds;
+
+    struct Track {
+        QPointer<QObject> object;
+        QByteArray property;
+        QVariant from;
+        QVariant to;
+    };
+
+    // Frames come about as often as the screen refreshes.
+    static constexpr milliseconds frameInterval{16};
+
+    void begin()
+    {
+        if (!plannedStart)
+            plannedStart = Platform::DateFormatEnvironment::monotonic();
+        running.push_back(this);
+        std::vector<UIAnimator::Change> moved;
+        for (const auto &track : tracks)
+            moved.push_back({track.object, track.property, track.to});
+        takeOver(moved, this);
+        // The first frame on the next turn: it reads where each property starts, after whatever the caller set.
+        timer = Platform::DateFormatEnvironment::singleShot(milliseconds::zero(), this, [this] { frame(); });
+    }
+
+    void frame()
+    {
+        const milliseconds elapsed = Platform::DateFormatEnvironment::monotonic() - *plannedStart;
+        if (elapsed.count() >= duration) {
+            finish();
+            return;
+        }
+        const double t = curve.valueForProgress(std::clamp(double(elapsed.count()) / double(duration), 0.0, 1.0));
+        // A value set may close what the animation belongs to, and the animation with it.
+        const QPointer<AnimationRun> alive(this);
+        for (std::size_t i = 0; alive && i < tracks.size(); ++i) {
+            Track &track = tracks[i];
+            if (!track.object)
+                continue;
+            if (!track.from.isValid())
+                track.from = currentValue(track.object, track.property);
+            if (const QVariant value = between(track.from, track.to, t); value.isValid())
+                applyValue(track.object, track.property, value);
+        }
+        if (!alive)
+            return;
+        const milliseconds left = milliseconds(duration) - elapsed;
+        timer = Platform::DateFormatEnvironment::singleShot(std::min(frameInterval, left), this, [this] { frame(); });
+    }
+
+    // The value a fraction `t` of the way; none for a property that only changes at the end.
+    static QVariant between(const QVariant &from, const QVariant &to, double t)
+    {
+        const auto type = to.metaType().id();
+        if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int) {
+            const double value = from.toDouble() + (to.toDouble() - from.toDouble()) * t;
+            return type == QMetaType::Int ? QVariant(int(value)) : QVariant(value);
+        }
+        if (type == QMetaType::QRect) {
+            const QRect a = from.toRect(), b = to.toRect();
+            auto mix = [t](int x, int y) { return int(x + (y - x) * t); };
+            return QRect(mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()), mix(a.height(), b.height()));
+        }
+        if (type == QMetaType::QPoint) {
+            const QPoint a = from.toPoint(), b = to.toPoint();
+            return QPoint(int(a.x() + (b.x() - a.x()) * t), int(a.y() + (b.y() - a.y()) * t));
+        }
+        return {};
+    }
+
+    void finish()
+    {
+        std::erase(running, this);
+        const auto ended = std::exchange(ending, nullptr);
+        const bool whole = !interrupted;
+        const auto moved = std::exchange(tracks, {});
+        deleteLater();
+        for (const auto &track : moved)
+            if (track.object)
+                applyValue(track.object, track.property, track.to);
+        // Overtaken in part, it did not run as asked: `ended` goes with this scope and calls the completion with false.
+        if (whole)
+            ended->finish();
+    }
+
+    // Ends here, with the properties where they stand; the completion gets false on a later turn.
+    void stop()
+    {
+        std::erase(running, this);
+        timer.cancel();
+        tracks.clear();
+        ending.reset();
+        deleteLater();
+    }
+
+    // The animations that have begun moving their properties and not yet ended.
+    static inline std::vector<AnimationRun *> running;
+
+    std::vector<Track> tracks;
+    std::shared_ptr<Ending> ending = std::make_shared<Ending>();
+    const qint64 duration;
+    const QEasingCurve curve;
+    std::optional<milliseconds> plannedStart;
+    Platform::DateFormatEnvironment::Timer timer;
+    bool interrupted = false;
+};
+
 } // namespace
 
 void UIAnimator::setAlpha(QWidget *view, double alpha)
@@ -144,63 +304,17 @@ void animate(double duration, const std::function<void(UIAnimator &)> &animation
     if (animations)
         animations(animator);
     if (!animationsEnabled || (duration <= 0 && delay <= 0)) {
+        // Set at once, the values are where the properties now are: an animation still moving them stops.
+        AnimationRun::takeOver(animator.changes(), nullptr);
         for (const auto &change : animator.changes())
             applyValue(change.object, change.property, change.target);
         if (completion)
             completion(true);
         return;
     }
-    struct Track {
-        QPointer<QObject> object;
-        QByteArray property;
-        QVariant from;
-        QVariant to;
-    };
-    auto tracks = std::make_shared<std::vector<Track>>();
-    for (const auto &change : animator.changes())
-        tracks->push_back({change.object, change.property, {}, change.target});
-
-    auto ending = std::make_shared<Ending>();
-    ending->completion = std::move(completion);
-    auto *driver = new QVariantAnimation(animationOwner(animator.changes()));
-    driver->setStartValue(0.0);
-    driver->setEndValue(1.0);
-    driver->setDuration(int(duration * 1000));
-    driver->setEasingCurve(curveFor(options));
-    QObject::connect(driver, &QVariantAnimation::valueChanged, driver, [tracks](const QVariant &progress) {
-        const double t = progress.toDouble();
-        for (auto &track : *tracks) {
-            if (!track.object)
-                continue;
-            if (!track.from.isValid())
-                track.from = currentValue(track.object, track.property);
-            QVariant value = track.to;
-            const auto type = track.to.metaType().id();
-            if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int) {
-                value = track.from.toDouble() + (track.to.toDouble() - track.from.toDouble()) * t;
-                if (type == QMetaType::Int)
-                    value = int(value.toDouble());
-            } else if (type == QMetaType::QRect) {
-                const QRect a = track.from.toRect(), b = track.to.toRect();
-                auto mix = [t](int x, int y) { return int(x + (y - x) * t); };
-                value =
-                    QRect(mix(a.x(), b.x()), mix(a.y(), b.y()), mix(a.width(), b.width()), mix(a.height(), b.height()));
-            } else if (type == QMetaType::QPoint) {
-                const QPoint a = track.from.toPoint(), b = track.to.toPoint();
-                value = QPoint(int(a.x() + (b.x() - a.x()) * t), int(a.y() + (b.y() - a.y()) * t));
-            } else if (t < 1.0) {
-                continue;
-            }
-            applyValue(track.object, track.property, value);
-        }
-    });
-    QObject::connect(driver, &QVariantAnimation::finished, driver, [tracks, ending]() {
-        for (auto &track : *tracks)
-            if (track.object)
-                applyValue(track.object, track.property, track.to);
-        ending->finish();
-    });
-    QTimer::singleShot(int(delay * 1000), driver, [driver]() { driver->start(QAbstractAnimation::DeleteWhenStopped); });
+    auto *run = new AnimationRun(animationOwner(animator.changes()), animator.changes(), std::move(completion),
+                                 std::max(duration, 0.0), curveFor(options));
+    run->startAfter(std::max(delay, 0.0));
 }
 
 void transition(QWidget *view, double duration, UIViewAnimationOptions options, const std::function<void()> &changes,

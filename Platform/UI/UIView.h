@@ -57,9 +57,9 @@ bool areAnimationsEnabled();
 // waits for none to be left, not for a time.
 int unfinishedCount();
 
-// Runs the changes recorded by `animations` over `duration` seconds after `delay` seconds, then calls
-// `completion` with whether the animation ran to its end. The animation belongs to the views it animates and stops
-// when they go; its completion then gets false, on a later turn of the event loop.
+// Runs the changes recorded by `animations` over `duration` seconds after `delay` seconds, on the app's clock, then
+// calls `completion` with whether it ran to its end: false, on a later turn, when the views it animates go or when
+// a newer animation took over what it moved (each takes its property over from where it stands).
 void animate(double duration, const std::function<void(UIAnimator &)> &animations,
              std::function<void(bool)> completion = {}, double delay = 0, UIViewAnimationOptions options = {});
 

@@ -296,7 +296,7 @@ void VideochatViewController::layoutVideos()
     const QRect bounds = root->rect();
     placeButtonBar();
     // The own video starts below the Record button.
-    videos->layout(bounds, std::max(recordButtonContainerView->geometry().bottom(), screenMargin) + screenMargin);
+    videos->layout(bounds, std::max(recordPlace.bottom(), screenMargin) + screenMargin);
     recording->placeBanner(bounds);
 }
 
@@ -305,8 +305,28 @@ void VideochatViewController::placeButtonBar()
     QWidget *root = viewIfLoaded();
     if (!root)
         return;
-    controls->place(root->rect(), buttonsHidden);
-    recording->placeButton(root->rect(), buttonsHidden);
+    if (barState == ControlBarState::slidingIn || barState == ControlBarState::slidingOut) {
+        // A slide under way goes on; when the bar's place has changed (the window's size, the controls' captions), it
+        // goes on to the new place in the time it has left, instead of jumping there while its frames go elsewhere.
+        const bool hide = barState == ControlBarState::slidingOut;
+        QWidget *bar = buttonViewForAnimation;
+        const QRect barNow = bar->geometry(), recordNow = recordButtonContainerView->geometry();
+        controls->place(root->rect(), hide);
+        recording->placeButton(root->rect(), hide);
+        const bool moved = bar->geometry() != barPlace || recordButtonContainerView->geometry() != recordPlace;
+        bar->setGeometry(barNow);
+        recordButtonContainerView->setGeometry(recordNow);
+        if (moved) {
+            const auto left =
+                std::max(slideEnd - Platform::DateFormatEnvironment::monotonic(), std::chrono::milliseconds::zero());
+            slideButtonBar(hide, double(left.count()) / 1000);
+        }
+        return;
+    }
+    controls->place(root->rect(), areButtonsHidden());
+    recording->placeButton(root->rect(), areButtonsHidden());
+    barPlace = buttonViewForAnimation->geometry();
+    recordPlace = recordButtonContainerView->geometry();
 }
 
 void VideochatViewController::refreshFrames()
@@ -323,7 +343,8 @@ bool VideochatViewController::eventFilter(QObject *watched, QEvent *event)
             auto *widget = qobject_cast<QWidget *>(watched);
             QWidget *root = viewIfLoaded();
             const bool inScreen = widget && (widget == root || root->isAncestorOf(widget));
-            // A click where a hidden control sits acts on it as it brings the bar back: the person aimed at it.
+            // A click where a control sits or is sliding to acts on it as it brings the bar back: the person aimed
+            // at it.
             if (inScreen && type == QEvent::MouseButtonPress && clickHiddenControl(*widget, *event))
                 return true;
             // Tabbing into the hidden bar brings it back too.
@@ -405,12 +426,21 @@ bool VideochatViewController::clickHiddenControl(QWidget &pressed, QEvent &event
 {
     auto *mouse = dynamic_cast<QMouseEvent *>(&event);
     QWidget *root = viewIfLoaded();
-    // A press on the bar itself (still sliding away) reaches its control as it is.
-    if (!buttonsHidden || !mouse || mouse->button() != Qt::LeftButton || !root || &pressed == buttonViewForAnimation
-        || buttonViewForAnimation->isAncestorOf(&pressed))
+    if (barState == ControlBarState::shown || !mouse || mouse->button() != Qt::LeftButton || !root)
         return false;
-    QAbstractButton *control =
+    // The control drawn under the pointer, on the moving bar; a press on it would miss its release as the bar
+    // moves on.
+    QAbstractButton *underPointer = nullptr;
+    for (QWidget *w = &pressed; w && w != buttonViewForAnimation && !underPointer; w = w->parentWidget())
+        if (auto *button = qobject_cast<QAbstractButton *>(w);
+            button && buttonViewForAnimation->isAncestorOf(button) && button->isEnabled())
+            underPointer = button;
+    // The control whose place this is when the bar is up.
+    QAbstractButton *placed =
         controls->controlAt(root->mapFromGlobal(mouse->globalPosition().toPoint()), root->height());
+    // Coming in, the person aims at where the control arrives; going out, at the control they still see.
+    QAbstractButton *control = barState == ControlBarState::slidingOut ? (underPointer ? underPointer : placed)
+                                                                       : (placed ? placed : underPointer);
     if (!control)
         return false;
     animateButtons();
@@ -431,46 +461,68 @@ void VideochatViewController::onTapScreen()
 
 void VideochatViewController::animateButtons()
 {
-    if (!buttonsHidden)
+    if (!areButtonsHidden() || !isViewLoaded())
         return;
-    buttonsHidden = false;
-    slideButtonBar(0.5);
+    slideButtonBar(false, 0.5);
     hideButtons(5000);
 }
 
-void VideochatViewController::slideButtonBar(double seconds)
+void VideochatViewController::slideButtonBar(bool hide, double seconds)
 {
-    // Measured where the bar's state puts it, then moved there from where it is.
+    QWidget *root = viewIfLoaded();
+    barState = hide ? ControlBarState::slidingOut : ControlBarState::slidingIn;
+    const int slide = ++slideCount;
+    slideEnd = Platform::DateFormatEnvironment::monotonic() + std::chrono::milliseconds(qint64(seconds * 1000));
+    // Measured where the bar's state puts it, then moved there from where it stands: a slide under way gives way.
     QWidget *bar = buttonViewForAnimation;
     QWidget *record = recordButtonContainerView;
     const QRect barFrom = bar->geometry(), recordFrom = record->geometry();
-    placeButtonBar();
+    controls->place(root->rect(), hide);
+    recording->placeButton(root->rect(), hide);
     const QRect barTo = bar->geometry(), recordTo = record->geometry();
+    barPlace = barTo;
+    recordPlace = recordTo;
     bar->setGeometry(barFrom);
     record->setGeometry(recordFrom);
-    UIViewAnimation::animate(seconds, [bar, record, barTo, recordTo](UIAnimator &animator) {
-        animator.setFrame(bar, barTo);
-        animator.setFrame(record, recordTo);
-    });
+    UIViewAnimation::animate(
+        seconds,
+        [bar, record, barTo, recordTo](UIAnimator &animator) {
+            animator.setFrame(bar, barTo);
+            animator.setFrame(record, recordTo);
+        },
+        Platform::guarded(weak_from_this(),
+                          [this, slide, hide](bool) {
+                              if (slide == slideCount)
+                                  barState = hide ? ControlBarState::hidden : ControlBarState::shown;
+                          }),
+        0, UIViewAnimationOption::curveEaseInOut);
+}
+
+bool VideochatViewController::keyboardOnBar() const
+{
+    // A window that is not active has no keyboard: its focus waits there for the person's return.
+    const QWidget *root = viewIfLoaded();
+    const QWidget *focused = root ? root->window()->focusWidget() : nullptr;
+    return focused && root->window()->isActiveWindow() && buttonContainer->isAncestorOf(focused);
 }
 
 void VideochatViewController::hideButtons(int afterMilliseconds)
 {
-    Platform::DateFormatEnvironment::singleShot(std::chrono::milliseconds(afterMilliseconds), this, [this] {
-        if (buttonsHidden || !isViewLoaded())
+    if (hideTimer)
+        hideTimer->cancel();
+    hideTimer = Platform::DateFormatEnvironment::singleShot(std::chrono::milliseconds(afterMilliseconds), this, [this] {
+        hideTimer.reset();
+        if (areButtonsHidden() || !isViewLoaded())
             return;
         // The bar stays while the keyboard is on one of its controls, or the pointer over it.
-        const QWidget *focused = QApplication::focusWidget();
         const bool pointerOnBar =
             buttonViewForAnimation->underMouse()
             || buttonViewForAnimation->rect().contains(buttonViewForAnimation->mapFromGlobal(QCursor::pos()));
-        if ((focused && buttonContainer->isAncestorOf(focused))
-            || (pointerOnBar && buttonViewForAnimation->isVisible())) {
+        if (keyboardOnBar() || (pointerOnBar && buttonViewForAnimation->isVisible())) {
             hideButtons(5000);
             return;
         }
-        buttonsHidden = true;
-        slideButtonBar(1.5);
+        slideButtonBar(true, 1.5);
     });
 }
 

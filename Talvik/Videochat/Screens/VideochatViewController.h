@@ -10,8 +10,10 @@
 #include "Talvik/Videochat/VideoCallable.h"
 #include "Talvik/Videochat/Videochat.h"
 
+#include <QRect>
 #include <QSize>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,7 +105,14 @@ public:
     QSize publisherViewSize() const;
     // The other side's 4:3 picture: as wide as the screen, or as high in a wide window.
     QSize remoteVideoSize() const;
-    bool areButtonsHidden() const { return buttonsHidden; }
+    // The control bar as the window shows it; each state can follow any other.
+    enum class ControlBarState { hidden, slidingIn, shown, slidingOut };
+    ControlBarState controlBarState() const { return barState; }
+    // Hidden or on its way out.
+    bool areButtonsHidden() const
+    {
+        return barState == ControlBarState::hidden || barState == ControlBarState::slidingOut;
+    }
 
     // Controls.
     void onTapMicToggle();
@@ -117,11 +126,13 @@ public:
     // Muted while no microphone can be used; switched on once one can, unless the person chose meanwhile.
     void muteForMissingMicrophone();
     void switchOnMicrophoneIfUsable();
-    // A press over the hidden bar where a control sits: the bar comes back and the control acts.
+    // A press where a control sits or slides to while the bar is not fully shown: the bar comes back and the control
+    // acts.
     bool clickHiddenControl(QWidget &pressed, QEvent &event);
 
-    // The control bar: shown again at once, and hidden the given milliseconds later.
+    // The control bar: brought back unless it is up or coming, and hidden 5 s later.
     void animateButtons();
+    // (Re)starts the one wait before the bar hides.
     void hideButtons(int afterMilliseconds);
     void safeAddSubscriberView();
     // No flag shows the delegate's microphone as it is.
@@ -169,8 +180,11 @@ private:
     void addSubscriber();
     void layoutVideos();
     void placeButtonBar();
-    // Moves the control bar and the record button to where the bar's shown or hidden state puts them.
-    void slideButtonBar(double seconds);
+    // Moves the control bar and the record button, from where they stand, to where the bar's shown or hidden state
+    // puts them.
+    void slideButtonBar(bool hide, double seconds);
+    // The keyboard is on one of the bar's controls in the window the person is using.
+    bool keyboardOnBar() const;
     void refreshFrames();
     void closeCallFlow(bool animated);
     void closingStep();
@@ -199,7 +213,15 @@ private:
     std::unique_ptr<VideochatRecordingConsent> recording;
     std::unique_ptr<VideochatPlayTogether> games;
 
-    bool buttonsHidden = false;
+    ControlBarState barState = ControlBarState::shown;
+    // Counts the slides, so that one overtaken by the next does not set the state when it ends.
+    int slideCount = 0;
+    std::optional<Platform::DateFormatEnvironment::Timer> hideTimer;
+    // When the slide under way reaches its place.
+    std::chrono::milliseconds slideEnd{0};
+    // Where the bar and the Record button are, or are going; the own video starts below the button.
+    QRect barPlace;
+    QRect recordPlace;
     bool callEnded = false;
     std::weak_ptr<UIViewController> endConfirmation;
     // The person's own choices, which the other side's events never undo.

@@ -5,8 +5,6 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIPageViewController.h"
 
-#include <QAbstractAnimation>
-
 // Screens closed while an animation, a transition or a page turn runs. Whatever calls back afterwards must find
 // nothing freed: these tests are meant to run under AddressSanitizer too.
 namespace {
@@ -44,7 +42,7 @@ TEST_F(ClosingTest, AnimationStopsWithTheViewItAnimatesAndReportsItUnfinished)
     UIViewAnimation::animate(
         0.3, [label](UIAnimator &animator) { animator.setAlpha(label, 0.0); },
         [&](bool finished) { completions.push_back(finished); });
-    EXPECT_EQ(screen->view()->findChildren<QAbstractAnimation *>().size(), 1);
+    EXPECT_EQ(screen->view()->findChildren<QObject *>(QStringLiteral("UIViewAnimation")).size(), 1);
 
     window.reset();
     screen.reset();

@@ -177,27 +177,41 @@ TEST_F(OverlayTest, MessagesShowInOneSharedBoxAboveTheBottomAndNilShowsNothing)
     EXPECT_TRUE(area.container()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-// A message stays up as long as its duration on the app's clock, whatever the wall clock does, then fades out.
+// A message fades in, stays up as long as its duration and fades out, all on the app's clock, whatever the wall clock
+// does; without animations it comes and goes at once.
 TEST_F(OverlayTest, AMessageStaysItsDurationOnTheAppsClock)
 {
     showRoot(std::make_shared<UIViewController>());
     Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 5, 4), QTime(9, 0), Qt::UTC));
-    const auto unpin = qScopeGuard([] { Platform::DateFormatEnvironment::setNow(std::nullopt); });
+    const auto unpin = qScopeGuard([] {
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
+        UIViewAnimation::setAnimationsEnabled(false);
+    });
     MessageableView &area = MessageableView::shared();
-    area.hide();
-    for (auto duration :
-         {Message::MessageDuration::short_, Message::MessageDuration::medium, Message::MessageDuration::long_}) {
-        const auto stay = std::chrono::milliseconds(qint64(Message::rawValue(duration) * 1000));
-        Message(QStringLiteral("Photo shared")).display(duration);
+    const auto advance = [](std::chrono::milliseconds interval) {
+        Platform::DateFormatEnvironment::advance(interval);
         settle();
-        EXPECT_EQ(UIViewExt::alpha(area.container()), 1.0) << Message::rawValue(duration);
-        Platform::DateFormatEnvironment::advance(stay - std::chrono::milliseconds(100));
-        settle();
-        EXPECT_EQ(UIViewExt::alpha(area.container()), 1.0) << Message::rawValue(duration);
-        Platform::DateFormatEnvironment::advance(std::chrono::milliseconds(200));
-        settle();
-        EXPECT_EQ(UIViewExt::alpha(area.container()), 0.0) << Message::rawValue(duration);
-    }
+    };
+    for (const bool animated : {false, true})
+        for (auto duration :
+             {Message::MessageDuration::short_, Message::MessageDuration::medium, Message::MessageDuration::long_}) {
+            SCOPED_TRACE(testing::Message() << (animated ? "animated " : "at once ") << Message::rawValue(duration));
+            UIViewAnimation::setAnimationsEnabled(animated);
+            area.hide();
+            UIViewExt::setAlpha(area.container(), 0.0);
+            const auto stay = std::chrono::milliseconds(qint64(Message::rawValue(duration) * 1000));
+            const auto fade = std::chrono::milliseconds(animated ? qint64(Messageable::speed * 1000) : 0);
+            Message(QStringLiteral("Photo shared")).display(duration);
+            settle();
+            advance(fade);
+            EXPECT_EQ(UIViewExt::alpha(area.container()), 1.0);
+            advance(stay - std::chrono::milliseconds(100));
+            EXPECT_EQ(UIViewExt::alpha(area.container()), 1.0);
+            advance(std::chrono::milliseconds(100) + fade / 2);
+            EXPECT_NEAR(UIViewExt::alpha(area.container()), animated ? 0.5 : 0.0, 0.05);
+            advance(fade / 2 + std::chrono::milliseconds(100));
+            EXPECT_EQ(UIViewExt::alpha(area.container()), 0.0);
+        }
 }
 
 class HighlightRecorder : public FeatureHighlightOverlayDelegate {

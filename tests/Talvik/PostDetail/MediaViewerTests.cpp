@@ -1,6 +1,7 @@
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/UI/UIButton.h"
@@ -90,21 +91,23 @@ QStringList banners()
 
 class Root : public UIViewController, public PostDetailPoppable { };
 
-// Runs an animated change and waits for its end: true when the view's alpha did not jump at once but passed
-// through values between where it was and `target`.
+// Runs an animated change on the app's clock, pinned and moved on in small steps: true when the view's alpha did not
+// jump at once but passed through values between where it was and `target`, and reached it.
 bool fades(QWidget *view, double target, const std::function<void()> &change)
 {
     UIViewAnimation::setAnimationsEnabled(true);
+    Platform::DateFormatEnvironment::setNow(Platform::DateFormatEnvironment::now());
     const double start = UIViewExt::alpha(view);
     change();
     bool between = false;
-    const bool reached = waitUntil(
-        [&] {
-            const double now = UIViewExt::alpha(view);
-            between = between || (now != start && now != target);
-            return now == target;
-        },
-        5s);
+    for (int step = 0; step < 100 && UIViewExt::alpha(view) != target; ++step) {
+        Platform::DateFormatEnvironment::advance(20ms);
+        settle();
+        const double now = UIViewExt::alpha(view);
+        between = between || (now != start && now != target);
+    }
+    const bool reached = UIViewExt::alpha(view) == target;
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
     UIViewAnimation::setAnimationsEnabled(false);
     return reached && between;
 }

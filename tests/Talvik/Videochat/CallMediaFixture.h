@@ -9,6 +9,7 @@
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Push/DesktopNotifications.h"
 #include "Platform/Push/PushChannel.h"
+#include "Platform/UI/UIView.h"
 #include "Platform/UI/UIViewController.h"
 #include "Platform/UI/UIWindow.h"
 #include "Platform/VideoSession/Janus/AudioMeter.h"
@@ -112,6 +113,8 @@ protected:
         ASSERT_TRUE(backend->isRunning()) << qPrintable(backend->error());
         backend->logInApp();
         Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        // Animations run on the pinned clock: questions and banners here come and go at once instead.
+        UIViewAnimation::setAnimationsEnabled(false);
         ProviderDelegate::setShared(std::make_unique<ProviderDelegate>(system));
         // The call pushes reach this fixture's call control, with media; an answered call opens no screen of its own.
         savedCalls = AppFeatures::shared().videochat;
@@ -142,6 +145,7 @@ protected:
         if (!skipReason.isEmpty())
             return;
         AppFeatures::shared().videochat = savedCalls;
+        UIViewAnimation::setAnimationsEnabled(true);
         VideochatMedia::setSoundLayerMaker({});
         service.reset();
         VideochatStatusTimer::current().invalidateTimerIfValid();

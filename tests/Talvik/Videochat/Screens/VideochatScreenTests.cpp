@@ -1,4 +1,5 @@
 #include "Core/API/Coding/JSONCoding.h"
+#include "Core/Localization/Categories/Games.h"
 #include "Core/Localization/Categories/Videochat.h"
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Model/Enum/PushSubject.h"
@@ -36,9 +37,11 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/FakeVideoClient.h"
+#include "tests/support/LoggedEvents.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/UITest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
@@ -766,6 +769,241 @@ TEST_F(VideochatScreen, ControlBarStaysUnderThePointerAndAHiddenControlStillActs
     EXPECT_FALSE(screen->areButtonsHidden());
     QCursor::setPos(QPoint(0, 0));
 }
+
+namespace {
+
+// The in-call screen with its animations running on the pinned app clock, driven as a hand drives it: the pointer
+// arrives and the press follows at a person's pace, the release a moment later.
+class ControlBar : public VideochatScreen, public ::testing::WithParamInterface<double> {
+public:
+    using State = VideochatViewController::ControlBarState;
+
+    void SetUp() override
+    {
+        VideochatScreen::SetUp();
+        UIFont::setFontScale(GetParam());
+        playTogetherWas = Defaults::videoCallPlayTogetherEnabled();
+        checkersWas = Defaults::pimbrelCheckersEnabled();
+        Defaults::setVideoCallPlayTogetherEnabled(true);
+        Defaults::setPimbrelCheckersEnabled(true);
+        Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        UIViewAnimation::setAnimationsEnabled(true);
+        open(transferFor(true));
+        delegate->sessionReceivedSignal(*session, OpenTokDelegate::SIGNAL_PLAY_TOGETHER_ENABLED_GAMES, tablet,
+                                        QStringLiteral("checkers"));
+        run(100ms);
+        ASSERT_EQ(screen->controlBarState(), State::shown);
+        ASSERT_TRUE(screen->playTogetherButton->isVisible());
+        root = screen->view();
+        shownBar = screen->buttonViewForAnimation->geometry();
+        ASSERT_EQ(shownBar.bottom(), root->height() - 1);
+        controls = {
+            {"Mute", screen->toggleAudioButton,
+             [this] {
+                 return delegate->isAudioEnabled() != audioBefore
+                        && events->all().contains(QStringLiteral("videochat_microphone_toggle"));
+             }},
+            {"End Call", screen->endCallButton,
+             [this] {
+                 const auto shown = alert();
+                 return shown && shown->alertTitle() == LocalizedString::Videochat::callEnd();
+             }},
+            {"Play Together", screen->playTogetherButton,
+             [this] {
+                 const auto shown = alert();
+                 return shown && shown->alertTitle() == LocalizedString::Games::playTogetherInviteTitle()
+                        && events->all().contains(QStringLiteral("videochat_play_together_open"));
+             }},
+        };
+        for (auto &control : controls)
+            control.place = control.button->mapTo(root, control.button->rect().center());
+    }
+    void TearDown() override
+    {
+        closeQuestions();
+        QCursor::setPos(QPoint(0, 0));
+        UIViewAnimation::setAnimationsEnabled(false);
+        VideochatScreen::TearDown();
+        Defaults::setVideoCallPlayTogetherEnabled(playTogetherWas);
+        Defaults::setPimbrelCheckersEnabled(checkersWas);
+        UIFont::setFontScale(1.0);
+    }
+
+    struct Control {
+        const char *name;
+        QAbstractButton *button;
+        // The control did what a press on it asks for, since expectAction().
+        std::function<bool()> acted;
+        // Its centre in the screen while the bar is up.
+        QPoint place;
+    };
+
+    static void run(std::chrono::milliseconds interval)
+    {
+        Platform::DateFormatEnvironment::advance(interval);
+        settle();
+    }
+    QWidget *under(const QPoint &at) const
+    {
+        QWidget *hit = root->childAt(at);
+        return hit ? hit : root;
+    }
+    void pointAt(const QPoint &at)
+    {
+        QCursor::setPos(root->mapToGlobal(at));
+        QTest::mouseMove(under(at), under(at)->mapFrom(root, at));
+        settle();
+    }
+    // Pressed where the pointer is, released 0.1 s later.
+    void click(const QPoint &at)
+    {
+        QWidget *pressed = under(at);
+        QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(root, at));
+        run(100ms);
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFrom(root, at));
+        settle();
+    }
+    void expectAction()
+    {
+        audioBefore = delegate->isAudioEnabled();
+        events.emplace();
+    }
+    // Closes what a control opened, and lets its closing run.
+    void closeQuestions()
+    {
+        for (int i = 0; i < 5 && alert(); ++i) {
+            const auto shown = alert();
+            shown->tap(shown->actions().back());
+            run(1s);
+        }
+    }
+    // The keyboard leaves the bar (a press on a control gives it the focus) and the pointer rests on the call's
+    // picture until the bar has slid away.
+    void waitForTheBarToHide()
+    {
+        root->setFocus();
+        pointAt(away);
+        run(5000ms);
+        ASSERT_TRUE(screen->areButtonsHidden());
+        run(1500ms);
+        ASSERT_EQ(screen->controlBarState(), State::hidden);
+        ASSERT_GE(screen->buttonViewForAnimation->y(), root->height());
+    }
+    // Up, along the window's bottom edge (its height follows the captions).
+    void expectBarUp()
+    {
+        EXPECT_EQ(screen->controlBarState(), State::shown);
+        EXPECT_EQ(screen->buttonViewForAnimation->geometry().bottom(), root->height() - 1);
+    }
+
+    const QPoint away{20, 20};
+    QWidget *root = nullptr;
+    QRect shownBar;
+    std::vector<Control> controls;
+    bool audioBefore = false;
+    std::optional<LoggedEvents> events;
+    bool playTogetherWas = false;
+    bool checkersWas = false;
+};
+
+} // namespace
+
+// The pointer arrives where a control sits on the hidden bar and presses at once, after 0.2 s while the bar slides in,
+// or after 0.4 s when the bar is nearly there: each time that control acts, and the bar comes up.
+TEST_P(ControlBar, APressFollowingTheMoveOntoTheHiddenBarActs)
+{
+    for (const auto &control : controls)
+        for (const auto delay : {0ms, 200ms, 400ms}) {
+            SCOPED_TRACE(std::string(control.name) + " pressed after " + std::to_string(delay.count()) + " ms");
+            waitForTheBarToHide();
+            expectAction();
+            pointAt(control.place);
+            EXPECT_EQ(screen->controlBarState(), State::slidingIn);
+            run(delay);
+            click(control.place);
+            EXPECT_TRUE(control.acted());
+            run(500ms);
+            expectBarUp();
+            closeQuestions();
+        }
+}
+
+// With the keyboard on Mute, the person turns to another window and the bar slides away; the pointer crosses the
+// call while it slides: the bar comes back and stays, and every control acts at the first click.
+TEST_P(ControlBar, AMoveDuringTheSlideOutBringsTheBarBackForGood)
+{
+    QApplication::setActiveWindow(root->window());
+    const QPoint mute = controls.front().place;
+    pointAt(mute);
+    click(mute);
+    click(mute);
+    ASSERT_EQ(QApplication::focusWidget(), screen->toggleAudioButton);
+    pointAt(away);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QCursor::setPos(root->mapToGlobal(away));
+    run(5000ms);
+    ASSERT_EQ(screen->controlBarState(), State::slidingOut) << "the keyboard is in the other window";
+    // The screen lays out again as it goes (as each picture of the call arrives): the slide keeps its pace.
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::postEvent(root, new QEvent(QEvent::LayoutRequest));
+        run(100ms);
+    }
+    ASSERT_GT(screen->buttonViewForAnimation->y(), shownBar.y() + (root->height() - shownBar.y()) * 2 / 5)
+        << "half way through its time, about half way down";
+    ASSERT_LT(screen->buttonViewForAnimation->y(), root->height());
+
+    pointAt(away + QPoint(40, 40));
+    EXPECT_EQ(screen->controlBarState(), State::slidingIn);
+    run(500ms);
+    expectBarUp();
+    run(3000ms);
+    expectBarUp();
+    for (const auto &control : controls) {
+        SCOPED_TRACE(control.name);
+        expectAction();
+        pointAt(control.place);
+        click(control.place);
+        EXPECT_TRUE(control.acted());
+        closeQuestions();
+        expectBarUp();
+    }
+}
+
+// The keyboard on a control of the bar keeps the bar up only while its window is the one in use: in another window
+// the bar slides away, and back in the call's window it comes up again, where a press at once acts.
+TEST_P(ControlBar, TheKeyboardOnTheBarWhileAnotherWindowIsActiveThenBack)
+{
+    QApplication::setActiveWindow(root->window());
+    QCursor::setPos(root->mapToGlobal(away));
+    screen->toggleAudioButton->setFocus(Qt::TabFocusReason);
+    run(5000ms);
+    expectBarUp();
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    run(5000ms);
+    EXPECT_EQ(screen->controlBarState(), State::slidingOut);
+    run(1500ms);
+    ASSERT_EQ(screen->controlBarState(), State::hidden);
+
+    QApplication::setActiveWindow(root->window());
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), screen->toggleAudioButton);
+    EXPECT_EQ(screen->controlBarState(), State::slidingIn);
+    run(200ms);
+    const Control &endCall = controls[1];
+    expectAction();
+    click(endCall.place);
+    EXPECT_TRUE(endCall.acted());
+    closeQuestions();
+    run(10s);
+    expectBarUp();
+}
+
+INSTANTIATE_TEST_SUITE_P(FontScales, ControlBar, ::testing::Values(1.0, 2.0));
 
 // An answered call opens in a desktop window of its own: closing it asks to end the call, Esc keeps the call,
 // minimising it is no disappearance, and the screen saver is held off while the screen is up.

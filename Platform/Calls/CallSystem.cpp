@@ -103,6 +103,17 @@ void CallSystem::requestEnd(QUuid uuid, Completion completion)
     complete(std::move(completion), ended ? std::nullopt : std::optional(QStringLiteral("The app refused the end.")));
 }
 
+void CallSystem::requestSetMuted(QUuid uuid, bool muted, Completion completion)
+{
+    const std::optional<Entry> found = call(uuid);
+    if (!found || found->state == State::ringing) {
+        complete(std::move(completion), QStringLiteral("No such call is up."));
+        return;
+    }
+    const bool done = setMuted(uuid, muted);
+    complete(std::move(completion), done ? std::nullopt : std::optional(QStringLiteral("The app refused the mute.")));
+}
+
 bool CallSystem::answer(QUuid uuid)
 {
     const std::optional<Entry> found = call(uuid);

@@ -95,6 +95,9 @@ public:
     // Controller side: one action per transaction. A start takes the handle the call shows.
     void requestStart(QUuid uuid, const QString &handle, Completion completion = {});
     void requestEnd(QUuid uuid, Completion completion = {});
+    // The app's own mute of a call that is up goes through the same action as the person's in the call window, so
+    // that the window shows what the app did.
+    void requestSetMuted(QUuid uuid, bool muted, Completion completion = {});
 
     // The person: answer a ringing call, mute one that is up, end (or decline) any. Identities are taken by value:
     // the caller's copy may live in a list that the delegate changes while the action runs.

@@ -116,6 +116,8 @@ public:
     void onTapScreen();
     // Muted while no microphone can be used; switched on once one can, unless the person chose meanwhile.
     void muteForMissingMicrophone();
+    // Switches the call's microphone, as the call system's own Mute would.
+    void setMicrophone(bool on);
     void switchOnMicrophoneIfUsable();
     // A press over the hidden bar where a control sits: the bar comes back and the control acts.
     bool clickHiddenControl(QWidget &pressed, QEvent &event);

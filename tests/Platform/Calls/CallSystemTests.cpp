@@ -104,6 +104,12 @@ TEST_F(CallSystemTest, RefusalsAndReportedEnds)
     EXPECT_EQ(system.call(ada)->state, Platform::CallSystem::State::ringing);
     EXPECT_FALSE(system.end(ada));
     delegate.refuse = false;
+    // The app's mute of a call that rings, or of none, is refused without an action.
+    std::optional<std::optional<QString>> muted;
+    system.requestSetMuted(ada, true, [&](std::optional<QString> e) { muted = e; });
+    ASSERT_TRUE(waitUntil([&] { return muted.has_value(); }));
+    EXPECT_TRUE(muted->has_value());
+    EXPECT_FALSE(system.call(ada)->muted);
     delegate.log.clear();
     system.reportCallEnded(ada, Platform::CallEndedReason::failed);
     EXPECT_TRUE(system.calls().isEmpty());

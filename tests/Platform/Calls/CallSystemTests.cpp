@@ -2,6 +2,7 @@
 #include "Platform/Calls/CallWindow.h"
 #include "Platform/Calls/Ringtone.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIWindow.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
 
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -163,4 +165,95 @@ TEST_F(CallSystemTest, CallWindowRingsAndListsCalls)
     window.findChild<QPushButton *>("decline")->click();
     EXPECT_TRUE(system.calls().isEmpty());
     EXPECT_FALSE(window.ringtone().isRinging());
+}
+
+// The call window kept on top and the app's call window never cover each other on a 1280x1024 screen, wherever the
+// app's window stands: the call window takes a clear corner (the app's window stays as the person left it), and
+// where none is clear the app's window moves aside, shrinking only where it cannot fit. The window's own size at
+// font scale 1.0 and 2.0, with a call up and ringing.
+TEST_F(CallSystemTest, CallWindowAndAnAppWindowArePlacedApartOnTheScreen)
+{
+    const QRect area(0, 0, 1280, 1024);
+    const QRect mainWindow(900, 0, 380, 700);
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        Platform::CallWindow window(system);
+        const QUuid uuid = report("Ingrid Halvorsen");
+        QCoreApplication::processEvents();
+        const QSize ringing = window.frameGeometry().size();
+        ASSERT_TRUE(system.answer(uuid));
+        QCoreApplication::processEvents();
+        const QSize inCall = window.frameGeometry().size();
+        for (const QSize &size : {ringing, inCall}) {
+            const struct {
+                const char *where;
+                QRect app;
+                bool stays;
+            } cases[] = {
+                {"top centre", QRect(240, 0, 800, 640), true},
+                {"top right", QRect(480, 0, 800, 640), true},
+                {"left, full height", QRect(0, 0, 760, 1024), true},
+                {"centre, over every corner", QRect(200, 100, 880, 824), false},
+                {"whole screen", area, false},
+            };
+            for (const auto &c : cases) {
+                const auto where = QStringLiteral("%1 at %2, %3x%4")
+                                       .arg(QLatin1String(c.where))
+                                       .arg(scale)
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .toStdString();
+                const Platform::CallWindowPlacement placed = Platform::CallWindow::placedApart(
+                    area, QRect(QPoint(2000, 0), size), c.app, QSize(320, 480), {mainWindow});
+                EXPECT_EQ(placed.callWindow.size(), size) << where;
+                EXPECT_TRUE(area.contains(placed.callWindow)) << where;
+                EXPECT_TRUE(area.contains(placed.appWindow)) << where;
+                EXPECT_FALSE(placed.callWindow.intersects(placed.appWindow)) << where;
+                EXPECT_EQ(placed.appWindow == c.app, c.stays) << where;
+                const bool fitsWhole =
+                    area.width() - size.width() >= c.app.width() || area.height() - size.height() >= c.app.height();
+                if (fitsWhole) {
+                    EXPECT_EQ(placed.appWindow.size(), c.app.size()) << where << ": it fits whole";
+                } else {
+                    EXPECT_TRUE(placed.appWindow.width() >= 320 && placed.appWindow.height() >= 480) << where;
+                }
+                if (c.stays) {
+                    EXPECT_FALSE(placed.callWindow.intersects(mainWindow)) << where << ": a corner clear of both";
+                }
+            }
+        }
+        // Where it stands, clear of the app's window, it stays.
+        const QRect kept(QPoint(0, 700), inCall);
+        EXPECT_EQ(Platform::CallWindow::placedApart(area, kept, QRect(240, 0, 800, 640)).callWindow, kept);
+        system.end(uuid);
+    }
+    UIFont::setFontScale(1.0);
+}
+
+// The app's call window that opens while the call window is up, and the call window that comes up over an app's
+// window already open, are placed apart on the screen, whichever comes first.
+TEST_F(CallSystemTest, TheWindowsArePlacedApartWhicheverOpensFirst)
+{
+    for (const bool appFirst : {false, true}) {
+        Platform::CallWindow window(system);
+        auto app = std::make_shared<UIWindow>(UIWindow::Desktop{QSize(800, 600), QStringLiteral("call")});
+        app->widget()->move(app->widget()->screen()->availableGeometry().topLeft());
+        if (appFirst)
+            app->makeKeyAndVisible();
+        const QUuid uuid = report("Ingrid Halvorsen");
+        ASSERT_TRUE(system.answer(uuid));
+        if (!appFirst)
+            app->makeKeyAndVisible();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window.isVisible() && app->widget()->isVisible());
+        const QRect area = window.screen()->availableGeometry();
+        const auto text = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+        };
+        EXPECT_FALSE(window.frameGeometry().intersects(app->widget()->frameGeometry()))
+            << appFirst << " " << text(window.frameGeometry()) << " " << text(app->widget()->frameGeometry());
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << appFirst << " " << text(window.frameGeometry());
+        system.end(uuid);
+        app->setHidden(true);
+    }
 }

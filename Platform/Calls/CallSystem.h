@@ -62,8 +62,9 @@ public:
 // The phone's call system on a desktop, in this process: the calls the app reported, the person's answers to them
 // (from the call window or, in tests, from the fake), and the app's transactions. One call is up at a time: answering
 // or placing a call ends the one that is up first. Callbacks keep the phone's order: the answer or start, then "audio
-// activated"; the end, then "audio deactivated" once no call is left. A transaction is performed before the request
-// returns; a report's completion comes on a later turn of the main loop, as the phone's does.
+// activated"; the end, then "audio deactivated" once no call is up (a ringing call holds no sound). A transaction is
+// performed before the request returns; a report's completion comes on a later turn of the main loop, as the phone's
+// does.
 class CallSystem : public QObject {
     Q_OBJECT
 public:

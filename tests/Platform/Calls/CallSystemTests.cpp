@@ -59,7 +59,7 @@ protected:
 
 } // namespace
 
-// The phone's order: answer or start, then audio on; end, then audio off once no call is left. One call is up at a
+// The phone's order: answer or start, then audio on; end, then audio off once no call is up. One call is up at a
 // time: answering or placing another ends it first.
 TEST_F(CallSystemTest, CallbacksKeepThePhonesOrder)
 {
@@ -71,7 +71,8 @@ TEST_F(CallSystemTest, CallbacksKeepThePhonesOrder)
     const QUuid bo = report("bo");
     EXPECT_EQ(system.ringingCall()->uuid, bo);
     ASSERT_TRUE(system.answer(bo));
-    EXPECT_EQ(delegate.log, (QStringList{"end ada", "answer bo"}));
+    EXPECT_EQ(delegate.log, (QStringList{"end ada", "audio off", "answer bo", "audio on"}))
+        << "the call answered in place of the one that was up is told its sound has started";
 
     delegate.log.clear();
     const QUuid out = QUuid::createUuid();

@@ -296,14 +296,16 @@ void CallWindow::placeApart(QWidget *appWindow)
             && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
             others << frameOnDesktop(window);
     QRect own = frameOnDesktop(this);
-    // Never placed yet: it has no place of its own to keep.
-    if (!testAttribute(Qt::WA_Moved))
+    // Never placed yet: it has no place of its own to keep, and it is moved even to where it stands, so that the
+    // window manager keeps it there.
+    const bool placedBefore = testAttribute(Qt::WA_Moved);
+    if (!placedBefore)
         own.moveTopLeft(QPoint(screen->availableGeometry().right() + 1, screen->availableGeometry().top()));
     const QRect app = appWindow ? frameOnDesktop(appWindow) : QRect();
     const QSize frameExtra = app.size() - (appWindow ? appWindow->size() : QSize());
     const CallWindowPlacement placed = placedApart(screen->availableGeometry(), own, app,
                                                    appWindow ? appWindow->minimumSize() + frameExtra : QSize(), others);
-    if (placed.callWindow.topLeft() != frameGeometry().topLeft())
+    if (!placedBefore || placed.callWindow.topLeft() != frameGeometry().topLeft())
         move(placed.callWindow.topLeft());
     if (appWindow && placed.appWindow != app) {
         if (placed.appWindow.size() != app.size())

@@ -235,10 +235,16 @@ TEST_F(CallSystemTest, CallWindowAndAnAppWindowArePlacedApartOnTheScreen)
 // window already open, are placed apart on the screen, whichever comes first.
 TEST_F(CallSystemTest, TheWindowsArePlacedApartWhicheverOpensFirst)
 {
-    for (const bool appFirst : {false, true}) {
+    const struct {
+        bool appFirst;
+        QSize size;
+        bool atRightEdge;
+    } cases[] = {{false, QSize(800, 600), false}, {true, QSize(800, 600), false}, {true, QSize(400, 700), true}};
+    for (const auto &[appFirst, size, atRightEdge] : cases) {
         Platform::CallWindow window(system);
-        auto app = std::make_shared<UIWindow>(UIWindow::Desktop{QSize(800, 600), QStringLiteral("call")});
-        app->widget()->move(app->widget()->screen()->availableGeometry().topLeft());
+        auto app = std::make_shared<UIWindow>(UIWindow::Desktop{size, QStringLiteral("call")});
+        const QRect screen = app->widget()->screen()->availableGeometry();
+        app->widget()->move(atRightEdge ? QPoint(screen.right() - size.width() - 8, screen.top()) : screen.topLeft());
         if (appFirst)
             app->makeKeyAndVisible();
         const QUuid uuid = report("Ingrid Halvorsen");
@@ -254,6 +260,9 @@ TEST_F(CallSystemTest, TheWindowsArePlacedApartWhicheverOpensFirst)
         EXPECT_FALSE(window.frameGeometry().intersects(app->widget()->frameGeometry()))
             << appFirst << " " << text(window.frameGeometry()) << " " << text(app->widget()->frameGeometry());
         EXPECT_TRUE(area.contains(window.frameGeometry())) << appFirst << " " << text(window.frameGeometry());
+        // Placed by the app even where it stood already (the top left corner), so that the window manager does not
+        // place it by its own rules.
+        EXPECT_TRUE(window.testAttribute(Qt::WA_Moved)) << appFirst;
         system.end(uuid);
         app->setHidden(true);
     }

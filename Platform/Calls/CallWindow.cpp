@@ -261,7 +261,16 @@ void CallWindow::refresh()
         hide();
         return;
     }
-    adjustSize();
+    // A button's new words (Mute to Unmute) reach the window's size only once the layouts have taken them in. The
+    // window fits its rows whole, up to the screen's free area: the toolkit's own fit stops at two thirds of the
+    // screen, which cut the buttons short at large text sizes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QSize fitted = sizeHint().expandedTo(minimumSize());
+    if (layout()->hasHeightForWidth())
+        fitted.setHeight(std::max(fitted.height(), layout()->totalHeightForWidth(fitted.width())));
+    if (const QScreen *on = screen())
+        fitted = fitted.boundedTo(on->availableGeometry().size());
+    resize(fitted);
     // Placed before it first shows, so that the window manager keeps it there.
     placeApart();
     if (!isVisible())

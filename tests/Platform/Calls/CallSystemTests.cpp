@@ -125,9 +125,11 @@ TEST_F(CallSystemTest, CallWindowRingsAndListsCalls)
 {
     EXPECT_FALSE(Platform::Ringtone::wav().isEmpty());
     EXPECT_TRUE(Platform::Ringtone::wav().startsWith("RIFF"));
+    // The app's words, the mute's longer one shown after the call's row was measured.
+    const Platform::CallWindowTexts texts{"Answer", "Decline", "Mute Audio", "Unmute Audio", "End Call"};
     for (const double scale : {1.0, 2.0}) {
         UIFont::setFontScale(scale);
-        Platform::CallWindow window(system);
+        Platform::CallWindow window(system, texts);
         const QUuid uuid = report("Ingrid Halvorsen");
         QCoreApplication::processEvents();
         ASSERT_TRUE(window.isVisible());
@@ -142,10 +144,10 @@ TEST_F(CallSystemTest, CallWindowRingsAndListsCalls)
         ASSERT_TRUE(mute);
         mute->click();
         EXPECT_TRUE(system.call(uuid)->muted);
-        EXPECT_EQ(mute->text(), "Unmute") << "the call's row stays and shows its state";
+        EXPECT_EQ(mute->text(), texts.unmute) << "the call's row stays and shows its state";
         mute->click();
         EXPECT_FALSE(system.call(uuid)->muted);
-        EXPECT_EQ(mute->text(), "Mute");
+        EXPECT_EQ(mute->text(), texts.mute);
         mute->click();
         QCoreApplication::processEvents();
         TestScreenshots::save(QStringLiteral("call-window-in-call-%1").arg(scale, 0, 'f', 1), &window);

@@ -247,6 +247,10 @@ void CallWindow::refresh()
         if (row.mute->text() != muteText) {
             row.mute->setText(muteText);
             row.mute->setAccessibleName(muteText);
+            // Taken into the row and the list now, each a turn of its own otherwise, so that the window's size below
+            // counts the new words.
+            row.row->layout()->activate();
+            upList->activate();
         }
         const int at = int(up.indexOf(entry.uuid));
         if (upList->indexOf(row.row) != at) {
@@ -261,10 +265,9 @@ void CallWindow::refresh()
         hide();
         return;
     }
-    // A button's new words (Mute to Unmute) reach the window's size only once the layouts have taken them in. The
-    // window fits its rows whole, up to the screen's free area: the toolkit's own fit stops at two thirds of the
+    // The window fits its rows whole, up to the screen's free area: the toolkit's own fit stops at two thirds of the
     // screen, which cut the buttons short at large text sizes.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout()->activate();
     QSize fitted = sizeHint().expandedTo(minimumSize());
     if (layout()->hasHeightForWidth())
         fitted.setHeight(std::max(fitted.height(), layout()->totalHeightForWidth(fitted.width())));

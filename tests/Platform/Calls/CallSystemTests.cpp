@@ -140,24 +140,31 @@ TEST_F(CallSystemTest, CallWindowRingsAndListsCalls)
         window.findChild<QPushButton *>("answer")->click();
         EXPECT_FALSE(window.ringtone().isRinging());
         EXPECT_EQ(system.call(uuid)->state, Platform::CallSystem::State::active);
+        // The row made for the answered call, and its Mute's words once they change, are measured with the
+        // window: nothing in it is cut short.
+        const auto wholeButtons = [&](const char *when) {
+            QCoreApplication::processEvents();
+            for (QWidget *shown : std::initializer_list<QWidget *>{window.findChild<QPushButton *>("mute"),
+                                                                   window.findChild<QPushButton *>("end")}) {
+                ASSERT_TRUE(shown);
+                EXPECT_GE(shown->width(), shown->sizeHint().width()) << scale << " " << when;
+                EXPECT_TRUE(window.rect().contains(QRect(shown->mapTo(&window, QPoint()), shown->size())))
+                    << scale << " " << when;
+            }
+        };
+        wholeButtons("answered");
         QPushButton *mute = window.findChild<QPushButton *>("mute");
         ASSERT_TRUE(mute);
         mute->click();
         EXPECT_TRUE(system.call(uuid)->muted);
         EXPECT_EQ(mute->text(), texts.unmute) << "the call's row stays and shows its state";
+        wholeButtons("muted");
         mute->click();
         EXPECT_FALSE(system.call(uuid)->muted);
         EXPECT_EQ(mute->text(), texts.mute);
         mute->click();
         QCoreApplication::processEvents();
         TestScreenshots::save(QStringLiteral("call-window-in-call-%1").arg(scale, 0, 'f', 1), &window);
-        // The row made for the answered call is measured with the window: nothing in it is cut short.
-        for (QWidget *shown : std::initializer_list<QWidget *>{window.findChild<QPushButton *>("mute"),
-                                                               window.findChild<QPushButton *>("end")}) {
-            ASSERT_TRUE(shown);
-            EXPECT_GE(shown->width(), shown->sizeHint().width()) << scale;
-            EXPECT_TRUE(window.rect().contains(QRect(shown->mapTo(&window, QPoint()), shown->size()))) << scale;
-        }
         window.findChild<QPushButton *>("end")->click();
         EXPECT_FALSE(window.isVisible());
     }

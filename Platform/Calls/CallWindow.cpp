@@ -77,14 +77,20 @@ QPushButton *roundButton(const QString &text, const char *colour, QWidget *paren
     return new RoundButton(text, QColor(QLatin1String(colour)), parent);
 }
 
-// A window's frame on the desktop; before the window manager has framed it, with room for a title bar.
+// A window's frame on the desktop. Before the window manager has framed it, the frame it gave another of the app's
+// windows, or else room for a title bar.
 QRect frameOnDesktop(const QWidget *window)
 {
     const QRect frame = window->frameGeometry();
-    constexpr int titleBar = 40;
     if (frame != window->geometry() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
         return frame;
-    return {frame.topLeft(), frame.size() + QSize(0, titleBar)};
+    QSize border(0, 40);
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && other->frameGeometry() != other->geometry()) {
+            border = other->frameGeometry().size() - other->geometry().size();
+            break;
+        }
+    return {frame.topLeft(), frame.size() + border};
 }
 
 qint64 areaOf(const QRect &rect)

@@ -257,6 +257,11 @@ TEST_F(CallSystemTest, TheWindowsArePlacedApartWhicheverOpensFirst)
         if (appFirst)
             app->makeKeyAndVisible();
         const QUuid uuid = report("Ingrid Halvorsen");
+        QCoreApplication::processEvents();
+        // Placed before the window manager has framed it, with the frame it gave the app's window.
+        if (appFirst) {
+            EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry())) << "ringing";
+        }
         ASSERT_TRUE(system.answer(uuid));
         if (!appFirst)
             app->makeKeyAndVisible();

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace Platform {
 
 CallAction::CallAction(Kind kind, QUuid callUUID, QString handle, bool isMuted)
@@ -103,6 +105,17 @@ void CallSystem::requestEnd(QUuid uuid, Completion completion)
     complete(std::move(completion), ended ? std::nullopt : std::optional(QStringLiteral("The app refused the end.")));
 }
 
+void CallSystem::requestSetMuted(QUuid uuid, bool muted, Completion completion)
+{
+    const std::optional<Entry> found = call(uuid);
+    if (!found || found->state == State::ringing) {
+        complete(std::move(completion), QStringLiteral("No such call is up."));
+        return;
+    }
+    const bool done = setMuted(uuid, muted);
+    complete(std::move(completion), done ? std::nullopt : std::optional(QStringLiteral("The app refused the mute.")));
+}
+
 bool CallSystem::answer(QUuid uuid)
 {
     const std::optional<Entry> found = call(uuid);
@@ -170,7 +183,11 @@ void CallSystem::endOthers(const QUuid &keep)
 
 void CallSystem::deactivateIfIdle()
 {
-    if (!entries.isEmpty() || !audioActive)
+    // A call that only rings holds no sound: once no call is up the sound stops, so that a ringing call answered
+    // next is told its sound has started, as the call that was up was.
+    const bool up =
+        std::any_of(entries.cbegin(), entries.cend(), [](const Entry &e) { return e.state != State::ringing; });
+    if (up || !audioActive)
         return;
     audioActive = false;
     if (delegate)

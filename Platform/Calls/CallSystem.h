@@ -62,8 +62,9 @@ public:
 // The phone's call system on a desktop, in this process: the calls the app reported, the person's answers to them
 // (from the call window or, in tests, from the fake), and the app's transactions. One call is up at a time: answering
 // or placing a call ends the one that is up first. Callbacks keep the phone's order: the answer or start, then "audio
-// activated"; the end, then "audio deactivated" once no call is left. A transaction is performed before the request
-// returns; a report's completion comes on a later turn of the main loop, as the phone's does.
+// activated"; the end, then "audio deactivated" once no call is up (a ringing call holds no sound). A transaction is
+// performed before the request returns; a report's completion comes on a later turn of the main loop, as the phone's
+// does.
 class CallSystem : public QObject {
     Q_OBJECT
 public:
@@ -95,6 +96,9 @@ public:
     // Controller side: one action per transaction. A start takes the handle the call shows.
     void requestStart(QUuid uuid, const QString &handle, Completion completion = {});
     void requestEnd(QUuid uuid, Completion completion = {});
+    // The app's own mute of a call that is up goes through the same action as the person's in the call window, so
+    // that the window shows what the app did.
+    void requestSetMuted(QUuid uuid, bool muted, Completion completion = {});
 
     // The person: answer a ringing call, mute one that is up, end (or decline) any. Identities are taken by value:
     // the caller's copy may live in a list that the delegate changes while the action runs.

@@ -4,12 +4,18 @@
 #include "Platform/Calls/Ringtone.h"
 #include "Platform/Foundation/Configuration.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIWindow.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Platform {
 
@@ -71,6 +77,36 @@ QPushButton *roundButton(const QString &text, const char *colour, QWidget *paren
     return new RoundButton(text, QColor(QLatin1String(colour)), parent);
 }
 
+// A window's frame on the desktop. Before the window manager has framed it, the frame it gave another of the app's
+// windows, or else room for a title bar.
+QRect frameOnDesktop(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    if (frame != window->geometry() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return frame;
+    QSize border(0, 40);
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && other->frameGeometry() != other->geometry()) {
+            border = other->frameGeometry().size() - other->geometry().size();
+            break;
+        }
+    return {frame.topLeft(), frame.size() + border};
+}
+
+qint64 areaOf(const QRect &rect)
+{
+    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
+}
+
+// The app's own window of a call or other feature, beside its main one.
+bool isDesktopWindow(const QWidget *window)
+{
+    for (const auto &shown : UIWindow::desktopWindows())
+        if (shown->widget() == window)
+            return true;
+    return false;
+}
+
 } // namespace
 
 CallWindow::CallWindow(CallSystem &system, Texts texts, QWidget *parent)
@@ -127,6 +163,8 @@ CallWindow::CallWindow(CallSystem &system, Texts texts, QWidget *parent)
             this->system.end(call->uuid);
     });
     connect(&system, &CallSystem::changed, this, &CallWindow::refresh);
+    // The app's windows that open while this one is up are placed apart from it.
+    qApp->installEventFilter(this);
     refresh();
 }
 
@@ -215,6 +253,10 @@ void CallWindow::refresh()
         if (row.mute->text() != muteText) {
             row.mute->setText(muteText);
             row.mute->setAccessibleName(muteText);
+            // Taken into the row and the list now, each a turn of its own otherwise, so that the window's size below
+            // counts the new words.
+            row.row->layout()->activate();
+            upList->activate();
         }
         const int at = int(up.indexOf(entry.uuid));
         if (upList->indexOf(row.row) != at) {
@@ -229,10 +271,129 @@ void CallWindow::refresh()
         hide();
         return;
     }
-    adjustSize();
+    // The window fits its rows whole, up to the screen's free area: the toolkit's own fit stops at two thirds of the
+    // screen, which cut the buttons short at large text sizes.
+    layout()->activate();
+    QSize fitted = sizeHint().expandedTo(minimumSize());
+    if (layout()->hasHeightForWidth())
+        fitted.setHeight(std::max(fitted.height(), layout()->totalHeightForWidth(fitted.width())));
+    if (const QScreen *on = screen())
+        fitted = fitted.boundedTo(on->availableGeometry().size());
+    resize(fitted);
+    // Placed before it first shows, so that the window manager keeps it there.
+    placeApart();
     if (!isVisible())
         show();
     raise();
+}
+
+bool CallWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() && isVisible()) {
+        auto *shown = static_cast<QWidget *>(watched);
+        if (shown->isWindow() && isDesktopWindow(shown))
+            placeApart(shown);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CallWindow::placeApart(QWidget *appWindow)
+{
+    if (!appWindow) {
+        const auto windows = UIWindow::desktopWindows();
+        for (auto it = windows.rbegin(); it != windows.rend() && !appWindow; ++it)
+            if (QWidget *shown = (*it)->widget(); shown && shown->isVisible())
+                appWindow = shown;
+    }
+    const QScreen *screen = appWindow ? appWindow->screen() : this->screen();
+    if (!screen)
+        return;
+    QList<QRect> others;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != this && window != appWindow && window->isVisible()
+            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
+            others << frameOnDesktop(window);
+    QRect own = frameOnDesktop(this);
+    // Never placed yet: it has no place of its own to keep, and it is moved even to where it stands, so that the
+    // window manager keeps it there.
+    const bool placedBefore = testAttribute(Qt::WA_Moved);
+    if (!placedBefore)
+        own.moveTopLeft(QPoint(screen->availableGeometry().right() + 1, screen->availableGeometry().top()));
+    const QRect app = appWindow ? frameOnDesktop(appWindow) : QRect();
+    const QSize frameExtra = app.size() - (appWindow ? appWindow->size() : QSize());
+    const CallWindowPlacement placed = placedApart(screen->availableGeometry(), own, app,
+                                                   appWindow ? appWindow->minimumSize() + frameExtra : QSize(), others);
+    if (!placedBefore || placed.callWindow.topLeft() != frameGeometry().topLeft())
+        move(placed.callWindow.topLeft());
+    if (appWindow && placed.appWindow != app) {
+        if (placed.appWindow.size() != app.size())
+            appWindow->resize(placed.appWindow.size() - frameExtra);
+        appWindow->move(placed.appWindow.topLeft());
+    }
+}
+
+CallWindowPlacement CallWindow::placedApart(const QRect &area, const QRect &callWindow, const QRect &appWindow,
+                                            const QSize &appMinimum, const QList<QRect> &others)
+{
+    const QSize size = callWindow.size();
+    const auto covered = [&](const QRect &at) {
+        qint64 sum = 0;
+        for (const QRect &other : others)
+            sum += areaOf(at.intersected(other));
+        return sum;
+    };
+    const QRect corners[] = {
+        QRect(QPoint(area.right() - size.width() + 1, area.top()), size),
+        QRect(QPoint(area.right() - size.width() + 1, area.bottom() - size.height() + 1), size),
+        QRect(area.topLeft(), size),
+        QRect(QPoint(area.left(), area.bottom() - size.height() + 1), size),
+    };
+    std::optional<QRect> best;
+    for (const QRect &corner : corners)
+        if (!corner.intersects(appWindow) && (!best || covered(corner) < covered(*best)))
+            best = corner;
+    if (area.contains(callWindow) && !callWindow.intersects(appWindow)
+        && (!best || covered(callWindow) <= covered(*best)))
+        return {callWindow, appWindow};
+    if (best)
+        return {*best, appWindow};
+
+    // No corner is clear of the app's window: it makes room beside or below the call window in the top right
+    // corner.
+    const QRect call = corners[0];
+    const QSize app = appWindow.size();
+    const auto clamped = [](int value, int low, int high) { return std::max(low, std::min(value, high)); };
+    std::optional<QRect> moved;
+    const auto consider = [&](const QRect &at) {
+        const auto distance = [&](const QRect &r) { return (r.topLeft() - appWindow.topLeft()).manhattanLength(); };
+        if (!moved || distance(at) < distance(*moved))
+            moved = at;
+    };
+    if (call.left() - area.left() >= app.width() && app.height() <= area.height())
+        consider(QRect(QPoint(clamped(appWindow.left(), area.left(), call.left() - app.width()),
+                              clamped(appWindow.top(), area.top(), area.bottom() - app.height() + 1)),
+                       app));
+    if (area.bottom() - call.bottom() >= app.height() && app.width() <= area.width())
+        consider(QRect(QPoint(clamped(appWindow.left(), area.left(), area.right() - app.width() + 1),
+                              clamped(appWindow.top(), call.bottom() + 1, area.bottom() - app.height() + 1)),
+                       app));
+    if (moved)
+        return {call, *moved};
+
+    // It cannot fit whole: it shrinks into the larger room, beside the call window or below it.
+    const QRect rooms[] = {QRect(area.left(), area.top(), call.left() - area.left(), area.height()),
+                           QRect(area.left(), call.bottom() + 1, area.width(), area.bottom() - call.bottom())};
+    std::optional<QRect> shrunk;
+    bool shrunkFits = false;
+    for (const QRect &room : rooms) {
+        const QRect fitted(room.topLeft(), app.boundedTo(room.size()).expandedTo(appMinimum));
+        const bool fits = room.contains(fitted);
+        if (!shrunk || (fits && !shrunkFits) || (fits == shrunkFits && areaOf(fitted) > areaOf(*shrunk))) {
+            shrunk = fitted;
+            shrunkFits = fits;
+        }
+    }
+    return {call, *shrunk};
 }
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QUuid>
 #include <QWidget>
@@ -24,6 +26,13 @@ struct CallWindowTexts {
     QString end = QStringLiteral("End");
 };
 
+// Where the call window and an app window go on one screen so that neither covers the other (frames, title bars
+// included).
+struct CallWindowPlacement {
+    QRect callWindow;
+    QRect appWindow;
+};
+
 // The call system's own window, on top of every other even while the app's window is minimised: the ringing
 // call's caller with Answer and Decline and its ring, and while calls are up their list with Mute and End. It shows
 // itself while the call system holds a call and hides when none is left.
@@ -41,6 +50,16 @@ public:
 
     const Ringtone &ringtone() const { return *ring; }
 
+    // Within `area`, the call window (now at `callWindow`) goes where it covers none of `appWindow`: where it is, if
+    // that is clear, or the first corner clear of it, the corner covering least of `others` (the app's other
+    // windows) first. Where no corner is clear, it takes the top right one and the app window moves the least it
+    // must, beside or below it, and shrinks only where it cannot fit whole (not below `appMinimum`).
+    static CallWindowPlacement placedApart(const QRect &area, const QRect &callWindow, const QRect &appWindow,
+                                           const QSize &appMinimum = {}, const QList<QRect> &others = {});
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // A call that is up: its name, Mute and End.
     struct Row {
@@ -51,6 +70,9 @@ private:
 
     void refresh();
     Row makeRow(const QUuid &uuid);
+    // Places this window and the app's call window apart, on the screen the app's window is on; without one shown,
+    // clear of the app's other windows where it can.
+    void placeApart(QWidget *appWindow = nullptr);
 
     CallSystem &system;
     Texts texts;

@@ -34,6 +34,11 @@ void Call::Manager::end(const QUuid &callWithUUID, Completion completion)
     });
 }
 
+void Call::Manager::setMuted(const QUuid &callWithUUID, bool muted, Completion completion)
+{
+    system.requestSetMuted(callWithUUID, muted, std::move(completion));
+}
+
 void Call::Manager::endAll()
 {
     const QList<Call> listed = calls;

@@ -31,6 +31,7 @@ struct Call {
         void end(const Call &call, Completion completion = {});
         // The first listed call with the identity; nothing at all (no request, no completion) when none is listed.
         void end(const QUuid &callWithUUID, Completion completion = {});
+        void setMuted(const QUuid &callWithUUID, bool muted, Completion completion = {});
         // A request per listed call, in list order; refusals are logged.
         void endAll();
 

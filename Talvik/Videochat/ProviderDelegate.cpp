@@ -299,6 +299,23 @@ void ProviderDelegate::initatedCall(const VideochatInitiateResponse &response)
     });
 }
 
+bool ProviderDelegate::setMuted(const QString &chatID, bool muted)
+{
+    for (const Chat &chat : chats) {
+        if (chat.videochat.chatID != chatID)
+            continue;
+        const std::optional<Platform::CallSystem::Entry> held = system.call(chat.callUUID);
+        if (!held || held->state == Platform::CallSystem::State::ringing)
+            return false;
+        manager.setMuted(chat.callUUID, muted, [](std::optional<QString> error) {
+            if (error)
+                Log::error(QStringLiteral("setMuted(chatID:muted:) ") + *error);
+        });
+        return true;
+    }
+    return false;
+}
+
 void ProviderDelegate::openVideochatController(const std::optional<Videochat> &videochat,
                                                const std::shared_ptr<User> &user)
 {

@@ -74,6 +74,10 @@ public:
     void endRemoteCall(const std::optional<QString> &chatID);
     void dismissCall(const std::optional<QString> &chatID);
     void initatedCall(const VideochatInitiateResponse &response);
+    // A call screen's Mute: asked of the call system as its own window's Mute is, so that both windows show one
+    // state. False when the call system holds no call of the chat that is up; the screen then switches the
+    // microphone itself.
+    bool setMuted(const QString &chatID, bool muted);
     void openVideochatController(const std::optional<Videochat> &videochat, const std::shared_ptr<User> &user);
 
     Call::Manager &callManager() { return manager; }

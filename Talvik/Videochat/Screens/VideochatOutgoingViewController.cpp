@@ -309,6 +309,9 @@ void VideochatOutgoingViewController::registerObservers()
     registerFor(NotificationNameExt::videochatDeclined(),
                 [this](const VideochatDeclinedData &d) { videochatDeclined(d); });
     registerFor(NotificationNameExt::videochatEnd(), [this](const ProviderDelegate::Chat &c) { videochatEnded(c); });
+    // The call window's Mute.
+    registerFor(NotificationNameExt::opentokPublisherAudioToggle(),
+                [this] { setAudioButtonImage(delegate->isAudioEnabled()); });
     // A call placed for an account goes with it: logout ends the calls it knows of, and one still being placed,
     // whose reply the account's end drops, is given up here.
     registerFor(NotificationNameExt::logout(), [this] { close(); });
@@ -322,6 +325,7 @@ void VideochatOutgoingViewController::unregisterObservers()
     unregisterFrom(NotificationNameExt::openTokSessionStreamDestroyed());
     unregisterFrom(NotificationNameExt::videochatDeclined());
     unregisterFrom(NotificationNameExt::videochatEnd());
+    unregisterFrom(NotificationNameExt::opentokPublisherAudioToggle());
     unregisterFrom(NotificationNameExt::logout());
 }
 
@@ -576,9 +580,12 @@ void VideochatOutgoingViewController::onTapMicToggle()
                                            weak_from_this());
         return;
     }
-    const bool on = delegate->toggleAudio();
-    log(AnalyticsEvent::videochatMicrophoneToggle(on));
-    setAudioButtonImage(on);
+    const bool on = !delegate->isAudioEnabled();
+    // Through the call system, so that its window's Mute shows the same.
+    if (!videochat || !ProviderDelegate::shared().setMuted(videochat->chatID, !on))
+        delegate->setAudioEnabled(on);
+    log(AnalyticsEvent::videochatMicrophoneToggle(delegate->isAudioEnabled()));
+    setAudioButtonImage(delegate->isAudioEnabled());
 }
 
 void VideochatOutgoingViewController::onTapVideoToggle()

@@ -394,10 +394,18 @@ void VideochatViewController::onTapMicToggle()
         presentPermissionAlert(CaptureMediaType::audio, CallDirection::inbound, weak_from_this());
         return;
     }
-    const bool enabled = delegate->toggleAudio();
+    const bool enabled = !delegate->isAudioEnabled();
+    setMicrophone(enabled);
     personToggledAudio = true;
     log(AnalyticsEvent::videochatMicrophoneToggle(enabled));
     setAudioButtonImage(enabled);
+}
+
+void VideochatViewController::setMicrophone(bool on)
+{
+    // Through the call system, so that its window's Mute shows the same.
+    if (!transfer || !transfer->videochat || !ProviderDelegate::shared().setMuted(transfer->videochat->chatID, !on))
+        delegate->setAudioEnabled(on);
 }
 
 void VideochatViewController::onTapVideoToggle()
@@ -632,7 +640,7 @@ void VideochatViewController::subscriberVideoEnabled()
 void VideochatViewController::muteForMissingMicrophone()
 {
     setAudioButtonImage(false);
-    delegate->setAudioEnabled(false);
+    setMicrophone(false);
     if (microphoneCheck)
         return;
     // A microphone can become usable during the call (another program lets it go, one is plugged in, access is
@@ -649,7 +657,7 @@ void VideochatViewController::switchOnMicrophoneIfUsable()
         if (!enabledMicrophonePermission())
             return;
         setAudioButtonImage(true);
-        delegate->setAudioEnabled(true);
+        setMicrophone(true);
     }
     microphoneCheck->cancel();
     microphoneCheck.reset();

@@ -125,6 +125,8 @@ public:
     void onTapScreen();
     // Muted while no microphone can be used; switched on once one can, unless the person chose meanwhile.
     void muteForMissingMicrophone();
+    // Switches the call's microphone, as the call system's own Mute would.
+    void setMicrophone(bool on);
     void switchOnMicrophoneIfUsable();
     // A press where a control sits or slides to while the bar is not fully shown: the bar comes back and the control
     // acts.

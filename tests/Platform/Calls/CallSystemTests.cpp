@@ -2,6 +2,7 @@
 #include "Platform/Calls/CallWindow.h"
 #include "Platform/Calls/Ringtone.h"
 #include "Platform/UI/UIFont.h"
+#include "Platform/UI/UIWindow.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
 
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -57,7 +59,7 @@ protected:
 
 } // namespace
 
-// The phone's order: answer or start, then audio on; end, then audio off once no call is left. One call is up at a
+// The phone's order: answer or start, then audio on; end, then audio off once no call is up. One call is up at a
 // time: answering or placing another ends it first.
 TEST_F(CallSystemTest, CallbacksKeepThePhonesOrder)
 {
@@ -69,7 +71,8 @@ TEST_F(CallSystemTest, CallbacksKeepThePhonesOrder)
     const QUuid bo = report("bo");
     EXPECT_EQ(system.ringingCall()->uuid, bo);
     ASSERT_TRUE(system.answer(bo));
-    EXPECT_EQ(delegate.log, (QStringList{"end ada", "answer bo"}));
+    EXPECT_EQ(delegate.log, (QStringList{"end ada", "audio off", "answer bo", "audio on"}))
+        << "the call answered in place of the one that was up is told its sound has started";
 
     delegate.log.clear();
     const QUuid out = QUuid::createUuid();
@@ -104,6 +107,12 @@ TEST_F(CallSystemTest, RefusalsAndReportedEnds)
     EXPECT_EQ(system.call(ada)->state, Platform::CallSystem::State::ringing);
     EXPECT_FALSE(system.end(ada));
     delegate.refuse = false;
+    // The app's mute of a call that rings, or of none, is refused without an action.
+    std::optional<std::optional<QString>> muted;
+    system.requestSetMuted(ada, true, [&](std::optional<QString> e) { muted = e; });
+    ASSERT_TRUE(waitUntil([&] { return muted.has_value(); }));
+    EXPECT_TRUE(muted->has_value());
+    EXPECT_FALSE(system.call(ada)->muted);
     delegate.log.clear();
     system.reportCallEnded(ada, Platform::CallEndedReason::failed);
     EXPECT_TRUE(system.calls().isEmpty());
@@ -116,9 +125,11 @@ TEST_F(CallSystemTest, CallWindowRingsAndListsCalls)
 {
     EXPECT_FALSE(Platform::Ringtone::wav().isEmpty());
     EXPECT_TRUE(Platform::Ringtone::wav().startsWith("RIFF"));
+    // The app's words, the mute's longer one shown after the call's row was measured.
+    const Platform::CallWindowTexts texts{"Answer", "Decline", "Mute Audio", "Unmute Audio", "End Call"};
     for (const double scale : {1.0, 2.0}) {
         UIFont::setFontScale(scale);
-        Platform::CallWindow window(system);
+        Platform::CallWindow window(system, texts);
         const QUuid uuid = report("Ingrid Halvorsen");
         QCoreApplication::processEvents();
         ASSERT_TRUE(window.isVisible());
@@ -129,24 +140,31 @@ TEST_F(CallSystemTest, CallWindowRingsAndListsCalls)
         window.findChild<QPushButton *>("answer")->click();
         EXPECT_FALSE(window.ringtone().isRinging());
         EXPECT_EQ(system.call(uuid)->state, Platform::CallSystem::State::active);
+        // The row made for the answered call, and its Mute's words once they change, are measured with the
+        // window: nothing in it is cut short.
+        const auto wholeButtons = [&](const char *when) {
+            QCoreApplication::processEvents();
+            for (QWidget *shown : std::initializer_list<QWidget *>{window.findChild<QPushButton *>("mute"),
+                                                                   window.findChild<QPushButton *>("end")}) {
+                ASSERT_TRUE(shown);
+                EXPECT_GE(shown->width(), shown->sizeHint().width()) << scale << " " << when;
+                EXPECT_TRUE(window.rect().contains(QRect(shown->mapTo(&window, QPoint()), shown->size())))
+                    << scale << " " << when;
+            }
+        };
+        wholeButtons("answered");
         QPushButton *mute = window.findChild<QPushButton *>("mute");
         ASSERT_TRUE(mute);
         mute->click();
         EXPECT_TRUE(system.call(uuid)->muted);
-        EXPECT_EQ(mute->text(), "Unmute") << "the call's row stays and shows its state";
+        EXPECT_EQ(mute->text(), texts.unmute) << "the call's row stays and shows its state";
+        wholeButtons("muted");
         mute->click();
         EXPECT_FALSE(system.call(uuid)->muted);
-        EXPECT_EQ(mute->text(), "Mute");
+        EXPECT_EQ(mute->text(), texts.mute);
         mute->click();
         QCoreApplication::processEvents();
         TestScreenshots::save(QStringLiteral("call-window-in-call-%1").arg(scale, 0, 'f', 1), &window);
-        // The row made for the answered call is measured with the window: nothing in it is cut short.
-        for (QWidget *shown : std::initializer_list<QWidget *>{window.findChild<QPushButton *>("mute"),
-                                                               window.findChild<QPushButton *>("end")}) {
-            ASSERT_TRUE(shown);
-            EXPECT_GE(shown->width(), shown->sizeHint().width()) << scale;
-            EXPECT_TRUE(window.rect().contains(QRect(shown->mapTo(&window, QPoint()), shown->size()))) << scale;
-        }
         window.findChild<QPushButton *>("end")->click();
         EXPECT_FALSE(window.isVisible());
     }
@@ -157,4 +175,109 @@ TEST_F(CallSystemTest, CallWindowRingsAndListsCalls)
     window.findChild<QPushButton *>("decline")->click();
     EXPECT_TRUE(system.calls().isEmpty());
     EXPECT_FALSE(window.ringtone().isRinging());
+}
+
+// The call window kept on top and the app's call window never cover each other on a 1280x1024 screen, wherever the
+// app's window stands: the call window takes a clear corner (the app's window stays as the person left it), and
+// where none is clear the app's window moves aside, shrinking only where it cannot fit. The window's own size at
+// font scale 1.0 and 2.0, with a call up and ringing.
+TEST_F(CallSystemTest, CallWindowAndAnAppWindowArePlacedApartOnTheScreen)
+{
+    const QRect area(0, 0, 1280, 1024);
+    const QRect mainWindow(900, 0, 380, 700);
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        Platform::CallWindow window(system);
+        const QUuid uuid = report("Ingrid Halvorsen");
+        QCoreApplication::processEvents();
+        const QSize ringing = window.frameGeometry().size();
+        ASSERT_TRUE(system.answer(uuid));
+        QCoreApplication::processEvents();
+        const QSize inCall = window.frameGeometry().size();
+        for (const QSize &size : {ringing, inCall}) {
+            const struct {
+                const char *where;
+                QRect app;
+                bool stays;
+            } cases[] = {
+                {"top centre", QRect(240, 0, 800, 640), true},
+                {"top right", QRect(480, 0, 800, 640), true},
+                {"left, full height", QRect(0, 0, 760, 1024), true},
+                {"centre, over every corner", QRect(200, 100, 880, 824), false},
+                {"whole screen", area, false},
+            };
+            for (const auto &c : cases) {
+                const auto where = QStringLiteral("%1 at %2, %3x%4")
+                                       .arg(QLatin1String(c.where))
+                                       .arg(scale)
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .toStdString();
+                const Platform::CallWindowPlacement placed = Platform::CallWindow::placedApart(
+                    area, QRect(QPoint(2000, 0), size), c.app, QSize(320, 480), {mainWindow});
+                EXPECT_EQ(placed.callWindow.size(), size) << where;
+                EXPECT_TRUE(area.contains(placed.callWindow)) << where;
+                EXPECT_TRUE(area.contains(placed.appWindow)) << where;
+                EXPECT_FALSE(placed.callWindow.intersects(placed.appWindow)) << where;
+                EXPECT_EQ(placed.appWindow == c.app, c.stays) << where;
+                const bool fitsWhole =
+                    area.width() - size.width() >= c.app.width() || area.height() - size.height() >= c.app.height();
+                if (fitsWhole) {
+                    EXPECT_EQ(placed.appWindow.size(), c.app.size()) << where << ": it fits whole";
+                } else {
+                    EXPECT_TRUE(placed.appWindow.width() >= 320 && placed.appWindow.height() >= 480) << where;
+                }
+                if (c.stays) {
+                    EXPECT_FALSE(placed.callWindow.intersects(mainWindow)) << where << ": a corner clear of both";
+                }
+            }
+        }
+        // Where it stands, clear of the app's window, it stays.
+        const QRect kept(QPoint(0, 700), inCall);
+        EXPECT_EQ(Platform::CallWindow::placedApart(area, kept, QRect(240, 0, 800, 640)).callWindow, kept);
+        system.end(uuid);
+    }
+    UIFont::setFontScale(1.0);
+}
+
+// The app's call window that opens while the call window is up, and the call window that comes up over an app's
+// window already open, are placed apart on the screen, whichever comes first.
+TEST_F(CallSystemTest, TheWindowsArePlacedApartWhicheverOpensFirst)
+{
+    const struct {
+        bool appFirst;
+        QSize size;
+        bool atRightEdge;
+    } cases[] = {{false, QSize(800, 600), false}, {true, QSize(800, 600), false}, {true, QSize(400, 700), true}};
+    for (const auto &[appFirst, size, atRightEdge] : cases) {
+        Platform::CallWindow window(system);
+        auto app = std::make_shared<UIWindow>(UIWindow::Desktop{size, QStringLiteral("call")});
+        const QRect screen = app->widget()->screen()->availableGeometry();
+        app->widget()->move(atRightEdge ? QPoint(screen.right() - size.width() - 8, screen.top()) : screen.topLeft());
+        if (appFirst)
+            app->makeKeyAndVisible();
+        const QUuid uuid = report("Ingrid Halvorsen");
+        QCoreApplication::processEvents();
+        // Placed before the window manager has framed it, with the frame it gave the app's window.
+        if (appFirst) {
+            EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry())) << "ringing";
+        }
+        ASSERT_TRUE(system.answer(uuid));
+        if (!appFirst)
+            app->makeKeyAndVisible();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window.isVisible() && app->widget()->isVisible());
+        const QRect area = window.screen()->availableGeometry();
+        const auto text = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+        };
+        EXPECT_FALSE(window.frameGeometry().intersects(app->widget()->frameGeometry()))
+            << appFirst << " " << text(window.frameGeometry()) << " " << text(app->widget()->frameGeometry());
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << appFirst << " " << text(window.frameGeometry());
+        // Placed by the app even where it stood already (the top left corner), so that the window manager does not
+        // place it by its own rules.
+        EXPECT_TRUE(window.testAttribute(Qt::WA_Moved)) << appFirst;
+        system.end(uuid);
+        app->setHidden(true);
+    }
 }

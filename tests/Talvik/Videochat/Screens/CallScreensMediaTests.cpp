@@ -317,3 +317,41 @@ TEST_F(CallScreensThroughMedia, RecordingWithTheTabletsConsentAndTheTabletHangin
     settle();
     EXPECT_LE(sent("/videochat/end").size(), ends + 1) << "at most the app's own end of the call";
 }
+
+// The tablet calls again while its last call is still up here (its end still on its way): answered, the new call
+// ends the old one with one hang-up and shows the tablet's picture, and so does the next call, placed as soon as that
+// one has ended.
+TEST_F(CallScreensThroughMedia, ATabletCallAnsweredInPlaceOfTheCallThatWasUpShowsItsPicture)
+{
+    calls->screens = true;
+    const auto showsTheTablet = [](const QString &chat) {
+        return waitUntil(
+            [&] {
+                const VideochatViewController *shown = inCall();
+                if (!shown || !shown->subscriberView || !shown->transfer || !shown->transfer->videochat
+                    || shown->transfer->videochat->chatID != chat)
+                    return false;
+                const QImage seen = shown->subscriberView->grab().toImage();
+                return !seen.isNull() && near(seen.pixelColor(seen.width() / 2, seen.height() / 2), tabletColour);
+            },
+            30s);
+    };
+    const QString first = tabletCalls();
+    press("answer");
+    ASSERT_TRUE(showsTheTablet(first));
+
+    const QString second = tabletCalls();
+    press("answer");
+    EXPECT_TRUE(showsTheTablet(second)) << "the call answered in place of the one that was up";
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/end"), 1));
+    ASSERT_EQ(sent("/videochat/end").size(), 1);
+    EXPECT_EQ(sent("/videochat/end").first().value("fields").toObject().value("chat_id").toString(), first);
+
+    press("end");
+    ASSERT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !inCall(); }));
+    const QString third = tabletCalls();
+    press("answer");
+    EXPECT_TRUE(showsTheTablet(third)) << "the next call";
+    press("end");
+    EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty() && !inCall(); }));
+}

@@ -2,7 +2,9 @@
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Module/Notification/NotificationName.h"
 #include "Platform/UI/UIScreen.h"
+#include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Gradient/BackgroundGradableView.h"
+#include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/Videochat/CallNotificationNames.h"
 #include "Talvik/Videochat/OpenTokNotificationNames.h"
 #include "Talvik/Videochat/Screens/VideochatFeedbackHandOff.h"
@@ -10,6 +12,7 @@
 #include "Talvik/Videochat/Screens/VideochatOutgoingStoryboard.h"
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
 #include "Talvik/Videochat/VideochatCalls.h"
+#include "Talvik/Videochat/VideochatMedia.h"
 #include "tests/Talvik/Videochat/Screens/CallScreenFixture.h"
 #include "tests/support/BackendUsers.h"
 
@@ -219,6 +222,27 @@ TEST_P(OutgoingCall, RingingScreenReactsOnlyToItsOwnCall)
         settle();
         EXPECT_FALSE(ProviderDelegate::shared().endCallReason.has_value());
     }
+}
+
+// While the tablet rings, the screen's Mute and the call window's show one state.
+TEST_P(OutgoingCall, MuteWhileRingingIsOneStateWithTheCallWindow)
+{
+    if (GetParam() != 1.0)
+        GTEST_SKIP() << "behaviour, not looks";
+    ring(tabletUser(backend));
+    ASSERT_EQ(system.calls().size(), 1);
+    const QUuid uuid = system.calls().first().uuid;
+    // Call control's media is the screen's, as in the app.
+    ProviderDelegate::shared().openTokDelegate = std::make_shared<OpenTokSessionControl>(delegate());
+    const bool startedOn = delegate()->isAudioEnabled();
+    screen()->toggleAudioButton->click();
+    settle();
+    EXPECT_EQ(system.call(uuid)->muted, startedOn) << "the screen's Mute reaches the call window";
+    EXPECT_EQ(delegate()->isAudioEnabled(), !startedOn);
+    ASSERT_TRUE(system.setMuted(uuid, !startedOn));
+    settle();
+    EXPECT_EQ(delegate()->isAudioEnabled(), startedOn) << "the call window's Mute reaches the screen";
+    EXPECT_EQ(screen()->toggleAudioLabel->text().toStdString(), startedOn ? "Mute Audio" : "Unmute Audio");
 }
 
 // End Call while the tablet rings: the call ends with the reason cancel (its own end only), the poll stops, and the

@@ -9,6 +9,7 @@
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
 #include "Platform/Calls/CallSystem.h"
+#include "Platform/Calls/CallWindow.h"
 #include "Platform/Calls/CaptureAuthorization.h"
 #include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Services/ScreenSaverInhibitor.h"
@@ -33,9 +34,11 @@
 #include "Talvik/Videochat/Screens/VideochatNavigationController.h"
 #include "Talvik/Videochat/Screens/VideochatStoryboard.h"
 #include "Talvik/Videochat/Screens/VideochatViewController.h"
+#include "Talvik/Videochat/VideochatMedia.h"
 #include "tests/e2e-support/DesktopNotices.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
+#include "tests/support/CallWindowButtons.h"
 #include "tests/support/FakeVideoClient.h"
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/NetworkLog.h"
@@ -625,6 +628,47 @@ TEST_F(VideochatScreen, AMicrophoneThatBecomesUsableMidCallComesOn)
     Platform::DateFormatEnvironment::advance(10s);
     settle();
     EXPECT_FALSE(delegate->isAudioEnabled());
+}
+
+// A call has one mute state: the call window's Mute and the screen's each change it and both show it, also when the
+// app mutes the call itself for want of a microphone and switches it on again once one can be used.
+TEST_F(VideochatScreen, MuteFromEitherWindowShowsInTheOther)
+{
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+    microphone = CaptureAuthorizationStatus::denied;
+    connectCall(true);
+    ProviderDelegate &provider = ProviderDelegate::shared();
+    const QUuid uuid = provider.chats.last().callUUID;
+    provider.callManager().start(Call{uuid, QStringLiteral("Grandma")});
+    provider.openTokDelegate = std::make_shared<OpenTokSessionControl>(delegate);
+    Platform::CallWindow window(system);
+    open(transferFor(true), false);
+    subscribeTablet();
+    const auto windowMute = [&] { return window.findChild<QPushButton *>(QStringLiteral("mute")); };
+    ASSERT_TRUE(windowMute());
+    const auto showsMuted = [&](bool muted, const char *when) {
+        settle();
+        EXPECT_EQ(system.call(uuid)->muted, muted) << when;
+        EXPECT_EQ(delegate->isAudioEnabled(), !muted) << when;
+        EXPECT_EQ(windowMute()->text().toStdString(), muted ? "Unmute" : "Mute") << when;
+        EXPECT_EQ(screen->toggleAudioLabel->text().toStdString(), muted ? "Unmute Audio" : "Mute Audio") << when;
+    };
+    showsMuted(true, "no microphone");
+    microphone = CaptureAuthorizationStatus::authorized;
+    Platform::DateFormatEnvironment::advance(3s);
+    showsMuted(false, "the microphone came");
+
+    const struct {
+        const char *where;
+        bool muted;
+    } presses[] = {{"window", true}, {"screen", false}, {"screen", true}, {"window", false}};
+    for (const auto &press : presses) {
+        if (QLatin1String(press.where) == QLatin1String("window"))
+            pressCallButton(window, "mute");
+        else
+            screen->toggleAudioButton->click();
+        showsMuted(press.muted, press.where);
+    }
 }
 
 // A call whose session failed before the screen came closes at once.

@@ -79,14 +79,25 @@ protected:
 constexpr int symbolSide = 24;
 constexpr double maximumSymbolGrowth = 1.5;
 
+int scaledSymbolSide()
+{
+    return qRound(symbolSide * std::clamp(UIFont::fontScale(), 1.0, maximumSymbolGrowth));
+}
+
 QFont itemFont()
 {
     return UIFont::preferredFont(UIFont::TextStyle::caption1);
 }
 
-int scaledSymbolSide()
+// A symbol drawn as a character is as large as the symbols drawn as pictures beside it.
+QFont itemFont(const UIBarButtonItem &item)
 {
-    return qRound(symbolSide * std::clamp(UIFont::fontScale(), 1.0, maximumSymbolGrowth));
+    QFont font = itemFont();
+    if (item.isSymbolCharacter())
+        font.setPixelSize(scaledSymbolSide());
+    if (item.style() == UIBarButtonItem::Style::done)
+        font.setWeight(QFont::DemiBold);
+    return font;
 }
 
 // The title's room from the items either side: a picture or word right beside it would read as touching it.
@@ -459,10 +470,7 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
         button->setToolTip(item.accessibilityLabel());
     };
     name(*item);
-    QFont font = itemFont();
-    if (item->style() == UIBarButtonItem::Style::done)
-        font.setWeight(QFont::DemiBold);
-    button->setFont(font);
+    button->setFont(itemFont(*item));
     const QColor color = item->tintColor().isValid() ? item->tintColor() : tint;
     // A colour for every state would paint a disabled item as an enabled one: it gets its own, paler one.
     QColor paler = color;
@@ -478,6 +486,7 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
     // A title, image, name or enabled state set after the bar was built shows at once.
     connect(item.get(), &UIBarButtonItem::changed, button, [button, weak, name]() {
         if (auto locked = weak.lock()) {
+            button->setFont(itemFont(*locked));
             button->setText(locked->title());
             button->setIcon(locked->image());
             button->setToolButtonStyle(locked->image().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);

@@ -287,9 +287,9 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
     AppFeatures::shared().usage = realUsage;
 }
 
-// While the first page loads, the spinner keeps its own size in the middle of the page's area. A page that fails
-// stops it, leaves one log line and shows the red "Unable to load this page"; the page that was not signed in stays
-// hidden.
+// While the first page loads, the spinner keeps its own size, grown with the text, in the middle of the page's area.
+// A page that fails stops it, leaves one log line and shows the red "Unable to load this page"; the page that was not
+// signed in stays hidden.
 TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
 {
     AppFeatures::shared().contacts->loadContacts(*Account::current());
@@ -307,6 +307,8 @@ TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
     ASSERT_TRUE(waitUntil([&] { return spinner->isVisible(); }));
     settle();
     EXPECT_EQ(spinner->size(), spinner->sizeHint());
+    // As large as the texts make it, beside the usual spinner's size.
+    EXPECT_EQ(spinner->width(), qRound(UIActivityIndicatorView().sizeHint().width() * GetParam()));
     EXPECT_LE((spinner->geometry().center() - dashboard->webViewContainerView->rect().center()).manhattanLength(), 2);
     TestScreenshots::save(shot("dashboard-3-loading"));
 

@@ -43,13 +43,20 @@ class BarButton final : public QToolButton {
 public:
     using QToolButton::QToolButton;
 
+    // Shows a symbol as a character: as much room as a symbol drawn as a picture, unless the character takes more.
+    bool symbolCharacter = false;
+
     QSize sizeHint() const override
     {
         const QFontMetrics metrics = fontMetrics();
         QSize contents;
         if (toolButtonStyle() != Qt::ToolButtonTextOnly)
             contents = iconSize();
-        if (toolButtonStyle() != Qt::ToolButtonIconOnly) {
+        if (symbolCharacter) {
+            contents = iconSize()
+                           .expandedTo(metrics.tightBoundingRect(text()).size())
+                           .expandedTo(QSize(metrics.horizontalAdvance(text()), 0));
+        } else if (toolButtonStyle() != Qt::ToolButtonIconOnly) {
             const QSize text = metrics.size(Qt::TextShowMnemonic, this->text());
             contents = QSize(std::max(contents.width(), barTextWidth(metrics, this->text())),
                              std::max(contents.height(), text.height()));
@@ -471,6 +478,7 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
     };
     name(*item);
     button->setFont(itemFont(*item));
+    button->symbolCharacter = item->isSymbolCharacter();
     const QColor color = item->tintColor().isValid() ? item->tintColor() : tint;
     // A colour for every state would paint a disabled item as an enabled one: it gets its own, paler one.
     QColor paler = color;
@@ -487,6 +495,7 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
     connect(item.get(), &UIBarButtonItem::changed, button, [button, weak, name]() {
         if (auto locked = weak.lock()) {
             button->setFont(itemFont(*locked));
+            button->symbolCharacter = locked->isSymbolCharacter();
             button->setText(locked->title());
             button->setIcon(locked->image());
             button->setToolButtonStyle(locked->image().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);

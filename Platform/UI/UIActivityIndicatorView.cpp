@@ -1,5 +1,7 @@
 #include "Platform/UI/UIActivityIndicatorView.h"
 
+#include "Platform/UI/UIFont.h"
+
 #include <QPainter>
 #include <QTimer>
 
@@ -25,7 +27,15 @@ UIActivityIndicatorView::UIActivityIndicatorView(Style style, QWidget *parent)
 
 QSize UIActivityIndicatorView::sizeHint() const
 {
-    return style == Style::large ? QSize(37, 37) : QSize(20, 20);
+    const int side = style == Style::large ? 37 : 20;
+    const int shown = growsWithText ? UIFont::scaledLength(side) : side;
+    return {shown, shown};
+}
+
+void UIActivityIndicatorView::setGrowsWithText(bool grows)
+{
+    growsWithText = grows;
+    updateGeometry();
 }
 
 void UIActivityIndicatorView::startAnimating()

@@ -21,6 +21,9 @@ public:
     void setHidesWhenStopped(bool hides);
     QColor color() const { return tint; }
     void setColor(const QColor &color);
+    // A spinner that stands alone among texts (a page loading) grows with the person's text size as they do; one on
+    // a picture keeps its size.
+    void setGrowsWithText(bool grows);
 
     QSize sizeHint() const override;
 
@@ -32,5 +35,6 @@ private:
     QTimer *timer = nullptr;
     int step = 0;
     bool hidesStopped = true;
+    bool growsWithText = false;
     QColor tint = QColor(0x8e, 0x8e, 0x93);
 };

@@ -141,6 +141,7 @@ UIBarButtonItem::UIBarButtonItem(SystemItem item, std::function<void()> action)
         text.clear();
     else if (text.size() == 1)
         icon = QIcon();
+    symbolCharacter = icon.isNull() && text.size() == 1;
 }
 
 UIBarButtonItem::UIBarButtonItem(QWidget *customView)
@@ -161,6 +162,7 @@ UIBarButtonItem::~UIBarButtonItem() = default;
 void UIBarButtonItem::setTitle(const QString &title)
 {
     text = title;
+    symbolCharacter = false;
     emit changed();
 }
 

@@ -40,6 +40,8 @@ public:
 
     QString title() const { return text; }
     void setTitle(const QString &title);
+    // The title is a system item's symbol, drawn as a character where the desktop has no picture for it.
+    bool isSymbolCharacter() const { return symbolCharacter; }
     QIcon image() const { return icon; }
     void setImage(const QIcon &image);
     // What the item does, in words: the tooltip and accessible name of a picture shown alone. A system item has
@@ -84,6 +86,7 @@ private:
     QPointer<QWidget> shown;
     bool enabled = true;
     bool flexible = false;
+    bool symbolCharacter = false;
     int fixedWidth = 0;
     QColor tint;
     std::function<void()> handler;

@@ -43,13 +43,20 @@ class BarButton final : public QToolButton {
 public:
     using QToolButton::QToolButton;
 
+    // Shows a symbol as a character: as much room as a symbol drawn as a picture, unless the character takes more.
+    bool symbolCharacter = false;
+
     QSize sizeHint() const override
     {
         const QFontMetrics metrics = fontMetrics();
         QSize contents;
         if (toolButtonStyle() != Qt::ToolButtonTextOnly)
             contents = iconSize();
-        if (toolButtonStyle() != Qt::ToolButtonIconOnly) {
+        if (symbolCharacter) {
+            contents = iconSize()
+                           .expandedTo(metrics.tightBoundingRect(text()).size())
+                           .expandedTo(QSize(metrics.horizontalAdvance(text()), 0));
+        } else if (toolButtonStyle() != Qt::ToolButtonIconOnly) {
             const QSize text = metrics.size(Qt::TextShowMnemonic, this->text());
             contents = QSize(std::max(contents.width(), barTextWidth(metrics, this->text())),
                              std::max(contents.height(), text.height()));
@@ -79,14 +86,25 @@ protected:
 constexpr int symbolSide = 24;
 constexpr double maximumSymbolGrowth = 1.5;
 
+int scaledSymbolSide()
+{
+    return qRound(symbolSide * std::clamp(UIFont::fontScale(), 1.0, maximumSymbolGrowth));
+}
+
 QFont itemFont()
 {
     return UIFont::preferredFont(UIFont::TextStyle::caption1);
 }
 
-int scaledSymbolSide()
+// A symbol drawn as a character is as large as the symbols drawn as pictures beside it.
+QFont itemFont(const UIBarButtonItem &item)
 {
-    return qRound(symbolSide * std::clamp(UIFont::fontScale(), 1.0, maximumSymbolGrowth));
+    QFont font = itemFont();
+    if (item.isSymbolCharacter())
+        font.setPixelSize(scaledSymbolSide());
+    if (item.style() == UIBarButtonItem::Style::done)
+        font.setWeight(QFont::DemiBold);
+    return font;
 }
 
 // The title's room from the items either side: a picture or word right beside it would read as touching it.
@@ -459,10 +477,8 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
         button->setToolTip(item.accessibilityLabel());
     };
     name(*item);
-    QFont font = itemFont();
-    if (item->style() == UIBarButtonItem::Style::done)
-        font.setWeight(QFont::DemiBold);
-    button->setFont(font);
+    button->setFont(itemFont(*item));
+    button->symbolCharacter = item->isSymbolCharacter();
     const QColor color = item->tintColor().isValid() ? item->tintColor() : tint;
     // A colour for every state would paint a disabled item as an enabled one: it gets its own, paler one.
     QColor paler = color;
@@ -478,6 +494,8 @@ QWidget *UINavigationBar::widgetFor(const std::shared_ptr<UIBarButtonItem> &item
     // A title, image, name or enabled state set after the bar was built shows at once.
     connect(item.get(), &UIBarButtonItem::changed, button, [button, weak, name]() {
         if (auto locked = weak.lock()) {
+            button->setFont(itemFont(*locked));
+            button->symbolCharacter = locked->isSymbolCharacter();
             button->setText(locked->title());
             button->setIcon(locked->image());
             button->setToolButtonStyle(locked->image().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);

@@ -6,6 +6,7 @@
 #include "Platform/UI/UIWindow.h"
 
 #include <QApplication>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
@@ -30,6 +31,16 @@ public:
     }
 
 protected:
+    // The first web view remakes the native window of a window shown without OpenGL (readying it at start would load
+    // the OpenGL driver in every run). Qt asks the remade window only for the place the program itself last gave:
+    // the place the desktop or the person gave it is kept by marking it as the program's own.
+    void moveEvent(QMoveEvent *event) override
+    {
+        QWidget::moveEvent(event);
+        if (isVisible())
+            setAttribute(Qt::WA_Moved);
+    }
+
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);

@@ -79,8 +79,7 @@ void UITabBar::setItems(const std::vector<UITabBarItem *> &items)
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setIconSize(QSize(26, 26));
-        // Every tab has an equal share of the bar, however long its title: a wide title gives up its room, never
-        // its neighbour's.
+        // The tabs share the bar as refresh() sets their stretches, not by what their titles ask.
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         button->setObjectName(QStringLiteral("tab%1").arg(i));
         connect(button, &QToolButton::clicked, this, [this, i]() { emit tapped(int(i)); });
@@ -122,17 +121,41 @@ QToolButton *UITabBar::buttonAt(int index) const
 
 void UITabBar::refresh()
 {
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        UITabBarItem *item = entries[i];
-        const bool on = int(i) == selected;
+    std::vector<QString> texts;
+    for (UITabBarItem *item : entries) {
         QString text = item->title();
         if (!item->badgeValue().isEmpty())
             text += QStringLiteral(" \u25cf") + item->badgeValue();
+        texts.push_back(text);
+    }
+    // Every tab has an equal share of the bar while each title fits its share at the person's text size. Where one
+    // does not, the tabs share the bar by their titles' widths, so that every title keeps that size; only where even
+    // that is too little room does a title too wide for an equal share give up its enlargement.
+    QFont scaled = titleFont;
+    scaled.setPixelSize(scaledTitlePixels());
+    const QFontMetrics scaledMetrics(scaled);
+    const int share = buttons.empty() ? width() : width() / int(buttons.size());
+    std::vector<int> needs;
+    int needed = 0;
+    bool allFit = true;
+    for (const QString &text : texts) {
+        // A pixel more than the title's room: the bar's width divided by the titles' shares rounds down.
+        const int need = scaledMetrics.horizontalAdvance(text) + 2 * titleSideGap + 1;
+        needs.push_back(need);
+        needed += need;
+        allFit = allFit && need <= share;
+    }
+    const bool byTitles = !allFit && needed <= width();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        UITabBarItem *item = entries[i];
+        const bool on = int(i) == selected;
+        const QString &text = texts[i];
+        row->setStretchFactor(buttons[i], byTitles ? needs[i] : 1);
         buttons[i]->setText(text);
         buttons[i]->setIcon(on ? item->selectedImage() : item->image());
         // The size is measured and drawn with the one font, so that a title measured to fit is drawn so.
         QFont font = titleFont;
-        font.setPixelSize(fittedTitlePixels(text));
+        font.setPixelSize(allFit || byTitles ? scaledTitlePixels() : fittedTitlePixels(text));
         if (buttons[i]->font() != font)
             buttons[i]->setFont(font);
         const QString sheet =

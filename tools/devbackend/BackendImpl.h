@@ -194,6 +194,7 @@ struct Server::Impl {
     void addUserRoutes();
     void addGameRoutes();
     void addSettingsRoutes();
+    void addAdminTestPages(const QString &base);
     void addControlRoutes();
     void addVideochatRoutes();
     std::shared_ptr<void> videochatRoutes;

@@ -35,6 +35,8 @@
 //   /_control/registration  {"config": {...}}                  values /device/register reports in "config" from now
 //                                                              on, over the defaults (a null value removes the key)
 //   /_control/link_error    {"link_id", "error"?}              the link's error ("expired", ...; none clears it)
+//
+// With it the admin pages have one more, for tests only: /admin/<tablet user>/checks (see SettingsRoutes.cpp).
 #include "tools/devbackend/BackendImpl.h"
 #include "tools/devbackend/MediaTools.h"
 #include "tools/devbackend/Seed.h"

@@ -62,6 +62,42 @@ QByteArray challengeOf(const QString &verifier)
 
 } // namespace
 
+// What the tests do on an admin page, on a page of the admin host that the admin page does not link and that only a
+// backend with the control interface serves: a question the page asks, a frame of another host that asks one too,
+// and the app's screens linked from a frame of the admin host and from one of another host. The page notes the
+// origin of a frame's last click, and keeps a value in its storage.
+void Server::Impl::addAdminTestPages(const QString &base)
+{
+    route(base + QStringLiteral("checks"), Auth::none, [this](Call &) {
+        const QString other = QStringLiteral("http://localhost:%1").arg(port);
+        return page(200, QStringLiteral("<!doctype html><title>Checks</title>"
+                                        "<p><button id=\"ask\" onclick=\"document.title = confirm('Remove this "
+                                        "photo?') ? 'yes' : 'no'\">Remove a photo</button></p>"
+                                        "<iframe id=\"frame\" src=\"%1/admin-frame\"></iframe>"
+                                        "<p><iframe id=\"own-links\" src=\"/admin-links?to=settings\"></iframe>"
+                                        "<iframe id=\"other-links\" src=\"%1/admin-links?to=profile\"></iframe>"
+                                        "</p>"
+                                        "<script>localStorage.setItem('seen', 'checks');"
+                                        "addEventListener('message', e => { document.body.dataset.clicked = "
+                                        "e.origin; });</script>")
+                             .arg(other));
+    });
+    // A frame of another host, which may not ask the person anything.
+    route(QStringLiteral("/admin-frame"), Auth::none, [](Call &) {
+        return page(200, QStringLiteral("<!doctype html><title>Frame</title>"
+                                        "<script>document.title = confirm('From a frame') ? 'yes' : 'no';</script>"));
+    });
+    route(QStringLiteral("/admin-links"), Auth::none, [](Call &c) {
+        const QString screen = c.text(QStringLiteral("to")) == QLatin1String("profile") ? QStringLiteral("profile")
+                                                                                        : QStringLiteral("settings");
+        return page(200, QStringLiteral("<!doctype html><title>Links</title>"
+                                        "<style>body { margin: 0; } a { display: block; height: 100vh; }</style>"
+                                        "<a id=\"framed\" target=\"_blank\" href=\"lorvane://nativeopen/%1\" "
+                                        "onclick=\"parent.postMessage('clicked', '*')\">%1</a>")
+                             .arg(screen));
+    });
+}
+
 void Server::Impl::addSettingsRoutes()
 {
     // Admin web dashboard ---------------------------------------------------------------------------------------
@@ -93,18 +129,7 @@ void Server::Impl::addSettingsRoutes()
                                         "<a id=\"app-usage\" target=\"_blank\" "
                                         "href=\"lorvane://nativeopen/usage\">Tablet usage</a> "
                                         "<a id=\"app-profile\" target=\"_blank\" "
-                                        "href=\"lorvane://nativeopen/profile\">My profile</a></p>"
-                                        "<p><button id=\"ask\" onclick=\"document.title = confirm('Remove this "
-                                        "photo?') ? 'yes' : 'no'\">Remove a photo</button></p>"
-                                        "<iframe id=\"frame\" src=\"%2/admin-frame\"></iframe>"
-                                        // The app's screens linked from a frame of this host and of another one:
-                                        // only this host's open. The page notes the origin of a frame's last click.
-                                        "<p><iframe id=\"own-links\" src=\"/admin-links?to=settings\"></iframe>"
-                                        "<iframe id=\"other-links\" src=\"%2/admin-links?to=profile\"></iframe>"
-                                        "</p>"
-                                        "<script>localStorage.setItem('seen', 'dashboard');"
-                                        "addEventListener('message', e => { document.body.dataset.clicked = "
-                                        "e.origin; });</script>")
+                                        "href=\"lorvane://nativeopen/profile\">My profile</a></p>")
                              .arg(base, other));
     });
     for (const char *name : {"settings", "usage", "feedback"}) {
@@ -113,21 +138,8 @@ void Server::Impl::addSettingsRoutes()
             return page(200, QStringLiteral("<!doctype html><title>%1</title><h1>%1</h1>").arg(title));
         });
     }
-    // A frame of another host, which may not ask the person anything.
-    route(QStringLiteral("/admin-frame"), Auth::none, [](Call &) {
-        return page(200, QStringLiteral("<!doctype html><title>Frame</title>"
-                                        "<script>document.title = confirm('From a frame') ? 'yes' : 'no';</script>"));
-    });
-
-    route(QStringLiteral("/admin-links"), Auth::none, [](Call &c) {
-        const QString screen = c.text(QStringLiteral("to")) == QLatin1String("profile") ? QStringLiteral("profile")
-                                                                                        : QStringLiteral("settings");
-        return page(200, QStringLiteral("<!doctype html><title>Links</title>"
-                                        "<style>body { margin: 0; } a { display: block; height: 100vh; }</style>"
-                                        "<a id=\"framed\" target=\"_blank\" href=\"lorvane://nativeopen/%1\" "
-                                        "onclick=\"parent.postMessage('clicked', '*')\">%1</a>")
-                             .arg(screen));
-    });
+    if (options.testControl)
+        addAdminTestPages(base);
 
     // Linked accounts -------------------------------------------------------------------------------------------
     route(QStringLiteral("/link/facebook"), Auth::user, [this](Call &c) {

@@ -137,6 +137,7 @@ void DashboardViewController::viewDidLoad()
     auto *area = new QGridLayout(webViewContainerView);
     area->setContentsMargins(0, 0, 0, 0);
     activityIndicator = new UIActivityIndicatorView(webViewContainerView);
+    activityIndicator->setGrowsWithText(true);
     column->addWidget(grandmaSelector);
     column->addWidget(webViewContainerView, 1);
     area->addWidget(activityIndicator, 0, 0, Qt::AlignCenter);

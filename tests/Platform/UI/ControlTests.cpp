@@ -539,6 +539,8 @@ TEST(ControlTest, BarItemsGrowWithTheTextSize)
     struct Measured {
         std::map<QString, QSize> items;
         QSize picture;
+        // How tall the trash's symbol is drawn: a character, as the test's desktop has no picture for it.
+        int symbolInk = 0;
         QSize back;
         int title = 0;
         int bar = 0;
@@ -576,6 +578,8 @@ TEST(ControlTest, BarItemsGrowWithTheTextSize)
             measured.items[name] = button->sizeHint();
             if (each == picture)
                 measured.picture = button->iconSize();
+            if (each == trash)
+                measured.symbolInk = QFontMetrics(button->font()).tightBoundingRect(button->text()).height();
         }
         // The back button alone beside the title: with the items too it would give up its words.
         bar.show(&item, QStringLiteral("Feed"), true);
@@ -592,14 +596,18 @@ TEST(ControlTest, BarItemsGrowWithTheTextSize)
     UIFont::setFontScale(1.0);
     EXPECT_EQ(usual.bar, UINavigationBar::barHeight);
     EXPECT_GT(large.bar, usual.bar);
-    // Twice the text: close to twice as wide (the padding stays), taller; pictures half as large again, as far as
-    // they grow.
+    // Twice the text: close to twice as wide (the padding stays), taller; symbols half as large again, as far as
+    // they grow, those drawn as characters as large as those drawn as pictures.
     for (const auto &[name, size] : usual.items) {
-        if (name != QLatin1String("picture"))
+        if (name != QLatin1String("picture") && name != QLatin1String("trash"))
             EXPECT_GE(large.items.at(name).width(), size.width() * 1.6) << qPrintable(name);
         EXPECT_GT(large.items.at(name).height(), size.height() * 1.3) << qPrintable(name);
     }
     EXPECT_EQ(large.picture, usual.picture * 3 / 2);
+    for (const Measured &at : {usual, large}) {
+        EXPECT_GE(at.symbolInk, at.picture.height() * 2 / 3) << at.picture.height();
+        EXPECT_LE(at.symbolInk, at.picture.height()) << at.picture.height();
+    }
     EXPECT_GE(large.back.width(), usual.back.width() * 1.6);
     EXPECT_EQ(large.title, usual.title * 2);
 }

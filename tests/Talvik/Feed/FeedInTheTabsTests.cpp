@@ -289,7 +289,8 @@ TEST_P(FeedInTheTabs, TheBarsShowEveryItemAndTheWholeTitle)
 }
 
 // The main window at the usual size, a wider one and the least one: the tabs' titles stay whole, each within its
-// own tab and clear of the others', and the feed's profile picture keeps its size as the bar's symbols keep theirs.
+// own tab and clear of the others', all at one size, and the feed's profile picture keeps its size as the bar's
+// symbols keep theirs.
 TEST_P(FeedInTheTabs, TabTitlesAndTheBarsPictureFitEveryWindow)
 {
     ASSERT_TRUE(waitUntil([&] { return feed->navigationItem().rightBarButtonItems().size() == 3; }, 10s));
@@ -306,6 +307,9 @@ TEST_P(FeedInTheTabs, TabTitlesAndTheBarsPictureFitEveryWindow)
             const QRect geometry = button->geometry();
             EXPECT_LE(width, geometry.width()) << qPrintable(where + QLatin1Char(' ') + button->text());
             titles.emplace_back(button->text(), QRect(geometry.center().x() - width / 2, geometry.top(), width, 1));
+            // Every title at the one size, grown with the text where the window has room for them all.
+            EXPECT_EQ(button->fontInfo().pixelSize(), bar->buttonAt(0)->fontInfo().pixelSize())
+                << qPrintable(where + QLatin1Char(' ') + button->text());
         }
         ASSERT_EQ(titles.size(), 4u) << "every tab";
         for (size_t i = 0; i < titles.size(); ++i) {

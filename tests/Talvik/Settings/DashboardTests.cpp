@@ -103,6 +103,13 @@ bool showsPage(DashboardViewController *dashboard, const QString &name)
            && !dashboard->webView()->isLoading() && dashboard->webView()->widget()->isVisible();
 }
 
+// The local backend's admin page of the tests' own: a question, frames that ask or link the app's screens.
+bool openChecks(DashboardViewController *dashboard)
+{
+    evaluate(*dashboard->webView(), QStringLiteral("location.assign('checks')"));
+    return waitUntil([&] { return showsPage(dashboard, QStringLiteral("checks")); }, 20s);
+}
+
 } // namespace
 
 // Pages and names as the dashboard reads them: only the admin host's.
@@ -202,9 +209,8 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
     QTest::qWait(500);
     settle();
     TestScreenshots::save(shot("dashboard-1-main"));
-
-    // The frame of the other loopback name asked too, and was answered no without an alert.
-    EXPECT_FALSE(shownAlert());
+    EXPECT_EQ(evaluate(web, QStringLiteral("document.querySelectorAll('button, iframe, script').length")).toInt(), 0)
+        << "the person's admin page holds nothing of the tests'";
 
     clickOn(web, QStringLiteral("settings"));
     ASSERT_TRUE(waitUntil([&] { return showsPage(dashboard, QStringLiteral("settings")); }, 20s));
@@ -237,6 +243,11 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
     ASSERT_TRUE(tapUntil(web, QStringLiteral("help"), [&] { return !opened.urls.isEmpty(); }));
     EXPECT_EQ(opened.urls.first().host(), QStringLiteral("localhost"));
 
+    ASSERT_TRUE(openChecks(dashboard));
+    settle();
+    // The frame of the other loopback name asked too, and was answered no without an alert.
+    EXPECT_FALSE(shownAlert());
+
     // A page's confirm() waits for its answer in a loop of its own, under the click: the person's tap on OK comes
     // from within that loop, as a timer's does here, never from the test's wait below it.
     QStringList asked;
@@ -254,8 +265,11 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
     person.stop();
     EXPECT_EQ(asked, QStringList{QStringLiteral("Remove this photo?")}) << "asked once";
     ASSERT_TRUE(waitUntil([&] { return evaluate(web, QStringLiteral("document.title")).toString() == "yes"; }));
-    EXPECT_EQ(evaluate(web, QStringLiteral("localStorage.getItem('seen')")).toString(), QStringLiteral("dashboard"));
+    EXPECT_EQ(evaluate(web, QStringLiteral("localStorage.getItem('seen')")).toString(), QStringLiteral("checks"));
 
+    dashboard->onTapBack();
+    ASSERT_TRUE(waitUntil([&] { return showsPage(dashboard, QStringLiteral("dashboard")); }, 20s));
+    settle();
     dashboard->onTapBack();
     settle();
     EXPECT_FALSE(dashboardFlow()) << "Back on the main page closes the dashboard";
@@ -274,9 +288,9 @@ TEST_P(SettingsEndToEnd, AdminDashboardSignInPagesConfirmAndNewWindow)
     AppFeatures::shared().usage = realUsage;
 }
 
-// While the first page loads, the spinner keeps its own size in the middle of the page's area. A page that fails
-// stops it, leaves one log line and shows the red "Unable to load this page"; the page that was not signed in stays
-// hidden.
+// While the first page loads, the spinner keeps its own size, grown with the text, in the middle of the page's area.
+// A page that fails stops it, leaves one log line and shows the red "Unable to load this page"; the page that was not
+// signed in stays hidden.
 TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
 {
     AppFeatures::shared().contacts->loadContacts(*Account::current());
@@ -294,6 +308,8 @@ TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
     ASSERT_TRUE(waitUntil([&] { return spinner->isVisible(); }));
     settle();
     EXPECT_EQ(spinner->size(), spinner->sizeHint());
+    // As large as the texts make it, beside the usual spinner's size.
+    EXPECT_EQ(spinner->width(), qRound(UIActivityIndicatorView().sizeHint().width() * GetParam()));
     EXPECT_LE((spinner->geometry().center() - dashboard->webViewContainerView->rect().center()).manhattanLength(), 2);
     TestScreenshots::save(shot("dashboard-3-loading"));
 
@@ -412,6 +428,7 @@ TEST_P(AdminToolsRoad, OnlyFramesOfTheAdminHostOpenTheAppsScreens)
     OpenedLinks outside;
     DashboardViewController *dashboard = openAdminTools();
     ASSERT_TRUE(dashboard);
+    ASSERT_TRUE(openChecks(dashboard));
     Platform::WebView &web = *dashboard->webView();
     CapturedOutput output;
     const auto clickedFrom = [&](const QString &host) {

@@ -1,4 +1,5 @@
 #include "Platform/Services/WebView.h"
+#include "Platform/UI/UIScreen.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/Waiting.h"
@@ -560,6 +561,49 @@ TEST(WebViewOnScreen, AReadiedWindowIsNotRemadeByItsFirstPage)
         return;
     }
     runOnDisplay(QStringLiteral("WebViewOnScreen.AReadiedWindowIsNotRemadeByItsFirstPage"), childVariable, false);
+}
+// The app's window stays where the desktop put it, at its size, when the first page readies it: the native window Qt
+// remakes for the page was placed anew (in the corner of a bare display, in the middle by a window manager).
+TEST(WebViewOnScreen, TheAppsWindowKeepsItsPlaceWhenReadiedForAPage)
+{
+    const char *const childVariable = "TALVIK_WEB_VIEW_PLACE_CHILD";
+    if (qEnvironmentVariableIsSet(childVariable)) {
+        const QColor shade(0x20, 0x80, 0x40);
+        QWidget *window = UIScreen::main().widget();
+        window->setPalette(QPalette(shade));
+        window->resize(360, 640);
+        window->show();
+        ASSERT_TRUE(waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        // Moved by the desktop, not by the program.
+        const QPoint place(40, 120);
+        window->windowHandle()->setPosition(place);
+        ASSERT_TRUE(waitUntil([&] { return window->pos() == place; }));
+        const WId shown = window->winId();
+        // Readied before it is put in the shown window, as a screen's view is.
+        auto *content = new QWidget();
+        WebView::prepareWindow(content);
+        content->setParent(window);
+        content->setGeometry(0, 0, 100, 100);
+        content->show();
+        ASSERT_TRUE(waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        // Without OpenGL on the display the window is not remade, and stays where it is.
+        if (window->winId() == shown)
+            return;
+        // The window's far corner, where it was: the display's own background when the window went elsewhere.
+        const QPoint corner = place + QPoint(360 - 3, 640 - 3);
+        QColor seen;
+        const bool there = waitUntil(
+            [&] {
+                const QImage shot = window->screen()->grabWindow(0, corner.x(), corner.y(), 1, 1).toImage();
+                seen = shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+                return seen == shade;
+            },
+            std::chrono::seconds(10));
+        EXPECT_TRUE(there) << "the display shows " << seen.name().toStdString() << " where the window was";
+        EXPECT_EQ(window->size(), QSize(360, 640));
+        return;
+    }
+    runOnDisplay(QStringLiteral("WebViewOnScreen.TheAppsWindowKeepsItsPlaceWhenReadiedForAPage"), childVariable, false);
 }
 } // namespace
 

@@ -506,6 +506,13 @@ TEST_P(AdminToolsRoad, MyProfileShowsItsWholeHeaderFromTheAdminToolsAndTheFeed)
             },
             20s));
         settle();
+        // A reload of the table makes its section title anew: take the one shown now.
+        header = profile->header();
+        title = nullptr;
+        for (auto *each : table->findChildren<PostTableViewSectionTitle *>())
+            if (each->isVisible())
+                title = each;
+        ASSERT_TRUE(header && title);
         QWidget *window = profile->view()->window();
         TestScreenshots::save(
             shot(QStringLiteral("my-profile-%1-%2x%3").arg(road).arg(window->width()).arg(window->height())), window);

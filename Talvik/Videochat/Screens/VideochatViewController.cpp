@@ -479,7 +479,6 @@ void VideochatViewController::slideButtonBar(bool hide, double seconds)
 {
     QWidget *root = viewIfLoaded();
     barState = hide ? ControlBarState::slidingOut : ControlBarState::slidingIn;
-    const int slide = ++slideCount;
     slideEnd = Platform::DateFormatEnvironment::monotonic() + std::chrono::milliseconds(qint64(seconds * 1000));
     // Measured where the bar's state puts it, then moved there from where it stands: a slide under way gives way.
     QWidget *bar = buttonViewForAnimation;
@@ -499,8 +498,9 @@ void VideochatViewController::slideButtonBar(bool hide, double seconds)
             animator.setFrame(record, recordTo);
         },
         Platform::guarded(weak_from_this(),
-                          [this, slide, hide](bool) {
-                              if (slide == slideCount)
+                          // A slide that another took over ends unfinished and leaves the state to that one.
+                          [this, hide](bool finished) {
+                              if (finished)
                                   barState = hide ? ControlBarState::hidden : ControlBarState::shown;
                           }),
         0, UIViewAnimationOption::curveEaseInOut);

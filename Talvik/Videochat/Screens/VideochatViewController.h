@@ -216,8 +216,6 @@ private:
     std::unique_ptr<VideochatPlayTogether> games;
 
     ControlBarState barState = ControlBarState::shown;
-    // Counts the slides, so that one overtaken by the next does not set the state when it ends.
-    int slideCount = 0;
     std::optional<Platform::DateFormatEnvironment::Timer> hideTimer;
     // When the slide under way reaches its place.
     std::chrono::milliseconds slideEnd{0};

@@ -1,5 +1,6 @@
 #include "Core/Model/User.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIButton.h"
 #include "Platform/UI/UIFont.h"
@@ -29,6 +30,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -255,6 +257,9 @@ TEST(PostSharing, OpenWithUsesAUniqueTemporaryFileThatIsRemoved)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
+    // On the app's clock: however slowly the machine writes the photos, each is kept its whole time.
+    Platform::DateFormatEnvironment::setNow(QDateTime::currentDateTime());
+    const auto unpin = qScopeGuard([] { Platform::DateFormatEnvironment::setNow(std::nullopt); });
     QStringList opened;
     const auto record = [&](const QString &path) {
         opened << path;
@@ -267,6 +272,9 @@ TEST(PostSharing, OpenWithUsesAUniqueTemporaryFileThatIsRemoved)
     EXPECT_EQ(opened, (QStringList{*first, *second}));
     EXPECT_TRUE(QFile::exists(*first));
     EXPECT_FALSE(QImage(*first).isNull());
+    Platform::DateFormatEnvironment::advance(std::chrono::milliseconds(99));
+    EXPECT_TRUE(QFile::exists(*first));
+    Platform::DateFormatEnvironment::advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(*first) && !QFile::exists(*second); }));
 
     // A handler that cannot open it: the file goes at once.

@@ -83,8 +83,12 @@ VideochatControls::VideochatControls(QWidget *root)
                                    {toggleVideoButton, toggleVideoLabel},
                                    {flipCameraButton, flipCameraLabel},
                                    {endCallButton, endCallLabel},
-                                   {playTogetherButton, playTogetherLabel}})
+                                   {playTogetherButton, playTogetherLabel}}) {
+        // Only the keyboard comes onto the bar, and the bar stays up while it is there: a click leaves the focus
+        // where it was, so the bar still slides away once the person leaves it be.
+        button->setFocusPolicy(Qt::TabFocus);
         callControls.push_back({callControl(button, caption, buttonContainer), caption});
+    }
     playTogetherButton->parentWidget()->hide();
 
     bar->gradient(QColor(Qt::black), QPointF(0.5, 1), QColor(Qt::transparent), QPointF(0.5, 0), 0.5f, false);

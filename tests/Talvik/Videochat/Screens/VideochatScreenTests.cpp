@@ -921,11 +921,9 @@ public:
             run(1s);
         }
     }
-    // The keyboard leaves the bar (a press on a control gives it the focus) and the pointer rests on the call's
-    // picture until the bar has slid away.
+    // The pointer rests on the call's picture until the bar has slid away.
     void waitForTheBarToHide()
     {
-        root->setFocus();
         pointAt(away);
         run(5000ms);
         ASSERT_TRUE(screen->areButtonsHidden());
@@ -981,7 +979,7 @@ TEST_P(ControlBar, AMoveDuringTheSlideOutBringsTheBarBackForGood)
     pointAt(mute);
     click(mute);
     click(mute);
-    ASSERT_EQ(QApplication::focusWidget(), screen->toggleAudioButton);
+    screen->toggleAudioButton->setFocus(Qt::TabFocusReason);
     pointAt(away);
     QWidget other;
     other.show();
@@ -1013,6 +1011,32 @@ TEST_P(ControlBar, AMoveDuringTheSlideOutBringsTheBarBackForGood)
         closeQuestions();
         expectBarUp();
     }
+}
+
+// A click on a control leaves the keyboard where it was: in the call's own window, in use, the bar slides away after
+// the click as it would after a move, and comes back with the keyboard.
+TEST_P(ControlBar, AClickLeavesTheBarFreeToSlideAwayAndTheKeyboardHoldsIt)
+{
+    QApplication::setActiveWindow(root->window());
+    for (const auto &control : controls) {
+        SCOPED_TRACE(control.name);
+        expectAction();
+        pointAt(control.place);
+        click(control.place);
+        EXPECT_TRUE(control.acted());
+        closeQuestions();
+        pointAt(away);
+        run(6500ms);
+        ASSERT_EQ(screen->controlBarState(), State::hidden);
+        pointAt(away + QPoint(40, 40));
+        run(500ms);
+        expectBarUp();
+    }
+    QTest::keyClick(root->window(), Qt::Key_Tab);
+    settle();
+    ASSERT_TRUE(screen->buttonContainer->isAncestorOf(QApplication::focusWidget()));
+    run(10s);
+    expectBarUp();
 }
 
 // The keyboard on a control of the bar keeps the bar up only while its window is the one in use: in another window

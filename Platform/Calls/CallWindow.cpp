@@ -98,6 +98,32 @@ qint64 areaOf(const QRect &rect)
     return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
 }
 
+// The place nearest to where `window` stands, within `area` and clear of `call`: beside it, above or below it. None
+// where it cannot fit whole on any side.
+std::optional<QRect> movedClearOf(const QRect &area, const QRect &window, const QRect &call)
+{
+    const QSize size = window.size();
+    const auto clamped = [](int value, int low, int high) { return std::max(low, std::min(value, high)); };
+    const QRect rooms[] = {
+        QRect(area.topLeft(), QPoint(call.left() - 1, area.bottom())),
+        QRect(QPoint(call.right() + 1, area.top()), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(area.right(), call.top() - 1)),
+        QRect(QPoint(area.left(), call.bottom() + 1), area.bottomRight()),
+    };
+    const auto distance = [&](const QRect &at) { return (at.topLeft() - window.topLeft()).manhattanLength(); };
+    std::optional<QRect> nearest;
+    for (const QRect &room : rooms) {
+        if (room.width() < size.width() || room.height() < size.height())
+            continue;
+        const QRect at(QPoint(clamped(window.left(), room.left(), room.right() - size.width() + 1),
+                              clamped(window.top(), room.top(), room.bottom() - size.height() + 1)),
+                       size);
+        if (!nearest || distance(at) < distance(*nearest))
+            nearest = at;
+    }
+    return nearest;
+}
+
 // The app's own window of a call or other feature, beside its main one.
 bool isDesktopWindow(const QWidget *window)
 {
@@ -308,11 +334,14 @@ void CallWindow::placeApart(QWidget *appWindow)
     const QScreen *screen = appWindow ? appWindow->screen() : this->screen();
     if (!screen)
         return;
+    QList<QWidget *> otherWindows;
     QList<QRect> others;
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window != this && window != appWindow && window->isVisible()
-            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
+            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog)) {
+            otherWindows << window;
             others << frameOnDesktop(window);
+        }
     QRect own = frameOnDesktop(this);
     // Never placed yet: it has no place of its own to keep, and it is moved even to where it stands, so that the
     // window manager keeps it there.
@@ -330,10 +359,27 @@ void CallWindow::placeApart(QWidget *appWindow)
             appWindow->resize(placed.appWindow.size() - frameExtra);
         appWindow->move(placed.appWindow.topLeft());
     }
+    for (qsizetype i = 0; i < otherWindows.size(); ++i)
+        if (placed.others.value(i, others[i]) != others[i])
+            otherWindows[i]->move(placed.others[i].topLeft());
 }
 
 CallWindowPlacement CallWindow::placedApart(const QRect &area, const QRect &callWindow, const QRect &appWindow,
                                             const QSize &appMinimum, const QList<QRect> &others)
+{
+    CallWindowPlacement placed = placedApartOfAppWindow(area, callWindow, appWindow, appMinimum, others);
+    // Kept on top, it covers none of the app's other windows either: one it still covers moves the least it must,
+    // where it fits whole.
+    for (const QRect &other : others)
+        placed.others << (other.intersects(placed.callWindow)
+                              ? movedClearOf(area, other, placed.callWindow).value_or(other)
+                              : other);
+    return placed;
+}
+
+CallWindowPlacement CallWindow::placedApartOfAppWindow(const QRect &area, const QRect &callWindow,
+                                                       const QRect &appWindow, const QSize &appMinimum,
+                                                       const QList<QRect> &others)
 {
     const QSize size = callWindow.size();
     const auto covered = [&](const QRect &at) {
@@ -362,22 +408,7 @@ CallWindowPlacement CallWindow::placedApart(const QRect &area, const QRect &call
     // corner.
     const QRect call = corners[0];
     const QSize app = appWindow.size();
-    const auto clamped = [](int value, int low, int high) { return std::max(low, std::min(value, high)); };
-    std::optional<QRect> moved;
-    const auto consider = [&](const QRect &at) {
-        const auto distance = [&](const QRect &r) { return (r.topLeft() - appWindow.topLeft()).manhattanLength(); };
-        if (!moved || distance(at) < distance(*moved))
-            moved = at;
-    };
-    if (call.left() - area.left() >= app.width() && app.height() <= area.height())
-        consider(QRect(QPoint(clamped(appWindow.left(), area.left(), call.left() - app.width()),
-                              clamped(appWindow.top(), area.top(), area.bottom() - app.height() + 1)),
-                       app));
-    if (area.bottom() - call.bottom() >= app.height() && app.width() <= area.width())
-        consider(QRect(QPoint(clamped(appWindow.left(), area.left(), area.right() - app.width() + 1),
-                              clamped(appWindow.top(), call.bottom() + 1, area.bottom() - app.height() + 1)),
-                       app));
-    if (moved)
+    if (const auto moved = movedClearOf(area, appWindow, call))
         return {call, *moved};
 
     // It cannot fit whole: it shrinks into the larger room, beside the call window or below it.

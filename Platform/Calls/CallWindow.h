@@ -31,6 +31,8 @@ struct CallWindowTexts {
 struct CallWindowPlacement {
     QRect callWindow;
     QRect appWindow;
+    // The app's other windows, in the order given.
+    QList<QRect> others;
 };
 
 // The call system's own window, on top of every other even while the app's window is minimised: the ringing
@@ -53,7 +55,8 @@ public:
     // Within `area`, the call window (now at `callWindow`) goes where it covers none of `appWindow`: where it is, if
     // that is clear, or the first corner clear of it, the corner covering least of `others` (the app's other
     // windows) first. Where no corner is clear, it takes the top right one and the app window moves the least it
-    // must, beside or below it, and shrinks only where it cannot fit whole (not below `appMinimum`).
+    // must, beside or below it, and shrinks only where it cannot fit whole (not below `appMinimum`). Each of `others`
+    // the call window still covers moves the least it must to be clear of it, where it fits whole.
     static CallWindowPlacement placedApart(const QRect &area, const QRect &callWindow, const QRect &appWindow,
                                            const QSize &appMinimum = {}, const QList<QRect> &others = {});
 
@@ -61,6 +64,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static CallWindowPlacement placedApartOfAppWindow(const QRect &area, const QRect &callWindow,
+                                                      const QRect &appWindow, const QSize &appMinimum,
+                                                      const QList<QRect> &others);
     // A call that is up: its name, Mute and End.
     struct Row {
         QWidget *row = nullptr;

@@ -230,8 +230,26 @@ TEST_F(CallSystemTest, CallWindowAndAnAppWindowArePlacedApartOnTheScreen)
                 if (c.stays) {
                     EXPECT_FALSE(placed.callWindow.intersects(mainWindow)) << where << ": a corner clear of both";
                 }
+                // Kept on top, it covers none of the main window either, which moves aside whole where it must.
+                ASSERT_EQ(placed.others.size(), 1) << where;
+                EXPECT_FALSE(placed.callWindow.intersects(placed.others[0])) << where;
+                EXPECT_TRUE(area.contains(placed.others[0])) << where;
+                EXPECT_EQ(placed.others[0].size(), mainWindow.size()) << where;
+                if (!placed.callWindow.intersects(mainWindow)) {
+                    EXPECT_EQ(placed.others[0], mainWindow) << where;
+                }
             }
         }
+        // The app's call window at the top left, and the main window in the middle reaching 40 px into each of the
+        // other corners: the main window moves the least it must, and the app's call window stays.
+        const QRect callAtTopLeft(0, 0, 802, 627);
+        const QRect wideMain(inCall.width() - 40, 78, area.width() - 2 * inCall.width() + 80, 866);
+        const auto placed = Platform::CallWindow::placedApart(area, QRect(QPoint(2000, 0), inCall), callAtTopLeft,
+                                                              QSize(320, 480), {wideMain});
+        EXPECT_EQ(placed.appWindow, callAtTopLeft);
+        ASSERT_EQ(placed.others.size(), 1);
+        EXPECT_FALSE(placed.callWindow.intersects(placed.others[0])) << scale;
+        EXPECT_LE((placed.others[0].topLeft() - wideMain.topLeft()).manhattanLength(), 40) << scale;
         // Where it stands, clear of the app's window, it stays.
         const QRect kept(QPoint(0, 700), inCall);
         EXPECT_EQ(Platform::CallWindow::placedApart(area, kept, QRect(240, 0, 800, 640)).callWindow, kept);

@@ -912,6 +912,15 @@ public:
         audioBefore = delegate->isAudioEnabled();
         events.emplace();
     }
+    // The pointer goes onto the control and presses: the control acts, and what it opened is closed.
+    void pressAndExpectItActs(const Control &control)
+    {
+        expectAction();
+        pointAt(control.place);
+        click(control.place);
+        EXPECT_TRUE(control.acted());
+        closeQuestions();
+    }
     // Closes what a control opened, and lets its closing run.
     void closeQuestions()
     {
@@ -1004,11 +1013,7 @@ TEST_P(ControlBar, AMoveDuringTheSlideOutBringsTheBarBackForGood)
     expectBarUp();
     for (const auto &control : controls) {
         SCOPED_TRACE(control.name);
-        expectAction();
-        pointAt(control.place);
-        click(control.place);
-        EXPECT_TRUE(control.acted());
-        closeQuestions();
+        pressAndExpectItActs(control);
         expectBarUp();
     }
 }
@@ -1020,11 +1025,7 @@ TEST_P(ControlBar, AClickLeavesTheBarFreeToSlideAwayAndTheKeyboardHoldsIt)
     QApplication::setActiveWindow(root->window());
     for (const auto &control : controls) {
         SCOPED_TRACE(control.name);
-        expectAction();
-        pointAt(control.place);
-        click(control.place);
-        EXPECT_TRUE(control.acted());
-        closeQuestions();
+        pressAndExpectItActs(control);
         pointAt(away);
         run(6500ms);
         ASSERT_EQ(screen->controlBarState(), State::hidden);

@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
 using Platform::CaptureMediaType;
 
@@ -309,14 +310,7 @@ void VideochatViewController::placeButtonBar()
         // A slide under way goes on; when the bar's place has changed (the window's size, the controls' captions), it
         // goes on to the new place in the time it has left, instead of jumping there while its frames go elsewhere.
         const bool hide = barState == ControlBarState::slidingOut;
-        QWidget *bar = buttonViewForAnimation;
-        const QRect barNow = bar->geometry(), recordNow = recordButtonContainerView->geometry();
-        controls->place(root->rect(), hide);
-        recording->placeButton(root->rect(), hide);
-        const bool moved = bar->geometry() != barPlace || recordButtonContainerView->geometry() != recordPlace;
-        bar->setGeometry(barNow);
-        recordButtonContainerView->setGeometry(recordNow);
-        if (moved) {
+        if (placesFor(hide) != std::pair(barPlace, recordPlace)) {
             const auto left =
                 std::max(slideEnd - Platform::DateFormatEnvironment::monotonic(), std::chrono::milliseconds::zero());
             slideButtonBar(hide, double(left.count()) / 1000);
@@ -477,23 +471,15 @@ void VideochatViewController::animateButtons()
 
 void VideochatViewController::slideButtonBar(bool hide, double seconds)
 {
-    QWidget *root = viewIfLoaded();
     barState = hide ? ControlBarState::slidingOut : ControlBarState::slidingIn;
     slideEnd = Platform::DateFormatEnvironment::monotonic() + std::chrono::milliseconds(qint64(seconds * 1000));
-    // Measured where the bar's state puts it, then moved there from where it stands: a slide under way gives way.
+    // Moved from where they stand to where the bar's state puts them: a slide under way gives way.
+    std::tie(barPlace, recordPlace) = placesFor(hide);
     QWidget *bar = buttonViewForAnimation;
     QWidget *record = recordButtonContainerView;
-    const QRect barFrom = bar->geometry(), recordFrom = record->geometry();
-    controls->place(root->rect(), hide);
-    recording->placeButton(root->rect(), hide);
-    const QRect barTo = bar->geometry(), recordTo = record->geometry();
-    barPlace = barTo;
-    recordPlace = recordTo;
-    bar->setGeometry(barFrom);
-    record->setGeometry(recordFrom);
     UIViewAnimation::animate(
         seconds,
-        [bar, record, barTo, recordTo](UIAnimator &animator) {
+        [bar, record, barTo = barPlace, recordTo = recordPlace](UIAnimator &animator) {
             animator.setFrame(bar, barTo);
             animator.setFrame(record, recordTo);
         },
@@ -504,6 +490,20 @@ void VideochatViewController::slideButtonBar(bool hide, double seconds)
                                   barState = hide ? ControlBarState::hidden : ControlBarState::shown;
                           }),
         0, UIViewAnimationOption::curveEaseInOut);
+}
+
+std::pair<QRect, QRect> VideochatViewController::placesFor(bool hide)
+{
+    QWidget *root = viewIfLoaded();
+    QWidget *bar = buttonViewForAnimation;
+    QWidget *record = recordButtonContainerView;
+    const QRect barNow = bar->geometry(), recordNow = record->geometry();
+    controls->place(root->rect(), hide);
+    recording->placeButton(root->rect(), hide);
+    const std::pair places(bar->geometry(), record->geometry());
+    bar->setGeometry(barNow);
+    record->setGeometry(recordNow);
+    return places;
 }
 
 bool VideochatViewController::keyboardOnBar() const

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct OpenTokSessionStreamCreatedNotification;
 enum class ArchiveStatus;
@@ -185,6 +186,8 @@ private:
     // Moves the control bar and the record button, from where they stand, to where the bar's shown or hidden state
     // puts them.
     void slideButtonBar(bool hide, double seconds);
+    // Where the bar and the Record button go with the bar shown or hidden, measured without moving them.
+    std::pair<QRect, QRect> placesFor(bool hide);
     // The keyboard is on one of the bar's controls in the window the person is using.
     bool keyboardOnBar() const;
     void refreshFrames();

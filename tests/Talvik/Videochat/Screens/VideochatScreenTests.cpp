@@ -879,7 +879,7 @@ public:
         // The control did what a press on it asks for, since expectAction().
         std::function<bool()> acted;
         // Its centre in the screen while the bar is up.
-        QPoint place;
+        QPoint place = {};
     };
 
     static void run(std::chrono::milliseconds interval)

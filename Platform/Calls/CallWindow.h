@@ -32,7 +32,7 @@ struct CallWindowPlacement {
     QRect callWindow;
     QRect appWindow;
     // The app's other windows, in the order given.
-    QList<QRect> others;
+    QList<QRect> others = {};
 };
 
 // The call system's own window, on top of every other even while the app's window is minimised: the ringing

@@ -599,8 +599,9 @@ TEST(ControlTest, BarItemsGrowWithTheTextSize)
     // Twice the text: close to twice as wide (the padding stays), taller; symbols half as large again, as far as
     // they grow, those drawn as characters as large as those drawn as pictures.
     for (const auto &[name, size] : usual.items) {
-        if (name != QLatin1String("picture") && name != QLatin1String("trash"))
+        if (name != QLatin1String("picture") && name != QLatin1String("trash")) {
             EXPECT_GE(large.items.at(name).width(), size.width() * 1.6) << qPrintable(name);
+        }
         EXPECT_GT(large.items.at(name).height(), size.height() * 1.3) << qPrintable(name);
     }
     EXPECT_EQ(large.picture, usual.picture * 3 / 2);

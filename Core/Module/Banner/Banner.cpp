@@ -100,22 +100,29 @@ void Banner::place(double y)
     textLabel->setGeometry(inset, inset, width - 2 * inset, height - 2 * inset);
 }
 
+void Banner::setTopEdge(double y)
+{
+    top = y;
+    place(top);
+}
+
+// The slides move the top edge, not the frame: over a list each step gives the list its room, which resizes the
+// list's viewport and places the banner again, at the edge the slide has reached.
 void Banner::enter(double duration)
 {
     UIViewExt::dropShadow(this, 2, 0.25f);
-    top = -heightFor(widthOnScreen());
-    place(top);
+    setTopEdge(-heightFor(widthOnScreen()));
     UIViewExt::setAlpha(this, 0);
     show();
     makeRoom();
     raise();
-    top = 0;
     UIViewAnimation::animate(
         animationDuration,
         [this](UIAnimator &animator) {
             animator.setAlpha(this, 1);
-            animator.setFrame(this, QRect(0, 0, width(), height()));
+            animator.setProperty(this, "top", 0.0);
         },
+        // Nothing else moves a banner: its stay begins once it is in, however its slide ended.
         Platform::guarded(this, [this, duration](bool) {
             MainQueue::asyncAfter(std::optional<double>(duration * 1000),
                                   Platform::guarded(this, [this]() { leave(); }));
@@ -124,13 +131,13 @@ void Banner::enter(double duration)
 
 void Banner::leave()
 {
-    top = -height();
     UIViewAnimation::animate(
         animationDuration,
         [this](UIAnimator &animator) {
             animator.setAlpha(this, 0);
-            animator.setFrame(this, QRect(0, int(top), width(), height()));
+            animator.setProperty(this, "top", double(-height()));
         },
+        // However its slide ended, a banner that has left goes.
         Platform::guarded(this, [this](bool) {
             hide();
             deleteLater();

@@ -15,6 +15,9 @@ class UIViewController;
 // the list down rather than hiding its top. The share program shows none.
 class Banner : public QWidget {
     Q_OBJECT
+    // The banner's top edge over the screen's: the slides in and out move it, and the banner keeps it whatever else
+    // changes its size (a list's scroll bar, the list's room for it).
+    Q_PROPERTY(double top READ topEdge WRITE setTopEdge)
 public:
     static constexpr double defaultDuration = 5;
     static constexpr double animationDuration = 0.25;
@@ -44,6 +47,8 @@ private:
     void leave();
     int widthOnScreen() const;
     int heightFor(int width) const;
+    double topEdge() const { return top; }
+    void setTopEdge(double y);
     void place(double y);
     void makeRoom(bool leaving = false);
 

@@ -69,6 +69,8 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUuid>
 
@@ -387,6 +389,59 @@ TEST_P(FeedScreen, SeededFeedAsARelativeSeesIt)
     feed->present(sheet);
     screenshot(QStringLiteral("3-post-action-sheet"), scale);
     sheet->dismiss(false);
+}
+
+// ↻ offline: the red notice slides down over the seeded feed, stays, and slides back up, the list's top following
+// its bottom edge all the way, so that the posts glide back up instead of jumping by the notice's height. The
+// screenshot shows it half way out.
+TEST_P(FeedScreen, TheOfflineNoticeSlidesAwayAndThePostsGlideBackUp)
+{
+    const double scale = GetParam();
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    signIn(backend);
+    showFeed();
+    ASSERT_TRUE(waitForLoad());
+    waitUntil([this] { return picturesSettled(feed->tableView()); }, 30s);
+    settle();
+    UITableView *list = feed->tableView();
+    const auto listTop = [list] { return list->viewport()->geometry().top(); };
+    ASSERT_EQ(listTop(), 0);
+
+    const RouteTables offline{false};
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC));
+    UIViewAnimation::setAnimationsEnabled(true);
+    const auto animationsOff = qScopeGuard([] { UIViewAnimation::setAnimationsEnabled(false); });
+    const auto advance = [](std::chrono::milliseconds interval) {
+        Platform::DateFormatEnvironment::advance(interval);
+        settle();
+    };
+    feed->refresh();
+    settle();
+    QPointer<Banner> notice = list->findChild<Banner *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->label()->text(), QStringLiteral("Your device is offline. Please try again later."));
+    const int height = notice->height();
+    advance(128ms);
+    EXPECT_GT(notice->y(), -height);
+    EXPECT_LT(notice->y(), 0) << "on its way in";
+    EXPECT_EQ(listTop(), notice->geometry().bottom() + 1);
+    advance(128ms);
+    EXPECT_EQ(notice->y(), 0);
+    EXPECT_EQ(listTop(), height);
+
+    // Its five seconds from the end of its slide in, then half way out.
+    advance(5000ms - 6ms + 128ms);
+    ASSERT_TRUE(notice);
+    EXPECT_GT(notice->y(), -height);
+    EXPECT_LT(notice->y(), 0) << "on its way out";
+    EXPECT_GT(listTop(), 0);
+    EXPECT_LT(listTop(), height);
+    EXPECT_EQ(listTop(), notice->geometry().bottom() + 1);
+    screenshot(QStringLiteral("banner-leaving"), scale);
+    advance(250ms);
+    EXPECT_TRUE(notice.isNull());
+    EXPECT_EQ(listTop(), 0);
 }
 
 namespace {

@@ -12,9 +12,11 @@
 #include "tests/support/UITest.h"
 
 #include <QCoreApplication>
+#include <QEasingCurve>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
 
@@ -110,6 +112,74 @@ TEST_F(BannerTest, OverAListTheListStartsBelowTheBanners)
     EXPECT_EQ(listTop(), tall->geometry().bottom() + 1);
     Platform::DateFormatEnvironment::advance(2s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tall.isNull(); }, 20000));
+    EXPECT_EQ(listTop(), 0);
+}
+
+// Over a list as over any screen the banner slides down, stays and slides back up, on the app's clock; the list's top
+// follows the banner's bottom edge all the way, so the list glides down and back instead of jumping by its height.
+TEST_F(BannerTest, OverAListItSlidesInAndOutAndTheListFollowsIt)
+{
+    auto list = std::make_shared<UITableViewController>();
+    show(std::make_shared<UINavigationController>(list));
+    settle();
+    UIViewAnimation::setAnimationsEnabled(true);
+    const auto animationsOff = qScopeGuard([] { UIViewAnimation::setAnimationsEnabled(false); });
+    UITableView *table = list->tableView();
+    const auto listTop = [&] { return table->viewport()->geometry().top(); };
+    const auto advance = [](std::chrono::milliseconds interval) {
+        Platform::DateFormatEnvironment::advance(interval);
+        settle();
+    };
+    QPointer<Banner> banner = new Banner(QStringLiteral("Your device is offline. Please try again later."));
+    banner->present(list.get(), 1.0);
+    settle();
+    ASSERT_TRUE(banner && banner->isVisible());
+    const int height = banner->height();
+    EXPECT_EQ(banner->y(), -height) << "it starts just above the list";
+    EXPECT_EQ(listTop(), 0);
+
+    // Three moments of each slide, a quarter of its time apart (four frames), on the default curve.
+    constexpr auto step = 64ms;
+    const qint64 slide = qint64(Banner::animationDuration * 1000);
+    const QEasingCurve curve(QEasingCurve::InOutQuad);
+    const auto expectFollowed = [&] { EXPECT_EQ(listTop(), banner->geometry().bottom() + 1) << "the list follows"; };
+    int last = -height;
+    for (int moment = 1; moment <= 3; ++moment) {
+        SCOPED_TRACE(testing::Message() << "coming in, moment " << moment);
+        advance(step);
+        const double part = curve.valueForProgress(double(moment * step.count()) / double(slide));
+        EXPECT_NEAR(banner->y(), -height * (1 - part), 2);
+        EXPECT_GT(banner->y(), last);
+        EXPECT_LT(banner->y(), 0);
+        EXPECT_EQ(banner->height(), height);
+        expectFollowed();
+        last = banner->y();
+    }
+    advance(step);
+    EXPECT_EQ(banner->y(), 0);
+    EXPECT_EQ(listTop(), height);
+    EXPECT_EQ(UIViewExt::alpha(banner), 1.0);
+
+    // It stays its second from the end of its slide in, then leaves the same way.
+    advance(std::chrono::milliseconds(slide + 1000 - 4 * step.count() - 1));
+    EXPECT_EQ(banner->y(), 0);
+    EXPECT_EQ(listTop(), height);
+    advance(1ms);
+    last = 0;
+    for (int moment = 1; moment <= 3; ++moment) {
+        SCOPED_TRACE(testing::Message() << "leaving, moment " << moment);
+        advance(step);
+        ASSERT_TRUE(banner);
+        const double part = curve.valueForProgress(double(moment * step.count()) / double(slide));
+        EXPECT_NEAR(banner->y(), -height * part, 2);
+        EXPECT_LT(banner->y(), last);
+        EXPECT_GT(banner->y(), -height);
+        EXPECT_EQ(banner->height(), height);
+        expectFollowed();
+        last = banner->y();
+    }
+    advance(step);
+    EXPECT_TRUE(banner.isNull());
     EXPECT_EQ(listTop(), 0);
 }
 

@@ -155,6 +155,16 @@ public:
         }
     }
 
+    // Where the animation moving the property is taking it; invalid while none moves it.
+    static QVariant headedFor(const QObject *object, const QByteArray &property)
+    {
+        for (const AnimationRun *run : running)
+            for (const Track &track : run->tracks)
+                if (track.object.data() == object && track.property == property)
+                    return track.to;
+        return {};
+    }
+
 private:
     using milliseconds = std::chrono::milliseconds;
 
@@ -317,6 +327,11 @@ void animate(double duration, const std::function<void(UIAnimator &)> &animation
     run->startAfter(std::max(delay, 0.0));
 }
 
+QVariant target(const QObject *object, const char *property)
+{
+    return AnimationRun::headedFor(object, property);
+}
+
 void transition(QWidget *view, double duration, UIViewAnimationOptions options, const std::function<void()> &changes,
                 std::function<void(bool)> completion)
 {
@@ -378,6 +393,12 @@ double alpha(const QWidget *view)
 {
     const UILayer *layer = UILayer::find(view);
     return layer ? layer->opacity() : 1.0;
+}
+
+double finalAlpha(const QWidget *view)
+{
+    const QVariant headed = UIViewAnimation::target(view, alphaProperty);
+    return headed.isValid() ? headed.toDouble() : alpha(view);
 }
 
 void setAlpha(QWidget *view, double alpha)

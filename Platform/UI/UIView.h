@@ -63,6 +63,9 @@ int unfinishedCount();
 void animate(double duration, const std::function<void(UIAnimator &)> &animations,
              std::function<void(bool)> completion = {}, double delay = 0, UIViewAnimationOptions options = {});
 
+// Where the animation under way that moves `property` of `object` is taking it; invalid while none moves it.
+QVariant target(const QObject *object, const char *property);
+
 // Applies `changes` to `view` at once and cross-dissolves from a snapshot of its old look.
 void transition(QWidget *view, double duration, UIViewAnimationOptions options, const std::function<void()> &changes,
                 std::function<void(bool)> completion = {});
@@ -73,6 +76,9 @@ void transition(QWidget *view, double duration, UIViewAnimationOptions options, 
 namespace UIViewExt {
 double alpha(const QWidget *view);
 void setAlpha(QWidget *view, double alpha);
+// The alpha the view is headed for: where a fade under way takes it, else the alpha it has. The phone's view reads
+// its alpha so while it animates.
+double finalAlpha(const QWidget *view);
 
 // Puts an arriving screen's view into `container`, filling it, above its siblings: how every container and
 // presentation places the view it brings in.

@@ -418,7 +418,9 @@ void replaceInSuperview(UIView *view)
 void fadeTo(UIView *view, double alpha, double delay, double duration, UIViewAnimationOptions options,
             std::function<void(bool)> completion)
 {
-    if (UIViewExt::alpha(view) == alpha)
+    // A fade under way to the same alpha counts as there already: a second fade-in while one runs neither restarts it
+    // nor ends it early.
+    if (UIViewExt::finalAlpha(view) == alpha)
         return;
     QPointer<QWidget> target(view);
     auto fade = [target, alpha, duration, options, completion = std::move(completion)]() mutable {

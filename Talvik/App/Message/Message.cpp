@@ -79,8 +79,11 @@ void Messageable::display(const std::optional<QString> &text, std::optional<doub
     area.label()->setText(*text);
     area.place();
     const double stay = shownFor.value_or(duration);
-    area.fadeIn(0, speed, UIViewAnimationOption::transitionCrossDissolve, [stay](bool) {
-        MessageableView::shared().fadeOut(stay, speed, UIViewAnimationOption::transitionCrossDissolve);
+    // Shown while another message still fades in, the text is replaced and that fade goes on, and leaves at that
+    // message's time. A fade-in overtaken before its end leaves the leaving to what overtook it.
+    area.fadeIn(0, speed, UIViewAnimationOption::transitionCrossDissolve, [stay](bool finished) {
+        if (finished)
+            MessageableView::shared().fadeOut(stay, speed, UIViewAnimationOption::transitionCrossDissolve);
     });
 }
 

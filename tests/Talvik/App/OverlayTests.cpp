@@ -214,6 +214,53 @@ TEST_F(OverlayTest, AMessageStaysItsDurationOnTheAppsClock)
         }
 }
 
+// "A", then "B" 0.2 s later while "A" still fades in: "B" replaces the text and leaves at "A"'s time, shown until
+// 5.5 s and gone at 6.0 s. "B" neither restarts the fade nor starts a leaving of its own.
+TEST_F(OverlayTest, AMessageTakenOverWhileFadingInLeavesAtTheFirstOnesTime)
+{
+    showRoot(std::make_shared<UIViewController>());
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 5, 4), QTime(9, 0), Qt::UTC));
+    UIViewAnimation::setAnimationsEnabled(true);
+    const auto unpin = qScopeGuard([] {
+        Platform::DateFormatEnvironment::advance(std::chrono::seconds(20));
+        settle();
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
+        UIViewAnimation::setAnimationsEnabled(false);
+    });
+    MessageableView &area = MessageableView::shared();
+    area.hide();
+    // From the first message's turn on.
+    std::chrono::milliseconds at(0);
+    const auto advanceTo = [&at](std::chrono::milliseconds moment) {
+        Platform::DateFormatEnvironment::advance(moment - at);
+        at = moment;
+        settle();
+    };
+    Message(QStringLiteral("A")).display();
+    settle();
+    advanceTo(std::chrono::milliseconds(200));
+    const double halfIn = UIViewExt::alpha(area.container());
+    EXPECT_GT(halfIn, 0.0);
+    EXPECT_LT(halfIn, 1.0);
+    Message(QStringLiteral("B")).display();
+    settle();
+    EXPECT_EQ(area.label()->text(), QStringLiteral("B"));
+    advanceTo(std::chrono::milliseconds(300));
+    EXPECT_GT(UIViewExt::alpha(area.container()), halfIn) << "the fade goes on";
+    advanceTo(std::chrono::milliseconds(500));
+    EXPECT_EQ(UIViewExt::alpha(area.container()), 1.0);
+    advanceTo(std::chrono::milliseconds(5500));
+    EXPECT_EQ(UIViewExt::alpha(area.container()), 1.0) << "shown until the first message's time";
+    advanceTo(std::chrono::milliseconds(5750));
+    EXPECT_NEAR(UIViewExt::alpha(area.container()), 0.5, 0.05);
+    advanceTo(std::chrono::milliseconds(6000));
+    EXPECT_EQ(UIViewExt::alpha(area.container()), 0.0) << "gone at the first message's time";
+    EXPECT_EQ(UIViewAnimation::unfinishedCount(), 0);
+    advanceTo(std::chrono::milliseconds(7000));
+    EXPECT_EQ(UIViewExt::alpha(area.container()), 0.0) << "no second leaving";
+    EXPECT_EQ(UIViewAnimation::unfinishedCount(), 0);
+}
+
 class HighlightRecorder : public FeatureHighlightOverlayDelegate {
 public:
     std::vector<bool> dismissals;

@@ -1,8 +1,10 @@
 #include "Core/Module/Layout/Layout.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -260,6 +263,45 @@ TEST_F(LayoutTest, FadingSkipsTheCompletionWhenAlreadyThere)
     EXPECT_DOUBLE_EQ(UIViewExt::alpha(child), 0.0);
     UIViewExt::fadeTo(child, 0.4, 0, 0.2);
     EXPECT_DOUBLE_EQ(UIViewExt::alpha(child), 0.4);
+}
+
+// A fade under way counts as where it goes, as the phone's view reads its alpha while it animates: a second fade-in
+// during a fade-in neither restarts it nor ends it unfinished, while a fade-out takes over from where it stands.
+TEST_F(LayoutTest, AFadeToWhereAFadeUnderWayGoesIsSkipped)
+{
+    UIViewAnimation::setAnimationsEnabled(true);
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+    const auto unpin = qScopeGuard([] {
+        Platform::DateFormatEnvironment::advance(std::chrono::seconds(5));
+        QCoreApplication::processEvents();
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
+    });
+    const auto advance = [](std::chrono::milliseconds interval) {
+        Platform::DateFormatEnvironment::advance(interval);
+        QCoreApplication::processEvents();
+    };
+    UIViewExt::setAlpha(child, 0);
+    std::vector<bool> first, second, out;
+    UIViewExt::fadeIn(child, 0, 0.5, {}, [&](bool finished) { first.push_back(finished); });
+    advance(std::chrono::milliseconds(200));
+    const double partWay = UIViewExt::alpha(child);
+    EXPECT_GT(partWay, 0.0);
+    EXPECT_LT(partWay, 1.0);
+    EXPECT_EQ(UIViewExt::finalAlpha(child), 1.0);
+    UIViewExt::fadeIn(child, 0, 0.5, {}, [&](bool finished) { second.push_back(finished); });
+    advance(std::chrono::milliseconds(300));
+    EXPECT_EQ(UIViewExt::alpha(child), 1.0) << "the first fade ends on its own time";
+    EXPECT_EQ(first, std::vector<bool>{true});
+    EXPECT_TRUE(second.empty());
+
+    UIViewExt::fadeOut(child, 0, 0.5, {}, [&](bool finished) { out.push_back(finished); });
+    advance(std::chrono::milliseconds(100));
+    UIViewExt::fadeIn(child, 0, 0.5, {}, [&](bool finished) { second.push_back(finished); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(out, std::vector<bool>{false}) << "a fade the other way takes over";
+    advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(UIViewExt::alpha(child), 1.0);
+    EXPECT_EQ(second, std::vector<bool>{true});
 }
 
 } // namespace

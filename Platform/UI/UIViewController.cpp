@@ -488,6 +488,10 @@ void UITransition::run(UIViewController *from, UIViewController *to, bool animat
         from->beginAppearanceTransition(false, animated);
     if (to)
         to->beginAppearanceTransition(true, animated);
+    // A screen that comes back while a transition still moves it (back during a push) goes on from where it stands.
+    QWidget *returning = to ? to->viewIfLoaded() : nullptr;
+    const bool stillMoving = returning && UIViewAnimation::target(returning, "pos").isValid();
+    const QPoint standing = returning ? returning->pos() : QPoint();
     if (place)
         place();
 
@@ -517,11 +521,14 @@ void UITransition::run(UIViewController *from, UIViewController *to, bool animat
 
     QWidget *fromView = from ? from->viewIfLoaded() : nullptr;
     QWidget *toView = to ? to->viewIfLoaded() : nullptr;
-    const QRect bounds = fromView ? fromView->geometry() : (toView ? toView->geometry() : container->rect());
+    // Where the screens rest, which a screen still on its way elsewhere is not.
+    const QRect bounds = container->rect();
     const int w = bounds.width();
     const int h = bounds.height();
     const double duration = (kind == Kind::crossDissolve || kind == Kind::crossDissolveOut) ? 0.3 : 0.35;
-    if (toView) {
+    if (toView && stillMoving) {
+        toView->move(standing);
+    } else if (toView) {
         switch (kind) {
         case Kind::push:
             toView->move(bounds.topLeft() + QPoint(w, 0));
@@ -578,7 +585,8 @@ void UITransition::run(UIViewController *from, UIViewController *to, bool animat
             }
         },
         [finish, fromView = QPointer<QWidget>(fromView), bounds](bool finished) {
-            if (fromView) {
+            // Overtaken by a transition that moves the leaving screen now (back during a push), that one places it.
+            if (fromView && (finished || !UIViewAnimation::target(fromView, "pos").isValid())) {
                 fromView->move(bounds.topLeft());
                 UIViewExt::setAlpha(fromView, 1.0);
             }

@@ -2,6 +2,7 @@
 #include "tests/support/Waiting.h"
 
 #include "Platform/Foundation/DateFormatEnvironment.h"
+#include "Platform/UI/UINavigationController.h"
 
 #include <QScopeGuard>
 
@@ -131,6 +132,43 @@ TEST_F(AnimationTest, ANewAnimationTakesOverTheProperty)
     EXPECT_EQ(view->geometry(), away);
     EXPECT_EQ(UIViewExt::alpha(view), 1.0);
     EXPECT_EQ(completions, std::vector<bool>{false}) << "it did not run as it was asked to";
+}
+
+// Back while a push still slides: the first screen slides back from where it stood to its place, every frame a
+// step nearer, and the pushed one slides away from where it stood. Neither jumps, and the first screen ends where
+// screens rest; it ended shifted by most of the screen's width, and the overtaken push put it in place for a frame.
+TEST_F(AnimationTest, BackDuringAPushSlidesTheFirstScreenBackFromWhereItStands)
+{
+    auto first = std::make_shared<UIViewController>(), pushed = std::make_shared<UIViewController>();
+    auto navigation = std::make_shared<UINavigationController>(first);
+    show(navigation);
+    settle();
+    navigation->pushViewController(pushed, true);
+    advance(96ms);
+    QWidget *a = first->view();
+    QWidget *b = pushed->view();
+    const int width = a->width();
+    ASSERT_LT(a->x(), 0);
+    ASSERT_GT(b->x(), 0);
+    navigation->popViewController(true);
+    int lastA = a->x(), lastB = b->x();
+    for (int frame = 0; frame < 30 && b->isVisible(); ++frame) {
+        SCOPED_TRACE(frame);
+        advance(16ms);
+        EXPECT_GE(a->x(), lastA);
+        EXPECT_LE(a->x(), 0);
+        EXPECT_LE(a->x() - lastA, width / 8) << "no jump";
+        if (b->isVisible()) {
+            EXPECT_GE(b->x(), lastB);
+            EXPECT_LE(b->x() - lastB, width / 8) << "no jump";
+        }
+        lastA = a->x();
+        lastB = b->x();
+    }
+    advance(100ms);
+    EXPECT_EQ(a->x(), 0);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_FALSE(b->isVisible());
 }
 
 } // namespace

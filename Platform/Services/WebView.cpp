@@ -1,12 +1,15 @@
 #include "Platform/Services/WebView.h"
 
 #include "Platform/Foundation/Configuration.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Foundation/Module.h"
 #include "Platform/Services/WebEngine/WebEngine.h"
 #include "Platform/Services/WebEngine/WebSurface.h"
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QWidget>
+#include <QWindow>
 
 // Qt's setter of the context every other one shares with; exported, not declared in a public header. The web engine
 // calls it itself when it starts after the application object exists.
@@ -143,6 +146,72 @@ void WebView::prepareWindow(QWidget *widget)
     // The window draws with the context the engine's pages share.
     shareGraphicsContexts();
     surface->prepare(widget);
+}
+
+namespace {
+
+// Calls `ready` once, when the remade window it watches is shown again or when the time given runs out. It goes with
+// the widget the window belongs to, not with the window, which the desktop may remake again.
+class WindowBack : public QObject {
+public:
+    WindowBack(QWidget *owner, QWindow *window, std::function<void()> ready)
+        : QObject(owner)
+        , ready(std::move(ready))
+    {
+        window->installEventFilter(this);
+        bound = DateFormatEnvironment::singleShot(std::chrono::seconds(1), this, [this] { done(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
+            // After the window's own handling of its first exposure: it draws first.
+            QMetaObject::invokeMethod(
+                this, [this] { done(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void done()
+    {
+        if (auto call = std::exchange(ready, nullptr)) {
+            bound.cancel();
+            deleteLater();
+            call();
+        }
+    }
+
+    std::function<void()> ready;
+    DateFormatEnvironment::Timer bound;
+};
+
+} // namespace
+
+void WebView::readyShownWindow(QWidget *widget, std::function<void()> ready)
+{
+    const QString holder = QStringLiteral("webSurfaceHolder");
+    QWidget *window = widget ? widget->window() : nullptr;
+    if (!window || !window->isVisible() || !window->testAttribute(Qt::WA_WState_Created)
+        || window->findChild<QWidget *>(holder, Qt::FindDirectChildrenOnly)) {
+        ready();
+        return;
+    }
+    const WId shown = window->winId();
+    // A readied widget put in the window makes Qt remake the window where it draws another way; hidden and empty, it
+    // stays, so that the window is not remade for a later page.
+    auto *readied = new QWidget;
+    readied->setObjectName(holder);
+    prepareWindow(readied);
+    readied->setParent(window);
+    readied->setGeometry(0, 0, 0, 0);
+    readied->hide();
+    QWindow *handle = window->windowHandle();
+    if (window->winId() == shown || !handle || handle->isExposed()) {
+        ready();
+        return;
+    }
+    new WindowBack(window, handle, std::move(ready));
 }
 
 void WebView::removeWebData()

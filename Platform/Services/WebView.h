@@ -77,6 +77,10 @@ public:
     // shown without it is remade by the desktop when its first page arrives, and shows black meanwhile. Loads no
     // engine.
     static void prepareWindow(QWidget *widget);
+    // Readies the shown window that `widget` is part of for a web view now, not when a readied view is put in it: the
+    // desktop then remakes a window shown without it, and the window is off the screen for a moment. `ready` runs
+    // once the window is back on the screen: at once when it needed nothing, at the latest after a second.
+    static void readyShownWindow(QWidget *widget, std::function<void()> ready);
     // Drops every page's cookies, storage and caches: views made afterwards start with none.
     static void removeWebData();
 

@@ -18,6 +18,7 @@
 #include "Platform/UI/UIApplication.h"
 #include "Platform/UI/UIBarButtonItem.h"
 #include "Platform/UI/UINavigationController.h"
+#include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIWindow.h"
 #include "Shared/EnvConfig.h"
 #include "Talvik/App/AppFeatures.h"
@@ -145,8 +146,9 @@ void DashboardViewController::viewDidLoad()
     // The window is made for the engine's drawing from the start: made when the first page arrives, it would be
     // remade, black meanwhile.
     Platform::WebView::prepareWindow(view());
-    // The engine takes seconds to start the first time: the spinner shows first, and the engine starts once the
-    // window has been drawn with it.
+    // The engine takes seconds to start the first time, holding the window meanwhile: the spinner shows first, and
+    // the engine starts once the screen has slid in and been drawn with it. Started at its first drawing, on the
+    // slide's first step, it held the screen there at the bottom edge until the slide's time was up.
     activityIndicator->startAnimating();
     grandmaSelector->loadUsers();
 }
@@ -155,6 +157,12 @@ bool DashboardViewController::eventFilter(QObject *watched, QEvent *event)
 {
     // The screen's own view is watched already, for its layout.
     if (watched == view() && event->type() == QEvent::Paint && !web && !engineAsked) {
+        // Still sliding in: asked again at the next drawing, the one after the slide's last step included.
+        for (const UIViewController *at = this; at; at = at->parentViewController())
+            if (at->isBeingPresented()) {
+                MainQueue::async(Platform::guarded(weak_from_this(), [this] { view()->update(); }));
+                return UIViewController::eventFilter(watched, event);
+            }
         engineAsked = true;
         MainQueue::async(Platform::guarded(weak_from_this(), [this] { startWebView(); }));
     }
@@ -360,6 +368,21 @@ std::shared_ptr<UIStoryboard> DashboardStoryboard::makeStoryboard()
 }
 
 void DashboardStoryboard::present(const AccountRef &account)
+{
+    // The desktop remakes the app's window for the first admin page, which takes it off the screen for a moment: that
+    // is done first, and the admin tools slide in once the window is back. Remade as they came in, the window missed
+    // part of their slide. Clicks meanwhile open nothing more.
+    static bool readying = false;
+    if (readying)
+        return;
+    readying = true;
+    Platform::WebView::readyShownWindow(UIScreen::main().widget(), [account] {
+        readying = false;
+        showFor(account);
+    });
+}
+
+void DashboardStoryboard::showFor(const AccountRef &account)
 {
     auto flow =
         std::dynamic_pointer_cast<DashboardNavigationController>(storyboard()->instantiateInitialViewController());

@@ -97,4 +97,7 @@ struct DashboardStoryboard
     static std::shared_ptr<UIStoryboard> makeStoryboard();
     // The admin tools' flow over everything, its first screen opened for `account`.
     static void present(const AccountRef &account);
+
+private:
+    static void showFor(const AccountRef &account);
 };

@@ -3,6 +3,7 @@
 #include "Core/Model/User.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/Services/WebView.h"
 #include "Platform/UI/UIActivityIndicatorView.h"
 #include "Platform/UI/UIBarButtonItem.h"
@@ -27,9 +28,16 @@
 #include "tests/Talvik/Settings/SettingsFixture.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/OpenedLinks.h"
+#include "tests/support/VirtualDisplay.h"
 
+#include <QEasingCurve>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <iostream>
 
 using namespace std::chrono_literals;
 
@@ -558,3 +566,89 @@ TEST_P(AdminToolsRoad, MyProfileShowsItsWholeHeaderFromTheAdminToolsAndTheFeed)
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, AdminToolsRoad, ::testing::Values(1.0, 2.0));
+
+namespace {
+
+// The admin tools' first opening, the web engine not yet started and the app's window not yet readied for its pages.
+class FirstAdminOpening : public AdminToolsRoad { };
+
+} // namespace
+
+// The first opening slides in as every later one does, where the desktop draws through OpenGL, as seen on an X display:
+// the window is remade for the web pages (the short blink) before the admin tools come, and is neither remade nor held
+// while they slide in; the engine, whose first start holds the window, starts once they are in. It held the admin
+// tools at the bottom edge for most of their slide, and then they were in at once. The moments are on the app's clock,
+// pinned and moved on frame by frame; the program runs itself with only this test on a display of its own.
+TEST_P(FirstAdminOpening, SlidesInAsEveryLaterOpeningDoes)
+{
+    const char *const childVariable = "TALVIK_FIRST_ADMIN_OPENING_CHILD";
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        runTestOnDisplay(QStringLiteral("FontScales/FirstAdminOpening.SlidesInAsEveryLaterOpeningDoes/0"),
+                         childVariable, false);
+        return;
+    }
+    UIViewAnimation::setAnimationsEnabled(true);
+    const auto unpin = qScopeGuard([] {
+        Platform::DateFormatEnvironment::setNow(std::nullopt);
+        UIViewAnimation::setAnimationsEnabled(false);
+    });
+    Defaults::setLastShownGameDashboardShowcase(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+    host->setHidden(true);
+    delegate = std::make_shared<AppDelegate>();
+    UIApplication::shared().launch(delegate, {});
+    UIApplication::shared().becomeActive();
+    auto *tabs = dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get());
+    auto *feedTab = tabs ? dynamic_cast<FeedNavigationController *>(tabs->selectedViewController().get()) : nullptr;
+    auto *feed = feedTab ? dynamic_cast<FeedTableViewController *>(feedTab->viewControllers().front().get()) : nullptr;
+    ASSERT_TRUE(feed);
+    ASSERT_TRUE(waitUntil([&] { return adminButton(*feed) != nullptr; }, 30s)) << "the server enables the admin tools";
+    QWidget *window = UIScreen::main().widget();
+    ASSERT_TRUE(waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    settle();
+    const WId before = window->winId();
+
+    Platform::DateFormatEnvironment::setNow(Platform::DateFormatEnvironment::now());
+    QWidget *admin = adminButton(*feed)->view();
+    QTest::mouseClick(admin, Qt::LeftButton, {}, admin->rect().center());
+    ASSERT_TRUE(waitUntil([] { return dashboardFlow() != nullptr; }, 20s));
+    const bool remade = window->winId() != before;
+    if (!remade)
+        std::cout << "the display draws no OpenGL: the window needed no readying" << std::endl;
+    EXPECT_TRUE(window->windowHandle()->isExposed()) << "the admin tools come once the window is back";
+    const WId shownAs = window->winId();
+    auto *dashboard = dynamic_cast<DashboardViewController *>(dashboardFlow()->topViewController().get());
+    ASSERT_TRUE(dashboard);
+    QWidget *sheet = dashboardFlow()->view();
+    const int height = sheet->height();
+    EXPECT_EQ(sheet->y(), height) << "below the window's bottom edge";
+
+    // Frame by frame: the window stays as it is and on the screen, the engine waits, and the sheet is where the
+    // slide's time puts it (0.35 s on the default curve).
+    const QEasingCurve curve(QEasingCurve::InOutQuad);
+    int last = sheet->y();
+    for (int frame = 1; frame <= 21; ++frame) {
+        SCOPED_TRACE(frame);
+        Platform::DateFormatEnvironment::advance(16ms);
+        settle();
+        EXPECT_EQ(window->winId(), shownAs) << "remade during the slide";
+        EXPECT_TRUE(window->windowHandle()->isExposed());
+        const double part = curve.valueForProgress(std::min(1.0, frame * 16 / 350.0));
+        EXPECT_NEAR(sheet->y(), height * (1 - part), 2);
+        EXPECT_LT(sheet->y(), last);
+        last = sheet->y();
+        if (frame == 7 || frame == 11 || frame == 15)
+            TestScreenshots::save(shot(QStringLiteral("admin-tools-first-opening-frame-%1").arg(frame)), window);
+        if (sheet->y() > 0)
+            EXPECT_FALSE(dashboard->webView()) << "the engine's first start would hold the window";
+    }
+    Platform::DateFormatEnvironment::advance(16ms);
+    settle();
+    EXPECT_EQ(sheet->y(), 0);
+
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return dashboard->webView() != nullptr; }, 30s)) << "the engine starts once in";
+    ASSERT_TRUE(waitUntil([&] { return showsPage(dashboard, QStringLiteral("dashboard")); }, 30s));
+    EXPECT_EQ(window->winId(), shownAs) << "the window was remade for the page";
+}
+
+INSTANTIATE_TEST_SUITE_P(FontScales, FirstAdminOpening, ::testing::Values(1.0));

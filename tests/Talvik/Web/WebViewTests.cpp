@@ -457,30 +457,6 @@ TEST(WebViewExit, ViewsStillThereWhenTheProgramEndsGoFirst)
     EXPECT_FALSE(output.contains("still not deleted")) << output.toStdString();
 }
 
-// Runs the one test `name` again in a child process on an X display of its own (scaled twice when `scaled`), which
-// `childVariable` tells it is.
-void runOnDisplay(const QString &name, const char *childVariable, bool scaled)
-{
-    if (!VirtualDisplay::installed())
-        GTEST_SKIP() << "no Xvfb";
-    VirtualDisplay display(QSize(1400, 2000));
-    ASSERT_FALSE(display.name().isEmpty()) << display.errors().toStdString();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (scaled)
-        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-}
-
 // A page shows whole as soon as it has loaded in a window the desktop scales, as seen on an X display: the engine's
 // frames were drawn but never reached the screen, which stayed blank until the window was resized. The program runs
 // itself with only this test on a display of its own.
@@ -524,7 +500,7 @@ TEST(WebViewOnScreen, APageShowsAtOnceInAScaledWindow)
         EXPECT_TRUE(painted) << "the screen shows " << shown.name().toStdString();
         return;
     }
-    runOnDisplay(QStringLiteral("WebViewOnScreen.APageShowsAtOnceInAScaledWindow"), childVariable, true);
+    runTestOnDisplay(QStringLiteral("WebViewOnScreen.APageShowsAtOnceInAScaledWindow"), childVariable, true);
 }
 
 // A window readied for a web view before it shows keeps its native window when the first page arrives: the desktop
@@ -560,7 +536,7 @@ TEST(WebViewOnScreen, AReadiedWindowIsNotRemadeByItsFirstPage)
         EXPECT_EQ(window.winId(), shown) << "the window was remade";
         return;
     }
-    runOnDisplay(QStringLiteral("WebViewOnScreen.AReadiedWindowIsNotRemadeByItsFirstPage"), childVariable, false);
+    runTestOnDisplay(QStringLiteral("WebViewOnScreen.AReadiedWindowIsNotRemadeByItsFirstPage"), childVariable, false);
 }
 // The app's window stays where the desktop put it, at its size, when the first page readies it: the native window Qt
 // remakes for the page was placed anew (in the corner of a bare display, in the middle by a window manager).
@@ -603,7 +579,8 @@ TEST(WebViewOnScreen, TheAppsWindowKeepsItsPlaceWhenReadiedForAPage)
         EXPECT_EQ(window->size(), QSize(360, 640));
         return;
     }
-    runOnDisplay(QStringLiteral("WebViewOnScreen.TheAppsWindowKeepsItsPlaceWhenReadiedForAPage"), childVariable, false);
+    runTestOnDisplay(QStringLiteral("WebViewOnScreen.TheAppsWindowKeepsItsPlaceWhenReadiedForAPage"), childVariable,
+                     false);
 }
 } // namespace
 

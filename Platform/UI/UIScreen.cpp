@@ -63,6 +63,8 @@ struct UIScreen::Private {
     std::vector<std::weak_ptr<UIWindow>> windows;
     // Widgets of a window that a window above covers and that were hidden for it.
     std::vector<QPointer<QWidget>> coveredDrawings;
+    // Where the keyboard was in a covered drawing, to go back to once it is uncovered.
+    QPointer<QWidget> keyboardUnderCover;
     bool coverCheckPending = false;
 
     void scheduleCoverCheck();
@@ -112,14 +114,28 @@ void UIScreen::Private::checkCover()
                 under = above && above->window() == widget && !above->isHidden() && areaOf(above).contains(area);
             }
             if (under) {
+                // Hidden with the keyboard, a page takes the keyboard's move on as a Tab of its own: its next link
+                // takes the focus, and shows its focus ring once the page is uncovered. The keyboard leaves it first.
+                if (QWidget *focused = QApplication::focusWidget();
+                    focused && (focused == drawing || drawing->isAncestorOf(focused))) {
+                    keyboardUnderCover = focused;
+                    focused->clearFocus();
+                }
                 drawing->hide();
                 covered.emplace_back(drawing);
             }
         }
     }
     for (const QPointer<QWidget> &drawing : std::exchange(coveredDrawings, covered))
-        if (drawing && std::find(covered.begin(), covered.end(), drawing) == covered.end())
+        if (drawing && std::find(covered.begin(), covered.end(), drawing) == covered.end()) {
             drawing->show();
+            // Uncovered, the keyboard goes back where it was, as a window that closes gives it back.
+            QWidget *before = keyboardUnderCover;
+            if (before && (before == drawing || drawing->isAncestorOf(before)) && before->isVisible()) {
+                keyboardUnderCover = nullptr;
+                before->setFocus(Qt::OtherFocusReason);
+            }
+        }
 }
 
 UIScreen::UIScreen()

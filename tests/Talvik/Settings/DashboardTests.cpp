@@ -428,6 +428,37 @@ TEST_P(AdminToolsRoad, TheAdminPagesLeadToTheSettings)
     EXPECT_TRUE(waitUntil([] { return !screen() && !dashboardFlow(); }));
 }
 
+// The settings opened from the admin page and closed again leave the keyboard where it was, on the link clicked,
+// without a focus ring: covered by the settings, the page took the keyboard's leaving as a Tab, and showed the ring
+// on the next link, "Linked accounts".
+TEST_P(AdminToolsRoad, ClosingTheSettingsOpenedFromTheAdminPageLeavesNoFocusRing)
+{
+    DashboardViewController *dashboard = openAdminTools();
+    ASSERT_TRUE(dashboard);
+    Platform::WebView &web = *dashboard->webView();
+    ASSERT_TRUE(tapUntil(web, QStringLiteral("app-settings"), [] { return screen() != nullptr; }));
+    settle();
+    const auto focused = [&] {
+        return evaluate(web,
+                        QStringLiteral("(function(){ const e = document.activeElement; "
+                                       "return e ? e.id + (e.matches(':focus-visible') ? ' ringed' : '') : ''; })()"))
+            .toString()
+            .toStdString();
+    };
+    EXPECT_EQ(focused(), "app-settings");
+    UIBarButtonItem *done = screen()->navigationItem().leftBarButtonItem().get();
+    ASSERT_TRUE(done && done->view());
+    QTest::mouseClick(done->view(), Qt::LeftButton, {}, done->view()->rect().center());
+    ASSERT_TRUE(waitUntil([] { return screen() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return web.widget()->isVisible(); }));
+    settle();
+    EXPECT_EQ(focused(), "app-settings");
+    QWidget *keyboard = QApplication::focusWidget();
+    EXPECT_TRUE(keyboard && (keyboard == web.widget() || web.widget()->isAncestorOf(keyboard)))
+        << "the keyboard is back in the page";
+    TestScreenshots::save(shot("admin-tools-after-settings"));
+}
+
 // A frame of another host in the admin page cannot open the app's screens: its link to "My profile" opens nothing,
 // while a frame of the admin host opens the settings. The other frame's click was taken first, so that its link would
 // have been handled first.

@@ -13,9 +13,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace Platform {
 
@@ -39,9 +42,15 @@ public:
         setAccessibleName(text);
     }
 
+    // The words it may show besides its own: it takes the room of the longest, so that a press that changes them
+    // (Mute to Unmute) changes no window's size.
+    QStringList alternatives;
+
     QSize sizeHint() const override
     {
-        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+        QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+        for (const QString &words : alternatives)
+            text = text.expandedTo(fontMetrics().size(Qt::TextShowMnemonic, words));
         return {text.width() + 2 * paddingX, text.height() + 2 * paddingY};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -72,56 +81,14 @@ private:
     QColor colour;
 };
 
-QPushButton *roundButton(const QString &text, const char *colour, QWidget *parent)
+RoundButton *roundButton(const QString &text, const char *colour, QWidget *parent)
 {
     return new RoundButton(text, QColor(QLatin1String(colour)), parent);
-}
-
-// A window's frame on the desktop. Before the window manager has framed it, the frame it gave another of the app's
-// windows, or else room for a title bar.
-QRect frameOnDesktop(const QWidget *window)
-{
-    const QRect frame = window->frameGeometry();
-    if (frame != window->geometry() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
-        return frame;
-    QSize border(0, 40);
-    for (const QWidget *other : QApplication::topLevelWidgets())
-        if (other != window && other->isVisible() && other->frameGeometry() != other->geometry()) {
-            border = other->frameGeometry().size() - other->geometry().size();
-            break;
-        }
-    return {frame.topLeft(), frame.size() + border};
 }
 
 qint64 areaOf(const QRect &rect)
 {
     return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
-}
-
-// The place nearest to where `window` stands, within `area` and clear of `call`: beside it, above or below it. None
-// where it cannot fit whole on any side.
-std::optional<QRect> movedClearOf(const QRect &area, const QRect &window, const QRect &call)
-{
-    const QSize size = window.size();
-    const auto clamped = [](int value, int low, int high) { return std::max(low, std::min(value, high)); };
-    const QRect rooms[] = {
-        QRect(area.topLeft(), QPoint(call.left() - 1, area.bottom())),
-        QRect(QPoint(call.right() + 1, area.top()), area.bottomRight()),
-        QRect(area.topLeft(), QPoint(area.right(), call.top() - 1)),
-        QRect(QPoint(area.left(), call.bottom() + 1), area.bottomRight()),
-    };
-    const auto distance = [&](const QRect &at) { return (at.topLeft() - window.topLeft()).manhattanLength(); };
-    std::optional<QRect> nearest;
-    for (const QRect &room : rooms) {
-        if (room.width() < size.width() || room.height() < size.height())
-            continue;
-        const QRect at(QPoint(clamped(window.left(), room.left(), room.right() - size.width() + 1),
-                              clamped(window.top(), room.top(), room.bottom() - size.height() + 1)),
-                       size);
-        if (!nearest || distance(at) < distance(*nearest))
-            nearest = at;
-    }
-    return nearest;
 }
 
 // The app's own window of a call or other feature, beside its main one.
@@ -222,7 +189,9 @@ CallWindow::Row CallWindow::makeRow(const QUuid &uuid)
     rowLayout->addWidget(made.name);
     auto *line = new QHBoxLayout();
     rowLayout->addLayout(line);
-    made.mute = roundButton(texts.mute, "#55555f", made.row);
+    auto *mute = roundButton(texts.mute, "#55555f", made.row);
+    mute->alternatives = {texts.unmute};
+    made.mute = mute;
     made.mute->setObjectName(QStringLiteral("mute"));
     auto *end = roundButton(texts.end, "#d93a3a", made.row);
     end->setObjectName(QStringLiteral("end"));
@@ -305,9 +274,12 @@ void CallWindow::refresh()
         fitted.setHeight(std::max(fitted.height(), layout()->totalHeightForWidth(fitted.width())));
     if (const QScreen *on = screen())
         fitted = fitted.boundedTo(on->availableGeometry().size());
+    const QSize before = size();
     resize(fitted);
-    // Placed before it first shows, so that the window manager keeps it there.
-    placeApart();
+    // Placed before it first shows, so that the window manager keeps it there, and again when its size changes (a
+    // call rings or is answered); a press that changes no size (Mute) moves nothing.
+    if (!isVisible() || size() != before)
+        placeApart();
     if (!isVisible())
         show();
     raise();
@@ -315,116 +287,129 @@ void CallWindow::refresh()
 
 bool CallWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() && isVisible()) {
-        auto *shown = static_cast<QWidget *>(watched);
-        if (shown->isWindow() && isDesktopWindow(shown))
-            placeApart(shown);
+    // The app's windows that show, move or change size (a maximise, a move to another screen), and what the call's
+    // window says it shows where: this window places itself again.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange
+         || type == QEvent::DynamicPropertyChange)
+        && watched != this && watched->isWidgetType() && isVisible()) {
+        auto *window = static_cast<QWidget *>(watched);
+        const bool appWindow =
+            window->isWindow() && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog);
+        if (appWindow
+            && (type != QEvent::DynamicPropertyChange
+                || static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName()
+                       == UIWindow::coverableAreaProperty()))
+            placeApartSoon();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void CallWindow::placeApart(QWidget *appWindow)
+void CallWindow::placeApartSoon()
 {
-    if (!appWindow) {
-        const auto windows = UIWindow::desktopWindows();
-        for (auto it = windows.rbegin(); it != windows.rend() && !appWindow; ++it)
-            if (QWidget *shown = (*it)->widget(); shown && shown->isVisible())
-                appWindow = shown;
-    }
-    const QScreen *screen = appWindow ? appWindow->screen() : this->screen();
+    if (placingSoon)
+        return;
+    placingSoon = true;
+    QTimer::singleShot(0, this, [this] {
+        placingSoon = false;
+        if (isVisible())
+            placeApart();
+    });
+}
+
+void CallWindow::placeApart()
+{
+    QWidget *appWindow = nullptr;
+    const auto windows = UIWindow::desktopWindows();
+    for (auto it = windows.rbegin(); it != windows.rend() && !appWindow; ++it)
+        if (QWidget *shown = (*it)->widget(); shown && shown->isVisible() && !shown->isMinimized())
+            appWindow = shown;
+    QRect appOpen;
+    if (appWindow)
+        for (const auto &window : windows)
+            if (window->widget() == appWindow)
+                if (const QRect open = window->coverableArea(); !open.isEmpty())
+                    appOpen = QRect(appWindow->mapToGlobal(open.topLeft()), open.size());
+    QList<QRect> others;
+    const QWidget *main = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != this && window != appWindow && window->isVisible() && !window->isMinimized()
+            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog)) {
+            others << UIWindow::frameOnDesktop(window);
+            if (!isDesktopWindow(window) && !main)
+                main = window;
+        }
+    // On the screen of the call's window, or else of the app's main window.
+    const QScreen *screen = appWindow ? appWindow->screen() : main ? main->screen() : this->screen();
     if (!screen)
         return;
-    QList<QWidget *> otherWindows;
-    QList<QRect> others;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window != this && window != appWindow && window->isVisible()
-            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog)) {
-            otherWindows << window;
-            others << frameOnDesktop(window);
-        }
-    QRect own = frameOnDesktop(this);
+    QRect own = UIWindow::frameOnDesktop(this);
     // Never placed yet: it has no place of its own to keep, and it is moved even to where it stands, so that the
     // window manager keeps it there.
-    const bool placedBefore = testAttribute(Qt::WA_Moved);
+    const bool placedBefore = testAttribute(Qt::WA_Moved) && screen->availableGeometry().intersects(own);
     if (!placedBefore)
         own.moveTopLeft(QPoint(screen->availableGeometry().right() + 1, screen->availableGeometry().top()));
-    const QRect app = appWindow ? frameOnDesktop(appWindow) : QRect();
-    const QSize frameExtra = app.size() - (appWindow ? appWindow->size() : QSize());
-    const CallWindowPlacement placed = placedApart(screen->availableGeometry(), own, app,
-                                                   appWindow ? appWindow->minimumSize() + frameExtra : QSize(), others);
-    if (!placedBefore || placed.callWindow.topLeft() != frameGeometry().topLeft())
-        move(placed.callWindow.topLeft());
-    if (appWindow && placed.appWindow != app) {
-        if (placed.appWindow.size() != app.size())
-            appWindow->resize(placed.appWindow.size() - frameExtra);
-        appWindow->move(placed.appWindow.topLeft());
-    }
-    for (qsizetype i = 0; i < otherWindows.size(); ++i)
-        if (placed.others.value(i, others[i]) != others[i])
-            otherWindows[i]->move(placed.others[i].topLeft());
+    const QRect app = appWindow ? UIWindow::frameOnDesktop(appWindow) : QRect();
+    const QRect placed = placedApart(screen->availableGeometry(), own, app, appOpen, others);
+    if (!placedBefore || placed.topLeft() != frameGeometry().topLeft())
+        move(placed.topLeft());
 }
 
-CallWindowPlacement CallWindow::placedApart(const QRect &area, const QRect &callWindow, const QRect &appWindow,
-                                            const QSize &appMinimum, const QList<QRect> &others)
+QRect CallWindow::placedApart(const QRect &area, const QRect &own, const QRect &appWindow, const QRect &appOpen,
+                              const QList<QRect> &others)
 {
-    CallWindowPlacement placed = placedApartOfAppWindow(area, callWindow, appWindow, appMinimum, others);
-    // Kept on top, it covers none of the app's other windows either: one it still covers moves the least it must,
-    // where it fits whole.
-    for (const QRect &other : others)
-        placed.others << (other.intersects(placed.callWindow)
-                              ? movedClearOf(area, other, placed.callWindow).value_or(other)
-                              : other);
-    return placed;
-}
-
-CallWindowPlacement CallWindow::placedApartOfAppWindow(const QRect &area, const QRect &callWindow,
-                                                       const QRect &appWindow, const QSize &appMinimum,
-                                                       const QList<QRect> &others)
-{
-    const QSize size = callWindow.size();
-    const auto covered = [&](const QRect &at) {
+    const QSize size = own.size();
+    const auto within = [&](int x, int y) {
+        return QRect(QPoint(std::max(area.left(), std::min(x, area.right() - size.width() + 1)),
+                            std::max(area.top(), std::min(y, area.bottom() - size.height() + 1))),
+                     size);
+    };
+    const auto overOthers = [&](const QRect &at) {
         qint64 sum = 0;
         for (const QRect &other : others)
             sum += areaOf(at.intersected(other));
         return sum;
     };
-    const QRect corners[] = {
-        QRect(QPoint(area.right() - size.width() + 1, area.top()), size),
-        QRect(QPoint(area.right() - size.width() + 1, area.bottom() - size.height() + 1), size),
-        QRect(area.topLeft(), size),
-        QRect(QPoint(area.left(), area.bottom() - size.height() + 1), size),
+    const QRect open = appOpen.intersected(appWindow);
+    const auto overControls = [&](const QRect &at) {
+        return areaOf(at.intersected(appWindow)) - areaOf(at.intersected(open));
     };
-    std::optional<QRect> best;
-    for (const QRect &corner : corners)
-        if (!corner.intersects(appWindow) && (!best || covered(corner) < covered(*best)))
-            best = corner;
-    if (area.contains(callWindow) && !callWindow.intersects(appWindow)
-        && (!best || covered(callWindow) <= covered(*best)))
-        return {callWindow, appWindow};
-    if (best)
-        return {*best, appWindow};
-
-    // No corner is clear of the app's window: it makes room beside or below the call window in the top right
-    // corner.
-    const QRect call = corners[0];
-    const QSize app = appWindow.size();
-    if (const auto moved = movedClearOf(area, appWindow, call))
-        return {call, *moved};
-
-    // It cannot fit whole: it shrinks into the larger room, beside the call window or below it.
-    const QRect rooms[] = {QRect(area.left(), area.top(), call.left() - area.left(), area.height()),
-                           QRect(area.left(), call.bottom() + 1, area.width(), area.bottom() - call.bottom())};
-    std::optional<QRect> shrunk;
-    bool shrunkFits = false;
-    for (const QRect &room : rooms) {
-        const QRect fitted(room.topLeft(), app.boundedTo(room.size()).expandedTo(appMinimum));
-        const bool fits = room.contains(fitted);
-        if (!shrunk || (fits && !shrunkFits) || (fits == shrunkFits && areaOf(fitted) > areaOf(*shrunk))) {
-            shrunk = fitted;
-            shrunkFits = fits;
-        }
+    // Where it stands, the screen's edges, and against each window's edges.
+    QList<int> xs{own.left(), area.left(), area.right() - size.width() + 1};
+    QList<int> ys{own.top(), area.top(), area.bottom() - size.height() + 1};
+    QList<QRect> edges = others;
+    edges << appWindow << open;
+    for (const QRect &edge : std::as_const(edges)) {
+        if (edge.isEmpty())
+            continue;
+        xs << edge.left() - size.width() << edge.right() + 1 << edge.left() << edge.right() - size.width() + 1;
+        ys << edge.top() - size.height() << edge.bottom() + 1 << edge.top() << edge.bottom() - size.height() + 1;
     }
-    return {call, *shrunk};
+    QList<QRect> places;
+    for (const int x : std::as_const(xs))
+        for (const int y : std::as_const(ys))
+            places << within(x, y);
+    const auto distance = [](const QRect &a, const QRect &b) { return (a.topLeft() - b.topLeft()).manhattanLength(); };
+
+    // Clear of the app's window: covering least of the others, nearest where it stands.
+    std::optional<QRect> clear;
+    for (const QRect &at : std::as_const(places))
+        if (!at.intersects(appWindow)
+            && (!clear
+                || std::pair(overOthers(at), distance(at, own)) < std::pair(overOthers(*clear), distance(*clear, own))))
+            clear = at;
+    if (clear)
+        return *clear;
+    // Over the top left of the picture, where it fits there.
+    if (const QRect top = within(open.left(), open.top()); !open.isEmpty() && overControls(top) == 0)
+        return top;
+    // Covering least of the window's controls, then of the others.
+    QRect best = places.front();
+    for (const QRect &at : std::as_const(places))
+        if (std::tuple(overControls(at), overOthers(at), distance(at, open.isEmpty() ? appWindow : open))
+            < std::tuple(overControls(best), overOthers(best), distance(best, open.isEmpty() ? appWindow : open)))
+            best = at;
+    return best;
 }
 
 } // namespace Platform

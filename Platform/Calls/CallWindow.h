@@ -26,15 +26,6 @@ struct CallWindowTexts {
     QString end = QStringLiteral("End");
 };
 
-// Where the call window and an app window go on one screen so that neither covers the other (frames, title bars
-// included).
-struct CallWindowPlacement {
-    QRect callWindow;
-    QRect appWindow;
-    // The app's other windows, in the order given.
-    QList<QRect> others = {};
-};
-
 // The call system's own window, on top of every other even while the app's window is minimised: the ringing
 // call's caller with Answer and Decline and its ring, and while calls are up their list with Mute and End. It shows
 // itself while the call system holds a call and hides when none is left.
@@ -52,21 +43,18 @@ public:
 
     const Ringtone &ringtone() const { return *ring; }
 
-    // Within `area`, the call window (now at `callWindow`) goes where it covers none of `appWindow`: where it is, if
-    // that is clear, or the first corner clear of it, the corner covering least of `others` (the app's other
-    // windows) first. Where no corner is clear, it takes the top right one and the app window moves the least it
-    // must, beside or below it, and shrinks only where it cannot fit whole (not below `appMinimum`). Each of `others`
-    // the call window still covers moves the least it must to be clear of it, where it fits whole.
-    static CallWindowPlacement placedApart(const QRect &area, const QRect &callWindow, const QRect &appWindow,
-                                           const QSize &appMinimum = {}, const QList<QRect> &others = {});
+    // Where this window (now at `own`, frames on the desktop) goes within `area`; it places only itself. Clear of
+    // `appWindow` (the app's call window) where it can be, covering as little of `others` (the app's other windows)
+    // as it can, and where it stands when that does as well as anywhere. Where nothing is clear of the app's window,
+    // over the top left of `appOpen`, the part of that window that shows no control; where it does not fit there,
+    // where it covers least of the window's controls.
+    static QRect placedApart(const QRect &area, const QRect &own, const QRect &appWindow, const QRect &appOpen = {},
+                             const QList<QRect> &others = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static CallWindowPlacement placedApartOfAppWindow(const QRect &area, const QRect &callWindow,
-                                                      const QRect &appWindow, const QSize &appMinimum,
-                                                      const QList<QRect> &others);
     // A call that is up: its name, Mute and End.
     struct Row {
         QWidget *row = nullptr;
@@ -76,9 +64,11 @@ private:
 
     void refresh();
     Row makeRow(const QUuid &uuid);
-    // Places this window and the app's call window apart, on the screen the app's window is on; without one shown,
-    // clear of the app's other windows where it can.
-    void placeApart(QWidget *appWindow = nullptr);
+    // Places this window apart from the app's call window, on the screen that window is on; without one shown,
+    // clear of the app's other windows where it can. It moves no other window: the person placed them.
+    void placeApart();
+    // Once the turn's moves and resizes of the app's windows have come.
+    void placeApartSoon();
 
     CallSystem &system;
     Texts texts;
@@ -90,6 +80,7 @@ private:
     QWidget *upPanel;
     QVBoxLayout *upList;
     std::map<QUuid, Row> rows;
+    bool placingSoon = false;
 };
 
 } // namespace Platform

@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
 #include <utility>
 
 #include <unistd.h>
@@ -119,7 +120,50 @@ private:
     bool done = false;
 };
 
+// Tells the application each time one of the program's windows goes (hidden or closed).
+class WindowWatch : public QObject {
+public:
+    explicit WindowWatch(std::function<void()> gone)
+        : QObject(qApp)
+        , gone(std::move(gone))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            gone();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> gone;
+};
+
+bool isProgramWindow(const QWidget *window)
+{
+    return window->windowType() == Qt::Window || window->windowType() == Qt::Dialog;
+}
+
 } // namespace
+
+void UIApplication::quitIfNoWindowIsLeft()
+{
+    // Only the program's own run loop quits, as Qt's quit on the last window closed does.
+    if (!running || !mainWindowClosed || terminated || !QGuiApplication::quitOnLastWindowClosed())
+        return;
+    // On the next turn: a window that goes may be followed at once by the next one it leads to.
+    QTimer::singleShot(0, this, [this] {
+        if (!running || !mainWindowClosed || terminated)
+            return;
+        for (const QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && isProgramWindow(window))
+                return;
+        QCoreApplication::quit();
+    });
+}
 
 void UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, const QStringList &arguments)
 {
@@ -131,6 +175,8 @@ void UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, cons
     options.url = linkArgument(arguments);
     QWidget *screen = UIScreen::main().widget();
     screen->installEventFilter(this);
+    if (!windowWatch && qApp)
+        windowWatch = new WindowWatch([this] { quitIfNoWindowIsLeft(); });
     if (appDelegate)
         appDelegate->didFinishLaunching(options);
     emit didFinishLaunching();
@@ -166,7 +212,10 @@ int UIApplication::run(std::shared_ptr<UIApplicationDelegate> delegate, const QS
         if (screen && screen->isVisible() && !QApplication::activeWindow())
             screen->activateWindow();
     });
-    return QApplication::exec();
+    running = true;
+    const int status = QApplication::exec();
+    running = false;
+    return status;
 }
 
 QUrl UIApplication::linkArgument(const QStringList &arguments)
@@ -316,6 +365,10 @@ bool UIApplication::eventFilter(QObject *watched, QEvent *event)
                 event->ignore();
                 return true;
             }
+            mainWindowClosed = true;
+            break;
+        case QEvent::Show:
+            mainWindowClosed = false;
             break;
         case QEvent::WindowStateChange:
             if (screen->isMinimized())

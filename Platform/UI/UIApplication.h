@@ -104,10 +104,17 @@ protected:
 
 private:
     UIApplication();
+    // After the person closed the main window while another of the program's windows stayed up (a call's): once
+    // none is left, the program quits as that close would have.
+    void quitIfNoWindowIsLeft();
 
     State state = State::inactive;
     bool launched = false;
     bool terminated = false;
+    bool mainWindowClosed = false;
+    // In run's event loop.
+    bool running = false;
+    QObject *windowWatch = nullptr;
     std::shared_ptr<UIApplicationDelegate> appDelegate;
     QObject *instanceServer = nullptr;
 };

@@ -180,9 +180,22 @@ void UIButton::paintEvent(QPaintEvent *)
         painter.drawText(QRect(left, label.top(), label.right() + 1 - left, label.height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, words);
     }
-    if (hasFocus()) {
+    if (hasFocus() && focusRing.isValid()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(focusRing, 2));
+        painter.setBrush(Qt::NoBrush);
+        const double corner = std::min(radius, std::min(width(), height()) / 2.0);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), std::max(0.0, corner - 1),
+                                std::max(0.0, corner - 1));
+    } else if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
+}
+
+void UIButton::setFocusRingColor(const QColor &color)
+{
+    focusRing = color;
+    update();
 }

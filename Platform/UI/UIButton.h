@@ -32,6 +32,10 @@ public:
     void setTintColor(const QColor &color);
     // Virtual: a button with a shape of its own keeps a radius set here over its own.
     virtual void setCornerRadius(double radius);
+    // The keyboard's focus shows as a ring of this colour along the button's edge (round with a corner radius of
+    // half its side), plain to see over any picture; invalid keeps the style's dotted frame.
+    QColor focusRingColor() const { return focusRing; }
+    void setFocusRingColor(const QColor &color);
     void setTitleFont(const QFont &font);
     // What the button does, in words: its tooltip and accessible name, for a button that shows a picture alone.
     void setAccessibilityLabel(const QString &label);
@@ -66,6 +70,7 @@ private:
     QMap<State, UIImage> images;
     QColor background;
     QColor tint;
+    QColor focusRing;
     double radius = 0;
     static constexpr int sideMargin = 12; // left and right of the image and title
     static constexpr int endMargin = 6;   // above and below them

@@ -5,13 +5,16 @@
 #include "Platform/UI/UIScreenFit.h"
 #include "Platform/UI/UIViewController.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -239,6 +242,136 @@ std::vector<UIViewController *> shownChain(UIViewController *root)
 
 } // namespace
 
+const char *UIWindow::coverableAreaProperty()
+{
+    return "uiCoverableArea";
+}
+
+QRect UIWindow::coverableArea() const
+{
+    return host ? host->property(coverableAreaProperty()).toRect() : QRect();
+}
+
+void UIWindow::setCoverableArea(const QRect &area)
+{
+    if (host && coverableArea() != area)
+        host->setProperty(coverableAreaProperty(), area);
+}
+
+QRect UIWindow::frameOnDesktop(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    if (frame != window->geometry() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return frame;
+    QSize border(0, 40);
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && other->frameGeometry() != other->geometry()) {
+            border = other->frameGeometry().size() - other->geometry().size();
+            break;
+        }
+    return {frame.topLeft(), frame.size() + border};
+}
+
+QRect UIWindow::placedClearOf(const QRect &area, const QSize &frame, const QSize &minimum, const QList<QRect> &others)
+{
+    const auto within = [&](const QPoint &wanted, const QSize &size) {
+        return QRect(QPoint(std::max(area.left(), std::min(wanted.x(), area.right() - size.width() + 1)),
+                            std::max(area.top(), std::min(wanted.y(), area.bottom() - size.height() + 1))),
+                     size);
+    };
+    const auto covered = [&](const QRect &at) {
+        qint64 sum = 0;
+        for (const QRect &other : others)
+            if (const QRect both = at.intersected(other); !both.isEmpty())
+                sum += qint64(both.width()) * both.height();
+        return sum;
+    };
+    // Beside each window, level with it (right, left, below, above), then in the corners.
+    const auto places = [&](const QSize &size) {
+        QList<QRect> out;
+        for (const QRect &other : others)
+            out << within(QPoint(other.right() + 1, other.top()), size)
+                << within(QPoint(other.left() - size.width(), other.top()), size)
+                << within(QPoint(other.left(), other.bottom() + 1), size)
+                << within(QPoint(other.left(), other.top() - size.height()), size);
+        out << within(area.topLeft(), size) << within(area.topRight(), size) << within(area.bottomLeft(), size)
+            << within(area.bottomRight(), size);
+        return out;
+    };
+    const QSize whole = frame.boundedTo(area.size());
+    for (const QRect &at : places(whole))
+        if (covered(at) == 0)
+            return at;
+
+    // Smaller, in the largest room beside the windows, as long as it stays usable.
+    QRect used;
+    for (const QRect &other : others)
+        used |= other.intersected(area);
+    const struct {
+        QRect room;
+        QPoint level;
+    } rooms[] = {
+        {QRect(QPoint(used.right() + 1, area.top()), area.bottomRight()), QPoint(used.right() + 1, used.top())},
+        {QRect(area.topLeft(), QPoint(used.left() - 1, area.bottom())), QPoint(area.left(), used.top())},
+        {QRect(QPoint(area.left(), used.bottom() + 1), area.bottomRight()), QPoint(used.left(), used.bottom() + 1)},
+        {QRect(area.topLeft(), QPoint(area.right(), used.top() - 1)), QPoint(used.left(), area.top())},
+    };
+    std::optional<QRect> best;
+    for (const auto &[room, level] : rooms) {
+        if (used.isEmpty() || room.width() < minimum.width() || room.height() < minimum.height())
+            continue;
+        const QSize size = whole.boundedTo(room.size()).expandedTo(minimum);
+        // Against the windows it makes room for.
+        QPoint at = level;
+        if (room.right() < used.left())
+            at.setX(room.right() - size.width() + 1);
+        if (room.bottom() < used.top())
+            at.setY(room.bottom() - size.height() + 1);
+        const QRect placed(QPoint(std::max(room.left(), std::min(at.x(), room.right() - size.width() + 1)),
+                                  std::max(room.top(), std::min(at.y(), room.bottom() - size.height() + 1))),
+                           size);
+        if (!best || qint64(size.width()) * size.height() > qint64(best->width()) * best->height())
+            best = placed;
+    }
+    if (best)
+        return *best;
+
+    // No room beside them: whole, where it covers least of them.
+    const QList<QRect> all = places(whole);
+    return *std::min_element(all.begin(), all.end(),
+                             [&](const QRect &a, const QRect &b) { return covered(a) < covered(b); });
+}
+
+void UIWindow::placeBeforeFirstShow()
+{
+    if (!desktop || !host || placed)
+        return;
+    placed = true;
+    // Placed by the program already (a test, a window made again): kept.
+    if (host->testAttribute(Qt::WA_Moved))
+        return;
+    QWidget *main = UIScreen::main().widget();
+    const QScreen *screen = (main && main->isVisible() ? main : host.data())->screen();
+    if (!screen)
+        return;
+    // The program's windows up already; a window kept on top of the others places itself.
+    QList<QRect> others;
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        if (window != host && window->isVisible() && !window->isMinimized()
+            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog)
+            && !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            others << frameOnDesktop(window);
+    if (others.isEmpty())
+        return;
+    const QRect frame = frameOnDesktop(host);
+    const QSize border = frame.size() - host->size();
+    const QRect at = placedClearOf(screen->availableGeometry(), frame.size(),
+                                   UIScreenFit::minimumSize().expandedTo(host->minimumSize()) + border, others);
+    if (at.size() != frame.size())
+        host->resize(at.size() - border);
+    host->move(at.topLeft());
+}
+
 // A window opens with none of its controls focused, as a screen arrives in one (see UITransition): on activation the
 // first control in line would take the focus (and show its focus ring, or open a field's wheel).
 void UIWindow::focusRootIfNothingIs()
@@ -254,6 +387,7 @@ void UIWindow::makeKeyAndVisible()
     focusRootIfNothingIs();
     if (desktop) {
         if (host && !held) {
+            placeBeforeFirstShow();
             host->show();
             host->raise();
             host->activateWindow();
@@ -267,8 +401,10 @@ void UIWindow::makeKeyAndVisible()
     // The desktop window of the screen shows with the first window shown in it.
     if (QWidget *screen = UIScreen::main().widget(); !desktop && screen->isHidden())
         screen->show();
-    if (host && !held)
+    if (host && !held) {
+        placeBeforeFirstShow();
         host->show();
+    }
     layoutRoot();
     if (root)
         for (UIViewController *controller : shownChain(root.get())) {
@@ -295,6 +431,7 @@ void UIWindow::releaseDesktopWindow()
     held = false;
     if (hiddenFlag || !host)
         return;
+    placeBeforeFirstShow();
     host->show();
     host->raise();
     host->activateWindow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -55,6 +56,14 @@ public:
     bool isHidden() const { return hiddenFlag; }
 
     bool isDesktopWindow() const { return desktop; }
+    // The part of a desktop window, in its own coordinates, that shows no control (the picture of a call): a window
+    // kept on top of it may cover that part where the screen leaves it no room beside it. Empty until set: then no
+    // part may be covered.
+    QRect coverableArea() const;
+    void setCoverableArea(const QRect &area);
+    // The name of the window widget's property that holds the coverable area; a change of it reaches the widget as a
+    // dynamic property change.
+    static const char *coverableAreaProperty();
     // Holds a desktop window back from the desktop: shown, it lays out and updates its controllers' views as usual,
     // but appears (and paints) only once released, at the latest after `atMost`. Work that must not wait behind the
     // first paint of a new window runs first (a call being placed). Nothing for a layer of the screen.
@@ -73,8 +82,20 @@ public:
     // Order of showing, used to stack windows of one level.
     quint64 stackOrder() const { return order; }
 
+    // A top-level window's frame on the desktop. Before the window manager has framed it, the frame it gave another
+    // of the program's windows, or else room for a title bar.
+    static QRect frameOnDesktop(const QWidget *window);
+    // Where a desktop window of frame size `frame` goes within `area` the first time it shows, clear of `others` (the
+    // program's windows up already): beside them where it fits whole, else as large as the room beside them allows
+    // (never below `minimum`), else where it covers least of them. Its frame.
+    static QRect placedClearOf(const QRect &area, const QSize &frame, const QSize &minimum, const QList<QRect> &others);
+
 private:
     void layoutRoot();
+    // Places a desktop window the first time it shows, unless the program has placed it already: the window
+    // manager would put it over the program's main window. A window up already is never moved: the person may have
+    // placed it.
+    void placeBeforeFirstShow();
     void focusRootIfNothingIs();
 
     QPointer<QWidget> host;
@@ -85,5 +106,6 @@ private:
     bool followsScreen = true;
     bool desktop = false;
     bool held = false;
+    bool placed = false;
     friend class UIScreen;
 };

@@ -57,6 +57,11 @@ bool GameSubjectHandeleable::isInCall() const
     return AppFeatures::shared().videochat->isInCall();
 }
 
+bool GameSubjectHandeleable::isCallUnderWay() const
+{
+    return AppFeatures::shared().videochat->isCallUnderWay();
+}
+
 void GameSubjectHandeleable::handleGamePush(const Notification &notification, PushSubject subject)
 {
     switch (subject.value) {
@@ -89,7 +94,9 @@ void GameSubjectHandeleable::subjectGameRoomInvite(const Notification &notificat
     if (!Store::Games::doesGameInviteExist(invite->room)
         && !invite->isExpired(Platform::DateFormatEnvironment::now())) {
         Store::Games::insertGameInvite(*invite);
-        if (!isInCall())
+        // From the answer on it is during the call, its media connected or not: the invitation waits on the games
+        // page, behind no card.
+        if (!isCallUnderWay())
             Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::gameInvite(), *invite);
     }
     refreshGamesCache();

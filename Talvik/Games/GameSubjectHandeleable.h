@@ -33,8 +33,10 @@ public:
     static QString alertMessage(const Room &room, PushSubject subject);
 
 protected:
-    // The call feature's answer.
+    // The call feature's answers: a call is up with the other side connected; a call answered or placed here is
+    // under way, connected or not.
     virtual bool isInCall() const;
+    virtual bool isCallUnderWay() const;
     virtual bool isApplicationActive() const;
     // The "View"/"Close" alert over the whole app.
     virtual void presentGameAlert(const QString &title, const QString &body, std::function<void()> onView);

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QGridLayout>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,6 +22,55 @@ namespace {
 
 constexpr int controlsMargin = 16;
 constexpr int callButtonSide = 56;
+
+// The words under a round control act as the control does: pressed and released on them, they click it, and the
+// control shows pressed meanwhile.
+class CaptionPress final : public QObject {
+public:
+    CaptionPress(QAbstractButton *control, QWidget *caption)
+        : QObject(caption)
+        , control(control)
+    {
+        caption->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *caption = static_cast<QWidget *>(watched);
+        const auto *mouse = dynamic_cast<const QMouseEvent *>(event);
+        if (!mouse || mouse->button() != (event->type() == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton))
+            return QObject::eventFilter(watched, event);
+        const bool over = caption->rect().contains(mouse->position().toPoint());
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (!control->isEnabled())
+                return false;
+            pressed = true;
+            control->setDown(true);
+            return true;
+        case QEvent::MouseMove:
+            if (pressed)
+                control->setDown(over);
+            return pressed;
+        case QEvent::MouseButtonRelease:
+            if (!pressed)
+                return false;
+            pressed = false;
+            control->setDown(false);
+            if (over && control->isEnabled())
+                control->click();
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    QAbstractButton *control;
+    bool pressed = false;
+};
 
 UIImage callIcon(const UIImage &image)
 {
@@ -87,7 +137,12 @@ VideochatControls::VideochatControls(QWidget *root)
         // Only the keyboard comes onto the bar, and the bar stays up while it is there: a click leaves the focus
         // where it was, so the bar still slides away once the person leaves it be.
         button->setFocusPolicy(Qt::TabFocus);
+        // The keyboard's mark on each is End Call's ring, plain over the picture.
+        button->setCornerRadius(callButtonSide / 2.0);
+        button->setFocusRingColor(UIColor::brandAccessible());
+        new CaptionPress(button, caption);
         callControls.push_back({callControl(button, caption, buttonContainer), caption});
+        controlButtons.push_back(button);
     }
     playTogetherButton->parentWidget()->hide();
 
@@ -180,15 +235,19 @@ QAbstractButton *VideochatControls::controlAt(const QPoint &inRoot, int rootHeig
     const QPoint inBar(inRoot.x(), inRoot.y() - (rootHeight - bar->height()));
     if (!bar->rect().contains(inBar))
         return nullptr;
-    QWidget *hit = bar->childAt(inBar);
-    auto *control = qobject_cast<QAbstractButton *>(hit);
-    while (hit && !control && hit != bar) {
-        hit = hit->parentWidget();
-        control = qobject_cast<QAbstractButton *>(hit);
-    }
+    QAbstractButton *control = controlOf(bar->childAt(inBar));
     if (!control || !control->isVisibleTo(bar) || !control->isEnabled())
         return nullptr;
     return control;
+}
+
+QAbstractButton *VideochatControls::controlOf(const QWidget *widget) const
+{
+    for (const QWidget *at = widget; at && at != bar; at = at->parentWidget())
+        for (size_t i = 0; i < callControls.size(); ++i)
+            if (at == callControls[i].first || at == callControls[i].second || at == controlButtons[i])
+                return controlButtons[i];
+    return nullptr;
 }
 
 void VideochatControls::colourEndCall(Button *button)

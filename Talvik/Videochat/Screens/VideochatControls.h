@@ -49,6 +49,8 @@ public:
     void reflow() { controlsPerRow = 0; }
     // The enabled control that sits under `inRoot` when the bar is in its shown place, if any.
     QAbstractButton *controlAt(const QPoint &inRoot, int rootHeight) const;
+    // The control that `widget` (a control, its words, or what lies within them) belongs to, if any.
+    QAbstractButton *controlOf(const QWidget *widget) const;
 
 private:
     void flow(int width);
@@ -56,6 +58,8 @@ private:
     QGridLayout *controlGrid = nullptr;
     // Each call control's column, with its caption.
     std::vector<std::pair<QWidget *, StyledLabel *>> callControls;
+    // Each call control's button, in the same order.
+    std::vector<QAbstractButton *> controlButtons;
     int controlsPerRow = 0;
     int controlWidth = 0;
 };

@@ -78,6 +78,17 @@ void VideochatRecordingConsent::placeButton(const QRect &bounds, bool hidden)
                                            record.width(), record.height());
 }
 
+int VideochatRecordingConsent::topControlsBottom(const QRect &bounds) const
+{
+    int bottom = 0;
+    if (startRecordingButton->isVisibleTo(recordButtonContainerView))
+        bottom = recordingMargin + recordButtonContainerView->sizeHint().height();
+    for (const QWidget *shown : {waitingForConsentView, recordingView})
+        if (shown->isVisibleTo(shown->parentWidget()))
+            bottom = std::max(bottom, shown->geometry().bottom() + 1);
+    return bottom ? std::min(bounds.height(), bottom + recordingMargin) : 0;
+}
+
 void VideochatRecordingConsent::placeBanner(const QRect &bounds)
 {
     const QSize marker = recordingView->size();

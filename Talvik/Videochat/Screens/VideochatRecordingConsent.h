@@ -25,6 +25,9 @@ public:
     void placeButton(const QRect &bounds, bool hidden);
     // The marker and the waiting banner at the top of `bounds`.
     void placeBanner(const QRect &bounds);
+    // Below what it shows at the top of `bounds` while the bar is up (the Record button, the consent banner, the
+    // recording mark), with a margin; 0 when it shows nothing there.
+    int topControlsBottom(const QRect &bounds) const;
     // The Record button gives way to the waiting banner.
     void waitForConsent();
     // The waiting is over; the Record button comes back where recording is allowed.

@@ -41,6 +41,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -299,6 +300,21 @@ void VideochatViewController::layoutVideos()
     // The own video starts below the Record button.
     videos->layout(bounds, std::max(recordPlace.bottom(), screenMargin) + screenMargin);
     recording->placeBanner(bounds);
+    showOpenArea();
+}
+
+void VideochatViewController::showOpenArea()
+{
+    UIWindow *shown = window();
+    QWidget *root = viewIfLoaded();
+    if (!shown || !shown->isDesktopWindow() || !root)
+        return;
+    // Between what the top shows (Record, the consent banner) and the bar, wherever the bar is now: it comes back
+    // at the next move.
+    const int top = recording->topControlsBottom(root->rect());
+    const int bottom = root->height() - buttonViewForAnimation->height();
+    const QRect open(root->mapTo(root->window(), QPoint(0, top)), QSize(root->width(), std::max(0, bottom - top)));
+    shown->setCoverableArea(open);
 }
 
 void VideochatViewController::placeButtonBar()
@@ -321,6 +337,7 @@ void VideochatViewController::placeButtonBar()
     recording->placeButton(root->rect(), areButtonsHidden());
     barPlace = buttonViewForAnimation->geometry();
     recordPlace = recordButtonContainerView->geometry();
+    showOpenArea();
 }
 
 void VideochatViewController::refreshFrames()
@@ -344,6 +361,15 @@ bool VideochatViewController::eventFilter(QObject *watched, QEvent *event)
             // Tabbing into the hidden bar brings it back too.
             if (inScreen && (type != QEvent::FocusIn || buttonContainer->isAncestorOf(widget)))
                 onTapScreen();
+            // A click on the picture takes the keyboard off the bar.
+            if (inScreen && type == QEvent::MouseButtonPress && widget != buttonViewForAnimation
+                && !buttonViewForAnimation->isAncestorOf(widget))
+                releaseKeyboardFromBar();
+        } else if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            // So does Escape on a control of the bar.
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && buttonContainer->isAncestorOf(widget) && releaseKeyboardFromBar())
+                return true;
         }
     }
     return UIViewController::eventFilter(watched, event);
@@ -432,11 +458,9 @@ bool VideochatViewController::clickHiddenControl(QWidget &pressed, QEvent &event
         return false;
     // The control drawn under the pointer, on the moving bar; a press on it would miss its release as the bar
     // moves on.
-    QAbstractButton *underPointer = nullptr;
-    for (QWidget *w = &pressed; w && w != buttonViewForAnimation && !underPointer; w = w->parentWidget())
-        if (auto *button = qobject_cast<QAbstractButton *>(w);
-            button && buttonViewForAnimation->isAncestorOf(button) && button->isEnabled())
-            underPointer = button;
+    QAbstractButton *underPointer = controls->controlOf(&pressed);
+    if (underPointer && !underPointer->isEnabled())
+        underPointer = nullptr;
     // The control whose place this is when the bar is up.
     QAbstractButton *placed =
         controls->controlAt(root->mapFromGlobal(mouse->globalPosition().toPoint()), root->height());
@@ -504,6 +528,19 @@ std::pair<QRect, QRect> VideochatViewController::placesFor(bool hide)
     bar->setGeometry(barNow);
     record->setGeometry(recordNow);
     return places;
+}
+
+bool VideochatViewController::releaseKeyboardFromBar()
+{
+    QWidget *root = viewIfLoaded();
+    const QWidget *focused = root ? root->window()->focusWidget() : nullptr;
+    if (!focused || !buttonContainer->isAncestorOf(focused))
+        return false;
+    root->setFocus(Qt::OtherFocusReason);
+    // The bar then goes as it does after a click.
+    if (!areButtonsHidden())
+        hideButtons(5000);
+    return true;
 }
 
 bool VideochatViewController::keyboardOnBar() const

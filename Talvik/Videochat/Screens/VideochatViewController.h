@@ -190,6 +190,11 @@ private:
     std::pair<QRect, QRect> placesFor(bool hide);
     // The keyboard is on one of the bar's controls in the window the person is using.
     bool keyboardOnBar() const;
+    // Takes the keyboard off the bar to the screen, which lets the bar go; false when it was not there.
+    bool releaseKeyboardFromBar();
+    // Tells the call's window which part of it shows no control: the call system's window kept on top may cover
+    // that part where the screen leaves it no room.
+    void showOpenArea();
     void refreshFrames();
     void closeCallFlow(bool animated);
     void closingStep();

@@ -37,6 +37,13 @@ public:
     QString name(const QUuid &uuid) const { return names_.value(uuid, "?"); }
 };
 
+void pressMute(Platform::CallWindow &window)
+{
+    for (QPushButton *mute : window.findChildren<QPushButton *>("mute"))
+        if (mute->isVisibleTo(&window))
+            mute->click();
+}
+
 class CallSystemTest : public ::testing::Test {
 protected:
     void SetUp() override { system.setDelegate(&delegate); }
@@ -177,14 +184,31 @@ TEST_F(CallSystemTest, CallWindowRingsAndListsCalls)
     EXPECT_FALSE(window.ringtone().isRinging());
 }
 
-// The call window kept on top and the app's call window never cover each other on a 1280x1024 screen, wherever the
-// app's window stands: the call window takes a clear corner (the app's window stays as the person left it), and
-// where none is clear the app's window moves aside, shrinking only where it cannot fit. The window's own size at
-// font scale 1.0 and 2.0, with a call up and ringing.
-TEST_F(CallSystemTest, CallWindowAndAnAppWindowArePlacedApartOnTheScreen)
+namespace {
+
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Somewhere within `area` a window of `size` covers none of `window`.
+bool anyPlaceClearOf(const QRect &area, const QSize &size, const QRect &window)
+{
+    return window.left() - area.left() >= size.width() || area.right() - window.right() >= size.width()
+           || window.top() - area.top() >= size.height() || area.bottom() - window.bottom() >= size.height();
+}
+
+} // namespace
+
+// On a 1280x1024 screen with the main window at the left, in the middle or at the right: the app's call window first
+// shows clear of the main window, whole where the screen has room and smaller (never below its least size) where it
+// has not; the call window kept on top then places only itself, clear of the app's call window where any place is,
+// and otherwise over the top of its picture, covering none of its controls, also once the person has made that
+// window larger or maximised it. Its own size at font scale 1.0 and 2.0, with a call ringing and up.
+TEST_F(CallSystemTest, TheCallWindowPlacesOnlyItselfWhereverTheAppsWindowsStand)
 {
     const QRect area(0, 0, 1280, 1024);
-    const QRect mainWindow(900, 0, 380, 700);
+    const QSize border(2, 27);
     for (const double scale : {1.0, 2.0}) {
         UIFont::setFontScale(scale);
         Platform::CallWindow window(system);
@@ -194,65 +218,76 @@ TEST_F(CallSystemTest, CallWindowAndAnAppWindowArePlacedApartOnTheScreen)
         ASSERT_TRUE(system.answer(uuid));
         QCoreApplication::processEvents();
         const QSize inCall = window.frameGeometry().size();
-        for (const QSize &size : {ringing, inCall}) {
+        const QSize least = QSize(qRound(320 + 40 * (scale - 1)), qRound(480 + 160 * (scale - 1))) + border;
+        // The call screen's bar along the bottom, and the title bar: the rest of the window is the picture.
+        const int bar = qRound(150 * scale);
+        for (const auto &[where, mainAt] : {std::pair("left", 0), std::pair("middle", 444), std::pair("right", 888)}) {
+            const QRect main(mainAt, 0, 392, 871);
+            const QRect first = UIWindow::placedClearOf(area, QSize(800, 600) + border, least, {main});
+            const auto trace = QStringLiteral("main %1 at %2: call window first at %3")
+                                   .arg(QLatin1String(where))
+                                   .arg(scale)
+                                   .arg(rectText(first))
+                                   .toStdString();
+            EXPECT_TRUE(area.contains(first)) << trace;
+            EXPECT_FALSE(first.intersects(main)) << trace;
+            if (mainAt == 444) {
+                EXPECT_TRUE(first.width() >= least.width() && first.height() >= least.height()) << trace;
+            } else {
+                EXPECT_EQ(first.size(), QSize(800, 600) + border) << trace << ": it fits whole";
+            }
             const struct {
-                const char *where;
+                const char *what;
                 QRect app;
-                bool stays;
             } cases[] = {
-                {"top centre", QRect(240, 0, 800, 640), true},
-                {"top right", QRect(480, 0, 800, 640), true},
-                {"left, full height", QRect(0, 0, 760, 1024), true},
-                {"centre, over every corner", QRect(200, 100, 880, 824), false},
-                {"whole screen", area, false},
+                {"as first shown", first},
+                {"made larger", QRect(100, 60, 1000, 820)},
+                {"maximised", area},
             };
             for (const auto &c : cases) {
-                const auto where = QStringLiteral("%1 at %2, %3x%4")
-                                       .arg(QLatin1String(c.where))
-                                       .arg(scale)
-                                       .arg(size.width())
-                                       .arg(size.height())
-                                       .toStdString();
-                const Platform::CallWindowPlacement placed = Platform::CallWindow::placedApart(
-                    area, QRect(QPoint(2000, 0), size), c.app, QSize(320, 480), {mainWindow});
-                EXPECT_EQ(placed.callWindow.size(), size) << where;
-                EXPECT_TRUE(area.contains(placed.callWindow)) << where;
-                EXPECT_TRUE(area.contains(placed.appWindow)) << where;
-                EXPECT_FALSE(placed.callWindow.intersects(placed.appWindow)) << where;
-                EXPECT_EQ(placed.appWindow == c.app, c.stays) << where;
-                const bool fitsWhole =
-                    area.width() - size.width() >= c.app.width() || area.height() - size.height() >= c.app.height();
-                if (fitsWhole) {
-                    EXPECT_EQ(placed.appWindow.size(), c.app.size()) << where << ": it fits whole";
-                } else {
-                    EXPECT_TRUE(placed.appWindow.width() >= 320 && placed.appWindow.height() >= 480) << where;
-                }
-                if (c.stays) {
-                    EXPECT_FALSE(placed.callWindow.intersects(mainWindow)) << where << ": a corner clear of both";
-                }
-                // Kept on top, it covers none of the main window either, which moves aside whole where it must.
-                ASSERT_EQ(placed.others.size(), 1) << where;
-                EXPECT_FALSE(placed.callWindow.intersects(placed.others[0])) << where;
-                EXPECT_TRUE(area.contains(placed.others[0])) << where;
-                EXPECT_EQ(placed.others[0].size(), mainWindow.size()) << where;
-                if (!placed.callWindow.intersects(mainWindow)) {
-                    EXPECT_EQ(placed.others[0], mainWindow) << where;
+                const QRect open(c.app.left(), c.app.top() + border.height(), c.app.width(),
+                                 c.app.height() - border.height() - bar);
+                for (const QSize &size : {ringing, inCall}) {
+                    const auto trace2 = trace + ", " + c.what + " " + rectText(c.app).toStdString() + ", "
+                                        + rectText(QRect(QPoint(), size)).toStdString();
+                    const QRect placed =
+                        Platform::CallWindow::placedApart(area, QRect(QPoint(2000, 0), size), c.app, open, {main});
+                    EXPECT_EQ(placed.size(), size) << trace2;
+                    EXPECT_TRUE(area.contains(placed)) << trace2 << " " << rectText(placed).toStdString();
+                    if (anyPlaceClearOf(area, size, c.app)) {
+                        EXPECT_FALSE(placed.intersects(c.app)) << trace2 << " " << rectText(placed).toStdString();
+                    } else if (size.width() <= open.width() && size.height() <= open.height()) {
+                        // Over the top of the picture: nothing of the window but its picture is covered.
+                        EXPECT_TRUE(open.contains(placed.intersected(c.app)))
+                            << trace2 << " " << rectText(placed).toStdString();
+                        EXPECT_EQ(placed.top(), open.top()) << trace2;
+                    }
+                    // Where it stands, clear and covering no more of the main window, it stays.
+                    EXPECT_EQ(Platform::CallWindow::placedApart(area, placed, c.app, open, {main}), placed) << trace2;
                 }
             }
         }
-        // The app's call window at the top left, and the main window in the middle reaching 40 px into each of the
-        // other corners: the main window moves the least it must, and the app's call window stays.
-        const QRect callAtTopLeft(0, 0, 802, 627);
-        const QRect wideMain(inCall.width() - 40, 78, area.width() - 2 * inCall.width() + 80, 866);
-        const auto placed = Platform::CallWindow::placedApart(area, QRect(QPoint(2000, 0), inCall), callAtTopLeft,
-                                                              QSize(320, 480), {wideMain});
-        EXPECT_EQ(placed.appWindow, callAtTopLeft);
-        ASSERT_EQ(placed.others.size(), 1);
-        EXPECT_FALSE(placed.callWindow.intersects(placed.others[0])) << scale;
-        EXPECT_LE((placed.others[0].topLeft() - wideMain.topLeft()).manhattanLength(), 40) << scale;
-        // Where it stands, clear of the app's window, it stays.
-        const QRect kept(QPoint(0, 700), inCall);
-        EXPECT_EQ(Platform::CallWindow::placedApart(area, kept, QRect(240, 0, 800, 640)).callWindow, kept);
+        system.end(uuid);
+    }
+    UIFont::setFontScale(1.0);
+}
+
+// A Mute changes the words on the call window's button, not the window's size, so that no press moves a window.
+TEST_F(CallSystemTest, AMuteChangesNoWindowsSize)
+{
+    const Platform::CallWindowTexts texts{"Answer", "Decline", "Mute Audio", "Unmute Audio", "End Call"};
+    for (const double scale : {1.0, 2.0}) {
+        UIFont::setFontScale(scale);
+        Platform::CallWindow window(system, texts);
+        const QUuid uuid = report("Ingrid Halvorsen");
+        ASSERT_TRUE(system.answer(uuid));
+        QCoreApplication::processEvents();
+        const QRect before = window.frameGeometry();
+        for (int i = 0; i < 3; ++i) {
+            pressMute(window);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(window.frameGeometry(), before) << scale << " " << i;
+        }
         system.end(uuid);
     }
     UIFont::setFontScale(1.0);

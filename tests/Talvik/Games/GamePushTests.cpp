@@ -19,12 +19,15 @@ namespace {
 class RecordingHandler : public GameSubjectHandeleable {
 public:
     bool call = false;
+    // A call answered here, its media not connected yet.
+    bool underWay = false;
     bool active = true;
     QStringList shown;
     std::function<void()> view;
 
 protected:
     bool isInCall() const override { return call; }
+    bool isCallUnderWay() const override { return call || underWay; }
     bool isApplicationActive() const override { return active; }
     void presentGameAlert(const QString &title, const QString &body, std::function<void()> onView) override
     {
@@ -190,11 +193,19 @@ TEST_F(GamePushTest, InvitationsAreStoredOnceAndAnnouncedOutsideACallOnly)
     handle(push("game_room_invite", data), PushSubject(PushSubject::gameRoomInvite));
     EXPECT_TRUE(Store::Games::doesGameInviteExist("r7"));
     EXPECT_TRUE(posted.isEmpty());
-    // After the call the same invitation is already known: nothing is announced, the rooms are refreshed.
+    // As a call starts (answered, its media not connected yet) it is during the call too.
     handler.call = false;
+    handler.underWay = true;
+    handle(push("game_room_invite", R"({"game":"chess","room":"r6","player":"2",
+                                        "inviter":{"firstname":"Ingrid","media_key":"m"}})"),
+           PushSubject(PushSubject::gameRoomInvite));
+    EXPECT_TRUE(Store::Games::doesGameInviteExist("r6"));
+    EXPECT_TRUE(posted.isEmpty());
+    handler.underWay = false;
+    // After the call the same invitation is already known: nothing is announced, the rooms are refreshed.
     handle(push("game_room_invite", data), PushSubject(PushSubject::gameRoomInvite));
     EXPECT_TRUE(posted.isEmpty());
-    EXPECT_EQ(calls("/game/list_active_rooms"), 2);
+    EXPECT_EQ(calls("/game/list_active_rooms"), 3);
 
     handle(push("game_room_invite", R"({"game":"chess","room":"r8","player":"2",
                                         "inviter":{"firstname":"Ingrid","media_key":"m"}})"),
@@ -213,22 +224,35 @@ TEST_F(GamePushTest, InvitationsAreStoredOnceAndAnnouncedOutsideACallOnly)
     EXPECT_FALSE(Store::Games::doesGameInviteExist("r7"));
 }
 
-// Whether a call is up is the call feature's answer: an invitation that comes during a call is kept, not announced.
+// Whether a call is under way is the call feature's answer: an invitation that comes during a call, its media
+// connected or still connecting, is kept, not announced.
 TEST_F(GamePushTest, TheCallFeatureSaysWhetherACallIsUp)
 {
     struct CallUp : QuietFeatures {
-        bool isInCall() const override { return true; }
+        bool connected = true;
+        bool isInCall() const override { return connected; }
+        bool isCallUnderWay() const override { return true; }
     };
     const auto saved = AppFeatures::shared().videochat;
-    AppFeatures::shared().videochat = std::make_shared<CallUp>();
-    Games games;
-    games.routeGamePush(push("game_room_invite", R"({"game":"chess","room":"r7","player":"2",
-                                                     "inviter":{"firstname":"Ingrid","media_key":"m"}})"),
-                        PushSubject(PushSubject::gameRoomInvite));
-    settleRequests();
+    for (const bool connected : {true, false}) {
+        SCOPED_TRACE(connected ? "connected" : "connecting");
+        posted.clear();
+        const auto call = std::make_shared<CallUp>();
+        call->connected = connected;
+        AppFeatures::shared().videochat = call;
+        const QString room = connected ? QStringLiteral("r7") : QStringLiteral("r6");
+        Games games;
+        games.routeGamePush(push("game_room_invite", QStringLiteral(R"({"game":"chess","room":"%1","player":"2",
+                                                     "inviter":{"firstname":"Ingrid","media_key":"m"}})")
+                                                         .arg(room)
+                                                         .toUtf8()
+                                                         .constData()),
+                            PushSubject(PushSubject::gameRoomInvite));
+        settleRequests();
+        EXPECT_TRUE(Store::Games::doesGameInviteExist(room));
+        EXPECT_TRUE(posted.isEmpty());
+    }
     AppFeatures::shared().videochat = saved;
-    EXPECT_TRUE(Store::Games::doesGameInviteExist("r7"));
-    EXPECT_TRUE(posted.isEmpty());
 }
 
 // A cached room is used as it is; an unknown one is fetched and cached first; a failed fetch shows nothing.

@@ -20,7 +20,9 @@
 #include "Talvik/Games/StoreGames.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Videochat/ProviderDelegate.h"
+#include "Talvik/Videochat/Screens/VideochatViewController.h"
 #include "Talvik/Videochat/VideochatStatusTimer.h"
+#include "tests/Talvik/Videochat/Screens/ShownController.h"
 #include "tests/Talvik/Videochat/TestCalls.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
@@ -331,10 +333,10 @@ TEST_F(CallEndToEnd, ALateSecondAnswerToADeclinedCallLinkSaysTheCallIsOver)
     screen->setHidden(true);
 }
 
-// The tablet invites the relative to a game as soon as the call is answered, its media not connected yet, while the
-// call's window is in front of the app's: the invitation is kept, the room list refreshed and the invitation offered,
-// as outside a call.
-TEST_F(CallEndToEnd, AGameInvitationAsTheCallStartsIsKept)
+// The tablet invites the relative to a game as soon as the in-call screen shows, its media not connected yet: the
+// call is under way, so the invitation is kept silently for the games page, the room list refreshed, and no card
+// shows behind the call, as during a connected call.
+TEST_F(CallEndToEnd, AGameInvitationAsTheCallStartsIsKeptSilently)
 {
     const auto games = std::make_shared<Games>();
     const auto savedGames = std::exchange(AppFeatures::shared().games, games);
@@ -350,21 +352,35 @@ TEST_F(CallEndToEnd, AGameInvitationAsTheCallStartsIsKept)
                   .result(),
               1000);
     const QString room = backend.control("game_room").value("room").toString();
+    calls->screens = true;
 
     const QString chatId = tabletCalls();
     EXPECT_FALSE(calls->isCallUnderWay()) << "a call that rings is none yet";
     press("answer");
-    ASSERT_TRUE(waitUntil([&] { return sent("/videochat/answer").size() == 1; }));
+    const auto inCallScreen = [] {
+        VideochatViewController *screen = shownController<VideochatViewController>();
+        return screen && screen->isViewLoaded() && screen->view()->isVisible();
+    };
+    ASSERT_TRUE(waitUntil(inCallScreen));
     service->active = false;
-    ASSERT_FALSE(calls->isInCall()) << "the call's media are not to have connected";
     backend.control("game_push", {{"subject", "game_room_invite"}, {"room", room}});
+    ASSERT_FALSE(calls->isInCall()) << "the call's media are not to have connected";
     EXPECT_TRUE(waitUntil([&] { return Store::Games::doesGameInviteExist(room); }));
     EXPECT_TRUE(waitUntil([&] { return !sent("/game/list_active_rooms").isEmpty(); }));
-    EXPECT_EQ(offered, QStringList{room});
+    settle();
+    EXPECT_TRUE(offered.isEmpty()) << "no card behind the call";
 
     press("end");
     waitForEnd(chatId);
     EXPECT_FALSE(calls->isCallUnderWay());
+    // The screens slide away on the app's clock, and go with their window, leaving nothing of the call to the next
+    // test.
+    for (int i = 0; i < 8; ++i) {
+        Platform::DateFormatEnvironment::advance(250ms);
+        settle();
+    }
+    EXPECT_EQ(shownController<VideochatViewController>(), nullptr);
+    EXPECT_TRUE(offered.isEmpty());
 }
 
 // A cancel pushed without the call's id, in whatever form the data comes, ends the call that rings, without a reason.

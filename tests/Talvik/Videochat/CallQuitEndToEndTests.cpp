@@ -12,9 +12,12 @@
 
 using namespace std::chrono_literals;
 
-// The app program takes the tablet's call in its call window and ends it there, and the person closes the main
-// window: the program ends cleanly, leaving no crash report for the next start.
-TEST(CallQuitEndToEnd, ClosingTheWindowAfterAnAnsweredCallQuitsCleanly)
+namespace {
+
+// The app program takes the tablet's call in its call window and ends it there; the person closes the main window
+// after the call, or during it (`mainFirst`): the program ends cleanly, with status 0, leaving no crash report for the
+// next start.
+void callThenQuit(bool mainFirst)
 {
     E2EBackend backend;
     ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
@@ -29,8 +32,10 @@ TEST(CallQuitEndToEnd, ClosingTheWindowAfterAnAnsweredCallQuitsCleanly)
     ASSERT_FALSE(call.value("link_token").toString().isEmpty());
     QProcess app;
     app.setProcessEnvironment(environment);
-    app.start(QStringLiteral(CALL_QUIT_RUNNER),
-              {QString::number(backend.port()), backend.session(), call.value("link_token").toString()});
+    QStringList arguments{QString::number(backend.port()), backend.session(), call.value("link_token").toString()};
+    if (mainFirst)
+        arguments << QStringLiteral("main-first");
+    app.start(QStringLiteral(CALL_QUIT_RUNNER), arguments);
     ASSERT_TRUE(app.waitForStarted(10000));
     QByteArray output;
     const auto said = [&](const char *line) {
@@ -44,9 +49,24 @@ TEST(CallQuitEndToEnd, ClosingTheWindowAfterAnAnsweredCallQuitsCleanly)
     ASSERT_TRUE(quit) << output.toStdString() << app.readAllStandardError().toStdString();
     const std::string log = app.readAllStandardError().toStdString();
     EXPECT_TRUE(said("ended")) << log;
+    EXPECT_EQ(said("main closed"), mainFirst) << log;
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << log;
     EXPECT_EQ(app.exitCode(), 0) << log;
     const QString appData = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                                 .filePath(QStringLiteral("lorvane/talvik"));
     EXPECT_FALSE(Platform::CrashHandler(appData).hasPendingReport()) << log;
+}
+
+} // namespace
+
+TEST(CallQuitEndToEnd, ClosingTheWindowAfterAnAnsweredCallQuitsCleanly)
+{
+    callThenQuit(false);
+}
+
+// Closed during the call, the main window leaves the call's windows up; once the call has ended and they have gone,
+// no window of the app is left and it quits, as it does when the main window is closed outside a call.
+TEST(CallQuitEndToEnd, ClosingTheMainWindowDuringACallQuitsOnceTheCallEnds)
+{
+    callThenQuit(true);
 }

@@ -1,8 +1,8 @@
 // The app as a person starts it, for the call-then-quit end-to-end test: its own run loop, logged in through an
 // in-memory keychain, aimed at the local backend. It opens the call link it is given, answers the call when it rings
 // in the call window and ends it there, prints "answered" and "ended" as it goes, then closes its main window as a
-// person would.
-// Arguments: PORT SESSION LINK-TOKEN
+// person would; with "main-first", it closes the main window while the call is up, before it ends the call.
+// Arguments: PORT SESSION LINK-TOKEN [main-first]
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
 #include "Platform/Calls/CallSystem.h"
@@ -29,6 +29,9 @@ int main(int argc, char *argv[])
     QStringList &arguments = runner.arguments;
     const QString token = arguments.takeFirst();
     const QString callLink = arguments.takeFirst();
+    const bool mainFirst = !arguments.isEmpty() && arguments.first() == QLatin1String("main-first");
+    if (mainFirst)
+        arguments.removeFirst();
     Keychain::setSession(token);
     Keychain::keepItemsInMemory();
     Defaults::setHasLaunched(true);
@@ -56,11 +59,19 @@ int main(int argc, char *argv[])
                 step = Step::answered;
                 std::cout << "answered" << std::endl;
             }
+            if (step == Step::answered && state == Platform::CallSystem::State::active && mainFirst
+                && UIScreen::main().widget()->isVisible()) {
+                UIScreen::main().widget()->close();
+                std::cout << "main closed" << std::endl;
+            }
             if (step == Step::answered && state == Platform::CallSystem::State::active && press("end"))
                 step = Step::ending;
             if ((step == Step::answered || step == Step::ending) && calls.isEmpty()) {
                 step = Step::ended;
                 std::cout << "ended" << std::endl;
+                // With the main window closed already, nothing is left to close.
+                if (mainFirst)
+                    return;
                 // The person closes the main window once the call's own windows have gone.
                 auto *closing = new QTimer(qApp);
                 QObject::connect(closing, &QTimer::timeout, qApp, [closing] {

@@ -43,18 +43,25 @@
 #include "tests/support/LoggedEvents.h"
 #include "tests/support/NetworkLog.h"
 #include "tests/support/UITest.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 
+#include <array>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -859,8 +866,11 @@ public:
                         && events->all().contains(QStringLiteral("videochat_play_together_open"));
              }},
         };
-        for (auto &control : controls)
+        for (auto &control : controls) {
             control.place = control.button->mapTo(root, control.button->rect().center());
+            const QWidget *words = wordsOf(control.button);
+            control.words = words->mapTo(root, words->rect().center());
+        }
     }
     void TearDown() override
     {
@@ -880,8 +890,20 @@ public:
         std::function<bool()> acted;
         // Its centre in the screen while the bar is up.
         QPoint place = {};
+        // The middle of its words, there.
+        QPoint words = {};
     };
 
+    // The caption under a round control.
+    QWidget *wordsOf(const QAbstractButton *button) const
+    {
+        for (StyledLabel *caption : {screen->toggleAudioLabel, screen->toggleVideoLabel, screen->flipCameraLabel,
+                                     screen->endCallLabel, screen->playTogetherLabel})
+            if (caption->parentWidget() == button->parentWidget())
+                return caption;
+        ADD_FAILURE() << "no words";
+        return root;
+    }
     static void run(std::chrono::milliseconds interval)
     {
         Platform::DateFormatEnvironment::advance(interval);
@@ -1072,6 +1094,89 @@ TEST_P(ControlBar, TheKeyboardOnTheBarWhileAnotherWindowIsActiveThenBack)
     expectBarUp();
 }
 
+// The keyboard lets go of the bar: after a Tab onto it, a click on the picture or Escape takes the keyboard off the
+// bar, and the bar then goes as it does after a click.
+TEST_P(ControlBar, AClickOnThePictureOrEscapeTakesTheKeyboardOffTheBar)
+{
+    QApplication::setActiveWindow(root->window());
+    for (const char *how : {"a click on the picture", "Escape"}) {
+        SCOPED_TRACE(how);
+        pointAt(away);
+        QTest::keyClick(root->window(), Qt::Key_Tab);
+        settle();
+        ASSERT_TRUE(screen->buttonContainer->isAncestorOf(QApplication::focusWidget()));
+        run(10s);
+        expectBarUp();
+        if (std::string(how) == "Escape")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            click(away);
+        EXPECT_FALSE(screen->buttonContainer->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(alert(), nullptr) << "Escape asks nothing";
+        run(6s);
+        EXPECT_TRUE(screen->areButtonsHidden());
+        run(1500ms);
+        EXPECT_EQ(screen->controlBarState(), State::hidden);
+        pointAt(away + QPoint(40, 40));
+        run(500ms);
+        expectBarUp();
+    }
+}
+
+// The words under a round control act as the control does when clicked, with the bar up and with it hidden.
+TEST_P(ControlBar, AClickOnAControlsWordsActsAsTheControl)
+{
+    for (const auto &control : controls) {
+        SCOPED_TRACE(control.name);
+        expectAction();
+        pointAt(control.words);
+        click(control.words);
+        EXPECT_TRUE(control.acted()) << "with the bar up";
+        closeQuestions();
+        waitForTheBarToHide();
+        expectAction();
+        pointAt(control.words);
+        click(control.words);
+        EXPECT_TRUE(control.acted()) << "with the bar hidden";
+        closeQuestions();
+        run(500ms);
+        expectBarUp();
+    }
+}
+
+// The keyboard's mark on each control of the bar is as plain as End Call's ring: as many pixels of the ring's colour
+// as on End Call, whatever the control shows.
+TEST_P(ControlBar, EveryControlsFocusMarkIsARing)
+{
+    QApplication::setActiveWindow(root->window());
+    const QColor ring = UIColor::brandAccessible();
+    const auto ringPixels = [&](QAbstractButton *button) {
+        button->setFocus(Qt::TabFocusReason);
+        settle();
+        const QImage shot = button->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor at = shot.pixelColor(x, y);
+                count += std::abs(at.red() - ring.red()) + std::abs(at.green() - ring.green())
+                             + std::abs(at.blue() - ring.blue())
+                         < 60;
+            }
+        return count;
+    };
+    const int endCall = ringPixels(screen->endCallButton);
+    ASSERT_GT(endCall, 100);
+    for (QAbstractButton *button :
+         std::initializer_list<QAbstractButton *>{screen->toggleAudioButton, screen->toggleVideoButton,
+                                                  screen->flipCameraButton, screen->playTogetherButton}) {
+        // A control that cannot act (Flip Camera with one camera) takes no focus.
+        if (!button->isEnabled())
+            continue;
+        EXPECT_GE(ringPixels(button), endCall * 8 / 10) << button->toolTip().toStdString();
+    }
+    root->setFocus();
+}
+
 INSTANTIATE_TEST_SUITE_P(FontScales, ControlBar, ::testing::Values(1.0, 2.0));
 
 // An answered call opens in a desktop window of its own: closing it asks to end the call, Esc keeps the call,
@@ -1143,6 +1248,213 @@ TEST_F(VideochatScreen, OwnWindowCloseButtonIsEndCall)
     EXPECT_EQ(screen->appearance(), UIViewController::Appearance::disappeared);
     EXPECT_TRUE(waitUntil([&] { return saver.calls.contains(QStringLiteral("UnInhibit 7")); }));
     Platform::ScreenSaverInhibitor::setShared(nullptr);
+}
+
+namespace {
+
+// Answers every action of the call system, as the app does.
+class AcceptingCallDelegate : public Platform::CallProviderDelegate {
+public:
+    void perform(Platform::CallAction &action) override { action.fulfill(); }
+};
+
+QString frameText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Runs the test again in a child process on a 1280x1024 X display with a window manager, once for each text size
+// and each place of the main window.
+void runCallWindowsOnScreen(const char *childVariable)
+{
+    if (!VirtualDisplay::installed())
+        GTEST_SKIP() << "no Xvfb";
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty())
+        GTEST_SKIP() << "no openbox: placing, resizing and maximising windows takes a window manager";
+    VirtualDisplay display(QSize(1280, 1024));
+    ASSERT_FALSE(display.name().isEmpty()) << display.errors().toStdString();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    QProcess manager;
+    manager.setProcessEnvironment(environment);
+    manager.start(openbox, {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(manager.waitForStarted(10000));
+    const auto stop = qScopeGuard([&] {
+        manager.terminate();
+        manager.waitForFinished(5000);
+    });
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const char *scale : {"1.0", "2.0"})
+        for (const char *where : {"left", "middle", "right"}) {
+            SCOPED_TRACE(std::string(scale) + " " + where);
+            QProcess child;
+            environment.insert(QString::fromLatin1(childVariable),
+                               QString::fromLatin1(scale) + QLatin1Char(' ') + QString::fromLatin1(where));
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=VideochatScreen.TheCallsWindowsStayWhereThePersonPutsThem")});
+            ASSERT_TRUE(child.waitForFinished(120000));
+            const QByteArray output = child.readAll();
+            EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+            EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        }
+}
+
+} // namespace
+
+// On a screen of 1280x1024 with the main window at the left, in the middle or at the right, at text size 1.0 and
+// 2.0: the call's window first shows clear of the main window, and the call window kept on top covers none of its
+// controls; after the person makes the call's window larger, maximises it, and presses Mute in either window, the
+// app has moved, shrunk or un-maximised no window, and the call window kept on top has placed itself again, over
+// none of the controls. Pictures of the screen after the resize and the maximise.
+TEST_F(VideochatScreen, TheCallsWindowsStayWhereThePersonPutsThem)
+{
+    const char *const childVariable = "TALVIK_CALL_WINDOWS_CHILD";
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        runCallWindowsOnScreen(childVariable);
+        return;
+    }
+    const QStringList setting = qEnvironmentVariable(childVariable).split(QLatin1Char(' '));
+    const double scale = setting.value(0).toDouble();
+    const QString where = setting.value(1);
+    const QString name = where + QLatin1Char('-') + setting.value(0);
+    UIFont::setFontScale(scale);
+    const auto restoreScale = qScopeGuard([] { UIFont::setFontScale(1.0); });
+    // The bar stays up: its controls are where the checks look for them.
+    Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+
+    QWidget *main = UIScreen::main().widget();
+    show(std::make_shared<UIViewController>());
+    // The window manager may still be starting: a window shown before it took the display is shown again.
+    const auto framed = [&] { return main->frameGeometry() != main->geometry(); };
+    for (int tries = 0; tries < 10 && !waitUntil(framed, 2s); ++tries) {
+        main->hide();
+        main->show();
+    }
+    ASSERT_TRUE(framed()) << "the window manager frames the main window";
+    const QRect area = main->screen()->availableGeometry();
+    const QSize mainSize = main->frameGeometry().size();
+    const int x = where == QLatin1String("left")    ? area.left()
+                  : where == QLatin1String("right") ? area.right() - mainSize.width() + 1
+                                                    : area.left() + (area.width() - mainSize.width()) / 2;
+    main->move(x, area.top());
+
+    Platform::FakeCallSystem shown;
+    AcceptingCallDelegate accepting;
+    shown.setDelegate(&accepting);
+    const auto unset = qScopeGuard([&] { shown.setDelegate(nullptr); });
+    Platform::CallWindow onTop(shown, {"Answer", "Decline", "Mute Audio", "Unmute Audio", "End Call"});
+    const QUuid uuid = QUuid::createUuid();
+    shown.reportNewIncomingCall(uuid, {"Ingrid", "Ingrid Halvorsen", true}, {});
+    ASSERT_TRUE(shown.answer(uuid));
+
+    connectCall(true);
+    ProviderDelegate::shared().openVideochatController(call, grandma);
+    settle();
+    flow = VideochatStoryboard::shownFlow();
+    ASSERT_TRUE(flow);
+    screen = std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController());
+    ASSERT_TRUE(screen);
+    UIWindow *own = flow->window();
+    ASSERT_TRUE(own && own->isDesktopWindow());
+    QWidget *callWindow = own->widget();
+    ASSERT_TRUE(waitUntil([&] { return callWindow->frameGeometry() != callWindow->geometry(); }, 20s))
+        << "the window manager frames the call's window";
+
+    const auto frames = [&] {
+        return std::array<QRect, 3>{main->frameGeometry(), callWindow->frameGeometry(), onTop.frameGeometry()};
+    };
+    // Until the window manager and the app have done with a change: nothing moves for a while.
+    const auto waitForStillness = [&] {
+        auto last = frames();
+        waitUntil(
+            [&] {
+                waitUntil([] { return false; }, 250ms);
+                const auto now = frames();
+                return std::exchange(last, now) == now;
+            },
+            10s);
+    };
+    waitForStillness();
+    const QRect mainAt = main->frameGeometry();
+    ASSERT_EQ(mainAt.topLeft(), QPoint(x, area.top())) << "the main window where the person put it";
+
+    const auto expectControlsClear = [&](const char *when) {
+        const auto now = frames();
+        const std::string trace = std::string(when) + ": main " + frameText(now[0]).toStdString() + ", call "
+                                  + frameText(now[1]).toStdString() + ", on top " + frameText(now[2]).toStdString();
+        EXPECT_EQ(now[0], mainAt) << trace << ": the main window stays where the person left it";
+        EXPECT_TRUE(area.contains(now[2])) << trace;
+        std::vector<QWidget *> shownControls;
+        for (QWidget *control : std::initializer_list<QWidget *>{screen->toggleAudioButton, screen->toggleVideoButton,
+                                                                 screen->flipCameraButton, screen->endCallButton,
+                                                                 screen->playTogetherButton})
+            if (control->isVisibleTo(callWindow))
+                shownControls.push_back(control->parentWidget());
+        if (screen->startRecordingButton->isVisibleTo(callWindow))
+            shownControls.push_back(screen->startRecordingButton);
+        ASSERT_GE(shownControls.size(), 4u) << trace;
+        for (QWidget *control : shownControls) {
+            const QRect at(control->mapToGlobal(QPoint()), control->size());
+            EXPECT_FALSE(at.intersects(now[2])) << trace << ": covers the control at " << frameText(at).toStdString();
+        }
+    };
+    const auto shoot = [&](const QString &what) {
+        const QString path =
+            QDir(TestScreenshots::folder()).filePath(QStringLiteral("call-windows-%1-%2.png").arg(name, what));
+        EXPECT_TRUE(main->screen()->grabWindow(0).save(path)) << path.toStdString();
+    };
+    const auto pressMute = [&] {
+        const auto before = frames();
+        const bool maximised = callWindow->isMaximized();
+        pressCallButton(onTop, "mute");
+        screen->toggleAudioButton->click();
+        waitForStillness();
+        const auto after = frames();
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(frameText(after[i]), frameText(before[i])) << "a press moves no window: " << i;
+        }
+        EXPECT_EQ(callWindow->isMaximized(), maximised);
+    };
+
+    // First shown: clear of the main window, whole where the screen has room.
+    {
+        const QRect first = callWindow->frameGeometry();
+        EXPECT_FALSE(first.intersects(mainAt)) << frameText(first).toStdString();
+        EXPECT_TRUE(area.contains(first)) << frameText(first).toStdString();
+        if (where != QLatin1String("middle")) {
+            EXPECT_EQ(callWindow->size(), VideochatStoryboard::windowSize);
+        }
+        expectControlsClear("first shown");
+        pressMute();
+        expectControlsClear("first shown, after Mute");
+    }
+
+    // Made larger, as the person drags its corner.
+    callWindow->setGeometry(QRect(area.topLeft() + QPoint(40, 60), QSize(1000, 760)));
+    waitForStillness();
+    const QSize resized = callWindow->size();
+    expectControlsClear("made larger");
+    shoot(QStringLiteral("resized"));
+    pressMute();
+    EXPECT_EQ(callWindow->size(), resized) << "never shrunk";
+    expectControlsClear("made larger, after Mute");
+
+    callWindow->showMaximized();
+    ASSERT_TRUE(waitUntil([&] { return callWindow->isMaximized(); }, 10s));
+    waitForStillness();
+    expectControlsClear("maximised");
+    shoot(QStringLiteral("maximised"));
+    pressMute();
+    pressMute();
+    expectControlsClear("maximised, after Mute");
+
+    shown.end(uuid);
+    screen->onCallEnded();
+    EXPECT_TRUE(waitUntil([&] { return !callWindow->isVisible(); }));
+    Platform::DateFormatEnvironment::setNow(std::nullopt);
 }
 
 // A flow placed as its desktop window's root (not presented) closes with its window when the call ends, and once

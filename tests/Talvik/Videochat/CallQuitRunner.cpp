@@ -58,11 +58,21 @@ int main(int argc, char *argv[])
             if (step == Step::waiting && state == Platform::CallSystem::State::ringing && press("answer")) {
                 step = Step::answered;
                 std::cout << "answered" << std::endl;
-            }
-            if (step == Step::answered && state == Platform::CallSystem::State::active && mainFirst
-                && UIScreen::main().widget()->isVisible()) {
-                UIScreen::main().widget()->close();
-                std::cout << "main closed" << std::endl;
+                // The person closes the main window while the call is up (the call may end by itself soon after its
+                // answer on a machine without media), once that window has first shown.
+                if (mainFirst) {
+                    auto *closing = new QTimer(qApp);
+                    QObject::connect(closing, &QTimer::timeout, qApp, [closing] {
+                        QWidget *main = UIScreen::main().widget();
+                        if (!main->isVisible())
+                            return;
+                        closing->stop();
+                        closing->deleteLater();
+                        main->close();
+                        std::cout << "main closed" << std::endl;
+                    });
+                    closing->start(0);
+                }
             }
             if (step == Step::answered && state == Platform::CallSystem::State::active && press("end"))
                 step = Step::ending;

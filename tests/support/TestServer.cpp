@@ -68,6 +68,7 @@ struct TestServer::State {
         Handler handler;
         {
             std::lock_guard lock(mutex);
+            request.number = int(recorded.size()) + 1;
             recorded.append(request);
             handler = routes.value(request.path);
         }

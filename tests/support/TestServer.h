@@ -23,6 +23,10 @@ public:
         QByteArray body;
         // The form fields as the server decodes a form body ("+" is a space, %XX a byte), in body order.
         QList<std::pair<QString, QString>> form;
+        // The request's place among those the server has recorded, from 1 (counted again after clearRequests). A
+        // handler tells requests apart by it rather than by counting its own calls: the server's threads may call
+        // handlers in another order than the requests came.
+        int number = 0;
 
         bool hasHeader(const QString &name) const { return headers.contains(name.toLower()); }
         QString header(const QString &name) const { return headers.value(name.toLower()); }

@@ -173,9 +173,8 @@ TEST_F(SocialLoginFlow, TheTokenRequestCarriesTheCodeAsTheNetworkGaveIt)
 // later and is dropped, and the second one links.
 TEST_F(SocialLoginFlow, ASecondLoginWhileATokenRequestIsOnItsWay)
 {
-    std::atomic<int> asked = 0;
-    network.on(QStringLiteral("/oauth/access_token"), [&asked](const TestServer::Request &) {
-        const int n = ++asked;
+    network.on(QStringLiteral("/oauth/access_token"), [](const TestServer::Request &request) {
+        const int n = request.number;
         // The first reply comes after the second login has started, and before the second reply.
         return TestServer::Reply{200, QStringLiteral(R"({"access_token":"tok-%1"})").arg(n).toUtf8(),
                                  "application/json", n == 1 ? 500ms : 1000ms};

@@ -193,11 +193,10 @@ TEST_F(TidewellLoaderTest, FailuresEndTheLoadWithTheirCodes)
 // The list: the newest request's reply alone, a failure as none, and nothing after the session changed.
 TEST_F(TidewellLoaderTest, TheListKeepsOnlyTheNewestReply)
 {
-    int calls = 0;
     server.on(QStringLiteral("/connect/grandmas_list"), [&](const TestServer::Request &request) {
         EXPECT_TRUE(request.body.isEmpty());
         EXPECT_TRUE(request.hasHeader(QStringLiteral("x-auth-session")));
-        const int call = ++calls;
+        const int call = request.number;
         TestServer::Reply reply{
             200, QStringLiteral(R"({"result":1000,"grandmas":[{"id":%1,"first_name":"G"}]})").arg(call).toUtf8()};
         reply.delay = call == 1 ? 400ms : 0ms;

@@ -42,9 +42,8 @@ protected:
 // reply is dropped when it comes.
 TEST_F(UsageLoaderTest, OnlyTheNewestReplyIsApplied)
 {
-    int calls = 0;
     server.on(QStringLiteral("/grandma/get_usage"), [&](const TestServer::Request &request) {
-        const int call = ++calls;
+        const int call = request.number;
         TestServer::Reply reply;
         reply.body = usageOf(request.field("grandma_id").toLongLong(), call);
         reply.delay = call == 1 ? 400ms : 0ms;
@@ -52,7 +51,6 @@ TEST_F(UsageLoaderTest, OnlyTheNewestReplyIsApplied)
     });
     UsageLoader loader;
     for (const qint64 second : {qint64(1), qint64(2)}) {
-        calls = 0;
         heard.clear();
         server.clearRequests();
         NetworkLog log;

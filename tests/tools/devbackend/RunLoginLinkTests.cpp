@@ -110,8 +110,9 @@ TEST(RunLoginLink, EveryStartEndsLoggedInToTheFamilyTheBackendServes)
     std::optional<QString> kept;
     for (const auto &start : starts) {
         SCOPED_TRACE(start.name);
-        if (start.dataRemoved)
+        if (start.dataRemoved) {
             ASSERT_TRUE(QDir(data).removeRecursively());
+        }
         RunningBackend backend(data, start.options);
         ASSERT_TRUE(backend.ready);
         const QString link = chooseLink(data, known);

@@ -44,6 +44,20 @@ private:
     QString number;
 };
 
+// Runs the one test `name` of this program again in a child process with `environment`, and fails when the child's
+// test did not pass.
+inline void runTestInChild(const QString &name, const QProcessEnvironment &environment)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
 // Runs the one test `name` of this program again in a child process on an X display of its own (scaled twice when
 // `scaled`), which `childVariable` tells it is, and fails when the child's test did not pass.
 inline void runTestOnDisplay(const QString &name, const char *childVariable, bool scaled)
@@ -52,18 +66,11 @@ inline void runTestOnDisplay(const QString &name, const char *childVariable, boo
         GTEST_SKIP() << "no Xvfb";
     VirtualDisplay display(QSize(1400, 2000));
     ASSERT_FALSE(display.name().isEmpty()) << display.errors().toStdString();
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
     environment.insert(QStringLiteral("DISPLAY"), display.name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     if (scaled)
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    runTestInChild(name, environment);
 }

@@ -1288,17 +1288,9 @@ void runCallWindowsOnScreen(const char *childVariable)
     for (const char *scale : {"1.0", "2.0"})
         for (const char *where : {"left", "middle", "right"}) {
             SCOPED_TRACE(std::string(scale) + " " + where);
-            QProcess child;
             environment.insert(QString::fromLatin1(childVariable),
                                QString::fromLatin1(scale) + QLatin1Char(' ') + QString::fromLatin1(where));
-            child.setProcessEnvironment(environment);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=VideochatScreen.TheCallsWindowsStayWhereThePersonPutsThem")});
-            ASSERT_TRUE(child.waitForFinished(120000));
-            const QByteArray output = child.readAll();
-            EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-            EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+            runTestInChild(QStringLiteral("VideochatScreen.TheCallsWindowsStayWhereThePersonPutsThem"), environment);
         }
 }
 

@@ -19,9 +19,17 @@ public:
         if (auto t = task.lock())
             t->cancel();
     }
+    void cancelUnlessSent() override
+    {
+        // Before its task is made the request has not gone out: it never starts.
+        withheld = true;
+        if (auto t = task.lock())
+            t->cancelUnlessSent();
+    }
     bool isCancelled() const override { return cancelled; }
 
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> withheld{false};
     std::weak_ptr<URLSessionTask> task;
 };
 
@@ -125,7 +133,7 @@ std::shared_ptr<Cancellable> RequestProviderCore::send(std::shared_ptr<const Tar
                 return;
             }
             MainDispatch::run([handle, plugins, session, target, finish, request = std::move(request).value()] {
-                if (handle->cancelled) {
+                if (handle->cancelled || handle->withheld) {
                     finish(RequestResult::failure(RequestError::transportFailure(RequestError::Transport::cancelled,
                                                                                  QStringLiteral("Cancelled."))));
                     return;

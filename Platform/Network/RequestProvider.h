@@ -15,6 +15,9 @@ class Cancellable {
 public:
     virtual ~Cancellable() = default;
     virtual void cancel() = 0;
+    // Cancels the request unless it has gone out already (it may still be on its way to the session, or wait there
+    // for a connection); one already sent goes on to its answer. Either way nothing of it is written from now on.
+    virtual void cancelUnlessSent() = 0;
     virtual bool isCancelled() const = 0;
 };
 

@@ -105,6 +105,19 @@ public:
         });
     }
 
+    void cancelUnlessSent() override
+    {
+        MainDispatch::run([self = shared_from_this()] {
+            if (self->finished)
+                return;
+            if (self->call)
+                self->call->abortUnlessSent();
+            else
+                self->finish(Result<Response, RequestError>::failure(RequestError::transportFailure(
+                    RequestError::Transport::cancelled, QStringLiteral("Cancelled before it started."))));
+        });
+    }
+
     // Ends the task without a word to anyone; its reply goes with the manager.
     void drop()
     {

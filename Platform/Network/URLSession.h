@@ -14,6 +14,9 @@ public:
     virtual void resume() = 0;
     // The task then completes with a cancelled transport failure, unless it has completed already.
     virtual void cancel() = 0;
+    // The same for a task whose request has not gone out yet (not started, or waiting for a connection); one already
+    // sent goes on to its end. Either way nothing of it is written from now on.
+    virtual void cancelUnlessSent() = 0;
     virtual const URLRequest &originalRequest() const = 0;
     virtual quint64 taskIdentifier() const = 0;
 

@@ -7,13 +7,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
+#include <arpa/inet.h>
 #include <condition_variable>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 QString TestServer::Request::field(const QString &name) const
 {
@@ -190,9 +193,18 @@ bool TestServer::waitForRequests(int count, std::chrono::milliseconds timeout) c
 
 int TestServer::unusedPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
+    // Bound, never listening and not reusable, for the rest of the process: a connection to it is refused, and no
+    // other program can take it meanwhile, as it could a port that was only found free (eight tests run at a time).
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket < 0 || ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        if (socket >= 0)
+            ::close(socket);
+        return 0;
+    }
+    return ntohs(address.sin_port);
 }

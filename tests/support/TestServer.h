@@ -65,7 +65,7 @@ public:
     // Runs the Qt event loop until the server has recorded `count` requests or the time is up.
     bool waitForRequests(int count, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
-    // A port on 127.0.0.1 on which nothing listens.
+    // A port on 127.0.0.1 on which nothing listens, and nothing will while the test program runs.
     static int unusedPort();
 
 private:

@@ -36,7 +36,8 @@
 //                                                              on, over the defaults (a null value removes the key)
 //   /_control/link_error    {"link_id", "error"?}              the link's error ("expired", ...; none clears it)
 //
-// With it the admin pages have one more, for tests only: /admin/<tablet user>/checks (see SettingsRoutes.cpp).
+// With it the admin pages and the games pages have one more each, for tests only: /admin/<tablet user>/checks (see
+// SettingsRoutes.cpp) and /games/checks (see GameRoutes.cpp).
 #include "tools/devbackend/BackendImpl.h"
 #include "tools/devbackend/MediaTools.h"
 #include "tools/devbackend/Seed.h"

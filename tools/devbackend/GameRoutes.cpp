@@ -1,5 +1,6 @@
 // The games: /game/ endpoints over rooms kept in the database, and the games web service's pages /dashboard and
-// /play/<game>, which show whether the games session they were opened with is valid.
+// /play/<game>, which show whether the games session they were opened with is valid. A backend with the control
+// interface serves one more page, for tests only, which the others do not link: /games/checks.
 //
 // A room has a host (who made it) and a guest (who is invited); the host's player value is "1", the guest's "2".
 // An invitation is the guest's view of a room until the guest plays or declines it; declines are recorded.
@@ -171,11 +172,6 @@ void Server::Impl::addGameRoutes()
     };
     auto render = [this, signedIn](Call &c, const QString &title, const QString &content) {
         const auto [user, how] = signedIn(c);
-        const QString host = QString::fromStdString(c.http->get_header_value("Host"));
-        const bool onLocalhost = host.startsWith(QLatin1String("localhost"));
-        const QString other = QStringLiteral("http://%1:%2/dashboard")
-                                  .arg(onLocalhost ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost"))
-                                  .arg(port);
         QString body = QStringLiteral("<h1>%1</h1>").arg(title.toHtmlEscaped());
         body += user ? QStringLiteral("<p id=\"session\" class=\"ok\">Games session: valid (%1)</p>").arg(how)
                      : QStringLiteral("<p id=\"session\" class=\"bad\">Games session: %1</p>")
@@ -188,14 +184,7 @@ void Server::Impl::addGameRoutes()
             body += QStringLiteral("<script>document.cookie = 'pimbrel=%1; path=/';</script>").arg(cookie);
         }
         body += QStringLiteral("<img id=\"board\" src=\"/games/board.svg\" alt=\"board\">"
-                               "<a id=\"app-link\" href=\"lorvane://open/usage\">Open in the app</a>"
-                               "<a id=\"other-host\" href=\"%1\">The same page on another host</a>"
-                               "<a id=\"dashboard\" href=\"/dashboard\">Dashboard</a>"
-                               "<p id=\"storage\"></p><script>"
-                               "document.getElementById('storage').textContent = 'Stored before: '"
-                               " + (localStorage.getItem('visited') || 'nothing');"
-                               "localStorage.setItem('visited', 'yes');</script>")
-                    .arg(other.toHtmlEscaped());
+                               "<a id=\"dashboard\" href=\"/dashboard\">Dashboard</a>");
         Reply reply{200, page(title, body), "text/html; charset=utf-8", {}};
         return std::make_pair(reply, user);
     };
@@ -247,6 +236,25 @@ void Server::Impl::addGameRoutes()
             return reply;
         });
     }
+    // What the tests do on a games page: a link into the app's own scheme, one to the same page on the other
+    // loopback name, and a value the page keeps in its storage, which tells whether it was there before.
+    if (options.testControl)
+        route(QStringLiteral("/games/checks"), Auth::none, [this, render](Call &c) {
+            const bool onLocalhost =
+                QString::fromStdString(c.http->get_header_value("Host")).startsWith(QLatin1String("localhost"));
+            const QString other = QStringLiteral("http://%1:%2/games/checks")
+                                      .arg(onLocalhost ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost"))
+                                      .arg(port);
+            return render(c, QStringLiteral("Checks"),
+                          QStringLiteral("<a id=\"app-link\" href=\"lorvane://open/usage\">Open in the app</a>"
+                                         "<a id=\"other-host\" href=\"%1\">The same page on another host</a>"
+                                         "<p id=\"storage\"></p><script>"
+                                         "document.getElementById('storage').textContent = 'Stored before: '"
+                                         " + (localStorage.getItem('visited') || 'nothing');"
+                                         "localStorage.setItem('visited', 'yes');</script>")
+                              .arg(other.toHtmlEscaped()))
+                .first;
+        });
     route(QStringLiteral("/games/board.svg"), Auth::none, [](Call &) {
         Reply reply;
         reply.contentType = "image/svg+xml";

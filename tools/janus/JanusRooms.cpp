@@ -29,6 +29,15 @@ QString idText(const QJsonValue &value)
 constexpr int sessionGone = 458;
 constexpr int handleGone = 459;
 
+// The reason a server gave for refusing a request of the API, which names no key, secret or token.
+QString refusal(const QJsonObject &reply)
+{
+    const QJsonObject error = reply.value(QStringLiteral("error")).toObject();
+    return QStringLiteral("error %1: %2")
+        .arg(error.value(QStringLiteral("code")).toInt())
+        .arg(error.value(QStringLiteral("reason")).toString());
+}
+
 // A kept session of the API with its plug-in handle, over a connection that stays open.
 struct Line {
     explicit Line(const QUrl &url)
@@ -37,37 +46,61 @@ struct Line {
     {
         client.set_keep_alive(true);
         client.set_tcp_nodelay(true);
-        client.set_connection_timeout(2);
-        client.set_read_timeout(5);
+        // A loaded machine may take seconds to let the server answer; only a server that has gone fails at once.
+        client.set_connection_timeout(10);
+        client.set_read_timeout(30);
     }
 
-    // The server's answer; none when it cannot be reached or does not answer.
+    // The server's answer; none when it cannot be reached or does not answer as the media server does, and then
+    // `failure` says why.
     std::optional<QJsonObject> post(const std::string &path, QJsonObject message)
     {
         message.insert(QStringLiteral("transaction"), transaction());
         const auto reply =
             client.Post(path, QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString(), "application/json");
-        if (!reply || reply->status != 200)
+        if (!reply) {
+            failure = QStringLiteral("no answer: %1").arg(QString::fromStdString(httplib::to_string(reply.error())));
             return std::nullopt;
-        return QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object();
+        }
+        if (reply->status != 200) {
+            failure = QStringLiteral("HTTP status %1").arg(reply->status);
+            return std::nullopt;
+        }
+        const QJsonDocument answer = QJsonDocument::fromJson(QByteArray::fromStdString(reply->body));
+        if (!answer.isObject()) {
+            failure = QStringLiteral("an answer that is no JSON object");
+            return std::nullopt;
+        }
+        return answer.object();
     }
 
-    static QString id(const std::optional<QJsonObject> &reply)
+    // The id a request made, or empty with `failure` set.
+    QString made(const std::optional<QJsonObject> &reply, const char *what)
     {
-        return reply ? idText(reply->value(QStringLiteral("data")).toObject().value(QStringLiteral("id"))) : QString();
+        if (!reply)
+            return {};
+        const QString id = idText(reply->value(QStringLiteral("data")).toObject().value(QStringLiteral("id")));
+        if (id.isEmpty() || id == QLatin1String("0")) {
+            failure = QStringLiteral("no %1 made (%2)").arg(QLatin1String(what), refusal(*reply));
+            return {};
+        }
+        return id;
     }
 
     bool open()
     {
-        const QString made = id(post(base, {{QStringLiteral("janus"), QStringLiteral("create")}}));
-        if (made.isEmpty() || made == QLatin1String("0"))
+        const QString madeSession = made(post(base, {{QStringLiteral("janus"), QStringLiteral("create")}}), "session");
+        if (madeSession.isEmpty())
             return false;
-        session = base + '/' + made.toStdString();
+        session = base + '/' + madeSession.toStdString();
         const QString attached =
-            id(post(session, {{QStringLiteral("janus"), QStringLiteral("attach")},
-                              {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")}}));
-        if (attached.isEmpty() || attached == QLatin1String("0")) {
+            made(post(session, {{QStringLiteral("janus"), QStringLiteral("attach")},
+                                {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")}}),
+                 "plug-in handle");
+        if (attached.isEmpty()) {
+            const QString why = failure;
             close();
+            failure = why;
             return false;
         }
         handle = session + '/' + attached.toStdString();
@@ -86,6 +119,7 @@ struct Line {
     std::string base;
     std::string session; // empty until opened
     std::string handle;
+    QString failure;
 };
 
 } // namespace
@@ -123,20 +157,25 @@ struct Rooms::Lines {
             line->close();
     }
 
-    // One request to the plug-in: its answer, or none when the server cannot be reached.
-    std::optional<QJsonObject> ask(const QJsonObject &body)
+    // One request to the plug-in: its answer, or none when the server cannot be reached, and then `why` says what
+    // came instead.
+    std::optional<QJsonObject> ask(const QJsonObject &body, QString *why)
     {
         auto line = take();
         std::optional<QJsonObject> answer;
+        QString failure;
         // A kept session the server no longer knows, or a kept connection it has closed (it restarted), is made
         // again, once.
         for (int attempt = 0; attempt < 2 && !answer; ++attempt) {
             const bool kept = !line->handle.empty();
-            if (!kept && !line->open())
+            if (!kept && !line->open()) {
+                failure = line->failure;
                 break;
+            }
             const auto reply = line->post(
                 line->handle, {{QStringLiteral("janus"), QStringLiteral("message")}, {QStringLiteral("body"), body}});
             if (!reply) {
+                failure = line->failure;
                 line = std::make_unique<Line>(url);
                 if (kept)
                     continue;
@@ -144,6 +183,7 @@ struct Rooms::Lines {
             }
             if (reply->value(QStringLiteral("janus")).toString() == QLatin1String("error")) {
                 const int code = reply->value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt();
+                failure = refusal(*reply);
                 line->session.clear();
                 line->handle.clear();
                 if (code == sessionGone || code == handleGone)
@@ -153,6 +193,8 @@ struct Rooms::Lines {
             answer = reply->value(QStringLiteral("plugindata")).toObject().value(QStringLiteral("data")).toObject();
         }
         give(std::move(line));
+        if (!answer && why)
+            *why = failure;
         return answer;
     }
 
@@ -163,11 +205,11 @@ struct Rooms::Lines {
 
 namespace {
 
-bool succeeded(const std::optional<QJsonObject> &answer, QString *error)
+bool succeeded(const std::optional<QJsonObject> &answer, const QString &why, QString *error)
 {
     if (!answer) {
         if (error)
-            *error = QStringLiteral("the media server cannot be reached");
+            *error = QStringLiteral("the media server did not take the room request (%1)").arg(why);
         return false;
     }
     if (answer->contains(QStringLiteral("error_code"))) {
@@ -201,7 +243,9 @@ bool Rooms::create(const QString &room, const QString &secret, const QStringList
                            {QStringLiteral("videocodec"), QStringLiteral("vp8")},
                            {QStringLiteral("audiocodec"), QStringLiteral("opus")},
                            {QStringLiteral("permanent"), false}};
-    return succeeded(lines->ask(body), error);
+    QString why;
+    const auto answer = lines->ask(body, &why);
+    return succeeded(answer, why, error);
 }
 
 bool Rooms::destroy(const QString &room, const QString &secret, QString *error) const
@@ -210,7 +254,9 @@ bool Rooms::destroy(const QString &room, const QString &secret, QString *error) 
                            {QStringLiteral("room"), room},
                            {QStringLiteral("secret"), secret},
                            {QStringLiteral("permanent"), false}};
-    return succeeded(lines->ask(body), error);
+    QString why;
+    const auto answer = lines->ask(body, &why);
+    return succeeded(answer, why, error);
 }
 
 bool Rooms::record(const QString &room, const QString &secret, bool on, QString *error) const
@@ -219,20 +265,22 @@ bool Rooms::record(const QString &room, const QString &secret, bool on, QString 
                            {QStringLiteral("room"), room},
                            {QStringLiteral("secret"), secret},
                            {QStringLiteral("record"), on}};
-    return succeeded(lines->ask(body), error);
+    QString why;
+    const auto answer = lines->ask(body, &why);
+    return succeeded(answer, why, error);
 }
 
 bool Rooms::exists(const QString &room) const
 {
     const auto answer =
-        lines->ask({{QStringLiteral("request"), QStringLiteral("exists")}, {QStringLiteral("room"), room}});
+        lines->ask({{QStringLiteral("request"), QStringLiteral("exists")}, {QStringLiteral("room"), room}}, nullptr);
     return answer && answer->value(QStringLiteral("exists")).toBool();
 }
 
 std::optional<QStringList> Rooms::participants(const QString &room, bool *reached) const
 {
-    const auto answer =
-        lines->ask({{QStringLiteral("request"), QStringLiteral("listparticipants")}, {QStringLiteral("room"), room}});
+    const auto answer = lines->ask(
+        {{QStringLiteral("request"), QStringLiteral("listparticipants")}, {QStringLiteral("room"), room}}, nullptr);
     if (reached)
         *reached = answer.has_value();
     if (!answer || answer->contains(QStringLiteral("error_code")))

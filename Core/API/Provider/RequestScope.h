@@ -47,9 +47,15 @@ public:
             entry->cancel();
     }
 
-    // Nothing more goes out through this scope (its owner is ending); what is under way still completes until the
-    // scope goes.
-    void close() { closed = true; }
+    // Nothing more goes out through this scope (its owner is ending): no request asked for from now on, and none
+    // asked for before that has not gone out yet (it waits to be built, for the request layer, or for a connection),
+    // whose completion then never runs. What has gone out still completes until the scope goes.
+    void close()
+    {
+        closed = true;
+        for (const auto &[id, entry] : underWay)
+            entry->withhold();
+    }
 
     // Sends the target as the provider does. What it returns lives exactly while the request is under way in this
     // scope: until its completion runs, or until the scope goes. A closed scope sends nothing.
@@ -66,7 +72,7 @@ public:
                                          Platform::guarded(lifetime,
                                                            [this, id, completion = std::move(completion)](
                                                                Platform::Result<T, Platform::RequestError> result) {
-                                                               if (ending)
+                                                               if (ending || withheld(result))
                                                                    return;
                                                                underWay.erase(id);
                                                                if (completion)
@@ -75,7 +81,8 @@ public:
                                          enableDebugging);
         if (!handle)
             return {};
-        auto entry = std::make_shared<UnderWay>(UnderWay{[handle] { handle->cancel(); }});
+        auto entry = std::make_shared<UnderWay>(
+            UnderWay{[handle] { handle->cancel(); }, [handle] { handle->cancelUnlessSent(); }});
         underWay.emplace(id, entry);
         return entry;
     }
@@ -126,7 +133,7 @@ public:
             request,
             Platform::guarded(lifetime, [this, id, completion = std::move(completion)](
                                             Platform::Result<Platform::Response, Platform::RequestError> result) {
-                if (ending)
+                if (ending || withheld(result))
                     return;
                 underWay.erase(id);
                 if (completion)
@@ -134,7 +141,8 @@ public:
             }));
         if (!task)
             return {};
-        auto entry = std::make_shared<UnderWay>(UnderWay{[task] { task->cancel(); }});
+        auto entry =
+            std::make_shared<UnderWay>(UnderWay{[task] { task->cancel(); }, [task] { task->cancelUnlessSent(); }});
         underWay.emplace(id, entry);
         task->resume();
         return entry;
@@ -147,7 +155,16 @@ public:
 private:
     struct UnderWay {
         std::function<void()> cancel;
+        std::function<void()> withhold;
     };
+
+    // The end of a request the scope's closing held back: nobody asked for it to be cancelled, so nobody is told.
+    template <typename T>
+    bool withheld(const Platform::Result<T, Platform::RequestError> &result) const
+    {
+        return closed && !result && result.error().kind == Platform::RequestError::Kind::transport
+               && result.error().transport == Platform::RequestError::Transport::cancelled;
+    }
 
     quint64 sent = 0;
     bool ending = false;

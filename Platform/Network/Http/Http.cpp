@@ -67,9 +67,12 @@ int portOf(const QUrl &url)
     return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-// What the caller's call and the session's thread share. `gone` is set on the caller's thread and read on both.
+// What the caller's call and the session's thread share. `gone` and `noMoreWrites` are set on the caller's thread
+// and read on both.
 struct Link {
     std::atomic<bool> gone{false};
+    // Nothing more of the request may be written (Call::abortUnlessSent).
+    std::atomic<bool> noMoreWrites{false};
     Events events;
 };
 
@@ -90,6 +93,10 @@ struct Transfer {
     int sends = 0;
     int redirectsLeft = redirectsFollowed;
     int freshTries = 0;
+    // Some of the request has been written, over this connection or an earlier one.
+    bool written = false;
+    // A write was stopped because nothing more may be written.
+    bool withheld = false;
 
     CURL *easy = nullptr;
     curl_slist *headers = nullptr;
@@ -146,6 +153,14 @@ public:
         out.failure = Failure::cancelled;
         out.error = int(CURLE_ABORTED_BY_CALLBACK);
         finish(*transfer, out);
+    }
+
+    // Ends the transfer as cancelled unless some of it has been written (see Call::abortUnlessSent).
+    void abortUnlessSent(const Link *key)
+    {
+        const auto found = transfers.find(key);
+        if (found != transfers.end() && !found->second->written)
+            abort(key);
     }
 
     // Ends the transfer without a word.
@@ -318,12 +333,21 @@ private:
         return 0;
     }
 
-    // Curl sends a request again by itself over a fresh connection when a kept-alive one closed before the answer;
-    // one that goes once is stopped before it goes a second time.
+    // Right before the request is written to a connection. Curl sends a request again by itself over a fresh
+    // connection when a kept-alive one closed before the answer; one that goes once is stopped before it goes a
+    // second time. A request that may be written no more is stopped here too: its caller's word may come while curl
+    // moves it onto a connection that has just come free, before this thread has read that word.
     static int onSending(void *target, char *, char *, int, int)
     {
         Transfer &t = of(target);
-        return ++t.sends > 1 && t.oneShot ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
+        if (t.link->noMoreWrites) {
+            t.withheld = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        if (++t.sends > 1 && t.oneShot)
+            return CURL_PREREQFUNC_ABORT;
+        t.written = true;
+        return CURL_PREREQFUNC_OK;
     }
 
     static std::optional<QUrl> location(const Transfer &t)
@@ -414,7 +438,7 @@ private:
         }
         Reply out;
         out.url = t.url;
-        out.failure = failureOf(result);
+        out.failure = t.withheld ? Failure::cancelled : failureOf(result);
         out.error = int(result);
         if (result == CURLE_OK && t.status >= 100) {
             tellResponded(t);
@@ -476,6 +500,12 @@ public:
     void abort() override
     {
         line->post([key = static_cast<const Link *>(link.get())](Line &on) { on.abort(key); });
+    }
+
+    void abortUnlessSent() override
+    {
+        link->noMoreWrites = true;
+        line->post([key = static_cast<const Link *>(link.get())](Line &on) { on.abortUnlessSent(key); });
     }
 
 private:

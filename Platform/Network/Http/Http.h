@@ -70,6 +70,10 @@ class Call {
 public:
     virtual ~Call() = default;
     virtual void abort() = 0;
+    // From the moment this returns nothing of the request is written any more: one that has not gone out (it waits for
+    // a connection, or for the session's thread) ends with Failure::cancelled, and one already sent goes on to its
+    // answer, but is not sent again.
+    virtual void abortUnlessSent() = 0;
 };
 
 // Requests of one session share their connections; a session belongs to the thread that made it.

@@ -158,7 +158,9 @@ void Account::logoutStarted()
 {
     install();
     state().loggingOut = true;
-    // Nothing more goes out for the account: a request sent now would carry the session the logout ends.
+    // Nothing more goes out for the account, neither a request asked for now nor one asked for earlier that has not
+    // gone out yet (it waits for the keyring, the main thread or a connection): either would carry the session the
+    // logout ends.
     if (state().live)
         state().live->scope->close();
     // Right after this turn: a reply whose refusal of the session started the logout is still told to whoever asked,

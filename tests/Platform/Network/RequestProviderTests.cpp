@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -444,6 +445,49 @@ TEST_F(RequestProviderTest, RequestStillUnderWayAtTheEndIsReleasedUnreported)
     provider.request(target(), outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(outcome.results.front());
+}
+
+// Withheld, a request that waits for one of the connections to its server (all six are busy) is never written, also
+// once they come free; one already written goes on to its answer.
+TEST_F(RequestProviderTest, AWithheldRequestIsNeverWrittenAndOneAlreadySentIsAnswered)
+{
+    std::atomic<bool> answer{false};
+    server.on("/busy", [&](const TestServer::Request &) {
+        while (!answer)
+            QThread::msleep(5);
+        return TestServer::Reply{};
+    });
+    server.on("/waits", TestServer::Reply{});
+    server.on("/after", TestServer::Reply{});
+    RequestProvider<EchoTarget> provider;
+    const auto to = [&](const char *path) {
+        EchoTarget t = target();
+        t.where = QString::fromLatin1(path);
+        return t;
+    };
+    Outcome busy[6];
+    std::shared_ptr<Cancellable> sent;
+    for (Outcome &each : busy)
+        sent = provider.request(to("/busy"), each.completion());
+    ASSERT_TRUE(server.waitForRequests(6));
+    Outcome waits;
+    const std::shared_ptr<Cancellable> waiting = provider.request(to("/waits"), waits.completion());
+    Outcome after;
+    provider.request(to("/after"), after.completion());
+
+    waiting->cancelUnlessSent();
+    sent->cancelUnlessSent();
+    answer = true;
+    // The request queued after the withheld one takes the connection that would have been its own.
+    ASSERT_TRUE(after.wait());
+    ASSERT_TRUE(waits.wait());
+    ASSERT_FALSE(waits.results.front());
+    EXPECT_EQ(waits.results.front().error().transport, RequestError::Transport::cancelled);
+    EXPECT_TRUE(server.requests(QStringLiteral("/waits")).isEmpty()) << "written after it was withheld";
+    for (Outcome &each : busy) {
+        ASSERT_TRUE(each.wait());
+        EXPECT_TRUE(each.results.front()) << "a request already sent was cut short";
+    }
 }
 
 TEST_F(RequestProviderTest, RequestFromAWorkerThreadCompletesOnTheMainThread)

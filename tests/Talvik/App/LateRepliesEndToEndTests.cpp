@@ -1,5 +1,8 @@
+#include "Core/API/Provider/RequestScope.h"
 #include "Core/Model/User.h"
 #include "Core/Store/User/StoreUser.h"
+#include "Platform/Foundation/FirstPaint.h"
+#include "Platform/Network/URLRequest.h"
 #include "Talvik/App/Account/Account.h"
 #include "Talvik/Contacts/ContactsLoader.h"
 #include "Talvik/Contacts/ProfileModel.h"
@@ -20,9 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <functional>
 
@@ -60,7 +65,8 @@ void PrintTo(const LateReply &row, std::ostream *out)
     *out << row.kind;
 }
 
-class LateReplies : public ::testing::TestWithParam<LateReply> {
+// The local backend with nobody logged in yet.
+class AccountEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -92,6 +98,8 @@ protected:
 
     E2EBackend backend;
 };
+
+class LateReplies : public AccountEndToEnd, public ::testing::WithParamInterface<LateReply> { };
 
 // A reply asked for by one relative that arrives after they have logged out and another relative has logged in
 // reaches nothing of the next account: no store, no list, no completion, and the current user stays the new one.
@@ -127,6 +135,79 @@ TEST_P(LateReplies, AReplyForTheRelativeBeforeReachesNothingOfTheNext)
     EXPECT_TRUE(Store::Notification::list().isEmpty()) << "notifications";
     EXPECT_EQ(Store::Notification::unreadCount(), 0) << "unread notifications";
     EXPECT_TRUE(Store::Games::rooms().isEmpty()) << "games";
+}
+
+// A request the account asks for in the turn its logout starts, while the request layer still holds it back (here
+// until the window's first paint, as it holds every request at start), never goes out: its login has ended.
+TEST_P(LateReplies, ARequestQueuedInTheTurnTheLogoutStartsNeverReachesTheServer)
+{
+    const LateReply &row = GetParam();
+    NetworkLog log;
+    ASSERT_TRUE(backend.storeLogin(DevBackend::Demo::relativeId));
+    Account *account = Account::current();
+    ASSERT_TRUE(account);
+    const qsizetype before = received(row.path);
+
+    bool told = false;
+    bool loggedOut = false;
+    Platform::FirstPaint::hold();
+    row.ask(*account, told);
+    User::logout([&] { loggedOut = true; });
+    Platform::FirstPaint::release();
+    // Its end is in the request layer's log, and the end of its session reached the backend.
+    ASSERT_TRUE(waitUntil(
+        [&] { return loggedOut && log.replies(row.path) >= 1 && received(QStringLiteral("/session/destroy")) >= 1; },
+        10s));
+    settle();
+    EXPECT_EQ(received(row.path), before) << "it went out after its login had ended";
+    EXPECT_FALSE(told) << "whoever asked heard of it";
+}
+
+// The same for a request already handed to the connections, waiting for one of them while all are busy: the one that
+// comes free as the logout starts, before the account's requests are cut at the end of that turn, takes the request
+// queued after it instead.
+TEST_F(AccountEndToEnd, ARequestWaitingForAConnectionWhenTheLogoutStartsIsNeverWritten)
+{
+    ASSERT_TRUE(backend.storeLogin(DevBackend::Demo::relativeId));
+    Account *account = Account::current();
+    ASSERT_TRUE(account);
+    const QString busy = QStringLiteral("/games/state");
+    const QString freed = QStringLiteral("/games/board.svg");
+    const QString asked = QStringLiteral("/user/profile_with_weather");
+    const QString after = QStringLiteral("/dashboard");
+    const auto get = [&](const QString &path) {
+        return Platform::URLRequest::make(QUrl(backend.origin() + path), Platform::HTTPMethod::get, {}).value();
+    };
+    // Every connection the app keeps to one server, taken by requests of no account whose replies the backend holds.
+    RequestScope others;
+    backend.holdNext(busy, 5);
+    backend.holdNext(freed, 1);
+    for (int i = 0; i < 5; ++i)
+        others.get(get(busy), {});
+    others.get(get(freed), {});
+    ASSERT_TRUE(waitUntil([&] { return received(busy) == 5 && received(freed) == 1; }, 10s));
+    const qsizetype before = received(asked);
+
+    bool told = false;
+    account->profile().load([&told](auto) { told = true; });
+    others.get(get(after), {});
+    bool loggedOut = false;
+    User::logout([&] { loggedOut = true; });
+    // One connection comes free within the turn. The first request waiting takes it, and the next one takes the one
+    // that follows, once the first has been answered; the turn goes on, without the event loop, until then.
+    backend.release(freed);
+    QElapsedTimer turn;
+    turn.start();
+    while (received(after) == 0 && turn.elapsed() < 30000)
+        QThread::msleep(5);
+    EXPECT_EQ(received(after), 1) << "the connection that came free was never taken";
+    EXPECT_EQ(received(asked), before) << "written after its login had ended";
+
+    backend.release(busy);
+    ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
+    settle();
+    EXPECT_EQ(received(asked), before);
+    EXPECT_FALSE(told) << "whoever asked heard of it";
 }
 
 ContentsFetchingReceiver &receiver()

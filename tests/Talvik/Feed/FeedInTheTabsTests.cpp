@@ -98,6 +98,12 @@ protected:
         settle();
         auto info = std::dynamic_pointer_cast<UserInfoViewController>(stack->topViewController());
         ASSERT_TRUE(info);
+        // The profile the screens asked for on the way is in first: a reply sent before the save holds the old name,
+        // and one that comes in sets the screen up again, its bar's buttons too.
+        const QString profilePath = QStringLiteral("/user/profile_with_weather");
+        const auto profilesIn = [&] { return log.replies(profilePath) == log.requests(profilePath); };
+        ASSERT_TRUE(waitUntil(profilesIn, 10s));
+        settle();
         UITextField *first = info->headerView->firstNameTextField->textField();
         QTest::mouseClick(first, Qt::LeftButton);
         first->selectAll();
@@ -106,10 +112,6 @@ protected:
         ASSERT_FALSE(info->navigationItem().rightBarButtonItems().empty());
         QWidget *save = info->navigationItem().rightBarButtonItems().front()->view();
         ASSERT_TRUE(save);
-        // The profile the screens asked for on the way is in first: a reply sent before the save holds the old name.
-        const QString profilePath = QStringLiteral("/user/profile_with_weather");
-        const auto profilesIn = [&] { return log.replies(profilePath) == log.requests(profilePath); };
-        ASSERT_TRUE(waitUntil(profilesIn, 10s));
         QTest::mouseClick(save, Qt::LeftButton);
         ASSERT_TRUE(
             waitUntil([] { return TestBanners::texts(true).contains("Successfully saved information."); }, 10s));

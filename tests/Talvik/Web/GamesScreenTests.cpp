@@ -161,6 +161,30 @@ protected:
         settle();
     }
 
+    // The local backend's games page of the tests' own, reached from the page on display as a link within the games
+    // host would be; its text once loaded.
+    QString openChecks()
+    {
+        gamesScreen()->webView()->runJavaScript(QStringLiteral("location.assign('/games/checks')"));
+        EXPECT_TRUE(waitUntil([&] {
+            const auto screen = gamesScreen();
+            return screen && screen->webView()->url().path() == QLatin1String("/games/checks")
+                   && !screen->webView()->isLoading();
+        }));
+        return pageText();
+    }
+
+    // How many of the tests' own parts the page on display holds.
+    int testParts()
+    {
+        int count = -1;
+        gamesScreen()->webView()->runJavaScript(
+            QStringLiteral("document.querySelectorAll('#app-link, #other-host, #storage').length"),
+            [&](const QVariant &value) { count = value.toInt(); });
+        EXPECT_TRUE(waitUntil([&] { return count >= 0; }));
+        return count;
+    }
+
     void clickLink(const QString &id)
     {
         gamesScreen()->webView()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id));
@@ -192,6 +216,7 @@ TEST_F(GamesScreenTest, TheDashboardGetsTheGamesSessionOnTheFirstRequestOnly)
         const QString text = pageText();
         EXPECT_TRUE(text.contains("Games session: valid (header)")) << text.toStdString();
         EXPECT_TRUE(text.contains("chess")) << "the seeded room is listed: " << text.toStdString();
+        EXPECT_EQ(testParts(), 0) << "the person's games page holds nothing of the tests'";
         ASSERT_TRUE(waitUntil([&] { return !sessionsSentTo("/games/board.svg").isEmpty(); }));
         waitForPaint();
         TestScreenshots::save(QStringLiteral("games-dashboard-%1").arg(scale));
@@ -210,18 +235,22 @@ TEST_F(GamesScreenTest, LinksElsewhereNeverCarryTheGamesSession)
     OpenedLinks browser;
     games->openGameCenter();
     pageText();
+    const QString checks = openChecks();
+    EXPECT_TRUE(checks.contains("Games session: valid (cookie)")) << checks.toStdString();
+    EXPECT_EQ(testParts(), 3);
     clickLink("app-link");
     clickLink("other-host");
     ASSERT_TRUE(waitUntil([&] { return !browser.urls.isEmpty(); }));
     settle();
     EXPECT_EQ(browser.urls.first().host(), "localhost");
     EXPECT_TRUE(appLinks.opened.isEmpty());
-    EXPECT_EQ(gamesScreen()->webView()->url().path(), "/dashboard");
+    EXPECT_EQ(gamesScreen()->webView()->url().path(), "/games/checks");
 
     clickLink("dashboard");
     ASSERT_TRUE(waitUntil([&] { return sessionsSentTo("/dashboard").size() == 2; }));
     EXPECT_TRUE(pageText().contains("Games session: valid (cookie)"));
     EXPECT_EQ(sessionsSentTo("/dashboard"), (QList<bool>{true, false}));
+    EXPECT_EQ(sessionsSentTo("/games/checks"), QList<bool>{false});
 }
 
 // The games session cannot be made: "Unable to open Games." with Retry, which asks again, and Cancel, which closes the
@@ -323,10 +352,12 @@ TEST_F(GamesScreenTest, ARoomFromACallShowsTheAcceptedBannerAndBackOrTheWindowsC
 TEST_F(GamesScreenTest, LogoutClearsTheGamesWebData)
 {
     games->openGameCenter();
-    EXPECT_TRUE(pageText().contains("Stored before: nothing"));
+    pageText();
+    EXPECT_TRUE(openChecks().contains("Stored before: nothing"));
     closeEverything();
     games->openGameCenter();
-    EXPECT_TRUE(pageText().contains("Stored before: yes"));
+    pageText();
+    EXPECT_TRUE(openChecks().contains("Stored before: yes"));
     closeEverything();
 
     bool loggedOut = false;
@@ -334,7 +365,8 @@ TEST_F(GamesScreenTest, LogoutClearsTheGamesWebData)
     ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
     ASSERT_TRUE(backend.storeLogin());
     games->openGameCenter();
-    const QString text = pageText();
+    pageText();
+    const QString text = openChecks();
     EXPECT_TRUE(text.contains("Stored before: nothing")) << text.toStdString();
     EXPECT_TRUE(Store::Games::rooms().isEmpty());
 }

@@ -431,6 +431,48 @@ TEST(DevBackendControl, IsOffUnlessAskedFor)
     EXPECT_EQ(backend.post(QStringLiteral("/feed/recent"), {}, backend.session()).result(), 1000);
 }
 
+// The pages a person opens from scripts/run (the games pages, the admin page) hold none of the tests' own links,
+// frames and stored values: those are on pages of their own, which only a backend with the control interface serves
+// and which the person's pages do not link.
+TEST(DevBackendControl, TheTestsOwnPartsAreOnPagesOfTheirOwnOnlyWithIt)
+{
+    const QString admin = QStringLiteral("/admin/%1/").arg(tabletUserId);
+    const QList<QByteArray> gamesParts = {"id=\"app-link\"", "id=\"other-host\"", "id=\"storage\"", "localStorage"};
+    const QList<QByteArray> adminParts = {"<button", "<iframe", "<script", "localStorage"};
+    struct Page {
+        QString path;
+        QList<QByteArray> parts;
+        bool tests; // a page of the tests' own
+    };
+    const QList<Page> pages = {
+        {QStringLiteral("/dashboard"), gamesParts, false},
+        {QStringLiteral("/play/chess?room=r&player=1"), gamesParts, false},
+        {QStringLiteral("/games/checks"), gamesParts, true},
+        {admin + QStringLiteral("dashboard"), adminParts, false},
+        {admin + QStringLiteral("checks"), adminParts, true},
+    };
+    for (const bool control : {false, true}) {
+        E2EBackend::Options options;
+        options.testControl = control;
+        E2EBackend backend(options);
+        ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+        for (const Page &page : pages) {
+            SCOPED_TRACE(qPrintable(page.path + (control ? QStringLiteral(" with") : QStringLiteral(" without"))
+                                    + QStringLiteral(" the control interface")));
+            const E2EBackend::Reply reply = backend.get(page.path);
+            if (page.tests && !control) {
+                EXPECT_EQ(reply.status, 404);
+                continue;
+            }
+            ASSERT_EQ(reply.status, 200);
+            for (const QByteArray &part : page.parts)
+                EXPECT_EQ(reply.body.contains(part), page.tests) << part.constData();
+            // The person's page does not lead to the tests' one.
+            EXPECT_FALSE(!page.tests && reply.body.contains("checks")) << reply.body.constData();
+        }
+    }
+}
+
 TEST_F(Transport, MalformedRequestsGetAnErrorReplyAndTheServerCarriesOn)
 {
     struct Case {

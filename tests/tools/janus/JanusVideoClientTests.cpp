@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QUuid>
 
@@ -201,7 +203,7 @@ protected:
             return;
         server = new DevJanus::Server({adminKey(), serverName(), std::chrono::seconds(4)});
         QString error;
-        ASSERT_TRUE(server->start(&error)) << qPrintable(error);
+        ASSERT_TRUE(server->start(&error)) << qPrintable(error) << "\nIts log:\n" << qPrintable(server->log());
     }
     static void TearDownTestSuite()
     {
@@ -238,7 +240,8 @@ protected:
         const QString room = QUuid::createUuid().toString(QUuid::WithoutBraces);
         QString error;
         EXPECT_TRUE(DevJanus::Rooms(server->url(), adminKey()).create(room, QStringLiteral("secret"), tokens, &error))
-            << qPrintable(error);
+            << qPrintable(error) << "\nThe media server at " << qPrintable(server->url().toString()) << ", its log:\n"
+            << qPrintable(server->log());
         return room;
     }
     std::shared_ptr<Participant> join(const QString &room, const QString &token, std::uint32_t colour, double tone,
@@ -719,6 +722,65 @@ TEST_F(JanusVideoClientTest, RoomRequestsGoOnAfterTheServerRestarts)
     EXPECT_TRUE(rooms.exists(after));
     EXPECT_TRUE(rooms.destroy(after, QStringLiteral("secret"), &error)) << qPrintable(error);
     EXPECT_FALSE(rooms.exists(after));
+}
+
+// A port chosen free may be another's by the time the server would bind it (eight tests at a time on one machine):
+// a second server asked for the port the first is on starts on one of its own, and answers there as itself, which
+// the other's key cannot use.
+TEST_F(JanusVideoClientTest, TwoServersAskedForOnePortEachGetOneOfTheirOwn)
+{
+    DevJanus::Options options;
+    options.adminKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    options.serverName = QStringLiteral("second-media");
+    options.sessionTimeout = std::chrono::seconds(4);
+    options.preferredPort = server->url().port();
+    DevJanus::Server second(options);
+    QString error;
+    ASSERT_TRUE(second.start(&error)) << qPrintable(error) << "\nIts log:\n" << qPrintable(second.log());
+    EXPECT_NE(second.url().port(), server->url().port());
+    EXPECT_TRUE(second.log().contains(QStringLiteral("port %1 as second-media-").arg(second.url().port())))
+        << qPrintable(second.log());
+
+    const QString room = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    EXPECT_TRUE(DevJanus::Rooms(second.url(), options.adminKey).create(room, QStringLiteral("secret"), {}, &error))
+        << qPrintable(error) << "\nIts log:\n"
+        << qPrintable(second.log());
+    EXPECT_FALSE(DevJanus::Rooms(second.url(), adminKey()).create(room + 'x', QStringLiteral("secret"), {}, &error));
+    EXPECT_FALSE(DevJanus::Rooms(server->url(), options.adminKey).create(room, QStringLiteral("secret"), {}, &error));
+    EXPECT_FALSE(DevJanus::Rooms(server->url(), adminKey()).exists(room));
+    EXPECT_TRUE(DevJanus::Rooms(server->url(), adminKey()).create(room, QStringLiteral("secret"), {}, &error))
+        << qPrintable(error);
+}
+
+// A server's address stays its own while it is stopped; a program that took it meanwhile all the same is named as
+// the cause when the server starts again, instead of being taken for the server.
+TEST_F(JanusVideoClientTest, AServerWhoseAddressAnotherProgramTookSaysSoInsteadOfTakingItForItself)
+{
+    DevJanus::Options options;
+    options.adminKey = adminKey();
+    options.serverName = QStringLiteral("restarted-media");
+    DevJanus::Server restarted(options);
+    QString error;
+    ASSERT_TRUE(restarted.start(&error)) << qPrintable(error);
+    const QUrl address = restarted.url();
+    restarted.stop();
+
+    QTcpServer bystander;
+    EXPECT_FALSE(QTcpSocket().bind(QHostAddress::LocalHost, quint16(address.port()), QAbstractSocket::DontShareAddress))
+        << "the stopped server's port was free for anyone";
+    // A program that binds its ports reusable (as most servers do) may still take it.
+    ASSERT_TRUE(bystander.listen(QHostAddress::LocalHost, quint16(address.port())));
+    EXPECT_FALSE(restarted.start(&error)) << "started, with another program on its port";
+    EXPECT_TRUE(error.contains(QStringLiteral("port %1 on 127.0.0.1 is in use").arg(address.port())))
+        << qPrintable(error) << "\nIts log:\n"
+        << qPrintable(restarted.log());
+
+    bystander.close();
+    ASSERT_TRUE(restarted.start(&error)) << qPrintable(error) << "\nIts log:\n" << qPrintable(restarted.log());
+    EXPECT_EQ(restarted.url(), address);
+    const QString room = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    EXPECT_TRUE(DevJanus::Rooms(address, adminKey()).create(room, QStringLiteral("secret"), {}, &error))
+        << qPrintable(error);
 }
 
 } // namespace

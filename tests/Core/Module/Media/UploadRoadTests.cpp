@@ -236,7 +236,9 @@ TEST_F(UploadRoadTest, aCheckOfALostSubmissionEndsWithItsAccount)
         return count;
     };
     const int before = checks();
-    backend.delayNext(QStringLiteral("/feed/recent"), 1, 3000);
+    // The check is taken in at once and its reply held: delayed before the backend took it in, the check came on
+    // record together with its reply, which a loaded machine could have handed to the road before it was looked at.
+    backend.holdNext(QStringLiteral("/feed/recent"));
     MediaUploadManager::shared().checkLostSubmits();
     ASSERT_TRUE(waitUntil([&] { return checks() > before; }, 20s));
     ASSERT_TRUE(MediaUploadManager::shared().isBusy());
@@ -246,6 +248,7 @@ TEST_F(UploadRoadTest, aCheckOfALostSubmissionEndsWithItsAccount)
     EXPECT_FALSE(MediaUploadManager::shared().isBusy());
     EXPECT_TRUE(MediaUploadContext::batchTaskIDs().contains(QStringLiteral("lost-with-account")));
     MediaUploadContext::deleteBatchPostItem(QStringLiteral("lost-with-account"));
+    backend.release(QStringLiteral("/feed/recent"));
 }
 
 TEST_F(UploadRoadTest, aPostFoundPostedWhileItsRetryWaitsInTheQueueIsNotSubmittedAgain)

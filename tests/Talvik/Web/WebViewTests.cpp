@@ -156,7 +156,16 @@ protected:
         ASSERT_EQ(box.size(), 2);
         QWidget *target = webView->widget()->focusProxy();
         ASSERT_NE(target, nullptr);
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+        // On a busy machine the engine may not take a press that comes before it is ready for input: the press is
+        // given again until the page has had one, so that it is never given twice.
+        evaluate(QStringLiteral("window.pressesHad = 0;"
+                                " document.addEventListener('mousedown', () => ++window.pressesHad, true)"));
+        const auto pressed = [this] { return evaluate(QStringLiteral("window.pressesHad")).toInt() > 0; };
+        for (int tries = 0; tries < 5 && !pressed(); ++tries) {
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+            waitUntil(pressed, std::chrono::seconds(3));
+        }
+        ASSERT_TRUE(pressed());
     }
 
     TestServer server;

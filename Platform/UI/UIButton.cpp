@@ -165,9 +165,19 @@ void UIButton::paintEvent(QPaintEvent *)
     const QSize margins(2 * sideMargin, 2 * endMargin);
     const QSize room = (size() - margins).expandedTo(sizeHint() - margins);
     const QRect label(QPoint((width() - room.width()) / 2, (height() - room.height()) / 2), room);
-    const QString words = text();
     const QSize symbol = icon().isNull() ? QSize(0, 0) : iconSize();
-    const int wordsWidth = words.isEmpty() ? 0 : fontMetrics().size(Qt::TextShowMnemonic, words).width();
+    // A title too wide for the button is drawn smaller, down to the smallest fitting size, and only then shortened:
+    // it never loses its ends.
+    QString words = text();
+    QFont wordsFont = font();
+    if (!words.isEmpty()) {
+        const int roomForWords = width() - 2 * sideMargin - (symbol.isEmpty() ? 0 : symbol.width() + 4);
+        wordsFont = UIFont::fittingLine(font(), words, roomForWords);
+        const QFontMetrics metrics(wordsFont);
+        if (metrics.size(Qt::TextShowMnemonic, words).width() > roomForWords)
+            words = metrics.elidedText(words, Qt::ElideRight, std::max(0, roomForWords), Qt::TextShowMnemonic);
+    }
+    const int wordsWidth = words.isEmpty() ? 0 : QFontMetrics(wordsFont).size(Qt::TextShowMnemonic, words).width();
     const int together = symbol.width() + (symbol.isEmpty() || words.isEmpty() ? 0 : 4) + wordsWidth;
     int left = label.left() + (label.width() - together) / 2;
     if (!symbol.isEmpty()) {
@@ -176,6 +186,7 @@ void UIButton::paintEvent(QPaintEvent *)
         left += symbol.width() + 4;
     }
     if (!words.isEmpty()) {
+        painter.setFont(wordsFont);
         painter.setPen(titleColor(state));
         painter.drawText(QRect(left, label.top(), label.right() + 1 - left, label.height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, words);

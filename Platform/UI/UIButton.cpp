@@ -3,10 +3,12 @@
 #include "Platform/UI/UIFont.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 #include <algorithm>
+#include <cmath>
 
 UIButton::UIButton(QWidget *parent)
     : QPushButton(parent)
@@ -140,7 +142,9 @@ QSize UIButton::sizeHint() const
     if (!icon().isNull())
         contents = QSize(iconSize().width() + 4, iconSize().height());
     const QString shown = text().isEmpty() ? QStringLiteral("XXXX") : text();
-    const QSize words = fontMetrics().size(Qt::TextShowMnemonic, shown);
+    // Whole pixels up, so that a title a fraction of a pixel wider than its rounded width keeps its last letter.
+    const QSize words(int(std::ceil(QFontMetricsF(font()).size(Qt::TextShowMnemonic, shown).width())),
+                      fontMetrics().size(Qt::TextShowMnemonic, shown).height());
     if (!text().isEmpty() || contents.isEmpty())
         contents = QSize(contents.width() + words.width(), std::max(contents.height(), words.height()));
     return contents + QSize(2 * sideMargin, 2 * endMargin);
@@ -172,12 +176,18 @@ void UIButton::paintEvent(QPaintEvent *)
     QFont wordsFont = font();
     if (!words.isEmpty()) {
         const int roomForWords = width() - 2 * sideMargin - (symbol.isEmpty() ? 0 : symbol.width() + 4);
-        wordsFont = UIFont::fittingLine(font(), words, roomForWords);
-        const QFontMetrics metrics(wordsFont);
-        if (metrics.size(Qt::TextShowMnemonic, words).width() > roomForWords)
-            words = metrics.elidedText(words, Qt::ElideRight, std::max(0, roomForWords), Qt::TextShowMnemonic);
+        const auto widthOf = [&words](const QFont &font) {
+            return int(std::ceil(QFontMetricsF(font).size(Qt::TextShowMnemonic, words).width()));
+        };
+        if (widthOf(font()) > roomForWords) {
+            wordsFont = UIFont::fittingLine(font(), words, roomForWords);
+            if (widthOf(wordsFont) > roomForWords)
+                words = QFontMetrics(wordsFont).elidedText(words, Qt::ElideRight, std::max(0, roomForWords),
+                                                           Qt::TextShowMnemonic);
+        }
     }
-    const int wordsWidth = words.isEmpty() ? 0 : QFontMetrics(wordsFont).size(Qt::TextShowMnemonic, words).width();
+    const int wordsWidth =
+        words.isEmpty() ? 0 : int(std::ceil(QFontMetricsF(wordsFont).size(Qt::TextShowMnemonic, words).width()));
     const int together = symbol.width() + (symbol.isEmpty() || words.isEmpty() ? 0 : 4) + wordsWidth;
     int left = label.left() + (label.width() - together) / 2;
     if (!symbol.isEmpty()) {

@@ -15,7 +15,7 @@
 
 // What a person would read as a broken word in the wrapping labels under root (root too, when it is one): a line that
 // starts inside a word ("Contact|s"), a line that runs past the label's edge, or lines taller than the label. A break
-// after the marks inside an address or a link ("anna@|family.example") is no broken word. Each entry names the label's
+// after a hyphen, or after the marks inside an address or a link ("anna@|family.example"), is no broken word. Each entry names the label's
 // text and what is wrong; none when every word shows whole.
 inline QStringList brokenWords(const QWidget *root)
 {
@@ -50,8 +50,9 @@ inline QStringList brokenWords(const QWidget *root)
             if (start == 0)
                 continue;
             const QChar before = shown.at(start - 1);
+            // After a hyphen ("re-|link") a line breaks as in print.
             const bool betweenWords =
-                before.isSpace()
+                before.isSpace() || before == QLatin1Char('-') || before == QChar(0x2010)
                 || (before == allowedBreak && start >= 2 && QStringView(u"@./-_:?&=").contains(shown.at(start - 2)));
             if (!betweenWords)
                 broken << QStringLiteral("%1: a line starts inside a word at \"%2\"").arg(label->text(), text);

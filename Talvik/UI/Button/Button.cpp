@@ -337,21 +337,27 @@ QSize Button::minimumSizeHint() const
                  buttonMinimumHeight);
 }
 
+int Button::oneLineHeight() const
+{
+    const int oneLine =
+        QFontMetrics(font()).boundingRect(QRect(0, 0, 10000, 10000), textFlags, QStringLiteral(" ")).height();
+    return std::max(buttonMinimumHeight, oneLine + 2 * verticalPadding + verticalExtra());
+}
+
 int Button::heightForWidth(int width) const
 {
     const int horizontalInsets = std::abs(titleInsets.left()) + std::abs(titleInsets.right());
     const QSize text = titleSize(width - 2 * horizontalPadding - horizontalInsets);
-    return std::max(buttonMinimumHeight, text.height() + 2 * verticalPadding + verticalExtra());
+    // A title drawn smaller to keep a word whole still has the height of a line at its own size: a narrower button is
+    // never less tall than a wider one, and a button measured before it had its width is never held too low.
+    return std::max(oneLineHeight(), text.height() + 2 * verticalPadding + verticalExtra());
 }
 
 double Button::pillRadius() const
 {
     // A pill on one line; a title wrapped onto more lines keeps the one-line button's round ends instead of making
     // the button an ellipse.
-    const int oneLine =
-        QFontMetrics(font()).boundingRect(QRect(0, 0, 10000, 10000), textFlags, QStringLiteral(" ")).height();
-    const int oneLineHeight = std::max(buttonMinimumHeight, oneLine + 2 * verticalPadding + verticalExtra());
-    return std::min(height(), oneLineHeight) / 2.0;
+    return std::min(height(), oneLineHeight()) / 2.0;
 }
 
 void Button::setCornerRadius(double radius)

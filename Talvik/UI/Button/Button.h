@@ -117,6 +117,8 @@ private:
     // The width the title has in the button.
     int titleWidth() const;
     int verticalExtra() const;
+    // The height of the button with its title on one line at its own size.
+    int oneLineHeight() const;
     void layoutIcons();
     void applyShadow();
     void fitHeight();

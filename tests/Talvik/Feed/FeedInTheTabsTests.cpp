@@ -103,13 +103,14 @@ protected:
         first->selectAll();
         QTest::keyClicks(first, firstName);
         ASSERT_EQ(first->text(), firstName);
-        ASSERT_FALSE(info->navigationItem().rightBarButtonItems().empty());
-        QWidget *save = info->navigationItem().rightBarButtonItems().front()->view();
-        ASSERT_TRUE(save);
         // The profile the screens asked for on the way is in first: a reply sent before the save holds the old name.
         const QString profilePath = QStringLiteral("/user/profile_with_weather");
         const auto profilesIn = [&] { return log.replies(profilePath) == log.requests(profilePath); };
         ASSERT_TRUE(waitUntil(profilesIn, 10s));
+        // Save's button as the bar shows it now: a reply may have had the bar build its buttons anew meanwhile.
+        ASSERT_FALSE(info->navigationItem().rightBarButtonItems().empty());
+        QWidget *save = info->navigationItem().rightBarButtonItems().front()->view();
+        ASSERT_TRUE(save);
         QTest::mouseClick(save, Qt::LeftButton);
         ASSERT_TRUE(
             waitUntil([] { return TestBanners::texts(true).contains("Successfully saved information."); }, 10s));

@@ -181,9 +181,13 @@ QSize UILabel::minimumSizeHint() const
     QSize least = QLabel::minimumSizeHint();
     if (textFormat() != Qt::PlainText || !wordWrap() || plainText.isEmpty())
         return least;
-    const QFont smallest = UIFont::fittingWords(givenFont(), plainText, 1);
-    least.setWidth(std::min(least.width(), UIFont::widestWordPart(plainText, QFontMetrics(smallest), 0) + width()
-                                               - textWidth(width())));
+    // Asked for as often as the height: the widest word is measured again only when the text or the font changed.
+    const Measured now = measuredFor();
+    if (!narrowest || !(narrowest->first == now)) {
+        const QFont smallest = UIFont::fittingWords(now.font, plainText, 1);
+        narrowest = {now, UIFont::widestWordPart(plainText, QFontMetrics(smallest), 0)};
+    }
+    least.setWidth(std::min(least.width(), narrowest->second + width() - textWidth(width())));
     return least;
 }
 

@@ -102,4 +102,6 @@ private:
     mutable std::unique_ptr<QLabel> measurer;
     mutable Measured measured;
     mutable std::vector<std::pair<int, int>> heights;
+    // The widest word at the smallest size, and what it was measured for.
+    mutable std::optional<std::pair<Measured, int>> narrowest;
 };

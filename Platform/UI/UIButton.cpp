@@ -137,8 +137,9 @@ void UIButton::refresh()
 
 QSize UIButton::sizeHint() const
 {
-    // The style's own button is larger, with a frame and a minimum width; this one is its image and title.
-    QSize contents;
+    // The style's own button is larger, with a frame and a minimum width; this one is its image and title. (Empty,
+    // not invalid: an invalid size's width of -1 took a pixel off the title's.)
+    QSize contents(0, 0);
     if (!icon().isNull())
         contents = QSize(iconSize().width() + 4, iconSize().height());
     const QString shown = text().isEmpty() ? QStringLiteral("XXXX") : text();

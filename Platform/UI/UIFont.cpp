@@ -1,5 +1,6 @@
 #include "Platform/UI/UIFont.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
@@ -54,13 +55,13 @@ QFont fitting(const QFont &font, int width, const Widest &widest)
 {
     if (width <= 0)
         return font;
-    const int atOwnSize = widest(QFontMetrics(font));
+    const int atOwnSize = widest(font);
     if (atOwnSize <= width)
         return font;
     const bool pixels = font.pixelSize() > 0;
     const double own = pixels ? font.pixelSize() : font.pointSizeF();
     const double smallest = UIFont::smallestFittingSize(font);
-    const auto fits = [&](double size) { return widest(QFontMetrics(sized(font, size, pixels))) <= width; };
+    const auto fits = [&](double size) { return widest(sized(font, size, pixels)) <= width; };
     // Advances grow about as the size does: start where that puts the fit, then step to it.
     double size = std::clamp(std::floor(own * width / atOwnSize), smallest, std::max(smallest, own - 1));
     while (size > smallest && !fits(size))
@@ -177,12 +178,15 @@ double smallestFittingSize(const QFont &font)
 QFont fittingWords(const QFont &font, const QString &text, int width)
 {
     return fitting(font, width,
-                   [&text, width](const QFontMetrics &metrics) { return widestWordPart(text, metrics, width); });
+                   [&text, width](const QFont &at) { return widestWordPart(text, QFontMetrics(at), width); });
 }
 
 QFont fittingLine(const QFont &font, const QString &text, int width)
 {
-    return fitting(font, width, [&text](const QFontMetrics &metrics) { return metrics.horizontalAdvance(text); });
+    // Whole pixels up, as a button makes room for its title.
+    return fitting(font, width, [&text](const QFont &at) {
+        return int(std::ceil(QFontMetricsF(at).size(Qt::TextShowMnemonic, text).width()));
+    });
 }
 
 QString wrappingWords(const QString &text, const QFontMetrics &metrics, int width)

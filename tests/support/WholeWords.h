@@ -2,6 +2,7 @@
 
 #include "Platform/UI/UILabel.h"
 
+#include <QFontInfo>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -79,6 +80,9 @@ public:
     ~TextRunRecorder() override = default;
 
     QStringList cut;
+    QStringList drawn;
+    // The pixel size of each run's font.
+    QList<int> sizes;
 
     QPaintEngine *paintEngine() const override { return &engine; }
 
@@ -132,6 +136,8 @@ private:
         {
             QPainter *painter = this->painter();
             const QRectF drawn(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            recorder->drawn << item.text();
+            recorder->sizes << QFontInfo(item.font()).pixelSize();
             // The widget's own rectangle in the painter's coordinates.
             const QRectF own = painter->deviceTransform().inverted().mapRect(QRectF(recorder->widget->rect()));
             QRectF room = own;
@@ -161,4 +167,20 @@ inline QStringList cutTexts(QWidget *widget)
     TextRunRecorder recorder(widget);
     widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
     return recorder.cut;
+}
+
+// The texts a widget draws, run by run, as a person reads them: a title shortened with an ellipsis shows it.
+inline QStringList drawnTexts(QWidget *widget)
+{
+    TextRunRecorder recorder(widget);
+    widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    return recorder.drawn;
+}
+
+// The pixel sizes of the fonts a widget draws its texts with, run by run.
+inline QList<int> drawnSizes(QWidget *widget)
+{
+    TextRunRecorder recorder(widget);
+    widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    return recorder.sizes;
 }

@@ -739,6 +739,32 @@ TEST(ControlTest, AThemesSymbolGrowsWithTheTextSize)
     EXPECT_GE(drawn[2.0].width(), drawn[1.0].width() * 3 / 2 - 1) << "half as large again, as the other symbols";
 }
 
+// A button given the room it asks for shows its whole title at its own size, at either text size; given less, it draws
+// the title smaller rather than cutting it or shortening it, as far as the smallest fitting size allows.
+TEST(ControlTest, AButtonShowsItsWholeTitleInTheRoomItAsksFor)
+{
+    const auto restore = qScopeGuard([] { UIFont::setFontScale(1.0); });
+    for (const double scale : {1.0, 2.0})
+        for (const QString &title : {QStringLiteral("Share"), QStringLiteral("Done"), QStringLiteral("COMMENT")}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(title).arg(scale).toStdString());
+            UIFont::setFontScale(scale);
+            UIButton button;
+            button.setTitleFont(UIFont::preferredFont(UIFont::TextStyle::caption1));
+            button.setTitle(title);
+            button.resize(button.sizeHint());
+            button.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(drawnTexts(&button).join(QString()), title);
+            EXPECT_EQ(drawnSizes(&button), QList<int>{QFontInfo(button.font()).pixelSize()}) << "at its own size";
+            EXPECT_TRUE(cutTexts(&button).isEmpty()) << qPrintable(cutTexts(&button).join('\n'));
+            // A tenth narrower for the title: smaller, still whole.
+            const int words = button.sizeHint().width() - 24;
+            button.resize(button.sizeHint() - QSize(std::max(2, words / 10), 0));
+            EXPECT_EQ(drawnTexts(&button).join(QString()), title);
+            EXPECT_TRUE(cutTexts(&button).isEmpty()) << qPrintable(cutTexts(&button).join('\n'));
+        }
+}
+
 // A disabled bar item looks disabled: its title is drawn paler than the same item's when enabled, also after the bar
 // was built ("Dismiss All" with nothing left to dismiss).
 TEST(ControlTest, ADisabledBarItemIsDrawnPalerThanAnEnabledOne)

@@ -3,10 +3,12 @@
 #include "Platform/UI/UIFont.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 #include <algorithm>
+#include <cmath>
 
 UIButton::UIButton(QWidget *parent)
     : QPushButton(parent)
@@ -135,12 +137,15 @@ void UIButton::refresh()
 
 QSize UIButton::sizeHint() const
 {
-    // The style's own button is larger, with a frame and a minimum width; this one is its image and title.
-    QSize contents;
+    // The style's own button is larger, with a frame and a minimum width; this one is its image and title. (Empty,
+    // not invalid: an invalid size's width of -1 took a pixel off the title's.)
+    QSize contents(0, 0);
     if (!icon().isNull())
         contents = QSize(iconSize().width() + 4, iconSize().height());
     const QString shown = text().isEmpty() ? QStringLiteral("XXXX") : text();
-    const QSize words = fontMetrics().size(Qt::TextShowMnemonic, shown);
+    // Whole pixels up, so that a title a fraction of a pixel wider than its rounded width keeps its last letter.
+    const QSize words(int(std::ceil(QFontMetricsF(font()).size(Qt::TextShowMnemonic, shown).width())),
+                      fontMetrics().size(Qt::TextShowMnemonic, shown).height());
     if (!text().isEmpty() || contents.isEmpty())
         contents = QSize(contents.width() + words.width(), std::max(contents.height(), words.height()));
     return contents + QSize(2 * sideMargin, 2 * endMargin);
@@ -165,9 +170,25 @@ void UIButton::paintEvent(QPaintEvent *)
     const QSize margins(2 * sideMargin, 2 * endMargin);
     const QSize room = (size() - margins).expandedTo(sizeHint() - margins);
     const QRect label(QPoint((width() - room.width()) / 2, (height() - room.height()) / 2), room);
-    const QString words = text();
     const QSize symbol = icon().isNull() ? QSize(0, 0) : iconSize();
-    const int wordsWidth = words.isEmpty() ? 0 : fontMetrics().size(Qt::TextShowMnemonic, words).width();
+    // A title too wide for the button is drawn smaller, down to the smallest fitting size, and only then shortened:
+    // it never loses its ends.
+    QString words = text();
+    QFont wordsFont = font();
+    if (!words.isEmpty()) {
+        const int roomForWords = width() - 2 * sideMargin - (symbol.isEmpty() ? 0 : symbol.width() + 4);
+        const auto widthOf = [&words](const QFont &font) {
+            return int(std::ceil(QFontMetricsF(font).size(Qt::TextShowMnemonic, words).width()));
+        };
+        if (widthOf(font()) > roomForWords) {
+            wordsFont = UIFont::fittingLine(font(), words, roomForWords);
+            if (widthOf(wordsFont) > roomForWords)
+                words = QFontMetrics(wordsFont).elidedText(words, Qt::ElideRight, std::max(0, roomForWords),
+                                                           Qt::TextShowMnemonic);
+        }
+    }
+    const int wordsWidth =
+        words.isEmpty() ? 0 : int(std::ceil(QFontMetricsF(wordsFont).size(Qt::TextShowMnemonic, words).width()));
     const int together = symbol.width() + (symbol.isEmpty() || words.isEmpty() ? 0 : 4) + wordsWidth;
     int left = label.left() + (label.width() - together) / 2;
     if (!symbol.isEmpty()) {
@@ -176,6 +197,7 @@ void UIButton::paintEvent(QPaintEvent *)
         left += symbol.width() + 4;
     }
     if (!words.isEmpty()) {
+        painter.setFont(wordsFont);
         painter.setPen(titleColor(state));
         painter.drawText(QRect(left, label.top(), label.right() + 1 - left, label.height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, words);

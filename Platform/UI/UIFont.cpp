@@ -1,8 +1,11 @@
 #include "Platform/UI/UIFont.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -34,6 +37,38 @@ QFont::Weight qtWeight(UIFont::Weight weight)
         break;
     }
     return QFont::Normal;
+}
+
+QFont sized(QFont font, double size, bool pixels)
+{
+    if (pixels)
+        font.setPixelSize(std::max(1, qRound(size)));
+    else
+        font.setPointSizeF(std::max(0.5, size));
+    return font;
+}
+
+// The font at its own size or smaller, down to the smallest fitting size, at which `widest` of it is at most
+// `width`, as near its own size as that allows.
+template <class Widest>
+QFont fitting(const QFont &font, int width, const Widest &widest)
+{
+    if (width <= 0)
+        return font;
+    const int atOwnSize = widest(font);
+    if (atOwnSize <= width)
+        return font;
+    const bool pixels = font.pixelSize() > 0;
+    const double own = pixels ? font.pixelSize() : font.pointSizeF();
+    const double smallest = UIFont::smallestFittingSize(font);
+    const auto fits = [&](double size) { return widest(sized(font, size, pixels)) <= width; };
+    // Advances grow about as the size does: start where that puts the fit, then step to it.
+    double size = std::clamp(std::floor(own * width / atOwnSize), smallest, std::max(smallest, own - 1));
+    while (size > smallest && !fits(size))
+        size = std::max(smallest, size - 1);
+    while (size + 1 < own && fits(size + 1))
+        size += 1;
+    return sized(font, size, pixels);
 }
 
 } // namespace
@@ -102,6 +137,78 @@ double desktopFontScale()
         return 1.0;
     // The phone's text sizes run from about 0.8 to 3.1 times the default.
     return std::clamp(points / 10.0, 0.8, 3.1);
+}
+
+QStringList wordParts(const QString &word, const QFontMetrics &metrics, int width)
+{
+    // Most words are too short to need measuring: even at the font's widest glyph they fit.
+    if (word.size() * metrics.maxWidth() <= width || metrics.horizontalAdvance(word) <= width)
+        return {word};
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 1 < word.size(); ++i)
+        if (QStringView(u"@./-_:?&=").contains(word.at(i))) {
+            parts.append(word.mid(start, i + 1 - start));
+            start = i + 1;
+        }
+    parts.append(word.mid(start));
+    return parts;
+}
+
+int widestWordPart(const QString &text, const QFontMetrics &metrics, int width)
+{
+    static const QRegularExpression words(QStringLiteral("\\S+"));
+    int widest = 0;
+    for (const QRegularExpressionMatch &match : words.globalMatch(text))
+        for (const QString &part : wordParts(match.captured(), metrics, width))
+            widest = std::max(widest, metrics.horizontalAdvance(part));
+    return widest;
+}
+
+double smallestFittingSize(const QFont &font)
+{
+    const bool pixels = font.pixelSize() > 0;
+    const double own = pixels ? font.pixelSize() : font.pointSizeF();
+    const double smallest = std::min(own / std::max(1.0, scale), own * 0.7);
+    // Ten pixels, or seven and a half points.
+    const double legible = pixels ? 10.0 : 7.5;
+    return std::max(smallest, std::min(own, legible));
+}
+
+QFont fittingWords(const QFont &font, const QString &text, int width)
+{
+    return fitting(font, width,
+                   [&text, width](const QFont &at) { return widestWordPart(text, QFontMetrics(at), width); });
+}
+
+QFont fittingLine(const QFont &font, const QString &text, int width)
+{
+    // Whole pixels up, as a button makes room for its title.
+    return fitting(font, width, [&text](const QFont &at) {
+        return int(std::ceil(QFontMetricsF(at).size(Qt::TextShowMnemonic, text).width()));
+    });
+}
+
+QString wrappingWords(const QString &text, const QFontMetrics &metrics, int width)
+{
+    static const QRegularExpression words(QStringLiteral("\\S+"));
+    QString wrapping = text;
+    qsizetype offset = 0;
+    for (const QRegularExpressionMatch &match : words.globalMatch(text)) {
+        const QString word = match.captured();
+        const QStringList parts = wordParts(word, metrics, width);
+        if (parts.size() == 1 && metrics.horizontalAdvance(word) <= width)
+            continue;
+        QString shown;
+        for (const QString &part : parts) {
+            if (!shown.isEmpty())
+                shown += QChar(0x200B);
+            shown += metrics.horizontalAdvance(part) <= width ? part : metrics.elidedText(part, Qt::ElideRight, width);
+        }
+        wrapping.replace(match.capturedStart() + offset, word.size(), shown);
+        offset += shown.size() - word.size();
+    }
+    return wrapping;
 }
 
 QString contentSizeCategory()

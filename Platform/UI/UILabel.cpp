@@ -1,7 +1,8 @@
 #include "Platform/UI/UILabel.h"
 
+#include "Platform/UI/UIFont.h"
+
 #include <QEvent>
-#include <QRegularExpression>
 
 UIAttributedString &UIAttributedString::append(const QString &text, const QColor &color)
 {
@@ -59,13 +60,15 @@ UILabel::UILabel(const QString &text, QWidget *parent)
     setText(text);
 }
 
+UILabel::~UILabel() = default;
+
 void UILabel::setText(const QString &text)
 {
     plainText = text;
     attributed = UIAttributedString(text);
     setTextFormat(Qt::PlainText);
     QLabel::setText(text);
-    breakLongWords();
+    fitText();
 }
 
 void UILabel::setAttributedText(const UIAttributedString &text)
@@ -74,6 +77,7 @@ void UILabel::setAttributedText(const UIAttributedString &text)
     plainText = text.string();
     setTextFormat(Qt::RichText);
     QLabel::setText(text.toHtml());
+    fitText();
 }
 
 void UILabel::setTextColor(const QColor &value)
@@ -90,14 +94,14 @@ void UILabel::setNumberOfLines(int value)
 {
     lines = value;
     setWordWrap(value != 1);
-    breakLongWords();
+    fitText();
 }
 
 UILabel::Measured UILabel::measuredFor() const
 {
     Measured now;
-    now.text = QLabel::text();
-    now.font = font();
+    now.text = textFormat() == Qt::PlainText ? plainText : QLabel::text();
+    now.font = givenFont();
     now.alignment = alignment();
     now.wordWrap = wordWrap();
     now.format = textFormat();
@@ -106,6 +110,41 @@ UILabel::Measured UILabel::measuredFor() const
     now.frameWidth = frameWidth();
     now.contents = contentsMargins();
     return now;
+}
+
+int UILabel::textWidth(int labelWidth) const
+{
+    const QMargins contents = contentsMargins();
+    return labelWidth - contents.left() - contents.right() - 2 * frameWidth() - 2 * margin() - std::max(0, indent());
+}
+
+UILabel::Fit UILabel::fitFor(int width) const
+{
+    Fit fit{givenFont(), textFormat() == Qt::PlainText ? plainText : QLabel::text()};
+    if (textFormat() != Qt::PlainText || !wordWrap() || width <= 0)
+        return fit;
+    fit.font = UIFont::fittingWords(fit.font, plainText, width);
+    fit.text = UIFont::wrappingWords(plainText, QFontMetrics(fit.font), width);
+    return fit;
+}
+
+const QLabel &UILabel::measuring(const Fit &fit) const
+{
+    if (!measurer)
+        measurer = std::make_unique<QLabel>();
+    QLabel &label = *measurer;
+    label.setTextFormat(Qt::PlainText);
+    label.setWordWrap(wordWrap());
+    label.setAlignment(alignment());
+    label.setMargin(margin());
+    label.setIndent(indent());
+    label.setFrameStyle(frameStyle());
+    label.setLineWidth(lineWidth());
+    label.setMidLineWidth(midLineWidth());
+    label.setContentsMargins(contentsMargins());
+    label.setFont(fit.font);
+    label.setText(fit.text);
+    return label;
 }
 
 int UILabel::heightForWidth(int width) const
@@ -119,7 +158,10 @@ int UILabel::heightForWidth(int width) const
     for (const auto &[known, height] : heights)
         if (known == width)
             return height;
-    const int height = QLabel::heightForWidth(width);
+    // The height of what the label shows at that width, which may differ from what it shows at its own width.
+    const Fit fit = fitFor(textWidth(width));
+    const bool shown = textFormat() != Qt::PlainText || (fit.font == font() && fit.text == QLabel::text());
+    const int height = shown ? QLabel::heightForWidth(width) : measuring(fit).heightForWidth(width);
     constexpr std::size_t kept = 8;
     if (heights.size() == kept)
         heights.erase(heights.begin());
@@ -127,63 +169,60 @@ int UILabel::heightForWidth(int width) const
     return height;
 }
 
-void UILabel::breakLongWords()
+QSize UILabel::sizeHint() const
 {
-    // Until the label has been given its size its width says nothing; the resize that gives it breaks the words.
-    if (textFormat() != Qt::PlainText || !testAttribute(Qt::WA_Resized))
-        return;
-    const int width = contentsRect().width();
-    QString shown = plainText;
-    if (wordWrap() && width > 0) {
-        const QFontMetrics metrics = fontMetrics();
-        static const QRegularExpression word(QStringLiteral("\\S+"));
-        qsizetype offset = 0;
-        for (const QRegularExpressionMatch &match : word.globalMatch(plainText)) {
-            const QString piece = match.captured();
-            // Most words are too short to need measuring: even at the font's widest glyph they fit.
-            if (piece.size() * metrics.maxWidth() <= width || metrics.horizontalAdvance(piece) <= width)
-                continue;
-            // A zero-width space lets the line break there: after the marks that part an address or a link
-            // ("anna@" "example." "org"), and between the letters of a part that is still too wide.
-            QStringList parts;
-            qsizetype start = 0;
-            for (qsizetype i = 0; i < piece.size(); ++i)
-                if (i + 1 < piece.size() && QStringView(u"@./-_:?&=").contains(piece.at(i))) {
-                    parts.append(piece.mid(start, i + 1 - start));
-                    start = i + 1;
-                }
-            parts.append(piece.mid(start));
-            QString broken;
-            for (const QString &part : parts) {
-                if (!broken.isEmpty())
-                    broken += QChar(0x200B);
-                if (metrics.horizontalAdvance(part) <= width) {
-                    broken += part;
-                    continue;
-                }
-                for (qsizetype i = 0; i < part.size(); ++i) {
-                    broken += part.at(i);
-                    if (i + 1 < part.size() && !part.at(i).isHighSurrogate())
-                        broken += QChar(0x200B);
-                }
-            }
-            shown.replace(match.capturedStart() + offset, piece.size(), broken);
-            offset += broken.size() - piece.size();
-        }
+    if (!ownFont || textFormat() != Qt::PlainText)
+        return QLabel::sizeHint();
+    return measuring({*ownFont, plainText}).sizeHint();
+}
+
+QSize UILabel::minimumSizeHint() const
+{
+    QSize least = QLabel::minimumSizeHint();
+    if (textFormat() != Qt::PlainText || !wordWrap() || plainText.isEmpty())
+        return least;
+    // Asked for as often as the height: the widest word is measured again only when the text or the font changed.
+    const Measured now = measuredFor();
+    if (!narrowest || !(narrowest->first == now)) {
+        const QFont smallest = UIFont::fittingWords(now.font, plainText, 1);
+        narrowest = {now, UIFont::widestWordPart(plainText, QFontMetrics(smallest), 0)};
     }
-    if (shown != QLabel::text())
-        QLabel::setText(shown);
+    least.setWidth(std::min(least.width(), narrowest->second + width() - textWidth(width())));
+    return least;
+}
+
+void UILabel::fitText()
+{
+    // Until the label has been given its size its width says nothing; the resize that gives it fits the words.
+    if (!testAttribute(Qt::WA_Resized) && !ownFont)
+        return;
+    const Fit fit = testAttribute(Qt::WA_Resized) ? fitFor(textWidth(width())) : Fit{givenFont(), QLabel::text()};
+    if (fit.font != font()) {
+        if (!ownFont)
+            ownFont = font();
+        const QFont own = *ownFont;
+        fitting = true;
+        QLabel::setFont(fit.font);
+        fitting = false;
+        if (fit.font == own)
+            ownFont.reset();
+    }
+    if (textFormat() == Qt::PlainText && fit.text != QLabel::text())
+        QLabel::setText(fit.text);
 }
 
 void UILabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
-    breakLongWords();
+    fitText();
 }
 
 void UILabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        breakLongWords();
+    if (event->type() == QEvent::FontChange && !fitting) {
+        // A font set from outside is the label's own from now on.
+        ownFont.reset();
+        fitText();
+    }
 }

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QLabel>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 // Text in runs of their own colour and font, shown by UILabel and UIButton.
@@ -25,11 +27,15 @@ struct UIAttributedString {
     QString toHtml() const;
 };
 
-// A label: plain text in one colour and font, or attributed text.
+// A label: plain text in one colour and font, or attributed text. A label of more lines than one keeps its words
+// whole, as UIFont's fitting words tell: its lines break between words only, and a word wider than the label draws
+// the whole text smaller, down to a floor, or is shortened with an ellipsis where even that is too wide. The text and
+// font it reports stay those it was given.
 class UILabel : public QLabel {
     Q_OBJECT
 public:
     explicit UILabel(const QString &text = {}, QWidget *parent = nullptr);
+    ~UILabel() override;
 
     void setText(const QString &text);
     QString text() const { return plainText; }
@@ -41,18 +47,34 @@ public:
     int numberOfLines() const { return lines; }
     void setNumberOfLines(int lines);
     void setTextAlignment(Qt::Alignment alignment) { setAlignment(alignment); }
+    // The font set on the label; font() is the one it draws with, smaller while a word would not fit.
+    QFont givenFont() const { return ownFont.value_or(font()); }
 
     int heightForWidth(int width) const override;
+    // The room of the text at the given font, however it is drawn at the width it has now.
+    QSize sizeHint() const override;
+    // As narrow as the widest word at the smallest size it may be drawn at.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    // A wrapping label breaks a word wider than itself instead of cutting it off: after the marks inside an address
-    // or a link first, between letters where a part is still too wide. The text it reports stays the text it was
-    // given.
-    void breakLongWords();
+    // What a wrapping label shows at a width: the font, smaller where a word would not fit, and the text, with a
+    // break allowed after the marks inside a long address or link (a zero-width space) and a word still too wide
+    // shortened.
+    struct Fit {
+        QFont font;
+        QString text;
+    };
+    Fit fitFor(int textWidth) const;
+    // The width the text is laid out in, for a label of this width.
+    int textWidth(int labelWidth) const;
+    // Shows the fit for the label's width, once it has been given one.
+    void fitText();
+    // A label like this one that shows the fit, for measuring a fit that is not the one shown.
+    const QLabel &measuring(const Fit &fit) const;
 
     // Everything the height of the shown text depends on: while it stays the same, a width asked again is answered
     // from the heights already measured instead of laying the text out anew.
@@ -74,6 +96,12 @@ private:
     UIAttributedString attributed;
     QColor color;
     int lines = 1;
+    // The font set on the label, while it draws with a smaller one.
+    std::optional<QFont> ownFont;
+    bool fitting = false;
+    mutable std::unique_ptr<QLabel> measurer;
     mutable Measured measured;
     mutable std::vector<std::pair<int, int>> heights;
+    // The widest word at the smallest size, and what it was measured for.
+    mutable std::optional<std::pair<Measured, int>> narrowest;
 };

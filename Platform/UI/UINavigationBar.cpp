@@ -72,6 +72,20 @@ protected:
         QStylePainter painter(this);
         QStyleOptionToolButton option;
         initStyleOption(&option);
+        // An icon theme has its pictures in a few sizes, and a picture is never drawn larger than the size it comes
+        // in: one smaller than the symbol's side at this text size is enlarged to it, so that it grows with the text
+        // as the bar's other items do.
+        if (!option.icon.isNull() && !option.iconSize.isEmpty()) {
+            const qreal ratio = devicePixelRatioF();
+            QPixmap picture = option.icon.pixmap(option.iconSize, ratio);
+            const QSizeF drawn = picture.deviceIndependentSize();
+            if (!picture.isNull() && drawn.width() < option.iconSize.width()
+                && drawn.height() < option.iconSize.height()) {
+                picture = picture.scaled(option.iconSize * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                picture.setDevicePixelRatio(ratio);
+                option.icon = QIcon(picture);
+            }
+        }
         painter.drawControl(QStyle::CE_ToolButtonLabel, option);
         if (hasFocus()) {
             QStyleOptionFocusRect focus;

@@ -70,10 +70,18 @@ QPointF UIScrollView::maximumContentOffset() const
 void UIScrollView::setContentOffset(const QPointF &contentOffset, bool animated)
 {
     if (animated && UIViewAnimation::areAnimationsEnabled()) {
-        UIViewAnimation::animate(0.3, [this, contentOffset](UIAnimator &animator) {
-            animator.setProperty(verticalScrollBar(), "value", int(contentOffset.y() + inset.top()));
-            animator.setProperty(horizontalScrollBar(), "value", int(contentOffset.x() + inset.left()));
-        });
+        const int scroll = ++scrolls;
+        scrollTarget = contentOffset;
+        UIViewAnimation::animate(
+            0.3,
+            [this, contentOffset](UIAnimator &animator) {
+                animator.setProperty(verticalScrollBar(), "value", int(contentOffset.y() + inset.top()));
+                animator.setProperty(horizontalScrollBar(), "value", int(contentOffset.x() + inset.left()));
+            },
+            [view = QPointer<UIScrollView>(this), scroll](bool) {
+                if (view && view->scrolls == scroll)
+                    view->scrollTarget.reset();
+            });
         return;
     }
     offset = contentOffset;
@@ -82,6 +90,16 @@ void UIScrollView::setContentOffset(const QPointF &contentOffset, bool animated)
     horizontalScrollBar()->setValue(int(offset.x() + inset.left()));
     adjusting = false;
     applyOffset();
+}
+
+void UIScrollView::moveScrollTarget(double dy)
+{
+    if (!scrollTarget || dy == 0)
+        return;
+    const QPointF most = maximumContentOffset();
+    const QPointF target(qBound(double(-inset.left()), scrollTarget->x(), most.x()),
+                         qBound(double(-inset.top()), scrollTarget->y() + dy, most.y()));
+    setContentOffset(target, true);
 }
 
 void UIScrollView::setContentInset(const QMargins &contentInset)

@@ -9,6 +9,7 @@
 #include <QSize>
 
 #include <chrono>
+#include <optional>
 
 class UIScrollView;
 
@@ -76,6 +77,9 @@ protected:
     virtual void layoutVisibleContent() { }
 
     void updateScrollRange();
+    // The content an animated scroll under way is going to show moved by `dy` (rows above it were measured anew): the
+    // scroll goes on from where it stands to that content's new place.
+    void moveScrollTarget(double dy);
 
 private:
     void applyOffset();
@@ -103,4 +107,7 @@ private:
     QSize zoomBase;
     QPointer<UIRefreshControl> refresh;
     int pullDistance = 0;
+    // Where an animated scroll under way goes, and which scroll that is.
+    std::optional<QPointF> scrollTarget;
+    int scrolls = 0;
 };

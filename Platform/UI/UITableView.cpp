@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,43 @@ void watchSize(QWidget *view, std::function<void()> changed)
     // A view set again keeps the one watcher it has.
     delete view->findChild<QObject *>(SizeWatcher::name, Qt::FindDirectChildrenOnly);
     new SizeWatcher(view, std::move(changed));
+}
+
+// The rows of `section` among `paths`, in order, each once.
+std::vector<int> rowsIn(const std::vector<IndexPath> &paths, int section)
+{
+    std::vector<int> rows;
+    for (const IndexPath &path : paths)
+        if (path.section == section)
+            rows.push_back(path.row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+// Where a row stands among the rows that are not `skipped`; none for a skipped row.
+std::optional<int> rankAmong(int row, const std::vector<int> &skipped)
+{
+    int before = 0;
+    for (const int skip : skipped) {
+        if (skip == row)
+            return std::nullopt;
+        if (skip < row)
+            ++before;
+    }
+    return row - before;
+}
+
+// The row that stands `rank`-th among the rows that are not `skipped`.
+int rowRanked(int rank, const std::vector<int> &skipped)
+{
+    int row = rank;
+    for (const int skip : skipped) {
+        if (skip > row)
+            break;
+        ++row;
+    }
+    return row;
 }
 
 } // namespace
@@ -109,8 +147,14 @@ int UITableView::rowHeightFor(const IndexPath &indexPath, bool *automatic)
     return qMax(0, height);
 }
 
-void UITableView::rebuild()
+void UITableView::rebuild(const RowChanges &changes)
 {
+    // Until the table has asked for its rows again, nothing is laid out: a layout now would place the rows the
+    // estimates put in view and tell the delegate they show.
+    const bool wasRebuilding = std::exchange(rebuilding, true);
+    std::vector<std::pair<std::vector<int>, std::vector<bool>>> former;
+    for (const Section &section : sections)
+        former.emplace_back(section.rowHeights, section.measured);
     for (const auto &entry : std::map<IndexPath, UITableViewCell *>(visible))
         recycle(entry.first);
     for (auto &section : sections) {
@@ -134,10 +178,21 @@ void UITableView::rebuild()
         const int rows = qMax(0, dataSource->numberOfRowsInSection(*this, s));
         section.rowHeights.resize(size_t(rows));
         section.measured.assign(size_t(rows), true);
+        const std::vector<int> inserted = rowsIn(changes.inserted, s);
+        const std::vector<int> deleted = rowsIn(changes.deleted, s);
         for (int r = 0; r < rows; ++r) {
             bool automatic = false;
             section.rowHeights[size_t(r)] = rowHeightFor({s, r}, &automatic);
             section.measured[size_t(r)] = !automatic;
+            // The same row as before, measured then: a better estimate than the table's, and the rows above the view
+            // stay as tall as they were shown.
+            const std::optional<int> rank = rankAmong(r, inserted);
+            if (!automatic || !rank || size_t(s) >= former.size())
+                continue;
+            const auto &[heights, measured] = former[size_t(s)];
+            const size_t was = size_t(rowRanked(*rank, deleted));
+            if (was < heights.size() && measured[was])
+                section.rowHeights[size_t(r)] = heights[was];
         }
         QWidget *view = tableDelegate ? tableDelegate->viewForHeaderInSection(*this, s) : nullptr;
         if (!view) {
@@ -176,6 +231,7 @@ void UITableView::rebuild()
             0, footerAsked ? *footerAsked : (footerView ? footerView->sizeHint().height() : qMax(0, footerHeight)));
     }
     computeOffsets();
+    rebuilding = wasRebuilding;
 }
 
 int UITableView::tableHeaderHeight() const
@@ -247,7 +303,7 @@ void UITableView::recycle(const IndexPath &indexPath)
 
 void UITableView::layoutVisibleContent()
 {
-    if (laying || !dataSource)
+    if (laying || rebuilding || !dataSource)
         return;
     // A table never sized nor shown has not got its width yet: cells laid out now would be made and measured again.
     if (!isVisible() && !testAttribute(Qt::WA_Resized))
@@ -261,8 +317,6 @@ void UITableView::layoutVisibleContent()
     const int width = viewport()->width();
     laidWidth = width;
     for (int pass = 0; pass < 4; ++pass) {
-        const int top = int(contentOffset().y());
-        const int bottom = top + viewport()->height();
         if (header) {
             // A header whose text changed while the table was out of sight is laid out at its new height as the
             // table comes back, before it asks to be: the rows move with it here, or they would stay where the old
@@ -272,6 +326,11 @@ void UITableView::layoutVisibleContent()
             header->setGeometry(0, 0, width, laidHeaderHeight);
             header->show();
         }
+        // A reload keeps the row at the top where it was on screen while the rows in view are measured anew.
+        if (kept)
+            holdPlace(*kept);
+        const int top = int(contentOffset().y());
+        const int bottom = top + viewport()->height();
         std::set<IndexPath> wanted;
         for (size_t s = 0; s < sections.size(); ++s) {
             Section &section = sections[s];
@@ -359,12 +418,69 @@ void UITableView::layoutVisibleContent()
 
 void UITableView::reloadData()
 {
+    reload();
+}
+
+void UITableView::reload(const RowChanges &changes)
+{
+    std::optional<Place> place = loaded ? topRowPlace() : std::nullopt;
+    const double before = contentOffset().y();
     loaded = true;
-    rebuild();
+    rebuild(changes);
+    // The row at the top under the index it has now; a row that went takes no place with it.
+    if (place) {
+        const int section = place->row.section;
+        const std::optional<int> rank = rankAmong(place->row.row, rowsIn(changes.deleted, section));
+        if (rank)
+            place->row.row = rowRanked(*rank, rowsIn(changes.inserted, section));
+        if (!rank || place->row.section >= numberOfSections() || place->row.row >= numberOfRows(section))
+            place.reset();
+    }
     if (selectedRow
         && (selectedRow->section >= numberOfSections() || selectedRow->row >= numberOfRows(selectedRow->section)))
         selectedRow.reset();
+    kept = place;
     layoutVisibleContent();
+    // A table that could not lay its rows out (never shown yet) goes to the place the estimates give.
+    if (kept) {
+        const Place held = *kept;
+        kept.reset();
+        holdPlace(held);
+    }
+    // A scroll under way goes on to the same content, which now stands elsewhere.
+    if (place)
+        moveScrollTarget(contentOffset().y() - before);
+}
+
+std::optional<UITableView::Place> UITableView::topRowPlace() const
+{
+    const double offset = contentOffset().y();
+    // A list at its top stays there.
+    if (offset <= -contentInset().top())
+        return std::nullopt;
+    const int edge = int(offset) + contentInset().top();
+    for (size_t s = 0; s < sections.size(); ++s) {
+        const Section &section = sections[s];
+        const auto &tops = section.rowTops;
+        if (tops.empty() || tops.back() + section.rowHeights.back() <= edge)
+            continue;
+        const auto after = std::upper_bound(tops.begin(), tops.end(), edge);
+        const int row = after == tops.begin() ? 0 : int(after - tops.begin()) - 1;
+        return Place{{int(s), row}, tops[size_t(row)] - int(offset)};
+    }
+    return std::nullopt;
+}
+
+bool UITableView::holdPlace(const Place &place)
+{
+    if (place.row.section < 0 || place.row.section >= numberOfSections() || place.row.row < 0
+        || place.row.row >= numberOfRows(place.row.section))
+        return false;
+    const int rowTop = sections[size_t(place.row.section)].rowTops[size_t(place.row.row)];
+    const double y = qBound(double(-contentInset().top()), double(rowTop - place.top), maximumContentOffset().y());
+    if (y != contentOffset().y())
+        setContentOffset(QPointF(contentOffset().x(), y), false);
+    return true;
 }
 
 void UITableView::reloadRows(const std::vector<IndexPath> &indexPaths, RowAnimation)
@@ -375,7 +491,10 @@ void UITableView::reloadRows(const std::vector<IndexPath> &indexPaths, RowAnimat
             continue;
         Section &section = sections[size_t(path.section)];
         bool automatic = false;
-        section.rowHeights[size_t(path.row)] = rowHeightFor(path, &automatic);
+        const int height = rowHeightFor(path, &automatic);
+        // Measured anew when in view; until then as tall as it was, so that rows above the view move nothing.
+        if (!automatic)
+            section.rowHeights[size_t(path.row)] = height;
         section.measured[size_t(path.row)] = !automatic;
         recycle(path);
     }
@@ -383,22 +502,19 @@ void UITableView::reloadRows(const std::vector<IndexPath> &indexPaths, RowAnimat
     layoutVisibleContent();
 }
 
-void UITableView::insertRows(const std::vector<IndexPath> &, RowAnimation)
+void UITableView::insertRows(const std::vector<IndexPath> &indexPaths, RowAnimation)
 {
-    const QPointF offset = contentOffset();
-    rebuild();
-    setContentOffset(QPointF(offset.x(), qMin(offset.y(), maximumContentOffset().y())));
-    layoutVisibleContent();
+    reload({indexPaths, {}});
 }
 
-void UITableView::deleteRows(const std::vector<IndexPath> &indexPaths, RowAnimation animation)
+void UITableView::deleteRows(const std::vector<IndexPath> &indexPaths, RowAnimation)
 {
-    insertRows(indexPaths, animation);
+    reload({{}, indexPaths});
 }
 
-void UITableView::reloadSections(const std::vector<int> &, RowAnimation animation)
+void UITableView::reloadSections(const std::vector<int> &, RowAnimation)
 {
-    insertRows({}, animation);
+    reload();
 }
 
 std::vector<UITableViewCell *> UITableView::visibleCells() const

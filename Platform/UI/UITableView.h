@@ -177,7 +177,26 @@ private:
         bool headerShown = false;
     };
 
-    void rebuild();
+    // A row and how far its top stands below the top of the view.
+    struct Place {
+        IndexPath row;
+        int top = 0;
+    };
+    // Which rows of a reload were there before it: the rows inserted (at their new places) and the rows deleted (at
+    // their former places), by section. Every other row is the row it was, in the same order.
+    struct RowChanges {
+        std::vector<IndexPath> inserted;
+        std::vector<IndexPath> deleted;
+    };
+
+    // Asks the data source anew. A row that was measured before and is the same row keeps its height as its estimate
+    // until it is measured again, and the row at the top of a scrolled view stays where it was on screen.
+    void reload(const RowChanges &changes = {});
+    void rebuild(const RowChanges &changes = {});
+    // The row at the top edge of the view, in a view scrolled away from its top.
+    std::optional<Place> topRowPlace() const;
+    // Scrolls so that the row stands where the place says; false when the row is gone.
+    bool holdPlace(const Place &place);
     void computeOffsets();
     int rowHeightFor(const IndexPath &indexPath, bool *automatic);
     void recycle(const IndexPath &indexPath);
@@ -209,6 +228,9 @@ private:
     QPointer<QWidget> footer;
     QPointer<QWidget> background;
     bool laying = false;
+    bool rebuilding = false;
+    // The place a reload keeps while it lays the rows out and measures them.
+    std::optional<Place> kept;
     // The width the cells in view were last laid out at.
     int laidWidth = -1;
     bool loaded = false;

@@ -29,7 +29,7 @@ protected:
     {
         UIViewAnimation::setAnimationsEnabled(false);
         UIFont::setFontScale(GetParam());
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        UIScreen::main().resize(TestScreenshots::screenSize());
         folder = TestScreenshots::folder();
     }
     void TearDown() override

@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        UIScreen::main().resize(TestScreenshots::screenSize());
     }
     void TearDown() override
     {

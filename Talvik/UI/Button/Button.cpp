@@ -296,11 +296,27 @@ int Button::verticalExtra() const
     return extra;
 }
 
+QFont Button::titleFont(int width) const
+{
+    return UIFont::fittingWords(font(), currentTitle(), width);
+}
+
+QString Button::shownTitle(int width) const
+{
+    return UIFont::wrappingWords(currentTitle(), QFontMetrics(titleFont(width)), width);
+}
+
 QSize Button::titleSize(int width) const
 {
-    const QFontMetrics metrics(font());
-    const QString text = currentTitle().isEmpty() ? QStringLiteral(" ") : currentTitle();
+    const QFontMetrics metrics(titleFont(width));
+    const QString text = currentTitle().isEmpty() ? QStringLiteral(" ") : shownTitle(width);
     return metrics.boundingRect(QRect(0, 0, std::max(1, width), 10000), textFlags, text).size();
+}
+
+int Button::titleWidth() const
+{
+    const int horizontalInsets = std::abs(titleInsets.left()) + std::abs(titleInsets.right());
+    return std::max(1, width() - 2 * horizontalPadding - horizontalInsets);
 }
 
 QSize Button::sizeHint() const
@@ -313,24 +329,35 @@ QSize Button::sizeHint() const
 
 QSize Button::minimumSizeHint() const
 {
-    return QSize(buttonMinimumHeight, buttonMinimumHeight);
+    // Room for the widest word at the smallest size a title shrinks to: a word is never cut.
+    const int horizontalInsets = std::abs(titleInsets.left()) + std::abs(titleInsets.right());
+    const QFontMetrics smallest(UIFont::fittingWords(font(), currentTitle(), 1));
+    const int word = UIFont::widestWordPart(currentTitle(), smallest, 0);
+    return QSize(std::max(buttonMinimumHeight, word + 2 * horizontalPadding + horizontalInsets + 2),
+                 buttonMinimumHeight);
+}
+
+int Button::oneLineHeight() const
+{
+    const int oneLine =
+        QFontMetrics(font()).boundingRect(QRect(0, 0, 10000, 10000), textFlags, QStringLiteral(" ")).height();
+    return std::max(buttonMinimumHeight, oneLine + 2 * verticalPadding + verticalExtra());
 }
 
 int Button::heightForWidth(int width) const
 {
     const int horizontalInsets = std::abs(titleInsets.left()) + std::abs(titleInsets.right());
     const QSize text = titleSize(width - 2 * horizontalPadding - horizontalInsets);
-    return std::max(buttonMinimumHeight, text.height() + 2 * verticalPadding + verticalExtra());
+    // A title drawn smaller to keep a word whole still has the height of a line at its own size: a narrower button is
+    // never less tall than a wider one, and a button measured before it had its width is never held too low.
+    return std::max(oneLineHeight(), text.height() + 2 * verticalPadding + verticalExtra());
 }
 
 double Button::pillRadius() const
 {
     // A pill on one line; a title wrapped onto more lines keeps the one-line button's round ends instead of making
     // the button an ellipse.
-    const int oneLine =
-        QFontMetrics(font()).boundingRect(QRect(0, 0, 10000, 10000), textFlags, QStringLiteral(" ")).height();
-    const int oneLineHeight = std::max(buttonMinimumHeight, oneLine + 2 * verticalPadding + verticalExtra());
-    return std::min(height(), oneLineHeight) / 2.0;
+    return std::min(height(), oneLineHeight()) / 2.0;
 }
 
 void Button::setCornerRadius(double radius)
@@ -346,8 +373,7 @@ void Button::applyCornerRadius()
 
 QRect Button::titleRect() const
 {
-    const int horizontalInsets = std::abs(titleInsets.left()) + std::abs(titleInsets.right());
-    const int available = std::max(1, width() - 2 * horizontalPadding - horizontalInsets);
+    const int available = titleWidth();
     const QSize text = titleSize(available);
     // Icons above and below the title take their room in the middle of the button with it.
     int top = 0, bottom = 0;
@@ -399,9 +425,10 @@ void Button::paintEvent(QPaintEvent *)
         painter.drawPixmap(QRect(at, symbol),
                            icon().pixmap(symbol, devicePixelRatio(), isEnabled() ? QIcon::Normal : QIcon::Disabled));
     }
-    painter.setFont(font());
+    // A word too wide for the button draws the title smaller rather than losing its ends.
+    painter.setFont(titleFont(titleWidth()));
     painter.setPen(titleColor(currentState()));
-    painter.drawText(titleRect(), textFlags, currentTitle());
+    painter.drawText(titleRect(), textFlags, shownTitle(titleWidth()));
     if (hasFocus()) {
         QPen ring(UIColor::brandAccessible(), 2);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -14,7 +14,8 @@ class UIImageView;
 // The app's standard button: a pill in the brand colour with a white title, or outlined (secondary look), with an
 // optional vertical gradient, icons around the title, a named text style and a drop shadow. It paints its own
 // background through its layer so a gradient can sit between background and title. The title wraps onto more lines
-// when the width is short, so large text sizes are never cut off.
+// between its words when the width is short, and a word wider than the button draws the title smaller, so large text
+// sizes are never cut off.
 class Button : public UIButton, public BackgroundGradable {
     Q_OBJECT
 public:
@@ -109,8 +110,15 @@ private:
     double pillRadius() const;
     // The chosen radius, else the pill's, given to the layer that paints the background.
     void applyCornerRadius();
+    // The title's font and text at a width for it: smaller where a word would not fit, as UIFont fits words.
+    QFont titleFont(int width) const;
+    QString shownTitle(int width) const;
     QSize titleSize(int width) const;
+    // The width the title has in the button.
+    int titleWidth() const;
     int verticalExtra() const;
+    // The height of the button with its title on one line at its own size.
+    int oneLineHeight() const;
     void layoutIcons();
     void applyShadow();
     void fitHeight();

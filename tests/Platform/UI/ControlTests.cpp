@@ -1,5 +1,6 @@
 #include "tests/support/ShownTexts.h"
 #include "tests/support/UITest.h"
+#include "tests/support/WholeWords.h"
 
 #include "Platform/UI/UIAlertController.h"
 #include "Platform/UI/UIBarButtonItem.h"
@@ -20,14 +21,18 @@
 #include "Platform/UI/UIWindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -329,27 +334,86 @@ TEST(ControlTest, DesktopWindowsFitTheDesktop)
     EXPECT_LE(call.widget()->height(), room.height());
 }
 
-TEST(ControlTest, WrappingLabelBreaksAWordWiderThanItselfAndKeepsItsText)
+// A wrapping label breaks its lines between words only. A word a little wider than the label draws the text smaller,
+// never below the smallest fitting size; one too wide even then is shortened with an ellipsis; an address breaks after
+// the marks that part it. The label reports the text and font it was given throughout, measures at another width
+// what it would show there, and shows its own font and text again once it is wide enough.
+TEST(ControlTest, WrappingLabelKeepsItsWordsWholeAndItsText)
 {
-    UILabel label(QStringLiteral("Supercalifragilistic day"));
+    const QString text = QStringLiteral("Supercalifragilistic day");
+    UILabel label(text);
     QFont big = label.font();
     big.setPixelSize(40);
     label.setFont(big);
     label.setNumberOfLines(0);
     label.show();
-    label.resize(120, 400);
     const QString zeroWidthSpace(QChar(0x200B));
-    EXPECT_TRUE(label.QLabel::text().contains(zeroWidthSpace));
-    EXPECT_FALSE(label.QLabel::text().section(QLatin1Char(' '), 1).contains(zeroWidthSpace)) << "short words stay";
-    EXPECT_EQ(label.text(), "Supercalifragilistic day");
-    for (const QString &piece : label.QLabel::text().split(QRegularExpression(QStringLiteral("[ \\x{200B}]"))))
-        EXPECT_LE(label.fontMetrics().horizontalAdvance(piece), 120);
+    const int word = QFontMetrics(big).horizontalAdvance(QStringLiteral("Supercalifragilistic"));
+    const double smallest = UIFont::smallestFittingSize(big);
+    ASSERT_LT(smallest, 40);
 
+    // A little too wide: smaller, and whole.
+    const int narrower = word * 9 / 10;
+    const int foreseen = label.heightForWidth(narrower);
+    label.resize(narrower, 400);
+    EXPECT_LT(label.font().pixelSize(), 40);
+    EXPECT_GE(label.font().pixelSize(), smallest);
+    EXPECT_EQ(label.givenFont().pixelSize(), 40);
+    EXPECT_EQ(label.QLabel::text(), text);
+    EXPECT_EQ(label.text(), text);
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(QStringLiteral("Supercalifragilistic")), narrower);
+    EXPECT_EQ(foreseen, label.heightForWidth(narrower)) << "measured before as it shows now";
+    EXPECT_TRUE(brokenWords(&label).isEmpty()) << qPrintable(brokenWords(&label).join('\n'));
+
+    // Far too wide: at the smallest size, shortened, never split.
+    label.resize(word / 4, 400);
+    EXPECT_EQ(label.font().pixelSize(), qRound(smallest));
+    EXPECT_FALSE(label.QLabel::text().contains(zeroWidthSpace));
+    EXPECT_TRUE(label.QLabel::text().contains(QChar(0x2026)));
+    EXPECT_TRUE(label.QLabel::text().endsWith(QStringLiteral(" day")));
+    EXPECT_EQ(label.text(), text);
+    EXPECT_LE(label.minimumSizeHint().width(), word);
+    EXPECT_TRUE(brokenWords(&label).isEmpty()) << qPrintable(brokenWords(&label).join('\n'));
+
+    // A font set meanwhile is the one the label starts from.
+    big.setPixelSize(36);
+    label.setFont(big);
+    EXPECT_EQ(label.givenFont().pixelSize(), 36);
+    EXPECT_LT(label.font().pixelSize(), 36);
+
+    // Wide again: as given.
     label.resize(2000, 400);
-    EXPECT_EQ(label.QLabel::text(), "Supercalifragilistic day");
+    EXPECT_EQ(label.QLabel::text(), text);
+    EXPECT_EQ(label.font().pixelSize(), 36);
+
+    // An address breaks after its marks, and nowhere else.
+    label.setText(QStringLiteral("anna.lindqvist@family.example"));
+    label.resize(QFontMetrics(big).horizontalAdvance(QStringLiteral("lindqvist@family.")), 400);
+    EXPECT_EQ(label.font().pixelSize(), 36);
+    EXPECT_TRUE(label.QLabel::text().contains(zeroWidthSpace));
+    for (qsizetype at = label.QLabel::text().indexOf(zeroWidthSpace); at > 0;
+         at = label.QLabel::text().indexOf(zeroWidthSpace, at + 1))
+        EXPECT_TRUE(QStringLiteral("@.").contains(label.QLabel::text().at(at - 1)));
+    EXPECT_TRUE(brokenWords(&label).isEmpty()) << qPrintable(brokenWords(&label).join('\n'));
+
+    label.setText(text);
     label.setNumberOfLines(1);
-    label.resize(120, 400);
-    EXPECT_EQ(label.QLabel::text(), "Supercalifragilistic day") << "a one-line label is left alone";
+    label.resize(word / 4, 400);
+    EXPECT_EQ(label.QLabel::text(), text) << "a one-line label is left alone";
+    EXPECT_EQ(label.font().pixelSize(), 36);
+}
+
+// The shrinking follows the person's text size: at 2.0 a title may shrink to its size at the usual text size.
+TEST(ControlTest, TheSmallestFittingSizeIsTheUsualOne)
+{
+    QFont title;
+    title.setPixelSize(68);
+    UIFont::setFontScale(2.0);
+    EXPECT_EQ(UIFont::smallestFittingSize(title), 34);
+    UIFont::setFontScale(1.0);
+    EXPECT_NEAR(UIFont::smallestFittingSize(title), 68 * 0.7, 0.01);
+    title.setPixelSize(8);
+    EXPECT_EQ(UIFont::smallestFittingSize(title), 8);
 }
 
 // A label remembers its heights per width; each change to what it shows or how it must be measured anew.
@@ -611,6 +675,94 @@ TEST(ControlTest, BarItemsGrowWithTheTextSize)
     }
     EXPECT_GE(large.back.width(), usual.back.width() * 1.6);
     EXPECT_EQ(large.title, usual.title * 2);
+}
+
+// On a desktop whose icon theme has the symbol (refresh's "view-refresh"), the bar draws the theme's picture, and at
+// a larger text size the picture grows with the text as the bar's other items do, though the theme has it only at the
+// usual size: it is not left at the size it comes in beside the larger items.
+TEST(ControlTest, AThemesSymbolGrowsWithTheTextSize)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString theme = folder.filePath(QStringLiteral("small-theme"));
+    ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/24x24/actions")));
+    {
+        QFile index(theme + QStringLiteral("/index.theme"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Small\nComment=A theme with one picture, at 24 pixels\n"
+                    "Directories=24x24/actions\n\n[24x24/actions]\nSize=24\nContext=Actions\nType=Fixed\n");
+    }
+    // A square with a margin, as a theme's pictures have.
+    QImage picture(24, 24, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter(&picture).fillRect(QRect(2, 2, 20, 20), QColor(0, 0, 255));
+    ASSERT_TRUE(picture.save(theme + QStringLiteral("/24x24/actions/view-refresh.png")));
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString name = QIcon::themeName();
+    const auto restore = qScopeGuard([&] {
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(name);
+        UIFont::setFontScale(1.0);
+    });
+    QIcon::setThemeSearchPaths({folder.path()});
+    QIcon::setThemeName(QStringLiteral("small-theme"));
+    std::map<double, QSize> drawn;
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        UIFont::setFontScale(scale);
+        UINavigationBar bar;
+        bar.resize(390, UINavigationBar::heightForFontScale());
+        UINavigationItem item;
+        auto refresh = std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::refresh);
+        ASSERT_FALSE(refresh->image().isNull()) << "the theme's picture";
+        item.setLeftBarButtonItem(refresh);
+        bar.show(&item, QString(), false);
+        bar.QWidget::show();
+        QCoreApplication::processEvents();
+        auto *button = qobject_cast<QToolButton *>(refresh->view());
+        ASSERT_TRUE(button);
+        // Where the picture's blue is drawn.
+        const QImage shown = button->grab().toImage();
+        QRect blue;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.blue() > 200 && c.red() < 80 && c.green() < 80)
+                    blue |= QRect(x, y, 1, 1);
+            }
+        drawn[scale] = blue.size() / shown.devicePixelRatio();
+        const QSize side = button->iconSize() * 20 / 24;
+        EXPECT_NEAR(drawn[scale].width(), side.width(), 2) << "as large as the symbol's side";
+        EXPECT_NEAR(drawn[scale].height(), side.height(), 2);
+        EXPECT_GE(button->width(), button->iconSize().width());
+    }
+    EXPECT_GE(drawn[2.0].width(), drawn[1.0].width() * 3 / 2 - 1) << "half as large again, as the other symbols";
+}
+
+// A button given the room it asks for shows its whole title at its own size, at either text size; given less, it draws
+// the title smaller rather than cutting it or shortening it, as far as the smallest fitting size allows.
+TEST(ControlTest, AButtonShowsItsWholeTitleInTheRoomItAsksFor)
+{
+    const auto restore = qScopeGuard([] { UIFont::setFontScale(1.0); });
+    for (const double scale : {1.0, 2.0})
+        for (const QString &title : {QStringLiteral("Share"), QStringLiteral("Done"), QStringLiteral("COMMENT")}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(title).arg(scale).toStdString());
+            UIFont::setFontScale(scale);
+            UIButton button;
+            button.setTitleFont(UIFont::preferredFont(UIFont::TextStyle::caption1));
+            button.setTitle(title);
+            button.resize(button.sizeHint());
+            button.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(drawnTexts(&button).join(QString()), title);
+            EXPECT_EQ(drawnSizes(&button), QList<int>{QFontInfo(button.font()).pixelSize()}) << "at its own size";
+            EXPECT_TRUE(cutTexts(&button).isEmpty()) << qPrintable(cutTexts(&button).join('\n'));
+            // A tenth narrower for the title: smaller, still whole.
+            const int words = button.sizeHint().width() - 24;
+            button.resize(button.sizeHint() - QSize(std::max(2, words / 10), 0));
+            EXPECT_EQ(drawnTexts(&button).join(QString()), title);
+            EXPECT_TRUE(cutTexts(&button).isEmpty()) << qPrintable(cutTexts(&button).join('\n'));
+        }
 }
 
 // A disabled bar item looks disabled: its title is drawn paler than the same item's when enabled, also after the bar

@@ -119,7 +119,7 @@ TEST_F(LifecycleTest, AWindowOverAPageHidesThePageUntilItGoes)
         QRect frame;
         bool hidesThePage;
     } covers[] = {
-        {"whole screen", QRect(QPoint(0, 0), QSize(UIScreen::defaultWidth, UIScreen::defaultHeight)), true},
+        {"whole screen", QRect(QPoint(0, 0), TestScreenshots::screenSize()), true},
         {"a strip above the page", QRect(0, 0, UIScreen::defaultWidth, 60), false},
     };
     for (const auto &cover : covers) {

@@ -1,10 +1,12 @@
 #include "tests/support/UITest.h"
 
+#include "Platform/Foundation/DateFormatEnvironment.h"
 #include "Platform/UI/UICollectionView.h"
 #include "Platform/UI/UIRefreshControl.h"
 #include "Platform/UI/UITableViewController.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -34,7 +36,8 @@ public:
 class TallCell : public UITableViewCell {
     Q_OBJECT
 public:
-    QSize sizeHint() const override { return QSize(100, 80); }
+    QSize sizeHint() const override { return QSize(100, height); }
+    int height = 80;
 };
 
 // A list of numbered rows in one or two sections, recording the table's callbacks.
@@ -43,6 +46,8 @@ public:
     int rows = 500;
     int sections = 1;
     bool tall = false;
+    // How tall the tall rows measure.
+    int tallHeight = 80;
     QStringList events;
     std::vector<IndexPath> selected;
     int refreshes = 0;
@@ -62,8 +67,11 @@ protected:
     int numberOfRowsInSection(UITableView &, int) override { return rows; }
     UITableViewCell *cellForRowAt(UITableView &table, const IndexPath &path) override
     {
-        if (tall)
-            return table.dequeueReusableCell<TallCell>(path);
+        if (tall) {
+            auto *cell = table.dequeueReusableCell<TallCell>(path);
+            cell->height = tallHeight;
+            return cell;
+        }
         auto *cell = table.dequeueReusableCell<NumberCell>(path);
         cell->label->setText(QString::number(path.row));
         return cell;
@@ -304,6 +312,138 @@ TEST_F(TableViewTest, ARefreshMovesNoScrolledRow)
         EXPECT_EQ(table().contentOffset().y(), from);
         EXPECT_EQ(table().rectForRow({0, 30}).top() - int(table().contentOffset().y()), onScreen) << from;
     }
+}
+
+// Where a row stands on screen: the top of its cell in the view, none when it has no cell.
+std::optional<int> shownTop(UITableView &table, const IndexPath &row)
+{
+    UITableViewCell *cell = table.cellForRow(row);
+    if (!cell || cell->isHidden())
+        return std::nullopt;
+    return cell->mapTo(table.viewport(), QPoint()).y();
+}
+
+// The row whose cell covers the top edge of the view.
+std::optional<IndexPath> rowAtTheTop(UITableView &table)
+{
+    for (const IndexPath &path : table.indexPathsForVisibleRows())
+        if (const auto top = shownTop(table, path); top && *top <= 0 && *top + table.cellForRow(path)->height() > 0)
+            return path;
+    return std::nullopt;
+}
+
+// Scrolled a few screens down, a reload whose rows measure taller (or shorter) than before keeps the row at the top of
+// the view where it was on screen, through each of the table's reloads: the rows above it are not all put back to the
+// table's estimate, and the rows in view are measured anew around it. Rows inserted above it move it to its new index
+// only; a list at its top stays at its top.
+TEST_F(TableViewTest, AReloadKeepsTheRowAtTheTopInItsPlace)
+{
+    screen->tall = true;
+    screen->rows = 200;
+    start();
+    struct Case {
+        const char *name;
+        int newHeight;
+        std::function<void(UITableView &)> reload;
+        int moved;
+    };
+    const std::vector<Case> cases = {
+        {"reloadData, taller", 120, [](UITableView &table) { table.reloadData(); }, 0},
+        {"reloadData, shorter", 50, [](UITableView &table) { table.reloadData(); }, 0},
+        {"reloadSections", 100, [](UITableView &table) { table.reloadSections({0}); }, 0},
+        {"insertRows above", 90,
+         [this](UITableView &table) {
+             screen->rows += 2;
+             table.insertRows({{0, 0}, {0, 5}});
+         },
+         2},
+        {"deleteRows above", 70,
+         [this](UITableView &table) {
+             screen->rows -= 1;
+             table.deleteRows({{0, 3}});
+         },
+         -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->tallHeight = 80;
+        table().reloadData();
+        table().scrollToRow({0, 40}, UITableView::ScrollPosition::top, false);
+        table().setContentOffset(table().contentOffset() + QPointF(0, 30));
+        settle();
+        const auto before = rowAtTheTop(table());
+        ASSERT_TRUE(before);
+        const auto placeBefore = shownTop(table(), *before);
+        ASSERT_TRUE(placeBefore);
+        ASSERT_LT(*placeBefore, 0) << "the row is part way out of view";
+        screen->tallHeight = c.newHeight;
+        c.reload(table());
+        const IndexPath same{before->section, before->row + c.moved};
+        EXPECT_EQ(shownTop(table(), same), placeBefore);
+        settle();
+        EXPECT_EQ(shownTop(table(), same), placeBefore) << "once the loop turned";
+        EXPECT_EQ(rowAtTheTop(table()), same);
+        for (const IndexPath &path : table().indexPathsForVisibleRows())
+            EXPECT_EQ(table().rectForRow(path).height(), c.newHeight) << path.row;
+    }
+    // At its top, the list stays there.
+    table().setContentOffset(QPointF(0, 0));
+    screen->tallHeight = 80;
+    table().reloadData();
+    EXPECT_EQ(table().contentOffset().y(), 0);
+    EXPECT_EQ(shownTop(table(), {0, 0}), 0);
+}
+
+// A reply that comes while an animated scroll is under way: the row at the top stays in its place, and the scroll goes
+// on from there to the content it was going to, without going back to where that content stood before.
+TEST_F(TableViewTest, AReloadDuringAScrollKeepsItsPlaceAndTheScrollGoesOn)
+{
+    using Platform::DateFormatEnvironment;
+    using namespace std::chrono_literals;
+    screen->tall = true;
+    screen->rows = 200;
+    start();
+    table().scrollToRow({0, 40}, UITableView::ScrollPosition::top, false);
+    settle();
+    UIViewAnimation::setAnimationsEnabled(true);
+    DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+    const auto restore = qScopeGuard([] {
+        DateFormatEnvironment::advance(10s);
+        settle();
+        DateFormatEnvironment::setNow(std::nullopt);
+        UIViewAnimation::setAnimationsEnabled(false);
+    });
+    const double start = table().contentOffset().y();
+    const double goal = start + 600;
+    table().setContentOffset(QPointF(0, goal), true);
+    DateFormatEnvironment::advance(150ms);
+    settle();
+    ASSERT_GT(table().contentOffset().y(), start);
+    ASSERT_LT(table().contentOffset().y(), goal);
+    const auto top = rowAtTheTop(table());
+    ASSERT_TRUE(top);
+    const auto place = shownTop(table(), *top);
+    const double held = table().contentOffset().y();
+    // Two new rows come above, and the rows measure shorter.
+    screen->tallHeight = 40;
+    screen->rows += 2;
+    table().insertRows({{0, 0}, {0, 1}});
+    const IndexPath same{top->section, top->row + 2};
+    EXPECT_EQ(shownTop(table(), same), place);
+    const double moved = table().contentOffset().y() - held;
+    ASSERT_NE(moved, 0);
+    // Frame by frame, on towards the goal: no frame goes back to the old heights' places.
+    double last = table().contentOffset().y();
+    for (int frame = 0; frame < 30; ++frame) {
+        DateFormatEnvironment::advance(16ms);
+        settle();
+        const double now = table().contentOffset().y();
+        EXPECT_GE(now, last) << frame;
+        EXPECT_LE(now - last, 100) << frame;
+        last = now;
+    }
+    EXPECT_EQ(table().contentOffset().y(), std::min(goal + moved, table().maximumContentOffset().y()))
+        << "the scroll ends where its content now is";
 }
 
 // Square tiles half the view wide, two in a row: just under a tile's height, the row overflows while the vertical bar

@@ -9,6 +9,7 @@
 #include "Talvik/App/Chevron/ChevronSelector.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
 #include "Talvik/UI/Text/StyledLabel.h"
+#include "tests/support/Screenshots.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -48,7 +49,7 @@ protected:
     void SetUp() override
     {
         UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        UIScreen::main().resize(TestScreenshots::screenSize());
         recorder = std::make_shared<SelectionRecorder>();
         selector.delegate = recorder;
     }

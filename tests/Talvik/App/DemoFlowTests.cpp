@@ -27,7 +27,7 @@ protected:
     {
         UITest::SetUp();
         Platform::DateFormatEnvironment::setNow(QDateTime::currentDateTimeUtc());
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        UIScreen::main().resize(TestScreenshots::screenSize());
         tabs = std::dynamic_pointer_cast<DemoTabBarController>(
             DemoStoryboard::storyboard()->instantiateInitialViewController());
         ASSERT_TRUE(tabs);

@@ -1,4 +1,5 @@
 // The family in the contacts tab, a person's page from it and its removal, against the seeded local backend.
+#include "Core/Localization/Categories/Contact.h"
 #include "Core/Model/User.h"
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
@@ -38,6 +39,7 @@
 #include "tests/support/SignedInUITest.h"
 #include "tests/support/UITest.h"
 #include "tests/support/Waiting.h"
+#include "tests/support/WholeWords.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,39 @@ TEST_P(ContactsEndToEnd, TheFamilyInTheTab)
     window->makeKeyAndVisible();
     settle();
     EXPECT_FALSE(tab->inviteContactButton->isVisible());
+}
+
+// In the least window and the usual one, at either text size, no word of the tab is broken across lines or cut: the
+// large title, and each row's name ("Ingrid Halvorsen"), place and temperature, whole on their lines, a word too wide
+// drawn smaller.
+TEST_P(ContactsEndToEnd, EveryWordIsWholeInTheLeastWindow)
+{
+    for (const QSize size : {QSize(360, 640), QSize(390, 844)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        UIScreen::main().resize(size);
+        auto tab = showTab(2, 3);
+        tab->tableView()->scrollToRow({0, 0}, UITableView::ScrollPosition::top, false);
+        tab->tableView()->setContentOffset(QPointF(0, -tab->tableView()->contentInset().top()));
+        settle();
+        auto *title = qobject_cast<UILabel *>(tab->tableView()->tableHeaderView()->findChild<StyledLabel *>());
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_EQ(title->text(), LocalizedString::Contact::contacts());
+        EXPECT_TRUE(brokenWords(navigation->view()).isEmpty())
+            << qPrintable(brokenWords(navigation->view()).join('\n'));
+        for (const qint64 id : {tabletUserId, secondTabletUserId, secondRelativeId, thirdRelativeId}) {
+            ContactsTableViewCell *row = rowOf(*tab, id);
+            ASSERT_TRUE(row) << id;
+            settle();
+            EXPECT_TRUE(row->nameLabel->isVisible()) << id;
+            EXPECT_TRUE(brokenWords(row).isEmpty()) << qPrintable(brokenWords(row).join('\n'));
+        }
+        if (size.width() == 360)
+            saveScreenshot(shot(QStringLiteral("least-window")));
+        window->setHidden(true);
+        window.reset();
+        settle();
+    }
 }
 
 // Five hundred contacts scrolled from top to bottom: only the rows in view have cells (and a small pool), and only
@@ -365,7 +400,7 @@ TEST(ContactsTwoRelatives, AReplyForThePreviousRelativeNeverReachesTheNext)
     const AppFeatures real = AppFeatures::shared();
     const auto restore = qScopeGuard([&] { AppFeatures::shared() = real; });
     UIViewAnimation::setAnimationsEnabled(false);
-    UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+    UIScreen::main().resize(TestScreenshots::screenSize());
     Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
     Defaults::clear();
     Store::User::clearMemory();

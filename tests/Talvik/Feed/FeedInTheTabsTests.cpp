@@ -296,8 +296,7 @@ TEST_P(FeedInTheTabs, TheBarsShowEveryItemAndTheWholeTitle)
 TEST_P(FeedInTheTabs, TabTitlesAndTheBarsPictureFitEveryWindow)
 {
     ASSERT_TRUE(waitUntil([&] { return feed->navigationItem().rightBarButtonItems().size() == 3; }, 10s));
-    for (const QSize size :
-         {QSize(UIScreen::defaultWidth, UIScreen::defaultHeight), QSize(480, 800), UIScreenFit::minimumSize()}) {
+    for (const QSize size : {TestScreenshots::screenSize(), QSize(480, 800), UIScreenFit::minimumSize()}) {
         UIScreen::main().resize(size);
         settle();
         const QString where = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());

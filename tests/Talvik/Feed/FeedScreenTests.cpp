@@ -362,7 +362,7 @@ TEST_P(FeedScreen, SeededFeedAsARelativeSeesIt)
     QCoreApplication::processEvents();
     screenshot(QStringLiteral("1-first-post-comments-least"), scale);
     expectTextsWhole(feed->tableView()->cellForRow({0, 0}));
-    UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+    UIScreen::main().resize(TestScreenshots::screenSize());
     settle();
 
     // The prompt under the greeting scrolls away with it: pinned, it stayed drawn over the posts.

@@ -29,6 +29,7 @@
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/support/Banners.h"
 #include "tests/support/NetworkLog.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/ShellFixture.h"
 
 #include <QLineEdit>
@@ -110,8 +111,7 @@ TEST_F(SignUp, ALongFixedAddressShowsWhole)
         for (const bool least : {false, true}) {
             // The fixture puts the usual text size back between the screens.
             UIFont::setFontScale(scale);
-            const QSize size =
-                least ? UIScreenFit::minimumSize() : QSize(UIScreen::defaultWidth, UIScreen::defaultHeight);
+            const QSize size = least ? UIScreenFit::minimumSize() : TestScreenshots::screenSize();
             UIScreen::main().resize(size);
             auto invite = invitation();
             invite->email = address;
@@ -135,7 +135,7 @@ TEST_F(SignUp, ALongFixedAddressShowsWhole)
         }
     }
     UIFont::setFontScale(1.0);
-    UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+    UIScreen::main().resize(TestScreenshots::screenSize());
 }
 
 // Step 1 shows the invitation; the address cannot be changed by mouse or keyboard; each missing value has its own

@@ -29,6 +29,7 @@
 #include "tests/support/UITest.h"
 #include "tests/support/UnnamedButtons.h"
 #include "tests/support/Waiting.h"
+#include "tests/support/WholeWords.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,31 @@ TEST_P(PostDetailScreen, APostWithoutComments)
     EXPECT_EQ(screen->tableView()->numberOfRows(0), 0);
     EXPECT_TRUE(screen->commentButton()->isVisible());
     TestScreenshots::save(name("no-comments"));
+}
+
+// In the least window and the usual one, at either text size, the post page's COMMENT and Share keep their whole
+// titles, none of their letters past the buttons' edges, and no word on the page is broken across lines.
+TEST_P(PostDetailScreen, ButtonsAndWordsAreWholeInTheLeastWindow)
+{
+    const qint64 postID = busiestPost().value("id").toInteger();
+    for (const QSize size : {QSize(360, 640), QSize(390, 844)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        UIScreen::main().resize(size);
+        auto screen = open({postID, false, std::nullopt, std::nullopt});
+        ASSERT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
+        settle();
+        for (Button *button : {screen->commentButton(), screen->shareButton()}) {
+            SCOPED_TRACE(button->currentTitle().toStdString());
+            ASSERT_TRUE(button->isVisible());
+            EXPECT_TRUE(cutTexts(button).isEmpty()) << qPrintable(cutTexts(button).join('\n'));
+            EXPECT_GE(button->height(), button->heightForWidth(button->width()));
+        }
+        EXPECT_TRUE(brokenWords(screen->view()).isEmpty()) << qPrintable(brokenWords(screen->view()).join('\n'));
+        if (size.width() == 360)
+            TestScreenshots::save(name("least-window"));
+        navigation->popViewController(false);
+        settle();
+    }
 }
 
 // Long comments are read in full at every text size: each row is as tall as all the lines of its comment, also the

@@ -62,7 +62,7 @@ protected:
     void SetUp() override
     {
         UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        UIScreen::main().resize(TestScreenshots::screenSize());
         UIFont::setFontScale(GetParam());
         forgetTheAccount();
         backend = std::make_unique<E2EBackend>();

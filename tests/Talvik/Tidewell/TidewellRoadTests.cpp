@@ -19,6 +19,7 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/NetworkLog.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(TidewellRoad, DailyActivity)
     backend.logInApp();
     Defaults::setLastSelectedTidewellGrandmaID(std::nullopt);
     UIViewAnimation::setAnimationsEnabled(false);
-    UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+    UIScreen::main().resize(TestScreenshots::screenSize());
 
     auto screen = TidewellStoryboard::storyboard()->instantiate<TidewellViewController>();
     auto window = std::make_shared<UIWindow>();

@@ -85,7 +85,7 @@ protected:
     {
         APITest::SetUp();
         UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        UIScreen::main().resize(TestScreenshots::screenSize());
         UIFont::setFontScale(GetParam());
         Platform::DateFormatEnvironment::setTimeZone(berlin);
         Platform::DateFormatEnvironment::setLocale(QStringLiteral("en_US"));
@@ -217,7 +217,7 @@ TEST_P(TidewellScreen, HeaderLeavesTheCardsMostOfTheRoom)
 {
     open();
     ASSERT_TRUE(loadedPage(QStringLiteral("1020 Steps")));
-    for (const QSize size : {QSize(UIScreen::defaultWidth, UIScreen::defaultHeight), UIScreenFit::minimumSize()}) {
+    for (const QSize size : {TestScreenshots::screenSize(), UIScreenFit::minimumSize()}) {
         UIScreen::main().resize(size);
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
@@ -256,7 +256,7 @@ TEST_P(TidewellScreen, HeaderLeavesTheCardsMostOfTheRoom)
         save(shot(shortWindow ? "short-window" : "header"));
     }
     if (GetParam() == 1.0) {
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        UIScreen::main().resize(TestScreenshots::screenSize());
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
         EXPECT_TRUE(screen->tidewellLabel->isVisible()) << "the whole header where it fits";

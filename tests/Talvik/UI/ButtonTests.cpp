@@ -1,10 +1,12 @@
 #include "ComponentTest.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
+#include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIGradientLayer.h"
 #include "Platform/UI/UIImageView.h"
 #include "Platform/UI/UILayer.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/Font/UIFontStyle.h"
+#include "tests/support/WholeWords.h"
 
 #include <QImage>
 #include <QVBoxLayout>
@@ -232,6 +234,44 @@ TEST_F(ButtonTest, LongTitleWrapsInsteadOfBeingCut)
     turn();
     EXPECT_EQ(placed->height(), placed->heightForWidth(placed->width()));
     EXPECT_GT(placed->height(), oneLine);
+}
+
+// A title with a word wider than the button keeps the word whole: drawn smaller, every letter inside the button. The
+// button is laid out no narrower than the word at its smallest size, and is never less tall than a line of its title
+// at its own size, also when measured before it had its width: a row that measured it then does not hold it too low.
+TEST_F(ButtonTest, AWordTooWideIsDrawnSmallerAndTheButtonKeepsItsHeight)
+{
+    UIFont::setFontScale(2.0);
+    button->setTextStyle(QStringLiteral("CalloutSemibold"));
+    button->setTitle(QStringLiteral("COMMENT"));
+    const int oneLine = button->heightForWidth(2000);
+    const int word = QFontMetrics(button->font()).horizontalAdvance(QStringLiteral("COMMENT"));
+    for (const int width : {word + 20, word / 2}) {
+        SCOPED_TRACE(width);
+        button->resize(width, oneLine);
+        turn();
+        EXPECT_TRUE(cutTexts(button.get()).isEmpty()) << qPrintable(cutTexts(button.get()).join('\n'));
+        EXPECT_GE(button->heightForWidth(width), oneLine);
+        EXPECT_GE(button->maximumHeight(), oneLine);
+    }
+    const QFontMetrics smallest(UIFont::fittingWords(button->font(), QStringLiteral("COMMENT"), 1));
+    EXPECT_GE(button->minimumSizeHint().width(), smallest.horizontalAdvance(QStringLiteral("COMMENT")));
+    EXPECT_LT(button->minimumSizeHint().width(), word);
+
+    // A retry under a message in a row's column, measured before its width was given.
+    QWidget row;
+    auto *column = new QVBoxLayout(&row);
+    auto *retry = new Button;
+    retry->setTextStyle(QStringLiteral("CalloutSemibold"));
+    retry->setTitle(QStringLiteral("Retry"));
+    retry->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    column->addWidget(retry, 0, Qt::AlignLeft);
+    const int needed = row.heightForWidth(390);
+    row.resize(390, needed);
+    row.show();
+    turn();
+    EXPECT_EQ(retry->height(), retry->heightForWidth(retry->width()));
+    EXPECT_TRUE(cutTexts(retry).isEmpty()) << qPrintable(cutTexts(retry).join('\n'));
 }
 
 } // namespace

@@ -56,6 +56,11 @@ TEST_F(PlainTexts, MarkupFromOtherPeopleIsShownAsWritten)
     post.totalComments = 1;
     PostCell postCell;
     postCell.initialize(post, nullptr);
+    // On screen at the phone's width, as the feed shows it: a long word of a comment too wide for its line would be
+    // shortened, and its characters no longer all shown.
+    postCell.resize(UIScreen::defaultWidth, postCell.heightForWidth(UIScreen::defaultWidth));
+    postCell.show();
+    settle();
     for (const QString &text : {bold, post.summary, anchor + picture})
         EXPECT_TRUE(showsLiterally(&postCell, text)) << text.toStdString() << " in the feed";
 

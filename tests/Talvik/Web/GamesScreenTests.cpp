@@ -76,7 +76,7 @@ protected:
     {
         ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
         UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        UIScreen::main().resize(TestScreenshots::screenSize());
         UIScreen::main().widget()->show();
         Platform::Keychain::setShared(std::make_shared<Platform::InMemoryKeychain>());
         (void)Store::current().removeAllObjects();

@@ -37,7 +37,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         UIViewAnimation::setAnimationsEnabled(false);
-        UIScreen::main().resize(QSize(UIScreen::defaultWidth, UIScreen::defaultHeight));
+        UIScreen::main().resize(TestScreenshots::screenSize());
         Store::User::setCurrent(
             JSONDecoder::apiDecoder()
                 .decode<UserPtr>(QByteArray(R"({"id":2,"firstname":"Maren","email":"maren@family.example"})"))

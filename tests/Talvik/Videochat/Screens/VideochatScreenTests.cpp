@@ -2025,7 +2025,7 @@ TEST_P(VideochatScreenshots, Screens)
     auto me = person(QStringLiteral(R"({"id":1,"firstname":"Anna","email":"anna@example.org"})"));
     Store::User::setCurrent(me);
     const std::pair<QSize, QString> shapes[] = {
-        {QSize(UIScreen::defaultWidth, UIScreen::defaultHeight), QStringLiteral("tall")},
+        {TestScreenshots::screenSize(), QStringLiteral("tall")},
         {QSize(844, 390), QStringLiteral("wide")},
         {QSize(360, 640), QStringLiteral("smallest")},
     };

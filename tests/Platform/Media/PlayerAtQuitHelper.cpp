@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -39,6 +41,11 @@ int main(int argc, char **argv)
         held->play();
         code = app.exec();
     }
+    // A thread the program has waited for may still be leaving the system's list for a moment on a busy machine; one
+    // that goes on playing is there for good.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (code == 0 && threadRuns("media player") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (code == 0 && threadRuns("media player"))
         code = 3;
     return code;

@@ -4,9 +4,16 @@
 
 #include <gst/gst.h>
 
+#include <QByteArray>
+
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <utility>
 
 namespace Platform {
@@ -67,6 +74,52 @@ GstBusSyncReply onMonitorMessage(GstBus *, GstMessage *message, gpointer data)
     return GST_BUS_DROP;
 }
 
+// Whether a PipeWire server takes connections where its library looks for one.
+bool pipeWireAnswers()
+{
+    QByteArray path = qgetenv("PIPEWIRE_REMOTE");
+    if (path.isEmpty())
+        path = "pipewire-0";
+    if (!path.startsWith('/')) {
+        QByteArray folder = qgetenv("PIPEWIRE_RUNTIME_DIR");
+        for (const char *fallback : {"XDG_RUNTIME_DIR", "USERPROFILE"})
+            if (folder.isEmpty())
+                folder = qgetenv(fallback);
+        if (folder.isEmpty())
+            return false;
+        path = folder + '/' + path;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    const bool answers = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(socket);
+    return answers;
+}
+
+// The PipeWire provider takes part only while a PipeWire server answers. Without one it gives up as it starts, and
+// its library's end of that start may wait for good for a thread that missed the word to stop (seen under load: the
+// main thread held for minutes in pw_data_loop_stop); it would find nothing anyway.
+void choosePipeWireProvider()
+{
+    static std::mutex lock;
+    static std::optional<guint> rank;
+    std::lock_guard guard(lock);
+    GstDeviceProviderFactory *factory = gst_device_provider_factory_find("pipewiredeviceprovider");
+    if (!factory)
+        return;
+    GstPluginFeature *feature = GST_PLUGIN_FEATURE(factory);
+    if (!rank)
+        rank = gst_plugin_feature_get_rank(feature);
+    gst_plugin_feature_set_rank(feature, pipeWireAnswers() ? *rank : guint(GST_RANK_NONE));
+    gst_object_unref(factory);
+}
+
 } // namespace
 
 std::shared_ptr<MediaDevices> MediaDevices::shared()
@@ -85,6 +138,7 @@ MediaDevices::MediaDevices()
     : state(std::make_shared<State>())
 {
     gst_init_check(nullptr, nullptr, nullptr);
+    choosePipeWireProvider();
     monitor = gst_device_monitor_new();
     for (const char *pictures : {"video/x-raw", "image/jpeg"}) {
         GstCaps *caps = gst_caps_new_empty_simple(pictures);

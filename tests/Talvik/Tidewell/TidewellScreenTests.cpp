@@ -226,8 +226,9 @@ TEST_P(TidewellScreen, HeaderLeavesTheCardsMostOfTheRoom)
         const bool shortWindow = size.height() < UIScreen::defaultHeight;
         // In the least window at large text the name alone is tall: there the header is whole and the cards keep a
         // fair share.
-        if (!shortWindow || GetParam() == 1.0)
+        if (!shortWindow || GetParam() == 1.0) {
             EXPECT_LE(screen->headerView->height() * 5, root->height() * 2) << qPrintable(where);
+        }
         EXPECT_GE(screen->headerView->height(), screen->headerView->heightForWidth(root->width()));
         EXPECT_GE(screen->pageView->height() * 4, root->height()) << qPrintable(where);
         EXPECT_TRUE(screen->nameLabel->isVisible());

@@ -189,6 +189,19 @@ public:
         host->present(flow, false);
         settle();
     }
+    // An answered call as call control opens it: in a desktop window of its own, which `own` is set to.
+    void openInItsOwnWindow(UIWindow *&own)
+    {
+        connectCall(true);
+        ProviderDelegate::shared().openVideochatController(call, grandma);
+        settle();
+        flow = VideochatStoryboard::shownFlow();
+        ASSERT_TRUE(flow);
+        screen = std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController());
+        ASSERT_TRUE(screen);
+        own = flow->window();
+        ASSERT_TRUE(own && own->isDesktopWindow());
+    }
     // The other side's stream, subscribed and connected.
     void subscribeTablet(bool video = true)
     {
@@ -1194,15 +1207,8 @@ TEST_F(VideochatScreen, OwnWindowCloseButtonIsEndCall)
     Platform::ScreenSaverInhibitor inhibitor(bus.connect(QStringLiteral("screensaver-client")));
     Platform::ScreenSaverInhibitor::setShared(&inhibitor);
 
-    connectCall(true);
-    ProviderDelegate::shared().openVideochatController(call, grandma);
-    settle();
-    flow = VideochatStoryboard::shownFlow();
-    ASSERT_TRUE(flow);
-    screen = std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController());
-    ASSERT_TRUE(screen);
-    UIWindow *own = flow->window();
-    ASSERT_TRUE(own && own->isDesktopWindow());
+    UIWindow *own = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openInItsOwnWindow(own));
     QPointer<QWidget> top = own->widget();
     EXPECT_TRUE(top->isWindow());
     EXPECT_NE(top, UIScreen::main().widget());
@@ -1342,15 +1348,8 @@ TEST_F(VideochatScreen, TheCallsWindowsStayWhereThePersonPutsThem)
     shown.reportNewIncomingCall(uuid, {"Ingrid", "Ingrid Halvorsen", true}, {});
     ASSERT_TRUE(shown.answer(uuid));
 
-    connectCall(true);
-    ProviderDelegate::shared().openVideochatController(call, grandma);
-    settle();
-    flow = VideochatStoryboard::shownFlow();
-    ASSERT_TRUE(flow);
-    screen = std::dynamic_pointer_cast<VideochatViewController>(flow->topViewController());
-    ASSERT_TRUE(screen);
-    UIWindow *own = flow->window();
-    ASSERT_TRUE(own && own->isDesktopWindow());
+    UIWindow *own = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openInItsOwnWindow(own));
     QWidget *callWindow = own->widget();
     ASSERT_TRUE(waitUntil([&] { return callWindow->frameGeometry() != callWindow->geometry(); }, 20s))
         << "the window manager frames the call's window";

@@ -356,12 +356,9 @@ protected:
         return nullptr;
     }
 
-    // Starts the app, its window of that size when one is given, and clicks the feed's Admin button: the admin tools,
-    // once their main page shows.
-    DashboardViewController *openAdminTools(const QSize &window = {})
+    // Starts the app: its feed, once it shows the Admin button.
+    FeedTableViewController *launchToFeed()
     {
-        if (window.isValid())
-            UIScreen::main().resize(window);
         // The games highlight was seen before: the feed is not covered.
         Defaults::setLastShownGameDashboardShowcase(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
         host->setHidden(true);
@@ -377,6 +374,18 @@ protected:
             ADD_FAILURE() << "the server enables the admin tools";
             return nullptr;
         }
+        return feed;
+    }
+
+    // Starts the app, its window of that size when one is given, and clicks the feed's Admin button: the admin tools,
+    // once their main page shows.
+    DashboardViewController *openAdminTools(const QSize &window = {})
+    {
+        if (window.isValid())
+            UIScreen::main().resize(window);
+        FeedTableViewController *feed = launchToFeed();
+        if (!feed)
+            return nullptr;
         QWidget *admin = adminButton(*feed)->view();
         QTest::mouseClick(admin, Qt::LeftButton, {}, admin->rect().center());
         // The click shows the admin tools' window with its spinner at once; the engine, which takes seconds to start
@@ -623,16 +632,8 @@ TEST_P(FirstAdminOpening, SlidesInAsEveryLaterOpeningDoes)
         Platform::DateFormatEnvironment::setNow(std::nullopt);
         UIViewAnimation::setAnimationsEnabled(false);
     });
-    Defaults::setLastShownGameDashboardShowcase(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
-    host->setHidden(true);
-    delegate = std::make_shared<AppDelegate>();
-    UIApplication::shared().launch(delegate, {});
-    UIApplication::shared().becomeActive();
-    auto *tabs = dynamic_cast<MainTabBarController *>(delegate->window->rootViewController().get());
-    auto *feedTab = tabs ? dynamic_cast<FeedNavigationController *>(tabs->selectedViewController().get()) : nullptr;
-    auto *feed = feedTab ? dynamic_cast<FeedTableViewController *>(feedTab->viewControllers().front().get()) : nullptr;
+    FeedTableViewController *feed = launchToFeed();
     ASSERT_TRUE(feed);
-    ASSERT_TRUE(waitUntil([&] { return adminButton(*feed) != nullptr; }, 30s)) << "the server enables the admin tools";
     QWidget *window = UIScreen::main().widget();
     ASSERT_TRUE(waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
     settle();

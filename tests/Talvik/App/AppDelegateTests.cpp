@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 
@@ -103,18 +104,28 @@ QStringList entries(const QString &folder)
 
 TEST_F(Delegate, LaunchRoutesItsLinkOnceAndTheFirstActivationDiffersFromLaterOnes)
 {
+    // The window may become active before or after the link's login is in: requests of the logged-out app before it
+    // are the logged-out one's, and only those of the login count.
+    const auto ofTheLogin = [&](const QString &path) {
+        const auto all = server.requests(path);
+        return std::count_if(all.begin(), all.end(), [](const TestServer::Request &request) {
+            return request.header(QStringLiteral("x-auth-session")) == QStringLiteral("s");
+        });
+    };
     record({NotificationNameExt::appLaunched().name, NotificationNameExt::appOpened().name});
     UIApplication::shared().launch(delegate, {QStringLiteral("lorvane://autoauth/login?token=T")});
     UIApplication::shared().becomeActive();
-    ASSERT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/device/register")).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return ofTheLogin(QStringLiteral("/device/register")) == 1; }));
+    settle();
+    const auto opened = ofTheLogin(QStringLiteral("/track/app_open"));
     UIApplication::shared().enterBackground();
     UIApplication::shared().becomeActive();
-    EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/track/app_open")).size() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return ofTheLogin(QStringLiteral("/track/app_open")) > opened; }));
     settle();
 
     EXPECT_EQ(server.requests(QStringLiteral("/session/from_token")).size(), 1);
-    // A first launch registers at its first activation only, and only once.
-    EXPECT_EQ(server.requests(QStringLiteral("/device/register")).size(), 1);
+    // A first launch registers its login once, at its first activation or at the login, not at a later activation.
+    EXPECT_EQ(ofTheLogin(QStringLiteral("/device/register")), 1);
     EXPECT_EQ(steps, QStringList({"requeueAll", "unread", "requeueOmbrine", "unread"}));
     EXPECT_EQ(posted, QStringList({"appLaunched", "appOpened", "appOpened"}));
     ASSERT_TRUE(delegate->window);

@@ -205,6 +205,10 @@ bool PostCell::eventFilter(QObject *watched, QEvent *event)
             delegate->onTapImage(*post);
         return true;
     }
+    // The picture takes its size after the row's own (from the row's layout and the picture's shape): the overlay
+    // is centred on the picture as it is now.
+    if (watched == postImageView && event->type() == QEvent::Resize)
+        placeOverlay();
     return UITableViewCell::eventFilter(watched, event);
 }
 

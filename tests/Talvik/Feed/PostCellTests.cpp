@@ -107,6 +107,28 @@ TEST(PostCell, PlayOverlayReadsOverAnyPicture)
 }
 
 // Delete is offered only when both ids are known and equal; the titles follow the media type.
+// The Play overlay stays in the middle of the video's picture as the row takes its width, when it is first shown and
+// when the window is narrowed; it was left where the picture's first width put it, at the picture's left edge.
+TEST(PostCell, PlayOverlayStaysInTheMiddleOfThePicture)
+{
+    PostCell cell;
+    cell.initialize(post(1, "a walk", {}, MediaType::video), nullptr);
+    const auto centred = [&] {
+        const QRect overlay = cell.videoOverlayButton->geometry();
+        const QRect picture = cell.postImageView->rect();
+        return std::abs(overlay.center().x() - picture.center().x()) <= 1
+               && std::abs(overlay.center().y() - picture.center().y()) <= 1;
+    };
+    for (const int width : {390, 360, 640}) {
+        SCOPED_TRACE(width);
+        cell.resize(width, cell.sizeHint().height());
+        cell.show();
+        QApplication::processEvents();
+        EXPECT_EQ(cell.postImageView->width(), width);
+        EXPECT_TRUE(centred()) << cell.videoOverlayButton->geometry().x() << " in " << cell.postImageView->width();
+    }
+}
+
 TEST(PostActions, SheetOffersDeleteOnlyForTheOwnPost)
 {
     class Screen : public UIViewController, public PostActionAlertable {

@@ -643,15 +643,23 @@ void UITableView::setTableHeaderView(QWidget *view)
     if (header) {
         header->setParent(contentView());
         watchSize(header, [this] {
-            if (!laying && header && laidHeaderHeight != tableHeaderHeight()) {
-                computeOffsets();
-                layoutVisibleContent();
-            }
+            if (!laying && header && laidHeaderHeight != tableHeaderHeight())
+                placeUnderHeader();
         });
         header->show();
     }
+    placeUnderHeader();
+}
+
+void UITableView::placeUnderHeader()
+{
+    // A header above a scrolled view that changes (an upload's progress that gives way to the greeting) leaves the
+    // rows the person reads where they are; at the top the rows move with the header, which is in view.
+    const std::optional<Place> place = loaded ? topRowPlace() : std::nullopt;
     computeOffsets();
     layoutVisibleContent();
+    if (place)
+        holdPlace(*place);
 }
 
 void UITableView::setTableFooterView(QWidget *view)

@@ -197,6 +197,8 @@ private:
     std::optional<Place> topRowPlace() const;
     // Scrolls so that the row stands where the place says; false when the row is gone.
     bool holdPlace(const Place &place);
+    // Lays the rows out under the table header as it is now.
+    void placeUnderHeader();
     void computeOffsets();
     int rowHeightFor(const IndexPath &indexPath, bool *automatic);
     void recycle(const IndexPath &indexPath);

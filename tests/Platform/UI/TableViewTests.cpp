@@ -394,6 +394,55 @@ TEST_F(TableViewTest, AReloadKeepsTheRowAtTheTopInItsPlace)
     EXPECT_EQ(shownTop(table(), {0, 0}), 0);
 }
 
+// A table header that is replaced or changes its height above a scrolled view (an upload's progress giving way to
+// the greeting) leaves the rows in view where they are; at the top, where the header is in view, the rows move with it.
+TEST_F(TableViewTest, AHeaderChangingAboveTheViewLeavesTheRowsInPlace)
+{
+    start();
+    // A header whose content is `height` tall; the content's own height may change later.
+    const auto headerOf = [](int height) {
+        auto *header = new QWidget;
+        auto *content = new QWidget(header);
+        content->setFixedHeight(height);
+        auto *column = new QVBoxLayout(header);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(content);
+        return std::pair{header, content};
+    };
+    auto [first, firstContent] = headerOf(120);
+    table().setTableHeaderView(first);
+    settle();
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } cases[] = {
+        {"growing", [content = firstContent] { content->setFixedHeight(200); }},
+        {"replaced by a shorter one", [&] { table().setTableHeaderView(headerOf(60).first); }},
+        {"removed", [this] { table().setTableHeaderView(nullptr); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        table().setContentOffset(QPointF(0, 900));
+        settle();
+        const auto row = rowAtTheTop(table());
+        ASSERT_TRUE(row);
+        const auto place = shownTop(table(), *row);
+        const int headerBefore = table().rectForRow({0, 0}).top();
+        c.change();
+        settle();
+        ASSERT_NE(table().rectForRow({0, 0}).top(), headerBefore) << "the header changed";
+        EXPECT_EQ(shownTop(table(), *row), place);
+    }
+    auto [header, content] = headerOf(120);
+    table().setTableHeaderView(header);
+    table().setContentOffset(QPointF(0, 0));
+    settle();
+    content->setFixedHeight(40);
+    settle();
+    EXPECT_EQ(table().contentOffset().y(), 0);
+    EXPECT_EQ(shownTop(table(), {0, 0}), 40);
+}
+
 // A reply that comes while an animated scroll is under way: the row at the top stays in its place, and the scroll goes
 // on from there to the content it was going to, without going back to where that content stood before.
 TEST_F(TableViewTest, AReloadDuringAScrollKeepsItsPlaceAndTheScrollGoesOn)

@@ -45,8 +45,9 @@ TEST(GameModels, RoomsDecodeFromTheWireOrFailWhole)
         EXPECT_EQ(room.value().key, "r1");
         EXPECT_EQ(room.value().expires.has_value(), c.hasExpiry) << c.wire;
         ASSERT_EQ(room.value().participants.size(), c.participants) << c.wire;
-        if (c.participants)
+        if (c.participants) {
             EXPECT_EQ(room.value().participants.first().mediaUrl.has_value(), c.firstHasMediaUrl);
+        }
     }
 }
 

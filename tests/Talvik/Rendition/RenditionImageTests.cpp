@@ -128,11 +128,13 @@ TEST_F(RenditionImageTest, APictureAskedForTwiceOnItsWayIsDownloadedOnce)
         for (const auto &outcome : outcomes) {
             EXPECT_EQ(outcome->calls, 1);
             EXPECT_EQ(bool(outcome->image), served);
-            if (served)
+            if (served) {
                 EXPECT_EQ(outcome->image->pixelColor(0, 0), QColor(Qt::blue));
+            }
         }
-        if (served)
+        if (served) {
             EXPECT_NE(outcomes[0]->image.get(), outcomes[1]->image.get()) << "each asker has a copy of its own";
+        }
     }
 }
 

@@ -388,8 +388,9 @@ TEST_F(VideochatScreen, SessionEventsTable)
         open(transferFor(c.incoming));
         client->log.clear();
         c.events(*this);
-        if (c.noVideoShown)
+        if (c.noVideoShown) {
             EXPECT_EQ(screen->noVideoView->isVisible(), *c.noVideoShown);
+        }
         EXPECT_EQ(clientCount(QStringLiteral("subscribe")), c.subscribes) << client->log.join(", ").toStdString();
         EXPECT_EQ(flowClosed(), c.closed);
         // The screen beneath the call is never closed with it.
@@ -1810,15 +1811,17 @@ TEST_F(PlayTogether, SignalsActOnlyForThisSidesRoom)
         settle();
         EXPECT_EQ(screen->playTogetherLook(), c.look);
         EXPECT_EQ(manager()->anticipatedGameRoomKey.has_value(), c.offerKept);
-        if (c.offerKept)
+        if (c.offerKept) {
             EXPECT_EQ(*manager()->anticipatedGameRoomKey, offered);
+        }
         EXPECT_EQ(manager()->inProgressGameRoom.has_value(), c.stillPlaying);
         QList<QStringList> opened;
         for (const auto &data : games->opened)
             opened << data.extra;
         EXPECT_EQ(opened, c.opened);
-        if (!games->opened.isEmpty())
+        if (!games->opened.isEmpty()) {
             EXPECT_EQ(games->opened.first().room.key, offered);
+        }
         EXPECT_EQ(TestBanners::texts(), c.banners);
         EXPECT_EQ(screen->isPlayTogetherPulsing(), c.look == S::Active);
         TearDown();

@@ -201,7 +201,7 @@ TEST_F(RenditionImageTest, MissingKeyRenditionOrSessionGivesNothingWithoutAReque
 TEST_F(RenditionImageTest, RenditionArrivingAfterItsAccountEndedIsNotCached)
 {
     server.on("/media/download_redirect", TestServer::Reply{200, pngBytes(Qt::red), "image/png", 300ms});
-    for (const QString next : {QStringLiteral("t/+= k"), QStringLiteral("other-account")}) {
+    for (const QString &next : {QStringLiteral("t/+= k"), QStringLiteral("other-account")}) {
         SCOPED_TRACE(next.toStdString());
         ImageCache::deleteAll();
         ImageCache::shared().removeAllObjects();

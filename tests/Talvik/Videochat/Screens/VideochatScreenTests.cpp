@@ -1677,7 +1677,7 @@ TEST_F(PlayTogether, OfferingAGame)
     EXPECT_FALSE(manager()->anticipatedGameRoomKey);
 
     // Without a known other side the opponent is empty; with one, its pid.
-    for (const QString pid : {QString(), QStringLiteral("pid-ingrid")}) {
+    for (const QString &pid : {QString(), QStringLiteral("pid-ingrid")}) {
         SCOPED_TRACE(pid.toStdString());
         manager()->targetUser =
             pid.isEmpty() ? nullptr : person(QStringLiteral(R"({"id":5,"firstname":"Ingrid","pid":"%1"})").arg(pid));

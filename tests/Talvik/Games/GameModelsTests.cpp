@@ -18,9 +18,9 @@ TEST(GameModels, RoomsDecodeFromTheWireOrFailWhole)
     struct Case {
         const char *wire;
         bool decodes;
-        bool hasExpiry;
-        int participants;
-        bool firstHasMediaUrl;
+        bool hasExpiry = false;
+        int participants = 0;
+        bool firstHasMediaUrl = false;
     };
     const Case cases[] = {
         {R"({"key":"r1","game":"chess","player":"2","participants":[]})", true, false, 0, false},

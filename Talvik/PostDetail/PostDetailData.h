@@ -15,7 +15,7 @@ struct PostDetailData {
     // The opener's copy, used when the store has none.
     std::optional<Post> post;
     // The account the post is opened for: a tap on a person in it opens their page for that account.
-    AccountRef account;
+    AccountRef account = {};
 
     // A post opened as it stands, by a tap on it in a list.
     static PostDetailData of(const Post &post, const AccountRef &account)

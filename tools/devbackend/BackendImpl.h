@@ -57,9 +57,9 @@ struct Reply {
     // Served as the body, with byte ranges for players.
     QString filePath;
     // A redirect's target.
-    QByteArray location;
+    QByteArray location = {};
     // Runs once the reply has gone out (or its connection has), as a server that answers before it pushes to others.
-    std::function<void()> whenSent;
+    std::function<void()> whenSent = {};
 
     // `result` 1000 with the members.
     static Reply ok(QJsonObject members = {});

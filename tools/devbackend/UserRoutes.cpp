@@ -279,7 +279,7 @@ void Server::Impl::addUserRoutes()
 
     if (!options.testControl)
         return;
-    route(QStringLiteral("/_control/user_fields"), Auth::none, [=](Call &c) {
+    route(QStringLiteral("/_control/user_fields"), Auth::none, [=, this](Call &c) {
         const QJsonObject b = QJsonDocument::fromJson(c.body).object();
         const qint64 id = b.value(QStringLiteral("user_id")).toInteger();
         if (!db.value(QStringLiteral("SELECT 1 FROM users WHERE id = ?"), {id}).isValid())

@@ -19,7 +19,7 @@ struct Options {
     QString program = QStringLiteral("janus");
     // The one address ICE runs on, of this machine; the first IPv4 address of a running interface that is not
     // loopback when empty.
-    QString iceAddress;
+    QString iceAddress = {};
     // The API's port on 127.0.0.1: a fixed one keeps the address the app was given across restarts; 0 takes a free
     // one.
     int port = 0;

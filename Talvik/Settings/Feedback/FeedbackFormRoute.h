@@ -10,7 +10,7 @@ class FeedbackFormViewController;
 // Where the form was opened from, and the answer already given on the feed's survey card, if any.
 struct FeedbackFormInput {
     Feedback::Source source = Feedback::Source::settings;
-    std::optional<Feedback::Sentiment> sentiment;
+    std::optional<Feedback::Sentiment> sentiment = {};
 };
 
 template <>

@@ -48,8 +48,9 @@ TEST_F(GrandmaAPITest, UsageRequestCarriesTheTabletUserAndTheLanguage)
         EXPECT_EQ(sent.header("x-auth-session"), "session-abc");
         EXPECT_EQ(sent.field("grandma_id"), "9007199254740993") << c.locale;
         EXPECT_EQ(sent.hasField("language_code"), c.languageCode.has_value()) << c.locale;
-        if (c.languageCode)
+        if (c.languageCode) {
             EXPECT_EQ(sent.field("language_code"), *c.languageCode) << c.locale;
+        }
         EXPECT_EQ(sent.form.size(), c.languageCode ? 2 : 1) << c.locale;
     }
 }
@@ -81,8 +82,9 @@ TEST(GetUsageResponse, DecodesWhatTheServerSends)
         EXPECT_EQ(decoded.value().usage.userID, 8);
         EXPECT_EQ(decoded.value().usage.topApps.has_value(), c.hasLists) << c.lists;
         EXPECT_EQ(decoded.value().usage.dailyUsage.has_value(), c.hasLists) << c.lists;
-        if (c.hasLists)
+        if (c.hasLists) {
             EXPECT_TRUE(decoded.value().usage.topApps->isEmpty());
+        }
     }
 }
 

@@ -60,8 +60,9 @@ TEST_F(RequestScopeTest, OnlyTheNewestReplyOfAKindComesThrough)
             ASSERT_TRUE(log.waitForReplies(target.path(), 1));
         EXPECT_EQ(told, c.told);
         EXPECT_FALSE(newest.isUnderWay());
-        if (!told.isEmpty())
+        if (!told.isEmpty()) {
             EXPECT_FALSE(underWayWhenTold) << "a reply being handled is no longer under way";
+        }
     }
 }
 

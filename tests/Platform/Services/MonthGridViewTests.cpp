@@ -67,9 +67,10 @@ TEST(MonthGridView, MonthsTakeFourToSixRows)
                 continue;
             const bool inMonth = cell->date.month() == c.month;
             EXPECT_EQ(cell->dateBelongsTo == Owner::thisMonth, inMonth) << qPrintable(cell->date.toString());
-            if (!inMonth)
+            if (!inMonth) {
                 EXPECT_TRUE(cell->dateBelongsTo == Owner::previousMonthOutsideBoundary
                             || cell->dateBelongsTo == Owner::followingMonthOutsideBoundary);
+            }
             EXPECT_EQ(cell->text, QString::number(cell->date.day()));
         }
     }

@@ -581,8 +581,9 @@ TEST(ControlTest, BarTitleUsesTheRoomTheItemsLeave)
             EXPECT_EQ(bar.backButton()->accessibleName(), c.back) << c.name;
         }
         const int middle = title->geometry().center().x();
-        if (c.centred)
+        if (c.centred) {
             EXPECT_EQ(std::abs(middle - bar.rect().center().x()) <= 1, *c.centred) << c.name << ": " << middle;
+        }
         for (const auto *button : bar.findChildren<QToolButton *>()) {
             if (!button->isVisible())
                 continue;

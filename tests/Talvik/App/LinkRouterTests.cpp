@@ -62,8 +62,9 @@ protected:
         waitUntil([&] { return seen() == expected; }, 20s);
         // A login goes on after its request: its session is kept off the main thread. Kept after the next case has
         // signed out, it would sign that case in.
-        if (std::any_of(expected.cbegin(), expected.cend(), [](const QString &e) { return e.startsWith("login "); }))
+        if (std::any_of(expected.cbegin(), expected.cend(), [](const QString &e) { return e.startsWith("login "); })) {
             EXPECT_TRUE(waitUntil([] { return Keychain::session() == QStringLiteral("s"); })) << qPrintable(link);
+        }
         QCoreApplication::processEvents();
         const QStringList all = seen();
         Defaults::setInviteToken(std::nullopt);

@@ -232,12 +232,14 @@ void expectBarFits(UINavigationController &stack, const QString &screen)
         EXPECT_TRUE(rect.isValid() && bar.rect().contains(rect))
             << qPrintable(screen) << ": " << qPrintable(name) << " at " << rect.x() << "," << rect.y() << " "
             << rect.width() << "x" << rect.height() << " in a bar of " << bar.width() << "x" << bar.height();
-        if (!parts.title.isEmpty())
+        if (!parts.title.isEmpty()) {
             EXPECT_FALSE(rect.intersects(parts.title)) << qPrintable(screen) << ": the title over " << qPrintable(name);
+        }
         for (const auto &[other, otherRect] : parts.items)
-            if (other < name)
+            if (other < name) {
                 EXPECT_FALSE(rect.intersects(otherRect))
                     << qPrintable(screen) << ": " << qPrintable(name) << " over " << qPrintable(other);
+            }
     }
     // The titles of these screens fit whole at both text sizes, at the least once the back button has given up its
     // words.

@@ -117,8 +117,9 @@ TEST_F(PersonHeaderTest, showsAContactWithClockAndTapAndTheSignedInUserWithout)
             EXPECT_TRUE(header->localTimeLabel->text().endsWith(QStringLiteral(" local time")));
         }
         EXPECT_EQ(!header->birthdayContainer->isHidden(), !c.birthday.isEmpty());
-        if (!c.birthday.isEmpty())
+        if (!c.birthday.isEmpty()) {
             EXPECT_EQ(header->birthdayDateLabel->text(), c.birthday);
+        }
         EXPECT_EQ(!header->helpfulResourcesButton->isHidden(), c.resources);
 
         QTest::mouseClick(header->nameLabel, Qt::LeftButton);

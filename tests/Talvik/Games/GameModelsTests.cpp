@@ -18,9 +18,9 @@ TEST(GameModels, RoomsDecodeFromTheWireOrFailWhole)
     struct Case {
         const char *wire;
         bool decodes;
-        bool hasExpiry;
-        int participants;
-        bool firstHasMediaUrl;
+        bool hasExpiry = false;
+        int participants = 0;
+        bool firstHasMediaUrl = false;
     };
     const Case cases[] = {
         {R"({"key":"r1","game":"chess","player":"2","participants":[]})", true, false, 0, false},
@@ -45,8 +45,9 @@ TEST(GameModels, RoomsDecodeFromTheWireOrFailWhole)
         EXPECT_EQ(room.value().key, "r1");
         EXPECT_EQ(room.value().expires.has_value(), c.hasExpiry) << c.wire;
         ASSERT_EQ(room.value().participants.size(), c.participants) << c.wire;
-        if (c.participants)
+        if (c.participants) {
             EXPECT_EQ(room.value().participants.first().mediaUrl.has_value(), c.firstHasMediaUrl);
+        }
     }
 }
 

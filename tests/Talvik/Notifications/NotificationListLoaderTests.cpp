@@ -136,8 +136,9 @@ TEST_F(NotificationListLoading, PagesMergeIntoTheStoredListUntilNothingNewComes)
         EXPECT_EQ(stored(), c.listed) << c.name;
         EXPECT_EQ(loader.canLoadMore(), c.outcomes.last() == Outcome::failed) << c.name << ": paging ends";
         EXPECT_EQ(loader.pageCursor(), c.oldest ? std::optional(created(*c.oldest)) : std::nullopt) << c.name;
-        if (c.outcomes.first() == Outcome::changed)
+        if (c.outcomes.first() == Outcome::changed) {
             EXPECT_EQ(Store::Notification::unreadCount(), 4) << c.name;
+        }
     }
 }
 

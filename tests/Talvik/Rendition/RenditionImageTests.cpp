@@ -128,11 +128,13 @@ TEST_F(RenditionImageTest, APictureAskedForTwiceOnItsWayIsDownloadedOnce)
         for (const auto &outcome : outcomes) {
             EXPECT_EQ(outcome->calls, 1);
             EXPECT_EQ(bool(outcome->image), served);
-            if (served)
+            if (served) {
                 EXPECT_EQ(outcome->image->pixelColor(0, 0), QColor(Qt::blue));
+            }
         }
-        if (served)
+        if (served) {
             EXPECT_NE(outcomes[0]->image.get(), outcomes[1]->image.get()) << "each asker has a copy of its own";
+        }
     }
 }
 
@@ -199,7 +201,7 @@ TEST_F(RenditionImageTest, MissingKeyRenditionOrSessionGivesNothingWithoutAReque
 TEST_F(RenditionImageTest, RenditionArrivingAfterItsAccountEndedIsNotCached)
 {
     server.on("/media/download_redirect", TestServer::Reply{200, pngBytes(Qt::red), "image/png", 300ms});
-    for (const QString next : {QStringLiteral("t/+= k"), QStringLiteral("other-account")}) {
+    for (const QString &next : {QStringLiteral("t/+= k"), QStringLiteral("other-account")}) {
         SCOPED_TRACE(next.toStdString());
         ImageCache::deleteAll();
         ImageCache::shared().removeAllObjects();

@@ -670,8 +670,9 @@ TEST_P(FirstAdminOpening, SlidesInAsEveryLaterOpeningDoes)
         last = sheet->y();
         if (frame == 7 || frame == 11 || frame == 15)
             TestScreenshots::save(shot(QStringLiteral("admin-tools-first-opening-frame-%1").arg(frame)), window);
-        if (sheet->y() > 0)
+        if (sheet->y() > 0) {
             EXPECT_FALSE(dashboard->webView()) << "the engine's first start would hold the window";
+        }
     }
     Platform::DateFormatEnvironment::advance(16ms);
     settle();

@@ -108,8 +108,9 @@ TEST_P(FeedSurvey, TheCardSitsAtRowFourOrLast)
         EXPECT_EQ(feed->feedbackRow(), c.cardRow);
         EXPECT_EQ(feed->postIndex(c.cardRow), std::nullopt);
         for (int row = 0; row <= c.posts; ++row)
-            if (row != c.cardRow)
+            if (row != c.cardRow) {
                 EXPECT_EQ(feed->postIndex(row), row < c.cardRow ? row : row - 1) << row;
+            }
         // Not due: the posts alone.
         Defaults::setFeedbackShowDate(Platform::DateFormatEnvironment::now().addSecs(3600));
         reappear();

@@ -159,8 +159,9 @@ TEST(LinkList, DecodingSetsTheBrokenLinkFlag)
         EXPECT_EQ(bool(decoded), c.decodes);
         EXPECT_EQ(Defaults::facebookHasError(), c.flag);
         EXPECT_EQ(posted, c.posted);
-        if (posted)
+        if (posted) {
             EXPECT_EQ(flagWhenPosted, c.flag);
+        }
     }
 }
 

@@ -291,8 +291,9 @@ TEST(FeedbackForm, MessageAndRatingBySourceAndAnswer)
     for (const Case &c : cases) {
         EXPECT_EQ(FeedbackFormViewController::message(QStringLiteral("Too small"), c.sentiment),
                   QString::fromUtf8(c.message));
-        if (c.sentiment)
+        if (c.sentiment) {
             EXPECT_EQ(Feedback::value(*c.sentiment), *c.rating);
+        }
     }
     EXPECT_EQ(Feedback::allSentiments(),
               QList<Feedback::Sentiment>(

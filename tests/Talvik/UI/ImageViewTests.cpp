@@ -329,8 +329,9 @@ TEST_F(ComponentTest, VideoFramesFitTheirViewOnBlack)
         for (const QPoint outside :
              {QPoint(each.drawn.left() - 1, middle.y()), QPoint(each.drawn.right() + 1, middle.y()),
               QPoint(middle.x(), each.drawn.top() - 1), QPoint(middle.x(), each.drawn.bottom() + 1)})
-            if (view.rect().contains(outside))
+            if (view.rect().contains(outside)) {
                 EXPECT_EQ(shot.pixelColor(outside), QColor(Qt::black)) << qPrintable(name);
+            }
         if (each.asItIs) {
             EXPECT_EQ(shot.pixelColor(each.drawn.topLeft()), QColor(Qt::red)) << qPrintable(name);
             EXPECT_EQ(shot.pixelColor(each.drawn.topLeft() + QPoint(1, 1)), QColor(Qt::green)) << qPrintable(name);

@@ -153,8 +153,9 @@ TEST_F(UsageCards, LastMonthHasNoDaysToCome)
     EXPECT_EQ(card->monthlyUsageLabel->text(), "November Usage");
     EXPECT_EQ(card->totalUsageLabel->text(), "1h 1m");
     for (int i = 0; i < card->calendarView->cellStates().size(); ++i)
-        if (auto *day = qobject_cast<UsageCalendarDateCell *>(card->calendarView->cellAt(i)))
+        if (auto *day = qobject_cast<UsageCalendarDateCell *>(card->calendarView->cellAt(i))) {
             EXPECT_NE(day->usageLevel(), Level::pastCurrentDay);
+        }
     EXPECT_EQ(cell(*card, QDate(2026, 11, 5))->usageLevel(), Level::moderate);
 }
 

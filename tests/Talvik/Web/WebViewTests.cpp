@@ -448,7 +448,7 @@ TEST(WebViewExit, ViewsStillThereWhenTheProgramEndsGoFirst)
         views.front().reset();
         // Left open, as a screen that was never closed; still reachable, as the app's screens are, so the leak
         // check at the end sees nothing lost.
-        static WebView *leftOpen = nullptr;
+        [[maybe_unused]] static WebView *leftOpen = nullptr;
         leftOpen = views.back().release();
         return;
     }

@@ -398,8 +398,9 @@ TEST_F(Family, AnInviteTakesANewRelativeFromSendToSignUp)
                   .result(),
               1000);
     for (const QJsonValue &invite : backend.stored(QStringLiteral("invites")))
-        if (invite.toObject().value("email").toString() == QLatin1String("sofie@family.example"))
+        if (invite.toObject().value("email").toString() == QLatin1String("sofie@family.example")) {
             EXPECT_EQ(invite.toObject().value("phone").toString(), QStringLiteral("+47 912 34 567"));
+        }
     QString key;
     for (const QJsonValue &mail : backend.stored(QStringLiteral("outbox")))
         if (mail.toObject().value("recipient").toString() == QLatin1String("sofie@family.example"))

@@ -95,8 +95,9 @@ TEST_F(UserRoutes, EmailsKeepOnePrimaryFirstAndRefuseWithTheirCodes)
     // The new primary address is the one the account logs in with.
     const QJsonArray users = backend.stored(QStringLiteral("users"));
     for (const QJsonValue &row : users)
-        if (row.toObject().value("id").toInteger() == relativeId)
+        if (row.toObject().value("id").toInteger() == relativeId) {
             EXPECT_EQ(row.toObject().value("email").toString(), QStringLiteral("maren.home@family.example"));
+        }
 }
 
 TEST_F(UserRoutes, PhonesKeepTheirPlusAndRefuseWithTheirCodes)

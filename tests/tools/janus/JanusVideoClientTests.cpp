@@ -342,8 +342,9 @@ TEST_F(JanusVideoClientTest, PictureToneAndSignalsCrossTheRoomBothWays)
         }
         EXPECT_TRUE(waitUntil([&] { return picture().size() == each.made; }))
             << each.box.width() << 'x' << each.box.height();
-        if (each.made.width() >= 320)
+        if (each.made.width() >= 320) {
             EXPECT_TRUE(FrameStamp::read(picture())) << each.box.width() << 'x' << each.box.height();
+        }
         // A view that listens is handed the picture in planes, at the size it paints it.
         if (each.listening)
             EXPECT_TRUE(waitUntil([&] { return planes() && planes()->size() == each.made; }))

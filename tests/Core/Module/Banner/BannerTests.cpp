@@ -291,8 +291,9 @@ TEST_P(ScaledBannerTest, LongNoticesWrapWithinTheBanner)
         ASSERT_TRUE(waitUntil([&] { return banner && banner->isVisible() && banner->y() == 0; }));
         QLabel *label = banner->label();
         EXPECT_LE(banner->geometry().right(), screen->view()->width() - 1);
-        if (list)
+        if (list) {
             EXPECT_LE(banner->geometry().right(), list->viewport()->geometry().right()) << "clear of the scroll bar";
+        }
         EXPECT_LE(label->geometry().right(), banner->width() - Banner::inset);
         // Each line of the wrapped text is no wider than the label that shows it.
         const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),

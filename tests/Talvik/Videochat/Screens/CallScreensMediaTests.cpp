@@ -120,8 +120,9 @@ protected:
     {
         EXPECT_TRUE(waitUntil([] { return !inCall() && !outgoing(); }));
         EXPECT_TRUE(waitUntil([&] { return system.calls().isEmpty(); }));
-        if (reason)
+        if (reason) {
             ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/end"), 1));
+        }
         settle();
         const auto ends = sent("/videochat/end");
         ASSERT_EQ(ends.size(), reason ? 1 : 0);

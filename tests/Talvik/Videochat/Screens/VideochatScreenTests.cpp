@@ -388,8 +388,9 @@ TEST_F(VideochatScreen, SessionEventsTable)
         open(transferFor(c.incoming));
         client->log.clear();
         c.events(*this);
-        if (c.noVideoShown)
+        if (c.noVideoShown) {
             EXPECT_EQ(screen->noVideoView->isVisible(), *c.noVideoShown);
+        }
         EXPECT_EQ(clientCount(QStringLiteral("subscribe")), c.subscribes) << client->log.join(", ").toStdString();
         EXPECT_EQ(flowClosed(), c.closed);
         // The screen beneath the call is never closed with it.
@@ -1676,7 +1677,7 @@ TEST_F(PlayTogether, OfferingAGame)
     EXPECT_FALSE(manager()->anticipatedGameRoomKey);
 
     // Without a known other side the opponent is empty; with one, its pid.
-    for (const QString pid : {QString(), QStringLiteral("pid-ingrid")}) {
+    for (const QString &pid : {QString(), QStringLiteral("pid-ingrid")}) {
         SCOPED_TRACE(pid.toStdString());
         manager()->targetUser =
             pid.isEmpty() ? nullptr : person(QStringLiteral(R"({"id":5,"firstname":"Ingrid","pid":"%1"})").arg(pid));
@@ -1810,15 +1811,17 @@ TEST_F(PlayTogether, SignalsActOnlyForThisSidesRoom)
         settle();
         EXPECT_EQ(screen->playTogetherLook(), c.look);
         EXPECT_EQ(manager()->anticipatedGameRoomKey.has_value(), c.offerKept);
-        if (c.offerKept)
+        if (c.offerKept) {
             EXPECT_EQ(*manager()->anticipatedGameRoomKey, offered);
+        }
         EXPECT_EQ(manager()->inProgressGameRoom.has_value(), c.stillPlaying);
         QList<QStringList> opened;
         for (const auto &data : games->opened)
             opened << data.extra;
         EXPECT_EQ(opened, c.opened);
-        if (!games->opened.isEmpty())
+        if (!games->opened.isEmpty()) {
             EXPECT_EQ(games->opened.first().room.key, offered);
+        }
         EXPECT_EQ(TestBanners::texts(), c.banners);
         EXPECT_EQ(screen->isPlayTogetherPulsing(), c.look == S::Active);
         TearDown();

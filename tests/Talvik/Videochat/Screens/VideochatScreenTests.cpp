@@ -1351,7 +1351,8 @@ TEST_F(VideochatScreen, TheCallsWindowsStayWhereThePersonPutsThem)
 
     UIWindow *own = nullptr;
     ASSERT_NO_FATAL_FAILURE(openInItsOwnWindow(own));
-    QWidget *callWindow = own->widget();
+    // The window goes once the call has ended.
+    QPointer<QWidget> callWindow = own->widget();
     ASSERT_TRUE(waitUntil([&] { return callWindow->frameGeometry() != callWindow->geometry(); }, 20s))
         << "the window manager frames the call's window";
 
@@ -1445,7 +1446,7 @@ TEST_F(VideochatScreen, TheCallsWindowsStayWhereThePersonPutsThem)
 
     shown.end(uuid);
     screen->onCallEnded();
-    EXPECT_TRUE(waitUntil([&] { return !callWindow->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return !callWindow || !callWindow->isVisible(); }));
     Platform::DateFormatEnvironment::setNow(std::nullopt);
 }
 

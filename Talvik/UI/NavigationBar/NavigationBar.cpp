@@ -33,6 +33,11 @@ void NavigationBar::resizeEvent(QResizeEvent *event)
 
 namespace UINavigationBarExt {
 
+namespace {
+// The colour of the screen under the bar before a media screen darkened it.
+constexpr const char *backdropKept = "talvikBackdropKept";
+} // namespace
+
 QColor tint(const UINavigationBar *bar)
 {
     return bar ? bar->tintColor() : QColor();
@@ -60,6 +65,14 @@ void prepareForMediaController(UINavigationBar *bar)
     bar->setShowsShadowLine(false);
     bar->setBackgroundColor(QColor(0, 0, 0, 128));
     bar->setTranslucent(true);
+    // The bar stands above the media, not over it: what shows through it, and in its place while it is faded out,
+    // is the media's dark backdrop, not the screen's white.
+    if (QWidget *under = bar->parentWidget(); under && !under->property(backdropKept).isValid()) {
+        under->setProperty(backdropKept, under->palette().color(QPalette::Window));
+        QPalette palette = under->palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        under->setPalette(palette);
+    }
 }
 
 void revert(UINavigationBar *bar)
@@ -73,6 +86,12 @@ void revert(UINavigationBar *bar)
     bar->setShowsShadowLine(true);
     bar->setBackgroundColor(UINavigationBar::appearanceBackgroundColor());
     UILayer::of(bar)->removeShadow();
+    if (QWidget *under = bar->parentWidget(); under && under->property(backdropKept).isValid()) {
+        QPalette palette = under->palette();
+        palette.setColor(QPalette::Window, under->property(backdropKept).value<QColor>());
+        under->setPalette(palette);
+        under->setProperty(backdropKept, QVariant());
+    }
 }
 
 void addShadow(UINavigationBar *bar)

@@ -195,6 +195,7 @@ TEST_P(MediaScreens, PhotoZoomsAndTheBarComesBack)
     const auto photo = firstOf(MediaType::image);
     ASSERT_TRUE(photo);
     const QColor barColour = navigation->navigationBar()->palette().color(QPalette::Window);
+    const QColor screenColour = navigation->view()->palette().color(QPalette::Window);
 
     // The 1080 request fails after the 720 one went out: the 720 stays on screen.
     backend.delayNext("/media/download_redirect", 1, 600);
@@ -237,6 +238,9 @@ TEST_P(MediaScreens, PhotoZoomsAndTheBarComesBack)
     QWidget *bar = navigation->navigationBar();
     EXPECT_TRUE(fades(bar, 0.0, [&] { screen->onTapMedia(); })) << "a click fades the bar out";
     EXPECT_TRUE(screen->isNavigationBarTransparent());
+    // In the bar's place, the media's dark backdrop: a white strip stood there.
+    const QImage shot = navigation->view()->grab().toImage();
+    EXPECT_LT(qGray(shot.pixel(bar->geometry().center())), 40);
     EXPECT_TRUE(fades(bar, 1.0, [&] { screen->onTapMedia(); })) << "and in again";
     screen->onTapMedia();
     EXPECT_DOUBLE_EQ(UIViewExt::alpha(bar), 0.0);
@@ -244,6 +248,7 @@ TEST_P(MediaScreens, PhotoZoomsAndTheBarComesBack)
     settle();
     EXPECT_EQ(navigation->navigationBar()->graphicsEffect(), nullptr) << "the bar is visible again";
     EXPECT_EQ(navigation->navigationBar()->palette().color(QPalette::Window), barColour);
+    EXPECT_EQ(navigation->view()->palette().color(QPalette::Window), screenColour) << "the screen is white again";
 }
 
 // Opened without a post: the banner, and back to the opener.

@@ -336,10 +336,12 @@ void UITableView::layoutVisibleContent()
             Section &section = sections[s];
             const int sectionEnd = section.rowTops.empty() ? section.top + section.headerHeight
                                                            : section.rowTops.back() + section.rowHeights.back();
-            // Plain tables keep the header of the section at the top edge pinned there, as the platform does.
+            // Plain tables keep the header of the section at the top edge pinned there, as the platform does; over a
+            // top inset taller than the view leaves room for, it is pinned whole at the view's bottom instead.
             int headerTop = section.top;
             if (tableStyle == Style::plain && pinnedHeaders)
-                headerTop = qMax(section.top, qMin(top + contentInset().top(), sectionEnd - section.headerHeight));
+                headerTop = qMax(section.top, std::min({top + contentInset().top(), bottom - section.headerHeight,
+                                                        sectionEnd - section.headerHeight}));
             const bool headerInView = section.header && section.headerHeight > 0 && headerTop < bottom
                                       && headerTop + section.headerHeight > top;
             if (section.header) {

@@ -394,6 +394,32 @@ TEST_F(TableViewTest, AReloadKeepsTheRowAtTheTopInItsPlace)
     EXPECT_EQ(shownTop(table(), {0, 0}), 0);
 }
 
+// Over a tall top inset (a person's page, whose card stands behind the rows), the pinned section header moves up
+// with the rows until it is whole in view, and stays whole there; it was pinned at the inset, below the view's bottom
+// edge, where nothing could bring it into view.
+TEST_F(TableViewTest, APinnedSectionHeaderComesWholeIntoViewOverATallInset)
+{
+    screen->sections = 2;
+    start();
+    const int height = table().viewport()->height();
+    QMargins inset = table().contentInset();
+    inset.setTop(height - 10);
+    table().setContentInset(inset);
+    const auto shown = [&] {
+        QWidget *header = table().headerView(0);
+        return header && header->isVisible() ? header->mapTo(table().viewport(), QPoint()).y() : -1;
+    };
+    const struct {
+        int scrolled;
+        int shownAt;
+    } cases[] = {{0, height - 10}, {10, height - 20}, {20, height - 30}, {60, height - 30}, {200, height - 30}};
+    for (const auto &c : cases) {
+        table().setContentOffset(QPointF(0, -inset.top() + c.scrolled));
+        settle();
+        EXPECT_EQ(shown(), c.shownAt) << "scrolled by " << c.scrolled;
+    }
+}
+
 // A table header that is replaced or changes its height above a scrolled view (an upload's progress giving way to
 // the greeting) leaves the rows in view where they are; at the top, where the header is in view, the rows move with it.
 TEST_F(TableViewTest, AHeaderChangingAboveTheViewLeavesTheRowsInPlace)

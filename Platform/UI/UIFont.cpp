@@ -146,8 +146,9 @@ QStringList wordParts(const QString &word, const QFontMetrics &metrics, int widt
         return {word};
     QStringList parts;
     qsizetype start = 0;
+    // A mark parts the word only where more of the address follows it: the dots that end "Caption..." stay with it.
     for (qsizetype i = 0; i + 1 < word.size(); ++i)
-        if (QStringView(u"@./-_:?&=").contains(word.at(i))) {
+        if (QStringView(u"@./-_:?&=").contains(word.at(i)) && word.at(i + 1).isLetterOrNumber()) {
             parts.append(word.mid(start, i + 1 - start));
             start = i + 1;
         }

@@ -403,6 +403,28 @@ TEST(ControlTest, WrappingLabelKeepsItsWordsWholeAndItsText)
     EXPECT_EQ(label.font().pixelSize(), 36);
 }
 
+// A word too wide for its line may part only where an address or a link goes on after a mark; trailing marks (the
+// dots of "Add Caption...") stay with their word, which then shrinks or is shortened as a whole.
+TEST(ControlTest, OnlyAnAddressPartsAfterItsMarks)
+{
+    QFont font;
+    font.setPixelSize(40);
+    const QFontMetrics metrics(font);
+    const struct {
+        QString word;
+        QStringList parts;
+    } cases[] = {
+        {QStringLiteral("Caption..."), {QStringLiteral("Caption...")}},
+        {QStringLiteral("Wait!?"), {QStringLiteral("Wait!?")}},
+        {QStringLiteral("anna.lindqvist@family.example"),
+         {QStringLiteral("anna."), QStringLiteral("lindqvist@"), QStringLiteral("family."), QStringLiteral("example")}},
+        {QStringLiteral("https://family.example/"),
+         {QStringLiteral("https://"), QStringLiteral("family."), QStringLiteral("example/")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UIFont::wordParts(c.word, metrics, 10), c.parts) << c.word.toStdString();
+}
+
 // The shrinking follows the person's text size: at 2.0 a title may shrink to its size at the usual text size.
 TEST(ControlTest, TheSmallestFittingSizeIsTheUsualOne)
 {

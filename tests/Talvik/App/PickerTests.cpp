@@ -8,9 +8,12 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -107,6 +110,26 @@ TEST(LabeledTextFieldTest, CaptionAndFieldStackAndTheFieldAloneTakesStateAndBord
     EXPECT_EQ(layer->cornerRadius(), 0);
     EXPECT_FALSE(layer->masksToBounds());
     EXPECT_EQ(UILayer::find(field.label()), nullptr);
+}
+
+// Beside a button in a row, as on the profile page, a caption that wraps at the row's width gets its lines: the row
+// held the control to a one-line caption's height, and cut the two lines of "Phone Number" at large text.
+TEST(LabeledTextFieldTest, AWrappedCaptionBesideAButtonIsWhole)
+{
+    QWidget row;
+    auto *line = new QHBoxLayout(&row);
+    auto *field = new LabeledTextField(&row);
+    field->setLabelText(QStringLiteral("The phone number of the person who answers"));
+    line->addWidget(field, 1);
+    line->addWidget(new QPushButton(QStringLiteral("Edit"), &row), 0, Qt::AlignBottom);
+    const int oneLine = field->label()->sizeHint().height();
+    row.resize(220, row.heightForWidth(220));
+    row.show();
+    QApplication::processEvents();
+    StyledLabel *caption = field->label();
+    ASSERT_GT(caption->heightForWidth(caption->width()), oneLine) << "the caption wraps at this width";
+    EXPECT_GE(caption->height(), caption->heightForWidth(caption->width()));
+    EXPECT_GE(field->textField()->geometry().top(), caption->geometry().bottom()) << "the field stands below it";
 }
 
 struct CountryRecorder : CountryPickerTextFieldDelegate {

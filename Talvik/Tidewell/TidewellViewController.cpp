@@ -173,8 +173,8 @@ void TidewellViewController::loadView()
         contactItem(contactView, QStringLiteral("ic_call_video_on"), &videoCallLabel, [this] { onTapVideoCall(); });
     voiceCallView =
         contactItem(contactView, QStringLiteral("ic_contact_phone"), &voiceCallLabel, [this] { onTapCall(); });
-    emailView = contactItem(contactView, QStringLiteral("ic_contact_email"), &emailLabel, [this] { onTapEmail(); });
-    smsView = contactItem(contactView, QStringLiteral("ic_contact_sms"), &smsLabel, [this] { onTapTextMessage(); });
+    emailView = contactItem(contactView, QStringLiteral("ic_tidewell_email"), &emailLabel, [this] { onTapEmail(); });
+    smsView = contactItem(contactView, QStringLiteral("ic_tidewell_sms"), &smsLabel, [this] { onTapTextMessage(); });
     header->addWidget(contactView);
     column->addWidget(headerView);
     setCompactHeader(false);

@@ -37,6 +37,8 @@
 #include <QFile>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTimeZone>
 
@@ -474,8 +476,20 @@ TEST_P(TidewellScreen, ContactBar)
     OpenedLinks links;
     open();
     ASSERT_TRUE(loadedPage(QStringLiteral("1020 Steps")));
-    for (QWidget *item : {screen->videoCallView, screen->voiceCallView, screen->emailView, screen->smsView})
+    for (QWidget *item : {screen->videoCallView, screen->voiceCallView, screen->emailView, screen->smsView}) {
         EXPECT_TRUE(item->isEnabled());
+        // Each way shows its symbol on the header's white: e-mail's and text's were white on white.
+        const auto *button = item->findChild<UIButton *>();
+        ASSERT_TRUE(button);
+        QImage onWhite(button->iconSize(), QImage::Format_ARGB32);
+        onWhite.fill(Qt::white);
+        QPainter(&onWhite).drawPixmap(0, 0, button->icon().pixmap(button->iconSize()));
+        int ink = 0;
+        for (int y = 0; y < onWhite.height(); ++y)
+            for (int x = 0; x < onWhite.width(); ++x)
+                ink += qGray(onWhite.pixel(x, y)) < 200;
+        EXPECT_GT(ink, onWhite.width() * onWhite.height() / 10) << button->accessibleName().toStdString();
+    }
     screen->onTapCall();
     screen->onTapTextMessage();
     screen->onTapEmail();

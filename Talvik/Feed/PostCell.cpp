@@ -212,12 +212,6 @@ bool PostCell::eventFilter(QObject *watched, QEvent *event)
     return UITableViewCell::eventFilter(watched, event);
 }
 
-void PostCell::resizeEvent(QResizeEvent *event)
-{
-    UITableViewCell::resizeEvent(event);
-    placeOverlay();
-}
-
 void PostCell::placeOverlay()
 {
     videoOverlayButton->adjustSize();

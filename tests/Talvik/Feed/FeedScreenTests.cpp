@@ -144,6 +144,16 @@ struct NoFeedNeighbours : QuietFeatures {
 };
 
 // A clean installation with the feed in its navigation controller on the test screen.
+// Every picture on the screen has arrived (or failed): no spinner turns.
+bool picturesSettled(QWidget *root)
+{
+    QCoreApplication::processEvents();
+    for (const auto *view : root->findChildren<ActivityIndicatedImageView *>())
+        if (view->isVisible() && view->activityIndicator() && view->activityIndicator()->isAnimating())
+            return false;
+    return true;
+}
+
 class FeedScreen : public ScaledUITest {
 protected:
     void SetUp() override
@@ -194,6 +204,12 @@ protected:
     bool waitForLoad() const
     {
         return waitUntil([] { return !feedLoading(); }, 30s);
+    }
+
+    // Until the feed's pictures in view are in, or 30 s.
+    void waitForPictures() const
+    {
+        waitUntil([this] { return picturesSettled(feed->tableView()); }, 30s);
     }
 
     std::shared_ptr<FeedTableViewController> feed;
@@ -309,16 +325,6 @@ TEST_P(FeedScreen, AgainstTheLocalBackend)
 
 namespace {
 
-// Every picture on the screen has arrived (or failed): no spinner turns.
-bool picturesSettled(QWidget *root)
-{
-    QCoreApplication::processEvents();
-    for (const auto *view : root->findChildren<ActivityIndicatedImageView *>())
-        if (view->isVisible() && view->activityIndicator() && view->activityIndicator()->isAnimating())
-            return false;
-    return true;
-}
-
 // Every text the cell shows fits the room it was given: wrapped texts all their lines, one-line texts their width.
 void expectTextsWhole(QWidget *cell)
 {
@@ -347,12 +353,12 @@ TEST_P(FeedScreen, SeededFeedAsARelativeSeesIt)
     showFeed();
     ASSERT_TRUE(waitForLoad());
     ASSERT_FALSE(feed->posts().isEmpty());
-    waitUntil([this] { return picturesSettled(feed->tableView()); }, 30s);
+    waitForPictures();
     screenshot(QStringLiteral("1-first-page"), scale);
     // The newest post's end: its faces, comment line and previews, and its buttons.
     feed->tableView()->scrollToRow({0, 0}, UITableView::ScrollPosition::bottom, false);
     QCoreApplication::processEvents();
-    waitUntil([this] { return picturesSettled(feed->tableView()); }, 30s);
+    waitForPictures();
     screenshot(QStringLiteral("1-first-post-comments"), scale);
     expectTextsWhole(feed->tableView()->cellForRow({0, 0}));
     // And in the least window.
@@ -380,7 +386,7 @@ TEST_P(FeedScreen, SeededFeedAsARelativeSeesIt)
     if (video >= 0) {
         feed->tableView()->scrollToRow({0, int(video)}, UITableView::ScrollPosition::top, false);
         QCoreApplication::processEvents();
-        waitUntil([this] { return picturesSettled(feed->tableView()); }, 30s);
+        waitForPictures();
         screenshot(QStringLiteral("2-video-post"), scale);
     }
 
@@ -402,7 +408,7 @@ TEST_P(FeedScreen, TheOfflineNoticeSlidesAwayAndThePostsGlideBackUp)
     signIn(backend);
     showFeed();
     ASSERT_TRUE(waitForLoad());
-    waitUntil([this] { return picturesSettled(feed->tableView()); }, 30s);
+    waitForPictures();
     settle();
     UITableView *list = feed->tableView();
     const auto listTop = [list] { return list->viewport()->geometry().top(); };

@@ -93,6 +93,7 @@ void MediaViewController::loadView()
     tap->attach(scroll->viewport());
     connect(overlay, &UIButton::clicked, this, &MediaViewController::play);
     root->installEventFilter(this);
+    scroll->viewport()->installEventFilter(this);
     setView(root);
 }
 
@@ -294,10 +295,17 @@ void MediaViewController::viewWillDisappear(bool animated)
 
 bool MediaViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == view() && event->type() == QEvent::Resize) {
-        scroll->setGeometry(view()->rect());
-        fitImageView();
-        adjustInsetsForZoom(*scroll);
+    // The screen and the scroll view's viewport are watched, for their sizes only: nothing else is read here, as the
+    // screen's children may be going. The picture fits the viewport, which takes its new size only once the scroll
+    // view has taken in its own (late while the screen slides in, which left the picture small in the top left corner
+    // meanwhile).
+    if (event->type() == QEvent::Resize) {
+        if (watched == view()) {
+            scroll->setGeometry(view()->rect());
+        } else {
+            fitImageView();
+            adjustInsetsForZoom(*scroll);
+        }
     }
     return UIViewController::eventFilter(watched, event);
 }

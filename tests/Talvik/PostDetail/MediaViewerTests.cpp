@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
@@ -249,6 +250,26 @@ TEST_P(MediaScreens, PhotoZoomsAndTheBarComesBack)
     EXPECT_EQ(navigation->navigationBar()->graphicsEffect(), nullptr) << "the bar is visible again";
     EXPECT_EQ(navigation->navigationBar()->palette().color(QPalette::Window), barColour);
     EXPECT_EQ(navigation->view()->palette().color(QPalette::Window), screenColour) << "the screen is white again";
+}
+
+// While the screen slides in, its picture already fills the screen: it stood small in the top left corner until the
+// slide had ended.
+TEST_P(MediaScreens, ThePictureFillsTheScreenAsItSlidesIn)
+{
+    const auto video = firstOf(MediaType::video);
+    ASSERT_TRUE(video);
+    UIViewAnimation::setAnimationsEnabled(true);
+    const auto animationsOff = qScopeGuard([] { UIViewAnimation::setAnimationsEnabled(false); });
+    auto screen = std::make_shared<MediaViewController>();
+    screen->data = std::make_pair(std::optional<Post>(video), false);
+    navigation->pushViewController(screen, true);
+    Platform::DateFormatEnvironment::advance(std::chrono::milliseconds(64));
+    settle();
+    ASSERT_EQ(navigation->topViewController(), screen);
+    EXPECT_GT(screen->scrollView()->viewport()->width(), 200) << "the screen has its size";
+    EXPECT_EQ(screen->mediaImageView()->geometry(), screen->scrollView()->viewport()->rect());
+    Platform::DateFormatEnvironment::advance(std::chrono::milliseconds(1000));
+    settle();
 }
 
 // Opened without a post: the banner, and back to the opener.

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -13,6 +15,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -94,10 +97,24 @@ bool pipeWireAnswers()
     if (std::size_t(path.size()) >= sizeof address.sun_path)
         return false;
     std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Asked as the program starts, on the main thread: a server that takes no connections (its queue of waiting
+    // ones full) would hold a blocking connect for as long as it is stuck. Without blocking, a full queue is asked
+    // again for a moment, and a server still stuck then counts as none.
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket < 0)
         return false;
-    const bool answers = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    constexpr auto patience = std::chrono::milliseconds(200);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    bool answers = false;
+    while (true) {
+        if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
+            answers = true;
+            break;
+        }
+        if ((errno != EAGAIN && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ::close(socket);
     return answers;
 }

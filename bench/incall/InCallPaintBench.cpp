@@ -161,6 +161,16 @@ double threadCpuMs()
     return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
+// A camera's pictures in one colour, handed on in planes.
+Source planarSource(QSize size, const QColor &base)
+{
+    Source source;
+    source.frames = makeFrames(size, base);
+    source.base = base;
+    source.planar = true;
+    return source;
+}
+
 // Advances both sources at 15 fps for `milliseconds`, with `shown` telling after each step whether the previous frame
 // reached the screen; answers the main thread's CPU time.
 double run(Source &remote, Source &own, int milliseconds, const std::function<bool()> &shown, int &missed)
@@ -196,8 +206,8 @@ int main(int argc, char **argv)
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     UIViewAnimation::setAnimationsEnabled(false);
 
-    Source remote{makeFrames(QSize(640, 480), QColor(0x2e, 0x7d, 0x32)), QColor(0x2e, 0x7d, 0x32), true};
-    Source own{makeFrames(QSize(480, 640), QColor(0xc6, 0x6a, 0x1c)), QColor(0xc6, 0x6a, 0x1c), true};
+    Source remote = planarSource(QSize(640, 480), QColor(0x2e, 0x7d, 0x32));
+    Source own = planarSource(QSize(480, 640), QColor(0xc6, 0x6a, 0x1c));
     auto client = std::make_shared<BenchClient>();
     client->remote = &remote;
     client->own = &own;

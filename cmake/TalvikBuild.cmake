@@ -12,6 +12,12 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic)
+# The tree builds without a warning; the build that runs the tests fails on a new one, so that none is let in unseen.
+# Other libraries' headers are included as system headers, whose warnings the compiler keeps to itself.
+option(TALVIK_WARNINGS_AS_ERRORS "Fail the build on a compiler warning" OFF)
+if(TALVIK_WARNINGS_AS_ERRORS)
+  add_compile_options(-Werror)
+endif()
 
 # Each target's sources are compiled in batches, one translation unit per batch: the Qt, standard-library and project
 # headers a file includes are parsed, and their inline functions compiled, once per batch instead of once per file,

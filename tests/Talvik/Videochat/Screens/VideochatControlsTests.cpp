@@ -129,6 +129,47 @@ TEST_F(VideochatScreen, MuteFromEitherWindowShowsInTheOther)
     }
 }
 
+// A press changes the toggles' captions ("Mute Audio" to "Unmute Audio", "Camera Off" to "Camera On"), which may
+// take more lines than before: no control moves, so that the next click at the same place lands on a control again.
+TEST_F(VideochatScreen, NoPressMovesAControl)
+{
+    const struct {
+        double scale;
+        QSize window;
+    } cases[] = {{2.0, QSize(700, 751)}, {2.0, QSize(360, 640)}, {1.0, TestScreenshots::screenSize()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.scale) + " in " + std::to_string(c.window.width()) + "x"
+                     + std::to_string(c.window.height()));
+        UIFont::setFontScale(c.scale);
+        UIScreen::main().resize(c.window);
+        open(transferFor(false));
+        QWidget *root = screen->view();
+        const std::initializer_list<QAbstractButton *> buttons{screen->toggleAudioButton, screen->toggleVideoButton,
+                                                               screen->flipCameraButton, screen->endCallButton};
+        const auto centres = [&] {
+            screen->layoutIfNeeded();
+            std::vector<QPoint> at;
+            for (QAbstractButton *button : buttons)
+                at.push_back(button->mapTo(root, button->rect().center()));
+            return at;
+        };
+        const auto before = centres();
+        for (QAbstractButton *pressed : {screen->toggleAudioButton, screen->toggleVideoButton,
+                                         screen->toggleAudioButton, screen->toggleVideoButton}) {
+            const QString caption = pressed == screen->toggleAudioButton ? screen->toggleAudioLabel->text()
+                                                                         : screen->toggleVideoLabel->text();
+            SCOPED_TRACE("after " + caption.toStdString());
+            pressed->click();
+            settle();
+            EXPECT_EQ(centres(), before);
+        }
+        EXPECT_EQ(screen->toggleAudioLabel->text(), QStringLiteral("Mute Audio")) << "pressed twice";
+        TearDown();
+        SetUp();
+    }
+    UIFont::setFontScale(1.0);
+}
+
 // The controls step aside 5 s after the screen appears and come back with the mouse, and stay while the keyboard is
 // on them.
 TEST_F(VideochatScreen, ControlBarHidesAndComesBack)

@@ -197,6 +197,13 @@ public:
         delegate->subscriberDidConnect(*delegate->subscriber);
         settle();
     }
+    // A picture of the tablet's camera, announced as the client does.
+    void tabletShows(const QColor &colour)
+    {
+        std::static_pointer_cast<FakeVideoClient::Subscriber>(delegate->subscriber)
+            ->show(picture(colour, QSize(640, 480)));
+        settle();
+    }
     void signal(const QString &status)
     {
         delegate->sessionReceivedSignal(*session, OpenTokDelegate::SIGNAL_ARCHIVE_STATUS, tablet,

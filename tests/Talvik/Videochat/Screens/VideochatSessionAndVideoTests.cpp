@@ -26,7 +26,12 @@ TEST_F(VideochatScreen, SessionEventsTable)
         settle();
     };
     const std::vector<Case> cases{
-        {"the tablet's picture arrives", true, [](VideochatScreen &t) { t.subscribeTablet(true); }, false, 1, false},
+        {"the tablet's picture arrives", true,
+         [](VideochatScreen &t) {
+             t.subscribeTablet(true);
+             t.tabletShows(Qt::green);
+         },
+         false, 1, false},
         {"the tablet sends no picture", true, [](VideochatScreen &t) { t.subscribeTablet(false); }, true, 1, false},
         {"the tablet switches its camera off", true,
          [](VideochatScreen &t) {
@@ -38,9 +43,11 @@ TEST_F(VideochatScreen, SessionEventsTable)
         {"and on again", false,
          [](VideochatScreen &t) {
              t.subscribeTablet(true);
+             t.tabletShows(Qt::green);
              t.delegate->subscriberVideoDisabled(*t.delegate->subscriber, 1);
              t.delegate->subscriberVideoEnabled(*t.delegate->subscriber, 1);
              settle();
+             t.tabletShows(Qt::blue);
          },
          false, 1, false},
         {"a placed call's new stream, twice", false,
@@ -111,6 +118,7 @@ TEST_F(VideochatScreen, SessionEventsTable)
         {"the tablet's picture may cut out", true,
          [](VideochatScreen &t) {
              t.subscribeTablet();
+             t.tabletShows(Qt::green);
              t.delegate->subscriberVideoDisableWarning(*t.delegate->subscriber);
              settle();
          },
@@ -186,6 +194,50 @@ TEST_F(VideochatScreen, VideoSizesAndDragging)
     EXPECT_EQ(screen->publisherView->size(), QSize(130, 90));
     EXPECT_EQ(screen->remoteVideoView->size(), QSize(520, 390));
     EXPECT_EQ(own->geometry().bottomRight() + QPoint(1, 1), QPoint(844 - 8, 390 - 8)) << "still inside";
+}
+
+// The other side's photo and name show until their first picture has come, and until the first after they switched
+// their camera off and on: the call goes from them to the picture at once, never through black.
+TEST_F(VideochatScreen, FromThePlaceholderToThePictureWithoutBlack)
+{
+    open(transferFor(true));
+    QWidget *root = screen->view();
+    const auto shown = [&] {
+        screen->layoutIfNeeded();
+        // Inside the other side's picture, beside their photo and name.
+        const QPoint inside = screen->subscriberView->geometry().topLeft() + QPoint(20, 20);
+        return root->grab().toImage().pixelColor(inside * root->devicePixelRatioF());
+    };
+    const QColor placeholder = screen->noVideoView->palette().color(QPalette::Window);
+    ASSERT_NE(placeholder, QColor(Qt::black));
+    const struct {
+        const char *what;
+        std::function<void()> event;
+        QColor seen;
+    } steps[] = {
+        {"the call's screen opens", [] {}, placeholder},
+        {"the tablet's stream connects, with video", [&] { subscribeTablet(true); }, placeholder},
+        {"its first picture", [&] { tabletShows(Qt::green); }, QColor(Qt::green)},
+        {"the tablet switches its camera off",
+         [&] {
+             delegate->subscriberVideoDisabled(*delegate->subscriber, 1);
+             settle();
+         },
+         placeholder},
+        {"and on",
+         [&] {
+             delegate->subscriberVideoEnabled(*delegate->subscriber, 1);
+             settle();
+         },
+         placeholder},
+        {"its next picture", [&] { tabletShows(Qt::blue); }, QColor(Qt::blue)},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.event();
+        EXPECT_EQ(shown().name().toStdString(), step.seen.name().toStdString());
+        EXPECT_EQ(screen->noVideoView->isVisible(), step.seen == placeholder);
+    }
 }
 
 // Each video shows a picture as soon as the client announces it, with the clock standing still (no timer looks for

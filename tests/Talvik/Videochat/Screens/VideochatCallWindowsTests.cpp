@@ -186,16 +186,19 @@ TEST_F(VideochatScreen, TheCallsWindowsStayWhereThePersonPutsThem)
     const auto frames = [&] {
         return std::array<QRect, 3>{main->frameGeometry(), callWindow->frameGeometry(), onTop.frameGeometry()};
     };
-    // Until the window manager and the app have done with a change: nothing moves for a while.
+    // Until the window manager and the app have done with a change: nothing moves for a while. Windows that never
+    // keep still fail the test: what it checks next would hold only by chance.
     const auto waitForStillness = [&] {
         auto last = frames();
-        waitUntil(
+        EXPECT_TRUE(waitUntil(
             [&] {
                 waitUntil([] { return false; }, 250ms);
                 const auto now = frames();
                 return std::exchange(last, now) == now;
             },
-            10s);
+            10s))
+            << "the windows never kept still: main " << frameText(last[0]).toStdString() << ", call "
+            << frameText(last[1]).toStdString() << ", on top " << frameText(last[2]).toStdString();
     };
     waitForStillness();
     const QRect mainAt = main->frameGeometry();

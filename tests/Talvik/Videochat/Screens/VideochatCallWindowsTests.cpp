@@ -1,3 +1,5 @@
+#include "Platform/UI/UITabBarController.h"
+#include "Platform/UI/UIWindowPlacement.h"
 #include "tests/Talvik/Videochat/Screens/VideochatScreenFixture.h"
 
 namespace {
@@ -131,10 +133,10 @@ void runCallWindowsOnScreen(const char *childVariable)
 } // namespace
 
 // On a screen of 1280x1024 with the main window at the left, in the middle or at the right, at text size 1.0 and
-// 2.0: the call's window first shows clear of the main window, and the call window kept on top covers none of its
-// controls; after the person makes the call's window larger, maximises it, and presses Mute in either window, the
-// app has moved, shrunk or un-maximised no window, and the call window kept on top has placed itself again, over
-// none of the controls. Pictures of the screen after the resize and the maximise.
+// 2.0: the call's window first shows clear of the main window, and the call window kept on top covers none of either
+// window's controls; after the person makes the call's window larger, maximises it, and presses Mute in either
+// window, the app has moved, shrunk or un-maximised no window, and the call window kept on top has placed itself
+// again, over none of the controls. Pictures of the screen as first shown, after the resize and the maximise.
 TEST_F(VideochatScreen, TheCallsWindowsStayWhereThePersonPutsThem)
 {
     const char *const childVariable = "TALVIK_CALL_WINDOWS_CHILD";
@@ -152,7 +154,15 @@ TEST_F(VideochatScreen, TheCallsWindowsStayWhereThePersonPutsThem)
     Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
 
     QWidget *main = UIScreen::main().widget();
-    show(std::make_shared<UIViewController>());
+    // The main window shows its tabs, as the app's does.
+    auto tabs = std::make_shared<UITabBarController>();
+    std::vector<UIViewController::Ptr> pages;
+    for (const char *title : {"Feed", "Tidewell", "Contacts", "Games", "Settings"}) {
+        pages.push_back(std::make_shared<UIViewController>());
+        pages.back()->tabBarItem().setTitle(QString::fromLatin1(title));
+    }
+    tabs->setViewControllers(pages);
+    show(tabs);
     // The window manager may still be starting: a window shown before it took the display is shown again.
     const auto framed = [&] { return main->frameGeometry() != main->geometry(); };
     for (int tries = 0; tries < 10 && !waitUntil(framed, 2s); ++tries) {
@@ -223,6 +233,12 @@ TEST_F(VideochatScreen, TheCallsWindowsStayWhereThePersonPutsThem)
             const QRect at(control->mapToGlobal(QPoint()), control->size());
             EXPECT_FALSE(at.intersects(now[2])) << trace << ": covers the control at " << frameText(at).toStdString();
         }
+        // Nor any of the main window's: its title bar and its tabs.
+        const QList<QRect> mainControls = UIWindowPlacement::windowOf(main).controls;
+        ASSERT_GE(mainControls.size(), 1 + 5) << trace;
+        for (const QRect &at : mainControls)
+            EXPECT_FALSE(at.intersects(now[2]))
+                << trace << ": covers the main window's control at " << frameText(at).toStdString();
     };
     const auto shoot = [&](const QString &what) {
         const QString path =
@@ -251,6 +267,7 @@ TEST_F(VideochatScreen, TheCallsWindowsStayWhereThePersonPutsThem)
             EXPECT_EQ(callWindow->size(), VideochatStoryboard::windowSize);
         }
         expectControlsClear("first shown");
+        shoot(QStringLiteral("first"));
         pressMute();
         expectControlsClear("first shown, after Mute");
     }

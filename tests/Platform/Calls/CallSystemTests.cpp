@@ -65,6 +65,23 @@ protected:
         return uuid;
     }
 
+    struct CallSizes {
+        QUuid uuid;
+        QSize ringing;
+        QSize inCall;
+    };
+    // A call rings in the call window and is answered: the window's frame size each time.
+    CallSizes ringAndAnswer(const QWidget &window)
+    {
+        CallSizes sizes{report("Ingrid Halvorsen"), {}, {}};
+        QCoreApplication::processEvents();
+        sizes.ringing = window.frameGeometry().size();
+        EXPECT_TRUE(system.answer(sizes.uuid));
+        QCoreApplication::processEvents();
+        sizes.inCall = window.frameGeometry().size();
+        return sizes;
+    }
+
     Platform::FakeCallSystem system;
     RecordingDelegate delegate;
 };
@@ -226,12 +243,7 @@ TEST_F(CallSystemTest, TheCallWindowPlacesOnlyItselfWhereverTheAppsWindowsStand)
     for (const double scale : {1.0, 2.0}) {
         UIFont::setFontScale(scale);
         Platform::CallWindow window(system);
-        const QUuid uuid = report("Ingrid Halvorsen");
-        QCoreApplication::processEvents();
-        const QSize ringing = window.frameGeometry().size();
-        ASSERT_TRUE(system.answer(uuid));
-        QCoreApplication::processEvents();
-        const QSize inCall = window.frameGeometry().size();
+        const auto [uuid, ringing, inCall] = ringAndAnswer(window);
         const QSize least = QSize(qRound(320 + 40 * (scale - 1)), qRound(480 + 160 * (scale - 1))) + border;
         // The call screen's bar along the bottom, and the title bar: the rest of the window is the picture.
         const int bar = qRound(150 * scale);
@@ -314,7 +326,7 @@ TEST_F(CallSystemTest, TheCallWindowCoversNoControlOfAMainWindowInTheMiddle)
     picture->setMinimumHeight(400);
     column->addWidget(picture, 1);
     auto *tabs = new QHBoxLayout;
-    for (const char *tab : {"Feed", "Tidewell", "Contacts", "Games", "Settings"}) {
+    for (const char *tab : {"Feed", "Home", "Contacts", "Games", "Settings"}) {
         auto *button = new QToolButton(&main);
         button->setText(QString::fromLatin1(tab));
         tabs->addWidget(button);
@@ -325,12 +337,7 @@ TEST_F(CallSystemTest, TheCallWindowCoversNoControlOfAMainWindowInTheMiddle)
     const QSize border = UIWindow::frameOnDesktop(&main).size() - main.size();
 
     Platform::CallWindow window(system);
-    const QUuid uuid = report("Ingrid Halvorsen");
-    QCoreApplication::processEvents();
-    const QSize ringing = window.frameGeometry().size();
-    ASSERT_TRUE(system.answer(uuid));
-    QCoreApplication::processEvents();
-    const QSize inCall = window.frameGeometry().size();
+    const auto [uuid, ringing, inCall] = ringAndAnswer(window);
     // A screen of 1280x1024, or smaller where the call window is smaller than it is here with the desktop's fonts, so
     // that the room beside and below the main window is too small for it.
     const QSize smallest = ringing.boundedTo(inCall);

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Configuration.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIWindow.h"
+#include "Platform/UI/UIWindowPlacement.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -84,11 +85,6 @@ private:
 RoundButton *roundButton(const QString &text, const char *colour, QWidget *parent)
 {
     return new RoundButton(text, QColor(QLatin1String(colour)), parent);
-}
-
-qint64 areaOf(const QRect &rect)
-{
-    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
 }
 
 // The app's own window of a call or other feature, beside its main one.
@@ -294,9 +290,7 @@ bool CallWindow::eventFilter(QObject *watched, QEvent *event)
          || type == QEvent::DynamicPropertyChange)
         && watched != this && watched->isWidgetType() && isVisible()) {
         auto *window = static_cast<QWidget *>(watched);
-        const bool appWindow =
-            window->isWindow() && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog);
-        if (appWindow
+        if (window->isWindow() && UIWindowPlacement::isProgramWindow(window)
             && (type != QEvent::DynamicPropertyChange
                 || static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName()
                        == UIWindow::coverableAreaProperty()))
@@ -324,18 +318,12 @@ void CallWindow::placeApart()
     for (auto it = windows.rbegin(); it != windows.rend() && !appWindow; ++it)
         if (QWidget *shown = (*it)->widget(); shown && shown->isVisible() && !shown->isMinimized())
             appWindow = shown;
-    QRect appOpen;
-    if (appWindow)
-        for (const auto &window : windows)
-            if (window->widget() == appWindow)
-                if (const QRect open = window->coverableArea(); !open.isEmpty())
-                    appOpen = QRect(appWindow->mapToGlobal(open.topLeft()), open.size());
-    QList<QRect> others;
+    QList<UIWindowPlacement::Window> others;
     const QWidget *main = nullptr;
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window != this && window != appWindow && window->isVisible() && !window->isMinimized()
-            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog)) {
-            others << UIWindow::frameOnDesktop(window);
+            && UIWindowPlacement::isProgramWindow(window)) {
+            others << UIWindowPlacement::windowOf(window);
             if (!isDesktopWindow(window) && !main)
                 main = window;
         }
@@ -349,65 +337,65 @@ void CallWindow::placeApart()
     const bool placedBefore = testAttribute(Qt::WA_Moved) && screen->availableGeometry().intersects(own);
     if (!placedBefore)
         own.moveTopLeft(QPoint(screen->availableGeometry().right() + 1, screen->availableGeometry().top()));
-    const QRect app = appWindow ? UIWindow::frameOnDesktop(appWindow) : QRect();
-    const QRect placed = placedApart(screen->availableGeometry(), own, app, appOpen, others);
+    const UIWindowPlacement::Window app =
+        appWindow ? UIWindowPlacement::windowOf(appWindow) : UIWindowPlacement::Window();
+    const QRect placed = placedApart(screen->availableGeometry(), own, app, others);
     if (!placedBefore || placed.topLeft() != frameGeometry().topLeft())
         move(placed.topLeft());
 }
 
-QRect CallWindow::placedApart(const QRect &area, const QRect &own, const QRect &appWindow, const QRect &appOpen,
-                              const QList<QRect> &others)
+QRect CallWindow::placedApart(const QRect &area, const QRect &own, const UIWindowPlacement::Window &appWindow,
+                              const QList<UIWindowPlacement::Window> &others)
 {
+    using UIWindowPlacement::covered;
     const QSize size = own.size();
-    const auto within = [&](int x, int y) {
-        return QRect(QPoint(std::max(area.left(), std::min(x, area.right() - size.width() + 1)),
-                            std::max(area.top(), std::min(y, area.bottom() - size.height() + 1))),
-                     size);
-    };
-    const auto overOthers = [&](const QRect &at) {
-        qint64 sum = 0;
-        for (const QRect &other : others)
-            sum += areaOf(at.intersected(other));
-        return sum;
-    };
-    const QRect open = appOpen.intersected(appWindow);
-    const auto overControls = [&](const QRect &at) {
-        return areaOf(at.intersected(appWindow)) - areaOf(at.intersected(open));
-    };
-    // Where it stands, the screen's edges, and against each window's edges.
+    const auto within = [&](int x, int y) { return UIWindowPlacement::within(area, QPoint(x, y), size); };
+    QList<QRect> frames;
+    QList<QRect> controls = appWindow.controls;
+    for (const UIWindowPlacement::Window &other : others) {
+        frames << other.frame;
+        controls << other.controls;
+    }
+    const QRect open = appWindow.open.intersected(appWindow.frame);
+    // Where it stands, the screen's edges, and against each window's and each control's edges.
     QList<int> xs{own.left(), area.left(), area.right() - size.width() + 1};
     QList<int> ys{own.top(), area.top(), area.bottom() - size.height() + 1};
-    QList<QRect> edges = others;
-    edges << appWindow << open;
+    QList<QRect> edges = frames + controls;
+    edges << appWindow.frame << open;
     for (const QRect &edge : std::as_const(edges)) {
         if (edge.isEmpty())
             continue;
         xs << edge.left() - size.width() << edge.right() + 1 << edge.left() << edge.right() - size.width() + 1;
         ys << edge.top() - size.height() << edge.bottom() + 1 << edge.top() << edge.bottom() - size.height() + 1;
     }
+    for (QList<int> *list : {&xs, &ys}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
     QList<QRect> places;
     for (const int x : std::as_const(xs))
         for (const int y : std::as_const(ys))
             places << within(x, y);
     const auto distance = [](const QRect &a, const QRect &b) { return (a.topLeft() - b.topLeft()).manhattanLength(); };
+    const auto score = [&](const QRect &at) { return std::pair(covered(at, frames), distance(at, own)); };
 
-    // Clear of the app's window: covering least of the others, nearest where it stands.
+    // Clear of the app's call window and of every control: covering least of the other windows, nearest where it
+    // stands.
     std::optional<QRect> clear;
     for (const QRect &at : std::as_const(places))
-        if (!at.intersects(appWindow)
-            && (!clear
-                || std::pair(overOthers(at), distance(at, own)) < std::pair(overOthers(*clear), distance(*clear, own))))
+        if (!at.intersects(appWindow.frame) && covered(at, controls) == 0 && (!clear || score(at) < score(*clear)))
             clear = at;
     if (clear)
         return *clear;
-    // Over the top left of the picture, where it fits there.
-    if (const QRect top = within(open.left(), open.top()); !open.isEmpty() && overControls(top) == 0)
+    // Over the top left of the call's picture, where it covers no control there.
+    if (const QRect top = within(open.left(), open.top()); !open.isEmpty() && covered(top, controls) == 0)
         return top;
-    // Covering least of the window's controls, then of the others.
+    // Covering least of the controls, then of the other windows, nearest the call's picture.
+    const QRect near = open.isEmpty() ? appWindow.frame : open;
     QRect best = places.front();
     for (const QRect &at : std::as_const(places))
-        if (std::tuple(overControls(at), overOthers(at), distance(at, open.isEmpty() ? appWindow : open))
-            < std::tuple(overControls(best), overOthers(best), distance(best, open.isEmpty() ? appWindow : open)))
+        if (std::tuple(covered(at, controls), covered(at, frames), distance(at, near))
+            < std::tuple(covered(best, controls), covered(best, frames), distance(best, near)))
             best = at;
     return best;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/UI/UIWindowPlacement.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -44,12 +46,12 @@ public:
     const Ringtone &ringtone() const { return *ring; }
 
     // Where this window (now at `own`, frames on the desktop) goes within `area`; it places only itself. Clear of
-    // `appWindow` (the app's call window) where it can be, covering as little of `others` (the app's other windows)
-    // as it can, and where it stands when that does as well as anywhere. Where nothing is clear of the app's window,
-    // over the top left of `appOpen`, the part of that window that shows no control; where it does not fit there,
-    // where it covers least of the window's controls.
-    static QRect placedApart(const QRect &area, const QRect &own, const QRect &appWindow, const QRect &appOpen = {},
-                             const QList<QRect> &others = {});
+    // `appWindow` (the app's call window) and of every window's controls where it can be, covering as little of
+    // `others` (the app's other windows) as it can, and where it stands when that does as well as anywhere. Where
+    // nothing is clear of the app's window, over the top left of its open part (the call's picture) where that
+    // covers no control; else where it covers least of the windows' controls.
+    static QRect placedApart(const QRect &area, const QRect &own, const UIWindowPlacement::Window &appWindow,
+                             const QList<UIWindowPlacement::Window> &others = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

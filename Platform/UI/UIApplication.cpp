@@ -8,6 +8,7 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIScreenFit.h"
 #include "Platform/UI/UIWindow.h"
+#include "Platform/UI/UIWindowPlacement.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -142,11 +143,6 @@ private:
     std::function<void()> gone;
 };
 
-bool isProgramWindow(const QWidget *window)
-{
-    return window->windowType() == Qt::Window || window->windowType() == Qt::Dialog;
-}
-
 } // namespace
 
 void UIApplication::quitIfNoWindowIsLeft()
@@ -159,7 +155,7 @@ void UIApplication::quitIfNoWindowIsLeft()
         if (!running || !mainWindowClosed || terminated)
             return;
         for (const QWidget *window : QApplication::topLevelWidgets())
-            if (window->isVisible() && isProgramWindow(window))
+            if (window->isVisible() && UIWindowPlacement::isProgramWindow(window))
                 return;
         QCoreApplication::quit();
     });

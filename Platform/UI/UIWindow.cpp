@@ -4,6 +4,7 @@
 #include "Platform/UI/UIScreen.h"
 #include "Platform/UI/UIScreenFit.h"
 #include "Platform/UI/UIViewController.h"
+#include "Platform/UI/UIWindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -275,17 +276,9 @@ QRect UIWindow::frameOnDesktop(const QWidget *window)
 QRect UIWindow::placedClearOf(const QRect &area, const QSize &frame, const QSize &minimum, const QList<QRect> &others)
 {
     const auto within = [&](const QPoint &wanted, const QSize &size) {
-        return QRect(QPoint(std::max(area.left(), std::min(wanted.x(), area.right() - size.width() + 1)),
-                            std::max(area.top(), std::min(wanted.y(), area.bottom() - size.height() + 1))),
-                     size);
+        return UIWindowPlacement::within(area, wanted, size);
     };
-    const auto covered = [&](const QRect &at) {
-        qint64 sum = 0;
-        for (const QRect &other : others)
-            if (const QRect both = at.intersected(other); !both.isEmpty())
-                sum += qint64(both.width()) * both.height();
-        return sum;
-    };
+    const auto covered = [&](const QRect &at) { return UIWindowPlacement::covered(at, others); };
     // Beside each window, level with it (right, left, below, above), then in the corners.
     const auto places = [&](const QSize &size) {
         QList<QRect> out;
@@ -327,9 +320,7 @@ QRect UIWindow::placedClearOf(const QRect &area, const QSize &frame, const QSize
             at.setX(room.right() - size.width() + 1);
         if (room.bottom() < used.top())
             at.setY(room.bottom() - size.height() + 1);
-        const QRect placed(QPoint(std::max(room.left(), std::min(at.x(), room.right() - size.width() + 1)),
-                                  std::max(room.top(), std::min(at.y(), room.bottom() - size.height() + 1))),
-                           size);
+        const QRect placed = UIWindowPlacement::within(room, at, size);
         if (!best || qint64(size.width()) * size.height() > qint64(best->width()) * best->height())
             best = placed;
     }
@@ -358,8 +349,7 @@ void UIWindow::placeBeforeFirstShow()
     QList<QRect> others;
     for (const QWidget *window : QApplication::topLevelWidgets())
         if (window != host && window->isVisible() && !window->isMinimized()
-            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog)
-            && !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            && UIWindowPlacement::isProgramWindow(window) && !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             others << frameOnDesktop(window);
     if (others.isEmpty())
         return;

@@ -52,11 +52,6 @@ QString capitalised(const QString &game)
 
 } // namespace
 
-bool GameSubjectHandeleable::isInCall() const
-{
-    return AppFeatures::shared().videochat->isInCall();
-}
-
 bool GameSubjectHandeleable::isCallUnderWay() const
 {
     return AppFeatures::shared().videochat->isCallUnderWay();
@@ -116,7 +111,7 @@ void GameSubjectHandeleable::subjectGameRoomInviteDismiss(const Notification &no
 void GameSubjectHandeleable::subjectGameRoomWaiting(const Notification &notification)
 {
     const auto waiting = payload<GameRoomWaitingPushModel>(notification, PushSubject(PushSubject::gameRoomWaiting));
-    if (!waiting || isInCall())
+    if (!waiting || isCallUnderWay())
         return;
     if (isApplicationActive())
         handleGamePushActionForActiveState(waiting->room, PushSubject(PushSubject::gameRoomWaiting));
@@ -132,7 +127,7 @@ void GameSubjectHandeleable::subjectGameRoomEnded(const Notification &notificati
     Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::gameRoomEnded(), ended->room);
     // An invitation to a room that is over can no longer be taken up.
     Store::Games::removeGameInvite(ended->room);
-    if (ended->silent.value_or(false) || isInCall()) {
+    if (ended->silent.value_or(false) || isCallUnderWay()) {
         refreshGamesCache();
         return;
     }
@@ -148,7 +143,7 @@ void GameSubjectHandeleable::subjectGameDeclined(const Notification &notificatio
         payload<GameRoomInviteDeclinedPushModel>(notification, PushSubject(PushSubject::gameRoomInviteDeclined));
     if (!declined)
         return;
-    if (declined->silent.value_or(false) || isInCall()) {
+    if (declined->silent.value_or(false) || isCallUnderWay()) {
         refreshGamesCache();
         return;
     }

@@ -33,9 +33,8 @@ public:
     static QString alertMessage(const Room &room, PushSubject subject);
 
 protected:
-    // The call feature's answers: a call is up with the other side connected; a call answered or placed here is
-    // under way, connected or not.
-    virtual bool isInCall() const;
+    // The call feature's answer: a call answered or placed here is under way, its media connected or not. The games
+    // say nothing during it; what came is there after the call.
     virtual bool isCallUnderWay() const;
     virtual bool isApplicationActive() const;
     // The "View"/"Close" alert over the whole app.

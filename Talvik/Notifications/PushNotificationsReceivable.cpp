@@ -89,11 +89,26 @@ void tellContentsWaiter(const std::weak_ptr<ContentsWaiter> &waiter, PushNotific
     std::exchange(waiting->tell, {})(fetched);
 }
 
+bool gamePushDuringCall(const Notification &notification)
+{
+    const std::optional<PushSubject> subject = notification.pushSubject();
+    if (!subject)
+        return false;
+    switch (subject->value) {
+    case PushSubject::gameRoomInvite:
+    case PushSubject::gameRoomInviteDismiss:
+    case PushSubject::gameRoomEnded:
+    case PushSubject::gameRoomInviteDeclined:
+    case PushSubject::gameRoomWaiting:
+        return AppFeatures::shared().videochat->isCallUnderWay();
+    default:
+        return false;
+    }
+}
+
 // A push that only brings what the app shows up to date (a relative who joined, changed linked accounts, the nightly
 // media) acts on receipt also while the app is not in use: nothing of it waits for the person, and its notice, if it
-// has one, may never be opened. So does a game invitation while a call is under way, its media connected or still
-// connecting: the person is in the call's window, which is the app's own, not away. The games keep it for after a
-// connected call without a word, and show it as they do in the app otherwise.
+// has one, may never be opened. So does a game's push during a call: the person is in the call's window, not away.
 bool actsOnReceipt(const Notification &notification)
 {
     const std::optional<PushSubject> subject = notification.pushSubject();
@@ -106,10 +121,8 @@ bool actsOnReceipt(const Notification &notification)
     case PushSubject::feedUpdated:
     case PushSubject::integrationUpdated:
         return true;
-    case PushSubject::gameRoomInvite:
-        return AppFeatures::shared().videochat->isCallUnderWay();
     default:
-        return false;
+        return gamePushDuringCall(notification);
     }
 }
 
@@ -119,6 +132,11 @@ QString subjectForLog(const std::optional<QString> &subject)
 }
 
 } // namespace
+
+bool PushNotificationsReceivable::isGamePushDuringCall(const QVariantMap &payload)
+{
+    return gamePushDuringCall(Notification::fromPushPayload(payload));
+}
 
 bool PushNotificationsReceivable::hasSession() const
 {

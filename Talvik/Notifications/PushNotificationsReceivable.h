@@ -30,6 +30,10 @@ public:
 
     // Forgets which tags the account logged in now has handled; each account starts with none.
     static void forgetHandledTags();
+    // A game's push while a call is under way, its media connected or still connecting: the person is in the call's
+    // window, the app's own, not away, and the games say nothing during a call, on screen or on the desktop. It is
+    // taken in at once, as while the app is in use; what it brings is there after the call.
+    static bool isGamePushDuringCall(const QVariantMap &payload);
 
 protected:
     virtual bool hasSession() const;

@@ -185,7 +185,7 @@ void PushService::resendRefusedTokens()
 
 void PushService::received(const QString &channel, const QVariantMap &payload)
 {
-    if (channel != QStringLiteral("alert") || isApplicationActive()) {
+    if (channel != QStringLiteral("alert") || isApplicationActive() || isGamePushDuringCall(payload)) {
         handle(payload, Entry::received);
         return;
     }

@@ -77,6 +77,15 @@ UIImage callIcon(const UIImage &image)
     return UIImage(image.toIcon(), QSize(callButtonSide, callButtonSide));
 }
 
+void styleCaption(StyledLabel *caption)
+{
+    caption->setTextStyle(QStringLiteral("Caption1"));
+    caption->setTextColor(Qt::white);
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    caption->setNumberOfLines(0);
+    caption->setWordWrap(true);
+}
+
 // A round call button with its caption below it.
 QWidget *callControl(UIButton *button, StyledLabel *caption, QWidget *parent)
 {
@@ -88,11 +97,7 @@ QWidget *callControl(UIButton *button, StyledLabel *caption, QWidget *parent)
     button->setFixedSize(callButtonSide, callButtonSide);
     layout->addWidget(button, 0, Qt::AlignHCenter);
     caption->setParent(column);
-    caption->setTextStyle(QStringLiteral("Caption1"));
-    caption->setTextColor(Qt::white);
-    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    caption->setNumberOfLines(0);
-    caption->setWordWrap(true);
+    styleCaption(caption);
     layout->addWidget(caption);
     column->setMinimumWidth(callButtonSide + 20);
     return column;
@@ -145,6 +150,19 @@ VideochatControls::VideochatControls(QWidget *root)
         controlButtons.push_back(button);
     }
     playTogetherButton->parentWidget()->hide();
+    for (auto [caption, texts] :
+         {std::pair<StyledLabel *, QStringList>{
+              toggleAudioLabel, {LocalizedString::Videochat::audioMute(), LocalizedString::Videochat::audioUnmute()}},
+          {toggleVideoLabel, {LocalizedString::Videochat::cameraOff(), LocalizedString::Videochat::cameraOn()}}}) {
+        std::vector<StyledLabel *> twins;
+        for (const QString &text : texts) {
+            auto *twin = new StyledLabel(text, bar);
+            styleCaption(twin);
+            twin->hide();
+            twins.push_back(twin);
+        }
+        toggleCaptions.push_back({caption, twins});
+    }
 
     bar->gradient(QColor(Qt::black), QPointF(0.5, 1), QColor(Qt::transparent), QPointF(0.5, 0), 0.5f, false);
     flipCameraLabel->setText(LocalizedString::Videochat::flipCamera());
@@ -184,7 +202,18 @@ void VideochatControls::showFlips(bool flips)
 
 void VideochatControls::place(const QRect &bounds, bool hidden)
 {
-    flow(bounds.width() - 2 * controlsMargin);
+    const int width = bounds.width() - 2 * controlsMargin;
+    flow(width);
+    // A toggle's caption is as tall as the tallest of its texts, measured at the narrowest its column may be: a press
+    // that changes the caption then grows neither its row nor the bar, and moves no control.
+    const int spacing = controlGrid->horizontalSpacing();
+    const int columnWidth = std::max(controlWidth, (width - (controlsPerRow - 1) * spacing) / controlsPerRow);
+    for (const auto &[caption, twins] : toggleCaptions) {
+        int tallest = 0;
+        for (const StyledLabel *twin : twins)
+            tallest = std::max(tallest, twin->heightForWidth(columnWidth));
+        caption->setMinimumHeight(tallest);
+    }
     QLayout *shade = bar->layout();
     const int height =
         shade->hasHeightForWidth() ? shade->totalHeightForWidth(bounds.width()) : shade->totalSizeHint().height();

@@ -60,6 +60,8 @@ private:
     std::vector<std::pair<QWidget *, StyledLabel *>> callControls;
     // Each call control's button, in the same order.
     std::vector<QAbstractButton *> controlButtons;
+    // The toggles' captions, each with a hidden twin showing each text it can take, measured for its height.
+    std::vector<std::pair<StyledLabel *, std::vector<StyledLabel *>>> toggleCaptions;
     int controlsPerRow = 0;
     int controlWidth = 0;
 };

@@ -86,6 +86,16 @@ void VideochatVideoViews::showContact(const UserPtr &user)
     contactNameLabel->setText(user ? user->firstName().value_or(QString()) : QString());
 }
 
+void VideochatVideoViews::showRemoteVideo(bool on)
+{
+    if (on && !remoteVideoOn)
+        awaitingRemotePicture = true;
+    remoteVideoOn = on;
+    if (on)
+        refreshFrames();
+    noVideoView->setVisible(!on || awaitingRemotePicture);
+}
+
 void VideochatVideoViews::layout(const QRect &bounds, int ownTop)
 {
     const bool landscape = bounds.width() > bounds.height();
@@ -162,24 +172,31 @@ void VideochatVideoViews::watchFrames()
 }
 
 template <class Stream>
-void VideochatVideoViews::showNewest(Stream &stream, VideoFrameView &view)
+bool VideochatVideoViews::showNewest(Stream &stream, VideoFrameView &view)
 {
     stream.setFrameBox(view.frameBox());
     if (const auto picture = stream.latestPicture()) {
-        if (picture != view.currentPicture())
-            view.showPicture(picture);
-    } else if (const QImage frame = stream.latestFrame();
-               !frame.isNull() && frame.cacheKey() != view.currentFrame().cacheKey()) {
-        view.showFrame(frame);
+        if (picture == view.currentPicture())
+            return false;
+        view.showPicture(picture);
+        return true;
     }
+    const QImage frame = stream.latestFrame();
+    if (frame.isNull() || frame.cacheKey() == view.currentFrame().cacheKey())
+        return false;
+    view.showFrame(frame);
+    return true;
 }
 
 void VideochatVideoViews::refreshFrames()
 {
     watchFrames();
     // The pictures are made at the views' sizes, so that painting scales nothing.
-    if (const auto subscriber = delegate->subscriber)
-        showNewest(*subscriber, *remoteVideoView);
+    if (const auto subscriber = delegate->subscriber;
+        subscriber && showNewest(*subscriber, *remoteVideoView) && awaitingRemotePicture) {
+        awaitingRemotePicture = false;
+        noVideoView->setVisible(!remoteVideoOn);
+    }
     if (const auto own = delegate->publisher(); own && publisherView->isVisible())
         showNewest(*own, *ownVideoView);
 }

@@ -46,6 +46,9 @@ public:
 
     // The other side's photo and first name, shown while their video is off.
     void showContact(const UserPtr &user);
+    // The other side's video on or off. Their photo and name show while it is off and, once it is on, until its
+    // first picture has come: the call goes from them to the picture at once, with no black between.
+    void showRemoteVideo(bool on);
     // Lays the videos out in the window's `bounds`; until the person drags it, the own video sits at the right
     // edge, its top `ownTop` down.
     void layout(const QRect &bounds, int ownTop);
@@ -62,8 +65,9 @@ protected:
 
 private:
     void watchFrames();
+    // Whether it showed a new picture.
     template <class Stream>
-    void showNewest(Stream &stream, VideoFrameView &view);
+    bool showNewest(Stream &stream, VideoFrameView &view);
 
     std::shared_ptr<OpenTokDelegate> delegate;
     QWidget *root;
@@ -71,6 +75,9 @@ private:
     std::optional<QPointF> publisherCenter;
     std::optional<QPointF> dragFrom;
     bool watching = false;
+    bool remoteVideoOn = false;
+    // The other side's video is on, and no picture of it has been shown since.
+    bool awaitingRemotePicture = false;
     std::weak_ptr<Platform::VideoSubscriber> watchedSubscriber;
     std::weak_ptr<Platform::VideoPublisher> watchedPublisher;
 };

@@ -183,7 +183,7 @@ void VideochatViewController::viewDidLoad()
 
     const auto subscriber = delegate->subscriber;
     const auto stream = subscriber ? subscriber->stream() : nullptr;
-    noVideoView->setVisible(!(stream && stream->hasVideo));
+    videos->showRemoteVideo(stream && stream->hasVideo);
 
     startRecordingButton->setVisible(recordingAllowed());
     updateFlipCamera();
@@ -655,7 +655,7 @@ void VideochatViewController::subscriberDidConnectToStream(const std::shared_ptr
             setVideoButtonImage(delegate->isVideoEnabled());
         }
         const auto stream = subscriber ? subscriber->stream() : nullptr;
-        noVideoView->setVisible(!(stream && stream->hasVideo));
+        videos->showRemoteVideo(stream && stream->hasVideo);
         setAudioButtonImage();
     }));
 }
@@ -663,7 +663,7 @@ void VideochatViewController::subscriberDidConnectToStream(const std::shared_ptr
 void VideochatViewController::subscriberVideoEnabled()
 {
     MainQueue::async(Platform::guarded(weak_from_this(), [this] {
-        noVideoView->hide();
+        videos->showRemoteVideo(true);
         if (!transfer->isIncoming)
             return;
         setupPublisherVideoViews();
@@ -702,7 +702,7 @@ void VideochatViewController::switchOnMicrophoneIfUsable()
 
 void VideochatViewController::subscriberVideoDisabled()
 {
-    MainQueue::async(Platform::guarded(weak_from_this(), [this] { noVideoView->show(); }));
+    MainQueue::async(Platform::guarded(weak_from_this(), [this] { videos->showRemoteVideo(false); }));
 }
 
 void VideochatViewController::sessionStreamCreated(const OpenTokSessionStreamCreatedNotification &notification)

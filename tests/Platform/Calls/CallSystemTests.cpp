@@ -3,15 +3,20 @@
 #include "Platform/Calls/Ringtone.h"
 #include "Platform/UI/UIFont.h"
 #include "Platform/UI/UIWindow.h"
+#include "Platform/UI/UIWindowPlacement.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -58,6 +63,23 @@ protected:
         EXPECT_FALSE(done) << "a report completes on a later turn";
         EXPECT_TRUE(waitUntil([&] { return done.has_value(); }));
         return uuid;
+    }
+
+    struct CallSizes {
+        QUuid uuid;
+        QSize ringing;
+        QSize inCall;
+    };
+    // A call rings in the call window and is answered: the window's frame size each time.
+    CallSizes ringAndAnswer(const QWidget &window)
+    {
+        CallSizes sizes{report("Ingrid Halvorsen"), {}, {}};
+        QCoreApplication::processEvents();
+        sizes.ringing = window.frameGeometry().size();
+        EXPECT_TRUE(system.answer(sizes.uuid));
+        QCoreApplication::processEvents();
+        sizes.inCall = window.frameGeometry().size();
+        return sizes;
     }
 
     Platform::FakeCallSystem system;
@@ -191,6 +213,15 @@ QString rectText(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// The app's call window at `frame` as the call window sees it: its picture `open`, controls all around it.
+UIWindowPlacement::Window callWindowAt(const QRect &frame, const QRect &open)
+{
+    UIWindowPlacement::Window window{frame, {}, open};
+    for (const QRect &part : QRegion(frame).subtracted(QRegion(open)))
+        window.controls << part;
+    return window;
+}
+
 // Somewhere within `area` a window of `size` covers none of `window`.
 bool anyPlaceClearOf(const QRect &area, const QSize &size, const QRect &window)
 {
@@ -212,17 +243,18 @@ TEST_F(CallSystemTest, TheCallWindowPlacesOnlyItselfWhereverTheAppsWindowsStand)
     for (const double scale : {1.0, 2.0}) {
         UIFont::setFontScale(scale);
         Platform::CallWindow window(system);
-        const QUuid uuid = report("Ingrid Halvorsen");
-        QCoreApplication::processEvents();
-        const QSize ringing = window.frameGeometry().size();
-        ASSERT_TRUE(system.answer(uuid));
-        QCoreApplication::processEvents();
-        const QSize inCall = window.frameGeometry().size();
+        const auto [uuid, ringing, inCall] = ringAndAnswer(window);
         const QSize least = QSize(qRound(320 + 40 * (scale - 1)), qRound(480 + 160 * (scale - 1))) + border;
         // The call screen's bar along the bottom, and the title bar: the rest of the window is the picture.
         const int bar = qRound(150 * scale);
         for (const auto &[where, mainAt] : {std::pair("left", 0), std::pair("middle", 444), std::pair("right", 888)}) {
             const QRect main(mainAt, 0, 392, 871);
+            // Its title bar and its tab bar.
+            const UIWindowPlacement::Window mainWindow{
+                main,
+                {QRect(main.topLeft(), QSize(main.width(), border.height())),
+                 QRect(main.left(), main.bottom() - qRound(49 * scale), main.width(), qRound(49 * scale) + 1)},
+                {}};
             const QRect first = UIWindow::placedClearOf(area, QSize(800, 600) + border, least, {main});
             const auto trace = QStringLiteral("main %1 at %2: call window first at %3")
                                    .arg(QLatin1String(where))
@@ -250,8 +282,9 @@ TEST_F(CallSystemTest, TheCallWindowPlacesOnlyItselfWhereverTheAppsWindowsStand)
                 for (const QSize &size : {ringing, inCall}) {
                     const auto trace2 = trace + ", " + c.what + " " + rectText(c.app).toStdString() + ", "
                                         + rectText(QRect(QPoint(), size)).toStdString();
+                    const UIWindowPlacement::Window app = callWindowAt(c.app, open);
                     const QRect placed =
-                        Platform::CallWindow::placedApart(area, QRect(QPoint(2000, 0), size), c.app, open, {main});
+                        Platform::CallWindow::placedApart(area, QRect(QPoint(2000, 0), size), app, {mainWindow});
                     EXPECT_EQ(placed.size(), size) << trace2;
                     EXPECT_TRUE(area.contains(placed)) << trace2 << " " << rectText(placed).toStdString();
                     if (anyPlaceClearOf(area, size, c.app)) {
@@ -263,12 +296,89 @@ TEST_F(CallSystemTest, TheCallWindowPlacesOnlyItselfWhereverTheAppsWindowsStand)
                         EXPECT_EQ(placed.top(), open.top()) << trace2;
                     }
                     // Where it stands, clear and covering no more of the main window, it stays.
-                    EXPECT_EQ(Platform::CallWindow::placedApart(area, placed, c.app, open, {main}), placed) << trace2;
+                    EXPECT_EQ(Platform::CallWindow::placedApart(area, placed, app, {mainWindow}), placed) << trace2;
                 }
             }
         }
         system.end(uuid);
     }
+    UIFont::setFontScale(1.0);
+}
+
+// At text size 2.0, with the main window in the middle of a 1280x1024 screen and the app's call window placed beside
+// it, the call window kept on top is wider than the room beside either: it rings, is answered and follows the call's
+// window made larger over none of either window's controls (the main window's title bar, its button and its tabs),
+// over the main window's greeting or picture or the call's picture instead.
+TEST_F(CallSystemTest, TheCallWindowCoversNoControlOfAMainWindowInTheMiddle)
+{
+    UIFont::setFontScale(2.0);
+    QWidget main;
+    main.setWindowFlag(Qt::Window);
+    auto *column = new QVBoxLayout(&main);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch();
+    bar->addWidget(new QPushButton("Edit", &main));
+    column->addLayout(bar);
+    auto *greeting = new QLabel("Good morning, Maren", &main);
+    greeting->setWordWrap(true);
+    column->addWidget(greeting);
+    auto *picture = new QLabel(&main);
+    picture->setMinimumHeight(400);
+    column->addWidget(picture, 1);
+    auto *tabs = new QHBoxLayout;
+    for (const char *tab : {"Feed", "Home", "Contacts", "Games", "Settings"}) {
+        auto *button = new QToolButton(&main);
+        button->setText(QString::fromLatin1(tab));
+        tabs->addWidget(button);
+    }
+    column->addLayout(tabs);
+    main.resize(392, 844);
+    main.show();
+    const QSize border = UIWindow::frameOnDesktop(&main).size() - main.size();
+
+    Platform::CallWindow window(system);
+    const auto [uuid, ringing, inCall] = ringAndAnswer(window);
+    // A screen of 1280x1024, or smaller where the call window is smaller than it is here with the desktop's fonts, so
+    // that the room beside and below the main window is too small for it.
+    const QSize smallest = ringing.boundedTo(inCall);
+    const QRect area(0, 0, std::min(1280, 392 + border.width() + 2 * (smallest.width() - 1)),
+                     std::min(1024, 844 + border.height() + smallest.height() - 1));
+    main.move(area.left() + (area.width() - 392 - border.width()) / 2, area.top());
+    QCoreApplication::processEvents();
+    const UIWindowPlacement::Window mainWindow = UIWindowPlacement::windowOf(&main);
+    // Found: the title bar, the button and the tabs; the greeting and the picture are no controls.
+    ASSERT_EQ(mainWindow.controls.size(), 1 + 1 + 5);
+    for (const QRect &control : mainWindow.controls) {
+        EXPECT_FALSE(control.intersects(QRect(greeting->mapToGlobal(QPoint()), greeting->size())));
+        EXPECT_FALSE(control.intersects(QRect(picture->mapToGlobal(QPoint()), picture->size())));
+    }
+
+    const QSize least = QSize(360, 640) + border;
+    const QRect first = UIWindow::placedClearOf(area, QSize(800, 600) + border, least, {mainWindow.frame});
+    const int callBar = 300;
+    const struct {
+        const char *what;
+        QRect app;
+        QSize size;
+    } cases[] = {
+        {"ringing", {}, ringing},
+        {"answered", first, inCall},
+        {"made larger", QRect(100, 60, 1000, 820), inCall},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIWindowPlacement::Window app =
+            c.app.isEmpty() ? UIWindowPlacement::Window()
+                            : callWindowAt(c.app, QRect(c.app.left(), c.app.top() + border.height(), c.app.width(),
+                                                        c.app.height() - border.height() - callBar));
+        ASSERT_FALSE(anyPlaceClearOf(area, c.size, mainWindow.frame)) << "the screen leaves no room beside the window";
+        const QRect placed = Platform::CallWindow::placedApart(area, QRect(QPoint(2000, 0), c.size), app, {mainWindow});
+        EXPECT_TRUE(area.contains(placed)) << rectText(placed).toStdString();
+        for (const QRect &control : mainWindow.controls + app.controls)
+            EXPECT_FALSE(placed.intersects(control))
+                << rectText(placed).toStdString() << " covers " << rectText(control).toStdString();
+    }
+    system.end(uuid);
     UIFont::setFontScale(1.0);
 }
 

@@ -26,7 +26,6 @@ public:
     std::function<void()> view;
 
 protected:
-    bool isInCall() const override { return call; }
     bool isCallUnderWay() const override { return call || underWay; }
     bool isApplicationActive() const override { return active; }
     void presentGameAlert(const QString &title, const QString &body, std::function<void()> onView) override
@@ -120,6 +119,8 @@ TEST_F(GamePushTest, RoomEventsBySubjectAndState)
         QStringList posted;
         QStringList shown;
         int refreshes;
+        // A call answered here, its media not connected yet.
+        bool underWay = false;
     };
     const Case cases[] = {
         {PushSubject::gameRoomWaiting, R"({"room":"r1"})", true, true, {}, {}, 0},
@@ -151,6 +152,11 @@ TEST_F(GamePushTest, RoomEventsBySubjectAndState)
          {"alert " + title + " | Game over! Ingrid declined to play. Tap to view."},
          0},
         {PushSubject::gameRoomInviteDeclined, R"({"room":"r1"})", false, false, {}, {"open dashboard"}, 0},
+        // From the answer on it is during the call, its media connected or not.
+        {PushSubject::gameRoomWaiting, R"({"room":"r1"})", false, true, {}, {}, 0, true},
+        {PushSubject::gameRoomEnded, R"({"room":"r1"})", false, true, {"gameRoomEnded r1"}, {}, 1, true},
+        {PushSubject::gameRoomEnded, R"({"room":"r1"})", false, false, {"gameRoomEnded r1"}, {}, 1, true},
+        {PushSubject::gameRoomInviteDeclined, R"({"room":"r1"})", false, true, {}, {}, 1, true},
         {PushSubject::gameRoomInviteDismiss, R"({"room":"r1"})", true, true, {"gameInviteDismiss r1"}, {}, 1},
         {PushSubject::gameRoomInviteDismiss, R"({"room":"r1"})", false, false, {"gameInviteDismiss r1"}, {}, 1},
         // Data that does not decode does nothing at all.
@@ -161,11 +167,12 @@ TEST_F(GamePushTest, RoomEventsBySubjectAndState)
     for (const Case &c : cases) {
         const PushSubject subject(c.subject);
         SCOPED_TRACE(qPrintable(rawValue(subject) + " " + (c.data ? c.data : "no data") + (c.call ? " call" : "")
-                                + (c.active ? " active" : " inactive")));
+                                + (c.underWay ? " answered" : "") + (c.active ? " active" : " inactive")));
         posted.clear();
         handler.shown.clear();
         server.clearRequests();
         handler.call = c.call;
+        handler.underWay = c.underWay;
         handler.active = c.active;
         handle(push(rawValue(subject), c.data), subject);
         EXPECT_EQ(posted, c.posted);

@@ -12,6 +12,8 @@
 #include "Talvik/App/AppFeatures.h"
 #include "Talvik/App/Main/TabRootControllers.h"
 #include "Talvik/Contacts/ContactsTableViewController.h"
+#include "Talvik/Games/Games.h"
+#include "Talvik/Games/StoreGames.h"
 #include "Talvik/Notifications/PushService.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/Talvik/Notifications/RecordedBadge.h"
@@ -19,6 +21,7 @@
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
 #include "tests/support/NetworkLog.h"
+#include "tests/support/QuietFeatures.h"
 #include "tests/support/SignedInPushService.h"
 #include "tests/support/Waiting.h"
 
@@ -26,7 +29,9 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QJsonArray>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -268,6 +273,56 @@ TEST_F(PushEndToEnd, ASilentPushShowsNoNotice)
     ASSERT_TRUE(waitUntil([&] { return !fake.shown.isEmpty(); }));
     ASSERT_EQ(fake.shown.size(), 1) << "the silent push showed a notice";
     EXPECT_EQ(fake.shown.first().body, "A birthday");
+}
+
+// Nothing of the games shows while a call is under way, from its answer on, its media connected or not: an
+// invitation and a room that ended bring no notice on the desktop then, though the app's main window is not the one
+// in use, and no alert; the invitation waits on the games page. After the call a game's push shows its notice again.
+TEST_F(PushEndToEnd, TheGamesSayNothingDuringACall)
+{
+    struct AnsweredCall : QuietFeatures {
+        bool underWay = true;
+        bool isCallUnderWay() const override { return underWay; }
+    };
+    struct ShownGames : Games {
+        QStringList shown;
+
+    protected:
+        void presentGameAlert(const QString &title, const QString &, std::function<void()>) override
+        {
+            shown << QStringLiteral("alert ") + title;
+        }
+        void openGames(const std::optional<Room> &room) override
+        {
+            shown << QStringLiteral("open ") + (room ? room->key : QStringLiteral("dashboard"));
+        }
+    };
+    const auto call = std::make_shared<AnsweredCall>();
+    const auto games = std::make_shared<ShownGames>();
+    const auto savedCalls = std::exchange(AppFeatures::shared().videochat, call);
+    const auto savedGames = std::exchange(AppFeatures::shared().games, games);
+    const auto restore = qScopeGuard([&] {
+        AppFeatures::shared().videochat = savedCalls;
+        AppFeatures::shared().games = savedGames;
+    });
+    Store::Games::setGameInvites({});
+    const QString invited = backend.control("game_room").value("room").toString();
+    const QString ended = backend.control("game_room").value("room").toString();
+
+    backend.control("game_push", {{"subject", "game_room_invite"}, {"room", invited}});
+    backend.control("game_push", {{"subject", "game_room_ended"}, {"room", ended}});
+    // Both are taken in.
+    ASSERT_TRUE(waitUntil([&] { return backend.stored("push_events").size() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return Store::Games::doesGameInviteExist(invited); }));
+
+    // A push with a notice, sent after them, is shown after anything they would have shown.
+    call->underWay = false;
+    backend.control("game_push", {{"subject", "game_room_waiting"}, {"room", ended}});
+    ASSERT_TRUE(waitUntil([&] { return !fake.shown.isEmpty(); }));
+    settle();
+    ASSERT_EQ(fake.shown.size(), 1) << fake.shown.first().body.toStdString();
+    EXPECT_EQ(fake.shown.first().body, "It's your turn!");
+    EXPECT_TRUE(games->shown.isEmpty()) << games->shown.join(", ").toStdString();
 }
 
 // A relative the family invited has just joined: the app has not stored them yet, so "View" reloads the contacts

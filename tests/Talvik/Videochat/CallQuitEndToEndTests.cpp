@@ -50,6 +50,11 @@ void callThenQuit(bool mainFirst)
     const std::string log = app.readAllStandardError().toStdString();
     EXPECT_TRUE(said("ended")) << log;
     EXPECT_EQ(said("main closed"), mainFirst) << log;
+    // Closed during the call, not after it: a main window closed once the call had ended would quit the app as any
+    // last window does.
+    if (mainFirst) {
+        EXPECT_LT(output.indexOf("main closed"), output.indexOf("ended")) << output.toStdString();
+    }
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << log;
     EXPECT_EQ(app.exitCode(), 0) << log;
     const QString appData = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))

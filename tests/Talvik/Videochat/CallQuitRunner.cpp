@@ -1,7 +1,7 @@
 // The app as a person starts it, for the call-then-quit end-to-end test: its own run loop, logged in through an
 // in-memory keychain, aimed at the local backend. It opens the call link it is given, answers the call when it rings
 // in the call window and ends it there, prints "answered" and "ended" as it goes, then closes its main window as a
-// person would; with "main-first", it closes the main window while the call is up, before it ends the call.
+// person would; with "main-first", it closes the main window while the call is up, and only then ends the call.
 // Arguments: PORT SESSION LINK-TOKEN [main-first]
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <iostream>
 
 int main(int argc, char *argv[])
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
 
     enum class Step { waiting, answered, ending, ended };
     Step step = Step::waiting;
+    bool mainClosed = false;
     Platform::CallSystem &system = Platform::CallSystem::shared();
     // Presses the call window's button of that name, if it shows it.
     const auto press = [](const QString &name) {
@@ -49,53 +51,56 @@ int main(int argc, char *argv[])
             }
         return false;
     };
-    // Queued, so that the call window has taken the change first.
-    QObject::connect(
-        &system, &Platform::CallSystem::changed, qApp,
-        [&] {
-            const auto calls = system.calls();
-            const auto state = calls.isEmpty() ? std::nullopt : std::optional(calls.first().state);
-            if (step == Step::waiting && state == Platform::CallSystem::State::ringing && press("answer")) {
-                step = Step::answered;
-                std::cout << "answered" << std::endl;
-                // The person closes the main window while the call is up (the call may end by itself soon after its
-                // answer on a machine without media), once that window has first shown.
-                if (mainFirst) {
-                    auto *closing = new QTimer(qApp);
-                    QObject::connect(closing, &QTimer::timeout, qApp, [closing] {
-                        QWidget *main = UIScreen::main().widget();
-                        if (!main->isVisible())
-                            return;
-                        closing->stop();
-                        closing->deleteLater();
-                        main->close();
-                        std::cout << "main closed" << std::endl;
-                    });
-                    closing->start(0);
-                }
-            }
-            if (step == Step::answered && state == Platform::CallSystem::State::active && press("end"))
-                step = Step::ending;
-            if ((step == Step::answered || step == Step::ending) && calls.isEmpty()) {
-                step = Step::ended;
-                std::cout << "ended" << std::endl;
-                // With the main window closed already, nothing is left to close.
-                if (mainFirst)
-                    return;
-                // The person closes the main window once the call's own windows have gone.
+    std::function<void()> changed;
+    changed = [&] {
+        const auto calls = system.calls();
+        const auto state = calls.isEmpty() ? std::nullopt : std::optional(calls.first().state);
+        if (step == Step::waiting && state == Platform::CallSystem::State::ringing && press("answer")) {
+            step = Step::answered;
+            std::cout << "answered" << std::endl;
+            // The person closes the main window while the call is up (the call may end by itself soon after its
+            // answer on a machine without media), once that window has first shown.
+            if (mainFirst) {
                 auto *closing = new QTimer(qApp);
-                QObject::connect(closing, &QTimer::timeout, qApp, [closing] {
+                QObject::connect(closing, &QTimer::timeout, qApp, [closing, &mainClosed, &changed] {
                     QWidget *main = UIScreen::main().widget();
-                    for (QWidget *shown : QApplication::topLevelWidgets())
-                        if (shown != main && shown->isVisible())
-                            return;
+                    if (!main->isVisible())
+                        return;
                     closing->stop();
+                    closing->deleteLater();
                     main->close();
+                    mainClosed = true;
+                    std::cout << "main closed" << std::endl;
+                    // The call is ended once the main window has gone.
+                    changed();
                 });
-                closing->start(100);
+                closing->start(0);
             }
-        },
-        Qt::QueuedConnection);
+        }
+        if (step == Step::answered && state == Platform::CallSystem::State::active && (!mainFirst || mainClosed)
+            && press("end"))
+            step = Step::ending;
+        if ((step == Step::answered || step == Step::ending) && calls.isEmpty()) {
+            step = Step::ended;
+            std::cout << "ended" << std::endl;
+            // With the main window closed already, nothing is left to close.
+            if (mainFirst)
+                return;
+            // The person closes the main window once the call's own windows have gone.
+            auto *closing = new QTimer(qApp);
+            QObject::connect(closing, &QTimer::timeout, qApp, [closing] {
+                QWidget *main = UIScreen::main().widget();
+                for (QWidget *shown : QApplication::topLevelWidgets())
+                    if (shown != main && shown->isVisible())
+                        return;
+                closing->stop();
+                main->close();
+            });
+            closing->start(100);
+        }
+    };
+    // Queued, so that the call window has taken the change first.
+    QObject::connect(&system, &Platform::CallSystem::changed, qApp, changed, Qt::QueuedConnection);
     QMetaObject::invokeMethod(
         qApp, [callLink] { AppFeatures::shared().videochat->joinVideochat(callLink); }, Qt::QueuedConnection);
     return UIApplication::shared().run(std::make_shared<AppDelegate>(), arguments);

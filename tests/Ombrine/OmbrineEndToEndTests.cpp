@@ -136,13 +136,15 @@ TEST_F(ShareProgramBesideTheApp, APanoramaIsPosted)
 TEST_F(ShareProgramBesideTheApp, AShareKilledMidBatchIsFinishedByTheAppAtItsNextActivation)
 {
     const QString caption = QStringLiteral("Cut off halfway");
-    backend.delayNext(QStringLiteral("/media/upload"), 1, 4000);
+    backend.holdNext(QStringLiteral("/media/upload"), 1, E2EBackend::Hold::arrival);
     QProcess runner;
     start(runner, {QStringLiteral("--caption"), caption, QStringLiteral("--share")}, {photo(3), photo(4)});
     ASSERT_TRUE(waitUntil([] { return PendingPostStore::ombrineAll().size() == 2; }));
-    waitUntil([] { return false; }, 500ms);
+    ASSERT_TRUE(waitUntil([&] { return !backend.fieldsSentTo(QStringLiteral("/media/upload_initiate")).isEmpty(); }))
+        << "the first photo is on its way";
     runner.kill();
     ASSERT_TRUE(ended(runner, 10s));
+    backend.release(QStringLiteral("/media/upload"));
     EXPECT_EQ(backend.postsWith(caption), 0);
 
     app.applicationDidBecomeActive();
@@ -167,7 +169,7 @@ TEST_F(ShareProgramBesideTheApp, LeavingTheShareLeavesANoticeThatOpensTheAppWhic
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
 
     const QString caption = QStringLiteral("Left for the app");
-    backend.delayNext(QStringLiteral("/media/upload"), 1, 3000);
+    backend.holdNext(QStringLiteral("/media/upload"), 1, E2EBackend::Hold::arrival);
     QProcess runner;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), notifications.address);
@@ -187,6 +189,7 @@ TEST_F(ShareProgramBesideTheApp, LeavingTheShareLeavesANoticeThatOpensTheAppWhic
     action << uint(1) << QStringLiteral("default");
     ASSERT_TRUE(bus.send(action));
     ASSERT_TRUE(ended(runner));
+    backend.release(QStringLiteral("/media/upload"));
     EXPECT_EQ(runner.exitCode(), 0);
     EXPECT_TRUE(runner.readAllStandardOutput().contains("open-app upload_failed"));
 

@@ -126,19 +126,22 @@ TEST_P(UploadRoadAtScale, ThreePhotosArePostedOnceAndSuccessComesOnlyAfterTheSub
         file.open(QIODevice::ReadOnly);
         return file.readAll();
     }();
-    backend.delayNext(QStringLiteral("/media/upload"), 1, 600);
-    backend.delayNext(QStringLiteral("/feed/submit_posts"), 1, 800);
+    backend.holdNext(QStringLiteral("/media/upload"));
+    backend.holdNext(QStringLiteral("/feed/submit_posts"));
     start({photoAt(0), photoAt(1), photoAt(2)}, caption);
 
     ASSERT_TRUE(waitUntil([&] { return statusLine() == "Uploading media 1 of 3"; }));
     EXPECT_EQ(storedStatuses().value(PendingPostStatus::ombrine_pending), 3);
     saveScreenshot(QStringLiteral("ombrine-upload-progress-%1").arg(GetParam(), 0, 'f', 1));
+    backend.release(QStringLiteral("/media/upload"));
 
     // Uploaded, not yet submitted: no success yet, and the screen stays.
     ASSERT_TRUE(waitUntil([&] { return storedStatuses().value(PendingPostStatus::ombrine_waiting_submit) == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return !backend.fieldsSentTo(QStringLiteral("/feed/submit_posts")).isEmpty(); }));
     settle();
     EXPECT_EQ(statusLine(), "Uploading media 3 of 3");
     EXPECT_EQ(delegate->completions, 0);
+    backend.release(QStringLiteral("/feed/submit_posts"));
 
     ASSERT_TRUE(waitUntil([&] { return statusLine() == "Success!"; }));
     EXPECT_EQ(storedStatuses().value(PendingPostStatus::successful), 3);
@@ -285,7 +288,7 @@ TEST_F(UploadRoad, AShareSubmitsItsOwnPhotosAndLeavesThoseOfAnEndedShareToTheApp
 
 TEST_F(UploadRoad, LeavingDuringTheUploadStopsItAndLeavesTheRecordsForTheApp)
 {
-    backend.delayNext(QStringLiteral("/media/upload"), 1, 1500);
+    backend.holdNext(QStringLiteral("/media/upload"), 1, E2EBackend::Hold::arrival);
     start({photoAt(0), photoAt(1)}, QStringLiteral("left behind"));
     ASSERT_TRUE(waitUntil([&] { return PendingPostStore::ombrineAll().size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return !backend.requests().isEmpty() && MediaUploadManager::shared().count() > 0; }));
@@ -297,6 +300,7 @@ TEST_F(UploadRoad, LeavingDuringTheUploadStopsItAndLeavesTheRecordsForTheApp)
     EXPECT_EQ(notices.first().subject, "upload_failed");
 
     // Nothing more goes out from here: the app uploads both records once it imports them.
+    backend.release(QStringLiteral("/media/upload"));
     waitUntil([] { return false; }, 2500ms);
     EXPECT_EQ(storedStatuses().value(PendingPostStatus::ombrine_pending), 2);
     EXPECT_EQ(MediaUploadManager::shared().count(), 0);

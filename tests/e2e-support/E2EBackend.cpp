@@ -182,9 +182,9 @@ QJsonObject E2EBackend::control(const QString &name, const QJsonObject &body)
         .json;
 }
 
-void E2EBackend::failNext(const QString &path, int count, int status, std::optional<int> result, int afterMs)
+void E2EBackend::failNext(const QString &path, int count, int status, std::optional<int> result, bool held)
 {
-    QJsonObject body{{"path", path}, {"count", count}, {"status", status}, {"ms", afterMs}};
+    QJsonObject body{{"path", path}, {"count", count}, {"status", status}, {"held", held}};
     if (result)
         body.insert(QStringLiteral("result"), *result);
     control(QStringLiteral("fail"), body);
@@ -195,9 +195,9 @@ void E2EBackend::delayNext(const QString &path, int count, int milliseconds)
     control(QStringLiteral("delay"), {{"path", path}, {"count", count}, {"ms", milliseconds}});
 }
 
-void E2EBackend::holdNext(const QString &path, int count)
+void E2EBackend::holdNext(const QString &path, int count, Hold at)
 {
-    control(QStringLiteral("hold"), {{"path", path}, {"count", count}});
+    control(QStringLiteral("hold"), {{"path", path}, {"count", count}, {"arrival", at == Hold::arrival}});
 }
 
 void E2EBackend::release(const QString &path)

@@ -93,12 +93,18 @@ public:
 
     // The control interface (see tools/devbackend/ControlRoutes.cpp); each returns the reply's JSON.
     QJsonObject control(const QString &name, const QJsonObject &body = {});
-    // The failures come `afterMs` after each call arrives.
+    // Held, the failures wait until the path is released (see holdNext).
     void failNext(const QString &path, int count, int status, std::optional<int> result = std::nullopt,
-                  int afterMs = 0);
+                  bool held = false);
+    // For tests of the time itself: a test that looks at a state before a reply holds the reply instead.
     void delayNext(const QString &path, int count, int milliseconds);
-    // The next calls to the path are answered at once, but their replies wait until the path is released.
-    void holdNext(const QString &path, int count = 1);
+    // Where a held call waits until its path is released: its reply, once the backend has handled the call in full
+    // (a slow network), or the call itself on arrival, before the backend handles it (a slow server; the call comes
+    // on record only once released).
+    enum class Hold { reply, arrival };
+    // The next calls to the path are held. A release lets go of every call held by the holds armed before it, those
+    // still to come included: a test releases when it has seen what it waits for, whether the call came or not.
+    void holdNext(const QString &path, int count = 1, Hold at = Hold::reply);
     void release(const QString &path);
     void cutNextUpload(qint64 afterBytes, int count = 1);
     void setPlanPaused(bool paused, const QString &plan = QStringLiteral("standard"));

@@ -5,7 +5,10 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -46,10 +49,16 @@ struct Played {
     double level = 0;
 };
 
-// What the room's loudspeaker played, on its way back to the microphone, and the person's voice.
+// What the room's loudspeaker played, on its way back to the microphone, and the person's voice. The echo is placed
+// by the stream's own time, not by when each side's thread came to run: the microphone's sample at running time t
+// holds the loudspeaker's sample of running time t - delay, so a busy machine changes neither the echo's delay nor
+// what is heard.
 struct Room {
-    std::deque<gint16> line;
-    bool echoing = false;
+    std::deque<gint16> line; // the loudspeaker's samples from `lineStart` on, by running time at roomRate
+    std::int64_t lineStart = 0;
+    // Set when the microphone waited for the loudspeaker in vain (it stopped); cleared by the next sound it plays.
+    bool speakerSilent = true;
+    std::int64_t heardSamples = 0;
     int delaySamples = 0;
     double gain = 0;
     double voiceHertz = 0;
@@ -60,6 +69,7 @@ struct Room {
 
 struct Registry {
     std::mutex lock;
+    std::condition_variable roomPlayed;
     Room room;
     std::vector<GstDevice *> devices; // held
     std::set<GstDeviceProvider *> started;
@@ -93,47 +103,85 @@ void onPlayed(GstElement *, GstBuffer *buffer, GstPad *, gpointer data)
     played.level = loudest;
 }
 
-void onRoomPlayed(GstElement *, GstBuffer *buffer, GstPad *, gpointer)
+// A buffer's place in the stream, in samples at the room's rate from the pipeline's start: the stream's time, which
+// for these live elements is their running time.
+std::int64_t roomSampleOf(GstBuffer *buffer)
 {
-    GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-        return;
-    const auto *samples = reinterpret_cast<const gint16 *>(map.data);
-    std::lock_guard guard(registry().lock);
-    Room &room = registry().room;
-    room.line.insert(room.line.end(), samples, samples + map.size / sizeof(gint16));
-    gst_buffer_unmap(buffer, &map);
+    const GstClockTime time = GST_BUFFER_PTS(buffer);
+    return GST_CLOCK_TIME_IS_VALID(time) ? std::int64_t(gst_util_uint64_scale_round(time, roomRate, GST_SECOND)) : -1;
 }
 
-// The room's microphone: the echo of what its loudspeaker played (once the delay has filled) and the voice.
+void onRoomPlayed(GstElement *, GstBuffer *buffer, GstPad *, gpointer)
+{
+    const std::int64_t at = roomSampleOf(buffer);
+    GstMapInfo map;
+    if (at < 0 || !gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return;
+    const auto *samples = reinterpret_cast<const gint16 *>(map.data);
+    const std::int64_t count = std::int64_t(map.size / sizeof(gint16));
+    {
+        std::lock_guard guard(registry().lock);
+        Room &room = registry().room;
+        if (room.line.empty())
+            room.lineStart = at;
+        const std::int64_t end = room.lineStart + std::int64_t(room.line.size());
+        // A gap in what was played is silence; what was played already stays as it was.
+        if (at > end)
+            room.line.insert(room.line.end(), std::size_t(at - end), 0);
+        const std::int64_t skip = std::min(count, std::max<std::int64_t>(0, end - at));
+        room.line.insert(room.line.end(), samples + skip, samples + count);
+        // A loudspeaker playing with no microphone listening is heard from the last seconds only.
+        while (room.line.size() > std::size_t(10 * roomRate)) {
+            room.line.pop_front();
+            ++room.lineStart;
+        }
+        room.speakerSilent = false;
+    }
+    gst_buffer_unmap(buffer, &map);
+    registry().roomPlayed.notify_all();
+}
+
+// The room's microphone: the echo of what its loudspeaker played `delay` earlier in the stream, and the voice.
 GstPadProbeReturn onRoomHeard(GstPad *, GstPadProbeInfo *info, gpointer)
 {
     GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
     // The source makes silence, which it marks as such: what is written into it is not.
     GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_GAP);
+    const std::int64_t at = roomSampleOf(buffer);
     GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_WRITE))
+    if (at < 0 || !gst_buffer_map(buffer, &map, GST_MAP_WRITE))
         return GST_PAD_PROBE_OK;
     auto *samples = reinterpret_cast<gint16 *>(map.data);
     const std::size_t count = map.size / sizeof(gint16);
-    std::lock_guard guard(registry().lock);
+    std::unique_lock guard(registry().lock);
     Room &room = registry().room;
-    // The echo comes once the loudspeaker's sound has filled the delay, and from then on as it was played.
-    room.echoing = room.echoing || room.line.size() >= std::size_t(room.delaySamples) + count;
-    const bool echoing = room.echoing && room.line.size() >= count;
+    const std::int64_t first = at - room.delaySamples;
+    const std::int64_t needed = first + std::int64_t(count);
+    // The loudspeaker's thread may be behind on a busy machine: its sound is waited for while it plays. One that has
+    // stopped is waited for once.
+    const auto playedEnough = [&] {
+        return room.speakerSilent || room.lineStart + std::int64_t(room.line.size()) >= needed;
+    };
+    if (!registry().roomPlayed.wait_for(guard, std::chrono::seconds(1), playedEnough))
+        room.speakerSilent = true;
     for (std::size_t index = 0; index < count; ++index) {
+        const std::int64_t echoed = first + std::int64_t(index) - room.lineStart;
         double value = 0;
-        if (echoing) {
-            value += room.gain * room.line.front() / 32768.0;
-            room.line.pop_front();
-        }
+        if (echoed >= 0 && echoed < std::int64_t(room.line.size()))
+            value += room.gain * room.line[std::size_t(echoed)] / 32768.0;
         value += room.voiceLevel * std::sin(room.phase);
         room.phase = std::fmod(room.phase + 2 * M_PI * room.voiceHertz / roomRate, 2 * M_PI);
         value = std::clamp(value, -1.0, 1.0);
         samples[index] = gint16(value * 32767);
         room.heard.push_back(value * value);
     }
+    // What the microphone has passed is not heard again.
+    while (!room.line.empty() && room.lineStart < needed) {
+        room.line.pop_front();
+        ++room.lineStart;
+    }
+    room.heardSamples += std::int64_t(count);
     while (room.heard.size() > std::size_t(2 * roomRate))
         room.heard.pop_front();
     gst_buffer_unmap(buffer, &map);
@@ -180,10 +228,10 @@ GstElement *createElement(GstDevice *device, const gchar *name)
     }
     case roomMicrophone: {
         {
-            // What the loudspeaker played before this microphone listens is not heard.
+            // A new pipeline's time starts again: what the loudspeaker played before is not heard.
             std::lock_guard guard(registry().lock);
             registry().room.line.clear();
-            registry().room.echoing = false;
+            registry().room.speakerSilent = true;
         }
         GstElement *bin = namedBin("audiotestsrc name=in is-live=true wave=silence samplesperbuffer=480 ! "
                                    "capsfilter caps=audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved",
@@ -197,8 +245,14 @@ GstElement *createElement(GstDevice *device, const gchar *name)
         gst_object_unref(in);
         return bin;
     }
-    case roomSpeaker:
+    case roomSpeaker: {
+        {
+            // A new pipeline's time starts again.
+            std::lock_guard guard(registry().lock);
+            registry().room.line.clear();
+        }
         return loudspeaker("audio/x-raw,format=S16LE,rate=48000,channels=1", name, G_CALLBACK(onRoomPlayed), nullptr);
+    }
     default:
         return loudspeaker("audio/x-raw,format=S16LE,channels=1", name, G_CALLBACK(onPlayed), own->key);
     }
@@ -449,6 +503,12 @@ void TestMediaDevices::setVoice(double hertz, double level)
     std::lock_guard guard(registry().lock);
     registry().room.voiceHertz = hertz;
     registry().room.voiceLevel = level;
+}
+
+std::chrono::milliseconds TestMediaDevices::roomMicrophoneHeard()
+{
+    std::lock_guard guard(registry().lock);
+    return std::chrono::milliseconds(registry().room.heardSamples * 1000 / roomRate);
 }
 
 double TestMediaDevices::roomMicrophoneLevel(int ms)

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 
 namespace TestMediaDevices {
@@ -36,6 +37,8 @@ void addEchoRoom(const QString &microphone, const QString &speaker, int delayMs,
 void setVoice(double hertz, double level);
 // The level (root mean square, 0..1) of what the room's microphone heard over its last `ms`.
 double roomMicrophoneLevel(int ms);
+// How much the room's microphone has heard, in the stream's time: the time the sound took, however busy the machine.
+std::chrono::milliseconds roomMicrophoneHeard();
 
 // Samples a loudspeaker played so far, and the loudest of the last block (0..1).
 std::int64_t played(const QString &speaker);

@@ -44,6 +44,7 @@ struct TestServer::State {
     bool stopped = false;
     QMap<QString, Handler> routes;
     QList<Request> recorded;
+    QMap<QString, quint64> releases;
 
     void handle(const httplib::Request &in, httplib::Response &out)
     {
@@ -69,11 +70,14 @@ struct TestServer::State {
         }
 
         Handler handler;
+        quint64 releasesBefore = 0;
         {
             std::lock_guard lock(mutex);
             request.number = int(recorded.size()) + 1;
             recorded.append(request);
             handler = routes.value(request.path);
+            // A release the test gives once it has seen the request lets its reply go, however late the reply is held.
+            releasesBefore = releases.value(request.path);
         }
         if (!handler) {
             out.status = 404;
@@ -83,6 +87,12 @@ struct TestServer::State {
         if (reply.delay.count() > 0) {
             std::unique_lock lock(mutex);
             stopping.wait_for(lock, reply.delay, [this] { return stopped; });
+        }
+        if (reply.held) {
+            std::unique_lock lock(mutex);
+            // A test that forgets to release does not hold the server for ever.
+            stopping.wait_for(lock, std::chrono::minutes(2),
+                              [&] { return stopped || releases.value(request.path) != releasesBefore; });
         }
         out.status = reply.status;
         for (const auto &[name, value] : reply.headers)
@@ -160,6 +170,15 @@ void TestServer::on(const QString &path, Handler handler)
 {
     std::lock_guard lock(state->mutex);
     state->routes.insert(path, std::move(handler));
+}
+
+void TestServer::release(const QString &path)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        ++state->releases[path];
+    }
+    state->stopping.notify_all();
 }
 
 QList<TestServer::Request> TestServer::requests() const

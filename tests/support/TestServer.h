@@ -11,7 +11,7 @@
 #include <memory>
 
 // A small HTTP server on 127.0.0.1 with a free port, run in-process for request tests. Routes answer canned
-// replies (optionally after a delay); every request is recorded.
+// replies (optionally held until the test releases them); every request is recorded.
 class TestServer {
 public:
     struct Request {
@@ -38,9 +38,12 @@ public:
         int status = 200;
         QByteArray body = "{\"result\":1000}";
         QByteArray contentType = "application/json";
+        // For tests of the time itself: a test that looks at a state before a reply holds the reply instead.
         std::chrono::milliseconds delay{0};
         // Further header lines, such as a redirect's Location.
         QList<std::pair<QByteArray, QByteArray>> headers = {};
+        // The reply waits until release() names its path after the request came (or the server stops).
+        bool held = false;
     };
 
     using Handler = std::function<Reply(const Request &)>;
@@ -57,6 +60,9 @@ public:
     // Any method to the path gets the reply; unknown paths get 404 with an empty body.
     void on(const QString &path, Reply reply);
     void on(const QString &path, Handler handler);
+
+    // Lets the held replies to requests for the path that came before this go, those still being made included.
+    void release(const QString &path);
 
     QList<Request> requests() const;
     QList<Request> requests(const QString &path) const;

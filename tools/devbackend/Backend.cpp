@@ -288,6 +288,7 @@ void Server::Impl::handle(const httplib::Request &in, httplib::Response &out, co
     const std::optional<Fault> fault = takeFault(call.path);
     if (fault && fault->delayMs > 0 && !fault->delayReply)
         QThread::msleep(static_cast<unsigned long>(fault->delayMs));
+    waitIfHeld(fault, Hold::arrival);
 
     auto found = routes.constFind(call.path);
     if (found == routes.constEnd()) {
@@ -333,6 +334,8 @@ void Server::Impl::handle(const httplib::Request &in, httplib::Response &out, co
     logRequest(call);
 
     if (const std::optional<Reply> failed = faultReply(fault)) {
+        guard.unlock();
+        waitIfHeld(fault, Hold::reply);
         write(out, *failed);
         return;
     }
@@ -355,19 +358,20 @@ void Server::Impl::handle(const httplib::Request &in, httplib::Response &out, co
         guard.unlock();
         QThread::msleep(static_cast<unsigned long>(fault->delayMs));
     }
-    if (fault && fault->held) {
+    if (fault && fault->hold == Hold::reply && guard.owns_lock())
         guard.unlock();
-        waitForRelease(call.path);
-    }
+    waitIfHeld(fault, Hold::reply);
     write(out, reply);
 }
 
-void Server::Impl::waitForRelease(const QString &path)
+void Server::Impl::waitIfHeld(const std::optional<Fault> &fault, Hold at)
 {
+    if (!fault || fault->hold != at)
+        return;
     std::unique_lock lock(holdLock);
-    const quint64 before = releases.value(path);
     // A test that forgets to release does not hold the server for ever.
-    holdReleased.wait_for(lock, std::chrono::minutes(2), [&] { return stopping || releases.value(path) != before; });
+    holdReleased.wait_for(lock, std::chrono::minutes(2),
+                          [&] { return stopping || releases.value(fault->heldPath) != fault->releasesBefore; });
 }
 
 void Server::Impl::streamPush(const httplib::Request &in, httplib::Response &out)
@@ -418,12 +422,15 @@ void Server::Impl::serveRendition(const httplib::Request &in, httplib::Response 
     const std::optional<Fault> fault = takeFault(call.path);
     if (fault && fault->delayMs > 0)
         QThread::msleep(static_cast<unsigned long>(fault->delayMs));
+    waitIfHeld(fault, Hold::arrival);
     std::optional<QVariantMap> media;
     {
-        std::lock_guard guard(stateLock);
+        std::unique_lock guard(stateLock);
         call.userId = sessionUser(session).value_or(0);
         logRequest(call);
         if (const std::optional<Reply> failed = faultReply(fault)) {
+            guard.unlock();
+            waitIfHeld(fault, Hold::reply);
             write(out, *failed);
             return;
         }
@@ -457,6 +464,7 @@ void Server::Impl::serveRendition(const httplib::Request &in, httplib::Response 
     Reply reply;
     reply.filePath = file;
     reply.contentType = kind->mime.toUtf8();
+    waitIfHeld(fault, Hold::reply);
     write(out, reply);
 }
 
@@ -468,6 +476,7 @@ void Server::Impl::acceptUpload(const httplib::Request &in, httplib::Response &o
     const std::optional<Fault> fault = takeFault(path);
     if (fault && fault->delayMs > 0)
         QThread::msleep(static_cast<unsigned long>(fault->delayMs));
+    waitIfHeld(fault, Hold::arrival);
 
     QByteArray body;
     bool cut = false;
@@ -490,7 +499,13 @@ void Server::Impl::acceptUpload(const httplib::Request &in, httplib::Response &o
     Call call;
     call.http = &in;
     call.path = QStringLiteral("/media/upload");
-    std::lock_guard guard(stateLock);
+    std::unique_lock guard(stateLock);
+    // Other calls go on while a reply is held.
+    const auto answer = [&](const Reply &reply) {
+        guard.unlock();
+        waitIfHeld(fault, Hold::reply);
+        write(out, reply);
+    };
     const std::optional<QList<Wire::MultipartPart>> parts =
         Wire::parseMultipart(body, QString::fromStdString(in.get_header_value(uploadTypeHeader)));
     const Wire::MultipartPart *dataPart = nullptr;
@@ -508,22 +523,22 @@ void Server::Impl::acceptUpload(const httplib::Request &in, httplib::Response &o
     logRequest(call);
 
     if (const std::optional<Reply> failed = faultReply(fault)) {
-        write(out, *failed);
+        answer(*failed);
         return;
     }
     // The client reads only `media` from this reply, so every refusal is a reply without it.
     if (!parts || !dataPart) {
-        write(out, Reply::code(Result::requiredParameter, 400));
+        answer(Reply::code(Result::requiredParameter, 400));
         return;
     }
     if (!user) {
-        write(out, Reply::code(Result::notAuthorized, 403));
+        answer(Reply::code(Result::notAuthorized, 403));
         return;
     }
     const std::optional<QVariantMap> upload =
         db.row(QStringLiteral("SELECT * FROM uploads WHERE token = ?"), {uploadToken});
     if (!upload || upload->value("user_id").toLongLong() != *user || !upload->value("media_id").isNull()) {
-        write(out, Reply::code(Result::requiredParameter, 404));
+        answer(Reply::code(Result::requiredParameter, 404));
         return;
     }
     const QString declared = dataPart->contentType.toLower();
@@ -535,17 +550,17 @@ void Server::Impl::acceptUpload(const httplib::Request &in, httplib::Response &o
     else if (declared.startsWith(QLatin1String("audio/")))
         mime = QStringLiteral("audio/mp3");
     if (mime.isEmpty()) {
-        write(out, Reply::code(Result::requiredParameter, 415));
+        answer(Reply::code(Result::requiredParameter, 415));
         return;
     }
     const std::optional<qint64> mediaId =
         storeMedia(*user, mime, dataPart->data, call.text(QStringLiteral("description")));
     if (!mediaId) {
-        write(out, Reply::code(0, 500));
+        answer(Reply::code(0, 500));
         return;
     }
     db.exec(QStringLiteral("UPDATE uploads SET media_id = ? WHERE token = ?"), {*mediaId, uploadToken});
-    write(out, Reply::ok({{"media", *mediaJson(*mediaId)}}));
+    answer(Reply::ok({{"media", *mediaJson(*mediaId)}}));
 }
 
 Server::Server(Options options)

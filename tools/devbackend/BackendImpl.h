@@ -85,6 +85,8 @@ struct Route {
     std::function<Reply(Call &)> handle;
 };
 
+enum class Hold { none, arrival, reply };
+
 // Faults the control interface arms for the next calls to a path.
 struct Fault {
     int remaining = 0;
@@ -98,8 +100,13 @@ struct Fault {
     std::optional<qint64> cutAfterBytes;
     // The call is handled in full, then the connection is cut before the reply goes out.
     bool cutReply = false;
-    // The call is handled in full, then its reply waits until the path is released (or the server stops).
-    bool held = false;
+    // Held calls wait until their path is released (or the server stops): on arrival, before the backend handles
+    // them (a slow server), or once handled in full, before their reply goes out (a slow network).
+    Hold hold = Hold::none;
+    // The path the hold was armed for and the releases it had seen then: a release given after the hold was armed
+    // lets the call go, whether the call came before the release or after it.
+    QString heldPath;
+    quint64 releasesBefore = 0;
     // The call is handled in full, then this reply goes out in place of its own (a proxy's answer).
     std::optional<std::pair<int, QByteArray>> replacedReply;
 };
@@ -122,12 +129,15 @@ struct Server::Impl {
     std::mutex faultsLock;
     QHash<QString, QList<Fault>> faults;
 
-    // Held replies wait for a release of their path: each release lets go of those held before it.
+    // Held calls wait for a release of their path: each release lets go of those whose hold was armed before it.
     std::mutex holdLock;
     std::condition_variable holdReleased;
     QHash<QString, quint64> releases;
     bool stopping = false;
-    void waitForRelease(const QString &path);
+    // Makes the fault hold its call at `at` until the next release of the path.
+    void holdUntilReleased(Fault &fault, const QString &path, Hold at);
+    // Waits when the fault holds its call at `at`; the caller holds no lock.
+    void waitIfHeld(const std::optional<Fault> &fault, Hold at);
 
     std::mutex requestLogLock;
     QJsonArray requestLog;

@@ -1,14 +1,18 @@
 // The control interface for tests, under /_control/ and only when the backend was started with it. Each call takes
 // a JSON object as its body and answers JSON with "result": 1000, or 1010 when a field is missing or wrong.
 //
-//   /_control/fail          {"path", "count"=1, "status"=200, "result"?, "body"?, "ms"=0}   the next calls to the path
-//                           answer this instead (status and result, or the raw body), after waiting "ms";
-//                           "/media/upload" means every upload
+//   /_control/fail          {"path", "count"=1, "status"=200, "result"?, "body"?, "ms"=0, "held"=false}   the next
+//                           calls to the path answer this instead (status and result, or the raw body), after
+//                           waiting "ms", or with "held" once /_control/release names the path; "/media/upload"
+//                           means every upload
 //   /_control/delay         {"path", "count"=1, "ms", "after"=false}  the next calls to the path wait first, or
 //                           with "after" are handled at once and their replies wait
-//   /_control/hold          {"path", "count"=1}                the next calls to the path are handled at once and
-//                           their replies wait until /_control/release names the path
-//   /_control/release       {"path"}                           lets the held replies of the path go
+//   /_control/hold          {"path", "count"=1, "arrival"=false}  the next calls to the path are handled at once
+//                           and their replies wait until /_control/release names the path, or with "arrival" the
+//                           calls wait before they are handled (and come on record only then); "/media/upload"
+//                           means every upload
+//   /_control/release       {"path"}                           lets the calls held by holds of the path armed before
+//                           it go, whether they came before the release or come after it
 //   /_control/cut_upload    {"after_bytes", "count"=1}         the next uploads lose their connection mid-body
 //   /_control/cut_reply     {"path", "count"=1, "status"?, "body"?}  the next calls to the path are handled, then
 //                           their connection is cut before the reply, or with "status" or "body" this raw reply
@@ -63,13 +67,21 @@ const QStringList readableTables = {
 
 } // namespace
 
+void Server::Impl::holdUntilReleased(Fault &fault, const QString &path, Hold at)
+{
+    fault.hold = at;
+    fault.heldPath = path;
+    std::lock_guard lock(holdLock);
+    fault.releasesBefore = releases.value(path);
+}
+
 void Server::Impl::addControlRoutes()
 {
     auto addFault = [this](const QString &path, const Fault &fault) {
         std::lock_guard guard(faultsLock);
         faults[path].append(fault);
     };
-    route(QStringLiteral("/_control/fail"), Auth::none, [addFault](Call &c) {
+    route(QStringLiteral("/_control/fail"), Auth::none, [this, addFault](Call &c) {
         const QJsonObject b = c.json();
         const QString path = b.value(QStringLiteral("path")).toString();
         if (!path.startsWith(QLatin1Char('/')))
@@ -84,6 +96,8 @@ void Server::Impl::addControlRoutes()
         fault.delayMs = qBound(0, b.value(QStringLiteral("ms")).toInt(0), 120000);
         if (!fault.result && !fault.body && fault.status == 200)
             fault.result = 0;
+        if (b.value(QStringLiteral("held")).toBool())
+            holdUntilReleased(fault, path, Hold::reply);
         addFault(path, fault);
         return Reply::ok();
     });
@@ -100,14 +114,14 @@ void Server::Impl::addControlRoutes()
         addFault(path, fault);
         return Reply::ok();
     });
-    route(QStringLiteral("/_control/hold"), Auth::none, [addFault](Call &c) {
+    route(QStringLiteral("/_control/hold"), Auth::none, [this, addFault](Call &c) {
         const QJsonObject b = c.json();
         const QString path = b.value(QStringLiteral("path")).toString();
         if (!path.startsWith(QLatin1Char('/')))
             return Reply::code(Result::requiredParameter, 400);
         Fault fault;
         fault.remaining = b.value(QStringLiteral("count")).toInt(1);
-        fault.held = true;
+        holdUntilReleased(fault, path, b.value(QStringLiteral("arrival")).toBool() ? Hold::arrival : Hold::reply);
         addFault(path, fault);
         return Reply::ok();
     });

@@ -145,8 +145,9 @@ TEST_F(APIProviderTest, OutcomeTable)
          {},
          Platform::RequestError::Transport::cannotConnect,
          true},
+        // Held until the server goes: never answered.
         {"slow server times out",
-         {200, good, "application/json", 3s},
+         {200, good, "application/json", {}, {}, true},
          DelegateKind::none,
          Expect::transportFailure,
          std::nullopt,
@@ -164,8 +165,7 @@ TEST_F(APIProviderTest, OutcomeTable)
     };
 
     Platform::ProviderConfiguration configuration;
-    // Room for a prompt reply on a loaded machine (a sanitizer build with parallel tests took over 300 ms), and still
-    // well short of the slow server's delay.
+    // Room for a prompt reply on a loaded machine (a sanitizer build with parallel tests took over 300 ms).
     configuration.timeout = 1500ms;
     const APIProvider<ProbeAPI> provider(configuration);
 

@@ -35,9 +35,12 @@ TEST_F(RequestScopeTest, OnlyTheNewestReplyOfAKindComesThrough)
         {"dropped while under way", {FeedAPI::viewed(1)}, true, {}},
         {"dropped after a newer one", {FeedAPI::viewed(1), FeedAPI::hide(1)}, true, {}},
     };
-    server.on("/feed/viewed", TestServer::Reply{200, R"({"result":1000})", "application/json", 300ms});
+    TestServer::Reply held{200, R"({"result":1000})"};
+    held.held = true;
+    server.on("/feed/viewed", held);
     server.on("/feed/hide", TestServer::Reply{});
     const FeedAPIConsumer feed;
+    qsizetype viewedBefore = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         NetworkLog log;
@@ -56,6 +59,14 @@ TEST_F(RequestScopeTest, OnlyTheNewestReplyOfAKindComesThrough)
         if (c.dropAfter)
             newest.drop();
         EXPECT_EQ(newest.isUnderWay(), !c.dropAfter);
+        // The first request's reply is held until the newer one's has come.
+        const qsizetype viewed = c.sent.first().path() == QLatin1String("/feed/viewed") ? 1 : 0;
+        if (c.sent.size() > 1) {
+            ASSERT_TRUE(log.waitForReplies(c.sent.last().path(), 1));
+        }
+        ASSERT_TRUE(waitUntil([&] { return server.requests("/feed/viewed").size() >= viewedBefore + viewed; }));
+        viewedBefore += viewed;
+        server.release("/feed/viewed");
         for (const FeedAPI &target : c.sent)
             ASSERT_TRUE(log.waitForReplies(target.path(), 1));
         EXPECT_EQ(told, c.told);
@@ -70,8 +81,9 @@ TEST_F(RequestScopeTest, OnlyTheNewestReplyOfAKindComesThrough)
 // scope that lives hears of all three.
 TEST_F(RequestScopeTest, WhatAScopeSentEndsWithIt)
 {
-    server.on("/feed/viewed", TestServer::Reply{200, R"({"result":1000})", "application/json", 200ms});
-    server.on("/media/picture", TestServer::Reply{200, "picture", "image/jpeg", 200ms});
+    // No reply is taken in before the scope's end: the scope ends in the turn that sends.
+    server.on("/feed/viewed", TestServer::Reply{200, R"({"result":1000})"});
+    server.on("/media/picture", TestServer::Reply{200, "picture", "image/jpeg"});
     const FeedAPIConsumer feed;
     const auto picture = Platform::URLRequest::make(
         QUrl(QStringLiteral("http://127.0.0.1:%1/media/picture").arg(server.port())), Platform::HTTPMethod::get, {});

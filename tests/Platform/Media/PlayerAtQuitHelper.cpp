@@ -5,28 +5,43 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include <chrono>
 #include <memory>
 #include <thread>
 
 namespace {
 
-// Whether a thread of this process still carries the name.
-bool threadRuns(const QByteArray &name)
+enum class Seen { gone, ending, atWork };
+
+// How the threads of this process that carry the name are. A thread the program has waited for has left its event
+// loop and is only leaving the system's list: it runs on without sleeping. One that sleeps is still at work (in its
+// event loop, or taking down what it held).
+Seen threadState(const QByteArray &name)
 {
+    Seen seen = Seen::gone;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
-            return true;
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+            continue;
+        QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "tid (name) state ...": the name may hold spaces, the state follows its closing parenthesis.
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 'X';
+        if (state == 'S' || state == 'D')
+            return Seen::atWork;
+        if (state != 'Z' && state != 'X')
+            seen = Seen::ending;
     }
-    return false;
+    return seen;
 }
 
 } // namespace
 
 // Quits while a video plays in a player that is let go of only after the application has gone, as a window open to
-// the end holds its player. Ends with 3 if the player's thread outlives the application.
+// the end holds its player. Ends with 3 if the player's thread is still at work once the application has gone.
 int main(int argc, char **argv)
 {
     std::unique_ptr<Platform::MediaPlayer> held;
@@ -41,12 +56,11 @@ int main(int argc, char **argv)
         held->play();
         code = app.exec();
     }
-    // A thread the program has waited for may still be leaving the system's list for a moment on a busy machine; one
-    // that goes on playing is there for good.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (code == 0 && threadRuns("media player") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (code == 0 && threadRuns("media player"))
+    // Watched until it has left the list, which a thread past its end does without waiting for anything.
+    Seen seen;
+    while (code == 0 && (seen = threadState("media player")) == Seen::ending)
+        std::this_thread::yield();
+    if (code == 0 && seen == Seen::atWork)
         code = 3;
     return code;
 }

@@ -167,7 +167,10 @@ TEST_F(RequestProviderTest, SendsTheTargetAndRunsPluginsInOrder)
 TEST_F(RequestProviderTest, EveryOutcomeArrivesOnceOnTheMainThread)
 {
     server.on("/echo", TestServer::Reply{500, R"({"result":1000})"});
-    server.on("/slow", TestServer::Reply{200, "{}", "application/json", 3s});
+    // Answered only once the server goes.
+    TestServer::Reply slow{200, "{}"};
+    slow.held = true;
+    server.on("/slow", slow);
 
     struct Case {
         const char *name;
@@ -425,7 +428,9 @@ TEST_F(RequestProviderTest, ARedirectElsewhereDoesNotCarryTheSession)
 // AddressSanitizer a request left behind shows as a leak at exit.
 TEST_F(RequestProviderTest, RequestStillUnderWayAtTheEndIsReleasedUnreported)
 {
-    server.on("/slow", TestServer::Reply{200, "{}", "application/json", 300ms});
+    TestServer::Reply slow{200, "{}"};
+    slow.held = true;
+    server.on("/slow", slow);
     RequestProvider<EchoTarget> provider;
     EchoTarget t = target();
     t.where = QStringLiteral("/slow");
@@ -434,6 +439,7 @@ TEST_F(RequestProviderTest, RequestStillUnderWayAtTheEndIsReleasedUnreported)
     ASSERT_TRUE(server.waitForRequests(1));
     releaseRequestsUnderWay();
     EXPECT_FALSE(*reported);
+    server.release(QStringLiteral("/slow"));
     // Once the layer has let go of the completion, nothing can report any more.
     waitUntil([&] { return reported.use_count() == 1; }, 5s);
     EXPECT_FALSE(*reported);

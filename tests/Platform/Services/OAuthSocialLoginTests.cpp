@@ -175,21 +175,27 @@ TEST_F(SocialLoginFlow, ASecondLoginWhileATokenRequestIsOnItsWay)
 {
     network.on(QStringLiteral("/oauth/access_token"), [](const TestServer::Request &request) {
         const int n = request.number;
-        // The first reply comes after the second login has started, and before the second reply.
-        return TestServer::Reply{200, QStringLiteral(R"({"access_token":"tok-%1"})").arg(n).toUtf8(),
-                                 "application/json", n == 1 ? 500ms : 1000ms};
+        // Each held until released: the first comes after the second login has started, and before the second.
+        TestServer::Reply reply{200, QStringLiteral(R"({"access_token":"tok-%1"})").arg(n).toUtf8()};
+        reply.held = true;
+        return reply;
     });
     const auto login = makeLogin(tokenUrl());
     Outcome first;
     Outcome second;
     login->logIn({QStringLiteral("public_profile")}, recordInto(first));
     ASSERT_TRUE(network.waitForRequests(1, 15s));
+    // Let go in the turn that starts the second login: the first reply is taken in no earlier than the next turn.
+    network.release(QStringLiteral("/oauth/access_token"));
     login->logIn({QStringLiteral("public_profile")}, recordInto(second));
     ASSERT_EQ(first.calls, 1);
     ASSERT_TRUE(first.result);
     EXPECT_TRUE(first.result->isCancelled);
 
-    // The second reply leaves the network after the first one was due.
+    // The second reply leaves the network after the first one.
+    ASSERT_TRUE(network.waitForRequests(2, 15s));
+    settle();
+    network.release(QStringLiteral("/oauth/access_token"));
     ASSERT_TRUE(waitUntil([&] { return second.calls > 0; }, 15s));
     settle();
     ASSERT_TRUE(second.result && second.result->token);

@@ -125,7 +125,9 @@ TEST_F(JanusHttpTest, NothingFollowsAFailedRequestNorAnAnswerThatMakesNoPost)
 
 TEST_F(JanusHttpTest, ALaneWaitsForItsAnswerWhileOtherLanesGoOn)
 {
-    server.on(QStringLiteral("/slow"), TestServer::Reply{200, "slow", "application/json", 300ms});
+    TestServer::Reply slow{200, "slow"};
+    slow.held = true;
+    server.on(QStringLiteral("/slow"), slow);
     server.on(QStringLiteral("/fast"), TestServer::Reply{200, "fast"});
     JanusHttp http(line);
     QStringList heard;
@@ -133,6 +135,10 @@ TEST_F(JanusHttpTest, ALaneWaitsForItsAnswerWhileOtherLanesGoOn)
     http.send(QStringLiteral("a"), at(QStringLiteral("/slow")), "1", note);
     http.send(QStringLiteral("a"), at(QStringLiteral("/fast")), "2", note);
     http.send(QStringLiteral("b"), at(QStringLiteral("/fast")), "3", note);
+    ASSERT_TRUE(waitUntil([&] { return heard.size() == 1; }));
+    settle();
+    EXPECT_EQ(server.requests().size(), 2) << "lane a's second waits for its first";
+    server.release(QStringLiteral("/slow"));
     ASSERT_TRUE(waitUntil([&] { return heard.size() == 3; }));
     EXPECT_EQ(heard, (QStringList{QStringLiteral("fast"), QStringLiteral("slow"), QStringLiteral("fast")}));
     // The second of lane a went out only once the first was answered.
@@ -145,7 +151,9 @@ TEST_F(JanusHttpTest, AGoneSessionsRequestsStillGoOutButOnlyTheirOwnAnswersReach
 {
     // A session's leave and destroy reach the server after the session has gone; the session made next, maybe at the
     // same address, hears nothing of them.
-    server.on(QStringLiteral("/leave"), TestServer::Reply{200, "leave", "application/json", 200ms});
+    TestServer::Reply leave{200, "leave"};
+    leave.held = true;
+    server.on(QStringLiteral("/leave"), leave);
     server.on(QStringLiteral("/join"), TestServer::Reply{200, "join"});
     {
         auto gone = std::make_unique<JanusHttp>(line);
@@ -158,6 +166,8 @@ TEST_F(JanusHttpTest, AGoneSessionsRequestsStillGoOutButOnlyTheirOwnAnswersReach
                [&](const JanusHttp::Answer &answer) { heard.append(answer.body); });
     ASSERT_TRUE(server.waitForRequests(2));
     ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty(); }));
+    // The leave's answer comes after the next session's own.
+    server.release(QStringLiteral("/leave"));
     QThread::msleep(300);
     settle();
     EXPECT_EQ(heard, QList<QByteArray>{"join"});
@@ -166,7 +176,9 @@ TEST_F(JanusHttpTest, AGoneSessionsRequestsStillGoOutButOnlyTheirOwnAnswersReach
 
 TEST_F(JanusHttpTest, AbortedRequestsAreNotAnsweredAndAServerThatIsNotThereFailsTheRequest)
 {
-    server.on(QStringLiteral("/poll"), TestServer::Reply{200, "[]", "application/json", 5s});
+    TestServer::Reply unanswered{200, "[]"};
+    unanswered.held = true;
+    server.on(QStringLiteral("/poll"), unanswered);
     JanusHttp http(line);
     bool answered = false;
     const quint64 poll = http.send(QStringLiteral("events"), at(QStringLiteral("/poll")), QByteArray(),
@@ -186,6 +198,8 @@ TEST_F(JanusHttpTest, AbortedRequestsAreNotAnsweredAndAServerThatIsNotThereFails
     http.send(QStringLiteral("session"), nowhere, "{}", [&](const JanusHttp::Answer &answer) { refused = answer; });
     ASSERT_TRUE(waitUntil([&] { return refused.has_value(); }));
     EXPECT_TRUE(refused->transportFailed);
+    server.release(QStringLiteral("/poll"));
+    settle();
     EXPECT_FALSE(answered);
 }
 

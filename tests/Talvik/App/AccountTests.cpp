@@ -59,7 +59,7 @@ TEST_F(AccountTest, TheProfileOfAnAccountThatHasGoneIsNeverKept)
         {"another account meanwhile", true, QStringLiteral("session-new"), false},
     };
     TestServer::Reply slow{200, R"({"result":1000,"user":{"id":5,"firstname":"Ada"}})"};
-    slow.delay = 300ms;
+    slow.held = true;
     server.on("/user/profile_with_weather", slow);
     NetworkLog log;
     qsizetype ended = 0;
@@ -81,6 +81,7 @@ TEST_F(AccountTest, TheProfileOfAnAccountThatHasGoneIsNeverKept)
         if (c.logout)
             logOut();
         APIEnvironment::setSessionTokenSource([next = c.next] { return next; });
+        server.release(QStringLiteral("/user/profile_with_weather"));
         if (c.kept) {
             ASSERT_TRUE(waitUntil([&] { return handedBack.has_value(); }));
             ++ended;
@@ -148,7 +149,7 @@ TEST_F(AccountTest, TheFeedGoesWithItsAccount)
                                 R"("users":[{"id":7}],"posts":[{"id":1,"text":"p","author_id":7,)"
                                 R"("posted":"2024-05-01T10:00:00","comments_allowed":true,"comments_total":0,)"
                                 R"("comments":[],"media":{"id":1,"media_key":"k","type":"image/jpeg"}}]})"};
-    slow.delay = 300ms;
+    slow.held = true;
     server.on("/feed/recent", slow);
     NetworkLog log;
     QList<PostListLoader *> shown;
@@ -165,6 +166,7 @@ TEST_F(AccountTest, TheFeedGoesWithItsAccount)
     ASSERT_EQ(shown.size(), 2) << "the next account's feed is handed to the observer";
     PostListLoader &next = Account::current()->feed();
     EXPECT_EQ(shown.last(), &next);
+    server.release(QStringLiteral("/feed/recent"));
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/feed/recent"), 1));
     settle();
     EXPECT_TRUE(next.posts.isEmpty());
@@ -172,7 +174,7 @@ TEST_F(AccountTest, TheFeedGoesWithItsAccount)
     EXPECT_TRUE(Store::Post::recentPosts().isEmpty());
 
     // The next account's own page is its feed's, and cached.
-    slow.delay = 0ms;
+    slow.held = false;
     server.on("/feed/recent", slow);
     std::optional<bool> loaded;
     QObject::connect(&next, &PostListLoader::loaded, &screen, [&](bool ok) { loaded = ok; });
@@ -188,7 +190,7 @@ TEST_F(AccountTest, TheFeedGoesWithItsAccount)
 TEST_F(AccountTest, AScopeCancelsWhatRunsWhenItGoes)
 {
     TestServer::Reply slow{200, R"({"result":1000,"user":{"id":5}})"};
-    slow.delay = 300ms;
+    slow.held = true;
     server.on("/user/profile_with_weather", slow);
     NetworkLog log;
     bool completed = false;
@@ -202,9 +204,12 @@ TEST_F(AccountTest, AScopeCancelsWhatRunsWhenItGoes)
         ASSERT_TRUE(server.waitForRequests(1));
     }
     EXPECT_TRUE(underWay.expired()) << "nothing runs once the scope has gone";
+    server.release(QStringLiteral("/user/profile_with_weather"));
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/user/profile_with_weather"), 1));
     EXPECT_FALSE(completed);
 
+    slow.held = false;
+    server.on("/user/profile_with_weather", slow);
     RequestScope scope;
     underWay = scope.request<UserProfileWithWeatherResponse>(
         UserAPIConsumer().userApiProvider(), UserAPI::profileWithWeather(), nullptr,

@@ -26,6 +26,7 @@
 #include "Talvik/App/Delegate/AppDelegate.h"
 #include "Talvik/App/Main/MainStoryboard.h"
 #include "Talvik/Login/LoginEmailViewController.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ShellFixture.h"
 
@@ -118,10 +119,16 @@ TEST_F(Delegate, LaunchRoutesItsLinkOnceAndTheFirstActivationDiffersFromLaterOne
     ASSERT_TRUE(waitUntil([&] { return ofTheLogin(QStringLiteral("/device/register")) == 1; }));
     settle();
     const auto opened = ofTheLogin(QStringLiteral("/track/app_open"));
+    NetworkLog log;
     UIApplication::shared().enterBackground();
     UIApplication::shared().becomeActive();
     EXPECT_TRUE(waitUntil([&] { return ofTheLogin(QStringLiteral("/track/app_open")) > opened; }));
     settle();
+    // Every open the activation sent has been answered, so every one is on the server's record.
+    EXPECT_TRUE(waitUntil([&] {
+        return log.replies(QStringLiteral("/track/app_open")) == log.requests(QStringLiteral("/track/app_open"));
+    }));
+    EXPECT_EQ(ofTheLogin(QStringLiteral("/track/app_open")), opened + 1) << "one activation, one open";
 
     EXPECT_EQ(server.requests(QStringLiteral("/session/from_token")).size(), 1);
     // A first launch registers its login once, at its first activation or at the login, not at a later activation.

@@ -300,7 +300,9 @@ TEST_F(Registration, AReplyForALoginThatEndedChangesNothing)
         Defaults::setPausedSubscription(false);
         Defaults::setDeviceLastRegistered(std::nullopt);
         Keychain::setSession(QStringLiteral("session-a"));
-        server.on(QStringLiteral("/device/register"), TestServer::Reply{200, paused, "application/json", 400ms});
+        TestServer::Reply late{200, paused};
+        late.held = true;
+        server.on(QStringLiteral("/device/register"), late);
         const int before = registrations();
         device.registerDevice(true);
         ASSERT_TRUE(waitUntil([&] { return registrations() == before + 1; }));
@@ -309,6 +311,7 @@ TEST_F(Registration, AReplyForALoginThatEndedChangesNothing)
             server.on(QStringLiteral("/device/register"), TestServer::Reply{200, registerReply("{}")});
             registerAndWait(true);
         }
+        server.release(QStringLiteral("/device/register"));
         // Every registration sent, the ended login's late one too, has been answered and handled.
         ASSERT_TRUE(log.waitForReplies(QStringLiteral("/device/register"), registrations()));
         settle();
@@ -327,8 +330,9 @@ TEST_F(Registration, ARegistrationThatWentWithItsAccountHoldsNothingBack)
     Defaults::setPausedSubscription(false);
     Defaults::setDeviceLastRegistered(std::nullopt);
     ASSERT_TRUE(Account::current());
-    server.on(QStringLiteral("/device/register"),
-              TestServer::Reply{200, registerReply(R"({"service-paused":"1"})"), "application/json", 400ms});
+    TestServer::Reply never{200, registerReply(R"({"service-paused":"1"})")};
+    never.held = true;
+    server.on(QStringLiteral("/device/register"), never);
     device.registerDevice(true);
     ASSERT_TRUE(waitUntil([&] { return registrations() == 1; }));
     Account::end();
@@ -337,6 +341,8 @@ TEST_F(Registration, ARegistrationThatWentWithItsAccountHoldsNothingBack)
     server.on(QStringLiteral("/device/register"), TestServer::Reply{200, registerReply("{}")});
     registerAndWait(false);
     EXPECT_EQ(registrations(), 2);
+    server.release(QStringLiteral("/device/register"));
+    settle();
     EXPECT_FALSE(Defaults::pausedSubscription());
     Keychain::setSession(std::nullopt);
 }

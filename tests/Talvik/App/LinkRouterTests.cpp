@@ -253,15 +253,16 @@ TEST_F(LinkRouter, TwoLoginLinksAreEachAnsweredAndTheNewerLoginStands)
             const bool older = token.startsWith(QStringLiteral("older"));
             TestServer::Reply reply{200, older && !c.olderAccepted ? QByteArray(R"({"result":2202})")
                                                                    : loginReply("session-" + token)};
-            if (older == c.olderAnswersLast)
-                reply.delay = 600ms;
+            reply.held = older == c.olderAnswersLast;
             return reply;
         });
         CapturedOutput output;
         router.handle(QUrl(QStringLiteral("lorvane://auth/success/older%1").arg(n)));
         router.handle(QUrl(QStringLiteral("lorvane://auth/success/newer%1").arg(n)));
-        answered += 2;
-        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/session/from_token"), answered));
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/session/from_token"), ++answered));
+        ASSERT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/session/from_token")).size() >= 2 * n; }));
+        server.release(QStringLiteral("/session/from_token"));
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/session/from_token"), ++answered));
         ASSERT_TRUE(waitUntil([&] { return Keychain::session() == QStringLiteral("session-newer%1").arg(n); }));
         settle();
         Platform::DateFormatEnvironment::advance(1s);

@@ -454,7 +454,7 @@ TEST(ContactsTwoRelatives, AReplyForThePreviousRelativeNeverReachesTheNext)
     const qsizetype repliesBefore = log.replies(path);
 
     // The pull: the server answers with Maren's family, which then waits on the way.
-    backend.control(QStringLiteral("delay"), {{"path", path}, {"ms", 10000}, {"after", true}});
+    backend.holdNext(path);
     const int marenAsked = requestsOf(relativeId);
     tab->refresh();
     ASSERT_TRUE(waitUntil([&] { return requestsOf(relativeId) == marenAsked + 1; }, 10s));
@@ -471,6 +471,7 @@ TEST(ContactsTwoRelatives, AReplyForThePreviousRelativeNeverReachesTheNext)
     ASSERT_TRUE(waitUntil([&] { return isCurrent(DevBackend::Demo::secondRelativeId); }, 30s));
     // Her account's going cancelled the pull: its reply is never taken in, before Jonas's login or after.
     ASSERT_EQ(log.replies(path), repliesBefore + 1) << "Maren's request ended with her account";
+    backend.release(path);
 
     // Every reply in: Maren's late one and each of Jonas's.
     ASSERT_TRUE(waitUntil([&] { return requestsOf(DevBackend::Demo::secondRelativeId) > 0; }, 10s));

@@ -22,11 +22,11 @@ protected:
     void SetUp() override
     {
         APITest::SetUp();
-        // Each reply names the term it answers, after a while.
+        // Each reply names the term it answers. None is taken in before the test's next turn of the event loop: what
+        // a test types in one turn is typed while the search it started is on its way.
         server.on("/location/search", [](const TestServer::Request &request) {
             const QString term = request.field(QStringLiteral("term"));
             TestServer::Reply reply;
-            reply.delay = 300ms;
             reply.body = QStringLiteral(R"({"result":1000,"results":[{"id":1,"display":"%1","timezone":"UTC"}]})")
                              .arg(term)
                              .toUtf8();

@@ -195,7 +195,8 @@ TEST_F(PhotoFetching, FetchesOffTheMainThreadWithATimeOut)
     const Case cases[] = {
         {"photo", {200, png, "image/png"}, true},
         {"not a picture", {200, "nope", "text/plain"}, false},
-        {"too late", {200, png, "image/png", std::chrono::milliseconds(4000)}, false},
+        // Held until the fetch has given up.
+        {"too late", {200, png, "image/png", {}, {}, true}, false},
     };
     Post post;
     for (const Case &c : cases) {
@@ -203,14 +204,13 @@ TEST_F(PhotoFetching, FetchesOffTheMainThreadWithATimeOut)
         post.media.key = QString::fromLatin1(c.name);
         server.on("/media/download_redirect", c.reply);
         std::optional<std::optional<QImage>> got;
-        const auto started = std::chrono::steady_clock::now();
         PostShareable::fetchImage(
             post, [&](const std::optional<QImage> &image) { got = image; }, std::chrono::milliseconds(1000));
         EXPECT_FALSE(got) << "the completion never runs before the caller goes on";
+        // A held reply has not come: the fetch gives up at its time-out.
         ASSERT_TRUE(waitUntil([&] { return got.has_value(); })) << c.name;
         EXPECT_EQ(got->has_value(), c.image) << c.name;
-        // Given up at the time-out, not when the late reply finally came.
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3500)) << c.name;
+        server.release("/media/download_redirect");
     }
     const auto sent = server.requests("/media/download_redirect");
     ASSERT_FALSE(sent.isEmpty());

@@ -239,10 +239,11 @@ TEST_P(FeedScreen, AgainstTheLocalBackend)
     cached.posted = QDateTime::currentDateTimeUtc();
     Store::Post::setRecentPosts({cached});
 
-    // The first page's reply is held back a little, so that the cached page is seen before it: requests leave at once.
-    backend.delayNext("/feed/recent", 1, 300);
+    // The first page's reply is held, so that the cached page is seen before it.
+    backend.holdNext("/feed/recent");
     showFeed();
     EXPECT_EQ(ids(feed->posts()), QList<qint64>{999999}) << "the cached page shows before any reply";
+    backend.release("/feed/recent");
     ASSERT_TRUE(waitForLoad());
     ASSERT_EQ(feed->posts().size(), 20);
     EXPECT_EQ(feed->posts().first().id, own);
@@ -611,8 +612,8 @@ TEST_P(FeedScreen, UploadHeaderFollowsTheUploadRun)
     ASSERT_TRUE(waitForLoad());
     ASSERT_TRUE(showsGreeting(*feed));
 
-    // The failure comes a while after the upload arrives, so that the uploading header is what the screenshot shows.
-    backend.failNext(QStringLiteral("/media/upload"), 1, 200, 7301, 2000);
+    // The failure is held until the uploading header has been looked at.
+    backend.failNext(QStringLiteral("/media/upload"), 1, 200, 7301, true);
     MediaUploadRequest request(APIUserContext::current(), MediaUpload(containerPhoto(), MediaType::image),
                                UploadMediaMode::silent, QStringLiteral("From the upload header"));
     // As the composer hands over its items: each task's end counts one up, then the run is announced.
@@ -626,6 +627,7 @@ TEST_P(FeedScreen, UploadHeaderFollowsTheUploadRun)
     EXPECT_EQ(header->delegate, static_cast<TableHeaderReplaceable *>(feed.get()));
     EXPECT_EQ(header->label->text(), QStringLiteral("Uploading 1 of 1"));
     screenshot(QStringLiteral("5-upload-header"), scale);
+    backend.release(QStringLiteral("/media/upload"));
 
     ASSERT_TRUE(waitUntil([&] { return uploadHeader(*feed) && uploadHeader(*feed)->failedState; }, 20s));
     EXPECT_EQ(uploadHeader(*feed), header);

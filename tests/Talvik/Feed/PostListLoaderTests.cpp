@@ -122,20 +122,21 @@ TEST_F(PostListLoading, PagesUntilTheCursorRepeatsOrIsMissing)
 TEST_F(PostListLoading, ARefreshDropsTheReplyOfAnOlderLoad)
 {
     NetworkLog log;
-    serve({{"", {200, page({1, 2}, 1)}},
-           {cursor(1), {200, page({3}, 2), "application/json", std::chrono::milliseconds(400)}}});
+    TestServer::Reply older{200, page({3}, 2)};
+    older.held = true;
+    serve({{"", {200, page({1, 2}, 1)}}, {cursor(1), older}});
     ASSERT_EQ(load(feed, std::nullopt), true);
 
     QStringList answers;
     ASSERT_TRUE(feed.reload(feed.paging->last(), nullptr, [&](bool) { answers << "older"; }));
     EXPECT_FALSE(feed.reload(feed.paging->last(), nullptr, [&](bool) { answers << "again"; }));
     EXPECT_FALSE(feed.canLoadMore());
-    serve({{"", {200, page({9, 1}, 1)}},
-           {cursor(1), {200, page({3}, 2), "application/json", std::chrono::milliseconds(400)}}});
+    serve({{"", {200, page({9, 1}, 1)}}, {cursor(1), older}});
     ASSERT_TRUE(feed.reload(std::nullopt, nullptr, [&](bool) { answers << "first"; }));
     ASSERT_TRUE(server.waitForRequests(3));
     waitUntil([&] { return server.requests("/feed/recent").size() == 3 && !feed.isLoading(); });
-    // The older page's late reply too.
+    // The older page's late reply too, held until the refresh was in.
+    server.release("/feed/recent");
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/feed/recent"), 3));
     settle();
     EXPECT_EQ(answers, QStringList{"first"});
@@ -147,14 +148,20 @@ TEST_F(PostListLoading, ARefreshDropsTheReplyOfAnOlderLoad)
 TEST_F(PostListLoading, RepliesForAnotherSessionAndFailuresChangeNothing)
 {
     NetworkLog log;
-    serve({{"", {200, page({1, 2}, 1), "application/json", std::chrono::milliseconds(200)}}});
+    TestServer::Reply late{200, page({1, 2}, 1)};
+    late.held = true;
+    serve({{"", late}});
+    qsizetype replies = 0;
     for (std::optional<QString> next : {std::optional<QString>(), std::optional<QString>("other-session")}) {
         std::optional<bool> answer;
         ASSERT_TRUE(feed.reload(std::nullopt, nullptr, [&](bool ok) { answer = ok; }));
         ASSERT_TRUE(server.waitForRequests(1));
-        // The account logs out, and another may log in.
+        // The account logs out, and another may log in; then the reply comes.
         Account::end();
         APIEnvironment::setSessionTokenSource([next] { return next; });
+        server.release("/feed/recent");
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/feed/recent"), ++replies));
+        settle();
         EXPECT_TRUE(waitUntil([&] { return !feed.isLoading(); }));
         EXPECT_EQ(answer, std::nullopt);
         EXPECT_TRUE(feed.posts.isEmpty());
@@ -166,6 +173,8 @@ TEST_F(PostListLoading, RepliesForAnotherSessionAndFailuresChangeNothing)
     // reset() after logout drops what runs even when the token is the same again.
     ASSERT_TRUE(feed.reload(std::nullopt, nullptr, {}));
     feed.reset();
+    ASSERT_TRUE(server.waitForRequests(1));
+    server.release("/feed/recent");
     // Its reply, after the two above.
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/feed/recent"), 3));
     settle();
@@ -188,12 +197,15 @@ TEST_F(PostListLoading, RepliesForAnotherSessionAndFailuresChangeNothing)
 // not bring the post back into the list or the cache. A page asked for after the removal is taken as it comes.
 TEST_F(PostListLoading, APostRemovedWhileAPageLoadsStaysRemoved)
 {
-    serve({{"", {200, page({1, 2, 3}, 1), "application/json", std::chrono::milliseconds(300)}}});
+    TestServer::Reply before{200, page({1, 2, 3}, 1)};
+    before.held = true;
+    serve({{"", before}});
     std::optional<bool> answer;
     ASSERT_TRUE(feed.reload(std::nullopt, nullptr, [&](bool ok) { answer = ok; }));
     ASSERT_TRUE(server.waitForRequests(1));
     Store::Post::remove(2);
     feed.remove(2);
+    server.release("/feed/recent");
     ASSERT_TRUE(waitUntil([&] { return !feed.isLoading(); }));
     EXPECT_EQ(answer, true);
     EXPECT_EQ(ids(feed.posts), (QList<qint64>{1, 3}));
@@ -210,7 +222,9 @@ TEST_F(PostListLoading, APostUpdatedWhileAPageLoadsKeepsTheUpdate)
 {
     serve({{"", {200, page({1, 2, 3}, 1)}}});
     ASSERT_EQ(load(feed, std::nullopt), true);
-    serve({{"", {200, page({1, 2, 3}, 1), "application/json", std::chrono::milliseconds(300)}}});
+    TestServer::Reply before{200, page({1, 2, 3}, 1)};
+    before.held = true;
+    serve({{"", before}});
     ASSERT_TRUE(feed.reload(std::nullopt, nullptr, {}));
     ASSERT_TRUE(server.waitForRequests(2));
     Post changed = feed.posts.at(1);
@@ -218,6 +232,7 @@ TEST_F(PostListLoading, APostUpdatedWhileAPageLoadsKeepsTheUpdate)
     changed.totalComments = 1;
     feed.update(changed);
     Store::Post::update(changed);
+    server.release("/feed/recent");
     ASSERT_TRUE(waitUntil([&] { return !feed.isLoading(); }));
     ASSERT_EQ(ids(feed.posts), (QList<qint64>{1, 2, 3}));
     EXPECT_EQ(feed.posts.at(1).summary, QString("with my comment"));

@@ -42,13 +42,12 @@ protected:
     }
 
     // The server answers from its own thread: its route holds a copy of the reply, never the fixture's state.
-    void answerCount(int count, std::chrono::milliseconds delay = {})
+    void answerCount(int count, bool held = false)
     {
-        server.on("/notification/list",
-                  TestServer::Reply{
-                      200,
-                      QStringLiteral(R"({"result":1000,"notifications":[],"count_unread":%1})").arg(count).toUtf8(),
-                      "application/json", delay});
+        TestServer::Reply reply{
+            200, QStringLiteral(R"({"result":1000,"notifications":[],"count_unread":%1})").arg(count).toUtf8()};
+        reply.held = held;
+        server.on("/notification/list", reply);
     }
 
     QList<qint64> badges;
@@ -97,18 +96,17 @@ TEST_F(NotificationCache, MarksInsertsAndTheCountFollowTheServer)
 
 TEST_F(NotificationCache, StaleCountRepliesAndLogoutLeaveNoOldCount)
 {
-    // The first request answers late with an old count; the newer answer stands. The old answer is late enough to
-    // come after the newer one on a loaded machine too (an old answer that comes first is simply replaced).
-    constexpr std::chrono::milliseconds late(1500);
+    // The first request's answer, an old count, is held until the newer answer has come; the newer answer stands.
     NetworkLog log;
-    answerCount(9, late);
+    answerCount(9, true);
     Store::Notification::loadUnreadCount();
     ASSERT_TRUE(server.waitForRequests(1));
     answerCount(2);
     Store::Notification::loadUnreadCount();
     ASSERT_TRUE(waitUntil([&] { return !badges.isEmpty(); }));
     EXPECT_EQ(badges, QList<qint64>{2});
-    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/notification/list"), 2, late + std::chrono::seconds(10)));
+    server.release(QStringLiteral("/notification/list"));
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/notification/list"), 2));
     settle();
     EXPECT_EQ(badges, QList<qint64>{2}) << "the late old count is dropped";
 
@@ -148,15 +146,15 @@ TEST_F(NotificationCache, LoginLoadsTheNoticesAndTheCount)
 // and the count shown is that of the request sent last.
 TEST_F(NotificationCache, CountsAroundTheLoginsListLoadKeepTheListAndTheNewestCount)
 {
-    constexpr std::chrono::milliseconds late(1500);
-    const auto page = [](int countUnread, std::chrono::milliseconds delay) {
-        return TestServer::Reply{200,
-                                 QStringLiteral(R"({"result":1000,"count_unread":%1,"notifications":[)"
-                                                R"({"id":1,"is_opened":false,"subject":"notify__feed_comment_mypost",)"
-                                                R"("text":"a","created":"2026-12-01T10:00:00.000000+00:00"}]})")
-                                     .arg(countUnread)
-                                     .toUtf8(),
-                                 "application/json", delay};
+    const auto page = [](int countUnread, bool held) {
+        TestServer::Reply reply{200,
+                                QStringLiteral(R"({"result":1000,"count_unread":%1,"notifications":[)"
+                                               R"({"id":1,"is_opened":false,"subject":"notify__feed_comment_mypost",)"
+                                               R"("text":"a","created":"2026-12-01T10:00:00.000000+00:00"}]})")
+                                    .arg(countUnread)
+                                    .toUtf8()};
+        reply.held = held;
+        return reply;
     };
     const struct {
         const char *name;
@@ -170,19 +168,21 @@ TEST_F(NotificationCache, CountsAroundTheLoginsListLoadKeepTheListAndTheNewestCo
         server.clearRequests();
         badges.clear();
         NetworkLog log;
-        // The first request answers late: the second one's reply overtakes it.
-        server.on("/notification/list", page(c.countFirst ? 7 : 1, late));
+        // The first request's reply is held: the second one's reply overtakes it.
+        server.on("/notification/list", page(c.countFirst ? 7 : 1, true));
         if (c.countFirst)
             Store::Notification::loadUnreadCount();
         else
             AppFeatures::shared().notifications->loadNotifications();
         ASSERT_TRUE(server.waitForRequests(1));
-        server.on("/notification/list", page(c.countFirst ? 1 : 3, {}));
+        server.on("/notification/list", page(c.countFirst ? 1 : 3, false));
         if (c.countFirst)
             AppFeatures::shared().notifications->loadNotifications();
         else
             Store::Notification::loadUnreadCount();
-        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/notification/list"), 2, late + std::chrono::seconds(10)));
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/notification/list"), 1));
+        server.release(QStringLiteral("/notification/list"));
+        ASSERT_TRUE(log.waitForReplies(QStringLiteral("/notification/list"), 2));
         settle();
         EXPECT_EQ(ids(Store::Notification::list()), QList<qint64>{1}) << "the list arrived";
         EXPECT_EQ(Store::Notification::unreadCount(), c.countFirst ? 1 : 3) << "the count of the request sent last";

@@ -2,6 +2,7 @@
 #include "Talvik/Notifications/NotificationListLoader.h"
 #include "Talvik/Notifications/StoreNotification.h"
 #include "tests/support/APITest.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/Waiting.h"
 
 #include <QJsonArray>
@@ -146,8 +147,9 @@ TEST_F(NotificationListLoading, PagesMergeIntoTheStoredListUntilNothingNewComes)
 // loader has gone changes nothing.
 TEST_F(NotificationListLoading, StaleRepliesAreDropped)
 {
-    serve({{"", {200, pageOfIds({1, 2})}},
-           {cursor(2), {200, pageOfIds({3}), "application/json", std::chrono::milliseconds(400)}}});
+    TestServer::Reply older{200, pageOfIds({3})};
+    older.held = true;
+    serve({{"", {200, pageOfIds({1, 2})}}, {cursor(2), older}});
     NotificationListLoader loader;
     ASSERT_EQ(load(loader, std::nullopt), Outcome::changed);
 
@@ -155,26 +157,27 @@ TEST_F(NotificationListLoading, StaleRepliesAreDropped)
     ASSERT_TRUE(loader.reload(loader.pageCursor(), nullptr, [&](Outcome) { answers << "older"; }));
     EXPECT_FALSE(loader.reload(loader.pageCursor(), nullptr, [&](Outcome) { answers << "again"; }));
     EXPECT_FALSE(loader.canLoadMore());
-    serve({{"", {200, pageOfIds({5, 1})}},
-           {cursor(2), {200, pageOfIds({3}), "application/json", std::chrono::milliseconds(400)}}});
+    serve({{"", {200, pageOfIds({5, 1})}}, {cursor(2), older}});
     ASSERT_TRUE(loader.reload(std::nullopt, nullptr, [&](Outcome) { answers << "first"; }));
     ASSERT_TRUE(server.waitForRequests(3));
     ASSERT_TRUE(waitUntil([&] { return !loader.isLoading(); }));
-    // The older page's reply is held by the server for a while: the list must not take it when it comes.
-    EXPECT_FALSE(waitUntil(
-        [&] {
-            return answers.size() > 1 || stored() != QList<qint64>{5, 1};
-        },
-        std::chrono::milliseconds(800)));
+    // The older page's reply, held until the refresh is in: the list must not take it when it comes.
+    NetworkLog log;
+    server.release("/notification/list");
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/notification/list"), 1));
+    settle();
     EXPECT_EQ(answers, QStringList{"first"});
     EXPECT_EQ(stored(), (QList<qint64>{5, 1}));
 
     auto gone = std::make_unique<NotificationListLoader>();
-    serve({{"", {200, pageOfIds({7}), "application/json", std::chrono::milliseconds(200)}}});
+    TestServer::Reply late{200, pageOfIds({7})};
+    late.held = true;
+    serve({{"", late}});
     bool called = false;
     ASSERT_TRUE(gone->reload(std::nullopt, nullptr, [&](Outcome) { called = true; }));
     ASSERT_TRUE(server.waitForRequests(4));
     gone.reset();
+    server.release("/notification/list");
     EXPECT_FALSE(waitUntil([&] { return called || stored() != QList<qint64>{5, 1}; }, std::chrono::milliseconds(600)));
 }
 

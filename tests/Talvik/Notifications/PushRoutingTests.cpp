@@ -283,8 +283,9 @@ TEST_F(PushRouting, AGameInvitationDuringACallIsRoutedOnReceipt)
 TEST_F(PushRouting, ContentsArrivingAfterLogoutAreDropped)
 {
     const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(adaJson);
-    server.on("/push/item", TestServer::Reply{200, QStringLiteral(R"({"result":1000,"data":%1})").arg(post).toUtf8(),
-                                              "application/json", std::chrono::milliseconds(400)});
+    TestServer::Reply late{200, QStringLiteral(R"({"result":1000,"data":%1})").arg(post).toUtf8()};
+    late.held = true;
+    server.on("/push/item", late);
     int n = 0;
     for (const bool nextAccount : {false, true}) {
         receiver.session = true;
@@ -298,6 +299,7 @@ TEST_F(PushRouting, ContentsArrivingAfterLogoutAreDropped)
         (void)Store::current().removeAllObjects();
         Platform::NotificationCenter::defaultCenter().post(NotificationNameExt::logout());
         receiver.session = nextAccount;
+        server.release("/push/item");
         ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
         EXPECT_EQ(*result, PushNotificationsReceivable::FetchResult::noData) << nextAccount;
         EXPECT_TRUE(Store::Notification::list().isEmpty()) << nextAccount;
@@ -310,12 +312,17 @@ TEST_F(PushRouting, ContentsArrivingAfterLogoutAreDropped)
 TEST_F(PushRouting, NoticeOpenedBeforeItsContentsArriveOpensThen)
 {
     const QString post = QString(R"({"post":{"id":9,"author":%1},"comment":{"id":2,"author":%1}})").arg(adaJson);
-    server.on("/push/item", TestServer::Reply{200, QStringLiteral(R"({"result":1000,"data":%1})").arg(post).toUtf8(),
-                                              "application/json", std::chrono::milliseconds(300)});
+    TestServer::Reply contents{200, QStringLiteral(R"({"result":1000,"data":%1})").arg(post).toUtf8()};
+    contents.held = true;
+    server.on("/push/item", contents);
     const QVariantMap payload = push("notify__feed_comment_mypost", "early-1", "");
     receiver.handle(payload, PushNotificationsReceivable::Entry::deliveredInBackground);
     receiver.handle(payload, PushNotificationsReceivable::Entry::opened);
     EXPECT_TRUE(receiver.shown.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !server.requests("/push/item").isEmpty(); }));
+    settle();
+    EXPECT_TRUE(receiver.shown.isEmpty());
+    server.release("/push/item");
     EXPECT_TRUE(waitUntil([&] { return !receiver.shown.isEmpty(); }, std::chrono::seconds(5)))
         << "the opening was lost";
     EXPECT_EQ(receiver.shown, QStringList{"PostDetail post 9 comment 2"});

@@ -198,8 +198,9 @@ TEST_P(MediaScreens, PhotoZoomsAndTheBarComesBack)
     const QColor barColour = navigation->navigationBar()->palette().color(QPalette::Window);
     const QColor screenColour = navigation->view()->palette().color(QPalette::Window);
 
-    // The 1080 request fails after the 720 one went out: the 720 stays on screen.
-    backend.delayNext("/media/download_redirect", 1, 600);
+    // The 1080 request fails after the 720 one went out: the 720 stays on screen. The 720's reply is held until the
+    // failure is armed for the request after it.
+    backend.holdNext("/media/download_redirect");
     auto screen = std::make_shared<MediaViewController>();
     screen->data = std::make_pair(photo, false);
     navigation->pushViewController(screen, false);
@@ -212,6 +213,7 @@ TEST_P(MediaScreens, PhotoZoomsAndTheBarComesBack)
         },
         10s));
     backend.failNext("/media/download_redirect", 1, 500);
+    backend.release("/media/download_redirect");
     ASSERT_TRUE(waitUntil([&] { return !screen->mediaImageView()->image().isNull(); }, 10s));
     const QSize shown = screen->mediaImageView()->image().size();
     QTest::qWait(800);

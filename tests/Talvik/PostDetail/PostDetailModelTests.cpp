@@ -238,9 +238,12 @@ TEST_F(PostDetailModelTest, ALostCommentIsRecoveredBeforeItIsSentAgain)
 // Replies that come after the model has gone reach no screen; a posted comment still reaches the feed.
 TEST_F(PostDetailModelTest, RepliesAfterTheModelHasGone)
 {
-    server.on("/feed/item", TestServer::Reply{200, item({1}), "application/json", std::chrono::milliseconds(200)});
-    server.on("/feed/submit_comment", TestServer::Reply{200, json({{"comment", comment(10, "hello", me)}}),
-                                                        "application/json", std::chrono::milliseconds(200)});
+    TestServer::Reply fetched{200, item({1})};
+    fetched.held = true;
+    server.on("/feed/item", fetched);
+    TestServer::Reply posted{200, json({{"comment", comment(10, "hello", me)}})};
+    posted.held = true;
+    server.on("/feed/submit_comment", posted);
     std::optional<Post> announced;
     const auto observer = Platform::NotificationCenter::defaultCenter().addObserver(
         NotificationNameExt::postUpdated(), [&](const Platform::Notification &n) {
@@ -254,6 +257,8 @@ TEST_F(PostDetailModelTest, RepliesAfterTheModelHasGone)
     model->sendComment(QStringLiteral("hello"), [&](const Outcome &) { called = true; });
     ASSERT_TRUE(server.waitForRequests(2));
     model.reset();
+    server.release("/feed/item");
+    server.release("/feed/submit_comment");
     EXPECT_TRUE(waitUntil([&] { return announced.has_value(); }));
     Platform::NotificationCenter::defaultCenter().removeObserver(observer);
     EXPECT_FALSE(called);

@@ -153,14 +153,15 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     Store::Notification::setList({notice(1, postID), notice(2, postID + 1)});
 
     LoggedEvents events;
-    // The post's reply is held back a little, so that the screen is seen before it: requests leave at once.
-    backend.delayNext("/feed/item", 1, 300);
+    // The post's reply is held, so that the screen is seen before it.
+    backend.holdNext("/feed/item");
     auto screen = open({postID, false, newest, std::nullopt});
     const QList<Notification> notices = Store::Notification::list();
     ASSERT_EQ(notices.size(), 2);
     EXPECT_TRUE(notices.at(0).isOpened) << "opening the post opens its notifications";
     EXPECT_FALSE(notices.at(1).isOpened);
     EXPECT_EQ(screen->tableView()->numberOfRows(0), 0) << "nothing is known before the reply";
+    backend.release("/feed/item");
     ASSERT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
     settle();
     EXPECT_EQ(unnamedIconButtons(navigation->view()), "");
@@ -514,10 +515,11 @@ TEST_P(PostDetailComments, ATimedOutCommentIsLookedForBeforeItIsSentAgain)
         QJsonObject fault;
         int taken;
     } cases[] = {
-        {"taken after the app gave up waiting", "delay", {{"path", "/feed/submit_comment"}, {"ms", 1500}}, 1},
+        // Held until the app has given up waiting.
+        {"taken after the app gave up waiting", "hold", {{"path", "/feed/submit_comment"}, {"arrival", true}}, 1},
         {"never taken",
          "fail",
-         {{"path", "/feed/submit_comment"}, {"ms", 1500}, {"status", 503}, {"body", "Service Unavailable"}},
+         {{"path", "/feed/submit_comment"}, {"held", true}, {"status", 503}, {"body", "Service Unavailable"}},
          0},
         {"taken, and accepted by a reply whose comment cannot be read",
          "cut_reply",
@@ -536,8 +538,8 @@ TEST_P(PostDetailComments, ATimedOutCommentIsLookedForBeforeItIsSentAgain)
         ASSERT_TRUE(waitUntil([&] { return !screen->temporaryCommentText && screen->composer(); }, 10s));
         settle();
         EXPECT_EQ(screen->composer()->textView()->toPlainText(), text);
-        QTest::qWait(1000);
-        EXPECT_EQ(storedComments(backend, text), taken);
+        backend.release("/feed/submit_comment");
+        EXPECT_TRUE(waitUntil([&] { return storedComments(backend, text) == taken; }, 10s));
 
         screen->composer()->onTapAction();
         ASSERT_TRUE(waitUntil([&] { return announced == 1; }, 10s)) << taken;
@@ -562,13 +564,14 @@ TEST_P(PostDetailComments, AFailedCommentComesBackInTheOpenComposer)
     const std::pair<QString, QString> cases[] = {{QString(), QStringLiteral("First")},
                                                  {QStringLiteral("Typing another"), QStringLiteral("Typing another")}};
     for (const auto &[typing, expected] : cases) {
-        backend.control("fail", {{"path", "/feed/submit_comment"}, {"result", 7804}, {"ms", 500}});
+        backend.failNext("/feed/submit_comment", 1, 200, 7804, true);
         write(*screen, QStringLiteral("First"));
         ASSERT_TRUE(waitUntil([&] { return !screen->composer(); }, 10s)) << "sent";
         screen->onTapComment();
         settle();
         ASSERT_TRUE(screen->composer());
         screen->composer()->textView()->setPlainText(typing);
+        backend.release("/feed/submit_comment");
         ASSERT_TRUE(waitUntil([&] { return !screen->temporaryCommentText; }, 10s));
         settle();
         EXPECT_EQ(openComposers().size(), 1) << qPrintable(typing);
@@ -593,7 +596,7 @@ TEST_P(PostDetailComments, ClosedWhileSending)
     {
         auto screen = openBusiest();
         const int total = screen->post()->totalComments;
-        backend.delayNext("/feed/submit_comment", 1, 800);
+        backend.holdNext("/feed/submit_comment");
         write(*screen, QStringLiteral("Said while leaving"));
         ASSERT_TRUE(waitUntil([&] { return !screen->composer(); }, 10s)) << "sent";
         std::weak_ptr<PostDetailViewController> weak = screen;
@@ -601,6 +604,8 @@ TEST_P(PostDetailComments, ClosedWhileSending)
         navigation->popViewController(false);
         settle();
         ASSERT_TRUE(weak.expired());
+        EXPECT_FALSE(announced.has_value());
+        backend.release("/feed/submit_comment");
         ASSERT_TRUE(waitUntil([&] { return announced.has_value(); }, 10s));
         EXPECT_EQ(announced->comments.last().text, QStringLiteral("Said while leaving"));
         EXPECT_EQ(announced->totalComments, total + 1);
@@ -608,11 +613,13 @@ TEST_P(PostDetailComments, ClosedWhileSending)
     Platform::NotificationCenter::defaultCenter().removeObserver(token);
 
     auto screen = openBusiest();
-    backend.control("fail", {{"path", "/feed/submit_comment"}, {"result", 7802}, {"ms", 800}});
+    backend.failNext("/feed/submit_comment", 1, 200, 7802, true);
     write(*screen, QStringLiteral("Refused while leaving"));
     ASSERT_TRUE(waitUntil([&] { return !screen->composer(); }, 10s)) << "sent";
     screen.reset();
     navigation->popViewController(false);
+    settle();
+    backend.release("/feed/submit_comment");
     EXPECT_TRUE(waitUntil(
         [] {
             return TestBanners::texts(true).contains(

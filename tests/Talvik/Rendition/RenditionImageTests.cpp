@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -110,8 +111,10 @@ TEST_F(RenditionImageTest, APictureAskedForTwiceOnItsWayIsDownloadedOnce)
         server.clearRequests();
         ImageCache::deleteAll();
         ImageCache::shared().removeAllObjects();
-        server.on("/media/download_redirect", served ? TestServer::Reply{200, pngBytes(Qt::blue), "image/png", 100ms}
-                                                     : TestServer::Reply{404, QByteArray(), "text/plain", 100ms});
+        TestServer::Reply reply = served ? TestServer::Reply{200, pngBytes(Qt::blue), "image/png"}
+                                         : TestServer::Reply{404, QByteArray(), "text/plain"};
+        reply.held = true;
+        server.on("/media/download_redirect", reply);
         std::vector<std::shared_ptr<Outcome>> outcomes;
         for (int ask = 0; ask < 3; ++ask) {
             auto outcome = std::make_shared<Outcome>();
@@ -122,6 +125,9 @@ TEST_F(RenditionImageTest, APictureAskedForTwiceOnItsWayIsDownloadedOnce)
                              });
             outcomes.push_back(outcome);
         }
+        ASSERT_TRUE(server.waitForRequests(1));
+        settle();
+        server.release("/media/download_redirect");
         ASSERT_TRUE(waitUntil(
             [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const auto &o) { return o->calls > 0; }); }));
         EXPECT_EQ(server.requests("/media/download_redirect").size(), 1) << served;
@@ -200,7 +206,12 @@ TEST_F(RenditionImageTest, MissingKeyRenditionOrSessionGivesNothingWithoutAReque
 // (the same person logs in again, or another person does) is neither cached nor handed to whoever asked.
 TEST_F(RenditionImageTest, RenditionArrivingAfterItsAccountEndedIsNotCached)
 {
-    server.on("/media/download_redirect", TestServer::Reply{200, pngBytes(Qt::red), "image/png", 300ms});
+    // The ended account's picture is held until the next account's has come.
+    server.on("/media/download_redirect", [red = pngBytes(Qt::red)](const TestServer::Request &request) {
+        TestServer::Reply reply{200, red, "image/png"};
+        reply.held = QUrlQuery(request.query).queryItemValue(QStringLiteral("media_key")) == QLatin1String("k");
+        return reply;
+    });
     for (const QString &next : {QStringLiteral("t/+= k"), QStringLiteral("other-account")}) {
         SCOPED_TRACE(next.toStdString());
         ImageCache::deleteAll();
@@ -215,9 +226,11 @@ TEST_F(RenditionImageTest, RenditionArrivingAfterItsAccountEndedIsNotCached)
         ASSERT_TRUE(server.waitForRequests(1));
         Account::end();
         setToken(next);
-        // The next account's picture, asked for later and answered as slowly, comes after the ended one's would have.
         const auto later = load(QStringLiteral("later"), QStringLiteral("720w.jpg"));
         EXPECT_TRUE(later->image);
+        server.release("/media/download_redirect");
+        ASSERT_TRUE(waitUntil([&] { return outcome.use_count() == 1; }));
+        settle();
         EXPECT_EQ(outcome->calls, 0);
         EXPECT_EQ(outcome.use_count(), 1) << "the ended account's completion is still held";
         ImageCache::shared().removeAllObjects();

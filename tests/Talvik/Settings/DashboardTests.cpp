@@ -303,7 +303,7 @@ TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
 {
     AppFeatures::shared().contacts->loadContacts(*Account::current());
     ASSERT_TRUE(waitUntil([] { return !Store::User::editableGrandmas().isEmpty(); }, 10s));
-    backend->failNext(QStringLiteral("/embed"), 1, 500, std::nullopt, 1500);
+    backend->failNext(QStringLiteral("/embed"), 1, 500, std::nullopt, true);
     CapturedOutput output;
     Account *account = Account::current();
     ASSERT_TRUE(account);
@@ -320,6 +320,8 @@ TEST_P(SettingsEndToEnd, AdminPageThatFailsToLoadSaysSo)
     EXPECT_EQ(spinner->width(), qRound(UIActivityIndicatorView().sizeHint().width() * GetParam()));
     EXPECT_LE((spinner->geometry().center() - dashboard->webViewContainerView->rect().center()).manhattanLength(), 2);
     TestScreenshots::save(shot("dashboard-3-loading"));
+    ASSERT_TRUE(waitUntil([&] { return !backend->fieldsSentTo(QStringLiteral("/embed")).isEmpty(); }, 30s));
+    backend->release(QStringLiteral("/embed"));
 
     const bool told =
         waitUntil([] { return TestBanners::texts().contains(QStringLiteral("Unable to load this page")); }, 30s);

@@ -14,6 +14,7 @@
 #include "Talvik/Notifications/NotificationPreferenceCell.h"
 #include "Talvik/Settings/SettingsCells.h"
 #include "tests/Talvik/Settings/SettingsFixture.h"
+#include "tests/support/NetworkLog.h"
 
 #include <QJsonArray>
 
@@ -112,10 +113,16 @@ TEST_P(SettingsEndToEnd, ARefusedPreferenceRollsBackOnlyItsSwitch)
     games->switchControl->click();
     EXPECT_FALSE(games->switchControl->isEnabled()) << "one change at a time per switch";
     ASSERT_TRUE(waitUntil([&] { return !screen()->preferences().isChanging(NotificationType::Push::games); }));
-    // The next change is slow to arrive; a list asked for meanwhile was read before it.
-    backend->delayNext(QStringLiteral("/notification/set_preference"), 1, 400);
+    // The next change waits at the server's door; a list asked for meanwhile is read before it, and comes back while
+    // the change is on its way.
+    backend->holdNext(QStringLiteral("/notification/set_preference"), 1, E2EBackend::Hold::arrival);
+    NetworkLog log;
     birthdays->switchControl->click();
     screen()->getNotificationPreferences();
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/notification/preferences"), 1));
+    EXPECT_TRUE(screen()->preferences().isChanging(NotificationType::Push::contactsBirthdays));
+    EXPECT_FALSE(screen()->preferences().isOn(NotificationType::Push::contactsBirthdays)) << "as the person set it";
+    backend->release(QStringLiteral("/notification/set_preference"));
     ASSERT_TRUE(
         waitUntil([&] { return !screen()->preferences().isChanging(NotificationType::Push::contactsBirthdays); }));
     settle();

@@ -30,10 +30,11 @@ TEST_F(ContactsReload, StoresOnlyForTheSessionThatAsked)
         {"logged out meanwhile", true, std::nullopt, false},
         {"another account meanwhile", true, QStringLiteral("session-new"), false},
     };
-    server.on("/user/contacts_with_weather",
-              TestServer::Reply{200, R"({"result":1000,"contacts":[{"id":5,"firstname":"Ada","lastname":"Lind"}]})",
-                                "application/json", 200ms});
+    TestServer::Reply contacts{200, R"({"result":1000,"contacts":[{"id":5,"firstname":"Ada","lastname":"Lind"}]})"};
+    contacts.held = true;
+    server.on("/user/contacts_with_weather", contacts);
     server.on("/session/destroy", TestServer::Reply{});
+    qsizetype asked = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         forgetTheAccount();
@@ -54,6 +55,12 @@ TEST_F(ContactsReload, StoresOnlyForTheSessionThatAsked)
             ASSERT_TRUE(waitUntil([&] { return loggedOut; }));
         }
         APIEnvironment::setSessionTokenSource([stored = c.storedWhenReplied] { return stored; });
+        // The reload's request, unless the logout ended it before it went out, is let go now.
+        ASSERT_TRUE(waitUntil([&] {
+            return server.requests("/user/contacts_with_weather").size() > asked || loaded.has_value();
+        }));
+        asked = server.requests("/user/contacts_with_weather").size();
+        server.release("/user/contacts_with_weather");
         ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));
         EXPECT_EQ(*loaded, c.stored);
         EXPECT_EQ(told, c.stored ? QList<qint64>{5} : QList<qint64>{}) << "what the observers heard";

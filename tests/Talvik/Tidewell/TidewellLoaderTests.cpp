@@ -116,17 +116,17 @@ TEST_F(TidewellLoaderTest, OnlyTheNewestLoadInTheCurrentSessionIsApplied)
     Platform::DateFormatEnvironment::setNow(QDateTime(QDate(2024, 6, 20), QTime(12, 0), berlin));
     server.on(QStringLiteral("/connect/date_summary"), [](const TestServer::Request &request) {
         TestServer::Reply reply{200, summaryOf(request.field("grandma_id").toLongLong())};
-        reply.delay = request.field("grandma_id") == QLatin1String("1") ? 400ms : 0ms;
+        reply.held = request.field("grandma_id") == QLatin1String("1");
         return reply;
     });
-    // The first load's details come late too, so that none of its replies can land before the second load starts.
+    // The first load's details are held too, so that none of its replies can land before the second load starts.
     for (const char *path : {"/connect/date_steps_detail", "/connect/date_sleep_detail"}) {
         const QByteArray body = QByteArray(path).endsWith("steps_detail")
                                     ? R"({"result":1000,"steps":{"hourly":[{"start":null,"steps":3}]}})"
                                     : R"({"result":1000,"sleep":{"sessions":[]}})";
         server.on(QString::fromLatin1(path), [body](const TestServer::Request &request) {
             TestServer::Reply reply{200, body};
-            reply.delay = request.field("grandma_id") == QLatin1String("1") ? 400ms : 0ms;
+            reply.held = request.field("grandma_id") == QLatin1String("1");
             return reply;
         });
     }
@@ -137,8 +137,11 @@ TEST_F(TidewellLoaderTest, OnlyTheNewestLoadInTheCurrentSessionIsApplied)
     loader.load(2, QDate(2024, 6, 10), record());
     ASSERT_TRUE(waitUntil([&] { return heard.contains(QStringLiteral("summary 2")); }));
     // Every reply of both loads taken in, the late ones of the first too.
-    for (const char *path : {"/connect/date_summary", "/connect/date_steps_detail", "/connect/date_sleep_detail"})
+    for (const char *path : {"/connect/date_summary", "/connect/date_steps_detail", "/connect/date_sleep_detail"}) {
+        ASSERT_TRUE(log.waitForReplies(QString::fromLatin1(path), 1)) << path;
+        server.release(QString::fromLatin1(path));
         ASSERT_TRUE(log.waitForReplies(QString::fromLatin1(path), 2)) << path;
+    }
     EXPECT_EQ(heard.count(QStringLiteral("summary 2")), 1);
     EXPECT_FALSE(heard.contains(QStringLiteral("summary 1")));
     EXPECT_EQ(heard.size(), 3) << heard.join(',').toStdString();
@@ -146,7 +149,7 @@ TEST_F(TidewellLoaderTest, OnlyTheNewestLoadInTheCurrentSessionIsApplied)
     heard.clear();
     server.on(QStringLiteral("/connect/date_summary"), [](const TestServer::Request &) {
         TestServer::Reply reply{200, summaryOf(5)};
-        reply.delay = 300ms;
+        reply.held = true;
         return reply;
     });
     NetworkLog late;
@@ -154,6 +157,7 @@ TEST_F(TidewellLoaderTest, OnlyTheNewestLoadInTheCurrentSessionIsApplied)
     ASSERT_TRUE(waitUntil([&] { return heard.size() == 2; }));
     Account::end();
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("another-session"); });
+    server.release(QStringLiteral("/connect/date_summary"));
     ASSERT_TRUE(late.waitForReplies(QStringLiteral("/connect/date_summary"), 1));
     EXPECT_FALSE(heard.contains(QStringLiteral("summary 5")));
 }
@@ -199,7 +203,7 @@ TEST_F(TidewellLoaderTest, TheListKeepsOnlyTheNewestReply)
         const int call = request.number;
         TestServer::Reply reply{
             200, QStringLiteral(R"({"result":1000,"grandmas":[{"id":%1,"first_name":"G"}]})").arg(call).toUtf8()};
-        reply.delay = call == 1 ? 400ms : 0ms;
+        reply.held = call == 1;
         return reply;
     });
     QList<qint64> lists;
@@ -213,6 +217,7 @@ TEST_F(TidewellLoaderTest, TheListKeepsOnlyTheNewestReply)
     loader.load(record);
     ASSERT_TRUE(waitUntil([&] { return !lists.isEmpty(); }));
     // The first request's late reply taken in too.
+    server.release(QStringLiteral("/connect/grandmas_list"));
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/connect/grandmas_list"), 2));
     EXPECT_EQ(lists, QList<qint64>{2});
 

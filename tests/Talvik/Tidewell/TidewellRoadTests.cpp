@@ -95,11 +95,14 @@ TEST(TidewellRoad, DailyActivity)
         return count;
     };
     const qsizetype asked = summaries();
-    backend.delayNext(QStringLiteral("/connect/date_summary"), 1, 700);
+    backend.holdNext(QStringLiteral("/connect/date_summary"));
     page->refresh();
     ASSERT_TRUE(waitUntil([&] { return summaries() > asked; }));
     page->refresh();
     ASSERT_TRUE(waitUntil([&] { return summaries() >= asked + 2; }));
+    // The newer reply is in before the held one.
+    ASSERT_TRUE(log.waitForReplies(QStringLiteral("/connect/date_summary"), 1));
+    backend.release(QStringLiteral("/connect/date_summary"));
     ASSERT_TRUE(waitUntil([&] { return log.replies(QStringLiteral("/connect/date_summary")) >= summaries() - asked; }));
     settle();
     EXPECT_TRUE(page->stepsView->stepsCountLabel->text().endsWith(QLatin1String("Steps")));

@@ -36,7 +36,7 @@ QColor colourOf(const UIImage &image)
     return image.toImage().pixelColor(0, 0);
 }
 
-// Renditions from a local server: the key names the colour ("red", "blue", ...), "slow-..." answers after 300 ms,
+// Renditions from a local server: the key names the colour ("red", "blue", ...), "slow-..." is held until released,
 // "missing-..." is not found.
 class RemoteImageTest : public ComponentTest {
 protected:
@@ -57,7 +57,7 @@ protected:
             if (key.startsWith(QStringLiteral("missing")))
                 return TestServer::Reply{404, {}, "text/plain"};
             if (key.startsWith(QStringLiteral("slow-"))) {
-                reply.delay = std::chrono::milliseconds(300);
+                reply.held = true;
                 key = key.mid(5);
             }
             reply.body = png(QColor(key));
@@ -107,6 +107,8 @@ TEST_F(RemoteImageTest, OnlyTheNewestRequestShows)
     view.loadImage(QStringLiteral("blue"), QStringLiteral("96s.jpg"), true, false,
                    [this](const UIImage &) { done << QStringLiteral("B"); });
     ASSERT_TRUE(waitUntil([this] { return done.contains(QStringLiteral("B")); }));
+    ASSERT_TRUE(server.waitForRequests(2));
+    server.release(QStringLiteral("/media/download_redirect"));
     // The older load's completion let go: its late result has come and gone.
     EXPECT_TRUE(waitUntil([&] { return staleHeld.expired(); }, std::chrono::seconds(10)));
     EXPECT_EQ(done, QStringList{QStringLiteral("B")});
@@ -116,9 +118,10 @@ TEST_F(RemoteImageTest, OnlyTheNewestRequestShows)
     done.clear();
     stale = std::make_shared<int>();
     staleHeld = stale;
-    view.loadImage(QStringLiteral("slow-green"), QStringLiteral("96s.jpg"), true, false,
+    // Asked for in one turn: no reply is taken in before the second load starts.
+    view.loadImage(QStringLiteral("green"), QStringLiteral("96s.jpg"), true, false,
                    [this, stale = std::move(stale)](const UIImage &) { done << QStringLiteral("96"); });
-    view.loadImage(QStringLiteral("slow-green"), QStringLiteral("192s.jpg"), true, false,
+    view.loadImage(QStringLiteral("green"), QStringLiteral("192s.jpg"), true, false,
                    [this](const UIImage &) { done << QStringLiteral("192"); });
     ASSERT_TRUE(waitUntil([this] { return done.contains(QStringLiteral("192")); }));
     EXPECT_TRUE(waitUntil([&] { return staleHeld.expired(); }, std::chrono::seconds(10)));
@@ -236,6 +239,8 @@ TEST_F(CascadeTest, FailedFetchFinishesAndClearForgetsOlderFetches)
     cascade.clear();
     cascade.cascade(QStringLiteral("blue"));
     ASSERT_TRUE(waitUntil([&cascade] { return !cascade.isLoading(); }));
+    // The cleared fetch's picture comes last.
+    server.release(QStringLiteral("/media/download_redirect"));
     settleFor(500);
     ASSERT_EQ(cascade.imageViews().size(), 1u);
     EXPECT_EQ(colourOf(cascade.imageViews().front()->image()), QColor(Qt::blue));
@@ -282,8 +287,9 @@ TEST_F(RemoteImageTest, Screenshots)
                                             QStringLiteral("crimson"), QStringLiteral("gold")});
         ASSERT_TRUE(waitUntil([&] { return ready && !faces->isLoading(); }));
         faces->resize(faces->sizeHint());
-        server.on(QStringLiteral("/media/download_redirect"),
-                  TestServer::Reply{200, png(Qt::gray), "image/png", std::chrono::milliseconds(2000)});
+        TestServer::Reply pending{200, png(Qt::gray), "image/png"};
+        pending.held = true;
+        server.on(QStringLiteral("/media/download_redirect"), pending);
         // A key of its own in each round: the last round's slow answer may be in the cache by now.
         loading->loadImage(QStringLiteral("pending-%1").arg(scale), QStringLiteral("96s.jpg"));
         turn();
@@ -292,6 +298,8 @@ TEST_F(RemoteImageTest, Screenshots)
             QStringLiteral("%1/components-remote-images-%2.png")
                 .arg(TestScreenshots::folder(), scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("2.0"));
         EXPECT_TRUE(screen.grab().save(path));
+        ASSERT_TRUE(waitUntil([&] { return !server.requests(QStringLiteral("/media/download_redirect")).isEmpty(); }));
+        server.release(QStringLiteral("/media/download_redirect"));
         serveColours();
     }
 }

@@ -46,7 +46,7 @@ TEST_F(UsageLoaderTest, OnlyTheNewestReplyIsApplied)
         const int call = request.number;
         TestServer::Reply reply;
         reply.body = usageOf(request.field("grandma_id").toLongLong(), call);
-        reply.delay = call == 1 ? 400ms : 0ms;
+        reply.held = call == 1;
         return reply;
     });
     UsageLoader loader;
@@ -61,6 +61,7 @@ TEST_F(UsageLoaderTest, OnlyTheNewestReplyIsApplied)
         ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty(); }));
         ASSERT_TRUE(server.waitForRequests(2));
         // The slower first reply taken in too.
+        server.release(QStringLiteral("/grandma/get_usage"));
         ASSERT_TRUE(log.waitForReplies(QStringLiteral("/grandma/get_usage"), 2));
         EXPECT_EQ(heard, QList<qint64>{2}) << "second request for tablet user " << second;
         EXPECT_FALSE(loader.isLoading());
@@ -101,7 +102,7 @@ TEST_F(UsageLoaderTest, ARepliesAfterTheSessionChangedIsDropped)
 {
     TestServer::Reply slow;
     slow.body = usageOf(5, 1);
-    slow.delay = 300ms;
+    slow.held = true;
     server.on(QStringLiteral("/grandma/get_usage"), slow);
     UsageLoader loader;
     NetworkLog log;
@@ -109,6 +110,7 @@ TEST_F(UsageLoaderTest, ARepliesAfterTheSessionChangedIsDropped)
     ASSERT_TRUE(server.waitForRequests(1));
     Account::end();
     APIEnvironment::setSessionTokenSource([] { return std::optional<QString>("another-session"); });
+    server.release(QStringLiteral("/grandma/get_usage"));
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/grandma/get_usage"), 1));
     EXPECT_TRUE(heard.isEmpty());
 }

@@ -185,13 +185,15 @@ TEST_F(UsageRoad, Usage)
         return count;
     };
     const qsizetype asked = usageAsked();
-    backend.delayNext(QStringLiteral("/grandma/get_usage"), 1, 1000);
+    backend.holdNext(QStringLiteral("/grandma/get_usage"));
     selector->createAction(selector->options()[0])->run();
     EXPECT_EQ(screen->state(), State::loading);
+    ASSERT_TRUE(waitUntil([&] { return usageAsked() > asked; }, 20s)) << "the first user's usage is on its way";
     selector->createAction(selector->options()[1])->run();
     ASSERT_TRUE(waitUntil([&] { return screen->state() == State::data; }, 20s));
     EXPECT_EQ(screen->usage()->userID, second);
-    // The held-back reply has come and was dropped.
+    // The held-back reply comes and is dropped.
+    backend.release(QStringLiteral("/grandma/get_usage"));
     ASSERT_TRUE(
         waitUntil([&] { return log.replies(QStringLiteral("/grandma/get_usage")) >= usageAsked() - asked; }, 20s));
     settle();

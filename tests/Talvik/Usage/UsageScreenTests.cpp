@@ -18,6 +18,7 @@
 #include "Talvik/Usage/UsageTopAppsViewController.h"
 #include "tests/support/Banners.h"
 #include "tests/support/LoggedEvents.h"
+#include "tests/support/NetworkLog.h"
 #include "tests/support/NoAccount.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TimeZones.h"
@@ -282,7 +283,7 @@ TEST_F(UsageScreen, SwitchingTabletUserDropsTheEarlierReply)
     server.on(usagePath, [](const TestServer::Request &request) {
         const qint64 id = request.field("grandma_id").toLongLong();
         TestServer::Reply reply{200, usageOf(id)};
-        reply.delay = id == 1 ? 500ms : 0ms;
+        reply.held = id == 1;
         return reply;
     });
     const auto stack = makeStack();
@@ -296,8 +297,11 @@ TEST_F(UsageScreen, SwitchingTabletUserDropsTheEarlierReply)
     EXPECT_EQ(screen->usage()->userID, 5);
     EXPECT_EQ(Defaults::lastSelectedEditableGrandmaID(), 5);
     ASSERT_EQ(server.requests(usagePath).size(), 2);
-    // The slow reply for the first tablet user comes meanwhile and changes nothing.
-    waitUntil([] { return false; }, 800ms);
+    // The slow reply for the first tablet user comes now and changes nothing.
+    NetworkLog log;
+    server.release(usagePath);
+    ASSERT_TRUE(log.waitForReplies(usagePath, 1));
+    settle();
     EXPECT_EQ(screen->usage()->userID, 5);
     EXPECT_EQ(card<UsageTopAppsViewController>(*screen, 0)->appNameLabels[0]->text(), "Photos 5");
 }
@@ -306,7 +310,7 @@ TEST_F(UsageScreen, SwitchingTabletUserDropsTheEarlierReply)
 TEST_F(UsageScreen, LogoutClosesTheScreen)
 {
     TestServer::Reply slow{200, usageOf(1)};
-    slow.delay = 300ms;
+    slow.held = true;
     server.on(usagePath, slow);
     const auto under = std::make_shared<UIViewController>();
     show(under);
@@ -316,6 +320,7 @@ TEST_F(UsageScreen, LogoutClosesTheScreen)
     NotificationCenterExt::post(NotificationNameExt::logout());
     settle();
     EXPECT_EQ(under->presentedViewController(), nullptr);
+    server.release(usagePath);
 }
 
 namespace {

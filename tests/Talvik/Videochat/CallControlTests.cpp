@@ -93,11 +93,12 @@ public:
         APITest::TearDown();
     }
 
-    void statusReply(const QString &status, std::chrono::milliseconds delay = 0ms)
+    // Held, the replies wait until the test releases them.
+    void statusReply(const QString &status, bool held = false)
     {
-        server.on("/videochat/status",
-                  TestServer::Reply{200, QStringLiteral(R"({"result":1000,"status":"%1"})").arg(status).toUtf8(),
-                                    "application/json", delay});
+        TestServer::Reply reply{200, QStringLiteral(R"({"result":1000,"status":"%1"})").arg(status).toUtf8()};
+        reply.held = held;
+        server.on("/videochat/status", reply);
     }
     ProviderDelegate &provider() { return ProviderDelegate::shared(); }
 
@@ -237,11 +238,12 @@ TEST_F(CallControl, StatusCheckOfAnIncomingCall)
     EXPECT_EQ(ends(1), QStringList{"E -"});
 
     server.clearRequests();
-    statusReply("cancelled", 400ms);
+    statusReply("cancelled", true);
     const qsizetype checked = log.replies("/videochat/status");
     const QUuid answered = ring("F");
     system.answer(answered);
     ASSERT_TRUE(server.waitForRequests(2));
+    server.release("/videochat/status");
     ASSERT_TRUE(log.waitForReplies("/videochat/status", checked + 1));
     settle();
     EXPECT_TRUE(system.call(answered));
@@ -252,13 +254,18 @@ TEST_F(CallControl, StatusCheckOfAnIncomingCall)
 // its reply is in nothing is left for quitting to wait for.
 TEST_F(CallControl, AnEndSentAsTheAccountEndsIsSeenThrough)
 {
-    server.on("/videochat/end", TestServer::Reply{200, R"({"result":1000})", "application/json", 200ms});
+    TestServer::Reply ended{200, R"({"result":1000})"};
+    ended.held = true;
+    server.on("/videochat/end", ended);
     ASSERT_TRUE(Account::current());
     const QUuid uuid = ring("G");
     system.answer(uuid);
     provider().endAllCalls();
     Account::end();
     EXPECT_TRUE(provider().hasPendingEndRequest());
+    ASSERT_TRUE(waitUntil([&] { return !server.requests("/videochat/end").isEmpty(); }));
+    EXPECT_TRUE(provider().hasPendingEndRequest());
+    server.release("/videochat/end");
     ASSERT_TRUE(log.waitForReplies("/videochat/end", 1));
     EXPECT_TRUE(waitUntil([&] { return !provider().hasPendingEndRequest(); }, 5s));
     EXPECT_EQ(ends(1), QStringList{"G hangup"});
@@ -391,12 +398,15 @@ TEST_F(CallControl, StatusPoller)
     ring("S");
     ASSERT_TRUE(log.waitForReplies("/videochat/status", checked + 2));
     settle();
-    statusReply("cancelled", 400ms);
+    statusReply("cancelled", true);
     const qsizetype polled = log.replies("/videochat/status");
+    const qsizetype asked = server.requests("/videochat/status").size();
     poller.startTimer(call("Q"), nullptr);
     Platform::DateFormatEnvironment::advance(15s);
     poller.invalidateTimerIfValid();
     poller.startTimer(call("S"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return server.requests("/videochat/status").size() > asked; }));
+    server.release("/videochat/status");
     ASSERT_TRUE(log.waitForReplies("/videochat/status", polled + 1));
     settle();
     EXPECT_EQ(provider().chats.size(), 2);

@@ -315,13 +315,14 @@ TEST_F(CallEndToEnd, ALateSecondAnswerToADeclinedCallLinkSaysTheCallIsOver)
     ASSERT_TRUE(waitUntil([&] { return window->isVisible() && window->ringtone().isRinging(); }));
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/connect"), 1));
     // The server takes the second answer while the call still rings; its reply is held up on the way.
-    backend.control("delay", {{"path", "/videochat/connect"}, {"ms", 4000}, {"after", true}});
+    backend.holdNext(QStringLiteral("/videochat/connect"));
     calls->joinVideochat(token);
     ASSERT_TRUE(waitUntil([&] { return sent("/videochat/connect").size() == 2; }));
     press("decline");
     waitForEnd(call.value("chat_id").toString());
     ASSERT_EQ(log.replies(QStringLiteral("/videochat/connect")), 1) << "the second reply comes after the decline";
     TestBanners::drop();
+    backend.release(QStringLiteral("/videochat/connect"));
 
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/videochat/connect"), 2));
     settle();
@@ -478,12 +479,13 @@ TEST_F(CallAfterLogin, ATokenRefusedBeforeTheLoginsRegistrationGoesAgainAndTheTa
     UIApplication::shared().becomeActive();
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/device/register"), 1));
 
-    backend.delayNext(QStringLiteral("/device/register"), 1, 3000);
+    backend.holdNext(QStringLiteral("/device/register"), 1, E2EBackend::Hold::arrival);
     ASSERT_TRUE(UIApplication::shared().handleOpen(QUrl(backend.loginLink())));
     ASSERT_TRUE(waitUntil([] { return Keychain::session().has_value(); }, 30s));
     // Both tokens, refused while the registration waits.
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/device/update"), 2, 30s));
     ASSERT_TRUE(waitUntil([&] { return service.channel().isConnected(); }));
+    backend.release(QStringLiteral("/device/register"));
 
     // Once the device is registered, both tokens go again and are taken.
     ASSERT_TRUE(log.waitForReplies(QStringLiteral("/device/update"), 4, 30s));

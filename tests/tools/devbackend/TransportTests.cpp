@@ -27,6 +27,8 @@
 
 #include <csignal>
 #include <ctime>
+#include <functional>
+#include <future>
 
 using namespace DevBackend::Demo;
 
@@ -222,6 +224,7 @@ TEST_F(Transport, ControlFaultsHitTheNamedPathForTheGivenCount)
     EXPECT_EQ(backend.get(picture).status, 503);
     EXPECT_EQ(backend.get(picture).status, 200);
 
+    // The delay's time is what is looked at here.
     backend.delayNext(QStringLiteral("/link/list"), 1, 300);
     QElapsedTimer timer;
     timer.start();
@@ -234,6 +237,54 @@ TEST_F(Transport, ControlFaultsHitTheNamedPathForTheGivenCount)
     const QJsonObject last = backend.requests().last().toObject();
     EXPECT_EQ(last.value("path").toString(), QStringLiteral("/session/from_password"));
     EXPECT_EQ(last.value("fields").toObject().value("password").toString(), QStringLiteral("<hidden>"));
+}
+
+// A held call waits for a release of its path: its reply once the call is handled in full, or with the hold on
+// arrival the call itself. A release lets go of the calls of every hold armed before it, also of a call still to come.
+TEST_F(Transport, HeldCallsWaitForTheReleaseOfTheirPath)
+{
+    const QString key =
+        call(QStringLiteral("/user/profile_with_weather")).json.value("user").toObject().value("media_key").toString();
+    const QString picture =
+        QStringLiteral("/media/download_redirect?media_key=%1&session=%2&size=64s.jpg").arg(key, session);
+    const QString location = uploadLocation();
+    const auto [body, contentType] = clientBody("picture", MediaType::image);
+    const auto onRecord = [&](const QString &path) { return backend.fieldsSentTo(path).size(); };
+    struct Case {
+        const char *name;
+        QString path;
+        std::function<E2EBackend::Reply()> send;
+    };
+    const Case cases[] = {
+        {"a call", QStringLiteral("/feed/item"), [&] { return call(QStringLiteral("/feed/item"), {{"post_id", "1"}}); }},
+        {"a picture", QStringLiteral("/media/download_redirect"), [&] { return backend.get(picture); }},
+        {"an upload", QStringLiteral("/media/upload"), [&] { return backend.postRaw(location, body, contentType); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = onRecord(c.path);
+        backend.holdNext(c.path);
+        std::future<E2EBackend::Reply> reply = std::async(std::launch::async, c.send);
+        ASSERT_TRUE(waitUntil([&] { return onRecord(c.path) > before; }));
+        EXPECT_EQ(reply.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "answered while held";
+        backend.release(c.path);
+        EXPECT_EQ(reply.get().status, 200);
+    }
+
+    backend.holdNext(QStringLiteral("/link/list"), 1, E2EBackend::Hold::arrival);
+    std::future<E2EBackend::Reply> arriving =
+        std::async(std::launch::async, [&] { return call(QStringLiteral("/link/list")); });
+    EXPECT_EQ(call(QStringLiteral("/feed/recent")).status, 200) << "other calls go on";
+    EXPECT_EQ(onRecord(QStringLiteral("/link/list")), 0) << "handled while held";
+    backend.release(QStringLiteral("/link/list"));
+    EXPECT_EQ(arriving.get().result(), 1000);
+    EXPECT_EQ(onRecord(QStringLiteral("/link/list")), 1);
+
+    for (const E2EBackend::Hold at : {E2EBackend::Hold::reply, E2EBackend::Hold::arrival}) {
+        backend.holdNext(QStringLiteral("/feed/recent"), 1, at);
+        backend.release(QStringLiteral("/feed/recent"));
+        EXPECT_EQ(call(QStringLiteral("/feed/recent")).status, 200) << "released before it came";
+    }
 }
 
 TEST_F(Transport, ListensOnLoopbackOnly)

@@ -31,7 +31,6 @@
 #include <cmath>
 #include <deque>
 #include <random>
-#include <thread>
 
 using namespace Platform;
 
@@ -916,12 +915,17 @@ TEST(GstSoundLayerTest, BothWaysRunInBlocksUntilStopped)
 // recorded by at least 20 dB, while the person's own voice alone is recorded at its level. Without voice processing
 // the echo goes out as it was heard. The far end is white noise over the whole band, harder than a decoded voice;
 // what is sent is measured over the last two of eight seconds, once the layer has found the echo's delay (about a
-// second) and the canceller has settled on it.
+// second) and the canceller has settled on it. The seconds are the sound's own, and the room places the echo by
+// the stream's time: the figures are the processing's, however busy the machine.
 TEST(GstSoundLayerTest, VoiceProcessingTakesTheEchoOutAndKeepsTheNearVoice)
 {
     struct Case {
         int delayMs;
         bool processing;
+    };
+    const auto heardFor = [](std::chrono::milliseconds time) {
+        const std::chrono::milliseconds until = TestMediaDevices::roomMicrophoneHeard() + time;
+        return waitUntil([&] { return TestMediaDevices::roomMicrophoneHeard() >= until; }, 10 * time);
     };
     for (const Case &each : {Case{60, true}, Case{150, true}, Case{100, false}}) {
         SCOPED_TRACE(each.delayMs);
@@ -937,7 +941,7 @@ TEST(GstSoundLayerTest, VoiceProcessingTakesTheEchoOutAndKeepsTheNearVoice)
         ASSERT_TRUE(layer.start(SoundLayer::Direction::playout, client));
         ASSERT_TRUE(layer.start(SoundLayer::Direction::capture, client));
         client.farEndSpeaks = true;
-        std::this_thread::sleep_for(std::chrono::seconds(8));
+        ASSERT_TRUE(heardFor(std::chrono::seconds(8)));
         const double heard = TestMediaDevices::roomMicrophoneLevel(2000);
         const double sent = client.level(2000);
         ASSERT_GT(heard, 0.05) << "the room echoes";
@@ -949,7 +953,7 @@ TEST(GstSoundLayerTest, VoiceProcessingTakesTheEchoOutAndKeepsTheNearVoice)
 
         client.farEndSpeaks = false;
         TestMediaDevices::setVoice(440, 0.25);
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(heardFor(std::chrono::seconds(3)));
         const double voice = TestMediaDevices::roomMicrophoneLevel(1000);
         const double voiceSent = client.level(1000);
         EXPECT_GT(voiceSent, voice / 2) << voice << " spoken, " << voiceSent << " sent";

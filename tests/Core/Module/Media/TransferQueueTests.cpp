@@ -110,13 +110,14 @@ TEST_F(TransferQueueTest, aRestartDeliversByTaskIdWhatTheEarlierRunLeft)
     QString repeatableID;
     QString onceID;
     {
-        backend.delayNext(QStringLiteral("/feed/recent"), 1, 1500);
+        backend.holdNext(QStringLiteral("/feed/recent"));
         TransferQueue queue(database());
         repeatableID = queue.enqueue(taskTo(QStringLiteral("/feed/recent"), true));
         onceID = queue.enqueue(taskTo(QStringLiteral("/feed/recent"), false));
         ASSERT_TRUE(waitUntil([&] { return queue.task(repeatableID)->state == TransferTask::State::running; }, 2s));
         // The queue goes away with its transfer on the way, as in a killed process; the journal stays.
     }
+    backend.release(QStringLiteral("/feed/recent"));
     // A program with a session of its own sees none of them until it takes over the journal written without one.
     TransferQueue queue(database(), QStringLiteral("app"));
     QList<TransferTask> delivered;
@@ -198,7 +199,7 @@ TEST_F(TransferQueueTest, refusedTasksFailInOnePassAtOneCallDepth)
 TEST_F(TransferQueueTest, twoRunningCopiesOfAProgramNeitherSendNorDropEachOthersTransfers)
 {
     // Two shares at once: each program is its own queue on the one journal, under the one session.
-    backend.delayNext(QStringLiteral("/feed/recent"), 1, 1000);
+    backend.holdNext(QStringLiteral("/feed/recent"));
     TransferQueue first(database(), QStringLiteral("share"));
     TransferQueue second(database(), QStringLiteral("share"));
     QStringList firstDelivered;
@@ -206,6 +207,8 @@ TEST_F(TransferQueueTest, twoRunningCopiesOfAProgramNeitherSendNorDropEachOthers
     first.setCompletion([&](const TransferTask &task) { firstDelivered.append(task.id); });
     second.setCompletion([&](const TransferTask &task) { secondDelivered.append(task); });
     const QString running = second.enqueue(taskTo(QStringLiteral("/feed/recent"), false));
+    // The second program's first transfer is on its way, its reply held.
+    ASSERT_TRUE(waitUntil([&] { return calls(QStringLiteral("/feed/recent")) > 0; }, 10s));
     const QString waiting = second.enqueue(taskTo(QStringLiteral("/feed/recent"), false));
     const QString own = first.enqueue(taskTo(QStringLiteral("/feed/recent"), false));
     ASSERT_TRUE(waitUntil([&] { return firstDelivered.size() == 1; }, 10s));
@@ -213,6 +216,7 @@ TEST_F(TransferQueueTest, twoRunningCopiesOfAProgramNeitherSendNorDropEachOthers
 
     // The person leaves the first share.
     first.cancelAll();
+    backend.release(QStringLiteral("/feed/recent"));
     ASSERT_TRUE(waitUntil([&] { return secondDelivered.size() == 2; }, 10s));
     EXPECT_EQ(secondDelivered.at(0).id, running);
     EXPECT_EQ(secondDelivered.at(1).id, waiting);

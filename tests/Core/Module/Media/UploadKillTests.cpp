@@ -107,7 +107,8 @@ TEST(UploadKillTest, everyPhotoIsPostedExactlyOnceWhereverTheProgramIsKilled)
         if (PendingPostStore::all().isEmpty())
             for (int i = 0; i < 2; ++i)
                 addPhoto();
-        // Widen one window of the road at random: the body on its way, the upload's reply, the submission.
+        // Widen one window of the road at random: the body on its way, the upload's reply, the submission. Delays,
+        // not holds: the kill comes at a random time, and the width of the window it may fall in is what varies.
         switch (random.bounded(4)) {
         case 0:
             backend.delayNext(QStringLiteral("/media/upload"), 1, random.bounded(100, 600));

@@ -364,7 +364,7 @@ TEST_F(UploadRoadTest, theShareProgramsTransfersAndTheBodyItIsWritingAreLeftToIt
     };
     const QString beingWritten = bodyFile();
     const QString journaled = bodyFile();
-    backend.delayNext(QStringLiteral("/feed/submit_posts"), 1, 1500);
+    backend.holdNext(QStringLiteral("/feed/submit_posts"));
     Platform::TransferQueue shareQueue(Store::current().databasePath(), QStringLiteral("ombrine"));
     Platform::TransferTask task;
     task.kind = QStringLiteral("submitPosts");
@@ -385,6 +385,7 @@ TEST_F(UploadRoadTest, theShareProgramsTransfersAndTheBodyItIsWritingAreLeftToIt
     EXPECT_FALSE(QFile::exists(beingWritten));
     EXPECT_TRUE(QFile::exists(journaled));
     shareQueue.cancelAll();
+    backend.release(QStringLiteral("/feed/submit_posts"));
     QFile::remove(journaled);
 }
 

@@ -108,7 +108,7 @@ TEST(UploadSecretsTest, aLogoutWhileABatchIsOnItsWayLeavesNeitherTheSessionNorAC
     const QString token = APIUserContext::current()->token();
     MediaUploadManager::shared().resume();
     const QString caption = QStringLiteral("caption of the account that left");
-    backend.delayNext(QStringLiteral("/media/upload"), 1, 3000);
+    backend.holdNext(QStringLiteral("/media/upload"), 1, E2EBackend::Hold::arrival);
     for (int i = 0; i < 2; ++i) {
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(Qt::darkMagenta);
@@ -121,7 +121,8 @@ TEST(UploadSecretsTest, aLogoutWhileABatchIsOnItsWayLeavesNeitherTheSessionNorAC
     }
     // The first photo is on its way.
     ASSERT_TRUE(waitUntil([] { return MediaUploadManager::shared().count() > 0; }, 10s));
-    waitUntil([] { return false; }, 300ms);
+    ASSERT_TRUE(
+        waitUntil([&] { return !backend.fieldsSentTo(QStringLiteral("/media/upload_initiate")).isEmpty(); }, 10s));
 
     bool loggedOut = false;
     User::logout([&] { loggedOut = true; });

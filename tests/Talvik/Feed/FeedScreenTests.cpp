@@ -1106,9 +1106,9 @@ TEST_P(FeedScreen, NewPostsAboveLeaveThePostBeingReadInPlace)
     ASSERT_TRUE(feed->posts().size() > 3);
     EXPECT_EQ(feed->posts().at(2).summary, QStringLiteral("Just now, 0")) << "the new posts came, newest first";
     const std::optional<int> now = shownAt(*reading);
-    ASSERT_TRUE(now) << "the post being read is still in view";
-    EXPECT_NEAR(*now, *place, 1);
-    EXPECT_EQ(watch.seen, QString());
+    EXPECT_TRUE(now && std::abs(*now - *place) <= 1)
+        << "the post being read stands at " << now.value_or(-1) << ", it stood at " << *place;
+    EXPECT_TRUE(watch.seen.isEmpty()) << watch.seen.toStdString();
     screenshot(QStringLiteral("reload-4-after"), scale);
 }
 

@@ -173,7 +173,7 @@ TEST_F(RemoteImageTest, ThePictureItShowsAskedForAgainStaysAsItIs)
     const qint64 picture = view.image().toImage().cacheKey();
     const qsizetype fetches = server.requests().size();
     EXPECT_EQ(load(QStringLiteral("red")).toImage().cacheKey(), picture) << "the completion gets what shows";
-    EXPECT_EQ(seen, QStringList());
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(view.image().toImage().cacheKey(), picture);
     EXPECT_FALSE(view.activityIndicator()->isAnimating());
     EXPECT_EQ(server.requests().size(), fetches);

@@ -469,7 +469,11 @@ void UITableView::reload(const RowChanges &changes)
                 rows.insert(identities[r], {s, int(r)});
     }
     // A row under the index it has now: found by who it shows, or else moved by the rows inserted and deleted.
-    const auto rowNow = [&](const IndexPath &row, const QString &identity) -> std::optional<IndexPath> {
+    const auto rowNow = [&](const Place &was, const QString &identity) -> std::optional<IndexPath> {
+        const IndexPath &row = was.row;
+        if (was.underHeader)
+            return row.section < numberOfSections() && numberOfRows(row.section) > 0 ? std::optional(row)
+                                                                                   : std::nullopt;
         if (!identity.isEmpty()) {
             const auto found = rows.constFind(identity);
             return found == rows.constEnd() ? std::nullopt : std::optional(*found);
@@ -484,7 +488,7 @@ void UITableView::reload(const RowChanges &changes)
     };
     std::optional<Place> place;
     for (const auto &[was, identity] : inView)
-        if (const auto row = rowNow(was.row, identity)) {
+        if (const auto row = rowNow(was, identity)) {
             place = Place{*row, was.top};
             break;
         }
@@ -527,7 +531,7 @@ std::vector<UITableView::Place> UITableView::placesInView() const
         const auto after = std::upper_bound(tops.begin(), tops.end(), edge);
         for (size_t row = after == tops.begin() ? 0 : size_t(after - tops.begin()) - 1;
              row < tops.size() && tops[row] < bottom; ++row)
-            places.push_back(Place{{int(s), int(row)}, tops[row] - int(offset)});
+            places.push_back(Place{{int(s), int(row)}, tops[row] - int(offset), places.empty() && tops[row] > edge});
     }
     return places;
 }

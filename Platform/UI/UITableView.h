@@ -188,6 +188,9 @@ private:
     struct Place {
         IndexPath row;
         int top = 0;
+        // The row is the first under a header that covers the top edge: what the person sees there is the header,
+        // and whichever row comes first under it now takes the place.
+        bool underHeader = false;
     };
     // Which rows of a reload were there before it: the rows inserted (at their new places) and the rows deleted (at
     // their former places), by section. Every other row is the row it was, in the same order. Rows that say who they

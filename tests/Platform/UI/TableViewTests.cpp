@@ -405,7 +405,8 @@ TEST_F(TableViewTest, AReloadKeepsTheRowAtTheTopInItsPlace)
 
 // Rows that say who they show (a post's id) are known by it at a reload: whatever came or went above the row at the
 // top of the view, that row stays where it was on screen and gets back the cell that showed it; when it went itself,
-// the row that was below it stays in its place instead. By its index alone the view showed other rows there.
+// the row that was below it stays in its place instead. By its index alone the view showed other rows there. A header
+// at the top edge stays as it is, with whatever row comes first under it.
 TEST_F(TableViewTest, AReloadKeepsTheRowAtTheTopByWhoItShows)
 {
     screen->tall = true;
@@ -465,6 +466,26 @@ TEST_F(TableViewTest, AReloadKeepsTheRowAtTheTopByWhoItShows)
         EXPECT_EQ(shownTop(table(), keptNow), place) << "once the loop turned";
         EXPECT_EQ(table().cellForRow(keptNow), cell) << "the row's own cell";
     }
+    // Scrolled only part way into a header above the rows, the header is what shows at the top edge: it stays, and
+    // the new rows come in under it.
+    auto *header = new QWidget;
+    header->setFixedHeight(200);
+    table().setTableHeaderView(header);
+    std::vector<int> numbers(200);
+    std::iota(numbers.begin(), numbers.end(), 0);
+    screen->shown = numbers;
+    table().reloadData();
+    table().setContentOffset(QPointF(0, 100));
+    settle();
+    const auto first = shownTop(table(), {0, 0});
+    ASSERT_EQ(first, 100);
+    numbers.insert(numbers.begin(), {-1, -2, -3});
+    screen->shown = numbers;
+    table().reloadData();
+    settle();
+    EXPECT_EQ(table().contentOffset().y(), 100);
+    EXPECT_EQ(shownTop(table(), {0, 0}), first) << "the newest row right under the header";
+    table().setTableHeaderView(nullptr);
     screen->shown.reset();
 }
 

@@ -1086,8 +1086,10 @@ TEST_P(FeedScreen, NewPostsAboveLeaveThePostBeingReadInPlace)
 
     for (int i = 0; i < 3; ++i)
         backend.postAs(DevBackend::Demo::secondRelativeId, QStringLiteral("Just now, %1").arg(i));
+    const qsizetype asked = backend.fieldsSentTo("/feed/recent").size();
     backend.holdNext("/feed/recent");
     QTest::keyClick(list, Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return backend.fieldsSentTo("/feed/recent").size() > asked; }, 10s));
     ASSERT_TRUE(feedLoading());
     screenshot(QStringLiteral("reload-2-waiting"), scale);
     EXPECT_EQ(shownAt(*reading), place) << "nothing moves before the reply";

@@ -273,6 +273,60 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     EXPECT_FALSE(screen->composer());
 }
 
+// Older comments that come in while the person reads further down leave the comment at the top of the view where it
+// was on screen, with its face as it was: by its index another comment stood there.
+TEST_P(PostDetailScreen, OlderCommentsAboveLeaveTheOneBeingReadInPlace)
+{
+    const QJsonObject seeded = busiestPost();
+    const qint64 newest = seeded.value("comments").toArray().first().toObject().value("id").toInteger();
+    auto screen = open({seeded.value("id").toInteger(), false, newest, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
+    // A page of older comments first, for rows enough to read a few of them down.
+    screen->onTapLoadPreviousComments();
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoadingComments(); }, 10s));
+    ASSERT_TRUE(screen->canLoadMoreComments()) << "the seed has another page";
+    UITableView *list = screen->tableView();
+    list->scrollToRow({0, 12}, UITableView::ScrollPosition::top, false);
+    list->setContentOffset(list->contentOffset() + QPointF(0, 10));
+    settle();
+    waitUntil(picturesSettled, 10s);
+    settle();
+    // The comment's row in view: where it stands, and its face.
+    const auto shown = [list](qint64 comment) -> std::pair<std::optional<int>, const CommentsTableViewCell *> {
+        for (UITableViewCell *cell : list->visibleCells())
+            if (auto *row = dynamic_cast<CommentsTableViewCell *>(cell);
+                row && row->shownComment() && row->shownComment()->id == comment)
+                return {row->mapTo(list->viewport(), QPoint()).y(), row};
+        return {std::nullopt, nullptr};
+    };
+    std::optional<qint64> reading;
+    for (UITableViewCell *cell : list->visibleCells())
+        if (auto *row = dynamic_cast<CommentsTableViewCell *>(cell); row && row->shownComment()) {
+            const int top = row->mapTo(list->viewport(), QPoint()).y();
+            if (top <= 0 && top + row->height() > 0)
+                reading = row->shownComment()->id;
+        }
+    ASSERT_TRUE(reading) << "a comment at the top of the view";
+    const auto [place, cell] = shown(*reading);
+    const qint64 face = cell->authorImageView->image().toImage().cacheKey();
+
+    const qsizetype pages = backend.fieldsSentTo("/feed/comments").size();
+    backend.holdNext("/feed/comments");
+    screen->onTapLoadPreviousComments();
+    ASSERT_TRUE(waitUntil([&] { return backend.fieldsSentTo("/feed/comments").size() > pages; }, 10s));
+    ASSERT_TRUE(screen->isLoadingComments());
+    EXPECT_EQ(shown(*reading).first, place) << "nothing moves before the reply";
+    backend.release("/feed/comments");
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoadingComments(); }, 10s));
+    settle();
+    EXPECT_GT(screen->post()->comments.size(), 20) << "older comments came";
+    const auto [now, cellNow] = shown(*reading);
+    EXPECT_EQ(now, place);
+    ASSERT_TRUE(cellNow);
+    EXPECT_EQ(cellNow->authorImageView->image().toImage().cacheKey(), face) << "the same face, never fetched again";
+    TestScreenshots::save(name("older-comments-above"));
+}
+
 // A seeded post nobody has commented on yet: the post alone, with the way to write the first comment.
 TEST_P(PostDetailScreen, APostWithoutComments)
 {

@@ -1101,8 +1101,14 @@ TEST_P(FeedScreen, NewPostsAboveLeaveThePostBeingReadInPlace)
         });
     });
     PictureWatch watch(list, inView);
-    backend.release("/feed/recent");
-    ASSERT_TRUE(waitForLoad());
+    // A release lets go only a reply that waits already, and the call is logged before its reply waits: it is sent
+    // again until the reply is in.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            backend.release("/feed/recent");
+            return !feedLoading();
+        },
+        30s));
     waitForPictures();
     settle();
     ASSERT_TRUE(feed->posts().size() > 3);

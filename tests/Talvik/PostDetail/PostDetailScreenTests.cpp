@@ -278,8 +278,13 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
 TEST_P(PostDetailScreen, OlderCommentsAboveLeaveTheOneBeingReadInPlace)
 {
     const QJsonObject seeded = busiestPost();
-    const qint64 newest = seeded.value("comments").toArray().first().toObject().value("id").toInteger();
-    auto screen = open({seeded.value("id").toInteger(), false, newest, std::nullopt});
+    const qint64 postID = seeded.value("id").toInteger();
+    // Pages enough of older comments for two loads.
+    for (int i = 0; i < 30; ++i)
+        backend.control(QStringLiteral("comment"), {{"author_id", DevBackend::Demo::secondRelativeId},
+                                                    {"post_id", postID},
+                                                    {"text", QStringLiteral("Later %1").arg(i)}});
+    auto screen = open({postID, false, std::nullopt, std::nullopt});
     ASSERT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
     // A page of older comments first, for rows enough to read a few of them down.
     screen->onTapLoadPreviousComments();
@@ -310,16 +315,23 @@ TEST_P(PostDetailScreen, OlderCommentsAboveLeaveTheOneBeingReadInPlace)
     const auto [place, cell] = shown(*reading);
     const qint64 face = cell->authorImageView->image().toImage().cacheKey();
 
+    const qsizetype before = screen->post()->comments.size();
     const qsizetype pages = backend.fieldsSentTo("/feed/comments").size();
     backend.holdNext("/feed/comments");
     screen->onTapLoadPreviousComments();
     ASSERT_TRUE(waitUntil([&] { return backend.fieldsSentTo("/feed/comments").size() > pages; }, 10s));
     ASSERT_TRUE(screen->isLoadingComments());
     EXPECT_EQ(shown(*reading).first, place) << "nothing moves before the reply";
-    backend.release("/feed/comments");
-    ASSERT_TRUE(waitUntil([&] { return !screen->isLoadingComments(); }, 10s));
+    // A release lets go only a reply that waits already, and the call is logged before its reply waits: it is sent
+    // again until the reply is in.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            backend.release("/feed/comments");
+            return !screen->isLoadingComments();
+        },
+        10s));
     settle();
-    EXPECT_GT(screen->post()->comments.size(), 20) << "older comments came";
+    EXPECT_GT(screen->post()->comments.size(), before) << "older comments came";
     const auto [now, cellNow] = shown(*reading);
     EXPECT_EQ(now, place);
     ASSERT_TRUE(cellNow);

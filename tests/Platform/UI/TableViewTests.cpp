@@ -341,6 +341,14 @@ std::optional<IndexPath> rowAtTheTop(UITableView &table)
     return std::nullopt;
 }
 
+// Scrolls until the row's top is 30 px out of view.
+void scrollPartWayInto(UITableView &table, const IndexPath &row)
+{
+    table.scrollToRow(row, UITableView::ScrollPosition::top, false);
+    table.setContentOffset(table.contentOffset() + QPointF(0, 30));
+    settle();
+}
+
 // Scrolled a few screens down, a reload whose rows measure taller (or shorter) than before keeps the row at the top of
 // the view where it was on screen, through each of the table's reloads: the rows above it are not all put back to the
 // table's estimate, and the rows in view are measured anew around it. Rows inserted above it move it to its new index
@@ -377,9 +385,7 @@ TEST_F(TableViewTest, AReloadKeepsTheRowAtTheTopInItsPlace)
         SCOPED_TRACE(c.name);
         screen->tallHeight = 80;
         table().reloadData();
-        table().scrollToRow({0, 40}, UITableView::ScrollPosition::top, false);
-        table().setContentOffset(table().contentOffset() + QPointF(0, 30));
-        settle();
+        scrollPartWayInto(table(), {0, 40});
         const auto before = rowAtTheTop(table());
         ASSERT_TRUE(before);
         const auto placeBefore = shownTop(table(), *before);
@@ -447,9 +453,7 @@ TEST_F(TableViewTest, AReloadKeepsTheRowAtTheTopByWhoItShows)
         std::iota(numbers.begin(), numbers.end(), 0);
         screen->shown = numbers;
         table().reloadData();
-        table().scrollToRow({0, 40}, UITableView::ScrollPosition::top, false);
-        table().setContentOffset(table().contentOffset() + QPointF(0, 30));
-        settle();
+        scrollPartWayInto(table(), {0, 40});
         const auto top = rowAtTheTop(table());
         ASSERT_TRUE(top);
         const IndexPath keptBefore{0, top->row + c.kept};

@@ -1120,4 +1120,44 @@ TEST_P(FeedScreen, NewPostsAboveLeaveThePostBeingReadInPlace)
     screenshot(QStringLiteral("reload-4-after"), scale);
 }
 
+// Coming back to a person's posts reloads them: the posts in view keep their pictures and faces as they are, with no
+// spinner, blank or fade.
+TEST_P(FeedScreen, ComingBackToAPersonsPostsLeavesThePicturesAsTheyAre)
+{
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    signIn(backend);
+    const QJsonArray family = backend.post(QStringLiteral("/user/contacts_with_weather"), {}, backend.session())
+                                  .json.value(QStringLiteral("contacts"))
+                                  .toArray();
+    QList<std::shared_ptr<User>> contacts;
+    for (const QJsonValue &json : family)
+        contacts << JSONDecoder::apiDecoder().decode<std::shared_ptr<User>>(json).value();
+    Store::User::setList(contacts);
+    auto screen = std::make_shared<ContactPostsScreen>();
+    screen->userID = DevBackend::Demo::tabletUserId;
+    navigation = std::make_shared<UINavigationController>(screen);
+    show(navigation);
+    ASSERT_TRUE(waitUntil([&] { return screen->paging() && screen->posts().size() > 1 && !screen->isRefreshing(); }));
+    // Two posts in view, the end of one and the start of the next.
+    UITableView *list = screen->tableView();
+    list->scrollToRow({0, 1}, UITableView::ScrollPosition::top, false);
+    list->setContentOffset(list->contentOffset() - QPointF(0, 100));
+    waitUntil([&] { return picturesSettled(screen->tableView()); }, 30s);
+    settle();
+    QSet<qint64> inView;
+    for (UITableViewCell *cell : screen->tableView()->visibleCells())
+        if (auto *postCell = qobject_cast<PostCell *>(cell); postCell && postCell->post)
+            inView.insert(postCell->post->id);
+    ASSERT_GT(inView.size(), 1);
+
+    PictureWatch watch(screen->tableView(), inView);
+    navigation->pushViewController(std::make_shared<UIViewController>(), false);
+    settle();
+    navigation->popToRootViewController(false);
+    settle();
+    waitUntil([&] { return picturesSettled(screen->tableView()); }, 30s);
+    EXPECT_TRUE(watch.seen.isEmpty()) << watch.seen.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, FeedScreen, ::testing::Values(1.0, 2.0));

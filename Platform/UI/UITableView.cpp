@@ -473,7 +473,7 @@ void UITableView::reload(const RowChanges &changes)
         const IndexPath &row = was.row;
         if (was.underHeader)
             return row.section < numberOfSections() && numberOfRows(row.section) > 0 ? std::optional(row)
-                                                                                   : std::nullopt;
+                                                                                     : std::nullopt;
         if (!identity.isEmpty()) {
             const auto found = rows.constFind(identity);
             return found == rows.constEnd() ? std::nullopt : std::optional(*found);
@@ -542,7 +542,7 @@ QString UITableView::identityAt(const IndexPath &indexPath) const
         return {};
     const auto &identities = sections[size_t(indexPath.section)].identities;
     return indexPath.row >= 0 && size_t(indexPath.row) < identities.size() ? identities[size_t(indexPath.row)]
-                                                                          : QString();
+                                                                           : QString();
 }
 
 bool UITableView::holdPlace(const Place &place)

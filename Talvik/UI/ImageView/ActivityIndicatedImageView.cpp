@@ -53,8 +53,8 @@ void ActivityIndicatedImageView::loadImage(const std::optional<QString> &mediaKe
     // blank or a fade.
     if (request == shown && request == arrived) {
         if (onCompletion)
-            MainQueue::async(Platform::guarded(
-                this, [this, onCompletion = std::move(onCompletion)] { onCompletion(image()); }));
+            MainQueue::async(
+                Platform::guarded(this, [this, onCompletion = std::move(onCompletion)] { onCompletion(image()); }));
         return;
     }
     if (showLoading)

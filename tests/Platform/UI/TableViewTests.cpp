@@ -428,7 +428,10 @@ TEST_F(TableViewTest, AReloadKeepsTheRowAtTheTopByWhoItShows)
         int kept;
     };
     const std::vector<Case> cases = {
-        {"three new rows above", [](std::vector<int> &numbers, int) { numbers.insert(numbers.begin(), {-1, -2, -3}); },
+        {"three new rows above",
+         [](std::vector<int> &numbers, int) {
+             numbers.insert(numbers.begin(), {-1, -2, -3});
+         },
          0},
         {"rows gone above",
          [&](std::vector<int> &numbers, int) {

@@ -1061,7 +1061,8 @@ TEST_P(FeedScreen, NewPostsAboveLeaveThePostBeingReadInPlace)
     // The post at the top edge of the view, where it stands, and the posts in view.
     const auto shownAt = [list](qint64 post) -> std::optional<int> {
         for (UITableViewCell *cell : list->visibleCells())
-            if (auto *postCell = qobject_cast<PostCell *>(cell); postCell && postCell->post && postCell->post->id == post)
+            if (auto *postCell = qobject_cast<PostCell *>(cell);
+                postCell && postCell->post && postCell->post->id == post)
                 return postCell->mapTo(list->viewport(), QPoint()).y();
         return std::nullopt;
     };

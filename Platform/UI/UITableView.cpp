@@ -111,12 +111,23 @@ void UITableView::registerCell(const QString &identifier, std::function<UITableV
     factories.insert(identifier, std::move(factory));
 }
 
-UITableViewCell *UITableView::dequeueReusableCell(const QString &identifier, const IndexPath &)
+UITableViewCell *UITableView::dequeueReusableCell(const QString &identifier, const IndexPath &indexPath)
 {
     auto &spare = pool[identifier];
     if (!spare.empty()) {
-        UITableViewCell *cell = spare.back();
-        spare.pop_back();
+        // The cell that showed this row last, when it is spare (a reload, a row scrolled back into view): its
+        // pictures are the row's own and stay as they are.
+        auto taken = spare.end() - 1;
+        const QString identity = identityAt(indexPath);
+        if (!identity.isEmpty()) {
+            const auto same = std::find_if(spare.begin(), spare.end(), [this, &identity](const UITableViewCell *cell) {
+                return lastShown.value(cell) == identity;
+            });
+            if (same != spare.end())
+                taken = same;
+        }
+        UITableViewCell *cell = *taken;
+        spare.erase(taken);
         cell->prepareForReuse();
         return cell;
     }
@@ -153,8 +164,14 @@ void UITableView::rebuild(const RowChanges &changes)
     // estimates put in view and tell the delegate they show.
     const bool wasRebuilding = std::exchange(rebuilding, true);
     std::vector<std::pair<std::vector<int>, std::vector<bool>>> former;
-    for (const Section &section : sections)
+    // Where each row that said who it shows stood.
+    QHash<QString, IndexPath> formerRows;
+    for (const Section &section : sections) {
         former.emplace_back(section.rowHeights, section.measured);
+        for (size_t r = 0; r < section.identities.size(); ++r)
+            if (!section.identities[r].isEmpty())
+                formerRows.insert(section.identities[r], {int(former.size()) - 1, int(r)});
+    }
     for (const auto &entry : std::map<IndexPath, UITableViewCell *>(visible))
         recycle(entry.first);
     for (auto &section : sections) {
@@ -178,21 +195,30 @@ void UITableView::rebuild(const RowChanges &changes)
         const int rows = qMax(0, dataSource->numberOfRowsInSection(*this, s));
         section.rowHeights.resize(size_t(rows));
         section.measured.assign(size_t(rows), true);
+        section.identities.resize(size_t(rows));
         const std::vector<int> inserted = rowsIn(changes.inserted, s);
         const std::vector<int> deleted = rowsIn(changes.deleted, s);
         for (int r = 0; r < rows; ++r) {
             bool automatic = false;
             section.rowHeights[size_t(r)] = rowHeightFor({s, r}, &automatic);
             section.measured[size_t(r)] = !automatic;
+            section.identities[size_t(r)] = dataSource->identityForRowAt(*this, {s, r});
+            if (!automatic)
+                continue;
             // The same row as before, measured then: a better estimate than the table's, and the rows above the view
             // stay as tall as they were shown.
-            const std::optional<int> rank = rankAmong(r, inserted);
-            if (!automatic || !rank || size_t(s) >= former.size())
+            std::optional<IndexPath> was;
+            if (const QString &identity = section.identities[size_t(r)]; !identity.isEmpty()) {
+                if (const auto found = formerRows.constFind(identity); found != formerRows.constEnd())
+                    was = *found;
+            } else if (const std::optional<int> rank = rankAmong(r, inserted)) {
+                was = IndexPath{s, rowRanked(*rank, deleted)};
+            }
+            if (!was || size_t(was->section) >= former.size())
                 continue;
-            const auto &[heights, measured] = former[size_t(s)];
-            const size_t was = size_t(rowRanked(*rank, deleted));
-            if (was < heights.size() && measured[was])
-                section.rowHeights[size_t(r)] = heights[was];
+            const auto &[heights, measured] = former[size_t(was->section)];
+            if (size_t(was->row) < heights.size() && measured[size_t(was->row)])
+                section.rowHeights[size_t(r)] = heights[size_t(was->row)];
         }
         QWidget *view = tableDelegate ? tableDelegate->viewForHeaderInSection(*this, s) : nullptr;
         if (!view) {
@@ -293,6 +319,7 @@ void UITableView::recycle(const IndexPath &indexPath)
         return;
     UITableViewCell *cell = found->second;
     visible.erase(found);
+    lastShown.insert(cell, identityAt(indexPath));
     // A cell made for a row that the measuring passes then pushed out of view was never displayed.
     const bool displayed = !cell->isHidden();
     cell->hide();
@@ -425,19 +452,46 @@ void UITableView::reloadData()
 
 void UITableView::reload(const RowChanges &changes)
 {
-    std::optional<Place> place = loaded ? topRowPlace() : std::nullopt;
+    // The rows in view and who they show, from the top edge down: the first of them that is still there stays where
+    // it was on screen, so that a row that went leaves the one below it in its place.
+    std::vector<std::pair<Place, QString>> inView;
+    if (loaded)
+        for (const Place &place : placesInView())
+            inView.emplace_back(place, identityAt(place.row));
     const double before = contentOffset().y();
     loaded = true;
     rebuild(changes);
-    // The row at the top under the index it has now; a row that went takes no place with it.
-    if (place) {
-        const int section = place->row.section;
-        const std::optional<int> rank = rankAmong(place->row.row, rowsIn(changes.deleted, section));
-        if (rank)
-            place->row.row = rowRanked(*rank, rowsIn(changes.inserted, section));
-        if (!rank || place->row.section >= numberOfSections() || place->row.row >= numberOfRows(section))
-            place.reset();
+    QHash<QString, IndexPath> rows;
+    for (int s = 0; s < numberOfSections() && !inView.empty(); ++s) {
+        const auto &identities = sections[size_t(s)].identities;
+        for (size_t r = 0; r < identities.size(); ++r)
+            if (!identities[r].isEmpty())
+                rows.insert(identities[r], {s, int(r)});
     }
+    // A row under the index it has now: found by who it shows, or else moved by the rows inserted and deleted.
+    const auto rowNow = [&](const Place &was, const QString &identity) -> std::optional<IndexPath> {
+        const IndexPath &row = was.row;
+        if (was.underHeader)
+            return row.section < numberOfSections() && numberOfRows(row.section) > 0 ? std::optional(row)
+                                                                                     : std::nullopt;
+        if (!identity.isEmpty()) {
+            const auto found = rows.constFind(identity);
+            return found == rows.constEnd() ? std::nullopt : std::optional(*found);
+        }
+        const std::optional<int> rank = rankAmong(row.row, rowsIn(changes.deleted, row.section));
+        if (!rank)
+            return std::nullopt;
+        const IndexPath now{row.section, rowRanked(*rank, rowsIn(changes.inserted, row.section))};
+        if (now.section >= numberOfSections() || now.row >= numberOfRows(now.section))
+            return std::nullopt;
+        return now;
+    };
+    std::optional<Place> place;
+    for (const auto &[was, identity] : inView)
+        if (const auto row = rowNow(was, identity)) {
+            place = Place{*row, was.top};
+            break;
+        }
     if (selectedRow
         && (selectedRow->section >= numberOfSections() || selectedRow->row >= numberOfRows(selectedRow->section)))
         selectedRow.reset();
@@ -456,21 +510,39 @@ void UITableView::reload(const RowChanges &changes)
 
 std::optional<UITableView::Place> UITableView::topRowPlace() const
 {
+    const std::vector<Place> places = placesInView();
+    return places.empty() ? std::nullopt : std::optional(places.front());
+}
+
+std::vector<UITableView::Place> UITableView::placesInView() const
+{
+    std::vector<Place> places;
     const double offset = contentOffset().y();
     // A list at its top stays there.
     if (offset <= -contentInset().top())
-        return std::nullopt;
+        return places;
     const int edge = int(offset) + contentInset().top();
+    const int bottom = int(offset) + viewport()->height();
     for (size_t s = 0; s < sections.size(); ++s) {
         const Section &section = sections[s];
         const auto &tops = section.rowTops;
         if (tops.empty() || tops.back() + section.rowHeights.back() <= edge)
             continue;
         const auto after = std::upper_bound(tops.begin(), tops.end(), edge);
-        const int row = after == tops.begin() ? 0 : int(after - tops.begin()) - 1;
-        return Place{{int(s), row}, tops[size_t(row)] - int(offset)};
+        for (size_t row = after == tops.begin() ? 0 : size_t(after - tops.begin()) - 1;
+             row < tops.size() && tops[row] < bottom; ++row)
+            places.push_back(Place{{int(s), int(row)}, tops[row] - int(offset), places.empty() && tops[row] > edge});
     }
-    return std::nullopt;
+    return places;
+}
+
+QString UITableView::identityAt(const IndexPath &indexPath) const
+{
+    if (indexPath.section < 0 || indexPath.section >= numberOfSections())
+        return {};
+    const auto &identities = sections[size_t(indexPath.section)].identities;
+    return indexPath.row >= 0 && size_t(indexPath.row) < identities.size() ? identities[size_t(indexPath.row)]
+                                                                           : QString();
 }
 
 bool UITableView::holdPlace(const Place &place)
@@ -499,6 +571,7 @@ void UITableView::reloadRows(const std::vector<IndexPath> &indexPaths, RowAnimat
             section.rowHeights[size_t(path.row)] = height;
         section.measured[size_t(path.row)] = !automatic;
         recycle(path);
+        section.identities[size_t(path.row)] = dataSource ? dataSource->identityForRowAt(*this, path) : QString();
     }
     computeOffsets();
     layoutVisibleContent();

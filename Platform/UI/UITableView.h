@@ -42,6 +42,11 @@ public:
     // Usually a cell from dequeueReusableCell, filled for the row.
     virtual UITableViewCell *cellForRowAt(UITableView &, const IndexPath &indexPath) = 0;
     virtual QString titleForHeaderInSection(UITableView &, int) { return {}; }
+    // Who the row shows (a post's id), one of its own per row, for a list whose rows come and go between reloads:
+    // the row at the top of a scrolled view stays where it was on screen by it, however many rows came or went above
+    // it, and a row gets back the cell that showed it last, which still shows its pictures. Empty: rows are known by
+    // their index alone.
+    virtual QString identityForRowAt(UITableView &, const IndexPath &) { return {}; }
 };
 
 // Every answer is optional: an absent height uses the table's own height for that kind of view.
@@ -170,6 +175,8 @@ private:
         int footerHeight = 0;
         std::vector<int> rowHeights;
         std::vector<bool> measured;
+        // Who each row shows, as the data source said (empty when it does not say).
+        std::vector<QString> identities;
         int top = 0;
         std::vector<int> rowTops;
         QPointer<QWidget> header;
@@ -181,20 +188,28 @@ private:
     struct Place {
         IndexPath row;
         int top = 0;
+        // The row is the first under a header that covers the top edge: what the person sees there is the header,
+        // and whichever row comes first under it now takes the place.
+        bool underHeader = false;
     };
     // Which rows of a reload were there before it: the rows inserted (at their new places) and the rows deleted (at
-    // their former places), by section. Every other row is the row it was, in the same order.
+    // their former places), by section. Every other row is the row it was, in the same order. Rows that say who they
+    // show are known by that instead.
     struct RowChanges {
         std::vector<IndexPath> inserted;
         std::vector<IndexPath> deleted;
     };
 
     // Asks the data source anew. A row that was measured before and is the same row keeps its height as its estimate
-    // until it is measured again, and the row at the top of a scrolled view stays where it was on screen.
+    // until it is measured again, and the row at the top of a scrolled view stays where it was on screen (or, when
+    // it went, the first row below it in view that is still there).
     void reload(const RowChanges &changes = {});
     void rebuild(const RowChanges &changes = {});
     // The row at the top edge of the view, in a view scrolled away from its top.
     std::optional<Place> topRowPlace() const;
+    // The rows in view from the top edge down, each with where it stands; none in a view at its top.
+    std::vector<Place> placesInView() const;
+    QString identityAt(const IndexPath &indexPath) const;
     // Scrolls so that the row stands where the place says; false when the row is gone.
     bool holdPlace(const Place &place);
     // Lays the rows out under the table header as it is now.
@@ -225,6 +240,8 @@ private:
     std::map<IndexPath, UITableViewCell *> visible;
     QHash<QString, std::function<UITableViewCell *()>> factories;
     QHash<QString, std::vector<UITableViewCell *>> pool;
+    // Who the row a pooled cell last showed was; a cell is handed back to that row first.
+    QHash<const UITableViewCell *, QString> lastShown;
     std::optional<IndexPath> selectedRow;
     QPointer<QWidget> header;
     QPointer<QWidget> footer;

@@ -388,6 +388,12 @@ UITableViewCell *FeedTableViewController::cellForRowAt(UITableView &, const Inde
     return cell;
 }
 
+QString FeedTableViewController::identityForRowAt(UITableView &, const IndexPath &indexPath)
+{
+    const auto index = postIndex(indexPath.row);
+    return index ? QString::number(posts().at(*index).id) : QStringLiteral("feedback");
+}
+
 void FeedTableViewController::willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath)
 {
     // The row that is fourth from the end of the posts alone, as counted without the card.

@@ -116,6 +116,8 @@ public:
 
     int numberOfRowsInSection(UITableView &, int) override;
     UITableViewCell *cellForRowAt(UITableView &, const IndexPath &indexPath) override;
+    // A post's id; the survey card is a row of its own.
+    QString identityForRowAt(UITableView &, const IndexPath &indexPath) override;
     void willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath) override;
     void didSelectRowAt(UITableView &, const IndexPath &indexPath) override;
     QWidget *viewForHeaderInSection(UITableView &, int) override;

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -267,8 +268,13 @@ void PostCell::initialize(const std::optional<Post> &newPost, PostCellDelegate *
     placeOverlay();
     authorImageView->loadImage(p.author ? p.author->mediaKey() : std::nullopt, QStringLiteral("96s.jpg"));
     shareButton->setVisible(Defaults::postShareEnabled());
-    if (!commentersView->isLoading()) {
-        const std::vector<QString> faces = commenterKeys(p);
+    const std::vector<QString> faces = commenterKeys(p);
+    std::vector<QString> shownFaces;
+    std::copy_if(faces.begin(), faces.end(), std::back_inserter(shownFaces),
+                 [](const QString &key) { return key != ActivityIndicatedImageView::noPhotoKey; });
+    // The faces the row shows or fetches already (the same post again) stay as they are.
+    if (commentersView->mediaKeys() != shownFaces) {
+        commentersView->clear();
         // The faces arrive after the row is measured: their room is kept from the start, so the comment line next to
         // them does not take another line once they are in.
         commentersView->reserveRoomFor(faces);
@@ -309,7 +315,6 @@ void PostCell::prepareForReuse()
     summaryLabel->clear();
     moreCommentsLabel->clear();
     videoOverlayButton->hide();
-    commentersView->clear();
     commentButton->show();
     commentsTableView->clear();
 }

@@ -227,6 +227,12 @@ UITableViewCell *UserPostsTableViewController::cellForRowAt(UITableView &, const
     return cell;
 }
 
+QString UserPostsTableViewController::identityForRowAt(UITableView &, const IndexPath &indexPath)
+{
+    return loader && indexPath.row < loader->posts.size() ? QString::number(loader->posts.at(indexPath.row).id)
+                                                          : QString();
+}
+
 void UserPostsTableViewController::willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath)
 {
     if (loader && indexPath.row == loader->posts.size() - 1 && loader->canLoadMore())

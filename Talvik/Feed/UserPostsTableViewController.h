@@ -65,6 +65,8 @@ public:
     UIScrollView *scrollView() override;
     int numberOfRowsInSection(UITableView &, int) override;
     UITableViewCell *cellForRowAt(UITableView &, const IndexPath &indexPath) override;
+    // The post's id.
+    QString identityForRowAt(UITableView &, const IndexPath &indexPath) override;
     void willDisplayCell(UITableView &, UITableViewCell &, const IndexPath &indexPath) override;
     void didSelectRowAt(UITableView &, const IndexPath &indexPath) override;
     void willDisplayHeaderView(UITableView &, QWidget &, int) override;

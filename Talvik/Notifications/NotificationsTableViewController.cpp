@@ -284,6 +284,12 @@ UITableViewCell *NotificationsTableViewController::cellForRowAt(UITableView &, c
     return cell;
 }
 
+QString NotificationsTableViewController::identityForRowAt(UITableView &, const IndexPath &indexPath)
+{
+    const auto n = notification(indexPath);
+    return n ? QString::number(n->id) : QString();
+}
+
 QString NotificationsTableViewController::titleForHeaderInSection(UITableView &, int section)
 {
     return section == 0 ? LocalizedString::Notification::new_() : LocalizedString::Notification::seen();

@@ -92,6 +92,8 @@ protected:
     int numberOfSections(UITableView &) override { return 2; }
     int numberOfRowsInSection(UITableView &, int section) override;
     UITableViewCell *cellForRowAt(UITableView &, const IndexPath &indexPath) override;
+    // The notification's id, the same in either section.
+    QString identityForRowAt(UITableView &, const IndexPath &indexPath) override;
     QString titleForHeaderInSection(UITableView &, int section) override;
     QWidget *viewForHeaderInSection(UITableView &, int section) override;
     std::optional<int> heightForHeaderInSection(UITableView &, int section) override;

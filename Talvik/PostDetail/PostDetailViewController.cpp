@@ -263,6 +263,13 @@ UITableViewCell *PostDetailViewController::cellForRowAt(UITableView &, const Ind
     return cell;
 }
 
+QString PostDetailViewController::identityForRowAt(UITableView &, const IndexPath &indexPath)
+{
+    if (model.post && indexPath.row < model.post->comments.size())
+        return QString::number(model.post->comments.at(indexPath.row).id);
+    return QStringLiteral("sending");
+}
+
 QWidget *PostDetailViewController::viewForHeaderInSection(UITableView &, int)
 {
     if (!model.post)

@@ -72,6 +72,8 @@ public:
     // UITableViewDataSource, UITableViewDelegate
     int numberOfRowsInSection(UITableView &, int section) override;
     UITableViewCell *cellForRowAt(UITableView &, const IndexPath &indexPath) override;
+    // The comment's id; the comment still being sent is a row of its own.
+    QString identityForRowAt(UITableView &, const IndexPath &indexPath) override;
     QWidget *viewForHeaderInSection(UITableView &, int section) override;
     void willDisplayHeaderView(UITableView &, QWidget &, int section) override;
     void didEndDisplayingHeaderView(UITableView &, QWidget &, int section) override;

@@ -48,13 +48,23 @@ void ActivityIndicatedImageView::loadImage(const std::optional<QString> &mediaKe
                                            const std::optional<QString> &sizeSpec, bool showLoading, bool animated,
                                            std::function<void(const UIImage &)> onCompletion)
 {
+    const QString request = remoteRequest(mediaKey, sizeSpec);
+    // The picture it shows already (a row reloaded, or given back its cell): it stays as it is, without a spinner, a
+    // blank or a fade.
+    if (request == shown && request == arrived) {
+        if (onCompletion)
+            MainQueue::async(
+                Platform::guarded(this, [this, onCompletion = std::move(onCompletion)] { onCompletion(image()); }));
+        return;
+    }
     if (showLoading)
         startLoading();
     key = mediaKey;
-    const QString request = remoteRequest(mediaKey, sizeSpec);
     shown = request;
+    arrived.clear();
     if (!mediaKey || *mediaKey == noPhotoKey) {
         const UIImage photo = UIImageExt::defaultProfilePhoto();
+        arrived = request;
         set(photo, false, 1.0);
         if (onCompletion)
             onCompletion(photo);
@@ -68,6 +78,9 @@ void ActivityIndicatedImageView::loadImage(const std::optional<QString> &mediaKe
             return;
         }
         const UIImage image = fetched ? UIImage(QImage(*fetched)) : UIImage();
+        // A failed fetch is tried again when the picture is asked for again.
+        if (fetched)
+            arrived = request;
         set(image, animated && !(fetched && fetched->cached), 1.0);
         stopLoading();
         if (onCompletion)

@@ -47,7 +47,11 @@ public:
     void set(const UIImage &image, bool animated, double alpha = 1.0);
     // Results of the loads started so far are dropped when they come (a reused row that shows a picture of its own
     // now); loads started later show as usual.
-    void dropPendingLoads() { shown.clear(); }
+    void dropPendingLoads()
+    {
+        shown.clear();
+        arrived.clear();
+    }
     void setActivityIndicator(UIActivityIndicatorView::Style style);
     void startLoading();
     void stopLoading();
@@ -64,5 +68,7 @@ private:
     // The request whose result may show: its kind, key and size, or for a picked item its kind, identifier and
     // number.
     QString shown;
+    // The remote request whose picture has come and shows (or is about to).
+    QString arrived;
     quint64 localLoads = 0;
 };

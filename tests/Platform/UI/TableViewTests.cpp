@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 class NumberCell : public UITableViewCell {
@@ -48,6 +51,8 @@ public:
     bool tall = false;
     // How tall the tall rows measure.
     int tallHeight = 80;
+    // Given: the rows show these numbers and say so, in place of their index.
+    std::optional<std::vector<int>> shown;
     QStringList events;
     std::vector<IndexPath> selected;
     int refreshes = 0;
@@ -64,7 +69,11 @@ protected:
         connect(refreshControl(), &UIRefreshControl::valueChanged, this, [this]() { refresh(); });
     }
     int numberOfSections(UITableView &) override { return sections; }
-    int numberOfRowsInSection(UITableView &, int) override { return rows; }
+    int numberOfRowsInSection(UITableView &, int) override { return shown ? int(shown->size()) : rows; }
+    QString identityForRowAt(UITableView &, const IndexPath &path) override
+    {
+        return shown ? QString::number(shown->at(size_t(path.row))) : QString();
+    }
     UITableViewCell *cellForRowAt(UITableView &table, const IndexPath &path) override
     {
         if (tall) {
@@ -332,6 +341,14 @@ std::optional<IndexPath> rowAtTheTop(UITableView &table)
     return std::nullopt;
 }
 
+// Scrolls until the row's top is 30 px out of view.
+void scrollPartWayInto(UITableView &table, const IndexPath &row)
+{
+    table.scrollToRow(row, UITableView::ScrollPosition::top, false);
+    table.setContentOffset(table.contentOffset() + QPointF(0, 30));
+    settle();
+}
+
 // Scrolled a few screens down, a reload whose rows measure taller (or shorter) than before keeps the row at the top of
 // the view where it was on screen, through each of the table's reloads: the rows above it are not all put back to the
 // table's estimate, and the rows in view are measured anew around it. Rows inserted above it move it to its new index
@@ -368,9 +385,7 @@ TEST_F(TableViewTest, AReloadKeepsTheRowAtTheTopInItsPlace)
         SCOPED_TRACE(c.name);
         screen->tallHeight = 80;
         table().reloadData();
-        table().scrollToRow({0, 40}, UITableView::ScrollPosition::top, false);
-        table().setContentOffset(table().contentOffset() + QPointF(0, 30));
-        settle();
+        scrollPartWayInto(table(), {0, 40});
         const auto before = rowAtTheTop(table());
         ASSERT_TRUE(before);
         const auto placeBefore = shownTop(table(), *before);
@@ -392,6 +407,93 @@ TEST_F(TableViewTest, AReloadKeepsTheRowAtTheTopInItsPlace)
     table().reloadData();
     EXPECT_EQ(table().contentOffset().y(), 0);
     EXPECT_EQ(shownTop(table(), {0, 0}), 0);
+}
+
+// Rows that say who they show (a post's id) are known by it at a reload: whatever came or went above the row at the
+// top of the view, that row stays where it was on screen and gets back the cell that showed it; when it went itself,
+// the row that was below it stays in its place instead. By its index alone the view showed other rows there. A header
+// at the top edge stays as it is, with whatever row comes first under it.
+TEST_F(TableViewTest, AReloadKeepsTheRowAtTheTopByWhoItShows)
+{
+    screen->tall = true;
+    start();
+    const auto erase = [](std::vector<int> &numbers, int number) {
+        numbers.erase(std::find(numbers.begin(), numbers.end(), number));
+    };
+    struct Case {
+        const char *name;
+        // Changes the numbers shown, given the number at the top of the view.
+        std::function<void(std::vector<int> &, int top)> change;
+        // Which row keeps its place: the one at the top (0) or the one below it (1).
+        int kept;
+    };
+    const std::vector<Case> cases = {
+        {"three new rows above",
+         [](std::vector<int> &numbers, int) {
+             numbers.insert(numbers.begin(), {-1, -2, -3});
+         },
+         0},
+        {"rows gone above",
+         [&](std::vector<int> &numbers, int) {
+             erase(numbers, 3);
+             erase(numbers, 20);
+         },
+         0},
+        {"rows new and gone above and below",
+         [&](std::vector<int> &numbers, int top) {
+             erase(numbers, 5);
+             numbers.insert(numbers.begin(), -1);
+             erase(numbers, top + 1);
+             numbers.insert(numbers.end(), -2);
+         },
+         0},
+        {"the row at the top gone", [&](std::vector<int> &numbers, int top) { erase(numbers, top); }, 1},
+        {"nothing changed", [](std::vector<int> &, int) {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> numbers(200);
+        std::iota(numbers.begin(), numbers.end(), 0);
+        screen->shown = numbers;
+        table().reloadData();
+        scrollPartWayInto(table(), {0, 40});
+        const auto top = rowAtTheTop(table());
+        ASSERT_TRUE(top);
+        const IndexPath keptBefore{0, top->row + c.kept};
+        const int number = numbers[size_t(keptBefore.row)];
+        const auto place = shownTop(table(), keptBefore);
+        ASSERT_TRUE(place);
+        UITableViewCell *cell = table().cellForRow(keptBefore);
+        c.change(numbers, numbers[size_t(top->row)]);
+        screen->shown = numbers;
+        table().reloadData();
+        const IndexPath keptNow{0, int(std::find(numbers.begin(), numbers.end(), number) - numbers.begin())};
+        EXPECT_EQ(shownTop(table(), keptNow), place);
+        settle();
+        EXPECT_EQ(shownTop(table(), keptNow), place) << "once the loop turned";
+        EXPECT_EQ(table().cellForRow(keptNow), cell) << "the row's own cell";
+    }
+    // Scrolled only part way into a header above the rows, the header is what shows at the top edge: it stays, and
+    // the new rows come in under it.
+    auto *header = new QWidget;
+    header->setFixedHeight(200);
+    table().setTableHeaderView(header);
+    std::vector<int> numbers(200);
+    std::iota(numbers.begin(), numbers.end(), 0);
+    screen->shown = numbers;
+    table().reloadData();
+    table().setContentOffset(QPointF(0, 100));
+    settle();
+    const auto first = shownTop(table(), {0, 0});
+    ASSERT_EQ(first, 100);
+    numbers.insert(numbers.begin(), {-1, -2, -3});
+    screen->shown = numbers;
+    table().reloadData();
+    settle();
+    EXPECT_EQ(table().contentOffset().y(), 100);
+    EXPECT_EQ(shownTop(table(), {0, 0}), first) << "the newest row right under the header";
+    table().setTableHeaderView(nullptr);
+    screen->shown.reset();
 }
 
 // Over a tall top inset (a person's page, whose card stands behind the rows), the pinned section header moves up

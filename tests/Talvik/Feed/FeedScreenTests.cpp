@@ -50,6 +50,7 @@
 #include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/UI/Button/Button.h"
 #include "Talvik/UI/ImageView/ActivityIndicatedImageView.h"
+#include "Talvik/UI/ImageView/CascadingImagesView.h"
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/Upload/UploadTableHeaderReplaceableView.h"
 #include "tests/e2e-support/E2EBackend.h"
@@ -71,8 +72,11 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
+#include <QWheelEvent>
 
 using namespace std::chrono_literals;
 
@@ -963,6 +967,200 @@ TEST_P(FeedScreen, GamesAndAdminToolsOpenOnlyOnline)
     }
     Defaults::setGameCenterEnabled(false);
     Defaults::setAdminDashboardEnabled(false);
+}
+
+namespace {
+
+// Between every two events from its making on: whether a picture of the watched posts' rows in view showed its
+// spinner, went blank or faded, or their commenters' faces went, and what the first such thing was.
+class PictureWatch : public QObject {
+public:
+    PictureWatch(UITableView *list, const QSet<qint64> &watched)
+        : list(list)
+        , watched(watched)
+    {
+        for (PostCell *cell : cells())
+            faces[cell->post->id] = cell->commentersView->imageViews().size();
+        qApp->installEventFilter(this);
+    }
+    ~PictureWatch() override { qApp->removeEventFilter(this); }
+
+    QString seen;
+
+protected:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        if (seen.isEmpty())
+            seen = look();
+        return false;
+    }
+
+private:
+    std::vector<PostCell *> cells() const
+    {
+        std::vector<PostCell *> shown;
+        for (UITableViewCell *cell : list->visibleCells())
+            if (auto *postCell = qobject_cast<PostCell *>(cell);
+                postCell && !postCell->isHidden() && postCell->post && watched.contains(postCell->post->id))
+                shown.push_back(postCell);
+        return shown;
+    }
+
+    QString look() const
+    {
+        for (PostCell *cell : cells()) {
+            const QString post = QString::number(cell->post->id);
+            for (auto *picture : cell->findChildren<ActivityIndicatedImageView *>()) {
+                if (!picture->isVisibleTo(cell))
+                    continue;
+                if (picture->activityIndicator()->isAnimating())
+                    return QStringLiteral("a spinner in post ") + post;
+                if (picture->image().isNull())
+                    return QStringLiteral("a blank picture in post ") + post;
+                if (UIViewExt::alpha(picture) < 1)
+                    return QStringLiteral("a picture fading in post ") + post;
+            }
+            if (cell->commentersView->imageViews().size() < faces.value(cell->post->id))
+                return QStringLiteral("faces gone in post ") + post;
+        }
+        return {};
+    }
+
+    UITableView *list;
+    QSet<qint64> watched;
+    QHash<qint64, size_t> faces;
+};
+
+} // namespace
+
+// Read a few wheel notches down the feed, ↻ brings three new posts: the post at the top of the view stays where it
+// was on screen (by the index alone another post stood there), and the pictures and faces in view stay as they are,
+// with no spinner, blank or fade at the reply.
+TEST_P(FeedScreen, NewPostsAboveLeaveThePostBeingReadInPlace)
+{
+    const double scale = GetParam();
+    const RouteTables online{true};
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    signIn(backend);
+    // Every post with a commenter's face, wherever the wheel stops.
+    for (const QJsonValue &post : backend.stored(QStringLiteral("posts")))
+        backend.control(QStringLiteral("comment"), {{"author_id", DevBackend::Demo::secondRelativeId},
+                                                    {"post_id", post.toObject().value("id")},
+                                                    {"text", "Lovely"}});
+    showFeed();
+    ASSERT_TRUE(waitForLoad());
+    waitForPictures();
+    UITableView *list = feed->tableView();
+    for (int notch = 0; notch < 12; ++notch) {
+        QWheelEvent wheel(QPointF(100, 300), list->viewport()->mapToGlobal(QPointF(100, 300)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list->viewport(), &wheel);
+    }
+    settle();
+    waitForPictures();
+    ASSERT_GT(list->contentOffset().y(), 0) << "scrolled down";
+    // The post at the top edge of the view, where it stands, and the posts in view.
+    const auto shownAt = [list](qint64 post) -> std::optional<int> {
+        for (UITableViewCell *cell : list->visibleCells())
+            if (auto *postCell = qobject_cast<PostCell *>(cell);
+                postCell && postCell->post && postCell->post->id == post)
+                return postCell->mapTo(list->viewport(), QPoint()).y();
+        return std::nullopt;
+    };
+    std::optional<qint64> reading;
+    QSet<qint64> inView;
+    for (UITableViewCell *cell : list->visibleCells()) {
+        auto *postCell = qobject_cast<PostCell *>(cell);
+        if (!postCell || !postCell->post)
+            continue;
+        inView.insert(postCell->post->id);
+        const int top = postCell->mapTo(list->viewport(), QPoint()).y();
+        if (top <= 0 && top + postCell->height() > 0)
+            reading = postCell->post->id;
+    }
+    ASSERT_TRUE(reading);
+    const std::optional<int> place = shownAt(*reading);
+    const auto *readCell = qobject_cast<PostCell *>(list->cellForRow(*list->indexPathsForVisibleRows().begin()));
+    ASSERT_TRUE(readCell);
+    ASSERT_TRUE(waitUntil([readCell] { return !readCell->commentersView->imageViews().empty(); }, 10s))
+        << "faces in view to watch";
+    screenshot(QStringLiteral("reload-1-reading"), scale);
+
+    for (int i = 0; i < 3; ++i)
+        backend.postAs(DevBackend::Demo::secondRelativeId, QStringLiteral("Just now, %1").arg(i));
+    const qsizetype asked = backend.fieldsSentTo("/feed/recent").size();
+    backend.holdNext("/feed/recent");
+    QTest::keyClick(list, Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return backend.fieldsSentTo("/feed/recent").size() > asked; }, 10s));
+    ASSERT_TRUE(feedLoading());
+    screenshot(QStringLiteral("reload-2-waiting"), scale);
+    EXPECT_EQ(shownAt(*reading), place) << "nothing moves before the reply";
+
+    // The screen as it is one turn after the reply is in.
+    QObject::connect(&Account::current()->feed(), &PostListLoader::loaded, feed.get(), [scale] {
+        QTimer::singleShot(0, [scale] {
+            TestScreenshots::save(QStringLiteral("feed-reload-3-at-the-reply-%1").arg(scale, 0, 'f', 1));
+        });
+    });
+    PictureWatch watch(list, inView);
+    // A release lets go only a reply that waits already, and the call is logged before its reply waits: it is sent
+    // again until the reply is in.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            backend.release("/feed/recent");
+            return !feedLoading();
+        },
+        30s));
+    waitForPictures();
+    settle();
+    ASSERT_TRUE(feed->posts().size() > 3);
+    EXPECT_EQ(feed->posts().at(2).summary, QStringLiteral("Just now, 0")) << "the new posts came, newest first";
+    const std::optional<int> now = shownAt(*reading);
+    EXPECT_TRUE(now && std::abs(*now - *place) <= 1)
+        << "the post being read stands at " << now.value_or(-1) << ", it stood at " << *place;
+    EXPECT_TRUE(watch.seen.isEmpty()) << watch.seen.toStdString();
+    screenshot(QStringLiteral("reload-4-after"), scale);
+}
+
+// Coming back to a person's posts reloads them: the posts in view keep their pictures and faces as they are, with no
+// spinner, blank or fade.
+TEST_P(FeedScreen, ComingBackToAPersonsPostsLeavesThePicturesAsTheyAre)
+{
+    E2EBackend backend;
+    ASSERT_TRUE(backend.isRunning()) << qPrintable(backend.error());
+    signIn(backend);
+    const QJsonArray family = backend.post(QStringLiteral("/user/contacts_with_weather"), {}, backend.session())
+                                  .json.value(QStringLiteral("contacts"))
+                                  .toArray();
+    QList<std::shared_ptr<User>> contacts;
+    for (const QJsonValue &json : family)
+        contacts << JSONDecoder::apiDecoder().decode<std::shared_ptr<User>>(json).value();
+    Store::User::setList(contacts);
+    auto screen = std::make_shared<ContactPostsScreen>();
+    screen->userID = DevBackend::Demo::tabletUserId;
+    navigation = std::make_shared<UINavigationController>(screen);
+    show(navigation);
+    ASSERT_TRUE(waitUntil([&] { return screen->paging() && screen->posts().size() > 1 && !screen->isRefreshing(); }));
+    // Two posts in view, the end of one and the start of the next.
+    UITableView *list = screen->tableView();
+    list->scrollToRow({0, 1}, UITableView::ScrollPosition::top, false);
+    list->setContentOffset(list->contentOffset() - QPointF(0, 100));
+    waitUntil([&] { return picturesSettled(screen->tableView()); }, 30s);
+    settle();
+    QSet<qint64> inView;
+    for (UITableViewCell *cell : screen->tableView()->visibleCells())
+        if (auto *postCell = qobject_cast<PostCell *>(cell); postCell && postCell->post)
+            inView.insert(postCell->post->id);
+    ASSERT_GT(inView.size(), 1);
+
+    PictureWatch watch(screen->tableView(), inView);
+    navigation->pushViewController(std::make_shared<UIViewController>(), false);
+    settle();
+    navigation->popToRootViewController(false);
+    settle();
+    waitUntil([&] { return picturesSettled(screen->tableView()); }, 30s);
+    EXPECT_TRUE(watch.seen.isEmpty()) << watch.seen.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FeedScreen, ::testing::Values(1.0, 2.0));

@@ -217,6 +217,45 @@ TEST_P(NotificationListScreen, NewSeenDismissAndTheCountHeader)
     saveScreenshot(shot("7-nothing-left"));
 }
 
+// Read further down the list, a refresh that brings three newer notices above leaves the notice at the top of the
+// view where it was on screen: by its index another notice stood there.
+TEST_P(NotificationListScreen, NewerNoticesAboveLeaveTheOneBeingReadInPlace)
+{
+    QJsonArray older;
+    for (int id = 10; id < 40; ++id)
+        older.append(entry(id, false));
+    answerList(page(older));
+    showScreen();
+    UITableView *list = screen->tableView();
+    list->scrollToRow({0, 12}, UITableView::ScrollPosition::top, false);
+    list->setContentOffset(list->contentOffset() + QPointF(0, 10));
+    settle();
+    // Where the notice stands in the view, when it has a row there.
+    const auto shownAt = [this, list](qint64 id) -> std::optional<int> {
+        const QList<Notification> shown = screen->newNotifications();
+        for (int row = 0; row < shown.size(); ++row)
+            if (shown.at(row).id == id)
+                if (UITableViewCell *cell = list->cellForRow({0, row}))
+                    return cell->mapTo(list->viewport(), QPoint()).y();
+        return std::nullopt;
+    };
+    const qint64 reading = screen->newNotifications().at(12).id;
+    const auto place = shownAt(reading);
+    ASSERT_TRUE(place);
+    ASSERT_LT(*place, 0) << "part way out of view";
+
+    QJsonArray newer{entry(1, false), entry(2, false), entry(3, false)};
+    for (const QJsonValue &notice : older)
+        newer.append(notice);
+    answerList(page(newer));
+    screen->refresh();
+    ASSERT_TRUE(waitUntil([this] { return screen->newNotifications().size() == 33; }));
+    waitUntil([this] { return !screen->refreshControl()->isRefreshing(); });
+    settle();
+    EXPECT_EQ(screen->newNotifications().first().id, 1) << "the newer notices came first";
+    EXPECT_EQ(shownAt(reading), place);
+}
+
 TEST_P(NotificationListScreen, InAppAlertOverTheList)
 {
     answerList(page({entry(4, true), entry(2, true)}));

@@ -274,6 +274,72 @@ TEST_P(PostDetailScreen, CommentsAgainstTheLocalBackend)
     EXPECT_FALSE(screen->composer());
 }
 
+// Older comments that come in while the person reads further down leave the comment at the top of the view where it
+// was on screen, with its face as it was: by its index another comment stood there.
+TEST_P(PostDetailScreen, OlderCommentsAboveLeaveTheOneBeingReadInPlace)
+{
+    const QJsonObject seeded = busiestPost();
+    const qint64 postID = seeded.value("id").toInteger();
+    // Pages enough of older comments for two loads.
+    for (int i = 0; i < 30; ++i)
+        backend.control(QStringLiteral("comment"), {{"author_id", DevBackend::Demo::secondRelativeId},
+                                                    {"post_id", postID},
+                                                    {"text", QStringLiteral("Later %1").arg(i)}});
+    auto screen = open({postID, false, std::nullopt, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return screen->post().has_value(); }, 10s));
+    // A page of older comments first, for rows enough to read a few of them down.
+    screen->onTapLoadPreviousComments();
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoadingComments(); }, 10s));
+    ASSERT_TRUE(screen->canLoadMoreComments()) << "the seed has another page";
+    UITableView *list = screen->tableView();
+    list->scrollToRow({0, 12}, UITableView::ScrollPosition::top, false);
+    list->setContentOffset(list->contentOffset() + QPointF(0, 10));
+    settle();
+    waitUntil(picturesSettled, 10s);
+    settle();
+    // The comment's row in view: where it stands, and its face.
+    const auto shown = [list](qint64 comment) -> std::pair<std::optional<int>, const CommentsTableViewCell *> {
+        for (UITableViewCell *cell : list->visibleCells())
+            if (auto *row = dynamic_cast<CommentsTableViewCell *>(cell);
+                row && row->shownComment() && row->shownComment()->id == comment)
+                return {row->mapTo(list->viewport(), QPoint()).y(), row};
+        return {std::nullopt, nullptr};
+    };
+    std::optional<qint64> reading;
+    for (UITableViewCell *cell : list->visibleCells())
+        if (auto *row = dynamic_cast<CommentsTableViewCell *>(cell); row && row->shownComment()) {
+            const int top = row->mapTo(list->viewport(), QPoint()).y();
+            if (top <= 0 && top + row->height() > 0)
+                reading = row->shownComment()->id;
+        }
+    ASSERT_TRUE(reading) << "a comment at the top of the view";
+    const auto [place, cell] = shown(*reading);
+    const qint64 face = cell->authorImageView->image().toImage().cacheKey();
+
+    const qsizetype before = screen->post()->comments.size();
+    const qsizetype pages = backend.fieldsSentTo("/feed/comments").size();
+    backend.holdNext("/feed/comments");
+    screen->onTapLoadPreviousComments();
+    ASSERT_TRUE(waitUntil([&] { return backend.fieldsSentTo("/feed/comments").size() > pages; }, 10s));
+    ASSERT_TRUE(screen->isLoadingComments());
+    EXPECT_EQ(shown(*reading).first, place) << "nothing moves before the reply";
+    // A release lets go only a reply that waits already, and the call is logged before its reply waits: it is sent
+    // again until the reply is in.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            backend.release("/feed/comments");
+            return !screen->isLoadingComments();
+        },
+        10s));
+    settle();
+    EXPECT_GT(screen->post()->comments.size(), before) << "older comments came";
+    const auto [now, cellNow] = shown(*reading);
+    EXPECT_EQ(now, place);
+    ASSERT_TRUE(cellNow);
+    EXPECT_EQ(cellNow->authorImageView->image().toImage().cacheKey(), face) << "the same face, never fetched again";
+    TestScreenshots::save(name("older-comments-above"));
+}
+
 // A seeded post nobody has commented on yet: the post alone, with the way to write the first comment.
 TEST_P(PostDetailScreen, APostWithoutComments)
 {

@@ -148,6 +148,50 @@ TEST_F(RemoteImageTest, AFailedFetchEndsEmptyAtFullAlphaWithTheSpinnerStopped)
     EXPECT_FALSE(view.activityIndicator()->isAnimating());
 }
 
+// Asked again for the picture it shows (a row reloaded, or given back its cell), the view keeps it as it is: no
+// spinner, blank or fade, not even for a turn, and the completion gets it. A fetch that failed is tried again.
+TEST_F(RemoteImageTest, ThePictureItShowsAskedForAgainStaysAsItIs)
+{
+    QStringList seen;
+    // Loads the picture and runs the queues until its completion has run, noting what showed on the way.
+    const auto load = [this, &seen](const QString &key) {
+        std::optional<UIImage> given;
+        view.loadImage(key, QStringLiteral("96s.jpg"), true, true, [&given](const UIImage &image) { given = image; });
+        seen.clear();
+        EXPECT_TRUE(waitUntil([&] {
+            if (view.activityIndicator()->isAnimating())
+                seen << QStringLiteral("spinner");
+            if (view.image().isNull())
+                seen << QStringLiteral("blank");
+            if (UIViewExt::alpha(&view) < 1)
+                seen << QStringLiteral("fade");
+            return given.has_value();
+        }));
+        turn();
+        seen.removeDuplicates();
+        return given.value_or(UIImage());
+    };
+    load(QStringLiteral("red"));
+    ASSERT_EQ(colourOf(view.image()), QColor(Qt::red));
+    const qint64 picture = view.image().toImage().cacheKey();
+    const qsizetype fetches = server.requests().size();
+    EXPECT_EQ(load(QStringLiteral("red")).toImage().cacheKey(), picture) << "the completion gets what shows";
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(view.image().toImage().cacheKey(), picture);
+    EXPECT_FALSE(view.activityIndicator()->isAnimating());
+    EXPECT_EQ(server.requests().size(), fetches);
+
+    // Another picture loads as ever.
+    load(QStringLiteral("blue"));
+    EXPECT_TRUE(seen.contains(QStringLiteral("spinner")));
+    EXPECT_EQ(colourOf(view.image()), QColor(Qt::blue));
+
+    load(QStringLiteral("missing-two"));
+    const qsizetype failed = server.requests().size();
+    load(QStringLiteral("missing-two"));
+    EXPECT_EQ(server.requests().size(), failed + 1) << "asked for again";
+}
+
 TEST_F(RemoteImageTest, LocalPhotoAndVideoFrameAndTheirStaleResults)
 {
     QTemporaryDir folder;

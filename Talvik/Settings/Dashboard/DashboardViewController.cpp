@@ -30,6 +30,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QPointer>
+#include <QShortcut>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
@@ -121,6 +122,18 @@ void DashboardViewController::viewDidLoad()
     navigationItem().setHidesBackButton(true);
     navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
         LocalizedString::back(), UIBarButtonItem::Style::plain, Platform::guarded(this, [this] { onTapBack(); })));
+    // Esc is Back, here and on a screen opened over the admin page (a post from a notice), but only while the keyboard
+    // is in the admin tools: a flow shown over them answers Esc for itself.
+    if (UINavigationController *flow = navigationController()) {
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), flow->view());
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, this, [this, flow] {
+            if (flow->viewControllers().size() > 1)
+                flow->popViewController(true);
+            else
+                onTapBack();
+        });
+    }
     // The admin tools are the account's: its logout closes them, so that the login shows and nothing of the account
     // stays on screen above it.
     logoutObserver = Platform::NotificationCenter::defaultCenter().addObserver(

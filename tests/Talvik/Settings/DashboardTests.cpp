@@ -708,6 +708,27 @@ namespace {
 // The admin tools' first opening, the web engine not yet started and the app's window not yet readied for its pages.
 class FirstAdminOpening : public AdminToolsRoad { };
 
+// Counts the drawings of a widget while it lives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget *watched, int &count)
+        : count(count)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    int &count;
+};
+
 } // namespace
 
 // The first opening slides in as every later one does, where the desktop draws through OpenGL, as seen on an X display:
@@ -751,10 +772,14 @@ TEST_P(FirstAdminOpening, SlidesInAsEveryLaterOpeningDoes)
     EXPECT_EQ(sheet->y(), height) << "below the window's bottom edge";
 
     // Frame by frame: the window stays as it is and on the screen, the engine waits, and the sheet is where the
-    // slide's time puts it (0.35 s on the default curve).
+    // slide's time puts it (0.35 s on the default curve). The admin page is drawn as the slide moves it, not over and
+    // over meanwhile.
     const QEasingCurve curve(QEasingCurve::InOutQuad);
     int last = sheet->y();
-    for (int frame = 1; frame <= 21; ++frame) {
+    int drawings = 0;
+    PaintCounter counter(dashboard->view(), drawings);
+    constexpr int frames = 21;
+    for (int frame = 1; frame <= frames; ++frame) {
         SCOPED_TRACE(frame);
         Platform::DateFormatEnvironment::advance(16ms);
         settle();
@@ -770,6 +795,7 @@ TEST_P(FirstAdminOpening, SlidesInAsEveryLaterOpeningDoes)
             EXPECT_FALSE(dashboard->webView()) << "the engine's first start would hold the window";
         }
     }
+    EXPECT_LE(drawings, 2 * frames) << "drawn again and again while it slid in";
     Platform::DateFormatEnvironment::advance(16ms);
     settle();
     EXPECT_EQ(sheet->y(), 0);

@@ -758,8 +758,13 @@ TEST_P(FirstAdminOpening, SlidesInAsEveryLaterOpeningDoes)
 
     Platform::DateFormatEnvironment::setNow(Platform::DateFormatEnvironment::now());
     QWidget *admin = adminButton(*feed)->view();
+    CapturedOutput readying;
     QTest::mouseClick(admin, Qt::LeftButton, {}, admin->rect().center());
-    ASSERT_TRUE(waitUntil([] { return dashboardFlow() != nullptr; }, 20s));
+    const bool opened = waitUntil([] { return dashboardFlow() != nullptr; }, 20s);
+    const QString readyingLog = QString::fromUtf8(readying.text());
+    ASSERT_TRUE(opened);
+    // The window shares its graphics context with the web views from the program's start.
+    EXPECT_FALSE(readyingLog.contains(QStringLiteral("AA_ShareOpenGLContexts"))) << readyingLog.toStdString();
     const bool remade = window->winId() != before;
     if (!remade)
         std::cout << "the display draws no OpenGL: the window needed no readying" << std::endl;

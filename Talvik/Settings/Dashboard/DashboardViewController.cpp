@@ -156,8 +156,8 @@ void DashboardViewController::viewDidLoad()
     column->addWidget(webViewContainerView, 1);
     area->addWidget(activityIndicator, 0, 0, Qt::AlignCenter);
     grandmaSelector->delegate = this;
-    // The window is made for the engine's drawing from the start: made when the first page arrives, it would be
-    // remade, black meanwhile.
+    // The window is made for the engine's drawing from the start, so that the first page does not have the desktop
+    // remake it, black meanwhile.
     Platform::WebView::prepareWindow(view());
     // The engine takes seconds to start the first time and holds the window meanwhile: the spinner shows first, and
     // the engine starts only once the presentation has brought the screen where it rests (presentationEnded).

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 // Qt's setter of the context every other one shares with; exported, not declared in a public header. The web engine
 // calls it itself when it starts after the application object exists.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
@@ -19,21 +21,39 @@ namespace Platform {
 
 namespace {
 
+// The shared context reserved before the application existed, not made yet.
+QOpenGLContext *&reservedContext()
+{
+    static QOpenGLContext *reserved = nullptr;
+    return reserved;
+}
+
 // Web views share their graphics contexts with the windows'. Asking for that before the application exists
 // (Qt::AA_ShareOpenGLContexts) makes Qt create the shared context at start, which loads the OpenGL driver in every
 // run, also in the many that open no web view: a software driver alone doubles the time to the first paint. The
-// context is made here instead, before the engine loads, as the engine does itself when it starts late.
+// context is made here instead, before the engine loads: the one reserved before the application existed, or, in a
+// program that reserved none, a new one, as the engine does itself when it starts late.
 void shareGraphicsContexts()
 {
-    if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
     // The engine reads the context also where it could not be made (no OpenGL, as on the offscreen platform, where
     // it draws in software), as Qt leaves it when made at start.
     // It goes with the application object, after the views that the last posted deletions take away.
+    if (QOpenGLContext *reserved = std::exchange(reservedContext(), nullptr)) {
+        reserved->setParent(QCoreApplication::instance());
+        reserved->setScreen(QGuiApplication::primaryScreen());
+        reserved->create();
+        QObject::connect(reserved, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
+        return;
+    }
+    if (QOpenGLContext::globalShareContext())
+        return;
     auto *context = new QOpenGLContext(QCoreApplication::instance());
     context->create();
     qt_gl_set_global_share_context(context);
     QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
+    // Late, as the engine sets it then too; Qt warns that it comes late.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
@@ -81,6 +101,16 @@ WebView::Decision WebView::decide(const QUrl &url, bool isMainFrame, bool linkCl
         return Decision::allow;
     // Only what the person chose leaves for the browser; a page cannot send them there by itself.
     return linkClicked && !isRedirect ? Decision::openOutside : Decision::refuse;
+}
+
+void WebView::shareContextsFromStart()
+{
+    if (QCoreApplication::instance() || QOpenGLContext::globalShareContext())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // In place of the one Qt would make as the application starts; made with the first web view.
+    reservedContext() = new QOpenGLContext;
+    qt_gl_set_global_share_context(reservedContext());
 }
 
 std::unique_ptr<WebView> WebView::make(QWidget *parent, QStringList hosts, Events events)

@@ -71,6 +71,10 @@ public:
     static Decision decide(const QUrl &url, bool isMainFrame, bool linkClicked, bool isRedirect,
                            const QStringList &hosts);
 
+    // Called before the application object exists in a program that opens web views: their graphics contexts are
+    // shared with the windows', which Qt wants to hear of that early. Loads no OpenGL driver: the shared context is
+    // made with the first web view.
+    static void shareContextsFromStart();
     // Null when the engine cannot be loaded.
     static std::unique_ptr<WebView> make(QWidget *parent, QStringList hosts, Events events);
     // Readies the window that `widget` is or becomes part of for a web view, before that window is first shown: one

@@ -6,6 +6,7 @@
 #include "Platform/UI/UIWindow.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMoveEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -61,8 +62,13 @@ struct UIScreen::Private {
     // Deleted as the program quits, while windows may still end after it.
     QPointer<QWidget> widget;
     std::vector<std::weak_ptr<UIWindow>> windows;
-    // Widgets of a window that a window above covers and that were hidden for it.
-    std::vector<QPointer<QWidget>> coveredDrawings;
+    // Widgets of a window that a window above covers and that were hidden for it, each with the picture of it that
+    // stands in its place meanwhile.
+    struct Covered {
+        QPointer<QWidget> drawing;
+        QPointer<QWidget> picture;
+    };
+    std::vector<Covered> coveredDrawings;
     // Where the keyboard was in a covered drawing, to go back to once it is uncovered.
     QPointer<QWidget> keyboardUnderCover;
     bool coverCheckPending = false;
@@ -87,7 +93,8 @@ void UIScreen::Private::scheduleCoverCheck()
 
 // Qt composes a widget that draws into a texture (the web engine's page) over everything else drawn in the desktop
 // window, whatever lies above it: a page under a window that covers it whole (a screen shown from the top level, an
-// alert) is hidden until nothing covers it any more.
+// alert) is hidden until nothing covers it any more. A picture of the page, drawn as any widget is, stands in its
+// place meanwhile: a window that lets what is under it show through (an alert's dimming) shows the page dimmed.
 void UIScreen::Private::checkCover()
 {
     // Only the windows' views are held: a window is never kept alive, and so never ended, by this check.
@@ -95,7 +102,7 @@ void UIScreen::Private::checkCover()
     for (const auto &window : UIScreen::main().windows())
         shown.emplace_back(window->widget());
     const auto areaOf = [](const QWidget *view) { return QRect(view->mapToGlobal(QPoint(0, 0)), view->size()); };
-    std::vector<QPointer<QWidget>> covered;
+    std::vector<Covered> covered;
     for (size_t i = 0; i < shown.size(); ++i) {
         QWidget *own = shown[i];
         if (!own || own->window() != widget)
@@ -103,9 +110,9 @@ void UIScreen::Private::checkCover()
         for (QWidget *drawing : own->findChildren<QWidget *>()) {
             if (!drawing->inherits("QQuickWidget") && !drawing->inherits("QOpenGLWidget"))
                 continue;
-            const bool hiddenHere =
-                std::find(coveredDrawings.begin(), coveredDrawings.end(), drawing) != coveredDrawings.end();
-            if (drawing->isHidden() && !hiddenHere)
+            const auto hiddenHere = std::find_if(coveredDrawings.begin(), coveredDrawings.end(),
+                                                 [drawing](const Covered &each) { return each.drawing == drawing; });
+            if (drawing->isHidden() && hiddenHere == coveredDrawings.end())
                 continue;
             const QRect area = areaOf(drawing);
             bool under = false;
@@ -113,21 +120,34 @@ void UIScreen::Private::checkCover()
                 const QWidget *above = shown[j];
                 under = above && above->window() == widget && !above->isHidden() && areaOf(above).contains(area);
             }
-            if (under) {
-                // Hidden with the keyboard, a page takes the keyboard's move on as a Tab of its own: its next link
-                // takes the focus, and shows its focus ring once the page is uncovered. The keyboard leaves it first.
-                if (QWidget *focused = QApplication::focusWidget();
-                    focused && (focused == drawing || drawing->isAncestorOf(focused))) {
-                    keyboardUnderCover = focused;
-                    focused->clearFocus();
-                }
-                drawing->hide();
-                covered.emplace_back(drawing);
+            if (!under)
+                continue;
+            if (hiddenHere != coveredDrawings.end()) {
+                covered.push_back(*hiddenHere);
+                continue;
             }
+            auto *picture = new QLabel(drawing->parentWidget());
+            picture->setPixmap(drawing->grab());
+            picture->setGeometry(drawing->geometry());
+            picture->stackUnder(drawing);
+            picture->show();
+            // Hidden with the keyboard, a page takes the keyboard's move on as a Tab of its own: its next link takes
+            // the focus, and shows its focus ring once the page is uncovered. The keyboard leaves it first.
+            if (QWidget *focused = QApplication::focusWidget();
+                focused && (focused == drawing || drawing->isAncestorOf(focused))) {
+                keyboardUnderCover = focused;
+                focused->clearFocus();
+            }
+            drawing->hide();
+            covered.push_back({drawing, picture});
         }
     }
-    for (const QPointer<QWidget> &drawing : std::exchange(coveredDrawings, covered))
-        if (drawing && std::find(covered.begin(), covered.end(), drawing) == covered.end()) {
+    for (const Covered &was : std::exchange(coveredDrawings, covered)) {
+        if (std::find_if(covered.begin(), covered.end(),
+                         [&](const Covered &each) { return each.drawing == was.drawing; })
+            != covered.end())
+            continue;
+        if (QWidget *drawing = was.drawing) {
             drawing->show();
             // Uncovered, the keyboard goes back where it was, as a window that closes gives it back.
             QWidget *before = keyboardUnderCover;
@@ -136,6 +156,8 @@ void UIScreen::Private::checkCover()
                 before->setFocus(Qt::OtherFocusReason);
             }
         }
+        delete was.picture.data();
+    }
 }
 
 UIScreen::UIScreen()

@@ -10,6 +10,7 @@
 #include "Talvik/App/Table/TableViewSectionTitle.h"
 #include "Talvik/Error/Feed/FeedErrors.h"
 #include "Talvik/Feed/PostCell.h"
+#include "Talvik/Feed/PostDetailPoppable.h"
 #include "Talvik/Feed/PostListLoader.h"
 #include "Talvik/Feed/PostUpdateNotifiable.h"
 #include "Talvik/Settings/Feedback/FeedbackCell.h"
@@ -21,12 +22,6 @@
 #include <memory>
 
 class UIBarButtonItem;
-
-// Marks the screens that hiding or deleting a post returns to.
-class PostDetailPoppable {
-public:
-    virtual ~PostDetailPoppable() = default;
-};
 
 // The home screen: the family's posts newest first, shown at once from the cached first page and then from the
 // server, paged four rows before the end, refreshed by pulling, F5 or the refresh action. It empties itself on

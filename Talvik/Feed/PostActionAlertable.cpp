@@ -7,9 +7,7 @@
 #include "Core/Module/Analytics/AnalyticsEvent.h"
 #include "Core/Module/Notification/Notifiable.h"
 #include "Core/Store/User/StoreUser.h"
-#include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Core/Utility/Device.h"
-#include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIScreen.h"
 #include "Talvik/App/Account/Account.h"
 #include "Talvik/App/Alert/DatePickerViewController.h"
@@ -137,9 +135,6 @@ void PostActionAlertable::remove(bool shouldDelete)
     }
     if (!screen)
         return;
-    std::optional<std::vector<UIViewController::Ptr>> popped;
-    if (auto *navigation = screen->navigationController())
-        popped = UINavigationControllerExt::popToTopViewController<PostDetailPoppable>(*navigation, true);
-    if (!popped)
+    if (!PostDetailPoppable::popBack(*screen))
         screen->dismiss(true);
 }

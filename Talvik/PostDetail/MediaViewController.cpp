@@ -296,9 +296,8 @@ void MediaViewController::viewWillDisappear(bool animated)
 bool MediaViewController::eventFilter(QObject *watched, QEvent *event)
 {
     // The screen and the scroll view's viewport are watched, for their sizes only: nothing else is read here, as the
-    // screen's children may be going. The picture fits the viewport, which takes its new size only once the scroll
-    // view has taken in its own (late while the screen slides in, which left the picture small in the top left corner
-    // meanwhile).
+    // screen's children may be going. The picture is fitted when the viewport takes its new size, which comes only
+    // after the scroll view has taken in its own: fitted at the screen's resize, it would take the viewport's old size.
     if (event->type() == QEvent::Resize) {
         if (watched == view()) {
             scroll->setGeometry(view()->rect());

@@ -13,11 +13,9 @@
 #include "Core/Queue/MainQueue.h"
 #include "Core/Store/User/StoreUser.h"
 #include "Core/UI/Generic/Color/UIColorPalette.h"
-#include "Core/UI/Generic/View/UIViewControllerExt.h"
 #include "Core/Utility/Device.h"
 #include "Platform/Foundation/Guarded.h"
 #include "Platform/UI/UIBarButtonItem.h"
-#include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UITextView.h"
 #include "Platform/UI/UIView.h"
 #include "Talvik/App/Presentation/TopLevelPresentable.h"
@@ -335,9 +333,8 @@ void PostDetailViewController::onTapBack()
 
 void PostDetailViewController::performBack()
 {
-    if (auto *navigation = navigationController())
-        if (UINavigationControllerExt::popToTopViewController<PostDetailPoppable>(*navigation, true))
-            return;
+    if (PostDetailPoppable::popBack(*this))
+        return;
     dismiss(true, [] { NotificationCenterExt::post(NotificationNameExt::notificationsUpdate()); });
 }
 

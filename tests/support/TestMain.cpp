@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #ifdef TALVIK_TEST_GUI
+#include "Platform/Services/WebView.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -65,6 +67,8 @@ int main(int argc, char **argv)
     // Test discovery runs the binary without the tests' environment; widgets need a platform there too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Some tests open web views, as the app does.
+    Platform::WebView::shareContextsFromStart();
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);

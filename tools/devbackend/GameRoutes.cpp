@@ -170,13 +170,17 @@ void Server::Impl::addGameRoutes()
         }
         return {std::nullopt, QString()};
     };
-    auto render = [this, signedIn](Call &c, const QString &title, const QString &content) {
+    // A person's page shows what it holds only to a signed-in player, as the service's pages do; the tests' own page
+    // also says how the games session was found.
+    enum class Page { person, tests };
+    auto render = [this, signedIn](Call &c, const QString &title, const QString &content, Page shown = Page::person) {
         const auto [user, how] = signedIn(c);
         QString body = QStringLiteral("<h1>%1</h1>").arg(title.toHtmlEscaped());
-        body += user ? QStringLiteral("<p id=\"session\" class=\"ok\">Games session: valid (%1)</p>").arg(how)
-                     : QStringLiteral("<p id=\"session\" class=\"bad\">Games session: %1</p>")
-                           .arg(c.sessionToken.isEmpty() ? QStringLiteral("none") : QStringLiteral("invalid"));
-        body += content;
+        if (shown == Page::tests)
+            body += user ? QStringLiteral("<p id=\"session\" class=\"ok\">Games session: valid (%1)</p>").arg(how)
+                         : QStringLiteral("<p id=\"session\" class=\"bad\">Games session: %1</p>")
+                               .arg(c.sessionToken.isEmpty() ? QStringLiteral("none") : QStringLiteral("invalid"));
+        body += user || shown == Page::tests ? content : QStringLiteral("<p id=\"signin\">Sign in to play.</p>");
         // Signed in by the header: the page keeps a cookie of its own for the pages that follow.
         if (how == QLatin1String("header")) {
             const QString cookie = Wire::randomToken(24);
@@ -252,7 +256,8 @@ void Server::Impl::addGameRoutes()
                                          "document.getElementById('storage').textContent = 'Stored before: '"
                                          " + (localStorage.getItem('visited') || 'nothing');"
                                          "localStorage.setItem('visited', 'yes');</script>")
-                              .arg(other.toHtmlEscaped()))
+                              .arg(other.toHtmlEscaped()),
+                          Page::tests)
                 .first;
         });
     route(QStringLiteral("/games/board.svg"), Auth::none, [](Call &) {

@@ -75,11 +75,14 @@ struct StoryboardPresentable {
     }
 
 protected:
+    // `presented` runs once the presentation has ended.
     template <class T>
-    static void show(const std::shared_ptr<T> &controller, const typename T::PresentedObject &object)
+    static void show(const std::shared_ptr<T> &controller, const typename T::PresentedObject &object,
+                     std::function<void()> presented = {})
     {
         controller->viewWillPresent(object);
-        TopLevelPresentable::present(controller, true, false, UIScreen::main().bounds(), std::nullopt, {});
+        TopLevelPresentable::present(controller, true, false, UIScreen::main().bounds(), std::nullopt,
+                                     std::move(presented));
     }
 };
 

@@ -5,6 +5,8 @@
 #include "Platform/UI/UINavigationController.h"
 #include "Platform/UI/UIWindow.h"
 
+#include <QWidget>
+
 namespace {
 
 UIViewController *topmost()
@@ -33,6 +35,9 @@ bool VisibleScreen::show(const UIViewController::Ptr &screen)
         stack->pushViewController(screen, true);
     else
         top->present(std::make_shared<UINavigationController>(screen), true);
+    // In front of the person, the screen has the keyboard, as one the person opened would have: its Back keys answer
+    // at once, wherever the keyboard was before (in an alert that has gone, or in a page a window covered).
+    screen->view()->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Core/Localization/LocalizedString.h"
 #include "Core/Module/Keychain/Keychain.h"
+#include "Platform/Services/WebView.h"
 #include "Platform/UI/UIApplication.h"
 #include "Shared/PlatformConfig.h"
 #include "Talvik/App/Delegate/AppDelegate.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     mallopt(M_ARENA_MAX, 2);
     PlatformConfig::apply();
     LocalizedString::installSystemTexts();
+    Platform::WebView::shareContextsFromStart();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talvik"));
     QApplication::setOrganizationName(QStringLiteral("lorvane"));

@@ -30,6 +30,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QPointer>
+#include <QShortcut>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
@@ -121,6 +122,18 @@ void DashboardViewController::viewDidLoad()
     navigationItem().setHidesBackButton(true);
     navigationItem().setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
         LocalizedString::back(), UIBarButtonItem::Style::plain, Platform::guarded(this, [this] { onTapBack(); })));
+    // Esc is Back, here and on a screen opened over the admin page (a post from a notice), but only while the keyboard
+    // is in the admin tools: a flow shown over them answers Esc for itself.
+    if (UINavigationController *flow = navigationController()) {
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), flow->view());
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, this, [this, flow] {
+            if (flow->viewControllers().size() > 1)
+                flow->popViewController(true);
+            else
+                onTapBack();
+        });
+    }
     // The admin tools are the account's: its logout closes them, so that the login shows and nothing of the account
     // stays on screen above it.
     logoutObserver = Platform::NotificationCenter::defaultCenter().addObserver(
@@ -143,27 +156,31 @@ void DashboardViewController::viewDidLoad()
     column->addWidget(webViewContainerView, 1);
     area->addWidget(activityIndicator, 0, 0, Qt::AlignCenter);
     grandmaSelector->delegate = this;
-    // The window is made for the engine's drawing from the start: made when the first page arrives, it would be
-    // remade, black meanwhile.
+    // The window is made for the engine's drawing from the start, so that the first page does not have the desktop
+    // remake it, black meanwhile.
     Platform::WebView::prepareWindow(view());
-    // The engine takes seconds to start the first time, holding the window meanwhile: the spinner shows first, and
-    // the engine starts once the screen has slid in and been drawn with it. Started at its first drawing, on the
-    // slide's first step, it held the screen there at the bottom edge until the slide's time was up.
+    // The engine takes seconds to start the first time and holds the window meanwhile: the spinner shows first, and
+    // the engine starts only once the presentation has brought the screen where it rests (presentationEnded).
     activityIndicator->startAnimating();
     grandmaSelector->loadUsers();
+}
+
+void DashboardViewController::presentationEnded()
+{
+    if (engine != EngineStart::waiting)
+        return;
+    // The drawing of the presentation's last step is still to come: the engine, which holds the window as it starts,
+    // waits for it.
+    engine = EngineStart::atNextDrawing;
+    view()->update();
 }
 
 bool DashboardViewController::eventFilter(QObject *watched, QEvent *event)
 {
     // The screen's own view is watched already, for its layout.
-    if (watched == view() && event->type() == QEvent::Paint && !web && !engineAsked) {
-        // Still sliding in: asked again at the next drawing, the one after the slide's last step included.
-        for (const UIViewController *at = this; at; at = at->parentViewController())
-            if (at->isBeingPresented()) {
-                MainQueue::async(Platform::guarded(weak_from_this(), [this] { view()->update(); }));
-                return UIViewController::eventFilter(watched, event);
-            }
-        engineAsked = true;
+    if (watched == view() && event->type() == QEvent::Paint && engine == EngineStart::atNextDrawing) {
+        engine = EngineStart::asked;
+        // After this drawing has reached the window.
         MainQueue::async(Platform::guarded(weak_from_this(), [this] { startWebView(); }));
     }
     return UIViewController::eventFilter(watched, event);
@@ -370,14 +387,16 @@ std::shared_ptr<UIStoryboard> DashboardStoryboard::makeStoryboard()
 void DashboardStoryboard::present(const AccountRef &account)
 {
     // The desktop remakes the app's window for the first admin page, which takes it off the screen for a moment: that
-    // is done first, and the admin tools slide in once the window is back. Remade as they came in, the window missed
-    // part of their slide. Clicks meanwhile open nothing more.
-    static bool readying = false;
-    if (readying)
+    // is done before the admin tools slide in, so that the whole slide shows. Clicks meanwhile open nothing more. The
+    // mark of an opening under way is the window's, as the readying is: it goes with the window, its callback too.
+    static const QString opening = QStringLiteral("adminToolsOpening");
+    QWidget *window = UIScreen::main().widget()->window();
+    if (window->findChild<QObject *>(opening, Qt::FindDirectChildrenOnly))
         return;
-    readying = true;
-    Platform::WebView::readyShownWindow(UIScreen::main().widget(), [account] {
-        readying = false;
+    auto *mark = new QObject(window);
+    mark->setObjectName(opening);
+    Platform::WebView::readyShownWindow(window, [account, mark = QPointer<QObject>(mark)] {
+        delete mark.data();
         showFor(account);
     });
 }
@@ -388,7 +407,9 @@ void DashboardStoryboard::showFor(const AccountRef &account)
         std::dynamic_pointer_cast<DashboardNavigationController>(storyboard()->instantiateInitialViewController());
     if (!flow)
         return;
-    if (auto dashboard = std::dynamic_pointer_cast<DashboardViewController>(flow->topViewController()))
-        dashboard->openFor(account);
-    show(flow, {});
+    auto dashboard = std::dynamic_pointer_cast<DashboardViewController>(flow->topViewController());
+    if (!dashboard)
+        return;
+    dashboard->openFor(account);
+    show(flow, {}, Platform::guarded(dashboard, [screen = dashboard.get()] { screen->presentationEnded(); }));
 }

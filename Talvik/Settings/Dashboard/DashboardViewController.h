@@ -63,6 +63,10 @@ public:
     // Closes the admin tools' window.
     void close();
 
+    // The admin tools' presentation has brought the screen where it rests: the web engine starts after its next
+    // drawing.
+    void presentationEnded();
+
     void grandmaSelectorDidSelect(const UserPtr &user) override;
     void unwindToDashboard(UIStoryboardSegue &) { }
 
@@ -85,7 +89,9 @@ private:
 
     QUrl pelloranEnvironment;
     std::unique_ptr<Platform::WebView> web;
-    bool engineAsked = false;
+    // The engine starts once, after the screen's first drawing where its presentation has brought it.
+    enum class EngineStart { waiting, atNextDrawing, asked };
+    EngineStart engine = EngineStart::waiting;
     // The tablet user chosen before the engine had started.
     UserPtr waitingUser;
     // The account the admin tools were opened for; none once it has ended.

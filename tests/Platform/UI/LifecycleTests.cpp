@@ -102,8 +102,9 @@ TEST_F(LifecycleTest, OverFullScreenAndCustomPresentationsLeaveThePresenterOnScr
 }
 
 // Qt composes a widget that draws into a texture (the web engine's page) over whatever lies above it in the desktop
-// window: a window that covers such a page whole hides it while it is up; one that covers only a part, and the
-// lower window's other widgets, leave everything as it was.
+// window: a window that covers such a page whole hides it while it is up, with a picture of it in its place for a
+// window that lets it show through; one that covers only a part, and the lower window's other widgets, leave
+// everything as it was.
 TEST_F(LifecycleTest, AWindowOverAPageHidesThePageUntilItGoes)
 {
     auto a = make("A");
@@ -114,6 +115,14 @@ TEST_F(LifecycleTest, AWindowOverAPageHidesThePageUntilItGoes)
     label->setGeometry(0, 0, 200, 50);
     page->show();
     label->show();
+    // Shown widgets other than the page in the page's place.
+    const auto standIns = [&] {
+        int count = 0;
+        for (QWidget *each : a->view()->findChildren<QWidget *>())
+            if (each != page && each->isVisible() && each->geometry() == page->geometry())
+                ++count;
+        return count;
+    };
     const struct {
         const char *name;
         QRect frame;
@@ -130,10 +139,12 @@ TEST_F(LifecycleTest, AWindowOverAPageHidesThePageUntilItGoes)
         settle();
         EXPECT_EQ(page->isVisible(), !cover.hidesThePage);
         EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(standIns(), cover.hidesThePage ? 1 : 0);
         above->setHidden(true);
         settle();
         EXPECT_TRUE(page->isVisible());
         EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(standIns(), 0);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "Talvik/Contacts/ContactDetailHeaderView.h"
 #include "Talvik/Feed/FeedSupportViews.h"
 #include "Talvik/Feed/FeedTableViewController.h"
+#include "Talvik/PostDetail/PostDetailViewController.h"
 #include "Talvik/Settings/Dashboard/DashboardViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackFormViewController.h"
 #include "Talvik/Settings/Feedback/FeedbackSubmittedViewController.h"
@@ -607,12 +608,128 @@ TEST_P(AdminToolsRoad, MyProfileShowsItsWholeHeaderFromTheAdminToolsAndTheFeed)
     checkBothSizes(QStringLiteral("feed"));
 }
 
+namespace {
+
+// How dark a colour looks, 0 to 255.
+int lightness(QRgb pixel)
+{
+    return qGray(pixel);
+}
+
+// The pixels in `area` of the picture, outside `left out`, that are darker by far than the page's white would be.
+int darkPixels(const QImage &picture, const QRect &area, const QRect &leftOut, int whiteLooks)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!leftOut.contains(x, y) && lightness(picture.pixel(x, y)) < whiteLooks - 60)
+                ++count;
+    return count;
+}
+
+} // namespace
+
+// A comment on the person's post while the admin tools are open: the "New Comment!" alert shows over the admin page,
+// which stays in sight under the alert's dimming; View opens the post over the admin tools, and its Back, Alt+Left
+// and Esc each lead back to the admin page, as they lead back to the feed from a post opened there.
+TEST_P(AdminToolsRoad, APostOpenedFromANoticeOverTheAdminToolsLeadsBackToThem)
+{
+    DashboardViewController *dashboard = openAdminTools();
+    ASSERT_TRUE(dashboard);
+    qint64 ownPost = 0;
+    for (const QJsonValue &post : backend->stored(QStringLiteral("posts")))
+        if (post[QStringLiteral("author_id")].toInteger() == DevBackend::Demo::relativeId)
+            ownPost = post[QStringLiteral("id")].toInteger();
+    ASSERT_NE(ownPost, 0);
+    QWidget *screenWidget = UIScreen::main().widget();
+    QWidget *page = dashboard->webView()->widget();
+    // The engine draws the page's first frame on its own time, after the load has ended.
+    QTest::qWait(500);
+    settle();
+    const QRect pageArea(page->mapTo(screenWidget, QPoint(0, 0)), page->size());
+    const int inSight = darkPixels(screenWidget->grab().toImage(), pageArea, {}, 255);
+    ASSERT_GT(inSight, 50) << "the admin page shows its words";
+
+    const auto back = [&](const std::string &how) {
+        auto *post = dynamic_cast<PostDetailViewController *>(dashboardFlow()->topViewController().get());
+        ASSERT_TRUE(post);
+        if (how == "Back") {
+            QWidget *button = post->navigationItem().leftBarButtonItem()->view();
+            ASSERT_TRUE(button && button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        } else {
+            QApplication::setActiveWindow(screenWidget->window());
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused && post->view()->isAncestorOf(focused)) << "the keyboard is in the post";
+            QTest::keyClick(focused, how == "Esc" ? Qt::Key_Escape : Qt::Key_Left,
+                            how == "Esc" ? Qt::NoModifier : Qt::AltModifier);
+        }
+    };
+    for (const std::string how : {"Back", "Alt+Left", "Esc"}) {
+        SCOPED_TRACE(how);
+        backend->control(QStringLiteral("comment"), {{"author_id", 3}, {"post_id", ownPost}, {"text", "Lovely!"}});
+        UIAlertController *alert = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] { return (alert = shownAlert()) && alert->appearance() == UIViewController::Appearance::appeared; },
+            30s));
+        EXPECT_EQ(alert->alertTitle(), QStringLiteral("New Comment!"));
+        settle();
+        if (how == "Back") {
+            TestScreenshots::save(shot("admin-tools-under-new-comment"));
+            QWidget *card = alert->view()->findChild<QWidget *>(QStringLiteral("alertCard"));
+            ASSERT_TRUE(card);
+            const QRect cardArea(card->mapTo(screenWidget, QPoint(0, 0)), card->size());
+            // The dimming darkens the page's white to about 155: the page's words stay darker than that.
+            EXPECT_GT(darkPixels(screenWidget->grab().toImage(), pageArea, cardArea, 155), inSight / 4)
+                << "the admin page is out of sight under the alert";
+        }
+        alert->tap(alert->preferredAction()); // View
+        ASSERT_TRUE(waitUntil([] {
+            return dynamic_cast<PostDetailViewController *>(dashboardFlow()->topViewController().get()) != nullptr;
+        }));
+        settle();
+        if (how == "Back")
+            TestScreenshots::save(shot("admin-tools-post-from-notice"));
+        back(how);
+        settle();
+        EXPECT_EQ(dashboardFlow()->topViewController().get(), dashboard) << "back on the admin page";
+        EXPECT_TRUE(page->isVisible());
+    }
+    // On the admin page Esc is the page's Back, which on the main page closes the admin tools.
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && (focused == dashboard->view() || dashboard->view()->isAncestorOf(focused)));
+    QTest::keyClick(focused, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(dashboardFlow());
+}
+
 INSTANTIATE_TEST_SUITE_P(FontScales, AdminToolsRoad, ::testing::Values(1.0, 2.0));
 
 namespace {
 
 // The admin tools' first opening, the web engine not yet started and the app's window not yet readied for its pages.
 class FirstAdminOpening : public AdminToolsRoad { };
+
+// Counts the drawings of a widget while it lives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget *watched, int &count)
+        : count(count)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    int &count;
+};
 
 } // namespace
 
@@ -643,8 +760,13 @@ TEST_P(FirstAdminOpening, SlidesInAsEveryLaterOpeningDoes)
 
     Platform::DateFormatEnvironment::setNow(Platform::DateFormatEnvironment::now());
     QWidget *admin = adminButton(*feed)->view();
+    CapturedOutput readying;
     QTest::mouseClick(admin, Qt::LeftButton, {}, admin->rect().center());
-    ASSERT_TRUE(waitUntil([] { return dashboardFlow() != nullptr; }, 20s));
+    const bool opened = waitUntil([] { return dashboardFlow() != nullptr; }, 20s);
+    const QString readyingLog = QString::fromUtf8(readying.text());
+    ASSERT_TRUE(opened);
+    // The window shares its graphics context with the web views from the program's start.
+    EXPECT_FALSE(readyingLog.contains(QStringLiteral("AA_ShareOpenGLContexts"))) << readyingLog.toStdString();
     const bool remade = window->winId() != before;
     if (!remade)
         std::cout << "the display draws no OpenGL: the window needed no readying" << std::endl;
@@ -657,10 +779,14 @@ TEST_P(FirstAdminOpening, SlidesInAsEveryLaterOpeningDoes)
     EXPECT_EQ(sheet->y(), height) << "below the window's bottom edge";
 
     // Frame by frame: the window stays as it is and on the screen, the engine waits, and the sheet is where the
-    // slide's time puts it (0.35 s on the default curve).
+    // slide's time puts it (0.35 s on the default curve). The admin page is drawn as the slide moves it, not over and
+    // over meanwhile.
     const QEasingCurve curve(QEasingCurve::InOutQuad);
     int last = sheet->y();
-    for (int frame = 1; frame <= 21; ++frame) {
+    int drawings = 0;
+    PaintCounter counter(dashboard->view(), drawings);
+    constexpr int frames = 21;
+    for (int frame = 1; frame <= frames; ++frame) {
         SCOPED_TRACE(frame);
         Platform::DateFormatEnvironment::advance(16ms);
         settle();
@@ -676,6 +802,7 @@ TEST_P(FirstAdminOpening, SlidesInAsEveryLaterOpeningDoes)
             EXPECT_FALSE(dashboard->webView()) << "the engine's first start would hold the window";
         }
     }
+    EXPECT_LE(drawings, 2 * frames) << "drawn again and again while it slid in";
     Platform::DateFormatEnvironment::advance(16ms);
     settle();
     EXPECT_EQ(sheet->y(), 0);

@@ -214,8 +214,8 @@ TEST_F(GamesScreenTest, TheDashboardGetsTheGamesSessionOnTheFirstRequestOnly)
         UIFont::setFontScale(scale);
         games->openGameCenter();
         const QString text = pageText();
-        EXPECT_TRUE(text.contains("Games session: valid (header)")) << text.toStdString();
-        EXPECT_TRUE(text.contains("chess")) << "the seeded room is listed: " << text.toStdString();
+        EXPECT_TRUE(text.contains("chess")) << "signed in, the seeded room is listed: " << text.toStdString();
+        EXPECT_FALSE(text.contains("Games session")) << "the person's games page tells nothing of the session";
         EXPECT_EQ(testParts(), 0) << "the person's games page holds nothing of the tests'";
         ASSERT_TRUE(waitUntil([&] { return !sessionsSentTo("/games/board.svg").isEmpty(); }));
         waitForPaint();
@@ -248,7 +248,7 @@ TEST_F(GamesScreenTest, LinksElsewhereNeverCarryTheGamesSession)
 
     clickLink("dashboard");
     ASSERT_TRUE(waitUntil([&] { return sessionsSentTo("/dashboard").size() == 2; }));
-    EXPECT_TRUE(pageText().contains("Games session: valid (cookie)"));
+    EXPECT_TRUE(pageText().contains("chess")) << "signed in by the page's cookie";
     EXPECT_EQ(sessionsSentTo("/dashboard"), (QList<bool>{true, false}));
     EXPECT_EQ(sessionsSentTo("/games/checks"), QList<bool>{false});
 }
@@ -283,7 +283,7 @@ TEST_F(GamesScreenTest, ASessionThatCannotBeMadeOffersRetryAndCancel)
     EXPECT_TRUE(events.all().filter("videochat_play_together_back_to_video").isEmpty());
 
     games->openGameCenter();
-    EXPECT_TRUE(pageText().contains("Games session: valid (header)"));
+    EXPECT_TRUE(pageText().contains("chess")) << "signed in";
 }
 
 // A page that does not arrive at all stops the indicator and offers to try again.
@@ -301,7 +301,7 @@ TEST_F(GamesScreenTest, APageThatNeverArrivesSaysSoAndRetries)
     Defaults::setPimbrelURLConfig(backend.origin());
     const auto alert = gamesScreen()->failureAlert();
     alert->tap(alert->actions().at(1));
-    EXPECT_TRUE(pageText().contains("Games session: valid (header)"));
+    EXPECT_TRUE(pageText().contains("chess")) << "signed in";
 }
 
 // Opened from a call whose invitation was accepted: the room, marked as in a call, under the green banner; Back logs
@@ -322,7 +322,7 @@ TEST_F(GamesScreenTest, ARoomFromACallShowsTheAcceptedBannerAndBackOrTheWindowsC
                                                             std::weak_ptr<GameDashboardDelegate>(told)}));
         const QString text = pageText();
         EXPECT_TRUE(text.contains("Room " + key + ", player 2, in a call")) << text.toStdString();
-        EXPECT_TRUE(text.contains("Games session: valid")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Sign in to play")) << text.toStdString();
         // The banner pushes the page down rather than covering its first lines.
         QWidget *page = gamesScreen()->webView()->widget();
         QPointer<Banner> banner;
@@ -461,7 +461,7 @@ TEST_F(GamePushEndToEnd, AnInvitationShowsTheCardAndPlayGameOpensTheRoom)
     games->inviteQueue().shownCard()->modal->playGameButton->click();
     const QString text = pageText();
     EXPECT_TRUE(text.contains("Room " + first + ", player 2")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Games session: valid (header)")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Sign in to play")) << text.toStdString();
     EXPECT_EQ(sessionsSentTo("/play/chess"), QList<bool>{true});
     EXPECT_FALSE(sessionsSentTo("/games/board.svg").contains(true));
     // The stored invitation stays; the next card waits for the games screen.

@@ -483,12 +483,13 @@ TEST(DevBackendControl, IsOffUnlessAskedFor)
 }
 
 // The pages a person opens from scripts/run (the games pages, the admin page) hold none of the tests' own links,
-// frames and stored values: those are on pages of their own, which only a backend with the control interface serves
-// and which the person's pages do not link.
+// frames, stored values and words on the games session: those are on pages of their own, which only a backend with
+// the control interface serves and which the person's pages do not link.
 TEST(DevBackendControl, TheTestsOwnPartsAreOnPagesOfTheirOwnOnlyWithIt)
 {
     const QString admin = QStringLiteral("/admin/%1/").arg(tabletUserId);
-    const QList<QByteArray> gamesParts = {"id=\"app-link\"", "id=\"other-host\"", "id=\"storage\"", "localStorage"};
+    const QList<QByteArray> gamesParts = {"id=\"app-link\"", "id=\"other-host\"", "id=\"storage\"", "localStorage",
+                                          "Games session"};
     const QList<QByteArray> adminParts = {"<button", "<iframe", "<script", "localStorage"};
     struct Page {
         QString path;

@@ -2,7 +2,14 @@
 
 #include "Platform/UI/UIFont.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include <algorithm>
+#include <cmath>
 
 UIAttributedString &UIAttributedString::append(const QString &text, const QColor &color)
 {
@@ -118,6 +125,11 @@ int UILabel::textWidth(int labelWidth) const
     return labelWidth - contents.left() - contents.right() - 2 * frameWidth() - 2 * margin() - std::max(0, indent());
 }
 
+bool UILabel::isRichText() const
+{
+    return textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(QLabel::text()));
+}
+
 UILabel::Fit UILabel::fitFor(int width) const
 {
     Fit fit{givenFont(), textFormat() == Qt::PlainText ? plainText : QLabel::text()};
@@ -128,23 +140,62 @@ UILabel::Fit UILabel::fitFor(int width) const
     return fit;
 }
 
-const QLabel &UILabel::measuring(const Fit &fit) const
+QSize UILabel::sizeFor(const Fit &fit, int width) const
 {
-    if (!measurer)
-        measurer = std::make_unique<QLabel>();
-    QLabel &label = *measurer;
-    label.setTextFormat(Qt::PlainText);
-    label.setWordWrap(wordWrap());
-    label.setAlignment(alignment());
-    label.setMargin(margin());
-    label.setIndent(indent());
-    label.setFrameStyle(frameStyle());
-    label.setLineWidth(lineWidth());
-    label.setMidLineWidth(midLineWidth());
-    label.setContentsMargins(contentsMargins());
-    label.setFont(fit.font);
-    label.setText(fit.text);
-    return label;
+    // As the label's own layout measures: its margin and indent around the text, its contents margins around
+    // those, and no less than its minimum size.
+    if (minimumWidth() > 0)
+        width = std::max(width, minimumWidth());
+    const QMargins contents = contentsMargins();
+    const QSize around(contents.left() + contents.right(), contents.top() + contents.bottom());
+    const QFontMetrics metrics(fit.font);
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    int hextra = 2 * margin();
+    int vextra = hextra;
+    int indented = indent();
+    if (indented < 0 && frameWidth() > 0)
+        indented = metrics.horizontalAdvance(QLatin1Char('x')) - 2 * margin();
+    if (indented > 0) {
+        if (align & (Qt::AlignLeft | Qt::AlignRight))
+            hextra += indented;
+        if (align & (Qt::AlignTop | Qt::AlignBottom))
+            vextra += indented;
+    }
+    QSize text;
+    if (isRichText()) {
+        QTextDocument document;
+        document.setUndoRedoEnabled(false);
+        document.setDefaultFont(fit.font);
+        document.setHtml(fit.text);
+        QTextOption option = document.defaultTextOption();
+        option.setAlignment(alignment());
+        option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        document.setDefaultTextOption(option);
+        QTextFrameFormat frame = document.rootFrame()->frameFormat();
+        frame.setMargin(0);
+        document.rootFrame()->setFrameFormat(frame);
+        if (!wordWrap())
+            document.setTextWidth(-1);
+        else if (width >= 0)
+            document.setTextWidth(std::max(width - hextra - around.width(), 0));
+        else
+            document.adjustSize();
+        const QSizeF laid = document.documentLayout()->documentSize();
+        text = QSize(int(std::ceil(laid.width())), int(std::ceil(laid.height())));
+    } else {
+        const int flags = (align & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | (wordWrap() ? Qt::TextWordWrap : 0);
+        // Without a width a wrapping text takes about 80 letters, or fewer where it then fills fewer lines.
+        const bool tryWidth = width < 0 && wordWrap();
+        int room = tryWidth ? std::min(metrics.averageCharWidth() * 80, maximumWidth()) : width < 0 ? 2000 : width;
+        room -= hextra + around.width();
+        QRect bounds = metrics.boundingRect(0, 0, room, 2000, flags, fit.text);
+        if (tryWidth && bounds.height() < 4 * metrics.lineSpacing() && bounds.width() > room / 2)
+            bounds = metrics.boundingRect(0, 0, room / 2, 2000, flags, fit.text);
+        if (tryWidth && bounds.height() < 2 * metrics.lineSpacing() && bounds.width() > room / 4)
+            bounds = metrics.boundingRect(0, 0, room / 4, 2000, flags, fit.text);
+        text = bounds.size();
+    }
+    return (text + QSize(hextra, vextra) + around).expandedTo(minimumSize());
 }
 
 int UILabel::heightForWidth(int width) const
@@ -161,7 +212,7 @@ int UILabel::heightForWidth(int width) const
     // The height of what the label shows at that width, which may differ from what it shows at its own width.
     const Fit fit = fitFor(textWidth(width));
     const bool shown = textFormat() != Qt::PlainText || (fit.font == font() && fit.text == QLabel::text());
-    const int height = shown ? QLabel::heightForWidth(width) : measuring(fit).heightForWidth(width);
+    const int height = shown ? QLabel::heightForWidth(width) : sizeFor(fit, width).height();
     constexpr std::size_t kept = 8;
     if (heights.size() == kept)
         heights.erase(heights.begin());
@@ -173,7 +224,7 @@ QSize UILabel::sizeHint() const
 {
     if (!ownFont || textFormat() != Qt::PlainText)
         return QLabel::sizeHint();
-    return measuring({*ownFont, plainText}).sizeHint();
+    return sizeFor({*ownFont, plainText}, -1);
 }
 
 QSize UILabel::minimumSizeHint() const

@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QLabel>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,8 +72,11 @@ private:
     int textWidth(int labelWidth) const;
     // Shows the fit for the label's width, once it has been given one.
     void fitText();
-    // A label like this one that shows the fit, for measuring a fit that is not the one shown.
-    const QLabel &measuring(const Fit &fit) const;
+    bool isRichText() const;
+    // The room a fit that is not the one shown takes, as the label lays its text out (at the label's width, or at
+    // its preferred width for a width below 0). Measured without a widget of its own: a hidden window per label
+    // would be visited by everything that walks the application's windows.
+    QSize sizeFor(const Fit &fit, int width) const;
 
     // Everything the height of the shown text depends on: while it stays the same, a width asked again is answered
     // from the heights already measured instead of laying the text out anew.
@@ -99,7 +101,6 @@ private:
     // The font set on the label, while it draws with a smaller one.
     std::optional<QFont> ownFont;
     bool fitting = false;
-    mutable std::unique_ptr<QLabel> measurer;
     mutable Measured measured;
     mutable std::vector<std::pair<int, int>> heights;
     // The widest word at the smallest size, and what it was measured for.

@@ -425,6 +425,32 @@ TEST(ControlTest, OnlyAnAddressPartsAfterItsMarks)
         EXPECT_EQ(UIFont::wordParts(c.word, metrics, 10), c.parts) << c.word.toStdString();
 }
 
+// A label measures the text it would show at another width without a widget of its own: everything that walks the
+// application's windows (placing a window, quitting once the last one closes) sees only windows a person sees.
+TEST(ControlTest, LabelsMeasureWithoutWindowsOfTheirOwn)
+{
+    const QString text = QStringLiteral("Supercalifragilistic expialidocious day");
+    QWidget window;
+    const qsizetype before = QApplication::topLevelWidgets().size();
+    for (const bool attributed : {false, true}) {
+        auto *label = new UILabel(QString(), &window);
+        QFont big = label->font();
+        big.setPixelSize(40);
+        label->setFont(big);
+        label->setNumberOfLines(0);
+        if (attributed)
+            label->setAttributedText(UIAttributedString(text));
+        else
+            label->setText(text);
+        label->resize(400, 400);
+        for (const int width : {60, 120, 240, 2000})
+            EXPECT_GT(label->heightForWidth(width), 0);
+        label->resize(60, 400);
+        EXPECT_GT(label->sizeHint().width(), 0);
+    }
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+}
+
 // The shrinking follows the person's text size: at 2.0 a title may shrink to its size at the usual text size.
 TEST(ControlTest, TheSmallestFittingSizeIsTheUsualOne)
 {

@@ -5,11 +5,30 @@
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextFrame>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+double sizeOf(const QFont &font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+}
+
+QFont scaledBy(QFont font, double ratio)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * ratio)));
+    else
+        font.setPointSizeF(std::max(0.5, font.pointSizeF() * ratio));
+    return font;
+}
+
+} // namespace
 
 UIAttributedString &UIAttributedString::append(const QString &text, const QColor &color)
 {
@@ -73,6 +92,7 @@ void UILabel::setText(const QString &text)
 {
     plainText = text;
     attributed = UIAttributedString(text);
+    givenText = text;
     setTextFormat(Qt::PlainText);
     QLabel::setText(text);
     fitText();
@@ -82,8 +102,9 @@ void UILabel::setAttributedText(const UIAttributedString &text)
 {
     attributed = text;
     plainText = text.string();
+    givenText = text.toHtml();
     setTextFormat(Qt::RichText);
-    QLabel::setText(text.toHtml());
+    QLabel::setText(givenText);
     fitText();
 }
 
@@ -104,10 +125,19 @@ void UILabel::setNumberOfLines(int value)
     fitText();
 }
 
+void UILabel::setShowsWholeText(bool value)
+{
+    whole = value;
+    if (whole)
+        setNumberOfLines(0);
+    else
+        fitText();
+}
+
 UILabel::Measured UILabel::measuredFor() const
 {
     Measured now;
-    now.text = textFormat() == Qt::PlainText ? plainText : QLabel::text();
+    now.text = givenText;
     now.font = givenFont();
     now.alignment = alignment();
     now.wordWrap = wordWrap();
@@ -116,6 +146,7 @@ UILabel::Measured UILabel::measuredFor() const
     now.indent = indent();
     now.frameWidth = frameWidth();
     now.contents = contentsMargins();
+    now.whole = whole;
     return now;
 }
 
@@ -132,12 +163,37 @@ bool UILabel::isRichText() const
 
 UILabel::Fit UILabel::fitFor(int width) const
 {
-    Fit fit{givenFont(), textFormat() == Qt::PlainText ? plainText : QLabel::text()};
-    if (textFormat() != Qt::PlainText || !wordWrap() || width <= 0)
+    Fit fit{givenFont(), givenText};
+    if (!wordWrap() || width <= 0)
         return fit;
+    if (textFormat() != Qt::PlainText)
+        return whole && textFormat() == Qt::RichText ? attributedFitFor(width) : fit;
     fit.font = UIFont::fittingWords(fit.font, plainText, width);
-    fit.text = UIFont::wrappingWords(plainText, QFontMetrics(fit.font), width);
+    fit.text = UIFont::wrappingWords(plainText, QFontMetrics(fit.font), width,
+                                     whole ? UIFont::WordTooWide::broken : UIFont::WordTooWide::shortened);
     return fit;
+}
+
+UILabel::Fit UILabel::attributedFitFor(int width) const
+{
+    // Every run shrinks by the same share, as far as the run that needs it most: the runs keep their sizes to one
+    // another, as a name in semibold keeps its size beside the text.
+    const QFont own = givenFont();
+    double ratio = 1.0;
+    for (const UIAttributedString::Run &run : attributed.runs) {
+        const QFont font = run.hasFont ? run.font : own;
+        ratio = std::min(ratio, sizeOf(UIFont::fittingWords(font, run.text, width)) / sizeOf(font));
+    }
+    UIAttributedString shown;
+    for (const UIAttributedString::Run &run : attributed.runs) {
+        const QFont font = scaledBy(run.hasFont ? run.font : own, ratio);
+        const QString text = UIFont::wrappingWords(run.text, QFontMetrics(font), width, UIFont::WordTooWide::broken);
+        if (run.hasFont)
+            shown.append(text, run.color, font, run.underline);
+        else
+            shown.append(text, run.color);
+    }
+    return {ratio < 1.0 ? scaledBy(own, ratio) : own, shown.toHtml()};
 }
 
 QSize UILabel::sizeFor(const Fit &fit, int width) const
@@ -211,7 +267,7 @@ int UILabel::heightForWidth(int width) const
             return height;
     // The height of what the label shows at that width, which may differ from what it shows at its own width.
     const Fit fit = fitFor(textWidth(width));
-    const bool shown = textFormat() != Qt::PlainText || (fit.font == font() && fit.text == QLabel::text());
+    const bool shown = fit.font == font() && fit.text == QLabel::text();
     const int height = shown ? QLabel::heightForWidth(width) : sizeFor(fit, width).height();
     constexpr std::size_t kept = 8;
     if (heights.size() == kept)
@@ -222,21 +278,33 @@ int UILabel::heightForWidth(int width) const
 
 QSize UILabel::sizeHint() const
 {
-    if (!ownFont || textFormat() != Qt::PlainText)
+    if (!ownFont && QLabel::text() == givenText)
         return QLabel::sizeHint();
-    return sizeFor({*ownFont, plainText}, -1);
+    return sizeFor({givenFont(), givenText}, -1);
 }
 
 QSize UILabel::minimumSizeHint() const
 {
     QSize least = QLabel::minimumSizeHint();
-    if (textFormat() != Qt::PlainText || !wordWrap() || plainText.isEmpty())
+    const bool measurable = textFormat() == Qt::PlainText || (whole && textFormat() == Qt::RichText);
+    if (!measurable || !wordWrap() || plainText.isEmpty())
         return least;
     // Asked for as often as the height: the widest word is measured again only when the text or the font changed.
     const Measured now = measuredFor();
     if (!narrowest || !(narrowest->first == now)) {
         const QFont smallest = UIFont::fittingWords(now.font, plainText, 1);
-        narrowest = {now, UIFont::widestWordPart(plainText, QFontMetrics(smallest), 0)};
+        const QFontMetrics metrics(smallest);
+        // Whole text breaks a word between its letters where it must: its widest letter is the least it needs.
+        int widest = 0;
+        if (whole) {
+            QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, plainText);
+            for (qsizetype start = 0, end = letters.toNextBoundary(); end != -1;
+                 start = end, end = letters.toNextBoundary())
+                widest = std::max(widest, metrics.horizontalAdvance(plainText.mid(start, end - start)));
+        } else {
+            widest = UIFont::widestWordPart(plainText, metrics, 0);
+        }
+        narrowest = {now, widest};
     }
     least.setWidth(std::min(least.width(), narrowest->second + width() - textWidth(width())));
     return least;
@@ -247,7 +315,7 @@ void UILabel::fitText()
     // Until the label has been given its size its width says nothing; the resize that gives it fits the words.
     if (!testAttribute(Qt::WA_Resized) && !ownFont)
         return;
-    const Fit fit = testAttribute(Qt::WA_Resized) ? fitFor(textWidth(width())) : Fit{givenFont(), QLabel::text()};
+    const Fit fit = testAttribute(Qt::WA_Resized) ? fitFor(textWidth(width())) : Fit{givenFont(), givenText};
     if (fit.font != font()) {
         if (!ownFont)
             ownFont = font();
@@ -258,7 +326,7 @@ void UILabel::fitText()
         if (fit.font == own)
             ownFont.reset();
     }
-    if (textFormat() == Qt::PlainText && fit.text != QLabel::text())
+    if (fit.text != QLabel::text())
         QLabel::setText(fit.text);
 }
 

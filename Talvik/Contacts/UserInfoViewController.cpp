@@ -213,6 +213,7 @@ void UserInfoViewController::viewDidLoad()
     profileImageView->setCornerRadius(48);
     UILayer::of(profileImageView)->setMasksToBounds(true);
     topViewLabel = sectionLabel(QString(), QStringLiteral("Title3"), topView);
+    topViewLabel->setShowsWholeText(true);
     topViewLabel->setAlignment(Qt::AlignCenter);
     band->addWidget(profileImageView, 0, Qt::AlignHCenter);
     band->addWidget(topViewLabel);

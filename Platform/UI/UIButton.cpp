@@ -137,13 +137,14 @@ void UIButton::refresh()
 
 QSize UIButton::sizeHint() const
 {
-    // The style's own button is larger, with a frame and a minimum width; this one is its image and title. (Empty,
-    // not invalid: an invalid size's width of -1 took a pixel off the title's.)
+    // The style's own button is larger, with a frame and a minimum width; this one is its image and title, added up
+    // from an empty size (an invalid one counts a width of -1 against them).
     QSize contents(0, 0);
     if (!icon().isNull())
         contents = QSize(iconSize().width() + 4, iconSize().height());
     const QString shown = text().isEmpty() ? QStringLiteral("XXXX") : text();
-    // Whole pixels up, so that a title a fraction of a pixel wider than its rounded width keeps its last letter.
+    // Whole pixels up: a title is a fraction of a pixel wider than its rounded-down width, and needs all of it to be
+    // drawn at its own size.
     const QSize words(int(std::ceil(QFontMetricsF(font()).size(Qt::TextShowMnemonic, shown).width())),
                       fontMetrics().size(Qt::TextShowMnemonic, shown).height());
     if (!text().isEmpty() || contents.isEmpty())
@@ -171,8 +172,8 @@ void UIButton::paintEvent(QPaintEvent *)
     const QSize room = (size() - margins).expandedTo(sizeHint() - margins);
     const QRect label(QPoint((width() - room.width()) / 2, (height() - room.height()) / 2), room);
     const QSize symbol = icon().isNull() ? QSize(0, 0) : iconSize();
-    // A title too wide for the button is drawn smaller, down to the smallest fitting size, and only then shortened:
-    // it never loses its ends.
+    // A title too wide for the button is drawn smaller, down to the smallest fitting size, and only then shortened
+    // with an ellipsis, so that the button's edges never cut into its letters.
     QString words = text();
     QFont wordsFont = font();
     if (!words.isEmpty()) {

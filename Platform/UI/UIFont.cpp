@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,25 @@ QFont fitting(const QFont &font, int width, const Widest &widest)
     while (size + 1 < own && fits(size + 1))
         size += 1;
     return sized(font, size, pixels);
+}
+
+// `part` cut between its letters (never inside one a person reads as one, with its marks) into pieces as long as
+// `width` allows; a letter wider than that is a piece of its own.
+QStringList piecesThatFit(const QString &part, const QFontMetrics &metrics, int width)
+{
+    QStringList pieces;
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, part);
+    qsizetype start = 0;
+    qsizetype fits = 0;
+    for (qsizetype end = letters.toNextBoundary(); end != -1; end = letters.toNextBoundary()) {
+        if (fits > start && metrics.horizontalAdvance(part.mid(start, end - start)) > width) {
+            pieces.append(part.mid(start, fits - start));
+            start = fits;
+        }
+        fits = end;
+    }
+    pieces.append(part.mid(start));
+    return pieces;
 }
 
 } // namespace
@@ -190,7 +210,7 @@ QFont fittingLine(const QFont &font, const QString &text, int width)
     });
 }
 
-QString wrappingWords(const QString &text, const QFontMetrics &metrics, int width)
+QString wrappingWords(const QString &text, const QFontMetrics &metrics, int width, WordTooWide tooWide)
 {
     static const QRegularExpression words(QStringLiteral("\\S+"));
     QString wrapping = text;
@@ -204,7 +224,12 @@ QString wrappingWords(const QString &text, const QFontMetrics &metrics, int widt
         for (const QString &part : parts) {
             if (!shown.isEmpty())
                 shown += QChar(0x200B);
-            shown += metrics.horizontalAdvance(part) <= width ? part : metrics.elidedText(part, Qt::ElideRight, width);
+            if (metrics.horizontalAdvance(part) <= width)
+                shown += part;
+            else if (tooWide == WordTooWide::shortened)
+                shown += metrics.elidedText(part, Qt::ElideRight, width);
+            else
+                shown += piecesThatFit(part, metrics, width).join(QChar(0x200B));
         }
         wrapping.replace(match.capturedStart() + offset, word.size(), shown);
         offset += shown.size() - word.size();

@@ -55,9 +55,15 @@ double smallestFittingSize(const QFont &font);
 QFont fittingWords(const QFont &font, const QString &text, int width);
 // The same for a text kept on one line: the font at which the whole of it fits `width`, down to the smallest size.
 QFont fittingLine(const QFont &font, const QString &text, int width);
+// What becomes of a part of a word that is still too wide for its line: a title or a button shortens it with an
+// ellipsis; text a person wrote breaks it between its letters instead, since shortened, the rest of what they wrote
+// would be shown nowhere.
+enum class WordTooWide { shortened, broken };
 // `text` as it wraps at `width` in `metrics` with every word whole: a zero-width space after the marks that part an
-// address or a link too wide for the line, and a part still too wide shortened with an ellipsis.
-QString wrappingWords(const QString &text, const QFontMetrics &metrics, int width);
+// address or a link too wide for the line, and a part still too wide shortened with an ellipsis, or broken into
+// pieces that each fit, with a zero-width space between them.
+QString wrappingWords(const QString &text, const QFontMetrics &metrics, int width,
+                      WordTooWide tooWide = WordTooWide::shortened);
 
 // The platform's name of the current scale category, for analytics ("UICTContentSizeCategoryL" is 1.0).
 QString contentSizeCategory();

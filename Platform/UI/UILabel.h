@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QLabel>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,7 +28,8 @@ struct UIAttributedString {
 
 // A label: plain text in one colour and font, or attributed text. A label of more lines than one keeps its words
 // whole, as UIFont's fitting words tell: its lines break between words only, and a word wider than the label draws
-// the whole text smaller, down to a floor, or is shortened with an ellipsis where even that is too wide. The text and
+// the whole text smaller, down to a floor, or is shortened with an ellipsis where even that is too wide. A label of
+// text a person wrote shows it whole instead (showsWholeText): such a word breaks between its letters. The text and
 // font it reports stay those it was given.
 class UILabel : public QLabel {
     Q_OBJECT
@@ -39,6 +39,7 @@ public:
 
     void setText(const QString &text);
     QString text() const { return plainText; }
+    void clear() { setText(QString()); }
     void setAttributedText(const UIAttributedString &text);
     UIAttributedString attributedText() const { return attributed; }
     QColor textColor() const { return color; }
@@ -49,6 +50,11 @@ public:
     void setTextAlignment(Qt::Alignment alignment) { setAlignment(alignment); }
     // The font set on the label; font() is the one it draws with, smaller while a word would not fit.
     QFont givenFont() const { return ownFont.value_or(font()); }
+    // Text a person wrote (a comment, a caption, a name, a message) shows every character: the label wraps over as
+    // many lines as it needs, and a word too wide for a line even at the smallest size breaks between its letters,
+    // where a title's is shortened with an ellipsis. Plain and attributed text alike.
+    bool showsWholeText() const { return whole; }
+    void setShowsWholeText(bool whole);
 
     int heightForWidth(int width) const override;
     // The room of the text at the given font, however it is drawn at the width it has now.
@@ -61,20 +67,24 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // What a wrapping label shows at a width: the font, smaller where a word would not fit, and the text, with a
-    // break allowed after the marks inside a long address or link (a zero-width space) and a word still too wide
-    // shortened.
+    // What a wrapping label shows at a width: the font, smaller where a word would not fit, and the text (plain, or
+    // rich for attributed text), with a break allowed after the marks inside a long address or link (a zero-width
+    // space) and a word still too wide shortened, or broken where the label shows whole text.
     struct Fit {
         QFont font;
         QString text;
     };
     Fit fitFor(int textWidth) const;
+    Fit attributedFitFor(int textWidth) const;
+    bool isRichText() const;
     // The width the text is laid out in, for a label of this width.
     int textWidth(int labelWidth) const;
     // Shows the fit for the label's width, once it has been given one.
     void fitText();
-    // A label like this one that shows the fit, for measuring a fit that is not the one shown.
-    const QLabel &measuring(const Fit &fit) const;
+    // The room a fit that is not the one shown takes, as the label lays its text out (at the label's width, or at
+    // its preferred width for a width below 0). Measured without a widget of its own: a hidden window per label
+    // would be visited by everything that walks the application's windows.
+    QSize sizeFor(const Fit &fit, int width) const;
 
     // Everything the height of the shown text depends on: while it stays the same, a width asked again is answered
     // from the heights already measured instead of laying the text out anew.
@@ -88,18 +98,21 @@ private:
         int indent = 0;
         int frameWidth = 0;
         QMargins contents;
+        bool whole = false;
         bool operator==(const Measured &) const = default;
     };
     Measured measuredFor() const;
 
     QString plainText;
     UIAttributedString attributed;
+    // The text as given to the label: plain, or the attributed text's markup.
+    QString givenText;
+    bool whole = false;
     QColor color;
     int lines = 1;
     // The font set on the label, while it draws with a smaller one.
     std::optional<QFont> ownFont;
     bool fitting = false;
-    mutable std::unique_ptr<QLabel> measurer;
     mutable Measured measured;
     mutable std::vector<std::pair<int, int>> heights;
     // The widest word at the smallest size, and what it was measured for.

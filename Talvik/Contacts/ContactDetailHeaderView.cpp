@@ -135,6 +135,7 @@ ContactDetailHeaderView::ContactDetailHeaderView()
     column->addSpacing(4);
 
     nameLabel = centredLabel(QStringLiteral("Title2"), contentView);
+    nameLabel->setShowsWholeText(true);
     column->addWidget(nameLabel);
     locationLabel = centredLabel(QStringLiteral("Subheadline"), contentView);
     locationLabel->setTextColor(UIColor::textGrayDark());

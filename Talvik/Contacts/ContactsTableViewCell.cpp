@@ -35,7 +35,7 @@ ContactsTableViewCell::ContactsTableViewCell()
     column->setSpacing(2);
     nameLabel = new StyledLabel(QString(), containerView);
     nameLabel->setTextStyle(QStringLiteral("Headline"));
-    nameLabel->setWordWrap(true);
+    nameLabel->setShowsWholeText(true);
     locationLabel = new StyledLabel(QString(), containerView);
     locationLabel->setTextStyle(QStringLiteral("Subheadline"));
     locationLabel->setTextColor(UIColor::textGrayDark());

@@ -69,7 +69,9 @@ UserInfoTableViewCell::UserInfoTableViewCell()
     editButton->setTitle(LocalizedString::Profile::edit());
     editButton->setTitleColor(UIColor::brandAccessible());
     editButton->setTitleFont(UIFont::body());
-    row->addWidget(textField, 1);
+    // Aligned, the field is given the height its caption's lines take at its width (its heightForWidth), where the
+    // row would hold a control of fixed height to its one-line hint; at the bottom, level with Edit.
+    row->addWidget(textField, 1, Qt::AlignBottom);
     row->addWidget(editButton, 0, Qt::AlignBottom);
     connect(editButton, &UIButton::clicked, this, [this] { onTapEdit(); });
 }
@@ -213,6 +215,7 @@ void UserInfoViewController::viewDidLoad()
     profileImageView->setCornerRadius(48);
     UILayer::of(profileImageView)->setMasksToBounds(true);
     topViewLabel = sectionLabel(QString(), QStringLiteral("Title3"), topView);
+    topViewLabel->setShowsWholeText(true);
     topViewLabel->setAlignment(Qt::AlignCenter);
     band->addWidget(profileImageView, 0, Qt::AlignHCenter);
     band->addWidget(topViewLabel);

@@ -62,6 +62,8 @@ CommentPreviewTableView::CommentPreviewTableView(QWidget *parent)
         Row r{row, face(32, row), label(QString(), row), label(QStringLiteral("Footnote"), row, true)};
         // The author's name grows with the person's text size, as the comment under it does.
         r.name->setFont(UIFont::footnoteSemiboldScaled());
+        r.name->setShowsWholeText(true);
+        r.text->setShowsWholeText(true);
         line->addWidget(r.face, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
@@ -112,6 +114,7 @@ PostCell::PostCell()
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     nameLabel = label(QStringLiteral("Headline"), content, true);
+    nameLabel->setShowsWholeText(true);
     postedLabel = label(QStringLiteral("Footnote"), content, true);
     postedLabel->setTextColor(UIColor::textGrayDark());
     // The name has the row's whole width, so that a long name breaks between its words at large text sizes; Share
@@ -153,6 +156,7 @@ PostCell::PostCell()
     summarySpacerTop = new QWidget(content);
     column->addWidget(summarySpacerTop);
     summaryLabel = label(QStringLiteral("Body"), content, true);
+    summaryLabel->setShowsWholeText(true);
     summaryLabel->setContentsMargins(margin, 0, margin, 0);
     column->addWidget(summaryLabel);
     summarySpacerBottom = new QWidget(content);

@@ -42,7 +42,7 @@ NotificationsTableViewCell::NotificationsTableViewCell()
     profileImageView->installEventFilter(this);
     textContentLabel = new StyledLabel(QString(), content);
     textContentLabel->setTextStyle(QStringLiteral("Body"));
-    textContentLabel->setWordWrap(true);
+    textContentLabel->setShowsWholeText(true);
     createdLabel = new StyledLabel(QString(), content);
     createdLabel->setTextStyle(QStringLiteral("Footnote"));
     createdLabel->setTextColor(UIColor::textGrayDark());

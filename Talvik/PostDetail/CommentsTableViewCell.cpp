@@ -55,7 +55,7 @@ CommentsTableViewCell::CommentsTableViewCell()
     column->setSpacing(2);
     postedByCommentTextView = new StyledLabel(QString(), content);
     postedByCommentTextView->setTextStyle(QStringLiteral("Subheadline"));
-    postedByCommentTextView->setWordWrap(true);
+    postedByCommentTextView->setShowsWholeText(true);
     postedByCommentTextView->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(postedByCommentTextView);
     voiceCommentView = WaveyAudioView::root();
@@ -76,7 +76,7 @@ void CommentsTableViewCell::initialize(const std::optional<Comment> &newComment,
         return;
     delegate = newDelegate;
     comment = newComment;
-    postedByCommentTextView->setAttributedText(CommentText(*comment, postedByCommentTextView->font()).string());
+    postedByCommentTextView->setAttributedText(CommentText(*comment, postedByCommentTextView->givenFont()).string());
     authorImageView->loadImage(comment->author ? comment->author->mediaKey() : std::nullopt, QStringLiteral("96s.jpg"));
     postedLabel->setText(DateExt::contextual(comment->posted));
     if (comment->media) {
@@ -94,7 +94,7 @@ void CommentsTableViewCell::initialize(const QString &temporaryText, CommentsTab
     comment.reset();
     const auto user = Store::User::current();
     postedByCommentTextView->setAttributedText(
-        CommentText(temporaryText, user, postedByCommentTextView->font()).string());
+        CommentText(temporaryText, user, postedByCommentTextView->givenFont()).string());
     authorImageView->loadImage(user ? user->mediaKey() : std::nullopt, QStringLiteral("96s.jpg"));
     postedLabel->setText(LocalizedString::Comment::posting() + QStringLiteral(" ..."));
     setupConstraintsForTextOnly();

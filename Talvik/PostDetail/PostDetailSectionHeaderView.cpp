@@ -59,6 +59,7 @@ PostDetailSectionHeaderView::PostDetailSectionHeaderView()
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     nameLabel = label(QStringLiteral("Headline"), this);
+    nameLabel->setShowsWholeText(true);
     postedLabel = label(QStringLiteral("Footnote"), this);
     postedLabel->setTextColor(UIColor::textGrayDark());
     names->addWidget(nameLabel);
@@ -67,6 +68,7 @@ PostDetailSectionHeaderView::PostDetailSectionHeaderView()
     column->addLayout(author);
 
     summaryLabel = label(QStringLiteral("Body"), this);
+    summaryLabel->setShowsWholeText(true);
     summaryLabel->setContentsMargins(16, 0, 16, 0);
     column->addWidget(summaryLabel);
 

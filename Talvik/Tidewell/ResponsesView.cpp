@@ -66,7 +66,7 @@ ResponseRowView::ResponseRowView(QWidget *parent)
     questionTextLabel->setNumberOfLines(0);
     responseTextLabel = new StyledLabel(QString(), this);
     responseTextLabel->setTextStyle(QStringLiteral("Body"));
-    responseTextLabel->setNumberOfLines(0);
+    responseTextLabel->setShowsWholeText(true);
     responseAudioView = new WaveyAudioView;
     responseAudioView->setParent(this);
     responseAudioView->adaptToLightBackground();

@@ -145,7 +145,7 @@ void TidewellViewController::loadView()
     nameLine->setSpacing(6);
     nameLabel = new StyledLabel(QString(), nameView);
     nameLabel->setTextStyle(QStringLiteral("Title3"));
-    nameLabel->setNumberOfLines(0);
+    nameLabel->setShowsWholeText(true);
     chevronImageView = new UIImageView(UIImage::named(QStringLiteral("ic_chevron_down")), nameView);
     // As large beside the name as the name is large.
     chevronImageView->setFixedSize(UIFont::scaledLength(20), UIFont::scaledLength(20));

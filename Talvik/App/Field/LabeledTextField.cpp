@@ -3,7 +3,6 @@
 #include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -115,17 +114,7 @@ void LabeledTextField::applyBrandingBorder(bool enable)
 QSize LabeledTextField::sizeHint() const
 {
     const int width = std::max(field->sizeHint().width(), caption->sizeHint().width());
-    const int oneLine = field->sizeHint().height() + caption->sizeHint().height() + spacing;
-    // Once the control has its width, the caption's lines at that width: a layout that keeps the control's height
-    // to its hint (a row beside a button) would otherwise cut a caption that wraps.
-    return QSize(width, isVisible() && this->width() > 0 ? std::max(oneLine, heightForWidth(this->width())) : oneLine);
-}
-
-void LabeledTextField::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (event->size().width() != event->oldSize().width())
-        updateGeometry();
+    return QSize(width, field->sizeHint().height() + caption->sizeHint().height() + spacing);
 }
 
 int LabeledTextField::heightForWidth(int width) const

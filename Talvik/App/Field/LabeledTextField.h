@@ -44,15 +44,13 @@ public:
     // Only the field gets the border, not the caption.
     void applyBrandingBorder(bool enable);
 
-    // The field's height plus the caption's plus 4; no width of its own.
+    // The field's height plus a one-line caption's plus 4, whatever the control's width: a layout that places it asks
+    // heightForWidth for the lines a caption that wraps takes.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // A long caption wraps, and the control grows by the lines it adds.
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *content;

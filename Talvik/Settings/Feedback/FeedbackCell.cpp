@@ -70,7 +70,7 @@ FeedbackCell::FeedbackCell()
 
     questionLabel = new StyledLabel(QString(), card);
     questionLabel->setTextStyle(QStringLiteral("Title3"));
-    questionLabel->setWordWrap(true);
+    questionLabel->setShowsWholeText(true);
 
     tableView = new UITableView(UITableView::Style::plain, card);
     tableView->setDataSource(this);

@@ -144,7 +144,7 @@ void VideochatOutgoingViewController::loadView()
     column->setSpacing(16);
     calleeLabel = new StyledLabel(QString(), containerView);
     calleeLabel->setTextStyle(QStringLiteral("Title2"));
-    calleeLabel->setWordWrap(true);
+    calleeLabel->setShowsWholeText(true);
     calleeLabel->setAlignment(Qt::AlignHCenter);
     calleeLabel->setContentsMargins(8, 0, 8, 0);
     calleeImageView = new ActivityIndicatedImageView(containerView);

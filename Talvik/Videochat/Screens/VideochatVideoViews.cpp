@@ -51,7 +51,7 @@ VideochatVideoViews::VideochatVideoViews(QWidget *root, std::shared_ptr<OpenTokD
     nameLabel->setTextStyle(QStringLiteral("Title2"));
     nameLabel->setTextColor(Qt::white);
     nameLabel->setAlignment(Qt::AlignHCenter);
-    nameLabel->setWordWrap(true);
+    nameLabel->setShowsWholeText(true);
     contactNameLabel = nameLabel;
     noVideoColumn->addWidget(contactNameLabel);
     noVideoColumn->addStretch();

@@ -425,6 +425,128 @@ TEST(ControlTest, OnlyAnAddressPartsAfterItsMarks)
         EXPECT_EQ(UIFont::wordParts(c.word, metrics, 10), c.parts) << c.word.toStdString();
 }
 
+// Text a person wrote keeps every character: a part of a word still too wide for its line breaks between its letters
+// into pieces that each fit, and only such a part; an address first parts after its marks; a letter with its marks
+// stays one, and a letter wider than the line is a piece of its own.
+TEST(ControlTest, WholeTextBreaksOnlyAWordTooWideForItsLine)
+{
+    QFont font;
+    font.setPixelSize(20);
+    const QFontMetrics metrics(font);
+    const QChar zeroWidthSpace(0x200B);
+    const QString accented = QStringLiteral("e\u0301").repeated(12);
+    const struct {
+        const char *what;
+        QString text;
+        int width;
+        // The pieces each too-wide part must be broken into, at least.
+        int leastPieces;
+    } cases[] = {
+        {"words that fit", QStringLiteral("Look at this ok"), metrics.horizontalAdvance(QStringLiteral("Look")) + 1, 1},
+        {"a long word", QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitaenswitwenrentenversicherung ok"),
+         metrics.horizontalAdvance(QStringLiteral("Donaudampfschiff")), 4},
+        {"a link whose last part is too wide",
+         QStringLiteral("https://example.org/photos/aVeryLongAlbumIdentifierWithoutAnyBreaksInsideItAtAll123456789"),
+         metrics.horizontalAdvance(QStringLiteral("aVeryLongAlbum")), 4},
+        {"letters with their marks", accented, metrics.horizontalAdvance(QStringLiteral("e\u0301e\u0301e\u0301")), 3},
+        {"a line narrower than a letter", QStringLiteral("Wm"), 2, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString broken = UIFont::wrappingWords(c.text, metrics, c.width, UIFont::WordTooWide::broken);
+        EXPECT_EQ(QString(broken).remove(zeroWidthSpace), c.text) << "every character, in its place";
+        EXPECT_FALSE(broken.contains(QChar(0x2026)));
+        int pieces = 0;
+        for (const QString &word : broken.split(QLatin1Char(' '))) {
+            const QStringList parts = word.split(zeroWidthSpace);
+            pieces = std::max(pieces, int(parts.size()));
+            for (const QString &part : parts) {
+                EXPECT_FALSE(part.isEmpty()) << qPrintable(word);
+                if (part.isEmpty())
+                    continue;
+                EXPECT_FALSE(part.front().category() == QChar::Mark_NonSpacing) << qPrintable(part);
+                if (part.size() > 1) {
+                    EXPECT_LE(metrics.horizontalAdvance(part), c.width) << qPrintable(part);
+                }
+            }
+        }
+        EXPECT_GE(pieces, c.leastPieces) << qPrintable(broken);
+        EXPECT_EQ(UIFont::wrappingWords(c.text, metrics, c.width),
+                  UIFont::wrappingWords(c.text, metrics, c.width, UIFont::WordTooWide::shortened))
+            << "a title is shortened as before";
+    }
+}
+
+// A label of whole text, plain or attributed, draws a word too wide for it at the smallest size, broken between its
+// letters, with every character and the words after it; it is as tall as those lines, and says what it was given.
+TEST(ControlTest, AWholeTextLabelShowsEveryCharacter)
+{
+    const QString word = QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitaenswitwenrentenversicherung");
+    const QString text = QStringLiteral("Look at ") + word + QStringLiteral(" ok");
+    QFont font;
+    font.setPixelSize(30);
+    QFont name = font;
+    name.setWeight(QFont::DemiBold);
+    const std::vector<std::pair<const char *, std::function<void(UILabel &)>>> texts = {
+        {"plain", [&](UILabel &label) { label.setText(text); }},
+        {"attributed",
+         [&](UILabel &label) {
+             label.setAttributedText(
+                 UIAttributedString().append(QStringLiteral("Anna "), {}, name).append(text, Qt::red, font));
+         }},
+    };
+    for (const auto &[what, set] : texts) {
+        SCOPED_TRACE(what);
+        UILabel label;
+        label.setFont(font);
+        label.setShowsWholeText(true);
+        set(label);
+        label.show();
+        const int width = QFontMetrics(font).horizontalAdvance(word) / 5;
+        label.resize(width, label.heightForWidth(width));
+        QApplication::processEvents();
+        EXPECT_EQ(label.font().pixelSize(), qRound(UIFont::smallestFittingSize(font)));
+        EXPECT_EQ(label.givenFont().pixelSize(), 30);
+        EXPECT_TRUE(label.text().endsWith(text));
+        QString drawn = drawnTexts(&label).join(QString()).remove(QChar(0x200B));
+        drawn.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(drawn.endsWith(QString(text).remove(QLatin1Char(' ')))) << qPrintable(drawn);
+        EXPECT_TRUE(cutTexts(&label).isEmpty()) << qPrintable(cutTexts(&label).join('\n'));
+        EXPECT_TRUE(brokenWords(&label).isEmpty()) << qPrintable(brokenWords(&label).join('\n'));
+        EXPECT_EQ(label.height(), label.heightForWidth(label.width()));
+        EXPECT_LT(label.minimumSizeHint().width(), width);
+    }
+}
+
+// A label measures the text it would show at another width without a widget of its own: everything that walks the
+// application's windows (placing a window, quitting once the last one closes) sees only windows a person sees.
+TEST(ControlTest, LabelsMeasureWithoutWindowsOfTheirOwn)
+{
+    const QString text = QStringLiteral("Supercalifragilistic expialidocious day");
+    QWidget window;
+    const qsizetype before = QApplication::topLevelWidgets().size();
+    for (const bool attributed : {false, true}) {
+        for (const bool whole : {false, true}) {
+            auto *label = new UILabel(QString(), &window);
+            QFont big = label->font();
+            big.setPixelSize(40);
+            label->setFont(big);
+            label->setShowsWholeText(whole);
+            label->setNumberOfLines(0);
+            if (attributed)
+                label->setAttributedText(UIAttributedString(text));
+            else
+                label->setText(text);
+            label->resize(400, 400);
+            for (const int width : {60, 120, 240, 2000})
+                EXPECT_GT(label->heightForWidth(width), 0);
+            label->resize(60, 400);
+            EXPECT_GT(label->sizeHint().width(), 0);
+        }
+    }
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+}
+
 // The shrinking follows the person's text size: at 2.0 a title may shrink to its size at the usual text size.
 TEST(ControlTest, TheSmallestFittingSizeIsTheUsualOne)
 {

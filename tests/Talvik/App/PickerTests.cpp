@@ -112,15 +112,15 @@ TEST(LabeledTextFieldTest, CaptionAndFieldStackAndTheFieldAloneTakesStateAndBord
     EXPECT_EQ(UILayer::find(field.label()), nullptr);
 }
 
-// Beside a button in a row, as on the profile page, a caption that wraps at the row's width gets its lines: the row
-// held the control to a one-line caption's height, and cut the two lines of "Phone Number" at large text.
+// Beside a button in a row, placed as on the profile page (aligned, so that the row asks the control its height for
+// its width), a caption that wraps at the row's width gets its lines.
 TEST(LabeledTextFieldTest, AWrappedCaptionBesideAButtonIsWhole)
 {
     QWidget row;
     auto *line = new QHBoxLayout(&row);
     auto *field = new LabeledTextField(&row);
     field->setLabelText(QStringLiteral("The phone number of the person who answers"));
-    line->addWidget(field, 1);
+    line->addWidget(field, 1, Qt::AlignBottom);
     line->addWidget(new QPushButton(QStringLiteral("Edit"), &row), 0, Qt::AlignBottom);
     const int oneLine = field->label()->sizeHint().height();
     row.resize(220, row.heightForWidth(220));

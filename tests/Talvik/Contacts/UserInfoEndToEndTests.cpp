@@ -14,6 +14,7 @@
 #include "Talvik/Contacts/EmailPhoneViewControllers.h"
 #include "Talvik/Contacts/LocationSearchViewController.h"
 #include "Talvik/Contacts/UserInfoViewController.h"
+#include "Talvik/UI/Text/StyledLabel.h"
 #include "Talvik/UI/TextField/TextField.h"
 #include "tests/e2e-support/E2EBackend.h"
 #include "tests/support/Banners.h"
@@ -269,5 +270,25 @@ TEST_P(UserInfoEndToEnd, AnotherPersonIsReadOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(FontScales, UserInfoEndToEnd, ::testing::Values(1.0, 2.0));
+
+// A number's or address's row gives a caption that wraps beside Edit all its lines, and the field stands below them.
+TEST(UserInfoRow, AWrappedCaptionBesideEditIsWhole)
+{
+    UserInfoTableViewCell row;
+    row.initialize(Email{true, QStringLiteral("anna@family.example"), std::nullopt}, true, nullptr);
+    LabeledTextField *field = row.textField;
+    field->setLabelText(QStringLiteral("The e-mail address of the person who answers"));
+    const int oneLine = field->label()->sizeHint().height();
+    row.resize(240, row.heightForWidth(240));
+    row.show();
+    QCoreApplication::processEvents();
+    const UILabel *caption = field->label();
+    ASSERT_GT(caption->heightForWidth(caption->width()), oneLine) << "the caption wraps at this width";
+    EXPECT_GE(caption->height(), caption->heightForWidth(caption->width()));
+    EXPECT_GE(field->textField()->geometry().top(), caption->geometry().bottom()) << "the field stands below it";
+    const QSize hint = field->sizeHint();
+    field->resize(field->width() / 2, field->height());
+    EXPECT_EQ(field->sizeHint(), hint) << "the field's hint does not follow its width";
+}
 
 } // namespace

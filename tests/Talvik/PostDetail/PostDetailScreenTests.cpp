@@ -37,6 +37,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -433,6 +434,41 @@ TEST_P(PostDetailScreen, LongCommentsAreReadInFull)
     expectRowsFitTheirContent(*screen->tableView());
     TestBanners::drop();
     TestScreenshots::save(name("long-comment-written"));
+}
+
+// What a person wrote is read in full at either text size: a word and a link too long for a line break between their
+// letters rather than lose them at the row's edge, and the word after them stays in the row.
+TEST_P(PostDetailScreen, ACommentShowsEveryCharacter)
+{
+    const RouteTables online{true};
+    const QJsonObject quiet = quietPost();
+    ASSERT_FALSE(quiet.isEmpty());
+    const QString text =
+        QStringLiteral("Look at this: Donaudampfschifffahrtsgesellschaftskapitaenswitwenrentenversicherung and "
+                       "https://example.org/photos/aVeryLongAlbumIdentifierWithoutAnyBreaksInsideItAtAll123456789 ok");
+    ASSERT_EQ(backend
+                  .post("/feed/submit_comment",
+                        {{"post_id", QString::number(quiet.value("id").toInteger())}, {"text", text}},
+                        backend.session())
+                  .result(),
+              1000);
+    auto screen = open({quiet.value("id").toInteger(), false, std::nullopt, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return screen->tableView()->numberOfRows(0) == 1; }, 10s));
+    // In the least window at large text the post fills the view: the comment is below it.
+    screen->tableView()->scrollToRow({0, 0}, UITableView::ScrollPosition::bottom, false);
+    waitUntil(picturesSettled, 10s);
+    settle();
+    expectRowsFitTheirContent(*screen->tableView());
+    auto *cell = dynamic_cast<CommentsTableViewCell *>(screen->tableView()->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    const auto letters = [](QString written) {
+        return written.remove(QChar(0x200B)).remove(QRegularExpression(QStringLiteral("\\s")));
+    };
+    EXPECT_TRUE(letters(drawnTexts(cell).join(QString())).contains(letters(text)))
+        << qPrintable(drawnTexts(cell).join('|'));
+    EXPECT_TRUE(cutTexts(cell).isEmpty()) << qPrintable(cutTexts(cell).join('\n'));
+    EXPECT_TRUE(brokenWords(cell).isEmpty()) << qPrintable(brokenWords(cell).join('\n'));
+    TestScreenshots::save(name("whole-comment"));
 }
 
 // A post that cannot be fetched: with a result code the banner and back to the opener; without one (offline) and

@@ -1,6 +1,7 @@
 #include "Platform/UI/UITabBarController.h"
 #include "Platform/UI/UIWindowPlacement.h"
 #include "tests/Talvik/Videochat/Screens/VideochatScreenFixture.h"
+#include "tests/support/TestInChild.h"
 
 namespace {
 

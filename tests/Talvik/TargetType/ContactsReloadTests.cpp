@@ -56,9 +56,8 @@ TEST_F(ContactsReload, StoresOnlyForTheSessionThatAsked)
         }
         APIEnvironment::setSessionTokenSource([stored = c.storedWhenReplied] { return stored; });
         // The reload's request, unless the logout ended it before it went out, is let go now.
-        ASSERT_TRUE(waitUntil([&] {
-            return server.requests("/user/contacts_with_weather").size() > asked || loaded.has_value();
-        }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return server.requests("/user/contacts_with_weather").size() > asked || loaded.has_value(); }));
         asked = server.requests("/user/contacts_with_weather").size();
         server.release("/user/contacts_with_weather");
         ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));

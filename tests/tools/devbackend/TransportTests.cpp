@@ -256,7 +256,10 @@ TEST_F(Transport, HeldCallsWaitForTheReleaseOfTheirPath)
         std::function<E2EBackend::Reply()> send;
     };
     const Case cases[] = {
-        {"a call", QStringLiteral("/feed/item"), [&] { return call(QStringLiteral("/feed/item"), {{"post_id", "1"}}); }},
+        {"a call", QStringLiteral("/feed/item"),
+         [&] {
+             return call(QStringLiteral("/feed/item"), {{"post_id", "1"}});
+         }},
         {"a picture", QStringLiteral("/media/download_redirect"), [&] { return backend.get(picture); }},
         {"an upload", QStringLiteral("/media/upload"), [&] { return backend.postRaw(location, body, contentType); }},
     };

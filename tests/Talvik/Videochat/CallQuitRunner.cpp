@@ -1,7 +1,8 @@
 // The app as a person starts it, for the call-then-quit end-to-end test: its own run loop, logged in through an
 // in-memory keychain, aimed at the local backend. It opens the call link it is given, answers the call when it rings
 // in the call window and ends it there, prints "answered" and "ended" as it goes, then closes its main window as a
-// person would; with "main-first", it closes the main window while the call is up, and only then ends the call.
+// person would; with "main-first", it answers once the main window has shown, closes that window at once while the
+// call is up, and only then ends the call.
 // Arguments: PORT SESSION LINK-TOKEN [main-first]
 #include "Core/Module/Defaults/Defaults.h"
 #include "Core/Module/Keychain/Keychain.h"
@@ -55,26 +56,18 @@ int main(int argc, char *argv[])
     changed = [&] {
         const auto calls = system.calls();
         const auto state = calls.isEmpty() ? std::nullopt : std::optional(calls.first().state);
-        if (step == Step::waiting && state == Platform::CallSystem::State::ringing && press("answer")) {
+        // With "main-first" the call is answered once the main window has shown, and the person closes that window
+        // at once, while the call is up: a call that ends by itself soon after its answer (a busy machine, a machine
+        // without media) then cannot end before the window is closed.
+        QWidget *mainWindow = UIScreen::main().widget();
+        if (step == Step::waiting && state == Platform::CallSystem::State::ringing
+            && (!mainFirst || (mainWindow && mainWindow->isVisible())) && press("answer")) {
             step = Step::answered;
             std::cout << "answered" << std::endl;
-            // The person closes the main window while the call is up (the call may end by itself soon after its
-            // answer on a machine without media), once that window has first shown.
             if (mainFirst) {
-                auto *closing = new QTimer(qApp);
-                QObject::connect(closing, &QTimer::timeout, qApp, [closing, &mainClosed, &changed] {
-                    QWidget *main = UIScreen::main().widget();
-                    if (!main->isVisible())
-                        return;
-                    closing->stop();
-                    closing->deleteLater();
-                    main->close();
-                    mainClosed = true;
-                    std::cout << "main closed" << std::endl;
-                    // The call is ended once the main window has gone.
-                    changed();
-                });
-                closing->start(0);
+                mainWindow->close();
+                mainClosed = true;
+                std::cout << "main closed" << std::endl;
             }
         }
         if (step == Step::answered && state == Platform::CallSystem::State::active && (!mainFirst || mainClosed)
@@ -101,6 +94,18 @@ int main(int argc, char *argv[])
     };
     // Queued, so that the call window has taken the change first.
     QObject::connect(&system, &Platform::CallSystem::changed, qApp, changed, Qt::QueuedConnection);
+    // The main window may show after the call rings: look again until the call is answered.
+    if (mainFirst) {
+        auto *answering = new QTimer(qApp);
+        QObject::connect(answering, &QTimer::timeout, qApp, [answering, &step, &changed] {
+            if (step != Step::waiting) {
+                answering->stop();
+                return;
+            }
+            changed();
+        });
+        answering->start(20);
+    }
     QMetaObject::invokeMethod(
         qApp, [callLink] { AppFeatures::shared().videochat->joinVideochat(callLink); }, Qt::QueuedConnection);
     return UIApplication::shared().run(std::make_shared<AppDelegate>(), arguments);

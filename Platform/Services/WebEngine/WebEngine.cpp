@@ -235,8 +235,9 @@ private:
         pending.erase(std::remove_if(pending.begin(), pending.end(),
                                      [probe](const Pending &p) { return !p.probe || p.probe == probe; }),
                       pending.end());
-        // The page may be inside one of its own calls.
-        probe->deleteLater();
+        // The page may be inside one of its own calls, or gone already.
+        if (probe)
+            probe->deleteLater();
     }
 
     std::vector<Pending> pending;
